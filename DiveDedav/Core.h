@@ -1,0 +1,27 @@
+// The engine core: the identity under which per-core singletons are kept, and its start-up description.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Ulvo
+{
+// Carries no data; every plug-in callback, filter and render device receives it by reference.
+class Core
+{
+};
+
+class Application;
+
+struct CoreDesc
+{
+    std::wstring m_sWorkingDirectory;
+    std::wstring m_sEngineRootDirectory;
+};
+
+struct ApplicationDesc : public CoreDesc
+{
+    std::string m_sApplicationName;
+    std::function<void(Application&, Core&)> m_InitCallback;
+};
+} // namespace Ulvo

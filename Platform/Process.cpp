@@ -1,0 +1,50 @@
+// Program path from /proc/self/exe; the debug channel is standard error.
+#include "Platform/Process.h"
+#include "Platform/Utf8.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+Ulvo::Platform::DebugOutputSink& Sink()
+{
+    static Ulvo::Platform::DebugOutputSink sink;
+    return sink;
+}
+} // namespace
+
+namespace Ulvo
+{
+namespace Platform
+{
+std::wstring GetProgramPath()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::wstring();
+    return WideFromPath(path);
+}
+
+void WriteDebugOutput(const std::wstring& text)
+{
+    if (Sink())
+    {
+        Sink()(text);
+        return;
+    }
+    const std::string utf8 = EncodeUtf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    std::fflush(stderr);
+}
+
+DebugOutputSink SetDebugOutputSink(DebugOutputSink sink)
+{
+    DebugOutputSink previous = std::move(Sink());
+    Sink() = std::move(sink);
+    return previous;
+}
+} // namespace Platform
+} // namespace Ulvo

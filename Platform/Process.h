@@ -1,0 +1,22 @@
+// The running program's path and the debug output channel.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Ulvo
+{
+namespace Platform
+{
+// Absolute path of the running program's file ("" when the system cannot tell).
+std::wstring GetProgramPath();
+
+// Sends one piece of text to the debug channel (standard error) at once.
+void WriteDebugOutput(const std::wstring& text);
+
+// Replaces the channel, for tests that read what was sent piece by piece; an empty
+// function restores standard error. Returns the previous sink.
+using DebugOutputSink = std::function<void(const std::wstring&)>;
+DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
+} // namespace Platform
+} // namespace Ulvo

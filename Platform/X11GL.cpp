@@ -1,0 +1,271 @@
+// X11 windows and GLX contexts.
+#include "Platform/X11GL.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+
+namespace
+{
+std::string g_LastXError;
+
+int RecordXError(Display* display, XErrorEvent* event)
+{
+    char text[256] = {};
+    XGetErrorText(display, event->error_code, text, sizeof(text) - 1);
+    g_LastXError = text;
+    return 0;
+}
+
+struct Connection
+{
+    Display* display = nullptr;
+    std::vector<GLXFBConfig> configs;
+    std::vector<Ulvo::Platform::FrameBufferConfig> infos;
+
+    Connection()
+    {
+        XInitThreads();
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        XSetErrorHandler(&RecordXError);
+        int count = 0;
+        GLXFBConfig* all = glXGetFBConfigs(display, DefaultScreen(display), &count);
+        for (int i = 0; i < count; ++i)
+        {
+            XVisualInfo* visual = glXGetVisualFromFBConfig(display, all[i]);
+            if (!visual)
+                continue;
+            Ulvo::Platform::FrameBufferConfig info;
+            info.index = static_cast<int>(configs.size());
+            info.visualId = visual->visualid;
+            XFree(visual);
+            auto get = [&](int attribute) {
+                int value = 0;
+                glXGetFBConfigAttrib(display, all[i], attribute, &value);
+                return value;
+            };
+            info.rgba = (get(GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
+            info.doubleBuffer = get(GLX_DOUBLEBUFFER) != 0;
+            info.stereo = get(GLX_STEREO) != 0;
+            info.drawToWindow = (get(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0;
+            info.drawToPixmap = (get(GLX_DRAWABLE_TYPE) & GLX_PIXMAP_BIT) != 0;
+            info.slowCaveat = get(GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG;
+            info.colorBits = get(GLX_BUFFER_SIZE);
+            info.redBits = get(GLX_RED_SIZE);
+            info.greenBits = get(GLX_GREEN_SIZE);
+            info.blueBits = get(GLX_BLUE_SIZE);
+            info.alphaBits = get(GLX_ALPHA_SIZE);
+            info.depthBits = get(GLX_DEPTH_SIZE);
+            info.stencilBits = get(GLX_STENCIL_SIZE);
+            configs.push_back(all[i]);
+            infos.push_back(info);
+        }
+        if (all)
+            XFree(all);
+    }
+    // The connection stays open until the process ends: contexts and windows of other
+    // libraries may still refer to it while static objects are destroyed.
+};
+
+Connection& GetConnection()
+{
+    static Connection* connection = new Connection();
+    return *connection;
+}
+
+Display* GetDisplay()
+{
+    return GetConnection().display;
+}
+
+bool ValidConfig(int index)
+{
+    return GetDisplay() && index >= 0 && index < static_cast<int>(GetConnection().configs.size());
+}
+
+Window CreateWindowWithConfig(Window parent, int configIndex, int x, int y, int width, int height, bool map)
+{
+    if (!ValidConfig(configIndex))
+        return 0;
+    Display* display = GetDisplay();
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, GetConnection().configs[configIndex]);
+    if (!visual)
+        return 0;
+    if (parent == 0)
+        parent = RootWindow(display, visual->screen);
+    XSetWindowAttributes attributes;
+    std::memset(&attributes, 0, sizeof(attributes));
+    attributes.colormap = XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
+    attributes.border_pixel = 0;
+    attributes.background_pixmap = None;
+    attributes.event_mask = StructureNotifyMask | ExposureMask;
+    Window window = XCreateWindow(display, parent, x, y, static_cast<unsigned>(width > 0 ? width : 1),
+                                  static_cast<unsigned>(height > 0 ? height : 1), 0, visual->depth, InputOutput,
+                                  visual->visual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask,
+                                  &attributes);
+    XFree(visual);
+    if (map && window)
+        XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
+typedef GLXContext (*CreateContextAttribsProc)(Display*, GLXFBConfig, GLXContext, Bool, const int*);
+} // namespace
+
+namespace Ulvo
+{
+namespace Platform
+{
+bool HasDisplay()
+{
+    return GetDisplay() != nullptr;
+}
+
+const std::vector<FrameBufferConfig>& GetFrameBufferConfigs()
+{
+    return GetConnection().infos;
+}
+
+NativeWindow CreateHiddenWindow(int configIndex, int width, int height)
+{
+    return CreateWindowWithConfig(0, configIndex, 0, 0, width, height, false);
+}
+
+NativeWindow CreateChildWindow(NativeWindow parent, int configIndex, int x, int y, int width, int height)
+{
+    return CreateWindowWithConfig(parent, configIndex, x, y, width, height, true);
+}
+
+void MoveResizeWindow(NativeWindow window, int x, int y, int width, int height)
+{
+    if (!GetDisplay() || !window)
+        return;
+    XMoveResizeWindow(GetDisplay(), window, x, y, static_cast<unsigned>(width > 0 ? width : 1),
+                      static_cast<unsigned>(height > 0 ? height : 1));
+    XSync(GetDisplay(), False);
+}
+
+void DestroyNativeWindow(NativeWindow window)
+{
+    if (!GetDisplay() || !window)
+        return;
+    XDestroyWindow(GetDisplay(), window);
+    XSync(GetDisplay(), False);
+}
+
+void SyncDisplay()
+{
+    if (GetDisplay())
+        XSync(GetDisplay(), False);
+}
+
+GLContextHandle CreateLegacyContext(int configIndex, GLContextHandle share)
+{
+    if (!ValidConfig(configIndex))
+        return nullptr;
+    GLXContext context = glXCreateNewContext(GetDisplay(), GetConnection().configs[configIndex], GLX_RGBA_TYPE,
+                                             static_cast<GLXContext>(share), True);
+    XSync(GetDisplay(), False);
+    return context;
+}
+
+bool HasContextAttributesEntryPoint()
+{
+    return GetGLProcAddress("glXCreateContextAttribsARB") != nullptr;
+}
+
+GLContextHandle CreateContextWithAttributes(int configIndex, GLContextHandle share, const std::vector<int>& attributes)
+{
+    if (!ValidConfig(configIndex))
+        return nullptr;
+    auto create = reinterpret_cast<CreateContextAttribsProc>(GetGLProcAddress("glXCreateContextAttribsARB"));
+    if (!create)
+        return nullptr;
+    std::vector<int> list = attributes;
+    if (list.empty() || list.back() != 0)
+        list.push_back(0);
+    GLXContext context = create(GetDisplay(), GetConnection().configs[configIndex], static_cast<GLXContext>(share),
+                                True, list.data());
+    XSync(GetDisplay(), False);
+    return context;
+}
+
+void DestroyContext(GLContextHandle context)
+{
+    if (!GetDisplay() || !context)
+        return;
+    if (glXGetCurrentContext() == static_cast<GLXContext>(context))
+        glXMakeContextCurrent(GetDisplay(), None, None, nullptr);
+    glXDestroyContext(GetDisplay(), static_cast<GLXContext>(context));
+    XSync(GetDisplay(), False);
+}
+
+bool MakeCurrent(NativeWindow window, GLContextHandle context)
+{
+    if (!GetDisplay())
+        return false;
+    return glXMakeContextCurrent(GetDisplay(), window, window, static_cast<GLXContext>(context)) == True;
+}
+
+GLContextHandle GetCurrentContext()
+{
+    return glXGetCurrentContext();
+}
+
+void SwapBuffers(NativeWindow window)
+{
+    if (GetDisplay() && window)
+        glXSwapBuffers(GetDisplay(), window);
+}
+
+bool SetSwapInterval(NativeWindow window, int interval)
+{
+    if (!GetDisplay())
+        return false;
+    if (HasGLXExtension("GLX_EXT_swap_control"))
+    {
+        auto swap = reinterpret_cast<void (*)(Display*, GLXDrawable, int)>(GetGLProcAddress("glXSwapIntervalEXT"));
+        if (swap && window)
+        {
+            swap(GetDisplay(), window, interval);
+            return true;
+        }
+    }
+    if (HasGLXExtension("GLX_MESA_swap_control"))
+    {
+        auto swap = reinterpret_cast<int (*)(unsigned)>(GetGLProcAddress("glXSwapIntervalMESA"));
+        if (swap)
+            return swap(static_cast<unsigned>(interval)) == 0;
+    }
+    return false;
+}
+
+void* GetGLProcAddress(const char* name)
+{
+    return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+bool HasGLXExtension(const std::string& name)
+{
+    if (!GetDisplay())
+        return false;
+    const char* list = glXQueryExtensionsString(GetDisplay(), DefaultScreen(GetDisplay()));
+    if (!list)
+        return false;
+    const std::string all = std::string(" ") + list + " ";
+    return all.find(" " + name + " ") != std::string::npos;
+}
+
+std::string TakeLastXError()
+{
+    std::string text;
+    text.swap(g_LastXError);
+    return text;
+}
+} // namespace Platform
+} // namespace Ulvo
