@@ -1,0 +1,36 @@
+// Whole-file reading and the program's directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Ulvo
+{
+// Owner of a file's bytes, followed by one zero byte that the count leaves out.
+class File
+{
+public:
+    File() = default;
+    virtual ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Throws ExceptionFileMissing "File does not exist " / "Could not open file " + path;
+    // a failed load keeps the previous buffer and count.
+    virtual void Load(const std::wstring& path);
+
+    const char* GetData() const { return m_pBuffer; }
+    unsigned int GetSize() const { return m_uiSize; }
+
+private:
+    char* m_pBuffer = nullptr;
+    unsigned int m_uiSize = 0;
+};
+
+// The file's bytes, no terminating zero; throws ExceptionFileMissing "Could not open file " + path
+// for a path that cannot be read as a file (a directory included).
+std::vector<char> ReadWholeFile(const std::wstring& path);
+
+// Directory of the running program, '/'-separated, ending in '/'.
+std::wstring GetExecutableDirectory();
+} // namespace Ulvo
