@@ -11,17 +11,18 @@ class Core
 {
 };
 
-class Application;
+class GameApplication;
 
 struct CoreDesc
 {
+    virtual ~CoreDesc() {}
     std::wstring m_sWorkingDirectory;
     std::wstring m_sEngineRootDirectory;
 };
 
 struct ApplicationDesc : public CoreDesc
 {
-    std::string m_sApplicationName;
-    std::function<void(Application&, Core&)> m_InitCallback;
+    std::wstring m_sApplicationName;
+    std::function<bool(GameApplication&, Core&)> m_InitCallback;
 };
 } // namespace Ulvo
