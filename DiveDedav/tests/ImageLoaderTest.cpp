@@ -1,12 +1,10 @@
 // The image loader, the image value and the image-format storage table.
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/ImageLoader.h"
+#include "DiveDedav/tests/LoaderTestT.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -16,47 +14,7 @@ using Ulvo::GFX::ImageData;
 using Ulvo::GFX::ImageFormat;
 namespace fs = std::filesystem;
 
-class ImageLoaderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_Directory = fs::temp_directory_path() / ("ulvo-image-test-" + std::to_string(::getpid()));
-        fs::create_directories(m_Directory);
-    }
-    void TearDown() override
-    {
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-        fs::remove_all(m_Directory);
-    }
-
-    Ulvo::GFX::ImageLoader& Loader() { return Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(m_Core); }
-
-    std::wstring WriteFile(const std::string& name, const std::string& bytes)
-    {
-        const fs::path file = m_Directory / name;
-        FILE* stream = std::fopen(file.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), stream);
-        std::fclose(stream);
-        return file.wstring();
-    }
-
-    // A reader that records its calls and makes an image whose width tells which reader ran.
-    Ulvo::GFX::ImageLoader::LoadFunction Reader(std::uint32_t tag)
-    {
-        return [this, tag](const char* data, unsigned int size, const fs::path& directory)
-        {
-            m_Calls.push_back({std::string(data, size), directory});
-            auto image = std::make_unique<ImageData>();
-            image->Width = tag;
-            return image;
-        };
-    }
-
-    Ulvo::Core m_Core;
-    fs::path m_Directory;
-    std::vector<std::pair<std::string, fs::path>> m_Calls;
-};
+using ImageLoaderTest = UlvoTest::LoaderTestT<Ulvo::GFX::ImageLoader, ImageData>;
 
 TEST(ImageDataTest, FreshImageIsEmpty)
 {
@@ -166,40 +124,38 @@ TEST(ImageFormatTest, RefusesValuesWithoutStorage)
 
 TEST_F(ImageLoaderTest, PicksTheReaderByLowerCaseExtension)
 {
-    Loader().RegisterLoader(L"tga", Reader(1));
-    Loader().RegisterLoader(L"TGA", Reader(2)); // never found: lookups use the lower-case form
-    Loader().RegisterLoader(L"dds", Reader(3));
+    GetLoader().RegisterLoader(L"tga", Reader(1));
+    GetLoader().RegisterLoader(L"TGA", Reader(2)); // never found: lookups use the lower-case form
+    GetLoader().RegisterLoader(L"dds", Reader(3));
     const std::wstring upper = WriteFile("X.TGA", "abc");
 
-    auto image = Loader().Load(upper);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->Width, 1u);
+    EXPECT_EQ(LastReader(GetLoader().Load(upper)), 1);
     ASSERT_EQ(m_Calls.size(), 1u);
-    EXPECT_EQ(m_Calls[0].first, "abc");
-    EXPECT_EQ(m_Calls[0].second, m_Directory); // the file's parent directory
-    EXPECT_EQ(Loader().Load(WriteFile("y.Dds", "d"))->Width, 3u);
-    EXPECT_EQ(Loader().GetExtensionFilter(), L"*.TGA;*.dds;*.tga");
+    EXPECT_EQ(m_Calls[0].bytes, "abc");
+    EXPECT_EQ(m_Calls[0].directory, m_Directory); // the file's parent directory
+    EXPECT_EQ(LastReader(GetLoader().Load(WriteFile("y.Dds", "d"))), 3);
+    EXPECT_EQ(GetLoader().GetExtensionFilter(), L"*.TGA;*.dds;*.tga");
 }
 
 TEST_F(ImageLoaderTest, RegistrationRules)
 {
-    EXPECT_EQ(Loader().GetExtensionFilter(), L"");
-    Loader().RegisterLoader(L"tga", Reader(1));
-    Loader().RegisterLoader(L"tga", Ulvo::GFX::ImageLoader::LoadFunction()); // keeps the reader
-    EXPECT_EQ(Loader().LoadFromMemory(L"tga", "x", 1, m_Directory)->Width, 1u);
-    Loader().RegisterLoader(L"tga", Reader(4)); // a second reader replaces the first
-    EXPECT_EQ(Loader().LoadFromMemory(L"tga", "x", 1, m_Directory)->Width, 4u);
-    Loader().RegisterLoader(L"xyz", Ulvo::GFX::ImageLoader::LoadFunction()); // registers nothing
-    EXPECT_EQ(Loader().GetExtensionFilter(), L"*.tga");
+    EXPECT_EQ(GetLoader().GetExtensionFilter(), L"");
+    GetLoader().RegisterLoader(L"tga", Reader(1));
+    GetLoader().RegisterLoader(L"tga", Ulvo::GFX::ImageLoader::LoadFunction()); // keeps the reader
+    EXPECT_EQ(LastReader(GetLoader().LoadFromMemory(L"tga", "x", 1, m_Directory)), 1);
+    GetLoader().RegisterLoader(L"tga", Reader(4)); // a second reader replaces the first
+    EXPECT_EQ(LastReader(GetLoader().LoadFromMemory(L"tga", "x", 1, m_Directory)), 4);
+    GetLoader().RegisterLoader(L"xyz", Ulvo::GFX::ImageLoader::LoadFunction()); // registers nothing
+    EXPECT_EQ(GetLoader().GetExtensionFilter(), L"*.tga");
 }
 
 TEST_F(ImageLoaderTest, NothingToRead)
 {
-    Loader().RegisterLoader(L"tga", Reader(1));
-    EXPECT_FALSE(Loader().Load(WriteFile("empty.tga", "")));
-    EXPECT_FALSE(Loader().Load(WriteFile("image.png", "png")));
-    EXPECT_FALSE(Loader().LoadFromMemory(L"tga", nullptr, 4, m_Directory));
-    EXPECT_FALSE(Loader().LoadFromMemory(L"tga", "x", 0, m_Directory));
+    GetLoader().RegisterLoader(L"tga", Reader(1));
+    EXPECT_FALSE(GetLoader().Load(WriteFile("empty.tga", "")));
+    EXPECT_FALSE(GetLoader().Load(WriteFile("image.png", "png")));
+    EXPECT_FALSE(GetLoader().LoadFromMemory(L"tga", nullptr, 4, m_Directory));
+    EXPECT_FALSE(GetLoader().LoadFromMemory(L"tga", "x", 0, m_Directory));
     EXPECT_TRUE(m_Calls.empty());
 }
 
@@ -208,17 +164,17 @@ TEST_F(ImageLoaderTest, FailuresPassOn)
     const std::wstring missing = (m_Directory / "missing.tga").wstring();
     try
     {
-        Loader().Load(missing);
+        GetLoader().Load(missing);
         ADD_FAILURE();
     }
     catch (const Ulvo::ExceptionFileMissing& error)
     {
         EXPECT_EQ(std::string(error.what()), "File does not exist " + (m_Directory / "missing.tga").string());
     }
-    EXPECT_THROW(Loader().Load(m_Directory.wstring()), Ulvo::ExceptionFileMissing); // a directory
+    EXPECT_THROW(GetLoader().Load(m_Directory.wstring()), Ulvo::ExceptionFileMissing); // a directory
 
-    Loader().RegisterLoader(L"tga", [](const char*, unsigned int, const fs::path&) -> std::unique_ptr<ImageData>
+    GetLoader().RegisterLoader(L"tga", [](const char*, unsigned int, const fs::path&) -> std::unique_ptr<ImageData>
                             { throw Ulvo::ExceptionParsing("Bad TGA"); });
-    EXPECT_THROW(Loader().Load(WriteFile("bad.tga", "x")), Ulvo::ExceptionParsing);
+    EXPECT_THROW(GetLoader().Load(WriteFile("bad.tga", "x")), Ulvo::ExceptionParsing);
 }
 } // namespace

@@ -2,12 +2,10 @@
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/LightSource.h"
 #include "DiveDedav/MeshLoader.h"
+#include "DiveDedav/tests/LoaderTestT.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 
 namespace
@@ -84,88 +82,47 @@ TEST(LightSourceTest, DefaultLight)
     EXPECT_EQ(Ulvo::GFX::LightSource::Unknown, 3);
 }
 
-class MeshLoaderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_Directory = fs::temp_directory_path() / ("ulvo-mesh-test-" + std::to_string(::getpid()));
-        fs::create_directories(m_Directory / "models");
-    }
-    void TearDown() override
-    {
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-        fs::remove_all(m_Directory);
-    }
-
-    Ulvo::GFX::MeshLoader& Loader() { return Ulvo::DependentSingleton<Ulvo::GFX::MeshLoader>::GetInstance(m_Core); }
-
-    std::wstring WriteFile(const std::string& name, const std::string& bytes)
-    {
-        const fs::path file = m_Directory / name;
-        FILE* stream = std::fopen(file.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), stream);
-        std::fclose(stream);
-        return file.wstring();
-    }
-
-    Ulvo::GFX::MeshLoader::LoadFunction Reader(std::size_t tag)
-    {
-        return [this, tag](const char* data, unsigned int size, const fs::path& directory)
-        {
-            m_Calls.push_back({std::string(data, size), directory});
-            auto mesh = std::make_unique<Mesh>();
-            mesh->vPositions.resize(tag);
-            return mesh;
-        };
-    }
-
-    Ulvo::Core m_Core;
-    fs::path m_Directory;
-    std::vector<std::pair<std::string, fs::path>> m_Calls;
-};
+using MeshLoaderTest = UlvoTest::LoaderTestT<Ulvo::GFX::MeshLoader, Mesh>;
 
 TEST_F(MeshLoaderTest, ReaderGetsTheBytesAndTheParentDirectory)
 {
-    Loader().RegisterLoader(L"obj", Reader(1));
-    auto mesh = Loader().Load(WriteFile("models/Cube.OBJ", "v 0 0 0"));
-    ASSERT_TRUE(mesh);
-    EXPECT_EQ(mesh->vPositions.size(), 1u);
+    GetLoader().RegisterLoader(L"obj", Reader(1));
+    EXPECT_EQ(LastReader(GetLoader().Load(WriteFile("models/Cube.OBJ", "v 0 0 0"))), 1);
     ASSERT_EQ(m_Calls.size(), 1u);
-    EXPECT_EQ(m_Calls[0].first, "v 0 0 0");
-    EXPECT_EQ(m_Calls[0].second, m_Directory / "models"); // material libraries are found from here
+    EXPECT_EQ(m_Calls[0].bytes, "v 0 0 0");
+    EXPECT_EQ(m_Calls[0].directory, m_Directory / "models"); // material libraries are found from here
 }
 
 TEST_F(MeshLoaderTest, RegistrationAndFilter)
 {
-    EXPECT_EQ(Loader().GetExtensionFilter(), L"");
-    Loader().RegisterLoader(L"ply", Reader(2));
-    Loader().RegisterLoader(L"obj", Reader(1));
-    EXPECT_EQ(Loader().GetExtensionFilter(), L"*.obj;*.ply");
-    Loader().RegisterLoader(L"obj", Ulvo::GFX::MeshLoader::LoadFunction());
-    EXPECT_EQ(Loader().Load(WriteFile("a.obj", "x"))->vPositions.size(), 1u);
-    Loader().RegisterLoader(L"obj", Reader(3));
-    EXPECT_EQ(Loader().Load(WriteFile("a.obj", "x"))->vPositions.size(), 3u);
+    EXPECT_EQ(GetLoader().GetExtensionFilter(), L"");
+    GetLoader().RegisterLoader(L"ply", Reader(2));
+    GetLoader().RegisterLoader(L"obj", Reader(1));
+    EXPECT_EQ(GetLoader().GetExtensionFilter(), L"*.obj;*.ply");
+    GetLoader().RegisterLoader(L"obj", Ulvo::GFX::MeshLoader::LoadFunction());
+    EXPECT_EQ(LastReader(GetLoader().Load(WriteFile("a.obj", "x"))), 1);
+    GetLoader().RegisterLoader(L"obj", Reader(3));
+    EXPECT_EQ(LastReader(GetLoader().Load(WriteFile("a.obj", "x"))), 3);
 }
 
 TEST_F(MeshLoaderTest, NothingToReadAndFailures)
 {
-    Loader().RegisterLoader(L"obj", Reader(1));
-    EXPECT_FALSE(Loader().Load(WriteFile("empty.obj", "")));
-    EXPECT_FALSE(Loader().Load(WriteFile("mesh.stl", "solid")));
+    GetLoader().RegisterLoader(L"obj", Reader(1));
+    EXPECT_FALSE(GetLoader().Load(WriteFile("empty.obj", "")));
+    EXPECT_FALSE(GetLoader().Load(WriteFile("mesh.stl", "solid")));
     EXPECT_TRUE(m_Calls.empty());
 
     try
     {
-        Loader().Load((m_Directory / "missing.obj").wstring());
+        GetLoader().Load((m_Directory / "missing.obj").wstring());
         ADD_FAILURE();
     }
     catch (const Ulvo::ExceptionFileMissing& error)
     {
         EXPECT_EQ(std::string(error.what()), "File does not exist " + (m_Directory / "missing.obj").string());
     }
-    Loader().RegisterLoader(L"obj", [](const char*, unsigned int, const fs::path&) -> std::unique_ptr<Mesh>
+    GetLoader().RegisterLoader(L"obj", [](const char*, unsigned int, const fs::path&) -> std::unique_ptr<Mesh>
                             { throw Ulvo::ExceptionFileIO("Bad mesh"); });
-    EXPECT_THROW(Loader().Load(WriteFile("bad.obj", "x")), Ulvo::ExceptionFileIO);
+    EXPECT_THROW(GetLoader().Load(WriteFile("bad.obj", "x")), Ulvo::ExceptionFileIO);
 }
 } // namespace

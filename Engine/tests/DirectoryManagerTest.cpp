@@ -140,30 +140,38 @@ TEST_F(InitializeCoreTest, FindFilePrefersTheRootsArchitectureDirectory)
     EXPECT_EQ(found, Ulvo::GetExecutableDirectory() + L"../../../UlvoEngine/bin/Win32/" + Ulvo::StringToWString(name));
 }
 
-// The plug-in directory is checked and scanned below the program directory: a tree at the same
-// relative place below the current directory is never loaded.
+// The plug-in directory is checked and scanned below the program directory: the plug-ins are
+// found from a current directory that has nothing at the root's relative place, and a decoy tree
+// at that place below the current directory is never loaded.
 TEST_F(InitializeCoreTest, FindsPluginsFromAnyCurrentDirectory)
 {
     TempDirectory tree;
     const std::wstring root = UlvoTest::RelativeToProgramDirectory(tree.Path() / "UlvoEngine");
     UlvoTest::LayPlugin(TEST_FILE_PluginA, tree.Path() / "UlvoEngine/bin/Win32/Plugins/A.so");
 
-    // A current directory as deep as the program directory, holding a decoy at the root's place.
-    std::filesystem::path cwd = tree.Path() / "cwd";
-    for (std::size_t i = 0; i < root.size(); i += 3)
-        if (root.compare(i, 3, L"../") == 0)
-            cwd /= "x";
-    std::filesystem::create_directories(cwd);
-    const auto decoy = std::filesystem::weakly_canonical(cwd / Ulvo::Platform::PathFromWide(root));
-    UlvoTest::LayPlugin(TEST_FILE_PluginB, decoy / "bin/Win32/Plugins/B.so");
-    ASSERT_NE(decoy, tree.Path() / "UlvoEngine");
-
+    for (const bool decoy : {false, true})
     {
-        UlvoTest::CurrentDirectoryGuard guard(cwd);
-        Initialize(root, L"./");
+        // As deep as the program directory, so the relative root stays inside the tree from here.
+        std::filesystem::path cwd = tree.Path() / (decoy ? "decoy" : "plain");
+        for (std::size_t i = 0; i < root.size(); i += 3)
+            if (root.compare(i, 3, L"../") == 0)
+                cwd /= "x";
+        std::filesystem::create_directories(cwd);
+        const auto place = std::filesystem::weakly_canonical(cwd / Ulvo::Platform::PathFromWide(root));
+        ASSERT_NE(place, tree.Path() / "UlvoEngine");
+        if (decoy)
+            UlvoTest::LayPlugin(TEST_FILE_PluginB, place / "bin/Win32/Plugins/B.so");
+
+        UlvoTest::ClearRecordedCalls();
+        {
+            UlvoTest::CurrentDirectoryGuard guard(cwd);
+            Initialize(root, L"./");
+        }
+        EXPECT_EQ(UlvoTest::GetRecordedCalls(), (std::vector<std::string>{"PluginA.init", "PluginA.second"}))
+            << decoy;
+        EXPECT_EQ(Manager().GetDirectories().count(root + L"/bin/Win32/Plugins/"), 1u);
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
     }
-    EXPECT_EQ(UlvoTest::GetRecordedCalls(), (std::vector<std::string>{"PluginA.init", "PluginA.second"}));
-    EXPECT_EQ(Manager().GetDirectories().count(root + L"/bin/Win32/Plugins/"), 1u);
 }
 
 TEST_F(InitializeCoreTest, NoArchitectureDirectoryMeansNoPlugins)
