@@ -11,35 +11,17 @@ using UlvoTest::EventLog;
 
 namespace
 {
-class DeviceConfigurationTest : public ::testing::Test
+class DeviceConfigurationTest : public UlvoTest::ConfigurationTest
 {
 protected:
-    DeviceConfigurationTest()
-        : m_Configuration(Ulvo::DependentSingleton<DeviceConfiguration>::GetInstance(m_Core)),
-          m_pObserver(std::make_unique<UlvoTest::RecordingObserver>(m_Configuration, m_Log))
-    {
-    }
-    ~DeviceConfigurationTest() override
-    {
-        m_pObserver.reset();
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-    }
-
     // A window made and registered as the render-window manager does it, with a handler.
     UlvoTest::StubWindow* AddWindow(const std::string& name)
     {
-        m_Windows.push_back(std::make_unique<UlvoTest::StubWindow>(m_Log, UlvoTest::MakeDesc(std::wstring(name.begin(), name.end()))));
-        UlvoTest::StubWindow* window = m_Windows.back().get();
+        UlvoTest::StubWindow* window = MakeWindow(UlvoTest::MakeDesc(std::wstring(name.begin(), name.end())));
         window->SetWindowHandler(std::make_unique<UlvoTest::StubWindowHandler>(m_Log, name));
         m_Configuration.AddRenderWindow(window, window->GetRenderWindowDesc());
         return window;
     }
-
-    EventLog m_Log;
-    Ulvo::Core m_Core;
-    DeviceConfiguration& m_Configuration;
-    std::unique_ptr<UlvoTest::RecordingObserver> m_pObserver;
-    std::vector<std::unique_ptr<UlvoTest::StubWindow>> m_Windows;
 };
 
 bool HoldsObserver(const RenderWindow& window, const RenderWindowObserver* observer)

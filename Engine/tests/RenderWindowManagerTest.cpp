@@ -10,25 +10,12 @@
 #include <stdexcept>
 
 using namespace Ulvo::GFX;
-using UlvoTest::EventLog;
 
 namespace
 {
-class RenderWindowManagerTest : public ::testing::Test
+class RenderWindowManagerTest : public UlvoTest::ConfigurationTest
 {
 protected:
-    RenderWindowManagerTest()
-        : m_Manager(Ulvo::DependentSingleton<RenderWindowManager>::GetInstance(m_Core)),
-          m_Configuration(Ulvo::DependentSingleton<DeviceConfiguration>::GetInstance(m_Core)),
-          m_pObserver(std::make_unique<UlvoTest::RecordingObserver>(m_Configuration, m_Log))
-    {
-    }
-    ~RenderWindowManagerTest() override
-    {
-        m_pObserver.reset();
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-    }
-
     std::string CreateError(const RenderWindowDesc& desc)
     {
         try
@@ -42,12 +29,7 @@ protected:
         return "no error";
     }
 
-    EventLog m_Log;
-    Ulvo::Core m_Core;
-    RenderWindowManager& m_Manager;
-    DeviceConfiguration& m_Configuration;
-    std::unique_ptr<UlvoTest::RecordingObserver> m_pObserver;
-    std::vector<std::unique_ptr<UlvoTest::StubWindow>> m_Windows;
+    RenderWindowManager& m_Manager = Ulvo::DependentSingleton<RenderWindowManager>::GetInstance(m_Core);
 };
 } // namespace
 
@@ -72,8 +54,7 @@ TEST_F(RenderWindowManagerTest, NewWindowIsAddedToTheConfigurationWhichObservesI
     RenderWindowDesc seen;
     m_Manager.SetCreator([this, &seen](const RenderWindowDesc& desc) -> RenderWindow* {
         seen = desc;
-        m_Windows.push_back(std::make_unique<UlvoTest::StubWindow>(m_Log, desc));
-        return m_Windows.back().get();
+        return MakeWindow(desc);
     });
     RenderWindowDesc desc = UlvoTest::MakeDesc(L"Main");
     desc.Size[0] = 32;

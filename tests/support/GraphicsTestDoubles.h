@@ -11,6 +11,8 @@
 #include "Engine/RenderWindow.h"
 #include "Engine/RenderWindowHandler.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -187,5 +189,34 @@ public:
 private:
     Ulvo::GFX::DeviceConfiguration* m_pConfiguration;
     EventLog* m_pLog;
+};
+
+// A core with its device configuration, one recording observer of it, and the
+// windows a test makes; the core's singletons are released at the end.
+class ConfigurationTest : public ::testing::Test
+{
+protected:
+    ConfigurationTest()
+        : m_Configuration(Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core)),
+          m_pObserver(std::make_unique<RecordingObserver>(m_Configuration, m_Log))
+    {
+    }
+    ~ConfigurationTest() override
+    {
+        m_pObserver.reset();
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+    }
+
+    StubWindow* MakeWindow(const Ulvo::GFX::RenderWindowDesc& desc)
+    {
+        m_Windows.push_back(std::make_unique<StubWindow>(m_Log, desc));
+        return m_Windows.back().get();
+    }
+
+    EventLog m_Log;
+    Ulvo::Core m_Core;
+    Ulvo::GFX::DeviceConfiguration& m_Configuration;
+    std::unique_ptr<RecordingObserver> m_pObserver;
+    std::vector<std::unique_ptr<StubWindow>> m_Windows;
 };
 } // namespace UlvoTest
