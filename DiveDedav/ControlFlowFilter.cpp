@@ -53,7 +53,7 @@ void ControlFlowFilter::AddScopePort(PortHandle<Port>& /*handle*/, std::unique_p
 
 void ControlFlowFilter::RemovePort(PortHandle<Port> handle)
 {
-    if (handle.IsEmpty() || handle.GetOwner() != this)
+    if (handle.IsEmpty() || handle.GetOwner() != this || !GetPort(handle.GetIndex()))
         return;
     NotifyObservers([&](ControlFlowFilterObserver& observer) { observer.OnPortRemoved(handle); });
     ErasePort(handle.GetIndex());

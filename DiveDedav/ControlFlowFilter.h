@@ -88,7 +88,7 @@ public:
     }
 
     // Tells the observers, then destroys the port of the filter itself. A handle that is
-    // empty or belongs to another owner changes nothing.
+    // empty, belongs to another owner or whose port is gone changes nothing.
     void RemovePort(PortHandle<Port> handle);
     // Tells this filter's observers, then removes the port from one of its scopes (whose
     // observers are told as well).

@@ -11,7 +11,7 @@ Filter::~Filter() {}
 
 void Filter::RemovePort(PortHandle<Port> handle)
 {
-    if (handle.IsEmpty() || handle.GetOwner() != this)
+    if (handle.IsEmpty() || handle.GetOwner() != this || !GetPort(handle.GetIndex()))
         return;
     NotifyObservers([&](FilterObserver& observer) { observer.OnPortRemoved(handle); });
     ErasePort(handle.GetIndex());

@@ -29,7 +29,7 @@ public:
     }
 
     // Tells the observers while the port still exists, then destroys it. A handle that
-    // is empty or belongs to another owner changes nothing.
+    // is empty, belongs to another owner or whose port is gone changes nothing.
     void RemovePort(PortHandle<Port> handle);
 };
 } // namespace DiveDedav

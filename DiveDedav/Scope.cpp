@@ -16,7 +16,7 @@ std::shared_ptr<ScopeItem> Scope::GetScopeItem()
 
 void Scope::RemovePort(PortHandle<Port> handle)
 {
-    if (handle.IsEmpty() || handle.GetOwner() != this)
+    if (handle.IsEmpty() || handle.GetOwner() != this || !GetPort(handle.GetIndex()))
         return;
     NotifyObservers([&](ScopeObserver& observer) { observer.OnPortRemoved(this, handle); });
     ErasePort(handle.GetIndex());

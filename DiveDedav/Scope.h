@@ -34,7 +34,7 @@ public:
     }
 
     // Tells the scope observers, then destroys the port. Nothing happens for an empty
-    // handle or one of another owner.
+    // handle, one of another owner or one whose port is gone.
     void RemovePort(PortHandle<Port> handle);
 };
 } // namespace DiveDedav
