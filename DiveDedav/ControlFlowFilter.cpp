@@ -62,7 +62,7 @@ void ControlFlowFilter::RemovePort(PortHandle<Port> handle)
 void ControlFlowFilter::RemoveScopePort(ScopeHandle scope, PortHandle<Port> handle)
 {
     Scope* target = GetOwnScope(scope);
-    if (!target || handle.IsEmpty() || handle.GetOwner() != target)
+    if (!target || handle.IsEmpty() || handle.GetOwner() != target || !target->GetPort(handle.GetIndex()))
         return;
     NotifyObservers([&](ControlFlowFilterObserver& observer) { observer.OnScopePortRemoved(scope, handle); });
     target->RemovePort(handle);
