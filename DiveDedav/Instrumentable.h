@@ -1,4 +1,4 @@
-// The interface of every object that offers parameters to a parameter pane.
+// The interface of every object that offers its parameters to a parameter pane.
 #pragma once
 
 namespace Ulvo
@@ -9,7 +9,9 @@ class Instrumentable
 {
 public:
     virtual ~Instrumentable() = 0;
-    // Adds one widget per parameter through the instrumenter's add operations; nothing by default.
-    virtual void Instrument(Instrumenter& instrumenter);
+    // Adds one widget per parameter through the instrumenter; offers nothing by default.
+    virtual void Instrument(Instrumenter& /*instrumenter*/) {}
 };
+
+inline Instrumentable::~Instrumentable() {}
 } // namespace Ulvo
