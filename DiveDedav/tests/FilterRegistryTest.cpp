@@ -42,20 +42,6 @@ const FilterRegistrar s_First(FilterDesc("Test.Listed", "tests\\First.cpp", "Fir
 const FilterRegistrar s_Second(FilterDesc("Test.Listed", "tests\\Second.cpp", "Second.", "Test;Second",
                                           MakeFilterFactory<RecordingFilter>()));
 
-template <typename E>
-std::string ErrorText(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const E& error)
-    {
-        return error.what();
-    }
-    return "no exception of the expected type";
-}
-
 struct RegistryFixture : ::testing::Test
 {
     RegistryFixture()

@@ -13,19 +13,6 @@ using namespace FlowGraphTest;
 
 namespace
 {
-std::string ErrorText(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const std::runtime_error& error)
-    {
-        return error.what();
-    }
-    return "no exception";
-}
-
 // Records what it hears, including the port's name while it still exists.
 class RecordingObserver : public FilterObserver
 {
@@ -87,13 +74,13 @@ TEST_F(FilterFixture, HandlesResolveOrThrow)
 
     const PortHandle<Port> gone(filter.get(), 7);
     EXPECT_EQ(nullptr, gone.operator->());
-    EXPECT_EQ("Null pointer exception in PortHandle", ErrorText([&] { *gone; }));
+    EXPECT_EQ("Null pointer exception in PortHandle", ErrorText<std::runtime_error>([&] { *gone; }));
 
     const PortHandle<Port> ownerless(nullptr, 5);
     EXPECT_EQ(PortHandle<Port>::ms_EmptyIndex, ownerless.GetIndex());
     EXPECT_EQ(0xFFFFFFFFu, PortHandle<Port>().GetIndex());
-    EXPECT_EQ("Null pointer exception in PortHandle", ErrorText([&] { ownerless->GetName(); }));
-    EXPECT_EQ("Null pointer exception in PortHandle", ErrorText([&] { PortHandle<Port>()->GetName(); }));
+    EXPECT_EQ("Null pointer exception in PortHandle", ErrorText<std::runtime_error>([&] { ownerless->GetName(); }));
+    EXPECT_EQ("Null pointer exception in PortHandle", ErrorText<std::runtime_error>([&] { PortHandle<Port>()->GetName(); }));
 }
 
 TEST(PortHandle, OrdersByOwnerAddressThenIndex)

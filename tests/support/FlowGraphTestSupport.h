@@ -9,6 +9,7 @@
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/SimplePortT.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +88,21 @@ public:
     std::vector<ScopeHandle> m_Registered;
     std::vector<std::shared_ptr<ScopeOwner>> m_Owners;
 };
+
+// The text of the exception of type E that the action throws.
+template <typename E>
+std::string ErrorText(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const E& error)
+    {
+        return error.what();
+    }
+    return "no exception of the expected type";
+}
 
 // A filter whose ports are given by the test.
 class PlainFilter : public Filter
