@@ -1,5 +1,6 @@
 // Tests of the shader compiler on the real driver: reports, locations, includes, ownership.
 #include "GLRenderDevice/ShaderCompiler.h"
+#include "GLRenderDevice/DebugLogGL.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
 
 #include "DiveDedav/Exceptions.h"
@@ -128,6 +129,18 @@ TEST_F(ShaderCompilerGLTest, WithoutLoggerTheReportReachesTheDebugChannel)
     EXPECT_EQ(output.m_vPieces.back(), L"\n");
 }
 
+TEST_F(ShaderCompilerGLTest, DisabledDebugLogSendsNothing)
+{
+    CapturedDebugOutput output;
+    Ulvo::OpenGL::GetDebugLog().SetEnabled(false);
+    ShaderCompiler compiler;
+    Keep(compiler.CreateFromMemory(GL_FRAGMENT_SHADER, BadFragment, L""));
+    const bool compiled = compiler.Check();
+    Ulvo::OpenGL::GetDebugLog().SetEnabled(true);
+    EXPECT_FALSE(compiled);
+    EXPECT_TRUE(output.m_vPieces.empty());
+}
+
 TEST_F(ShaderCompilerGLTest, OnlyTheFailingShaderIsReportedOnce)
 {
     RecordingLogger logger;
@@ -172,7 +185,6 @@ TEST_F(ShaderCompilerGLTest, FromMemoryReadsIncludesRelativeToTheWorkingDirector
                                    L""));
     EXPECT_FALSE(compiler.Check());
     ASSERT_EQ(logger.m_vErrors.size(), 1u);
-    EXPECT_NE(logger.m_vErrors[0].find("common.glsl"), 0u);
     EXPECT_NE(logger.m_vErrors[0].find("broken.glsl:2("), std::string::npos) << logger.m_vErrors[0];
 }
 

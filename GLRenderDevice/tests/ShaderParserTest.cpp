@@ -197,7 +197,7 @@ TEST(ShaderParserTest, IncludedLinesTakeThePlaceOfTheIncludeWithTheirOwnNameAndL
                                                        "a;\n"
                                                        "#include \"lib.glsl\"\n"
                                                        "b;\n");
-    const std::wstring lib = files.Write("lib.glsl", "// library\n"
+    files.Write("lib.glsl", "// library\n"
                                                      "#version 430 core\n"
                                                      "\n"
                                                      "l3;\n"
@@ -210,7 +210,6 @@ TEST(ShaderParserTest, IncludedLinesTakeThePlaceOfTheIncludeWithTheirOwnNameAndL
                                           {files.Root().wstring() + L"/lib.glsl", 4}, {main, 3}}));
     EXPECT_EQ(output.m_iVersion, 430);
     ExpectEntriesOwnedBy(output);
-    (void)lib;
 }
 
 TEST(ShaderParserTest, IncludeNamesResolve)
