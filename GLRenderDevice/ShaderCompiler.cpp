@@ -125,13 +125,7 @@ bool ShaderCompiler::Check()
             if (m_pLogger)
                 m_pLogger->LogError(message);
             else
-            {
-                DebugLog& debugLog = GetDebugLog();
-                if (debugLog.IsEnabled())
-                    debugLog << message;
-                if (debugLog.IsEnabled())
-                    debugLog << "\n";
-            }
+                GetDebugLog() << message << "\n"; // each piece only while the log is enabled
         }
         result = result && status == GL_TRUE;
     }
