@@ -15,7 +15,7 @@ ExceptionXML::ExceptionXML(const std::string& message, const TiXmlDocument* docu
         m_sText += " Error in document ";
         m_sText += document->Value() ? document->Value() : "";
         m_sText += " In line ";
-        m_sText += std::to_string(document->ErrorRow() + 1);
+        m_sText += std::to_string(document->ErrorRow()); // TinyXML already counts rows from 1
         m_sText += ". Description: ";
         m_sText += "\n";
         m_sText += document->ErrorDesc() ? document->ErrorDesc() : "";

@@ -63,7 +63,8 @@ public:
         return *static_cast<T*>(GetDependentEntry(core, name).get());
     }
 
-private:
+protected:
+    // The deleter stored with an instance this library created.
     static void DestroyInstance(DependentSingletonBase* instance)
     {
         if (instance)

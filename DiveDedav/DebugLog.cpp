@@ -1,0 +1,52 @@
+// The debug log: every piece goes to the platform's debug channel as soon as it is written.
+#include "DiveDedav/DebugLog.h"
+
+#include "DiveDedav/StringConversion.h"
+#include "Platform/Process.h"
+
+namespace Ulvo
+{
+void DebugLog::WriteText(const char* text)
+{
+    if (!m_bEnabled || !text || !*text)
+        return;
+    WriteText(std::string(text));
+}
+
+void DebugLog::WriteText(const std::string& text)
+{
+    if (!m_bEnabled || text.empty())
+        return;
+    const std::wstring wide = StringToWString(text);
+    if (wide.empty())
+        return;
+    m_sText = wide;
+    Platform::WriteDebugOutput(m_sText);
+}
+
+void DebugLog::WritePath(const std::wstring& text)
+{
+    if (!m_bEnabled)
+        return;
+    m_Stream << text;
+    SendStream();
+}
+
+void DebugLog::WriteInt(int value)
+{
+    if (!m_bEnabled)
+        return;
+    m_Stream << value;
+    SendStream();
+}
+
+void DebugLog::SendStream()
+{
+    m_sText = m_Stream.str();
+    if (m_sText.empty())
+        return;
+    Platform::WriteDebugOutput(m_sText);
+    m_Stream.str(std::wstring());
+    m_Stream.clear();
+}
+} // namespace Ulvo

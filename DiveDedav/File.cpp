@@ -1,0 +1,85 @@
+// Reading whole files and finding the program's directory.
+#include "DiveDedav/File.h"
+
+#include "DiveDedav/Exceptions.h"
+#include "DiveDedav/StringConversion.h"
+#include "Platform/Process.h"
+#include "Platform/Utf8.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+namespace Ulvo
+{
+namespace
+{
+// Opens the file and returns its size. A directory opens on this system and then
+// reports a nonsense size, so it counts as a file that cannot be opened.
+std::streamoff OpenForReading(const std::wstring& path, std::ifstream& stream)
+{
+    const std::filesystem::path fsPath = Platform::PathFromWide(path);
+    std::error_code error;
+    if (!std::filesystem::is_directory(fsPath, error))
+        stream.open(fsPath, std::ios::in | std::ios::binary);
+    std::streamoff size = -1;
+    if (stream.is_open() && stream.seekg(0, std::ios::end))
+    {
+        size = stream.tellg();
+        stream.seekg(0, std::ios::beg);
+    }
+    if (size < 0 || !stream)
+        throw ExceptionFileMissing("Could not open file " + WStringToString(path));
+    return size;
+}
+} // namespace
+
+File::~File()
+{
+    delete[] m_pBuffer;
+}
+
+void File::Load(const std::wstring& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(Platform::PathFromWide(path), error))
+        throw ExceptionFileMissing("File does not exist " + WStringToString(path));
+
+    std::ifstream stream;
+    const std::streamoff size = OpenForReading(path, stream);
+    // The count is 32-bit; a short read means the file changed under us. Either way the
+    // bytes would not be the file's, so the previous buffer stays.
+    if (size >= static_cast<std::streamoff>(std::numeric_limits<unsigned int>::max()))
+        throw ExceptionFileIO("Could not read file " + WStringToString(path));
+    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(size) + 1]);
+    stream.read(buffer.get(), size);
+    if (stream.gcount() != size)
+        throw ExceptionFileIO("Could not read file " + WStringToString(path));
+    buffer[static_cast<size_t>(size)] = 0;
+
+    delete[] m_pBuffer;
+    m_pBuffer = buffer.release();
+    m_uiSize = static_cast<unsigned int>(size);
+}
+
+std::vector<char> ReadWholeFile(const std::wstring& path)
+{
+    std::ifstream stream;
+    const std::streamoff size = OpenForReading(path, stream);
+    std::vector<char> bytes;
+    bytes.reserve(static_cast<size_t>(size));
+    bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
+std::wstring GetExecutableDirectory()
+{
+    std::wstring directory = Platform::WideFromPath(Platform::PathFromWide(Platform::GetProgramPath()).parent_path());
+    if (!directory.empty() && directory.back() != L'/')
+        directory += L'/';
+    return directory;
+}
+} // namespace Ulvo
