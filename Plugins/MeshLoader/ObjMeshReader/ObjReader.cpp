@@ -388,7 +388,7 @@ private:
             return corner;
         const char* secondSlash = std::find(firstSlash + 1, end, '/');
         // "p/t" is a position and a texture coordinate; "p//n" has no texture coordinate.
-        if (secondSlash != firstSlash + 1)
+        if (secondSlash == end || secondSlash != firstSlash + 1)
             corner.t = ResolveIndex(ParseIndex(firstSlash + 1, secondSlash), m_Obj.texCoords.size());
         if (secondSlash != end)
             corner.n = ResolveIndex(ParseIndex(secondSlash + 1, end), m_Obj.normals.size());
