@@ -224,7 +224,8 @@ void FlipVertically(ImageData& image)
         }
     }
     const size_t done = size_t(source - image.Data.data());
-    std::memcpy(target, source, image.Data.size() - done);
+    if (done < image.Data.size())
+        std::memcpy(target, source, image.Data.size() - done);
     image.Data.swap(flipped);
 }
 } // namespace

@@ -50,27 +50,25 @@ TgaHeader ReadHeader(const uint8_t* p)
 [[noreturn]] void Fail(const char* message) { throw std::runtime_error(message); }
 
 // Pixel bytes with red first from the file's blue-green-red order; a fourth byte stays.
+template <unsigned int BytesPerPixel>
+void CopySwapped(const uint8_t* source, uint8_t* target, size_t pixelCount)
+{
+    for (size_t i = 0; i < pixelCount; ++i, source += BytesPerPixel, target += BytesPerPixel)
+    {
+        target[0] = source[2];
+        target[1] = source[1];
+        target[2] = source[0];
+        if (BytesPerPixel == 4)
+            target[3] = source[3];
+    }
+}
+
 void CopySwapped(const uint8_t* source, uint8_t* target, size_t pixelCount, unsigned int bytesPerPixel)
 {
     if (bytesPerPixel == 4)
-    {
-        for (size_t i = 0; i < pixelCount; ++i, source += 4, target += 4)
-        {
-            target[0] = source[2];
-            target[1] = source[1];
-            target[2] = source[0];
-            target[3] = source[3];
-        }
-    }
+        CopySwapped<4>(source, target, pixelCount);
     else
-    {
-        for (size_t i = 0; i < pixelCount; ++i, source += 3, target += 3)
-        {
-            target[0] = source[2];
-            target[1] = source[1];
-            target[2] = source[0];
-        }
-    }
+        CopySwapped<3>(source, target, pixelCount);
 }
 
 void ReadColorMapped(const TgaHeader& header, const uint8_t* data, size_t available, size_t pixelCount, ImageData& image)
@@ -152,6 +150,42 @@ void ReadGreyscale(const TgaHeader& header, const uint8_t* data, size_t availabl
     image.Data.assign(data, data + available);
 }
 
+// Run-length packets until all pixels are there; a packet past the last pixel or past
+// the data is refused.
+template <unsigned int BytesPerPixel>
+void DecodeRunLength(const uint8_t* source, size_t available, size_t pixelCount, uint8_t* target)
+{
+    const uint8_t* const end = source + available;
+    size_t produced = 0;
+    while (produced < pixelCount)
+    {
+        if (source == end)
+            Fail(kTruncated);
+        const unsigned int packet = *source++;
+        const bool isRun = packet >= 128;
+        const size_t count = isRun ? packet - 127 : packet + 1;
+        if (count > pixelCount - produced)
+            Fail("Failed to load tga image. A run-length packet passes the last pixel!");
+        const size_t sourceBytes = isRun ? BytesPerPixel : count * BytesPerPixel;
+        if (size_t(end - source) < sourceBytes)
+            Fail(kTruncated);
+        if (isRun)
+        {
+            uint8_t pixel[BytesPerPixel];
+            CopySwapped<BytesPerPixel>(source, pixel, 1);
+            for (size_t i = 0; i < count; ++i, target += BytesPerPixel)
+                std::memcpy(target, pixel, BytesPerPixel);
+        }
+        else
+        {
+            CopySwapped<BytesPerPixel>(source, target, count);
+            target += sourceBytes;
+        }
+        source += sourceBytes;
+        produced += count;
+    }
+}
+
 void ReadRunLength(const TgaHeader& header, const uint8_t* data, size_t available, size_t pixelCount, ImageData& image)
 {
     if (header.m_PixelDepth == 24)
@@ -176,37 +210,10 @@ void ReadRunLength(const TgaHeader& header, const uint8_t* data, size_t availabl
         Fail(kTruncated);
 
     image.Data.assign(pixelCount * bytesPerPixel, 0);
-    uint8_t* target = image.Data.data();
-    const uint8_t* source = data;
-    const uint8_t* const end = data + available;
-    size_t produced = 0;
-    while (produced < pixelCount)
-    {
-        if (source == end)
-            Fail(kTruncated);
-        const unsigned int packet = *source++;
-        const bool isRun = packet >= 128;
-        const size_t count = isRun ? packet - 127 : packet + 1;
-        if (count > pixelCount - produced)
-            Fail("Failed to load tga image. A run-length packet passes the last pixel!");
-        const size_t sourceBytes = isRun ? bytesPerPixel : count * bytesPerPixel;
-        if (size_t(end - source) < sourceBytes)
-            Fail(kTruncated);
-        if (isRun)
-        {
-            uint8_t pixel[4];
-            CopySwapped(source, pixel, 1, bytesPerPixel);
-            for (size_t i = 0; i < count; ++i, target += bytesPerPixel)
-                std::memcpy(target, pixel, bytesPerPixel);
-        }
-        else
-        {
-            CopySwapped(source, target, count, bytesPerPixel);
-            target += sourceBytes;
-        }
-        source += sourceBytes;
-        produced += count;
-    }
+    if (bytesPerPixel == 4)
+        DecodeRunLength<4>(data, available, pixelCount, image.Data.data());
+    else
+        DecodeRunLength<3>(data, available, pixelCount, image.Data.data());
 }
 } // namespace
 
