@@ -1,45 +1,34 @@
-// The per-core registry of image readers by lower-case file extension.
+// The per-core registry of image readers by file extension.
 #pragma once
 
 #include "DiveDedav/ImageData.h"
+#include "DiveDedav/ReaderTableT.h"
 #include "Singleton/DependentSingleton.h"
-
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
 
 namespace Ulvo
 {
 namespace GFX
 {
+// Loader plug-ins register their readers here ("tga", "dds"); filters load images by path.
+// A reader's code lives in its plug-in, which stays loaded until this loader is gone.
 class ImageLoader : public DependentSingleton<ImageLoader>
 {
 public:
-    using LoadFunction = std::function<std::unique_ptr<ImageData>(const char*, unsigned int, const std::filesystem::path&)>;
+    using LoadFunction = ReaderTableT<ImageData>::LoadFunction;
     static const std::string ms_sSingletonName;
 
-    explicit ImageLoader(Core& core) : DependentSingleton<ImageLoader>(core) {}
+    explicit ImageLoader(Core& core);
+    ~ImageLoader() override;
 
-    void RegisterLoader(std::wstring extension, LoadFunction function)
-    {
-        if (function)
-            m_Loaders[extension] = std::move(function);
-    }
+    void RegisterLoader(const std::wstring& extension, LoadFunction reader);
+    // Throws ExceptionFileMissing for a missing file; a reader's exception passes on.
+    std::unique_ptr<ImageData> Load(const std::wstring& path);
+    std::unique_ptr<ImageData> LoadFromMemory(const std::wstring& extension, const char* data, unsigned int size,
+                                              const std::filesystem::path& directory);
+    std::wstring GetExtensionFilter() const;
 
-    std::unique_ptr<ImageData> LoadFromMemory(const std::wstring& extension, const char* bytes, unsigned int size,
-                                              const std::filesystem::path& directory)
-    {
-        auto it = m_Loaders.find(extension);
-        if (!bytes || size == 0 || it == m_Loaders.end())
-            return nullptr;
-        return it->second(bytes, size, directory);
-    }
-
-    std::map<std::wstring, LoadFunction> m_Loaders;
+private:
+    ReaderTableT<ImageData> m_Readers;
 };
-
-inline const std::string ImageLoader::ms_sSingletonName = "Ulvo::GFX::ImageLoader";
 } // namespace GFX
 } // namespace Ulvo

@@ -1,36 +1,32 @@
-// The per-core registry of mesh readers by lower-case file extension.
+// The per-core registry of mesh readers by file extension.
 #pragma once
 
 #include "DiveDedav/Mesh.h"
+#include "DiveDedav/ReaderTableT.h"
 #include "Singleton/DependentSingleton.h"
-
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
 
 namespace Ulvo
 {
 namespace GFX
 {
+// Loader plug-ins register their readers here ("obj"); filters load meshes by path. A reader
+// gets the file's parent directory, against which it resolves material libraries and textures.
 class MeshLoader : public DependentSingleton<MeshLoader>
 {
 public:
-    using LoadFunction = std::function<std::unique_ptr<Mesh>(const char*, unsigned int, const std::filesystem::path&)>;
+    using LoadFunction = ReaderTableT<Mesh>::LoadFunction;
     static const std::string ms_sSingletonName;
 
-    explicit MeshLoader(Core& core) : DependentSingleton<MeshLoader>(core) {}
+    explicit MeshLoader(Core& core);
+    ~MeshLoader() override;
 
-    void RegisterLoader(std::wstring extension, LoadFunction function)
-    {
-        if (function)
-            m_Loaders[extension] = std::move(function);
-    }
+    void RegisterLoader(const std::wstring& extension, LoadFunction reader);
+    // Throws ExceptionFileMissing for a missing file; a reader's exception passes on.
+    std::unique_ptr<Mesh> Load(const std::wstring& path);
+    std::wstring GetExtensionFilter() const;
 
-    std::map<std::wstring, LoadFunction> m_Loaders;
+private:
+    ReaderTableT<Mesh> m_Readers;
 };
-
-inline const std::string MeshLoader::ms_sSingletonName = "Ulvo::GFX::MeshLoader";
 } // namespace GFX
 } // namespace Ulvo

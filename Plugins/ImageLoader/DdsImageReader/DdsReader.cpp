@@ -38,24 +38,24 @@ ImageFormat FormatFromDxgi(uint32_t dxgi)
 {
     switch (dxgi)
     {
-    case 71: return IF_DXT1A; // BC1_UNORM
-    case 77: return IF_DXT5;  // BC3_UNORM
-    case 80: return IF_RGTC1; // BC4_UNORM
-    case 83: return IF_RGTC2; // BC5_UNORM
-    case 98: return IF_BPTC;  // BC7_UNORM
-    default: return IF_NONE;
+    case 71: return IMAGEFORMAT_DXT1_RGBA; // BC1_UNORM
+    case 77: return IMAGEFORMAT_DXT5;  // BC3_UNORM
+    case 80: return IMAGEFORMAT_RGTC1_RED; // BC4_UNORM
+    case 83: return IMAGEFORMAT_RGTC2_RG; // BC5_UNORM
+    case 98: return IMAGEFORMAT_BPTC_RGBA;  // BC7_UNORM
+    default: return IMAGEFORMAT_NONE;
     }
 }
 
 ImageFormat FormatFromFourCC(uint32_t fourCC, uint32_t pixelFlags)
 {
     if (fourCC == FourCC('D', 'X', 'T', '1'))
-        return (pixelFlags & kPixelAlpha) ? IF_DXT1A : IF_DXT1;
+        return (pixelFlags & kPixelAlpha) ? IMAGEFORMAT_DXT1_RGBA : IMAGEFORMAT_DXT1_RGB;
     if (fourCC == FourCC('D', 'X', 'T', '2') || fourCC == FourCC('D', 'X', 'T', '3'))
-        return IF_DXT3;
+        return IMAGEFORMAT_DXT3;
     if (fourCC == FourCC('D', 'X', 'T', '5'))
-        return IF_DXT5;
-    return IF_NONE;
+        return IMAGEFORMAT_DXT5;
+    return IMAGEFORMAT_NONE;
 }
 
 // Sets the uncompressed format of an RGB bit count; false for a count without one.
@@ -63,12 +63,12 @@ bool FormatFromBitCount(uint32_t bitCount, ImageData& image)
 {
     switch (bitCount)
     {
-    case 8: image.Format = IF_R8; return true;
-    case 16: image.Format = IF_RG8; return true;
-    case 24: image.Format = IF_RGB8; return true;
+    case 8: image.Format = IMAGEFORMAT_R8; return true;
+    case 16: image.Format = IMAGEFORMAT_RG8; return true;
+    case 24: image.Format = IMAGEFORMAT_RGB8; return true;
     case 32:
-        image.Format = IF_RGBA8;
-        image.ChannelFormat = ICF_BGRA;
+        image.Format = IMAGEFORMAT_RGBA8;
+        image.ChannelFormat = IMAGECHANNELFORMAT_BGRA;
         return true;
     default: return false;
     }
@@ -77,19 +77,12 @@ bool FormatFromBitCount(uint32_t bitCount, ImageData& image)
 // Bytes of one pixel (uncompressed) or one 4x4 block; 0 for formats the reader keeps as stored.
 unsigned int BytesPerElement(ImageFormat format)
 {
-    switch (format)
-    {
-    case IF_R8: return 1;
-    case IF_RG8: return 2;
-    case IF_RGB8: return 3;
-    case IF_RGBA8: return 4;
-    case IF_RGTC1: case IF_DXT1: case IF_DXT1A: return 8;
-    case IF_RGTC2: case IF_BPTC: case IF_DXT3: case IF_DXT5: return 16;
-    default: return 0;
-    }
+    if (format < IMAGEFORMAT_R8 || format > IMAGEFORMAT_DXT5)
+        return 0;
+    return GetImageFormatInfo(format).m_uiBytes;
 }
 
-bool IsBlockCompressed(ImageFormat format) { return format >= IF_RGTC1 && format <= IF_DXT5; }
+bool IsBlockCompressed(ImageFormat format) { return format >= IMAGEFORMAT_RGTC1_RED && format <= IMAGEFORMAT_DXT5; }
 
 // One mipmap level as stored: slices of rows, each row of a fixed byte length.
 struct Level
@@ -147,15 +140,15 @@ void MirrorBlock(ImageFormat format, const uint8_t* source, uint8_t* target)
 {
     switch (format)
     {
-    case IF_DXT1:
-    case IF_DXT1A:
+    case IMAGEFORMAT_DXT1_RGB:
+    case IMAGEFORMAT_DXT1_RGBA:
         std::memcpy(target, source, 4);
         target[4] = source[7];
         target[5] = source[6];
         target[6] = source[5];
         target[7] = source[4];
         break;
-    case IF_DXT3:
+    case IMAGEFORMAT_DXT3:
         for (int row = 0; row < 4; ++row)
         {
             target[2 * row] = source[2 * (3 - row)];
@@ -165,7 +158,7 @@ void MirrorBlock(ImageFormat format, const uint8_t* source, uint8_t* target)
         for (int row = 0; row < 4; ++row)
             target[12 + row] = source[15 - row];
         break;
-    case IF_DXT5:
+    case IMAGEFORMAT_DXT5:
     {
         // Four rows of 12-bit alpha indices: rows 0 and 1 in bytes 2-4, rows 2 and 3 in bytes 5-7.
         const uint32_t first = uint32_t(source[2]) | (uint32_t(source[3]) << 8) | (uint32_t(source[4]) << 16);
@@ -196,7 +189,7 @@ void MirrorBlock(ImageFormat format, const uint8_t* source, uint8_t* target)
 void FlipVertically(ImageData& image)
 {
     const ImageFormat format = image.Format;
-    const bool mirrorBlocks = format == IF_DXT1 || format == IF_DXT1A || format == IF_DXT3 || format == IF_DXT5;
+    const bool mirrorBlocks = format == IMAGEFORMAT_DXT1_RGB || format == IMAGEFORMAT_DXT1_RGBA || format == IMAGEFORMAT_DXT3 || format == IMAGEFORMAT_DXT5;
     const unsigned int blockBytes = BytesPerElement(format);
     std::vector<uint8_t> flipped(image.Data.size());
     const uint8_t* source = image.Data.data();
@@ -259,15 +252,15 @@ std::unique_ptr<ImageData> ReadDdsImage(const char* bytes, unsigned int size, co
     }
 
     auto image = std::make_unique<ImageData>();
-    image->Type = IT_UNSIGNED_BYTE;
+    image->Type = IMAGETYPE_UNSIGNED_BYTE;
     image->Layers = 1;
-    image->ChannelFormat = ICF_BGR;
+    image->ChannelFormat = IMAGECHANNELFORMAT_BGR;
     if (hasDx10)
         image->Format = FormatFromDxgi(ReadU32(file + 128));
     else if (pixelFlags & kPixelFourCC)
         image->Format = FormatFromFourCC(fourCC, pixelFlags);
     else if (!((pixelFlags & kPixelRGB) && FormatFromBitCount(bitCount, *image)))
-        image->Format = IF_NONE;
+        image->Format = IMAGEFORMAT_NONE;
 
     image->Depth = 1;
     if ((caps2 & kCaps2Volume) && !(caps2 & kCaps2CubeMap))
@@ -283,7 +276,7 @@ std::unique_ptr<ImageData> ReadDdsImage(const char* bytes, unsigned int size, co
     CheckLevels(*image, size - headerEnd);
     image->Data.assign(file + headerEnd, file + size);
     // RGTC data is kept as stored.
-    if (image->Format != IF_RGTC1 && image->Format != IF_RGTC2)
+    if (image->Format != IMAGEFORMAT_RGTC1_RED && image->Format != IMAGEFORMAT_RGTC2_RG)
         FlipVertically(*image);
     return image;
 }

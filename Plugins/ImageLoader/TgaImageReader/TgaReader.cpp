@@ -80,9 +80,9 @@ void ReadColorMapped(const TgaHeader& header, const uint8_t* data, size_t availa
     const unsigned int entrySize = header.m_PaletteEntrySize / 8;
     switch (entrySize)
     {
-    case 1: image.Format = IF_R8; image.ChannelFormat = ICF_R; break;
-    case 3: image.Format = IF_RGB8; image.ChannelFormat = ICF_RGB; break;
-    case 4: image.Format = IF_RGBA8; image.ChannelFormat = ICF_RGBA; break;
+    case 1: image.Format = IMAGEFORMAT_R8; image.ChannelFormat = IMAGECHANNELFORMAT_R; break;
+    case 3: image.Format = IMAGEFORMAT_RGB8; image.ChannelFormat = IMAGECHANNELFORMAT_RGB; break;
+    case 4: image.Format = IMAGEFORMAT_RGBA8; image.ChannelFormat = IMAGECHANNELFORMAT_RGBA; break;
     default: Fail("!\"Missing implementation\"");
     }
     image.BytesPerPixel = entrySize;
@@ -113,13 +113,13 @@ void ReadTrueColor(const TgaHeader& header, const uint8_t* data, size_t availabl
 {
     if (header.m_PixelDepth == 24)
     {
-        image.Format = IF_RGB8;
-        image.ChannelFormat = ICF_BGR;
+        image.Format = IMAGEFORMAT_RGB8;
+        image.ChannelFormat = IMAGECHANNELFORMAT_BGR;
     }
     else if (header.m_PixelDepth == 32)
     {
-        image.Format = IF_RGBA8;
-        image.ChannelFormat = ICF_RGBA;
+        image.Format = IMAGEFORMAT_RGBA8;
+        image.ChannelFormat = IMAGECHANNELFORMAT_RGBA;
     }
     else
         Fail("Failed to load tga image. Unknown format!");
@@ -141,8 +141,8 @@ void ReadGreyscale(const TgaHeader& header, const uint8_t* data, size_t availabl
 {
     if (header.m_PixelDepth != 8)
         Fail("false && \"Unknown tga greyscale format: Untested for anything besides 8 BPP\"");
-    image.Format = IF_R8;
-    image.ChannelFormat = ICF_R;
+    image.Format = IMAGEFORMAT_R8;
+    image.ChannelFormat = IMAGECHANNELFORMAT_R;
     image.BytesPerPixel = 1;
     if (available < pixelCount)
         Fail(kTruncated);
@@ -190,13 +190,13 @@ void ReadRunLength(const TgaHeader& header, const uint8_t* data, size_t availabl
 {
     if (header.m_PixelDepth == 24)
     {
-        image.Format = IF_RGB8;
-        image.ChannelFormat = ICF_RGB;
+        image.Format = IMAGEFORMAT_RGB8;
+        image.ChannelFormat = IMAGECHANNELFORMAT_RGB;
     }
     else if (header.m_PixelDepth == 32)
     {
-        image.Format = IF_RGBA8;
-        image.ChannelFormat = ICF_RGBA;
+        image.Format = IMAGEFORMAT_RGBA8;
+        image.ChannelFormat = IMAGECHANNELFORMAT_RGBA;
     }
     else
         Fail("Failed to load tga image. Unknown format!");
@@ -251,7 +251,7 @@ std::unique_ptr<ImageData> ReadTgaImage(const char* bytes, unsigned int size, co
     const size_t afterId = size - idEnd;
 
     auto image = std::make_unique<ImageData>();
-    image->Type = IT_UNSIGNED_BYTE;
+    image->Type = IMAGETYPE_UNSIGNED_BYTE;
     image->Width = header.m_Width;
     image->Height = header.m_Height;
     image->Depth = 1;

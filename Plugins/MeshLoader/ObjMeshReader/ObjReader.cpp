@@ -514,6 +514,15 @@ private:
     size_t m_uiCount = 0;
 };
 
+using PositionLink = IndexBasedHandleT<unsigned int, -1>;
+
+PositionLink MakeLink(unsigned int vertex)
+{
+    PositionLink link;
+    link.SetIndex(vertex);
+    return link;
+}
+
 // The chain of vertices made from each file position: first and last vertex so far.
 class PositionChains
 {
@@ -521,25 +530,25 @@ public:
     explicit PositionChains(size_t positionCount) : m_InRange(positionCount) {}
 
     // Links the previous last vertex of the position to the new one.
-    void Add(int64_t position, unsigned int vertex, std::vector<IndexBasedHandleT<unsigned int, -1>>& links)
+    void Add(int64_t position, unsigned int vertex, std::vector<PositionLink>& links)
     {
         Chain& chain = position >= 0 && size_t(position) < m_InRange.size() ? m_InRange[size_t(position)]
                                                                             : m_OutOfRange[position];
         if (chain.first < 0)
             chain.first = vertex;
         else
-            links[size_t(chain.last)] = IndexBasedHandleT<unsigned int, -1>(vertex);
+            links[size_t(chain.last)] = MakeLink(vertex);
         chain.last = vertex;
     }
 
     // Closes every chain into a ring; a vertex alone in its chain links to itself.
-    void Close(std::vector<IndexBasedHandleT<unsigned int, -1>>& links) const
+    void Close(std::vector<PositionLink>& links) const
     {
         for (const Chain& chain : m_InRange)
             if (chain.first >= 0)
-                links[size_t(chain.last)] = IndexBasedHandleT<unsigned int, -1>(unsigned(chain.first));
+                links[size_t(chain.last)] = MakeLink(unsigned(chain.first));
         for (const auto& entry : m_OutOfRange)
-            links[size_t(entry.second.last)] = IndexBasedHandleT<unsigned int, -1>(unsigned(entry.second.first));
+            links[size_t(entry.second.last)] = MakeLink(unsigned(entry.second.first));
     }
 
 private:

@@ -168,6 +168,17 @@ TEST(DdsReader, FormatTables)
     }
 }
 
+TEST(DdsReader, HeadersWithoutDataOfAnUnknownFormat)
+{
+    DdsHeader h;
+    h.bitCount = 12;
+    const auto image = Read(MakeDds(h, {}));
+    EXPECT_EQ(int(image->Format), 0);
+    EXPECT_TRUE(image->Data.empty());
+    // A known format needs its pixels.
+    EXPECT_NE(ErrorOf(MakeDds(DdsHeader(), {})), "no error");
+}
+
 TEST(DdsReader, MipLevelCount)
 {
     struct Case

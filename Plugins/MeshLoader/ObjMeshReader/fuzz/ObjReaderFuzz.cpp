@@ -22,7 +22,7 @@ void CheckMesh(const Ulvo::GFX::Mesh& mesh)
     Check(mesh.vTexCoords.empty() || mesh.vTexCoords.size() == count);
     Check(mesh.vPositionLinks.size() == count);
     for (const auto& link : mesh.vPositionLinks)
-        Check(link.IsValid() && link.GetIndex() < count);
+        Check(link.GetIndex() < count);
     for (const auto& group : mesh.vGroups)
         for (const auto& face : group.vFaces)
         {
