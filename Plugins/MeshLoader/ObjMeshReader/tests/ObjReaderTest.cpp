@@ -1,4 +1,5 @@
 // Tests of the OBJ reader: corner forms, de-duplication, links, groups, materials and libraries.
+#include "DiveDedav/MeshLoader.h"
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +186,13 @@ TEST_F(ObjFiles, CubeWithGroupsAndMaterials)
                             "f 4//1 3//1 7//2 8//2\n"
                             "g Box\n"
                             "f 1//1 4//1 8//2 5//2\n";
-    const auto mesh = ReadText(obj, m_Directory);
+    Write("Cube.OBJ", obj);
+    Ulvo::Core core;
+    auto& loader = Ulvo::DependentSingleton<Ulvo::GFX::MeshLoader>::GetInstance(core);
+    loader.RegisterLoader(L"obj", &ReadObjMesh);
+    const auto mesh = loader.Load(Wide("Cube.OBJ"));
+    Ulvo::DependentSingletonBase::ReleaseInstances(core);
+    ASSERT_NE(mesh, nullptr);
 
     // Distinct corner triples: positions 1-4 with normal 1, 5-8 with normal 2.
     EXPECT_EQ(mesh->vPositions.size(), 8u);
