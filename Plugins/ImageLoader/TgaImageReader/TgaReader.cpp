@@ -109,12 +109,13 @@ void ReadColorMapped(const TgaHeader& header, const uint8_t* data, size_t availa
     }
 }
 
-void ReadTrueColor(const TgaHeader& header, const uint8_t* data, size_t available, size_t pixelCount, ImageData& image)
+// The format of a 24- or 32-bit true-colour image; 24-bit pixels get the given channel order.
+unsigned int SetTrueColorFormat(const TgaHeader& header, ImageChannelFormat channelFormat24, ImageData& image)
 {
     if (header.m_PixelDepth == 24)
     {
         image.Format = IMAGEFORMAT_RGB8;
-        image.ChannelFormat = IMAGECHANNELFORMAT_BGR;
+        image.ChannelFormat = channelFormat24;
     }
     else if (header.m_PixelDepth == 32)
     {
@@ -123,8 +124,13 @@ void ReadTrueColor(const TgaHeader& header, const uint8_t* data, size_t availabl
     }
     else
         Fail("Failed to load tga image. Unknown format!");
-    const unsigned int bytesPerPixel = header.m_PixelDepth / 8;
-    image.BytesPerPixel = bytesPerPixel;
+    image.BytesPerPixel = header.m_PixelDepth / 8u;
+    return image.BytesPerPixel;
+}
+
+void ReadTrueColor(const TgaHeader& header, const uint8_t* data, size_t available, size_t pixelCount, ImageData& image)
+{
+    const unsigned int bytesPerPixel = SetTrueColorFormat(header, IMAGECHANNELFORMAT_BGR, image);
     const size_t byteCount = pixelCount * bytesPerPixel;
     if (available < byteCount)
         Fail(kTruncated);
@@ -188,20 +194,7 @@ void DecodeRunLength(const uint8_t* source, size_t available, size_t pixelCount,
 
 void ReadRunLength(const TgaHeader& header, const uint8_t* data, size_t available, size_t pixelCount, ImageData& image)
 {
-    if (header.m_PixelDepth == 24)
-    {
-        image.Format = IMAGEFORMAT_RGB8;
-        image.ChannelFormat = IMAGECHANNELFORMAT_RGB;
-    }
-    else if (header.m_PixelDepth == 32)
-    {
-        image.Format = IMAGEFORMAT_RGBA8;
-        image.ChannelFormat = IMAGECHANNELFORMAT_RGBA;
-    }
-    else
-        Fail("Failed to load tga image. Unknown format!");
-    const unsigned int bytesPerPixel = header.m_PixelDepth / 8;
-    image.BytesPerPixel = bytesPerPixel;
+    const unsigned int bytesPerPixel = SetTrueColorFormat(header, IMAGECHANNELFORMAT_RGB, image);
 
     // A packet of at least 1 + bytesPerPixel bytes yields at most 128 pixels: a header
     // announcing more pixels than that is refused before the image is allocated.
