@@ -41,6 +41,10 @@ NativeWindow CreateHiddenWindow(int configIndex, int width, int height);
 NativeWindow CreateChildWindow(NativeWindow parent, int configIndex, int x, int y, int width, int height);
 void MoveResizeWindow(NativeWindow window, int x, int y, int width, int height);
 void DestroyNativeWindow(NativeWindow window);
+// Fills the window with the background colour and writes one line of text with the
+// server's default font, its top-left corner at (x, y). Colours are 0xRRGGBB.
+void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, unsigned long foreground,
+                    unsigned long background);
 // Flushes the connection and waits until the server has handled every request.
 void SyncDisplay();
 
