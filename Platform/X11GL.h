@@ -40,6 +40,8 @@ NativeWindow CreateHiddenWindow(int configIndex, int width, int height);
 // A mapped child of parent with the configuration's visual (0 on failure).
 NativeWindow CreateChildWindow(NativeWindow parent, int configIndex, int x, int y, int width, int height);
 void MoveResizeWindow(NativeWindow window, int x, int y, int width, int height);
+// Maps (show) or unmaps (hide) the window.
+void ShowNativeWindow(NativeWindow window, bool show);
 void DestroyNativeWindow(NativeWindow window);
 // Fills the window with the background colour and writes one line of text with the
 // server's default font, its top-left corner at (x, y). Colours are 0xRRGGBB.
