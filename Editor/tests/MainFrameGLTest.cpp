@@ -8,6 +8,7 @@
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 
