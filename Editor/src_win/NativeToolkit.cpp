@@ -27,6 +27,9 @@ Ulvo::Platform::NativeWindow GetNativeWindowId(wxWindow* window)
     // A child's GdkWindow is client-side until asked; an X child needs a real X parent.
     if (!gdk_window_ensure_native(gdkWindow))
         return 0;
+    // Other connections to the server (the platform layer's) may use the window only
+    // once the toolkit's connection has really made it.
+    gdk_display_sync(gdk_window_get_display(gdkWindow));
     return gdk_x11_window_get_xid(gdkWindow);
 }
 } // namespace UlvoEditor
