@@ -155,22 +155,23 @@ void ControlFlowFilter::RemoveUnconnectedChains()
 
 void ControlFlowFilter::HandChainsIntoScope(const ScopeHandle& scope)
 {
-    auto chains = m_Chains.find(scope);
-    if (chains == m_Chains.end())
-        return;
-    for (const Chain& chain : chains->second)
-        if (!chain.m_OuterReceiving.IsEmpty() && !chain.m_InnerSource.IsEmpty())
-            (*chain.m_InnerSource).Port::TakeDataFrom(*chain.m_OuterReceiving);
+    HandChainsOn(scope, &Chain::m_OuterReceiving, &Chain::m_InnerSource);
 }
 
 void ControlFlowFilter::HandChainsOutOfScope(const ScopeHandle& scope)
+{
+    HandChainsOn(scope, &Chain::m_InnerReceiving, &Chain::m_OuterSource);
+}
+
+void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, PortHandle<Port> Chain::*from,
+                                     PortHandle<Port> Chain::*to)
 {
     auto chains = m_Chains.find(scope);
     if (chains == m_Chains.end())
         return;
     for (const Chain& chain : chains->second)
-        if (!chain.m_InnerReceiving.IsEmpty() && !chain.m_OuterSource.IsEmpty())
-            (*chain.m_OuterSource).Port::TakeDataFrom(*chain.m_InnerReceiving);
+        if (!(chain.*from).IsEmpty() && !(chain.*to).IsEmpty())
+            (*(chain.*to)).Port::TakeDataFrom(*(chain.*from));
 }
 
 Scope* ControlFlowFilter::GetOwnScope(const ScopeHandle& scope) const

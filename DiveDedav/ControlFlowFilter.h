@@ -122,6 +122,8 @@ public:
 
 private:
     Scope* GetOwnScope(const ScopeHandle& scope) const;
+    // Plain hand-on (pointer, and the flag when set) along every chain of the scope.
+    void HandChainsOn(const ScopeHandle& scope, PortHandle<Port> Chain::*from, PortHandle<Port> Chain::*to);
     bool IsConnected(const PortHandle<Port>& handle) const;
     void NotifyUpdateLayout();
 
