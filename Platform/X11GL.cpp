@@ -150,6 +150,17 @@ void MoveResizeWindow(NativeWindow window, int x, int y, int width, int height)
     XSync(GetDisplay(), False);
 }
 
+void ShowNativeWindow(NativeWindow window, bool show)
+{
+    if (!GetDisplay() || !window)
+        return;
+    if (show)
+        XMapWindow(GetDisplay(), window);
+    else
+        XUnmapWindow(GetDisplay(), window);
+    XSync(GetDisplay(), False);
+}
+
 void DestroyNativeWindow(NativeWindow window)
 {
     if (!GetDisplay() || !window)

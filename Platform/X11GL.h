@@ -40,6 +40,8 @@ NativeWindow CreateHiddenWindow(int configIndex, int width, int height);
 // A mapped child of parent with the configuration's visual (0 on failure).
 NativeWindow CreateChildWindow(NativeWindow parent, int configIndex, int x, int y, int width, int height);
 void MoveResizeWindow(NativeWindow window, int x, int y, int width, int height);
+// Maps (show) or unmaps (hide) the window.
+void ShowNativeWindow(NativeWindow window, bool show);
 void DestroyNativeWindow(NativeWindow window);
 // Flushes the connection and waits until the server has handled every request.
 void SyncDisplay();

@@ -1,0 +1,87 @@
+// The engine core's registry of everything that renders: devices, contexts and render windows.
+#pragma once
+
+#include "DiveDedav/BaseSubjectT.h"
+#include "DiveDedav/Dictionary.h"
+#include "Engine/BaseContext.h"
+#include "Engine/ConfigurationObserver.h"
+#include "Engine/ContextOptions.h"
+#include "Engine/RenderDevice.h"
+#include "Engine/RenderWindow.h"
+#include "Engine/RenderWindowDesc.h"
+#include "Engine/RenderWindowObserver.h"
+#include "Singleton/DependentSingleton.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ulvo
+{
+namespace GFX
+{
+// Owns the devices and contexts and frees each through the deleter that came with it;
+// keeps a copy of every window's description and forgets a window when it closes.
+// Every list comes out in the order of the objects' addresses.
+class DeviceConfiguration : public DependentSingleton<DeviceConfiguration>,
+                            public BaseSubjectT<ConfigurationObserver>,
+                            public RenderWindowObserver
+{
+public:
+    static const std::string ms_sSingletonName;
+
+    explicit DeviceConfiguration(Core& core);
+    // Tells nobody. Destroys the remaining contexts, then forgets the windows (leaving
+    // their observer lists and destroying their handlers), then destroys the devices.
+    ~DeviceConfiguration() override;
+
+    // Stores a non-null device with a copy of the settings, then tells the observers.
+    // A null device, or one already held, is not added again.
+    void AddDevice(const std::string& moduleName, const Dictionary& settings, RenderDevicePtr device);
+    // Stores a non-null context with its options, then tells the observers. With a null
+    // context (or one already held) nothing is stored and the options are deleted.
+    void AddContext(const std::string& moduleName, std::unique_ptr<ContextOptions> options, BaseContextPtr context);
+    // Stores a copy of the description, observes the window, then tells the observers.
+    void AddRenderWindow(RenderWindow* window, const RenderWindowDesc& desc);
+
+    std::vector<RenderDevice*> GetRenderDevices() const;
+    std::vector<RenderWindow*> GetRenderWindows() const;
+    std::vector<BaseContext*> GetContexts() const;
+
+    // The first object in address order whose resource name equals the name exactly; else null.
+    RenderDevice* FindRenderDevice(const std::string& name) const;
+    BaseContext* FindContext(const std::string& name) const;
+    RenderWindow* FindRenderWindow(const std::string& name) const;
+
+    // Destroys every window, then every context, then every device, telling the
+    // observers of each removal.
+    void Clear();
+
+    // Tells the observers the window is removed, then forgets it.
+    void OnRenderWindowClosed(RenderWindow* window) override;
+
+private:
+    struct DeviceEntry
+    {
+        RenderDevicePtr m_pDevice;
+        Dictionary m_Settings;
+        std::string m_sModuleName;
+    };
+
+    struct ContextEntry
+    {
+        BaseContextPtr m_pContext;
+        std::unique_ptr<ContextOptions> m_pOptions;
+        std::string m_sModuleName;
+    };
+
+    // Leaves the observer lists of the windows still held and forgets them.
+    void ForgetRenderWindows();
+
+    std::map<RenderDevice*, DeviceEntry> m_Devices;
+    std::map<RenderWindow*, RenderWindowDesc> m_RenderWindows;
+    std::map<BaseContext*, ContextEntry> m_Contexts;
+};
+} // namespace GFX
+} // namespace Ulvo
