@@ -216,6 +216,29 @@ public:
         Serialize(strName, map, "STL_Key", "STL_Value");
     }
 
+    // A render-window reference: element strName holding the window's name as "ResourceName";
+    // reading looks the name up in the device configuration (null when it holds no such window).
+    // A template so that the flow-graph library needs none of the engine's classes.
+    template <typename Configuration, typename Window>
+    void Serialize(const std::string& strName, Configuration& configuration, Window*& pRenderWindow)
+    {
+        if (!(pRenderWindow != nullptr || !IsWriter()))
+            throw std::runtime_error("pRenderWindow != nullptr || !IsWriter()");
+        CheckMode(strName);
+        CurrentNodeGuard<T> guard(Derived());
+        std::string strResourceName;
+        if (IsWriter())
+        {
+            m_pCurrentNode = AppendElement(strName);
+            strResourceName = pRenderWindow->GetName();
+            Serialize("ResourceName", strResourceName);
+            return;
+        }
+        m_pCurrentNode = FindElement(strName);
+        Serialize("ResourceName", strResourceName);
+        pRenderWindow = configuration.FindRenderWindow(strResourceName);
+    }
+
 protected:
     // Writing into a node that already has the element, or reading from one that lacks it.
     void CheckMode(const std::string& strName) const
