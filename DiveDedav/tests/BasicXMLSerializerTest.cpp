@@ -1,6 +1,7 @@
 // The XML serializer's element forms, value texts, mode checks and error texts.
 #include "DiveDedav/BasicXMLSerializer.h"
 #include "DiveDedav/Dictionary.h"
+#include "support/FlowGraphTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,15 +75,7 @@ protected:
 template <typename F>
 std::string ThrownText(F&& action)
 {
-    try
-    {
-        action();
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    return "<nothing thrown>";
+    return FlowGraphTest::ErrorText<std::exception>(action);
 }
 
 TEST_F(SerializerFixture, ScalarsAreWrittenAsStreamTextAndReadBack)
@@ -274,7 +267,7 @@ TEST_F(SerializerFixture, TheCurrentNodeIsUnchangedAfterEveryCall)
         {"record", [&] { Serialize(reader, "material", material); }, "pElem != nullptr"},
         {"map item", [&] { reader.Serialize("map", map); }, "XML Element does not exist"},
         {"missing wide string", [&] { reader.Serialize("nothing", ws); }, "HasNodeElement( strName ) == IsReader()"},
-        {"good value", [&] { reader.Serialize("ok", ok); }, "<nothing thrown>"},
+        {"good value", [&] { reader.Serialize("ok", ok); }, "no exception of the expected type"},
     };
     for (const auto& c : cases)
     {
