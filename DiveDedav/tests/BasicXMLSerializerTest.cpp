@@ -39,6 +39,7 @@ void SerializeContent(S& serializer, Material& material)
 
 namespace
 {
+using FlowGraphTest::ErrorText;
 using Ulvo::Serialization::Serialize;
 
 std::string Print(const TiXmlNode& node)
@@ -71,12 +72,6 @@ protected:
 
     TiXmlDocument m_Document;
 };
-
-template <typename F>
-std::string ThrownText(F&& action)
-{
-    return FlowGraphTest::ErrorText<std::exception>(action);
-}
 
 TEST_F(SerializerFixture, ScalarsAreWrittenAsStreamTextAndReadBack)
 {
@@ -184,7 +179,7 @@ TEST_F(SerializerFixture, ErrorTextsOfTheNamedValueForms)
         {"text is no element", [&] { reader.Serialize("text", s); }, "Could not find matching xml node: text\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.text, ThrownText(c.action)) << c.what;
+        EXPECT_EQ(c.text, ErrorText<std::exception>(c.action)) << c.what;
     EXPECT_THROW(reader.Serialize("missing", s), Ulvo::ExceptionParsing);
     EXPECT_EQ("", s) << "a failed read leaves the member alone";
 }
@@ -224,7 +219,7 @@ TEST_F(SerializerFixture, WritingANameTwiceFails)
     int first = 0;
     writer.Serialize("n", first);
     for (const auto& c : cases)
-        EXPECT_EQ(c.text, ThrownText(c.action)) << c.what;
+        EXPECT_EQ(c.text, ErrorText<std::exception>(c.action)) << c.what;
     EXPECT_EQ("<root><n value=\"0\" /></root>", RootText()) << "a refused write adds nothing";
 }
 
@@ -235,10 +230,10 @@ TEST_F(SerializerFixture, ReadingAMissingCompositeFailsTheModeCheck)
     std::map<int, std::string> map;
     Material material;
     EXPECT_EQ("HasNodeElement( GetCurrentNode(), strName ) == IsReader()",
-              ThrownText([&] { reader.SerializeVector("v", v, "Item"); }));
-    EXPECT_EQ("HasNodeElement( strName ) == IsReader()", ThrownText([&] { reader.Serialize("m", map, "K", "V"); }));
+              ErrorText<std::exception>([&] { reader.SerializeVector("v", v, "Item"); }));
+    EXPECT_EQ("HasNodeElement( strName ) == IsReader()", ErrorText<std::exception>([&] { reader.Serialize("m", map, "K", "V"); }));
     EXPECT_EQ("serializer.HasNodeElement( strName ) == serializer.IsReader()",
-              ThrownText([&] { Serialize(reader, "material", material); }));
+              ErrorText<std::exception>([&] { Serialize(reader, "material", material); }));
 }
 
 TEST_F(SerializerFixture, TheCurrentNodeIsUnchangedAfterEveryCall)
@@ -271,7 +266,7 @@ TEST_F(SerializerFixture, TheCurrentNodeIsUnchangedAfterEveryCall)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(c.text, ThrownText(c.action)) << c.what;
+        EXPECT_EQ(c.text, ErrorText<std::exception>(c.action)) << c.what;
         EXPECT_EQ(pRoot, reader.GetCurrentNode()) << c.what;
     }
     EXPECT_EQ(std::vector<int>{1}, v) << "entries read before the failure stay";
@@ -458,7 +453,7 @@ TEST_F(SerializerFixture, ChildElementsOnDemand)
     EXPECT_EQ(pFirst, Ulvo::Serialization::GetOrCreateChildElement(Root(), "a", true));
     EXPECT_THROW(Ulvo::Serialization::GetOrCreateChildElement(Root(), "x", false), std::invalid_argument);
     EXPECT_EQ("XML Element does not exist",
-              ThrownText([&] { Ulvo::Serialization::GetOrCreateChildElement(Root(), "b", false); }));
+              ErrorText<std::exception>([&] { Ulvo::Serialization::GetOrCreateChildElement(Root(), "b", false); }));
     TiXmlElement* pMade = Ulvo::Serialization::GetOrCreateChildElement(Root(), "b", true);
     EXPECT_EQ(Root()->LastChild(), pMade);
     EXPECT_EQ("<root>x<a n=\"1\" /><a n=\"2\" /><b /></root>", RootText());
@@ -469,7 +464,7 @@ TEST_F(SerializerFixture, TheCurrentElementMustBeAnElement)
     TestSerializer onDocument(false, &m_Document, &m_Document);
     EXPECT_THROW(onDocument.GetCurrentElement(), Ulvo::ExceptionXML);
     EXPECT_EQ("Could not get the XML Element of the current node.\n",
-              ThrownText([&] { onDocument.GetCurrentElement(); }));
+              ErrorText<std::exception>([&] { onDocument.GetCurrentElement(); }));
     EXPECT_EQ(Root(), Reader().GetCurrentElement());
     EXPECT_TRUE(Reader().IsReader());
     EXPECT_FALSE(Writer().IsReader());
