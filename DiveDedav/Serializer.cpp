@@ -65,11 +65,6 @@ void Serializer::Serialize(const std::string& strName, ScopeHandle& hScope)
         return;
     }
     const unsigned int uiNumber = SaveNumberFromText(ReferenceAttribute(strName, "ScopeID"));
-    if (uiNumber == SaveInfo::ms_uiNoNumber)
-    {
-        hScope.SetIndex(ScopeHandle::ms_EmptyIndex);
-        return;
-    }
     const auto hMap = m_pSaveInfo->m_IDToScope.find(uiNumber);
     if (hMap == m_pSaveInfo->m_IDToScope.end())
         throw std::runtime_error("hMap != m_pSaveInfo->m_IDToScope.end()");

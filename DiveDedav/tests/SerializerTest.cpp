@@ -117,7 +117,7 @@ TEST_F(SerializerTest, ReferencesAreReadThroughSaveNumbers)
 
 TEST_F(SerializerTest, ReferenceFailures)
 {
-    Parse("<UserData><hNoID /><InScope ScopeID=\"5\" /><NoScopeID /><Pair><STL_Pair_First>"
+    Parse("<UserData><hNoID /><InScope ScopeID=\"5\" /><NoScopeID /><Unnumbered ScopeID="-1" /><Pair><STL_Pair_First>"
           "<Key PortID=\"10\" /></STL_Pair_First></Pair></UserData>");
     PortHandle<Port> hPort;
     PortHandle<NumberPort> hTyped;
@@ -136,6 +136,7 @@ TEST_F(SerializerTest, ReferenceFailures)
         {"no PortID", [&] { reader.Serialize("hNoID", hPort); }, "Could not find matching value xml node."},
         {"no ScopeID", [&] { reader.Serialize("NoScopeID", hScope); }, "Could not find matching value xml node."},
         {"unknown scope", [&] { reader.Serialize("InScope", hScope); }, "hMap != m_pSaveInfo->m_IDToScope.end()"},
+        {"scope -1", [&] { reader.Serialize("Unnumbered", hScope); }, "hMap != m_pSaveInfo->m_IDToScope.end()"},
         {"missing pair", [&] { reader.Serialize("NoPair", pair); },
          "HasNodeElement( GetCurrentNode(), strName ) == IsReader()"},
         {"half a pair", [&] { reader.Serialize("Pair", pair); }, "XML Element does not exist"},
