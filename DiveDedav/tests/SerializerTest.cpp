@@ -117,7 +117,7 @@ TEST_F(SerializerTest, ReferencesAreReadThroughSaveNumbers)
 
 TEST_F(SerializerTest, ReferenceFailures)
 {
-    Parse("<UserData><hNoID /><InScope ScopeID=\"5\" /><NoScopeID /><Unnumbered ScopeID="-1" /><Pair><STL_Pair_First>"
+    Parse("<UserData><hNoID /><InScope ScopeID=\"5\" /><NoScopeID /><Unnumbered ScopeID=\"-1\" /><Pair><STL_Pair_First>"
           "<Key PortID=\"10\" /></STL_Pair_First></Pair></UserData>");
     PortHandle<Port> hPort;
     PortHandle<NumberPort> hTyped;
