@@ -153,6 +153,26 @@ void ControlFlowFilter::RemoveUnconnectedChains()
     NotifyUpdateLayout();
 }
 
+void ControlFlowFilter::HandChainsIntoScope(const ScopeHandle& scope)
+{
+    auto chains = m_Chains.find(scope);
+    if (chains == m_Chains.end())
+        return;
+    for (const Chain& chain : chains->second)
+        if (!chain.m_OuterReceiving.IsEmpty() && !chain.m_InnerSource.IsEmpty())
+            (*chain.m_InnerSource).Port::TakeDataFrom(*chain.m_OuterReceiving);
+}
+
+void ControlFlowFilter::HandChainsOutOfScope(const ScopeHandle& scope)
+{
+    auto chains = m_Chains.find(scope);
+    if (chains == m_Chains.end())
+        return;
+    for (const Chain& chain : chains->second)
+        if (!chain.m_InnerReceiving.IsEmpty() && !chain.m_OuterSource.IsEmpty())
+            (*chain.m_OuterSource).Port::TakeDataFrom(*chain.m_InnerReceiving);
+}
+
 Scope* ControlFlowFilter::GetOwnScope(const ScopeHandle& scope) const
 {
     if (scope.IsEmpty() || scope.GetOwner() != static_cast<const ScopeOwner*>(this))
