@@ -1,4 +1,5 @@
 // Port, scope and port-pair references of the blueprint serializer through the save numbers.
+#include "DiveDedav/Blueprint.h"
 #include "DiveDedav/GlobalScopeOwner.h"
 #include "DiveDedav/Serializer.h"
 #include "support/FlowGraphTestSupport.h"
@@ -51,7 +52,7 @@ protected:
     }
 
     Ulvo::Core m_Core;
-    StubBlueprint m_Blueprint;
+    Blueprint m_Blueprint{nullptr, nullptr};
     std::shared_ptr<PlainFilter> m_pFilter;
     std::shared_ptr<GlobalScopeOwner> m_pScopes;
     PortHandle<Port> m_hIn;
