@@ -2,6 +2,7 @@
 #include "DiveDedav/BasicXMLSerializer.h"
 #include "DiveDedav/Dictionary.h"
 #include "support/FlowGraphTestSupport.h"
+#include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,6 @@ namespace
 using FlowGraphTest::ErrorText;
 using Ulvo::Serialization::Serialize;
 
-std::string Print(const TiXmlNode& node)
-{
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    node.Accept(&printer);
-    return printer.Str();
-}
-
 // A document "<root>...</root>" with the root as the serializer's current node.
 class SerializerFixture : public ::testing::Test
 {
@@ -68,7 +61,7 @@ protected:
             m_Document.LinkEndChild(new TiXmlElement("root"));
         return m_Document.FirstChildElement("root");
     }
-    std::string RootText() { return Print(*Root()); }
+    std::string RootText() { return UlvoTest::PrintXml(*Root()); }
 
     TiXmlDocument m_Document;
 };
@@ -162,12 +155,7 @@ TEST_F(SerializerFixture, ErrorTextsOfTheNamedValueForms)
     float f = 0;
     std::string s;
     std::wstring ws;
-    const struct
-    {
-        const char* what;
-        std::function<void()> action;
-        std::string text;
-    } cases[] = {
+    const UlvoTest::ErrorCase cases[] = {
         {"missing int", [&] { reader.Serialize("missing", i); }, "pElem != nullptr"},
         {"missing float", [&] { reader.Serialize("missing", f); }, "pElem != nullptr"},
         {"int without value", [&] { reader.Serialize("x", i); }, "pStr != nullptr"},
@@ -197,12 +185,7 @@ TEST_F(SerializerFixture, WritingANameTwiceFails)
     std::vector<int> v;
     Ulvo::Dictionary dictionary;
     Ulvo::Vector2f vector2;
-    const struct
-    {
-        const char* what;
-        std::function<void()> action;
-        std::string text;
-    } cases[] = {
+    const UlvoTest::ErrorCase cases[] = {
         {"bool", [&] { writer.Serialize("n", b); }, "!HasNodeElement( strName )"},
         {"int", [&] { writer.Serialize("n", i); }, "!HasNodeElement( strName )"},
         {"unsigned", [&] { writer.Serialize("n", u); }, "!HasNodeElement( strName )"},
@@ -252,12 +235,7 @@ TEST_F(SerializerFixture, TheCurrentNodeIsUnchangedAfterEveryCall)
     std::map<int, int> map;
     int ok = 0;
     std::wstring ws;
-    const struct
-    {
-        const char* what;
-        std::function<void()> action;
-        std::string text;
-    } cases[] = {
+    const UlvoTest::ErrorCase cases[] = {
         {"vector item", [&] { reader.SerializeVector("v", v, "Item"); }, "pElem != nullptr"},
         {"record", [&] { Serialize(reader, "material", material); }, "pElem != nullptr"},
         {"map item", [&] { reader.Serialize("map", map); }, "XML Element does not exist"},
@@ -399,7 +377,7 @@ TEST_F(SerializerFixture, ObjectFormsOfVectorsMatricesAndRecords)
     }
     TiXmlElement* pV4 = Root()->FirstChildElement("v4");
     ASSERT_NE(nullptr, pV4);
-    EXPECT_EQ("<v4><x value=\"1\" /><y value=\"2\" /><z value=\"3\" /><w value=\"4\" /></v4>", Print(*pV4));
+    EXPECT_EQ("<v4><x value=\"1\" /><y value=\"2\" /><z value=\"3\" /><w value=\"4\" /></v4>", UlvoTest::PrintXml(*pV4));
     TiXmlElement* pM4 = Root()->FirstChildElement("m4");
     ASSERT_NE(nullptr, pM4);
     int count = 0;
@@ -410,7 +388,7 @@ TEST_F(SerializerFixture, ObjectFormsOfVectorsMatricesAndRecords)
     EXPECT_EQ("<material><vColor><x value=\"0.25\" /><y value=\"0\" /><z value=\"0\" /></vColor>"
               "<fShininess value=\"8\" /><vIndices><STL_Item><Item value=\"1\" /></STL_Item>"
               "<STL_Item><Item value=\"2\" /></STL_Item></vIndices></material>",
-              Print(*Root()->FirstChildElement("material")));
+              UlvoTest::PrintXml(*Root()->FirstChildElement("material")));
 
     Ulvo::Vector4d readV4;
     Ulvo::Matrix33f readM3;

@@ -6,6 +6,7 @@
 #include "DiveDedav/Serializer.h"
 #include "Singleton/DependentSingleton.h"
 #include "support/FlowGraphTestSupport.h"
+#include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -137,13 +138,6 @@ private:
     Blueprint& m_Blueprint;
 };
 
-std::string Print(const TiXmlNode& node)
-{
-    TiXmlPrinter printer;
-    node.Accept(&printer);
-    return printer.Str();
-}
-
 class BlueprintFileTest : public ::testing::Test
 {
 protected:
@@ -224,7 +218,7 @@ protected:
         TiXmlDocument document;
         SaveInfo saveInfo;
         blueprint.Save(saveInfo, &document);
-        return Print(document);
+        return UlvoTest::PrintXml(document, false);
     }
 
     // Loads the text into a new blueprint.
@@ -274,13 +268,10 @@ TEST_F(BlueprintFileTest, ExistingDocumentContentStays)
     document.Parse("<root><Configuration /><DiveDedav><GUI /></DiveDedav></root>");
     SaveInfo saveInfo;
     NewBlueprint()->Save(saveInfo, &document);
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    document.Accept(&printer);
     EXPECT_EQ("<?xml version=\"1.0\" ?><root><Configuration /><DiveDedav><GUI /><Blueprint>"
               "<Architecture value=\"32\" /><VersionMajor value=\"0\" /><VersionMinor value=\"4\" />"
               "<VersionPatch value=\"3\" /></Blueprint></DiveDedav></root>",
-              std::string(printer.CStr()));
+              UlvoTest::PrintXml(document));
 }
 
 TEST_F(BlueprintFileTest, RoundTripReproducesScopesChainsEdgesAndSettings)

@@ -3,6 +3,7 @@
 #include "DiveDedav/GlobalScopeOwner.h"
 #include "DiveDedav/Serializer.h"
 #include "support/FlowGraphTestSupport.h"
+#include "support/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@ namespace
 using namespace FlowGraphTest;
 using Ulvo::DiveDedav::Serialization::SaveInfo;
 using Ulvo::DiveDedav::Serialization::Serializer;
-
-std::string Print(const TiXmlNode& node)
-{
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    node.Accept(&printer);
-    return printer.Str();
-}
 
 // A filter with ports 0 (receiving) and 1 (source) numbered 10 and 11, and two scopes of a
 // global scope owner numbered 0 and 1.
@@ -79,7 +72,7 @@ TEST_F(SerializerTest, ReferencesAreWrittenAsSaveNumbers)
     EXPECT_EQ("<UserData><hIn PortID=\"10\" /><hOut PortID=\"11\" /><hUnnumbered PortID=\"-1\" />"
               "<hEmpty PortID=\"-1\" /><InScope ScopeID=\"1\" /><Pair><STL_Pair_First><Key PortID=\"11\" />"
               "</STL_Pair_First><STL_Pair_Second><Value PortID=\"10\" /></STL_Pair_Second></Pair></UserData>",
-              Print(*Node()));
+              UlvoTest::PrintXml(*Node()));
     EXPECT_EQ(SaveInfo::ms_uiNoNumber, m_SaveInfo.GetPortID(hUnnumbered));
     EXPECT_EQ(0u, m_SaveInfo.m_PortToID.count(hUnnumbered)) << "a lookup adds nothing";
 }
@@ -125,12 +118,7 @@ TEST_F(SerializerTest, ReferenceFailures)
     ScopeHandle hScope;
     std::pair<PortHandle<Port>, PortHandle<Port>> pair;
     Serializer reader = Reader();
-    const struct
-    {
-        const char* what;
-        std::function<void()> action;
-        std::string text;
-    } cases[] = {
+    const UlvoTest::ErrorCase cases[] = {
         {"missing port", [&] { reader.Serialize("hMissing", hPort); }, "HasNodeElement( strName ) == IsReader()"},
         {"missing typed port", [&] { reader.Serialize("hMissing", hTyped); },
          "HasNodeElement( strName ) == IsReader()"},
@@ -176,7 +164,7 @@ TEST_F(SerializerTest, VectorsOfTypedHandlesAndChainMapsRoundTrip)
               "<STL_Pair_Second><STL_Value><STL_Pair_First><Key PortID=\"11\" /></STL_Pair_First><STL_Pair_Second>"
               "<Value PortID=\"-1\" /></STL_Pair_Second></STL_Value></STL_Pair_Second></STL_Item></ScopeMap>"
               "</STL_Pair_Second></STL_Item></Chains></UserData>",
-              Print(*Node()));
+              UlvoTest::PrintXml(*Node()));
     std::vector<PortHandle<NumberPort>> readHandles;
     std::map<ScopeHandle, std::map<Pair, Pair>> readChains;
     Serializer reader = Reader();
