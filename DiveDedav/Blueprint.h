@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class TiXmlNode;
+
 namespace Ulvo
 {
 class LoggerInterface;
@@ -27,6 +29,11 @@ class Port;
 class PortOwner;
 class ScopeItem;
 class ScopeOwner;
+
+namespace Serialization
+{
+struct SaveInfo;
+}
 
 // Held in a std::shared_ptr; its creator calls CreateGlobalScope before adding items.
 // The blueprint owns its items and edges through shared pointers (others may share
@@ -119,6 +126,16 @@ public:
     // How many ports of the blueprint's items and scopes were removed so far; a plan made
     // at another count points to ports that may be gone.
     unsigned long GetPortRemovals() const { return m_ulPortRemovals; }
+
+    // Numbers every registered scope (the global scope 0, the others from 1 in scope-map
+    // order), then every port owner and port: the scopes, the filters, the control-flow filters.
+    void CreateSaveInfo(Serialization::SaveInfo& saveInfo) const;
+    // Writes the blueprint below the document's "root" > "DiveDedav" (both made when missing).
+    Serialization::SaveInfo& Save(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument);
+    // Replaces the contents with the document's. What cannot be read is skipped or replaced by
+    // a fresh item, item by item and edge by edge, and reported to the logger. Throws
+    // std::invalid_argument "XML Element does not exist" without "root" or "DiveDedav".
+    Serialization::SaveInfo& Load(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument);
 
     FilterRegistry* GetFilterRegistry() const;
     LoggerInterface* GetLogger() const;
