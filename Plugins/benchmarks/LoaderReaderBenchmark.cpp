@@ -2,6 +2,7 @@
 // generated files; prints how long each reader takes relative to its counterpart.
 #include "Plugins/ImageLoader/TgaImageReader/TgaReader.h"
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
+#include "tests/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <tiny_obj_loader.h>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -183,28 +183,6 @@ BENCHMARK_TEMPLATE(TgaStbImage, &Inputs::tga)->Name("TgaStbImage")->Unit(benchma
 BENCHMARK_TEMPLATE(TgaUlvo, &Inputs::tgaRle)->Name("TgaRleUlvo")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TgaStbImage, &Inputs::tgaRle)->Name("TgaRleStbImage")->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration besides printing it.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const std::string& ours, const std::string& theirs) const
-    {
-        const auto a = m_Times.find(ours), b = m_Times.find(theirs);
-        if (a == m_Times.end() || b == m_Times.end() || b->second <= 0)
-            return;
-        std::printf("%s / %s = %.3f (below 1: ours is faster)\n", ours.c_str(), theirs.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,7 +190,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     std::printf("Writing the inputs (%d triangles, %dx%d TGA) ...\n", 2 * kGridQuads * kGridQuads, kImageSize, kImageSize);
     GetInputs();
-    RatioReporter reporter;
+    UlvoTest::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("ObjUlvo/min_time:2.000", "ObjTinyObjLoader/min_time:2.000");
     reporter.PrintRatio("TgaUlvo", "TgaStbImage");
