@@ -3,8 +3,10 @@
 // STUB_DEVICE_KIND_full exports all four entry points; STUB_DEVICE_KIND_creatoronly
 // exports only CreateRenderDevice; STUB_DEVICE_KIND_nulldevice exports all four but
 // makes no device.
+#include "DiveDedav/Serializer.h"
 #include "Engine/BaseContextFactory.h"
 #include "Engine/BaseWindowHandlerFactory.h"
+#include "Engine/ConfigurationSerializer.h"
 #include "Engine/RenderDevice.h"
 #include "Engine/RenderDeviceEntryPoints.h"
 #include "Engine/tests/plugins/PluginTestRecorder.h"
@@ -70,7 +72,10 @@ private:
     Ulvo::GFX::BaseContext* m_pShared;
 };
 
-void StubLibraryOptions::Serialize(Ulvo::GFX::ConfigurationSerializer&) {}
+void StubLibraryOptions::Serialize(Ulvo::GFX::ConfigurationSerializer& serializer)
+{
+    serializer.Serialize("iSamples", m_iSamples);
+}
 
 class StubLibraryHandler : public Ulvo::GFX::RenderWindowHandler
 {
@@ -97,7 +102,10 @@ private:
     int m_iColour = UlvoTest::g_iStubDefaultColour;
 };
 
-void StubLibraryHandler::Serialize(Ulvo::DiveDedav::Serialization::Serializer&) {}
+void StubLibraryHandler::Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
+{
+    serializer.Serialize("iColour", m_iColour);
+}
 
 class StubLibraryHandlerFactory : public Ulvo::GFX::BaseWindowHandlerFactory
 {
