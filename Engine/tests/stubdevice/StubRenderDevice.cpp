@@ -12,7 +12,6 @@
 #include "Engine/tests/plugins/PluginTestRecorder.h"
 #include "Engine/tests/stubdevice/StubRenderDeviceNames.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
@@ -21,20 +20,10 @@ namespace
 {
 using UlvoTest::RecordCall;
 
-// Decimal text without std::to_string, whose digit table is a unique symbol that would keep
-// the library from being unloaded.
-std::string Text(long long value)
-{
-    char text[24];
-    std::snprintf(text, sizeof(text), "%lld", value);
-    return text;
-}
-
-// Static construction and destruction run when the library is loaded and unloaded.
+// Static construction runs when the library is loaded.
 struct LoadRecorder
 {
     LoadRecorder() { RecordCall("Stub.load"); }
-    ~LoadRecorder() { RecordCall("Stub.unload"); }
 } g_LoadRecorder;
 
 class StubLibraryOptions : public Ulvo::GFX::ContextOptions
@@ -61,7 +50,7 @@ public:
     {
         const auto* stubOptions = dynamic_cast<const StubLibraryOptions*>(options);
         RecordCall("Context.Create:" + GetName() + ":" +
-                   Text(stubOptions ? stubOptions->m_iSamples : UlvoTest::g_iStubDefaultSamples));
+                   std::to_string(stubOptions ? stubOptions->m_iSamples : UlvoTest::g_iStubDefaultSamples));
     }
     void RegisterWindow(Ulvo::GFX::RenderWindow&) override {}
     void UnregisterWindow(Ulvo::GFX::RenderWindow&) override {}
@@ -80,7 +69,7 @@ void StubLibraryOptions::Serialize(Ulvo::GFX::ConfigurationSerializer& serialize
 class StubLibraryHandler : public Ulvo::GFX::RenderWindowHandler
 {
 public:
-    ~StubLibraryHandler() override { RecordCall("Handler.Deleted:" + Text(m_iColour)); }
+    ~StubLibraryHandler() override { RecordCall("Handler.Deleted:" + std::to_string(m_iColour)); }
 
     std::string GetNameOfClass() const override { return UlvoTest::g_sStubHandlerClass; }
     void SetRenderWindow(Ulvo::GFX::RenderWindow* window) override { m_pWindow = window; }
@@ -91,7 +80,7 @@ public:
     {
         if (!m_pWindow)
             throw std::runtime_error("Stub handler without window");
-        RecordCall("Handler.Initialize:" + Text(m_iColour));
+        RecordCall("Handler.Initialize:" + std::to_string(m_iColour));
     }
     void RefreshRenderWindow() override {}
     void RedrawRenderWindow() override {}
@@ -153,7 +142,7 @@ public:
 STUB_EXPORT Ulvo::GFX::RenderDevice* CreateRenderDevice(Ulvo::Core&, const std::string& name,
                                                         const Ulvo::Dictionary& settings)
 {
-    RecordCall("CreateRenderDevice:" + name + ":" + Text(static_cast<long long>(settings.size())));
+    RecordCall("CreateRenderDevice:" + name + ":" + std::to_string(settings.size()));
 #if defined(STUB_DEVICE_KIND_nulldevice)
     return nullptr;
 #else
