@@ -37,15 +37,20 @@ void DependentSingletonBase::AddEntry(Core& core, Entry entry, const std::string
 
 void DependentSingletonBase::ReleaseInstances(Core& core)
 {
+    ReleaseOtherInstances(core, g_sPluginManagerName);
+    GetStaticMap()[&core].clear();
+}
+
+void DependentSingletonBase::ReleaseOtherInstances(Core& core, const std::string& keptName)
+{
     CoreMap& entries = GetStaticMap()[&core];
     for (auto it = entries.begin(); it != entries.end();)
     {
         auto next = std::next(it);
-        if (it->first != g_sPluginManagerName)
+        if (it->first != keptName)
             entries.erase(it);
         it = next;
     }
-    entries.clear();
 }
 
 std::list<BaseAutolist*>& BaseAutolist::GetEntry(const std::string& name)

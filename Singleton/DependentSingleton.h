@@ -24,6 +24,8 @@ public:
 
     // Destroys every instance of the core in ascending name order, "Ulvo::PluginManager" last.
     static void ReleaseInstances(Core& core);
+    // Destroys every instance of the core but the named one, in ascending name order.
+    static void ReleaseOtherInstances(Core& core, const std::string& keptName);
 
 protected:
     // The core's entry of that name; an empty entry is created for a name not yet present.

@@ -8,10 +8,11 @@ function(ulvo_shared_library name)
   set_target_properties(${name} PROPERTIES PREFIX "")
 endfunction()
 
-# A plug-in: hidden symbols (only GetPluginDescription is exported), staged in
-# Plugins/, no "lib" prefix.
+# A plug-in: hidden symbols (only GetPluginDescription is exported, also none of
+# the static libraries it links), staged in Plugins/, no "lib" prefix.
 function(ulvo_plugin name)
   add_library(${name} MODULE ${ARGN})
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden

@@ -1,0 +1,175 @@
+// Control-flow filters: their own ports, their scopes' ports and the chains between them.
+#include "DiveDedav/ControlFlowFilter.h"
+
+#include "DiveDedav/Blueprint.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+namespace
+{
+// Renames the port of a handle that is not empty; a handle with an index but no
+// owner throws "Null pointer exception in PortHandle".
+void RenameChainedPort(const PortHandle<Port>& handle, const std::string& name)
+{
+    if (handle.GetIndex() == PortHandle<Port>::ms_EmptyIndex)
+        return;
+    if (Port* port = handle.operator->())
+        port->SetName(name);
+}
+
+bool HoldsPort(const ControlFlowFilter::Chain& chain, const PortHandle<Port>& handle)
+{
+    return chain.m_OuterReceiving == handle || chain.m_OuterSource == handle || chain.m_InnerSource == handle ||
+           chain.m_InnerReceiving == handle;
+}
+} // namespace
+
+ControlFlowFilter::ControlFlowFilter(Core& core, const std::string& typeName, const std::string& name)
+    : ScopeItem(name), m_sTypeName(typeName), m_pCore(&core)
+{
+}
+
+ControlFlowFilter::~ControlFlowFilter() {}
+
+std::shared_ptr<ScopeItem> ControlFlowFilter::GetScopeItem()
+{
+    return shared_from_this();
+}
+
+std::shared_ptr<ScopeOwner> ControlFlowFilter::GetSharedScopeOwner()
+{
+    return shared_from_this();
+}
+
+void ControlFlowFilter::AddScopePort(PortHandle<Port>& /*handle*/, std::unique_ptr<Port> /*port*/, int /*option*/,
+                                     ScopeHandle /*scope*/)
+{
+}
+
+void ControlFlowFilter::RemovePort(PortHandle<Port> handle)
+{
+    if (handle.IsEmpty() || handle.GetOwner() != this || !GetPort(handle.GetIndex()))
+        return;
+    NotifyObservers([&](ControlFlowFilterObserver& observer) { observer.OnPortRemoved(handle); });
+    ErasePort(handle.GetIndex());
+}
+
+void ControlFlowFilter::RemoveScopePort(ScopeHandle scope, PortHandle<Port> handle)
+{
+    Scope* target = GetOwnScope(scope);
+    if (!target || handle.IsEmpty() || handle.GetOwner() != target || !target->GetPort(handle.GetIndex()))
+        return;
+    NotifyObservers([&](ControlFlowFilterObserver& observer) { observer.OnScopePortRemoved(scope, handle); });
+    target->RemovePort(handle);
+}
+
+void ControlFlowFilter::AddChain(ScopeHandle scope, const Chain& chain)
+{
+    if (!GetOwnScope(scope))
+        return;
+    std::set<Chain>& chains = m_Chains[scope];
+    chains.erase(chain);
+    chains.insert(chain);
+}
+
+bool ControlFlowFilter::IsChainedPort(unsigned int index, const PortOwner* owner) const
+{
+    const PortHandle<Port> handle(const_cast<PortOwner*>(owner), index);
+    for (const auto& entry : m_Chains)
+        for (const Chain& chain : entry.second)
+            if (HoldsPort(chain, handle))
+                return true;
+    return false;
+}
+
+ControlFlowFilter::OuterPair ControlFlowFilter::GetChainParent(PortHandle<Port> handle) const
+{
+    for (const auto& entry : m_Chains)
+        for (const Chain& chain : entry.second)
+            if (HoldsPort(chain, handle))
+                return OuterPair(chain.m_OuterReceiving, chain.m_OuterSource);
+    throw std::runtime_error("Chain Parent could not be found! Invalid Port?");
+}
+
+void ControlFlowFilter::RenamePort(PortHandle<Port> handle, const std::string& name)
+{
+    if (handle.GetIndex() == PortHandle<Port>::ms_EmptyIndex)
+        return;
+    const OuterPair parent = GetChainParent(handle);
+    Chain key;
+    key.m_OuterReceiving = parent.first;
+    key.m_OuterSource = parent.second;
+    for (const ScopeHandle& scope : GetScopeHandles())
+    {
+        // A scope without this chain gets one with empty inner ports.
+        const Chain& chain = *m_Chains[scope].insert(key).first;
+        RenameChainedPort(chain.m_InnerSource, name);
+        RenameChainedPort(chain.m_InnerReceiving, name);
+    }
+    RenameChainedPort(parent.first, name);
+    RenameChainedPort(parent.second, name);
+}
+
+void ControlFlowFilter::RemoveChain(PortHandle<Port> outerReceiving, PortHandle<Port> outerSource)
+{
+    Chain key;
+    key.m_OuterReceiving = outerReceiving;
+    key.m_OuterSource = outerSource;
+    for (auto& entry : m_Chains)
+    {
+        auto found = entry.second.find(key);
+        if (found == entry.second.end())
+            continue;
+        const Chain chain = *found;
+        RemoveScopePort(entry.first, chain.m_InnerSource);
+        RemoveScopePort(entry.first, chain.m_InnerReceiving);
+        entry.second.erase(key);
+    }
+    RemovePort(outerReceiving);
+    RemovePort(outerSource);
+    NotifyUpdateLayout();
+}
+
+void ControlFlowFilter::RemoveUnconnectedChains()
+{
+    if (m_Chains.empty())
+        return;
+    std::vector<Chain> candidates;
+    for (const Chain& chain : m_Chains.begin()->second)
+        if (!IsConnected(chain.m_OuterReceiving) && !IsConnected(chain.m_OuterSource))
+            candidates.push_back(chain);
+    for (const auto& entry : m_Chains)
+        for (const Chain& chain : entry.second)
+            if (IsConnected(chain.m_InnerSource) || IsConnected(chain.m_InnerReceiving))
+                for (auto it = candidates.begin(); it != candidates.end();)
+                    it = (!(*it < chain) && !(chain < *it)) ? candidates.erase(it) : it + 1;
+    for (const Chain& candidate : candidates)
+        RemoveChain(candidate.m_OuterReceiving, candidate.m_OuterSource);
+    NotifyUpdateLayout();
+}
+
+Scope* ControlFlowFilter::GetOwnScope(const ScopeHandle& scope) const
+{
+    if (scope.IsEmpty() || scope.GetOwner() != static_cast<const ScopeOwner*>(this))
+        return nullptr;
+    return GetScope(scope.GetIndex());
+}
+
+bool ControlFlowFilter::IsConnected(const PortHandle<Port>& handle) const
+{
+    if (handle.IsEmpty() || !GetBlueprint())
+        return false;
+    return GetBlueprint()->IsPortConnected(handle);
+}
+
+void ControlFlowFilter::NotifyUpdateLayout()
+{
+    NotifyObservers([this](ControlFlowFilterObserver& observer) { observer.UpdateLayout(this); });
+}
+} // namespace DiveDedav
+} // namespace Ulvo

@@ -1,0 +1,126 @@
+// The base of control-flow filters: items that own scopes and run them themselves.
+#pragma once
+
+#include "DiveDedav/BaseSubjectT.h"
+#include "DiveDedav/ControlFlowFilterObserver.h"
+#include "DiveDedav/Core.h"
+#include "DiveDedav/ScopeItem.h"
+#include "DiveDedav/ScopeOwner.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+// The filter's outer ports are tied to the inner ports of each of its scopes in chains.
+// Before a scope runs, an outer receiving port hands on to its inner source port; after
+// it ran, the inner receiving port hands on to the outer source port.
+class ControlFlowFilter : public ScopeItem,
+                          public ScopeOwner,
+                          public BaseSubjectT<ControlFlowFilterObserver>,
+                          public std::enable_shared_from_this<ControlFlowFilter>
+{
+public:
+    // Any handle may be empty; the inbound half (outer receiving to inner source) and the
+    // outbound half (inner receiving to outer source) are used independently. The outer
+    // pair identifies a chain; the same pair may have a chain in every scope.
+    struct Chain
+    {
+        PortHandle<Port> m_OuterReceiving;
+        PortHandle<Port> m_OuterSource;
+        PortHandle<Port> m_InnerSource;
+        PortHandle<Port> m_InnerReceiving;
+
+        bool operator<(const Chain& other) const
+        {
+            if (m_OuterReceiving != other.m_OuterReceiving)
+                return m_OuterReceiving < other.m_OuterReceiving;
+            return m_OuterSource < other.m_OuterSource;
+        }
+    };
+    using OuterPair = std::pair<PortHandle<Port>, PortHandle<Port>>;
+    using ChainMap = std::map<ScopeHandle, std::set<Chain>>;
+
+    ControlFlowFilter(Core& core, const std::string& typeName, const std::string& name);
+    ~ControlFlowFilter() override;
+
+    // Both throw std::bad_weak_ptr when the filter is not held by a std::shared_ptr.
+    std::shared_ptr<ScopeItem> GetScopeItem() override;
+    std::shared_ptr<ScopeOwner> GetSharedScopeOwner() override;
+
+    // Declares the filter's ports and scopes.
+    virtual void CreatePorts() = 0;
+    // Adds a port pair when the user connects an edge to a scope (empty scope handle:
+    // the port goes to the filter itself). Option 0 makes the whole chain, 1 only the
+    // inbound half, 2 only the outbound half. This base only destroys the port.
+    virtual void AddScopePort(PortHandle<Port>& handle, std::unique_ptr<Port> port, int option, ScopeHandle scope);
+
+    // Inserts the port into the filter's own table, fills the handle and then tells the
+    // observers. A null port is not inserted and leaves the handle empty.
+    template <typename T>
+    void AddPort(PortHandle<T>& handle, std::unique_ptr<Port> port)
+    {
+        const PortHandle<Port> added = PortOwner::AddPort(std::move(port));
+        handle = added;
+        if (!added.IsEmpty())
+            NotifyObservers([&](ControlFlowFilterObserver& observer) { observer.OnPortAdded(added); });
+    }
+
+    // Adds the port to one of this filter's scopes (whose observers are told) and then
+    // tells this filter's observers. A scope of another owner takes nothing.
+    template <typename T>
+    void AddScopePortTo(ScopeHandle scope, PortHandle<T>& handle, std::unique_ptr<Port> port)
+    {
+        handle = PortHandle<T>();
+        Scope* target = GetOwnScope(scope);
+        if (!target)
+            return;
+        PortHandle<Port> added;
+        target->AddPort(added, std::move(port));
+        handle = added;
+        if (!added.IsEmpty())
+            NotifyObservers([&](ControlFlowFilterObserver& observer) { observer.OnScopePortAdded(scope, added); });
+    }
+
+    // Tells the observers, then destroys the port of the filter itself. A handle that is
+    // empty, belongs to another owner or whose port is gone changes nothing.
+    void RemovePort(PortHandle<Port> handle);
+    // Tells this filter's observers, then removes the port from one of its scopes (whose
+    // observers are told as well).
+    void RemoveScopePort(ScopeHandle scope, PortHandle<Port> handle);
+
+    // Enters the chain under one of this filter's scopes, replacing one with the same outer pair.
+    void AddChain(ScopeHandle scope, const Chain& chain);
+    const ChainMap& GetChains() const { return m_Chains; }
+    // Whether any handle of any chain of any scope is that port.
+    bool IsChainedPort(unsigned int index, const PortOwner* owner) const;
+    // The outer pair of the first chain holding the port; std::runtime_error
+    // "Chain Parent could not be found! Invalid Port?" when no chain does.
+    OuterPair GetChainParent(PortHandle<Port> handle) const;
+    // Gives the port and every port chained to it, in every scope, the name.
+    void RenamePort(PortHandle<Port> handle, const std::string& name);
+    // Removes the chain's inner ports in every scope, then its outer ports.
+    void RemoveChain(PortHandle<Port> outerReceiving, PortHandle<Port> outerSource);
+    // Removes every chain none of whose ports, outer or inner in any scope, has an edge.
+    void RemoveUnconnectedChains();
+
+    // The name under which the filter was registered.
+    const std::string& GetTypeName() const { return m_sTypeName; }
+    Core& GetCore() const { return *m_pCore; }
+
+private:
+    Scope* GetOwnScope(const ScopeHandle& scope) const;
+    bool IsConnected(const PortHandle<Port>& handle) const;
+    void NotifyUpdateLayout();
+
+    std::string m_sTypeName;
+    Core* m_pCore;
+    ChainMap m_Chains;
+};
+} // namespace DiveDedav
+} // namespace Ulvo

@@ -1,0 +1,58 @@
+// The table of ports that a filter, control-flow filter or scope owns.
+#pragma once
+
+#include "DiveDedav/Port.h"
+#include "DiveDedav/PortHandle.h"
+#include "DiveDedav/PortsByDirection.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+class ScopeItem;
+
+class PortOwner
+{
+public:
+    using PortMap = std::map<unsigned int, std::unique_ptr<Port>>;
+
+    explicit PortOwner(const std::string& name);
+    virtual ~PortOwner() = 0;
+    // The owner as scope item; empty for a scope, which is not an item.
+    virtual std::shared_ptr<ScopeItem> GetScopeItem() = 0;
+
+    PortOwner(const PortOwner&) = delete;
+    PortOwner& operator=(const PortOwner&) = delete;
+
+    // The raw insertion under GetNextPortID, without telling anybody; filters, control-flow
+    // filters and scopes add ports through their own AddPort. A null port is not inserted
+    // and yields the empty handle.
+    PortHandle<Port> AddPort(std::unique_ptr<Port> port);
+    Port* GetPort(unsigned int index) const;
+    // In ascending index order.
+    std::vector<PortHandle<Port>> GetPortHandles() const;
+    PortsByDirection GetPortsByDirection() const;
+    unsigned int GetNumSourcePorts() const;
+    unsigned int GetNumReceivingPorts() const;
+    // One more than the largest index in use; 0 without ports. Gaps stay gaps, but the
+    // largest index is handed out again after its port was removed.
+    unsigned int GetNextPortID() const;
+
+    const std::string& GetName() const { return m_sName; }
+    void SetName(const std::string& name) { m_sName = name; }
+
+protected:
+    // Destroys the port with that index; an index not in the table erases nothing.
+    void ErasePort(unsigned int index);
+
+private:
+    PortMap m_Ports;
+    std::string m_sName;
+};
+} // namespace DiveDedav
+} // namespace Ulvo

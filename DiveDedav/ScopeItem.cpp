@@ -1,0 +1,40 @@
+// Default operations of scope items and the required-connection check.
+#include "DiveDedav/ScopeItem.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/LoggerInterface.h"
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+ScopeItem::ScopeItem(const std::string& name) : PortOwner(name) {}
+
+ScopeItem::~ScopeItem() {}
+
+void ScopeItem::Initialize() {}
+
+void ScopeItem::Execute(ScopeExecuter& /*executer*/) {}
+
+void ScopeItem::Serialize(Serialization::Serializer& /*serializer*/) {}
+
+bool ScopeItem::CheckRequiredConnections(const Blueprint& blueprint, LoggerInterface* logger)
+{
+    bool allConnected = true;
+    for (const PortHandle<Port>& handle : GetPortHandles())
+    {
+        if (handle.IsEmpty())
+            ThrowNullPortHandle();
+        const Port* port = handle.operator->();
+        if (!port || port->IsOptional() || port->IsSourcePort())
+            continue;
+        if (blueprint.IsPortConnected(handle))
+            continue;
+        if (logger)
+            logger->LogError(GetName() + ": Port \"" + port->GetName() + "\" requires a connection to run.\n");
+        allConnected = false;
+    }
+    return allConnected;
+}
+} // namespace DiveDedav
+} // namespace Ulvo

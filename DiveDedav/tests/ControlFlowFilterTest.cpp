@@ -1,0 +1,295 @@
+// Scopes, scope owners and control-flow filters: numbering, registration, scope ports and chains.
+#include "support/FlowGraphTestSupport.h"
+
+#include "DiveDedav/GlobalScopeOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace FlowGraphTest;
+
+namespace
+{
+// Records every notification of a control-flow filter and of its scopes as text.
+class Recorder : public ControlFlowFilterObserver, public ScopeObserver
+{
+public:
+    void UpdateLayout(ControlFlowFilter*) override { m_Log.push_back("layout"); }
+    void OnScopePortAdded(ScopeHandle, PortHandle<Port> handle) override
+    {
+        m_Log.push_back("scope port added " + handle->GetName());
+    }
+    void OnPortAdded(PortHandle<Port> handle) override { m_Log.push_back("port added " + handle->GetName()); }
+    void OnScopePortRemoved(ScopeHandle, PortHandle<Port> handle) override
+    {
+        m_Log.push_back("scope port removed " + handle->GetName());
+    }
+    void OnPortRemoved(PortHandle<Port> handle) override { m_Log.push_back("port removed " + handle->GetName()); }
+    void OnPortRemoved(Scope* scope, PortHandle<Port> handle) override
+    {
+        m_Log.push_back(scope->GetName() + " removes " + handle->GetName());
+    }
+    using ScopeObserver::OnPortAdded;
+
+    std::vector<std::string> m_Log;
+};
+
+// Two scopes; AddScopePort makes chains of clones around the given port.
+class LoopFilter : public ControlFlowFilter
+{
+public:
+    LoopFilter(Ulvo::Core& core, const std::string& name) : ControlFlowFilter(core, name, name) {}
+
+    void CreatePorts() override
+    {
+        m_Body = AddScope(std::unique_ptr<Scope>(new Scope("Body")));
+        m_Else = AddScope(std::unique_ptr<Scope>(new Scope("Else")));
+    }
+
+    // The given port is the outer one of its direction (the filter's own side only); the
+    // option picks the halves: 0 both, 1 inbound, 2 outbound.
+    void AddScopePort(PortHandle<Port>& handle, std::unique_ptr<Port> port, int option, ScopeHandle scope) override
+    {
+        if (!scope.IsEmpty() || !port)
+            return;
+        const bool inbound = option != 2, outbound = option != 1;
+        const std::unique_ptr<Port> model = port->Clone(PortType::Source);
+        Chain chain;
+        PortHandle<Port>& own = port->IsSourcePort() ? chain.m_OuterSource : chain.m_OuterReceiving;
+        AddPort(own, std::move(port));
+        handle = own;
+        if (inbound && chain.m_OuterReceiving.IsEmpty())
+            AddPort(chain.m_OuterReceiving, model->Clone(PortType::Receiving));
+        if (outbound && chain.m_OuterSource.IsEmpty())
+            AddPort(chain.m_OuterSource, model->Clone(PortType::Source));
+        for (const ScopeHandle& each : GetScopeHandles())
+        {
+            Chain inner = chain;
+            if (inbound)
+                AddScopePortTo(each, inner.m_InnerSource, model->Clone(PortType::Source));
+            if (outbound)
+                AddScopePortTo(each, inner.m_InnerReceiving, model->Clone(PortType::Receiving));
+            AddChain(each, inner);
+        }
+    }
+
+    ScopeHandle m_Body, m_Else;
+};
+
+// A control-flow filter that does not override AddScopePort.
+class BareControlFlowFilter : public ControlFlowFilter
+{
+public:
+    BareControlFlowFilter(Ulvo::Core& core, const std::string& name) : ControlFlowFilter(core, name, name) {}
+    void CreatePorts() override {}
+};
+
+struct ControlFlowFixture : ::testing::Test
+{
+    ControlFlowFixture()
+    {
+        loop->SetBlueprint(&blueprint);
+        loop->CreatePorts();
+        loop->RegisterObserver(&recorder);
+        for (const ScopeHandle& scope : loop->GetScopeHandles())
+            scope.GetScope()->RegisterObserver(&recorder);
+    }
+    ~ControlFlowFixture() override
+    {
+        loop->UnregisterObserver(&recorder);
+        for (const ScopeHandle& scope : loop->GetScopeHandles())
+            scope.GetScope()->UnregisterObserver(&recorder);
+    }
+
+    ControlFlowFilter::Chain ChainIn(const ScopeHandle& scope, const PortHandle<Port>& outer) const
+    {
+        for (const ControlFlowFilter::Chain& chain : loop->GetChains().at(scope))
+            if (chain.m_OuterReceiving == outer || chain.m_OuterSource == outer)
+                return chain;
+        return ControlFlowFilter::Chain();
+    }
+    PortHandle<Port> AddChain(const std::string& name, int option = 0)
+    {
+        PortHandle<Port> handle;
+        loop->AddScopePort(handle, MakeNumberPort(PortType::Receiving, name), option, ScopeHandle());
+        return handle;
+    }
+
+    Ulvo::Core core;
+    StubBlueprint blueprint;
+    Recorder recorder;
+    std::shared_ptr<LoopFilter> loop = std::make_shared<LoopFilter>(core, "Loop");
+};
+} // namespace
+
+TEST_F(ControlFlowFixture, ScopesAreNumberedAndRegisteredWithTheBlueprint)
+{
+    EXPECT_EQ(0u, loop->m_Body.GetIndex());
+    EXPECT_EQ(1u, loop->m_Else.GetIndex());
+    EXPECT_EQ(2u, loop->AddScope(std::unique_ptr<Scope>(new Scope("Third"))).GetIndex());
+    EXPECT_EQ(3u, loop->GetScopeHandles().size());
+    ASSERT_EQ(3u, blueprint.m_Registered.size());
+    EXPECT_EQ(loop->m_Else, blueprint.m_Registered[1]);
+    EXPECT_EQ(loop, blueprint.m_Owners[1]);
+    EXPECT_EQ("Body", loop->m_Body.GetScope()->GetName());
+    EXPECT_EQ(nullptr, ScopeHandle(loop.get(), 9).GetScope());
+    EXPECT_EQ(nullptr, ScopeHandle().GetScope());
+    EXPECT_FALSE(loop->m_Body.GetScope()->GetScopeItem());
+    EXPECT_EQ(loop.get(), loop->GetScopeItem().get());
+
+    auto global = std::make_shared<GlobalScopeOwner>(&blueprint);
+    global->SetGlobalScope(global->AddScope(std::unique_ptr<Scope>(new Scope("Global"))));
+    EXPECT_EQ(0u, global->GetGlobalScope().GetIndex());
+    EXPECT_EQ(global, blueprint.m_Owners.back());
+}
+
+TEST_F(ControlFlowFixture, ScopePortsAreAnnouncedAndRemovedWhileReadable)
+{
+    PortHandle<NumberPort> inner;
+    loop->AddScopePortTo(loop->m_Body, inner, MakeNumberPort(PortType::Source, "i"));
+    EXPECT_EQ(loop->m_Body.GetScope(), inner.GetOwner());
+    loop->RemoveScopePort(loop->m_Body, inner);
+    loop->RemoveScopePort(loop->m_Body, inner); // gone: nobody is told
+    EXPECT_EQ((std::vector<std::string>{"scope port added i", "scope port removed i", "Body removes i"}),
+              recorder.m_Log);
+
+    PortHandle<Port> foreign;
+    loop->AddScopePortTo(ScopeHandle(nullptr, 0), foreign, MakeNumberPort(PortType::Source, "x"));
+    EXPECT_TRUE(foreign.IsEmpty());
+}
+
+TEST_F(ControlFlowFixture, ChainsJoinOuterAndInnerPortsPerOption)
+{
+    struct Case
+    {
+        int option;
+        bool receiving, source, innerSource, innerReceiving;
+    } cases[] = {{0, true, true, true, true}, {1, true, false, true, false}, {2, true, true, false, true}};
+    for (const Case& c : cases)
+    {
+        const PortHandle<Port> outer = AddChain("v" + std::to_string(c.option), c.option);
+        for (const ScopeHandle& scope : {loop->m_Body, loop->m_Else})
+        {
+            const ControlFlowFilter::Chain chain = ChainIn(scope, outer);
+            EXPECT_EQ(c.receiving, !chain.m_OuterReceiving.IsEmpty()) << c.option;
+            EXPECT_EQ(c.source, !chain.m_OuterSource.IsEmpty()) << c.option;
+            EXPECT_EQ(c.innerSource, !chain.m_InnerSource.IsEmpty()) << c.option;
+            EXPECT_EQ(c.innerReceiving, !chain.m_InnerReceiving.IsEmpty()) << c.option;
+            if (c.innerSource)
+            {
+                EXPECT_TRUE(loop->IsChainedPort(chain.m_InnerSource.GetIndex(), scope.GetScope()));
+            }
+        }
+    }
+    PortHandle<Port> lone;
+    loop->AddPort(lone, MakeNumberPort(PortType::Receiving, "lone"));
+    EXPECT_FALSE(loop->IsChainedPort(lone.GetIndex(), loop.get()));
+    EXPECT_TRUE(loop->IsChainedPort(0, loop.get()));
+}
+
+TEST_F(ControlFlowFixture, RenamingAnOuterPortRenamesItsChainEverywhere)
+{
+    const PortHandle<Port> outer = AddChain("old");
+    loop->RenamePort(outer, "new");
+    const ControlFlowFilter::Chain body = ChainIn(loop->m_Body, outer);
+    const ControlFlowFilter::Chain other = ChainIn(loop->m_Else, outer);
+    for (const PortHandle<Port>& handle :
+         {body.m_OuterReceiving, body.m_OuterSource, body.m_InnerSource, body.m_InnerReceiving, other.m_InnerSource,
+          other.m_InnerReceiving})
+        EXPECT_EQ("new", handle->GetName());
+
+    // An inner port renames the whole chain as well.
+    loop->RenamePort(other.m_InnerReceiving, "newer");
+    EXPECT_EQ("newer", outer->GetName());
+    EXPECT_EQ("newer", body.m_InnerSource->GetName());
+    loop->RenamePort(PortHandle<Port>(), "ignored");
+}
+
+TEST_F(ControlFlowFixture, PortsInNoChainHaveNoParent)
+{
+    PortHandle<Port> lone;
+    loop->AddPort(lone, MakeNumberPort(PortType::Receiving, "lone"));
+    for (const PortHandle<Port>& handle : {lone, PortHandle<Port>(loop.get(), 42)})
+    {
+        try
+        {
+            loop->RenamePort(handle, "x");
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ("Chain Parent could not be found! Invalid Port?", error.what());
+        }
+    }
+    EXPECT_EQ("lone", lone->GetName());
+}
+
+TEST_F(ControlFlowFixture, AChainGoesOnlyWhenNoneOfItsPortsHasAnEdge)
+{
+    struct Case
+    {
+        const char* connected; // which port of the "kept" chain has an edge
+    } cases[] = {{"outer receiving"}, {"outer source"}, {"inner receiving in the second scope"},
+                 {"inner source in the first scope"}};
+    for (const Case& c : cases)
+    {
+        loop = std::make_shared<LoopFilter>(core, "Loop");
+        loop->SetBlueprint(&blueprint);
+        loop->CreatePorts();
+        blueprint.m_Connected.clear();
+        const PortHandle<Port> kept = AddChain("kept");
+        const PortHandle<Port> dropped = AddChain("dropped");
+        const ControlFlowFilter::Chain first = ChainIn(loop->m_Body, kept);
+        const ControlFlowFilter::Chain second = ChainIn(loop->m_Else, kept);
+        const std::string which = c.connected;
+        blueprint.m_Connected.insert(which == "outer receiving"   ? first.m_OuterReceiving
+                                     : which == "outer source"    ? first.m_OuterSource
+                                     : which == "inner source in the first scope" ? first.m_InnerSource
+                                                                                  : second.m_InnerReceiving);
+        loop->RemoveUnconnectedChains();
+
+        EXPECT_EQ("kept", kept->GetName()) << which;
+        EXPECT_EQ(nullptr, dropped.operator->()) << which;
+        EXPECT_EQ(1u, loop->GetChains().at(loop->m_Body).size()) << which;
+        EXPECT_EQ(1u, loop->GetChains().at(loop->m_Else).size()) << which;
+        EXPECT_EQ(2u, loop->GetPortHandles().size()) << which;
+        EXPECT_EQ(2u, loop->m_Else.GetScope()->GetPortHandles().size()) << which;
+    }
+}
+
+TEST_F(ControlFlowFixture, RemovingAChainTellsScopesThenFilterThenLayout)
+{
+    const PortHandle<Port> outer = AddChain("v");
+    const ControlFlowFilter::Chain chain = ChainIn(loop->m_Body, outer);
+    recorder.m_Log.clear();
+    loop->RemoveChain(chain.m_OuterReceiving, chain.m_OuterSource);
+    EXPECT_EQ((std::vector<std::string>{"scope port removed v", "Body removes v", "scope port removed v",
+                                        "Body removes v", "scope port removed v", "Else removes v",
+                                        "scope port removed v", "Else removes v", "port removed v", "port removed v",
+                                        "layout"}),
+              recorder.m_Log);
+    EXPECT_TRUE(loop->GetPortHandles().empty());
+    EXPECT_TRUE(loop->GetChains().at(loop->m_Body).empty());
+}
+
+TEST(ControlFlowFilter, WithoutChainsNothingIsRemovedOrTold)
+{
+    Ulvo::Core core;
+    auto filter = std::make_shared<BareControlFlowFilter>(core, "Bare");
+    Recorder recorder;
+    filter->RegisterObserver(&recorder);
+    filter->RemoveUnconnectedChains();
+    EXPECT_TRUE(recorder.m_Log.empty());
+
+    // The base AddScopePort only destroys the port.
+    PortHandle<Port> handle(filter.get(), 3);
+    filter->AddScopePort(handle, MakeNumberPort(PortType::Source, "x"), 0, ScopeHandle());
+    EXPECT_EQ(PortHandle<Port>(filter.get(), 3), handle);
+    EXPECT_TRUE(filter->GetPortHandles().empty());
+    EXPECT_TRUE(recorder.m_Log.empty());
+    filter->UnregisterObserver(&recorder);
+
+    BareControlFlowFilter unshared(core, "U");
+    EXPECT_THROW(unshared.GetSharedScopeOwner(), std::bad_weak_ptr);
+}

@@ -1,0 +1,79 @@
+// Tests of the rewriting of driver compile logs into file and line locations.
+#include "GLRenderDevice/ShaderCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Ulvo::OpenGL::Detail::ModifyErrorMessage;
+using Ulvo::OpenGL::Detail::ShaderParserOutput;
+
+namespace
+{
+// Compiled lines: 0 the added version line, 1 main.frag:0, 2 lib.glsl:3, 3 main.frag:5.
+ShaderParserOutput FourEntries()
+{
+    ShaderParserOutput output;
+    output.m_vLineEntries = {{output.RetrieveEntry(L"<added by Ulvo::OpenGL::ShaderParser>"), 0},
+                             {output.RetrieveEntry(L"main.frag"), 0},
+                             {output.RetrieveEntry(L"dir/lib.glsl"), 3},
+                             {output.RetrieveEntry(L"main.frag"), 5}};
+    return output;
+}
+
+struct LogCase
+{
+    const char* what;
+    std::string log;
+    std::string expected;
+};
+
+const LogCase LogCases[] = {
+    // Mesa: "0:LINE(COLUMN):" with LINE counted from 1 in the compiled text.
+    {"mesa line in an included file", "0:3(12): error: `x' undeclared",
+     "dir/lib.glsl:4(12): error: `x' undeclared\n"},
+    {"mesa version line", "0:1(10): error: GLSL 9.90 is not supported",
+     "<added by Ulvo::OpenGL::ShaderParser>:1(10): error: GLSL 9.90 is not supported\n"},
+    {"mesa last line", "0:4(1): warning: unused", "main.frag:6(1): warning: unused\n"},
+    {"mesa line 0 names no line", "0:0(0): error: no main", "0:0(0): error: no main\n"},
+    {"mesa line past the entries", "0:5(1): error: x", "0:5(1): error: x\n"},
+    {"mesa line out of int range", "0:99999999999(1): error: x", "0:99999999999(1): error: x\n"},
+    // The parenthesis form: N is the entry index, the entry's stored line is written.
+    {"parenthesis form", "0(2) : error : name x is not declared", "0(dir/lib.glsl:3) : error : name x is not declared\n"},
+    {"parenthesis form, white space and sign", "0( +1) : error : y", "0(main.frag:0) : error : y\n"},
+    {"parenthesis index equal to the entry count", "0(4) : error : x", "0(4) : error : x\n"},
+    {"parenthesis index negative", "0(-1) : error : x", "0(-1) : error : x\n"},
+    {"parenthesis holds no number", "0(abc) : error : x", "0(abc) : error : x\n"},
+    {"parenthesis number out of int range", "0(99999999999) : error : x", "0(99999999999) : error : x\n"},
+    {"no parenthesis", "error: linking failed", "error: linking failed\n"},
+    {"opening parenthesis only", "0(2 : error : x", "0(2 : error : x\n"},
+    {"one colon after the location", "0(2) : error only", "0(2) : error only\n"},
+    {"several lines, the last without a line break", "0:2(1): error: a\nplain\n0(3) : error : b",
+     "main.frag:1(1): error: a\nplain\n0(main.frag:5) : error : b\n"},
+    {"final line break adds no line", "plain\n", "plain\n"},
+    {"empty log", "", ""},
+    {"empty lines kept", "a\n\nb\n", "a\n\nb\n"},
+};
+
+class ModifyErrorMessageTest : public ::testing::TestWithParam<LogCase>
+{
+};
+} // namespace
+
+TEST_P(ModifyErrorMessageTest, RewritesLocations)
+{
+    const LogCase& c = GetParam();
+    EXPECT_EQ(ModifyErrorMessage(FourEntries(), c.log), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModifyErrorMessageTest, ::testing::ValuesIn(LogCases));
+
+TEST(ModifyErrorMessageExample, NamesTheShaderFile)
+{
+    ShaderParserOutput output;
+    const std::wstring* other = output.RetrieveEntry(L"other");
+    output.m_vLineEntries = {{other, 0}, {other, 1},
+                             {output.RetrieveEntry(L"Content/Shader/BufferAsPoints/BufferAsPoints.frag"), 5}};
+    EXPECT_EQ(ModifyErrorMessage(output, "0(2) : error : name x is not declared"),
+              "0(Content/Shader/BufferAsPoints/BufferAsPoints.frag:5) : error : name x is not declared\n");
+}

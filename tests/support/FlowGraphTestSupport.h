@@ -1,0 +1,114 @@
+// Shared fixtures of the flow-graph tests: test port types, a recording logger and observers,
+// a blueprint stand-in that answers the edge query from a set of connected ports.
+#pragma once
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/ContainerPortT.h"
+#include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Filter.h"
+#include "DiveDedav/LoggerInterface.h"
+#include "DiveDedav/SimplePortT.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace FlowGraphTest
+{
+struct Number
+{
+    float m_fValue = 0.0f;
+};
+struct Light
+{
+    int m_iId = 0;
+};
+} // namespace FlowGraphTest
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+template <>
+struct PortTypeNames<FlowGraphTest::Number>
+{
+    static constexpr const char* ClassName = "Test::NumberPort";
+    static constexpr const char* TransportedType = "Test::Number";
+    static constexpr const char* StoredType = "Test::NumberStored";
+};
+template <>
+struct PortTypeNames<FlowGraphTest::Light>
+{
+    static constexpr const char* ClassName = "Test::LightPort";
+    static constexpr const char* TransportedType = "Test::Light";
+    static constexpr const char* StoredType = "Test::Light";
+};
+template <>
+struct ContainerPortTypeNames<FlowGraphTest::Light, std::vector>
+{
+    static constexpr const char* ClassName = "Test::ContainerPortVecOfLights";
+    static constexpr const char* TransportedType = "Test::Light";
+    static constexpr const char* StoredType = "std::vector";
+};
+} // namespace DiveDedav
+} // namespace Ulvo
+
+namespace FlowGraphTest
+{
+using namespace Ulvo::DiveDedav;
+using NumberPort = SimplePortT<Number>;
+using LightPort = SimplePortT<Light>;
+using LightsPort = ContainerPortT<Light, std::vector>;
+
+inline std::unique_ptr<Port> MakeNumberPort(PortType type, const std::string& name, bool optional = false)
+{
+    return std::unique_ptr<Port>(new NumberPort(PortSettings(type, name, optional)));
+}
+
+class RecordingLogger : public Ulvo::LoggerInterface
+{
+public:
+    void LogError(const std::string& message) override { m_Errors.push_back(message); }
+    std::vector<std::string> m_Errors;
+};
+
+// Stands in for the graph: a port counts as connected when its handle was marked.
+class StubBlueprint : public Blueprint
+{
+public:
+    void RegisterScope(ScopeHandle scope, std::shared_ptr<ScopeOwner> owner) override
+    {
+        m_Registered.push_back(scope);
+        m_Owners.push_back(std::move(owner));
+    }
+    bool IsPortConnected(PortHandle<Port> handle) const override { return m_Connected.count(handle) != 0; }
+
+    std::set<PortHandle<Port>> m_Connected;
+    std::vector<ScopeHandle> m_Registered;
+    std::vector<std::shared_ptr<ScopeOwner>> m_Owners;
+};
+
+// The text of the exception of type E that the action throws.
+template <typename E>
+std::string ErrorText(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const E& error)
+    {
+        return error.what();
+    }
+    return "no exception of the expected type";
+}
+
+// A filter whose ports are given by the test.
+class PlainFilter : public Filter
+{
+public:
+    PlainFilter(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+    void CreatePorts() override {}
+};
+} // namespace FlowGraphTest
