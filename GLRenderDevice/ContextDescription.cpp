@@ -1,7 +1,9 @@
 // The options of an OpenGL context.
 #include "GLRenderDevice/ContextDescription.h"
 
+#include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/StringConversion.h"
+#include "DiveDedav/TemporaryInstrumentData.h"
 
 #include <sstream>
 
@@ -31,6 +33,40 @@ ContextDescription::ContextDescription(const Dictionary& settings)
     std::wstring attributes;
     if (settings.GetValue(StringToWString(ContextKeys::Attributes), attributes))
         m_vAttributes = ParseAttributes(WStringToString(attributes));
+}
+
+void ContextDescription::Instrument(Instrumenter& instrumenter)
+{
+    instrumenter.AddValue("Major version", &m_iMajorVersion, nullptr);
+    instrumenter.AddValue("Minor version", &m_iMinorVersion, nullptr);
+    instrumenter.AddBool("Double buffered", &m_bIsDoubleBuffered, nullptr);
+    instrumenter.AddValue("Framebuffer bits", &m_iFrameBufferBits, nullptr);
+    instrumenter.AddValue("Depthbuffer bits", &m_iDepthBufferBits, nullptr);
+    instrumenter.AddValue("Stencilbuffer bits", &m_iStencilBufferBits, nullptr);
+    instrumenter.AddBool("Hardware acceleration", &m_bIsHardwareAccelerated, nullptr);
+    instrumenter.AddBool("Stereo buffer", &m_bIsStereo, nullptr);
+
+    // Each flag box edits a boolean the pane owns; its callback, run once now, writes the
+    // flag into the attribute list.
+    auto addFlagBox = [this, &instrumenter](const std::string& label, int bit) {
+        auto flag = std::make_unique<TemporaryInstrumentDataT<bool>>(false);
+        bool* value = &flag->m_Value;
+        instrumenter.m_TemporaryData.push_back(std::move(flag));
+        auto apply = [this, value, bit]() { ApplyAttributeBits(ContextFlags, bit, *value); };
+        apply();
+        instrumenter.AddBool(label, value, apply);
+    };
+    addFlagBox("Debug Context", ContextDebugBit);
+    addFlagBox("Forward Compatibility", ContextForwardCompatibleBit);
+
+    const int compatibilityProfile = 1;
+    auto applyProfile = [this](int index) { ApplyProfile(index); };
+    applyProfile(compatibilityProfile);
+    instrumenter.AddOption("Context Profile", {"Core Profile", "Compatibility Profile"}, compatibilityProfile,
+                           applyProfile);
+
+    RemoveAttribute(0x2041);
+    RemoveAttribute(0x2042);
 }
 
 std::vector<int> ContextDescription::ParseAttributes(const std::string& text)

@@ -56,6 +56,21 @@ public:
 
     void Instrument(Instrumenter& instrumenter) override;
     void Serialize(GFX::ConfigurationSerializer& serializer) override;
+    // The fields as named values in the order of the members, then the attribute list as
+    // "ContextAttributes" with one "Item" per entry.
+    template <typename S>
+    void SerializeFields(S& serializer)
+    {
+        serializer.Serialize(ContextKeys::MajorVersion, m_iMajorVersion);
+        serializer.Serialize(ContextKeys::MinorVersion, m_iMinorVersion);
+        serializer.Serialize(ContextKeys::IsDoubleBuffered, m_bIsDoubleBuffered);
+        serializer.Serialize(ContextKeys::FrameBufferBits, m_iFrameBufferBits);
+        serializer.Serialize(ContextKeys::DepthBufferBits, m_iDepthBufferBits);
+        serializer.Serialize(ContextKeys::StencilBufferBits, m_iStencilBufferBits);
+        serializer.Serialize(ContextKeys::IsHardwareAccelerated, m_bIsHardwareAccelerated);
+        serializer.Serialize(ContextKeys::IsStereo, m_bIsStereo);
+        serializer.SerializeVector(ContextKeys::ContextAttributes, m_vAttributes, "Item");
+    }
 
     // The attribute pairs that the names in the text ask for: (0x2094, flags) when any
     // flag is named, then (0x9126, profile) when any profile is named.

@@ -183,6 +183,14 @@ void EnableDebugOutput()
     }
 }
 
+bool HasAttribute(const std::vector<int>& attributes, int key)
+{
+    for (size_t i = 0; i + 1 < attributes.size(); i += 2)
+        if (attributes[i] == key)
+            return true;
+    return false;
+}
+
 bool WantsDebugOutput(const std::vector<int>& attributes)
 {
     for (size_t i = 0; i + 1 < attributes.size(); i += 2)
@@ -233,13 +241,13 @@ void InitializeGL(Platform::NativeWindow window)
 }
 
 // The text of a failed attribute-based creation. GLX reports an unsupported version as
-// BadMatch and an unknown profile as GLXBadProfileARB.
+// BadMatch (Mesa: GLXBadFBConfig) and an unknown profile as GLXBadProfileARB.
 std::string AttributeCreationFailure(const std::string& xError)
 {
     std::string detail = xError;
     if (xError.find("GLXBadProfileARB") != std::string::npos)
         detail = "Invalid OpenGL Profile.";
-    else if (xError.find("BadMatch") != std::string::npos)
+    else if (xError.find("BadMatch") != std::string::npos || xError.find("GLXBadFBConfig") != std::string::npos)
         detail = "Invalid OpenGL Version.";
     return "Context creation failed: " + detail + "\n" + " X11 Error: " + xError;
 }
@@ -371,6 +379,10 @@ void ContextGLX::Create(const GFX::ContextOptions* options)
     if (Platform::HasContextAttributesEntryPoint())
     {
         std::vector<int> attributes = description->m_vAttributes;
+        // GLX makes a core-profile context when no profile is named; the options' default
+        // is the compatibility profile, which fixed-function and attribute-less draws need.
+        if (!HasAttribute(attributes, ContextProfileMask))
+            attributes.insert(attributes.end(), {ContextProfileMask, ContextCompatibilityProfileBit});
         attributes.insert(attributes.end(),
                           {ContextMajorVersion, description->m_iMajorVersion == -1 ? major : description->m_iMajorVersion,
                            ContextMinorVersion, description->m_iMinorVersion == -1 ? minor : description->m_iMinorVersion,

@@ -169,6 +169,19 @@ void DestroyNativeWindow(NativeWindow window)
     XSync(GetDisplay(), False);
 }
 
+bool IsNativeWindow(NativeWindow window)
+{
+    Display* display = GetDisplay();
+    if (!display || !window)
+        return false;
+    XWindowAttributes attributes;
+    const bool known = XGetWindowAttributes(display, window, &attributes) != 0;
+    XSync(display, False);
+    if (!known)
+        TakeLastXError(); // the BadWindow this query caused is no failure of anybody else
+    return known;
+}
+
 NativeWindow RecreateWindowWithConfig(NativeWindow window, int configIndex)
 {
     Display* display = GetDisplay();
