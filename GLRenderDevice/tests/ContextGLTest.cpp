@@ -6,6 +6,7 @@
 #include "Engine/RenderWindow.h"
 #include "GLRenderDevice/DebugLogGL.h"
 #include "support/CapturedDebugOutput.h"
+#include "support/FlowGraphTestSupport.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -43,15 +44,7 @@ GLint CurrentProfileMask()
 
 std::string ThrownText(const std::function<void()>& action)
 {
-    try
-    {
-        action();
-    }
-    catch (const std::exception& error)
-    {
-        return error.what();
-    }
-    return "<nothing thrown>";
+    return FlowGraphTest::ErrorText<std::exception>(action);
 }
 
 // A render window whose native part is a child of a never-mapped parent, made with a
