@@ -311,6 +311,50 @@ bool HasGLXExtension(const std::string& name)
     return all.find(" " + name + " ") != std::string::npos;
 }
 
+namespace
+{
+// The pixel value of a 0xRRGGBB colour in a true-colour visual.
+unsigned long PixelOf(const Visual* visual, unsigned long rgb)
+{
+    auto place = [](unsigned long value8, unsigned long mask) {
+        if (!mask)
+            return 0ul;
+        int shift = 0;
+        while (!((mask >> shift) & 1ul))
+            ++shift;
+        const unsigned long maximum = mask >> shift;
+        return ((value8 * maximum + 127) / 255) << shift;
+    };
+    return place((rgb >> 16) & 0xFF, visual->red_mask) | place((rgb >> 8) & 0xFF, visual->green_mask) |
+           place(rgb & 0xFF, visual->blue_mask);
+}
+} // namespace
+
+void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, unsigned long foreground,
+                    unsigned long background)
+{
+    Display* display = GetDisplay();
+    if (!display || !window)
+        return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || !attributes.visual)
+        return;
+    GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetForeground(display, gc, PixelOf(attributes.visual, background));
+    XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(attributes.width),
+                   static_cast<unsigned>(attributes.height));
+    XSetForeground(display, gc, PixelOf(attributes.visual, foreground));
+    int ascent = 0;
+    if (XFontStruct* font = XQueryFont(display, XGContextFromGC(gc)))
+    {
+        ascent = font->ascent;
+        XFreeFontInfo(nullptr, font, 0);
+    }
+    XDrawString(display, window, gc, x, y + ascent, text.data(), static_cast<int>(text.size()));
+    XFreeGC(display, gc);
+    XFlush(display);
+}
+
 std::string TakeLastXError()
 {
     std::string text;

@@ -49,6 +49,10 @@ bool IsNativeWindow(NativeWindow window);
 // position, size and mapped state; the old window is destroyed. 0 on failure, when the
 // old window stays.
 NativeWindow RecreateWindowWithConfig(NativeWindow window, int configIndex);
+// Fills the window with the background colour and writes one line of text with the
+// server's default font, its top-left corner at (x, y). Colours are 0xRRGGBB.
+void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, unsigned long foreground,
+                    unsigned long background);
 // Flushes the connection and waits until the server has handled every request.
 void SyncDisplay();
 
