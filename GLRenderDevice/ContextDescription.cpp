@@ -4,6 +4,7 @@
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/StringConversion.h"
 #include "DiveDedav/TemporaryInstrumentData.h"
+#include "Engine/ConfigurationSerializer.h"
 
 #include <sstream>
 
@@ -67,6 +68,11 @@ void ContextDescription::Instrument(Instrumenter& instrumenter)
 
     RemoveAttribute(0x2041);
     RemoveAttribute(0x2042);
+}
+
+void ContextDescription::Serialize(GFX::ConfigurationSerializer& serializer)
+{
+    SerializeFields(serializer);
 }
 
 std::vector<int> ContextDescription::ParseAttributes(const std::string& text)
