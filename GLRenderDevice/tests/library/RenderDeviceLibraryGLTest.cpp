@@ -1,4 +1,6 @@
-// The staged render-device library bound by name at run time, as the editor binds it.
+// The staged render-device library loaded at run time and bound by name, as the editor does.
+#include "Engine/DirectoryManager.h"
+#include "Engine/ModuleManager.h"
 #include "Engine/RenderDeviceEntryPoints.h"
 #include "Platform/Library.h"
 #include "Platform/Process.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace
@@ -19,48 +22,61 @@ std::wstring StagedLibraryPath()
     return Ulvo::Platform::WideFromPath(program.parent_path().parent_path() / "Win32" / "GLRenderDevice.so");
 }
 
-template <typename F>
-F Bind(Ulvo::Platform::LibraryHandle library, const std::wstring& name)
+// Binds the four entry points by name, then makes a device, and a context through a
+// factory that is freed at once, and frees both through the library's deleters.
+void MakeDeviceAndContext(const std::function<void*(const std::wstring&)>& bind)
 {
-    return reinterpret_cast<F>(Ulvo::Platform::GetLibrarySymbol(library, Ulvo::Platform::EncodeUtf8(name)));
+    auto createDevice =
+        reinterpret_cast<Ulvo::GFX::CreateRenderDeviceFunction>(bind(Ulvo::GFX::g_sCreateRenderDeviceEntry));
+    auto destroyDevice =
+        reinterpret_cast<Ulvo::GFX::DestroyRenderDeviceFunction>(bind(Ulvo::GFX::g_sDestroyRenderDeviceEntry));
+    auto createFactory =
+        reinterpret_cast<Ulvo::GFX::CreateContextFactoryFunction>(bind(Ulvo::GFX::g_sCreateContextFactoryEntry));
+    auto deleteFactory =
+        reinterpret_cast<Ulvo::GFX::DeleteContextFactoryFunction>(bind(Ulvo::GFX::g_sDeleteContextFactoryEntry));
+    ASSERT_TRUE(createDevice && destroyDevice && createFactory && deleteFactory);
+
+    Ulvo::Core core;
+    Ulvo::GFX::RenderDevicePtr device(createDevice(core, "Device", Ulvo::Dictionary()), destroyDevice);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ("Ulvo::OpenGL::Device", device->GetNameOfClass());
+
+    Ulvo::GFX::BaseContextFactory* factory = createFactory();
+    Ulvo::GFX::BaseContextPtr context = factory->CreateContext("Context", "GLRenderDevice", nullptr);
+    deleteFactory(factory);
+    ASSERT_NE(nullptr, context);
+    auto options = context->CreateOptions();
+    ASSERT_NE(nullptr, options);
+    context->Create(options.get());
+    const auto rows = context->GetDescription();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(L"Ulvo::OpenGL::Context", rows.front().second);
+
+    context.reset();
+    device.reset();
+    destroyDevice(nullptr);
+    deleteFactory(nullptr);
+    Ulvo::DependentSingletonBase::ReleaseInstances(core);
 }
 } // namespace
 
-TEST(RenderDeviceLibrary, BindsTheFourEntryPointsAndMakesADeviceAndAContext)
+TEST(RenderDeviceLibrary, TheModuleManagerLoadsTheStagedLibraryByModuleName)
+{
+    Ulvo::Core host;
+    Ulvo::DependentSingleton<Ulvo::DirectoryManager>::GetInstance(host).AddDirectory(L"../Win32/");
+    Ulvo::Module* module =
+        Ulvo::DependentSingleton<Ulvo::ModuleManager>::GetInstance(host).GetModule(L"GLRenderDevice");
+    ASSERT_NE(nullptr, module);
+    MakeDeviceAndContext([module](const std::wstring& name) { return module->GetProc(name); });
+    Ulvo::DependentSingletonBase::ReleaseInstances(host);
+}
+
+TEST(RenderDeviceLibrary, LoadsByPathAndUnloadsAfterwards)
 {
     Ulvo::Platform::LibraryHandle library = Ulvo::Platform::LoadLibraryFile(StagedLibraryPath());
     ASSERT_NE(nullptr, library) << Ulvo::Platform::GetLastLibraryError();
-    auto createDevice = Bind<Ulvo::GFX::CreateRenderDeviceFunction>(library, Ulvo::GFX::g_sCreateRenderDeviceEntry);
-    auto destroyDevice = Bind<Ulvo::GFX::DestroyRenderDeviceFunction>(library, Ulvo::GFX::g_sDestroyRenderDeviceEntry);
-    auto createFactory =
-        Bind<Ulvo::GFX::CreateContextFactoryFunction>(library, Ulvo::GFX::g_sCreateContextFactoryEntry);
-    auto deleteFactory =
-        Bind<Ulvo::GFX::DeleteContextFactoryFunction>(library, Ulvo::GFX::g_sDeleteContextFactoryEntry);
-    ASSERT_TRUE(createDevice && destroyDevice && createFactory && deleteFactory);
-
-    {
-        Ulvo::Core core;
-        Ulvo::GFX::RenderDevicePtr device(createDevice(core, "Device", Ulvo::Dictionary()), destroyDevice);
-        ASSERT_NE(nullptr, device);
-        EXPECT_EQ("Ulvo::OpenGL::Device", device->GetNameOfClass());
-
-        Ulvo::GFX::BaseContextFactory* factory = createFactory();
-        Ulvo::GFX::BaseContextPtr context = factory->CreateContext("Context", "GLRenderDevice", nullptr);
-        deleteFactory(factory);
-        ASSERT_NE(nullptr, context);
-        auto options = context->CreateOptions();
-        ASSERT_NE(nullptr, options);
-        context->Create(options.get());
-        const auto rows = context->GetDescription();
-        ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(L"Ulvo::OpenGL::Context", rows.front().second);
-
-        // Freed inside the library, through the deleters that came with them.
-        context.reset();
-        device.reset();
-        destroyDevice(nullptr);
-        deleteFactory(nullptr);
-        Ulvo::DependentSingletonBase::ReleaseInstances(core);
-    }
+    MakeDeviceAndContext([library](const std::wstring& name) {
+        return Ulvo::Platform::GetLibrarySymbol(library, Ulvo::Platform::EncodeUtf8(name));
+    });
     EXPECT_TRUE(Ulvo::Platform::FreeLibraryFile(library));
 }
