@@ -9,8 +9,6 @@
 #include <map>
 #include <string>
 
-class TiXmlNode;
-
 namespace Ulvo
 {
 namespace GFX
@@ -20,10 +18,8 @@ namespace GFX
 class ConfigurationSerializer : public Serialization::BasicXMLSerializer<ConfigurationSerializer>
 {
 public:
-    ConfigurationSerializer(bool bWriting, TiXmlNode* document, TiXmlNode* currentNode)
-        : Serialization::BasicXMLSerializer<ConfigurationSerializer>(bWriting, document, currentNode)
-    {
-    }
+    // (writing flag, document, current node)
+    using BasicXMLSerializer<ConfigurationSerializer>::BasicXMLSerializer;
 };
 } // namespace GFX
 
