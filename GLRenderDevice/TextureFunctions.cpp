@@ -164,7 +164,7 @@ Upload PrepareUpload(const Ulvo::GFX::ImageData& image, int dimensions)
                                     RoundUp(height, info.m_uiBlockHeight) * info.m_uiBytes /
                                     (info.m_uiBlockWidth * info.m_uiBlockHeight) * depth;
         if (bytes > static_cast<std::uint64_t>(std::numeric_limits<GLsizei>::max()))
-            throw std::runtime_error("Image holds fewer bytes than its size and format need");
+            throw std::runtime_error("Image too large for one upload");
         CheckByteCount(image, bytes);
         upload.compressedBytes = static_cast<GLsizei>(bytes);
     }
