@@ -1,6 +1,7 @@
 // The engine services of the editor's start-up and shut-down.
 #include "Editor/EngineServices.h"
 
+#include "DiveDedav/DefaultPorts.h"
 #include "Editor/Editor.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/InitializeCore.h"
@@ -14,10 +15,9 @@ void StartEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description)
     Ulvo::InitializeCore(core, description);
 }
 
-void RegisterBuiltInPortTypes(Ulvo::Core& /*core*/)
+void RegisterBuiltInPortTypes(Ulvo::Core& core)
 {
-    // TODO: call the flow-graph library's registration of its 30 built-in port types
-    // (RegisterDefaultPorts) here; the filter registry that receives them is not built yet.
+    Ulvo::DiveDedav::RegisterDefaultPorts(core);
 }
 
 void InstallRenderWindowCreator(Ulvo::Core& core)
