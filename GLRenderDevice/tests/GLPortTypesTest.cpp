@@ -4,6 +4,7 @@
 
 #include "support/FlowGraphTestSupport.h"
 
+#include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
 
@@ -62,7 +63,6 @@ TEST_F(RegistryFixture, RegisteringTwiceKeepsOneCreatorPerName)
                  Ulvo::ExceptionInvalidArgument);
 }
 
-// The flow graph compares transported types when it connects two ports.
 TEST_F(RegistryFixture, EachValueTypeTransportsItsOwnTypeName)
 {
     Ulvo::OpenGL::RegisterDefaultPorts(core);
@@ -74,10 +74,28 @@ TEST_F(RegistryFixture, EachValueTypeTransportsItsOwnTypeName)
                                "Ulvo::OpenGL::TextureObjectCube", "Ulvo::OpenGL::BufferObject",
                                "std::vector<Ulvo::OpenGL::SimpleMaterialGroup>",
                                "std::vector<Ulvo::OpenGL::SimpleMaterial>", "Ulvo::OpenGL::SimpleMaterial", "GLuint"}));
+}
 
-    const Ulvo::OpenGL::TexturePort2D texture2D(PortType::Source, "Color");
-    const Ulvo::OpenGL::TexturePort3D texture3D(PortType::Receiving, "Volume");
-    EXPECT_NE(texture2D.GetTransportedType(), texture3D.GetTransportedType());
+TEST(GLPortTypes, TwoDimensionalTextureCannotFeedAVolume)
+{
+    Ulvo::Core core;
+    auto blueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(nullptr, nullptr);
+    blueprint->CreateGlobalScope();
+    auto producer = std::make_shared<FlowGraphTest::PlainFilter>(core, "Producer");
+    auto consumer = std::make_shared<FlowGraphTest::PlainFilter>(core, "Consumer");
+    blueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), producer);
+    blueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), consumer);
+    Ulvo::DiveDedav::PortHandle<Port> color, volume, other;
+    producer->AddPort(color, std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortType::Source, "Color"));
+    consumer->AddPort(volume, std::make_unique<Ulvo::OpenGL::TexturePort3D>(PortType::Receiving, "Volume"));
+    consumer->AddPort(other, std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortType::Receiving, "Texture"));
+
+    FlowGraphTest::RecordingLogger logger;
+    EXPECT_FALSE(blueprint->CanConnect(color, volume, &logger));
+    EXPECT_EQ(logger.m_Errors, (std::vector<std::string>{
+                                   "Type mismatch: Source port (\"Color\") has type \"Ulvo::OpenGL::TextureObject2D\" "
+                                   "while destination (\"Volume\") has type \"Ulvo::OpenGL::TextureObject3D\".\n"}));
+    EXPECT_TRUE(blueprint->Connect(color, other));
 }
 
 TEST(GLuintPort, HandsOnThePointerAndKeepsASetValidFlag)
