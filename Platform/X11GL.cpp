@@ -169,6 +169,45 @@ void DestroyNativeWindow(NativeWindow window)
     XSync(GetDisplay(), False);
 }
 
+bool IsNativeWindow(NativeWindow window)
+{
+    Display* display = GetDisplay();
+    if (!display || !window)
+        return false;
+    XWindowAttributes attributes;
+    const bool known = XGetWindowAttributes(display, window, &attributes) != 0;
+    XSync(display, False);
+    if (!known)
+        TakeLastXError(); // the BadWindow this query caused is no failure of anybody else
+    return known;
+}
+
+NativeWindow RecreateWindowWithConfig(NativeWindow window, int configIndex)
+{
+    Display* display = GetDisplay();
+    if (!display || !window || !ValidConfig(configIndex))
+        return 0;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return 0;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    const Window replacement =
+        CreateWindowWithConfig(parent == root ? 0 : parent, configIndex, attributes.x, attributes.y, attributes.width,
+                               attributes.height, attributes.map_state != IsUnmapped);
+    if (!replacement)
+        return 0;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return replacement;
+}
+
 void SyncDisplay()
 {
     if (GetDisplay())
