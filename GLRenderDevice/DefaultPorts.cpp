@@ -20,28 +20,17 @@ template class SimplePortT<Ulvo::OpenGL::SimpleMaterial>;
 
 namespace OpenGL
 {
-namespace
-{
-template <typename P>
-void RegisterPort(Ulvo::DiveDedav::FilterRegistry& registry, const std::string& className)
-{
-    registry.RegisterPort(className, [](const Ulvo::DiveDedav::PortSettings& settings) -> Ulvo::DiveDedav::Port* {
-        return new P(settings);
-    });
-}
-} // namespace
-
 void RegisterDefaultPorts(Core& core)
 {
     auto& registry = DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core);
-    RegisterPort<TexturePort2D>(registry, "Ulvo::OpenGL::TexturePort2D");
-    RegisterPort<TexturePort3D>(registry, "Ulvo::OpenGL::TexturePort3D");
-    RegisterPort<TexturePortCube>(registry, "Ulvo::OpenGL::TexturePortCube");
-    RegisterPort<BufferPort>(registry, "Ulvo::OpenGL::BufferPort");
-    RegisterPort<VecOfMaterialGroupPort>(registry, "Ulvo::OpenGL::VecOfMaterialGroupPort");
-    RegisterPort<VecOfMaterials>(registry, "Ulvo::OpenGL::VecOfMaterials");
-    RegisterPort<SimpleMaterialPort>(registry, "Ulvo::OpenGL::SimpleMaterialPort");
-    RegisterPort<GLuintPort>(registry, "Ulvo::OpenGL::GLuintPort");
+    Ulvo::DiveDedav::RegisterPortType<TexturePort2D>(registry);
+    Ulvo::DiveDedav::RegisterPortType<TexturePort3D>(registry);
+    Ulvo::DiveDedav::RegisterPortType<TexturePortCube>(registry);
+    Ulvo::DiveDedav::RegisterPortType<BufferPort>(registry);
+    Ulvo::DiveDedav::RegisterPortType<VecOfMaterialGroupPort>(registry);
+    Ulvo::DiveDedav::RegisterPortType<VecOfMaterials>(registry);
+    Ulvo::DiveDedav::RegisterPortType<SimpleMaterialPort>(registry);
+    Ulvo::DiveDedav::RegisterPortType<GLuintPort>(registry);
 }
 } // namespace OpenGL
 } // namespace Ulvo

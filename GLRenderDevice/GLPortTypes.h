@@ -14,56 +14,15 @@ namespace Ulvo
 {
 namespace DiveDedav
 {
-// Transported and stored type names are equal, so only ports of one value type connect.
-template <>
-struct PortTypeNames<Ulvo::OpenGL::TextureObject2D>
-{
-    static constexpr const char* ClassName = "Ulvo::OpenGL::TexturePort2D";
-    static constexpr const char* TransportedType = "Ulvo::OpenGL::TextureObject2D";
-    static constexpr const char* StoredType = "Ulvo::OpenGL::TextureObject2D";
-};
-template <>
-struct PortTypeNames<Ulvo::OpenGL::TextureObject3D>
-{
-    static constexpr const char* ClassName = "Ulvo::OpenGL::TexturePort3D";
-    static constexpr const char* TransportedType = "Ulvo::OpenGL::TextureObject3D";
-    static constexpr const char* StoredType = "Ulvo::OpenGL::TextureObject3D";
-};
-template <>
-struct PortTypeNames<Ulvo::OpenGL::TextureObjectCube>
-{
-    static constexpr const char* ClassName = "Ulvo::OpenGL::TexturePortCube";
-    static constexpr const char* TransportedType = "Ulvo::OpenGL::TextureObjectCube";
-    static constexpr const char* StoredType = "Ulvo::OpenGL::TextureObjectCube";
-};
-template <>
-struct PortTypeNames<Ulvo::OpenGL::BufferObject>
-{
-    static constexpr const char* ClassName = "Ulvo::OpenGL::BufferPort";
-    static constexpr const char* TransportedType = "Ulvo::OpenGL::BufferObject";
-    static constexpr const char* StoredType = "Ulvo::OpenGL::BufferObject";
-};
-template <>
-struct PortTypeNames<std::vector<Ulvo::OpenGL::SimpleMaterialGroup>>
-{
-    static constexpr const char* ClassName = "Ulvo::OpenGL::VecOfMaterialGroupPort";
-    static constexpr const char* TransportedType = "std::vector<Ulvo::OpenGL::SimpleMaterialGroup>";
-    static constexpr const char* StoredType = "std::vector<Ulvo::OpenGL::SimpleMaterialGroup>";
-};
-template <>
-struct PortTypeNames<std::vector<Ulvo::OpenGL::SimpleMaterial>>
-{
-    static constexpr const char* ClassName = "Ulvo::OpenGL::VecOfMaterials";
-    static constexpr const char* TransportedType = "std::vector<Ulvo::OpenGL::SimpleMaterial>";
-    static constexpr const char* StoredType = "std::vector<Ulvo::OpenGL::SimpleMaterial>";
-};
-template <>
-struct PortTypeNames<Ulvo::OpenGL::SimpleMaterial>
-{
-    static constexpr const char* ClassName = "Ulvo::OpenGL::SimpleMaterialPort";
-    static constexpr const char* TransportedType = "Ulvo::OpenGL::SimpleMaterial";
-    static constexpr const char* StoredType = "Ulvo::OpenGL::SimpleMaterial";
-};
+ULVO_PORT_TYPE_NAMES(Ulvo::OpenGL::TextureObject2D, "Ulvo::OpenGL::TexturePort2D", "Ulvo::OpenGL::TextureObject2D")
+ULVO_PORT_TYPE_NAMES(Ulvo::OpenGL::TextureObject3D, "Ulvo::OpenGL::TexturePort3D", "Ulvo::OpenGL::TextureObject3D")
+ULVO_PORT_TYPE_NAMES(Ulvo::OpenGL::TextureObjectCube, "Ulvo::OpenGL::TexturePortCube", "Ulvo::OpenGL::TextureObjectCube")
+ULVO_PORT_TYPE_NAMES(Ulvo::OpenGL::BufferObject, "Ulvo::OpenGL::BufferPort", "Ulvo::OpenGL::BufferObject")
+ULVO_PORT_TYPE_NAMES(std::vector<Ulvo::OpenGL::SimpleMaterialGroup>, "Ulvo::OpenGL::VecOfMaterialGroupPort",
+                     "std::vector<Ulvo::OpenGL::SimpleMaterialGroup>")
+ULVO_PORT_TYPE_NAMES(std::vector<Ulvo::OpenGL::SimpleMaterial>, "Ulvo::OpenGL::VecOfMaterials",
+                     "std::vector<Ulvo::OpenGL::SimpleMaterial>")
+ULVO_PORT_TYPE_NAMES(Ulvo::OpenGL::SimpleMaterial, "Ulvo::OpenGL::SimpleMaterialPort", "Ulvo::OpenGL::SimpleMaterial")
 
 // Instantiated once, in the render device, and used from there by the GL plug-ins.
 extern template class SimplePortT<Ulvo::OpenGL::TextureObject2D>;

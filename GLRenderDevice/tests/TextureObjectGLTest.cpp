@@ -4,7 +4,7 @@
 #include "GLRenderDevice/TextureObject.h"
 
 #include "support/FlowGraphTestSupport.h"
-#include "support/GLTestContext.h"
+#include "support/GLTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -85,20 +85,13 @@ const RGBA Red = {255, 0, 0, 255};
 const RGBA Green = {0, 255, 0, 255};
 const RGBA Blue = {0, 0, 255, 255};
 
-class TextureGLTest : public ::testing::Test
+class TextureGLTest : public UlvoTest::GLTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_Context = std::make_unique<UlvoTest::GLTestContext>();
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
-        glGetError();
-    }
     void TearDown() override
     {
         glDeleteTextures(static_cast<GLsizei>(m_Textures.size()), m_Textures.data());
-        m_Context.reset();
+        GLTestFixture::TearDown();
     }
     GLuint Keep(GLuint texture)
     {
@@ -106,7 +99,6 @@ protected:
         return texture;
     }
 
-    std::unique_ptr<UlvoTest::GLTestContext> m_Context;
     std::vector<GLuint> m_Textures;
 };
 
