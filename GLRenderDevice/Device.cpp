@@ -4,6 +4,8 @@
 #include "DiveDedav/StringConversion.h"
 #include "GLRenderDevice/DefaultPorts.h"
 #include "GLRenderDevice/GLChecks.h"
+#include "GLRenderDevice/WindowHandlerColor.h"
+#include "GLRenderDevice/WindowHandlerDefault.h"
 
 #include <GL/glew.h>
 
@@ -75,10 +77,14 @@ GFX::BaseWindowHandlerFactory* Device::GetWindowHandlerFactory()
     return m_pWindowHandlerFactory.get();
 }
 
-void Device::InitWindowHandlerFactory(WindowHandlerFactory& /*factory*/)
+void Device::InitWindowHandlerFactory(WindowHandlerFactory& factory)
 {
-    // The creators of "Ulvo::OpenGL::WindowHandlerDefault" and "OpenGL.WindowHandlerColor"
-    // register here, in that order, once the library has those handlers.
+    factory.Register("Ulvo::OpenGL::WindowHandlerDefault", [](Core& core, Device& device) {
+        return std::unique_ptr<GFX::RenderWindowHandler>(new WindowHandlerDefault(core, device));
+    });
+    factory.Register("OpenGL.WindowHandlerColor", [](Core& core, Device& device) {
+        return std::unique_ptr<GFX::RenderWindowHandler>(new WindowHandlerColor(core, device));
+    });
 }
 } // namespace OpenGL
 } // namespace Ulvo
