@@ -214,6 +214,38 @@ void SyncDisplay()
         XSync(GetDisplay(), False);
 }
 
+bool ReadWindowPixel(NativeWindow window, int x, int y, unsigned long& rgb)
+{
+    Display* display = GetDisplay();
+    XWindowAttributes attributes;
+    if (!display || !window || !XGetWindowAttributes(display, window, &attributes) ||
+        attributes.map_state != IsViewable || x < 0 || y < 0 || x >= attributes.width || y >= attributes.height)
+        return false;
+    XSync(display, False);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    // Scale each channel of the visual's masks to 8 bits.
+    const unsigned long masks[3] = {attributes.visual->red_mask, attributes.visual->green_mask,
+                                    attributes.visual->blue_mask};
+    rgb = 0;
+    for (unsigned long mask : masks)
+    {
+        unsigned long value = pixel & mask;
+        unsigned long bits = mask;
+        while (bits && !(bits & 1))
+        {
+            bits >>= 1;
+            value >>= 1;
+        }
+        const unsigned long maximum = bits ? bits : 1;
+        rgb = (rgb << 8) | (value * 255 + maximum / 2) / maximum;
+    }
+    XDestroyImage(image);
+    return true;
+}
+
 GLContextHandle CreateLegacyContext(int configIndex, GLContextHandle share)
 {
     if (!ValidConfig(configIndex))

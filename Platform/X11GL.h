@@ -55,6 +55,9 @@ void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, 
                     unsigned long background);
 // Flushes the connection and waits until the server has handled every request.
 void SyncDisplay();
+// The colour (0xRRGGBB) the server shows at (x, y) of the window, counted from its top-left
+// corner; false when the window is not viewable or the point lies outside it.
+bool ReadWindowPixel(NativeWindow window, int x, int y, unsigned long& rgb);
 
 // A context through glXCreateNewContext, sharing objects with share (may be null).
 GLContextHandle CreateLegacyContext(int configIndex, GLContextHandle share);

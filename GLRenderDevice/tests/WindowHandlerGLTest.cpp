@@ -1,0 +1,638 @@
+// Tests of the OpenGL window handlers on the real driver: what they paint into a window, how
+// their filters drive them, their settings, and that nothing dangles once a side goes.
+#include "GLRenderDevice/tests/GLDeviceTestSupport.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/Serializer.h"
+#include "Engine/DeviceConfiguration.h"
+#include "GLRenderDevice/Device.h"
+#include "GLRenderDevice/FilterWindowHandlerColor.h"
+#include "GLRenderDevice/FilterWindowHandlerDefault.h"
+#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/WindowHandlerColor.h"
+#include "GLRenderDevice/WindowHandlerDefault.h"
+#include "support/FlowGraphTestSupport.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+using namespace UlvoTest;
+using Ulvo::OpenGL::ContextDescription;
+using Ulvo::OpenGL::WindowHandlerBase;
+
+namespace
+{
+using Pixel = std::array<int, 3>;
+const Pixel Red = {255, 0, 0};
+
+constexpr int WindowSize = 32;
+
+// The context the handlers paint with, counting its presentations.
+class CountingContext : public Ulvo::OpenGL::ContextGLX
+{
+public:
+    explicit CountingContext(const std::string& name) : ContextGLX(name, nullptr) {}
+    void SwapBuffers(Ulvo::GFX::RenderWindow& window) override
+    {
+        ++m_iSwaps;
+        ContextGLX::SwapBuffers(window);
+    }
+    int m_iSwaps = 0;
+};
+
+// A window on a mapped parent, so that what is drawn into it can be read back; it records
+// the repaint requests it gets.
+class TestWindow : public Ulvo::GFX::RenderWindow
+{
+public:
+    explicit TestWindow(const std::wstring& name) : RenderWindow(Desc(name))
+    {
+        const int config = FirstWindowConfig();
+        m_Parent = Ulvo::Platform::CreateHiddenWindow(config, WindowSize, WindowSize);
+        Ulvo::Platform::ShowNativeWindow(m_Parent, true);
+        m_hWnd = Ulvo::Platform::CreateChildWindow(m_Parent, config, 0, 0, WindowSize, WindowSize);
+        m_iFrameBufferConfig = config;
+        Ulvo::Platform::SyncDisplay();
+    }
+    ~TestWindow() override
+    {
+        Destroy();
+        Ulvo::Platform::DestroyNativeWindow(m_hWnd);
+        Ulvo::Platform::DestroyNativeWindow(m_Parent);
+    }
+    void Refresh() override { m_Calls.push_back("Refresh"); }
+    void Redraw() override { m_Calls.push_back("Redraw"); }
+
+    std::vector<std::string> m_Calls;
+
+private:
+    static Ulvo::GFX::RenderWindowDesc Desc(const std::wstring& name)
+    {
+        Ulvo::GFX::RenderWindowDesc desc;
+        desc.Name = name;
+        desc.Size = {{WindowSize, WindowSize}};
+        return desc;
+    }
+    static int FirstWindowConfig()
+    {
+        for (const auto& config : Ulvo::Platform::GetFrameBufferConfigs())
+            if (config.rgba && config.drawToWindow)
+                return config.index;
+        return -1;
+    }
+    Ulvo::Platform::NativeWindow m_Parent = 0;
+};
+
+// Hands on a texture holder and, when asked, a sampler, as a producing GL filter does.
+class TextureSource : public Ulvo::DiveDedav::Filter
+{
+public:
+    TextureSource(Ulvo::Core& core, bool withSampler)
+        : Filter(core, "Test.TextureSource", "Source"), m_bWithSampler(withSampler)
+    {
+    }
+    void CreatePorts() override
+    {
+        AddPort(m_hTexture, std::make_unique<Ulvo::OpenGL::TexturePort2D>(
+                                Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Source, "Texture")));
+        AddPort(m_hSampler, std::make_unique<Ulvo::OpenGL::GLuintPort>(
+                                Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Source, "Sampler")));
+    }
+    void Execute(Ulvo::DiveDedav::ScopeExecuter&) override
+    {
+        m_hTexture->SetData(&m_Texture, true);
+        if (m_bWithSampler)
+            m_hSampler->SetData(&m_uiSampler, true);
+    }
+
+    Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> m_hTexture;
+    Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::GLuintPort> m_hSampler;
+    Ulvo::OpenGL::TextureObject2D m_Texture;
+    GLuint m_uiSampler = 0;
+
+private:
+    bool m_bWithSampler;
+};
+
+class ColorSource : public Ulvo::DiveDedav::Filter
+{
+public:
+    explicit ColorSource(Ulvo::Core& core) : Filter(core, "Test.ColorSource", "Colour") {}
+    void CreatePorts() override
+    {
+        AddPort(m_hColor,
+                std::make_unique<Ulvo::Vector3fPort>(Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Source, "Colour")));
+    }
+    void Execute(Ulvo::DiveDedav::ScopeExecuter&) override { m_hColor->SetData(&m_Color, true); }
+
+    Ulvo::DiveDedav::PortHandle<Ulvo::Vector3fPort> m_hColor;
+    Ulvo::Vector3f m_Color = {{0.0f, 1.0f, 0.0f}};
+};
+
+// Records the option lists a handler's pane adds and can choose in them.
+class RecordingInstrumenter : public Ulvo::Instrumenter
+{
+public:
+    Handle AddOption(const std::string& name, const std::vector<std::string>& options, int selected,
+                     std::function<void(int)> callback) override
+    {
+        m_Names.push_back(name);
+        m_Options.push_back(options);
+        m_Selected.push_back(selected);
+        m_Callbacks.push_back(std::move(callback));
+        return Handle();
+    }
+    std::vector<std::string> m_Names;
+    std::vector<std::vector<std::string>> m_Options;
+    std::vector<int> m_Selected;
+    std::vector<std::function<void(int)>> m_Callbacks;
+};
+
+// A 2x2 RGBA texture: texel (0, 0) blue, (1, 0) green, (0, 1) yellow, (1, 1) magenta.
+GLuint MakeQuadrantTexture()
+{
+    const GLubyte texels[16] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 255, 0, 255, 255, 0, 255, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    // The texture's own state would blend; the handler's samplers decide.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+// A device, contexts in the configuration, and handlers on test windows. Members are
+// declared so that windows (with their handlers) go before the configuration.
+class WindowHandlerTest : public ::testing::Test
+{
+protected:
+    WindowHandlerTest()
+        : m_Configuration(Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core)),
+          m_Registry(Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(m_Core))
+    {
+        m_pDevice = new Ulvo::OpenGL::Device(m_Core, "Dev", Ulvo::Dictionary());
+        m_Configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
+                                  Ulvo::GFX::RenderDevicePtr(m_pDevice, [](Ulvo::GFX::RenderDevice* d) { delete d; }));
+    }
+    ~WindowHandlerTest() override
+    {
+        m_pBlueprint.reset();
+        m_Windows.clear();
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+    }
+
+    CountingContext* AddContext(const std::string& name, bool doubleBuffered)
+    {
+        auto* context = new CountingContext(name);
+        ContextDescription options;
+        options.m_bIsDoubleBuffered = doubleBuffered;
+        context->Create(&options);
+        m_Configuration.AddContext("GLRenderDevice", std::make_unique<ContextDescription>(options),
+                                   Ulvo::GFX::BaseContextPtr(context, [](Ulvo::GFX::BaseContext* c) { delete c; }));
+        return context;
+    }
+
+    TestWindow* AddWindow(const std::wstring& name = L"Main")
+    {
+        m_Windows.push_back(std::make_unique<TestWindow>(name));
+        return m_Windows.back().get();
+    }
+
+    // The settings a configuration file gives a handler.
+    static std::string Settings(const std::string& device, const std::string& context)
+    {
+        return "<WindowHandlerSettings><MainDevice><ClassName value=\"Ulvo::OpenGL::Device\" /><ResourceName value=\"" +
+               device + "\" /></MainDevice><MainContext><ClassName value=\"Ulvo::OpenGL::Context\" />"
+               "<ResourceName value=\"" + context + "\" /></MainContext></WindowHandlerSettings>";
+    }
+
+    static void ReadSettings(Ulvo::GFX::RenderWindowHandler& handler, const std::string& xml)
+    {
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
+        Ulvo::DiveDedav::Serialization::Serializer reader(false, &document, document.RootElement(), &saveInfo);
+        handler.Serialize(reader);
+    }
+
+    // A handler of that creator on the window, set up as the configuration reader does.
+    template <typename H>
+    H* AddHandler(const std::string& creator, TestWindow* window, const std::string& context = "Ctx",
+                  bool initialize = true)
+    {
+        std::unique_ptr<Ulvo::GFX::RenderWindowHandler> made = m_pDevice->GetWindowHandlerFactory()->Create(creator);
+        auto* handler = dynamic_cast<H*>(made.get());
+        EXPECT_NE(nullptr, handler);
+        window->SetWindowHandler(std::move(made));
+        handler->SetRenderWindow(window);
+        ReadSettings(*handler, Settings("Dev", context));
+        if (initialize)
+            handler->Initialize();
+        return handler;
+    }
+
+    // The window's pixel at (x, y) from its lower-left corner, as the X server shows it.
+    Pixel ReadPixel(Ulvo::OpenGL::Context& context, TestWindow& window, int x, int y)
+    {
+        context.Activate(window);
+        glFinish();
+        unsigned long rgb = 0;
+        EXPECT_TRUE(Ulvo::Platform::ReadWindowPixel(window.GetWindowHandle(), x, WindowSize - 1 - y, rgb));
+        return {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xff), static_cast<int>(rgb & 0xff)};
+    }
+
+    // The handler's filter fed by a texture source in a new blueprint.
+    std::shared_ptr<TextureSource> ConnectSource(WindowHandlerBase& handler, bool withSampler)
+    {
+        m_pBlueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(&m_Registry, nullptr);
+        m_pBlueprint->CreateGlobalScope();
+        auto source = std::make_shared<TextureSource>(m_Core, withSampler);
+        source->CreatePorts();
+        m_pBlueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), source);
+        std::shared_ptr<Ulvo::DiveDedav::Filter> filter = handler.GetFilter();
+        m_pBlueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), filter);
+        EXPECT_TRUE(m_pBlueprint->Connect(source->m_hTexture, Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>(
+                                                                  filter.get(), 0)));
+        if (withSampler)
+        {
+            EXPECT_TRUE(m_pBlueprint->Connect(source->m_hSampler, Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>(
+                                                                      filter.get(), 1)));
+        }
+        return source;
+    }
+
+    void Run()
+    {
+        ASSERT_TRUE(m_pBlueprint->Validate(nullptr));
+        Ulvo::DiveDedav::DefaultScopeExecuter executer;
+        executer.ExecuteBlueprint(m_pBlueprint);
+    }
+
+    Ulvo::Core m_Core;
+    Ulvo::GFX::DeviceConfiguration& m_Configuration;
+    Ulvo::DiveDedav::FilterRegistry& m_Registry;
+    Ulvo::OpenGL::Device* m_pDevice = nullptr;
+    std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
+    std::vector<std::unique_ptr<TestWindow>> m_Windows;
+};
+
+std::string ThrownText(const std::function<void()>& action)
+{
+    return FlowGraphTest::ErrorText<std::exception>(action);
+}
+} // namespace
+
+TEST_F(WindowHandlerTest, FactoryListsTheTwoCreatorsAndRefusesOthers)
+{
+    Ulvo::GFX::BaseWindowHandlerFactory* factory = m_pDevice->GetWindowHandlerFactory();
+    EXPECT_EQ((std::vector<std::string>{"OpenGL.WindowHandlerColor", "Ulvo::OpenGL::WindowHandlerDefault"}),
+              factory->GetAllCreators());
+    EXPECT_EQ("Could not find matching creator for WindowHandler.", ThrownText([&] { factory->Create("x"); }));
+
+    const auto defaultHandler = factory->Create("Ulvo::OpenGL::WindowHandlerDefault");
+    const auto colorHandler = factory->Create("OpenGL.WindowHandlerColor");
+    EXPECT_EQ("Ulvo::OpenGL::WindowHandlerDefault", defaultHandler->GetNameOfClass());
+    EXPECT_EQ("Ulvo::OpenGL::WindowHandlerColor", colorHandler->GetNameOfClass());
+    for (const auto* handler : {defaultHandler.get(), colorHandler.get()})
+    {
+        EXPECT_EQ("Ulvo::GFX::RenderWindowHandler", handler->GetNameOfBaseClass());
+        EXPECT_TRUE(handler->IsClassDerivedFrom("Ulvo::GFX::RenderWindowHandler"));
+        EXPECT_FALSE(handler->IsClassDerivedFrom("Ulvo::IClass"));
+    }
+    // Making handlers registered their filter types.
+    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerDefault"));
+    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerColor"));
+}
+
+TEST_F(WindowHandlerTest, InitializeNeedsAContextAndADevice)
+{
+    TestWindow* window = AddWindow();
+    auto made = m_pDevice->GetWindowHandlerFactory()->Create("Ulvo::OpenGL::WindowHandlerDefault");
+    made->SetRenderWindow(window);
+    EXPECT_EQ("Missing Context for WindowHandlerDefault", ThrownText([&] { made->Initialize(); }));
+    auto color = m_pDevice->GetWindowHandlerFactory()->Create("OpenGL.WindowHandlerColor");
+    EXPECT_EQ("Missing Context for WindowHandlerDefault", ThrownText([&] { color->Initialize(); }));
+}
+
+TEST_F(WindowHandlerTest, WithoutTextureTheWindowIsRedAndPresentedOnlyWhenDoubleBuffered)
+{
+    for (const bool doubleBuffered : {true, false})
+    {
+        SCOPED_TRACE(doubleBuffered ? "double buffered" : "single buffered");
+        const std::string name = doubleBuffered ? "Double" : "Single";
+        CountingContext* context = AddContext(name, doubleBuffered);
+        TestWindow* window = AddWindow(std::wstring(name.begin(), name.end()));
+        auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window, name);
+        // Initialising gave the window the context's configuration.
+        EXPECT_EQ(context->GetPixelFormatIndex(), window->GetFrameBufferConfig());
+
+        handler->Render();
+        EXPECT_EQ(doubleBuffered ? 1 : 0, context->m_iSwaps);
+        EXPECT_EQ(Red, ReadPixel(*context, *window, 3, 3));
+        EXPECT_EQ(Red, ReadPixel(*context, *window, WindowSize - 2, WindowSize - 2));
+
+        // A holder of no texture counts as none.
+        handler->SetTexture(Ulvo::OpenGL::TextureObject2D(), 0);
+        handler->Render();
+        EXPECT_EQ(Red, ReadPixel(*context, *window, 3, 3));
+        EXPECT_EQ(GL_NO_ERROR, glGetError());
+    }
+}
+
+TEST_F(WindowHandlerTest, ARunShowsTheTexelsInTheQuadrantsWithTheWindowSamplerOrTheDeliveredOne)
+{
+    CountingContext* context = AddContext("Ctx", true);
+    TestWindow* window = AddWindow();
+    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
+    std::shared_ptr<TextureSource> source = ConnectSource(*handler, true);
+    context->Activate();
+    source->m_Texture.m_uiID = MakeQuadrantTexture();
+
+    Run();
+    EXPECT_EQ((std::vector<std::string>{"Refresh"}), window->m_Calls);
+    EXPECT_EQ(source->m_Texture.m_uiID, handler->GetTexture().m_uiID);
+    EXPECT_EQ(0u, handler->GetSampler());
+    handler->Render();
+    // Nearest sampling puts each texel in its own quadrant, texel (0, 0) lower left.
+    const int low = WindowSize / 4;
+    const int high = WindowSize * 3 / 4;
+    EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, low, low));
+    EXPECT_EQ((Pixel{0, 255, 0}), ReadPixel(*context, *window, high, low));
+    EXPECT_EQ((Pixel{255, 255, 0}), ReadPixel(*context, *window, low, high));
+    EXPECT_EQ((Pixel{255, 0, 255}), ReadPixel(*context, *window, high, high));
+    // The window sampler stays bound on unit 0.
+    GLint boundSampler = 0;
+    glGetIntegerv(GL_SAMPLER_BINDING, &boundSampler);
+    EXPECT_EQ(handler->GetWindowSampler(), static_cast<GLuint>(boundSampler));
+
+    // A delivered sampler that blends replaces the window sampler: the centre mixes all four.
+    glGenSamplers(1, &source->m_uiSampler);
+    glSamplerParameteri(source->m_uiSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(source->m_uiSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(source->m_uiSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(source->m_uiSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Run();
+    EXPECT_EQ(source->m_uiSampler, handler->GetSampler());
+    handler->Render();
+    const Pixel centre = ReadPixel(*context, *window, WindowSize / 2, WindowSize / 2);
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        EXPECT_GT(centre[channel], 60) << channel;
+        EXPECT_LT(centre[channel], 200) << channel;
+    }
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+TEST_F(WindowHandlerTest, ColourHandlerPaintsBlackThenTheColourItsFilterReceived)
+{
+    CountingContext* context = AddContext("Ctx", false);
+    TestWindow* window = AddWindow();
+    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerColor>("OpenGL.WindowHandlerColor", window);
+    handler->Render();
+    EXPECT_EQ((Pixel{0, 0, 0}), ReadPixel(*context, *window, 5, 5));
+    // The colour handler presents whatever the buffering.
+    EXPECT_EQ(1, context->m_iSwaps);
+
+    m_pBlueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(&m_Registry, nullptr);
+    m_pBlueprint->CreateGlobalScope();
+    auto source = std::make_shared<ColorSource>(m_Core);
+    source->CreatePorts();
+    m_pBlueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), source);
+    std::shared_ptr<Ulvo::DiveDedav::Filter> filter = handler->GetFilter();
+    EXPECT_EQ(filter, handler->GetFilter());
+    m_pBlueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), filter);
+    ASSERT_TRUE(m_pBlueprint->Connect(source->m_hColor,
+                                      Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>(filter.get(), 0)));
+    Run();
+    EXPECT_EQ((std::vector<std::string>{"Refresh", "Redraw"}), window->m_Calls);
+    handler->Render();
+    EXPECT_EQ((Pixel{0, 255, 0}), ReadPixel(*context, *window, 5, 5));
+}
+
+TEST_F(WindowHandlerTest, FiltersHaveTheirPortsAndTheDefaultOneIsNamedAfterTheWindow)
+{
+    AddContext("Ctx", true);
+    TestWindow* window = AddWindow(L"Vorschau \u00e4");
+    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
+    std::shared_ptr<Ulvo::DiveDedav::Filter> filter = handler->GetFilter();
+    EXPECT_EQ("Test.FilterWindowHandlerDefault", filter->GetTypeName());
+    // Created before it knew its handler, so still named after its type.
+    EXPECT_EQ("Test.FilterWindowHandlerDefault", filter->GetName());
+    filter->Initialize();
+    EXPECT_EQ("Window: Vorschau \xC3\xA4", filter->GetName());
+
+    ASSERT_EQ(2u, filter->GetPortHandles().size());
+    const Ulvo::DiveDedav::Port* texture = filter->GetPort(0);
+    const Ulvo::DiveDedav::Port* sampler = filter->GetPort(1);
+    EXPECT_EQ("Texture", texture->GetName());
+    EXPECT_EQ("Ulvo::OpenGL::TexturePort2D", texture->GetNameOfClass());
+    EXPECT_FALSE(texture->IsOptional());
+    EXPECT_EQ("SamplerObject", sampler->GetName());
+    EXPECT_EQ("Ulvo::OpenGL::GLuintPort", sampler->GetNameOfClass());
+    EXPECT_TRUE(sampler->IsOptional());
+
+    auto color = m_pDevice->GetWindowHandlerFactory()->Create("OpenGL.WindowHandlerColor");
+    std::shared_ptr<Ulvo::DiveDedav::Filter> colorFilter = color->GetFilter();
+    ASSERT_EQ(1u, colorFilter->GetPortHandles().size());
+    EXPECT_EQ("InputColor", colorFilter->GetPort(0)->GetName());
+    EXPECT_EQ("Ulvo::Vector3fPort", colorFilter->GetPort(0)->GetNameOfClass());
+    EXPECT_FALSE(colorFilter->GetPort(0)->IsOptional());
+    colorFilter->Initialize();
+    EXPECT_EQ("Test.FilterWindowHandlerColor", colorFilter->GetName());
+}
+
+TEST_F(WindowHandlerTest, SettingsAreWrittenByNameAndReadBackWithTheirChecks)
+{
+    AddContext("Ctx", true);
+    AddContext("Other", true);
+    TestWindow* window = AddWindow();
+    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window,
+                                                                    "Other", false);
+    TiXmlDocument document;
+    auto* root = static_cast<TiXmlElement*>(document.LinkEndChild(new TiXmlElement("WindowHandlerSettings")));
+    Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
+    Ulvo::DiveDedav::Serialization::Serializer writer(true, &document, root, &saveInfo);
+    handler->Serialize(writer);
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    document.Accept(&printer);
+    EXPECT_EQ(Settings("Dev", "Other"), printer.Str());
+
+    // A context the configuration does not hold leaves the current one.
+    ReadSettings(*handler, Settings("Dev", "Missing"));
+    EXPECT_EQ("Other", handler->GetMainContext()->GetName());
+
+    // With no current context to fall back to, the device is stored, then the context refused.
+    auto fresh = m_pDevice->GetWindowHandlerFactory()->Create("OpenGL.WindowHandlerColor");
+    auto* freshHandler = dynamic_cast<WindowHandlerBase*>(fresh.get());
+    EXPECT_EQ("Wrong Context", ThrownText([&] { ReadSettings(*fresh, Settings("Dev", "Missing")); }));
+    EXPECT_EQ(m_pDevice, freshHandler->GetMainDevice());
+    EXPECT_EQ(nullptr, freshHandler->GetMainContext());
+
+    // A configuration object of another class than the one named is not taken.
+    std::string wrongClass = Settings("Dev", "Ctx");
+    wrongClass.replace(wrongClass.find("Ulvo::OpenGL::Context"), 21, "Ulvo::OpenGL::Device!");
+    ReadSettings(*handler, wrongClass);
+    EXPECT_EQ("Other", handler->GetMainContext()->GetName());
+
+    EXPECT_EQ("Could not find matching xml node: ResourceName\n",
+              ThrownText([&] {
+                  ReadSettings(*handler, "<WindowHandlerSettings><MainDevice><ClassName value=\"x\" /></MainDevice>"
+                                         "</WindowHandlerSettings>");
+              }));
+}
+
+TEST_F(WindowHandlerTest, ThePaneTakesTheFirstSuitableEntriesAtOnceAndEachChoice)
+{
+    CountingContext* first = AddContext("Ctx", true);
+    CountingContext* second = AddContext("Other", true);
+    auto made = m_pDevice->GetWindowHandlerFactory()->Create("Ulvo::OpenGL::WindowHandlerDefault");
+    auto* handler = dynamic_cast<WindowHandlerBase*>(made.get());
+    RecordingInstrumenter pane;
+    handler->Instrument(pane);
+    EXPECT_EQ((std::vector<std::string>{"Device:", "Context"}), pane.m_Names);
+    EXPECT_EQ(1u, pane.m_Options[0].size());
+    EXPECT_EQ("Ulvo::OpenGL::Device - Dev", pane.m_Options[0][0]);
+    ASSERT_EQ(2u, pane.m_Options[1].size());
+    const std::vector<Ulvo::GFX::BaseContext*> contexts = m_Configuration.GetContexts();
+    EXPECT_EQ(contexts.front(), handler->GetMainContext());
+    CountingContext* later = contexts.front() == first ? second : first;
+    pane.m_Callbacks[1](1);
+    EXPECT_EQ(later, handler->GetMainContext());
+    // The pane may outlive the handler: a choice then changes nothing.
+    made.reset();
+    pane.m_Callbacks[1](0);
+
+    Ulvo::GFX::DeviceConfiguration& configuration = m_Configuration;
+    configuration.Clear();
+    auto device = new Ulvo::OpenGL::Device(m_Core, "Dev", Ulvo::Dictionary());
+    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
+                            Ulvo::GFX::RenderDevicePtr(device, [](Ulvo::GFX::RenderDevice* d) { delete d; }));
+    auto lonely = device->GetWindowHandlerFactory()->Create("OpenGL.WindowHandlerColor");
+    RecordingInstrumenter empty;
+    EXPECT_EQ("No suitable context found. Please add a suitable context and retry.",
+              ThrownText([&] { lonely->Instrument(empty); }));
+    m_pDevice = device;
+}
+
+TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
+{
+    AddContext("Ctx", true);
+    TestWindow* window = AddWindow(L"Main");
+    m_Configuration.AddRenderWindow(window, window->GetRenderWindowDesc());
+    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
+    std::shared_ptr<Ulvo::DiveDedav::Filter> filter = handler->GetFilter();
+
+    TiXmlDocument document;
+    auto* userData = static_cast<TiXmlElement*>(document.LinkEndChild(new TiXmlElement("UserData")));
+    Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
+    Ulvo::DiveDedav::Serialization::Serializer writer(true, &document, userData, &saveInfo);
+    filter->Serialize(writer);
+    ASSERT_NE(nullptr, userData->FirstChildElement("WindowHandler"));
+    const TiXmlElement* reference =
+        userData->FirstChildElement("WindowHandler")->FirstChildElement("RenderWindow")->FirstChildElement("ResourceName");
+    ASSERT_NE(nullptr, reference);
+    EXPECT_STREQ("Main", reference->Attribute("value"));
+    EXPECT_NE(nullptr, userData->FirstChildElement("InTexture"));
+    EXPECT_NE(nullptr, userData->FirstChildElement("InSampler"));
+
+    // A filter made from a file finds the handler through the window's name.
+    std::shared_ptr<Ulvo::DiveDedav::Filter> loaded = m_Registry.CreateFilter("Test.FilterWindowHandlerDefault", 0);
+    Ulvo::DiveDedav::Serialization::Serializer reader(false, &document, userData, &saveInfo);
+    loaded->Serialize(reader);
+    EXPECT_EQ(handler, dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*loaded).GetHandler());
+    loaded->Initialize();
+    EXPECT_EQ("Window: Main", loaded->GetName());
+
+    // Without a handler neither writing nor reading goes on.
+    std::shared_ptr<Ulvo::DiveDedav::Filter> orphan = m_Registry.CreateFilter("Test.FilterWindowHandlerDefault", 0);
+    TiXmlDocument other;
+    auto* otherData = static_cast<TiXmlElement*>(other.LinkEndChild(new TiXmlElement("UserData")));
+    Ulvo::DiveDedav::Serialization::Serializer otherWriter(true, &other, otherData, &saveInfo);
+    EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(otherWriter); }));
+    userData->FirstChildElement("WindowHandler")
+        ->FirstChildElement("RenderWindow")
+        ->FirstChildElement("ResourceName")
+        ->SetAttribute("value", "Gone");
+    EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(reader); }));
+
+    // A colour handler's window does not link a default filter.
+    TestWindow* colorWindow = AddWindow(L"Colour");
+    m_Configuration.AddRenderWindow(colorWindow, colorWindow->GetRenderWindowDesc());
+    AddHandler<Ulvo::OpenGL::WindowHandlerColor>("OpenGL.WindowHandlerColor", colorWindow);
+    userData->FirstChildElement("WindowHandler")
+        ->FirstChildElement("RenderWindow")
+        ->FirstChildElement("ResourceName")
+        ->SetAttribute("value", "Colour");
+    EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(reader); }));
+}
+
+TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDangling)
+{
+    CountingContext* context = AddContext("Ctx", true);
+    TestWindow* window = AddWindow();
+    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
+    std::shared_ptr<TextureSource> source = ConnectSource(*handler, false);
+    context->Activate();
+    source->m_Texture.m_uiID = MakeQuadrantTexture();
+    Run();
+
+    // The producer is deleted as the editor deletes it: the handler kept the texture's name,
+    // not the producer's holder.
+    std::weak_ptr<TextureSource> gone = source;
+    m_pBlueprint->DisconnectPort(source->m_hTexture);
+    m_pBlueprint->RemoveFilter(source);
+    source.reset();
+    m_pBlueprint->Validate(nullptr);
+    ASSERT_TRUE(gone.expired());
+    Run();
+    handler->Render();
+    EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
+
+    // Its texture deleted as well: the window turns red again.
+    context->Activate();
+    GLuint texture = handler->GetTexture().m_uiID;
+    glDeleteTextures(1, &texture);
+    handler->Render();
+    EXPECT_EQ(Red, ReadPixel(*context, *window, 2, 2));
+
+    // The window goes with its handler; the filter, kept by the graph, runs without it.
+    std::shared_ptr<Ulvo::DiveDedav::Filter> filter = handler->GetFilter();
+    auto feeder = std::make_shared<TextureSource>(m_Core, false);
+    feeder->CreatePorts();
+    m_pBlueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), feeder);
+    ASSERT_TRUE(m_pBlueprint->Connect(feeder->m_hTexture,
+                                      Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>(filter.get(), 0)));
+    window->Destroy();
+    EXPECT_EQ(nullptr, window->GetWindowHandler());
+    EXPECT_EQ(nullptr, dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*filter).GetHandler());
+    Run();
+    filter->Initialize();
+    EXPECT_EQ("Test.FilterWindowHandlerDefault", filter->GetName());
+    m_Windows.clear();
+    Run();
+}
+
+TEST_F(WindowHandlerTest, RemovedContextsAreNotPaintedWith)
+{
+    AddContext("Ctx", true);
+    TestWindow* window = AddWindow();
+    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerColor>("OpenGL.WindowHandlerColor", window);
+    m_Configuration.Clear();
+    EXPECT_EQ(nullptr, handler->GetMainContext());
+    EXPECT_EQ(nullptr, handler->GetMainDevice());
+    handler->Render();
+    EXPECT_EQ("Missing Context for WindowHandlerDefault", ThrownText([&] { handler->Initialize(); }));
+}
