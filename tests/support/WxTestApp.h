@@ -27,15 +27,22 @@ public:
 };
 
 // Starts the toolkit once for the test program with a TestEditor as its application;
-// a test gets it from Editor().
+// a test gets it from Editor(). Without an engine root no plug-in or module is found.
 class WxEnvironment : public ::testing::Environment
 {
 public:
+    explicit WxEnvironment(std::wstring engineRoot = std::wstring()) : m_sEngineRoot(std::move(engineRoot)) {}
+
     void SetUp() override
     {
         ms_pEditor = new TestEditor();
         Ulvo::ApplicationDesc description;
         description.m_sApplicationName = L"SampleApp01";
+        if (!m_sEngineRoot.empty())
+        {
+            description.m_sEngineRootDirectory = m_sEngineRoot;
+            description.m_sWorkingDirectory = L"./";
+        }
         description.m_InitCallback = [](Ulvo::GameApplication&, Ulvo::Core&) { return true; };
         ms_pEditor->Prepare(description);
         wxApp::SetInstance(ms_pEditor);
@@ -50,6 +57,9 @@ public:
         wxEntryCleanup();
     }
     static TestEditor* ms_pEditor;
+
+private:
+    std::wstring m_sEngineRoot;
 };
 inline TestEditor* WxEnvironment::ms_pEditor = nullptr;
 

@@ -1,0 +1,205 @@
+// The whole engine at work: the sample configuration and graph, loaded from their files in the
+// staged tree, drive the editor's render window, which shows the graph's checkerboard.
+#include "support/FlowGraphTestSupport.h"
+#include "support/WxTestApp.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/SaveInfo.h"
+#include "Editor/src_win/RenderWindowWx.h"
+#include "Engine/DeviceConfiguration.h"
+#include "Platform/Process.h"
+#include "Platform/Utf8.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+// The engine root of the staged tree, as the editor program finds it.
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+constexpr int WindowSize = 64;
+constexpr int Cells = 4;
+
+std::wstring SamplePath(const std::wstring& name)
+{
+    const std::wstring program = Ulvo::Platform::GetProgramPath();
+    return program.substr(0, program.find_last_of(L'/')) + L"/../../Content/Samples/" + name;
+}
+
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    Ulvo::Core& Core() { return UlvoTest::Editor().GetCore(); }
+    Ulvo::GFX::DeviceConfiguration& Configuration()
+    {
+        return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(Core());
+    }
+
+    // The sample configuration, then the sample graph, as a user opens them.
+    void LoadSample()
+    {
+        Configuration().LoadFromFile(SamplePath(L"CheckerboardConfiguration.xml"));
+        LoadBlueprint(SamplePath(L"CheckerboardBlueprint.xml"));
+    }
+
+    void LoadBlueprint(const std::wstring& path)
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(Ulvo::Platform::PathFromWide(path).c_str())) << document.ErrorDesc();
+        m_pBlueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(
+            &Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(Core()), &m_Logger);
+        m_pBlueprint->CreateGlobalScope();
+        Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
+        m_pBlueprint->Load(saveInfo, &document);
+        EXPECT_TRUE(m_Logger.m_Errors.empty()) << m_Logger.m_Errors.front();
+    }
+
+    void Run()
+    {
+        ASSERT_TRUE(m_pBlueprint->Validate(nullptr));
+        Ulvo::DiveDedav::DefaultScopeExecuter executer;
+        executer.ExecuteBlueprint(m_pBlueprint);
+    }
+
+    Ulvo::RenderWindowWx* TheWindow()
+    {
+        const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
+        EXPECT_EQ(1u, windows.size());
+        return windows.size() == 1 ? dynamic_cast<Ulvo::RenderWindowWx*>(windows.front()) : nullptr;
+    }
+
+    std::shared_ptr<Ulvo::DiveDedav::Filter> FilterOfType(const std::string& type)
+    {
+        Ulvo::DiveDedav::Blueprint::FilterMap filters;
+        Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+        for (const auto& entry : filters)
+            if (entry.first->GetTypeName() == type)
+                return entry.first;
+        return nullptr;
+    }
+
+    // Whether the screen shows the checkerboard in the window: white cells where column and
+    // row (from the lower left) add up to an even number, black cells elsewhere.
+    void ExpectCheckerboard(Ulvo::RenderWindowWx& window, const std::string& screenshot)
+    {
+        window.GetParent()->Raise();
+        UlvoTest::PumpEvents(400);
+        const wxImage screen = UlvoTest::TakeScreenshot(screenshot);
+        ASSERT_TRUE(screen.IsOk());
+        const wxPoint origin = window.GetScreenPosition();
+        const int cell = WindowSize / Cells;
+        for (int row = 0; row < Cells; ++row)
+            for (int column = 0; column < Cells; ++column)
+            {
+                const int x = origin.x + column * cell + cell / 2;
+                const int y = origin.y + WindowSize - 1 - (row * cell + cell / 2);
+                const int expected = (row + column) % 2 == 0 ? 255 : 0;
+                EXPECT_EQ(expected, screen.GetRed(x, y)) << "cell " << column << ", " << row;
+                EXPECT_EQ(expected, screen.GetGreen(x, y)) << "cell " << column << ", " << row;
+                EXPECT_EQ(expected, screen.GetBlue(x, y)) << "cell " << column << ", " << row;
+            }
+    }
+
+    void TearDown() override
+    {
+        m_pBlueprint.reset();
+        Configuration().Clear();
+        UlvoTest::PumpEvents(100);
+    }
+
+    std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
+    FlowGraphTest::RecordingLogger m_Logger;
+};
+} // namespace
+
+TEST_F(EndToEndTest, TheSampleGraphShowsItsCheckerboardInTheSampleWindow)
+{
+    LoadSample();
+    Ulvo::RenderWindowWx* window = TheWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ("Checkerboard", window->Ulvo::GFX::RenderWindow::GetName());
+    ASSERT_NE(nullptr, window->GetWindowHandler());
+    EXPECT_EQ("Ulvo::OpenGL::WindowHandlerDefault", window->GetWindowHandler()->GetNameOfClass());
+
+    std::shared_ptr<Ulvo::DiveDedav::Filter> windowFilter = FilterOfType("Test.FilterWindowHandlerDefault");
+    ASSERT_NE(nullptr, windowFilter);
+    EXPECT_EQ("Window: Checkerboard", windowFilter->GetName());
+    ASSERT_NE(nullptr, FilterOfType("Test.Checkerboard"));
+
+    Run();
+    ExpectCheckerboard(*window, "CheckerboardSample");
+}
+
+TEST_F(EndToEndTest, SavingAndLoadingTheConfigurationKeepsTheWindowItsHandlerAndTheFiltersLink)
+{
+    LoadSample();
+    const std::wstring configuration = L"EndToEndConfiguration.xml";
+    const std::wstring blueprint = L"EndToEndBlueprint.xml";
+    Configuration().SaveToFile(configuration);
+    {
+        TiXmlDocument document;
+        Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
+        m_pBlueprint->Save(saveInfo, &document);
+        ASSERT_TRUE(document.SaveFile(Ulvo::Platform::PathFromWide(blueprint).c_str()));
+    }
+    m_pBlueprint.reset();
+    Configuration().Clear();
+    UlvoTest::PumpEvents(100);
+    EXPECT_TRUE(Configuration().GetRenderWindows().empty());
+
+    Configuration().LoadFromFile(configuration);
+    LoadBlueprint(blueprint);
+    std::remove(Ulvo::Platform::PathFromWide(configuration).c_str());
+    std::remove(Ulvo::Platform::PathFromWide(blueprint).c_str());
+
+    Ulvo::RenderWindowWx* window = TheWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ("Checkerboard", window->Ulvo::GFX::RenderWindow::GetName());
+    EXPECT_EQ(WindowSize, window->GetRenderWindowDesc().Size[0]);
+    ASSERT_NE(nullptr, window->GetWindowHandler());
+    EXPECT_EQ("Ulvo::OpenGL::WindowHandlerDefault", window->GetWindowHandler()->GetNameOfClass());
+    std::shared_ptr<Ulvo::DiveDedav::Filter> windowFilter = FilterOfType("Test.FilterWindowHandlerDefault");
+    ASSERT_NE(nullptr, windowFilter);
+    EXPECT_EQ("Window: Checkerboard", windowFilter->GetName());
+    Run();
+    ExpectCheckerboard(*window, "CheckerboardReloaded");
+}
+
+TEST_F(EndToEndTest, DeletingTheProducerOrClosingTheWindowThenRunningAndPaintingIsSafe)
+{
+    LoadSample();
+    Run();
+    Ulvo::RenderWindowWx* window = TheWindow();
+    ASSERT_NE(nullptr, window);
+
+    // The producer is deleted as the editor deletes a filter; the window keeps the picture
+    // it was given.
+    std::shared_ptr<Ulvo::DiveDedav::Filter> producer = FilterOfType("Test.Checkerboard");
+    ASSERT_NE(nullptr, producer);
+    for (const Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>& port : producer->GetPortHandles())
+        m_pBlueprint->DisconnectPort(port);
+    m_pBlueprint->RemoveFilter(producer);
+    std::weak_ptr<Ulvo::DiveDedav::Filter> gone = producer;
+    producer.reset();
+    Run();
+    EXPECT_TRUE(gone.expired());
+    window->Redraw();
+    ExpectCheckerboard(*window, "CheckerboardProducerDeleted");
+
+    // The window closes: its handler goes, the graph keeps the handler's filter and runs on.
+    static_cast<Ulvo::GFX::RenderWindow*>(window)->Destroy();
+    UlvoTest::PumpEvents(200);
+    EXPECT_TRUE(Configuration().GetRenderWindows().empty());
+    std::shared_ptr<Ulvo::DiveDedav::Filter> windowFilter = FilterOfType("Test.FilterWindowHandlerDefault");
+    ASSERT_NE(nullptr, windowFilter);
+    Run();
+    windowFilter->Initialize();
+    UlvoTest::PumpEvents(100);
+}
