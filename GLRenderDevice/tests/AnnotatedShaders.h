@@ -1,8 +1,30 @@
 // Small annotated GLSL sources for the shader port hooker tests.
 #pragma once
 
+#include <GL/glew.h>
+
+#include <utility>
+
 namespace UlvoTest
 {
+// Compiles both stages and links them into a new program, which the caller deletes; whether
+// it linked is the program's GL_LINK_STATUS.
+inline GLuint LinkProgram(const char* vertex, const char* fragment)
+{
+    const GLuint program = glCreateProgram();
+    const std::pair<GLenum, const char*> stages[] = {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}};
+    for (const auto& stage : stages)
+    {
+        const GLuint shader = glCreateShader(stage.first);
+        glShaderSource(shader, 1, &stage.second, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    return program;
+}
+
 // A triangle that covers the viewport, from gl_VertexID alone.
 const char* const FullScreenVertex = "#version 330\n"
                                      "void main()\n"

@@ -45,18 +45,7 @@ public:
             m_Hooker.RemoveHooks(m_uiProgram);
             glDeleteProgram(m_uiProgram);
         }
-        m_uiProgram = glCreateProgram();
-        const std::pair<GLenum, const char*> stages[] = {{GL_VERTEX_SHADER, UlvoTest::FullScreenVertex},
-                                                         {GL_FRAGMENT_SHADER, g_pFragment}};
-        for (const auto& stage : stages)
-        {
-            const GLuint shader = glCreateShader(stage.first);
-            glShaderSource(shader, 1, &stage.second, nullptr);
-            glCompileShader(shader);
-            glAttachShader(m_uiProgram, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(m_uiProgram);
+        m_uiProgram = UlvoTest::LinkProgram(UlvoTest::FullScreenVertex, g_pFragment);
         m_Hooker.RemoveAllShaderPorts();
         m_Hooker.AddPortsFromShaderMemory(m_uiProgram, g_pFragment, L"");
         m_Hooker.RemoveTemporaryPorts();

@@ -47,18 +47,8 @@ protected:
     // A linked program from the two sources; the test fails when it does not link.
     GLuint Link(const char* vertex, const char* fragment)
     {
-        const GLuint program = glCreateProgram();
+        const GLuint program = LinkProgram(vertex, fragment);
         m_vPrograms.push_back(program);
-        const std::pair<GLenum, const char*> stages[] = {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}};
-        for (const auto& stage : stages)
-        {
-            const GLuint shader = glCreateShader(stage.first);
-            glShaderSource(shader, 1, &stage.second, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program);
         GLint linked = 0;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
         char log[1024] = {};
