@@ -1,30 +1,158 @@
-// The part of the flow graph that port owners and scope owners call back into.
+// The flow graph: items with their scopes, edges, registered scopes and the execution order.
 #pragma once
 
+#include "DiveDedav/BaseSubjectT.h"
+#include "DiveDedav/BlueprintObserver.h"
+#include "DiveDedav/ExecutionPlan.h"
 #include "DiveDedav/PortHandle.h"
 #include "DiveDedav/ScopeHandle.h"
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class TiXmlNode;
 
 namespace Ulvo
 {
+class LoggerInterface;
+
 namespace DiveDedav
 {
+class ControlFlowFilter;
+class Edge;
+class Filter;
+class FilterRegistry;
 class Port;
+class PortOwner;
+class ScopeItem;
 class ScopeOwner;
 
-// The graph itself (items, edges, execution order) derives from this and answers the
-// two questions that scopes, filters and control-flow filters ask of it.
-class Blueprint
+namespace Serialization
+{
+struct SaveInfo;
+}
+
+// Held in a std::shared_ptr; its creator calls CreateGlobalScope before adding items.
+// The blueprint owns its items and edges through shared pointers (others may share
+// them); an item's scope is recorded here only. Every change clears the validated
+// flag, and only a validated blueprint runs.
+class Blueprint : public BaseSubjectT<BlueprintObserver>
 {
 public:
-    virtual ~Blueprint() {}
+    // Maps order by the item's address, the scope map by owner address and then index.
+    using FilterMap = std::map<std::shared_ptr<Filter>, ScopeHandle>;
+    using ControlFlowFilterMap = std::map<std::shared_ptr<ControlFlowFilter>, ScopeHandle>;
+    using EdgeSet = std::set<std::shared_ptr<Edge>>;
+    using ScopeMap = std::map<ScopeHandle, std::shared_ptr<ScopeOwner>>;
+    using ExecutionOrder = ExecutionPlan::ExecutionOrder;
 
-    // Records the scope with the owner that keeps it alive; an equal handle is replaced.
-    virtual void RegisterScope(ScopeHandle scope, std::shared_ptr<ScopeOwner> owner) = 0;
-    // Whether an edge ends (receiving port) or starts (source port) at the handle's port;
-    // false for an empty handle or one whose port is gone.
-    virtual bool IsPortConnected(PortHandle<Port> handle) const = 0;
+    // Neither is owned. Without registry nothing can be created by name.
+    Blueprint(FilterRegistry* registry, LoggerInterface* logger);
+    ~Blueprint() override;
+    Blueprint(const Blueprint&) = delete;
+    Blueprint& operator=(const Blueprint&) = delete;
+
+    // Makes the global scope owner and its scope "Global"; does nothing the second time.
+    void CreateGlobalScope();
+    ScopeHandle GetGlobalScope() const;
+    // Called by a scope owner for each scope it adds; an equal handle is replaced.
+    void RegisterScope(ScopeHandle scope, std::shared_ptr<ScopeOwner> owner);
+    const ScopeMap& GetScopes() const;
+    // The empty handle for an item in neither map.
+    ScopeHandle GetScopeOfItem(const std::shared_ptr<ScopeItem>& item) const;
+    // An item's recorded scope; for a scope, the scope itself; else the empty handle.
+    ScopeHandle GetScopeOfPortOwner(PortOwner* owner) const;
+    // Filters in map order, then control-flow filters in map order.
+    std::vector<std::shared_ptr<ScopeItem>> GetItemsOfScope(const ScopeHandle& scope) const;
+    bool IsControlFlowFilter(const std::shared_ptr<ScopeItem>& item) const;
+
+    // Creation by registered name passes the registry's exceptions on; empty without registry.
+    std::shared_ptr<Filter> CreateFilter(const std::string& name, int flags);
+    // Creates with flags 0 and adds the filter to the scope.
+    std::shared_ptr<Filter> CreateFilter(const std::string& name, ScopeHandle scope);
+    // The new filter is bound to this blueprint before it declares its ports and scopes.
+    std::shared_ptr<ControlFlowFilter> CreateControlFlowFilter(const std::string& name, int flags);
+    std::shared_ptr<ControlFlowFilter> CreateControlFlowFilter(const std::string& name, ScopeHandle scope);
+    // The empty scope handle stands for the global scope; adding again moves the item.
+    void AddFilter(ScopeHandle scope, std::shared_ptr<Filter> filter);
+    void AddControlFlowFilter(ScopeHandle scope, std::shared_ptr<ControlFlowFilter> filter);
+    // Edges of the item's ports stay: callers disconnect them first. A removed
+    // control-flow filter's scopes stay registered, so that adding it again needs nothing.
+    void RemoveFilter(std::shared_ptr<Filter> filter);
+    void RemoveControlFlowFilter(std::shared_ptr<ControlFlowFilter> filter);
+    // Replaces both maps, removes the edges that no longer pass the connection rules and
+    // the chains left without edges, then tells the observers.
+    void SetFilterSets(void* sender, const FilterMap& filters, const ControlFlowFilterMap& controlFlowFilters);
+    void GetFilterSets(FilterMap& filters, ControlFlowFilterMap& controlFlowFilters) const;
+
+    // CheckConnection that holds an existing edge into the destination against it.
+    bool CanConnect(PortHandle<Port> a, PortHandle<Port> b, LoggerInterface* logger) const;
+    // The connection rules; a refusal is reported through LogError when a logger is given.
+    // Either handle may be the source.
+    bool CheckConnection(PortHandle<Port> a, PortHandle<Port> b, bool ignoreExistingEdge,
+                         LoggerInterface* logger) const;
+    // Adds the edge source first when the rules allow it, reporting nothing otherwise.
+    bool Connect(PortHandle<Port> a, PortHandle<Port> b);
+    // Removes the first edge between the two ports, if any.
+    void Disconnect(PortHandle<Port> a, PortHandle<Port> b);
+    // The destination forgets its value and sees a change. An edge not in the blueprint is ignored.
+    void RemoveEdge(std::shared_ptr<Edge> edge);
+    void DisconnectPort(PortHandle<Port> handle);
+    // The edges leaving a source port or entering a receiving port, in edge-set order.
+    std::vector<std::shared_ptr<Edge>> GetEdgesOfPort(PortHandle<Port> handle) const;
+    const EdgeSet& GetEdges() const;
+    // Whether an edge starts (source port) or ends (receiving port) at this very port.
+    bool IsPortConnected(const Port& port) const;
+    // False for an empty handle or one whose port is gone.
+    bool IsPortConnected(PortHandle<Port> handle) const;
+    void RemoveUnconnectedChains();
+
+    // Removes every edge, then every filter, then every control-flow filter, telling the
+    // observers each removal. Registered scopes and the execution order stay.
+    void Clear();
+
+    // Decides which items can run and in which order, and lays the run out. Missing
+    // connections are reported to the logger and leave items out; a cycle throws
+    // std::runtime_error "Cycle found in the graph!\n" and leaves the blueprint
+    // unvalidated with its previous order.
+    bool Validate(LoggerInterface* logger);
+    bool IsValidated() const;
+    const ExecutionOrder& GetExecutionOrder() const;
+    // The plan of the last successful validation; empty before one.
+    std::shared_ptr<const ExecutionPlan> GetExecutionPlan() const;
+    // How many ports of the blueprint's items and scopes were removed so far; a plan made
+    // at another count points to ports that may be gone.
+    unsigned long GetPortRemovals() const { return m_ulPortRemovals; }
+
+    // Numbers every registered scope (the global scope 0, the others from 1 in scope-map
+    // order), then every port owner and port: the scopes, the filters, the control-flow filters.
+    void CreateSaveInfo(Serialization::SaveInfo& saveInfo) const;
+    // Writes the blueprint below the document's "root" > "DiveDedav" (both made when missing).
+    Serialization::SaveInfo& Save(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument);
+    // Replaces the contents with the document's. What cannot be read is skipped or replaced by
+    // a fresh item, item by item and edge by edge, and reported to the logger. Throws
+    // std::invalid_argument "XML Element does not exist" without "root" or "DiveDedav".
+    Serialization::SaveInfo& Load(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument);
+
+    FilterRegistry* GetFilterRegistry() const;
+    LoggerInterface* GetLogger() const;
+
+private:
+    friend class EdgeDisconnectorFilter;
+    friend class EdgeDisconnectorControlFlowFilter;
+    struct Private;
+
+    // A port of an item or scope came or goes.
+    void OnPortAdded();
+    void OnPortRemoved(PortHandle<Port> handle);
+    bool CheckItem(const std::shared_ptr<ScopeItem>& item, LoggerInterface* logger) const;
+    std::vector<std::shared_ptr<ScopeItem>> SortItems(const std::vector<std::shared_ptr<ScopeItem>>& items) const;
+
+    std::unique_ptr<Private> m_pPrivate;
+    unsigned long m_ulPortRemovals = 0;
 };
 } // namespace DiveDedav
 } // namespace Ulvo

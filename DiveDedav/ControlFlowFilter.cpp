@@ -153,6 +153,27 @@ void ControlFlowFilter::RemoveUnconnectedChains()
     NotifyUpdateLayout();
 }
 
+void ControlFlowFilter::HandChainsIntoScope(const ScopeHandle& scope)
+{
+    HandChainsOn(scope, &Chain::m_OuterReceiving, &Chain::m_InnerSource);
+}
+
+void ControlFlowFilter::HandChainsOutOfScope(const ScopeHandle& scope)
+{
+    HandChainsOn(scope, &Chain::m_InnerReceiving, &Chain::m_OuterSource);
+}
+
+void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, PortHandle<Port> Chain::*from,
+                                     PortHandle<Port> Chain::*to)
+{
+    auto chains = m_Chains.find(scope);
+    if (chains == m_Chains.end())
+        return;
+    for (const Chain& chain : chains->second)
+        if (!(chain.*from).IsEmpty() && !(chain.*to).IsEmpty())
+            (*(chain.*to)).Port::TakeDataFrom(*(chain.*from));
+}
+
 Scope* ControlFlowFilter::GetOwnScope(const ScopeHandle& scope) const
 {
     if (scope.IsEmpty() || scope.GetOwner() != static_cast<const ScopeOwner*>(this))

@@ -109,12 +109,21 @@ public:
     // Removes every chain none of whose ports, outer or inner in any scope, has an edge.
     void RemoveUnconnectedChains();
 
+    // For Execute, around running a scope: before, each chain's outer receiving port
+    // hands its pointer (and its flag when set) to the scope's inner source port; after,
+    // each inner receiving port hands on to the outer source port. Chains with an empty
+    // end are skipped for that direction.
+    void HandChainsIntoScope(const ScopeHandle& scope);
+    void HandChainsOutOfScope(const ScopeHandle& scope);
+
     // The name under which the filter was registered.
     const std::string& GetTypeName() const { return m_sTypeName; }
     Core& GetCore() const { return *m_pCore; }
 
 private:
     Scope* GetOwnScope(const ScopeHandle& scope) const;
+    // Plain hand-on (pointer, and the flag when set) along every chain of the scope.
+    void HandChainsOn(const ScopeHandle& scope, PortHandle<Port> Chain::*from, PortHandle<Port> Chain::*to);
     bool IsConnected(const PortHandle<Port>& handle) const;
     void NotifyUpdateLayout();
 

@@ -51,6 +51,14 @@ std::vector<std::string> FilterRegistry::GetControlFlowFilterNames() const
     return names;
 }
 
+std::vector<std::string> FilterRegistry::GetPortNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : m_MapPorts)
+        names.push_back(entry.first);
+    return names;
+}
+
 std::vector<FilterDesc> FilterRegistry::GetFilterDescs() const
 {
     std::vector<FilterDesc> descs;

@@ -48,6 +48,8 @@ public:
     // In the maps' own (undefined) order.
     std::vector<std::string> GetFilterNames() const;
     std::vector<std::string> GetControlFlowFilterNames() const;
+    // The class names of the registered port types.
+    std::vector<std::string> GetPortNames() const;
     std::vector<FilterDesc> GetFilterDescs() const;
     // std::runtime_error "Failed to find Filter" for a name without record.
     FilterDesc GetFilterDesc(const std::string& name) const;

@@ -74,6 +74,21 @@ void RenderWindow::Destroy()
     m_pWindowHandler.reset();
 }
 
+bool RenderWindow::SetFrameBufferConfig(int config)
+{
+    if (config == m_iFrameBufferConfig)
+        return true;
+    if (m_hWnd)
+    {
+        const Platform::NativeWindow replacement = Platform::RecreateWindowWithConfig(m_hWnd, config);
+        if (!replacement)
+            return false;
+        m_hWnd = replacement;
+    }
+    m_iFrameBufferConfig = config;
+    return true;
+}
+
 void RenderWindow::SetWindowHandler(std::unique_ptr<RenderWindowHandler> handler)
 {
     m_pWindowHandler = std::move(handler);

@@ -21,7 +21,7 @@ namespace Ulvo
 namespace GFX
 {
 // Virtual operations in table order: destructor, SetName, GetPosition, Show, Destroy,
-// Refresh, Redraw. A derived class makes the native window.
+// Refresh, Redraw, SetFrameBufferConfig. A derived class makes the native window.
 //
 // The window owns its handler and destroys it when the window goes (Destroy or
 // destruction), so a handler never outlives the window it paints; the configuration
@@ -58,6 +58,10 @@ public:
     // The frame-buffer configuration the native window was made with (the pixel
     // format through which a context draws into it); -1 until one is chosen.
     int GetFrameBufferConfig() const { return m_iFrameBufferConfig; }
+    // Gives the native window the configuration's visual: a window made with another
+    // one is made again in its place (same parent, geometry and mapped state), since an
+    // X window keeps its visual for life. False when that failed; the old window stays.
+    virtual bool SetFrameBufferConfig(int config);
 
     RenderWindowHandler* GetWindowHandler() const { return m_pWindowHandler.get(); }
     // Takes the handler over; a handler held before is destroyed.

@@ -169,6 +169,45 @@ void DestroyNativeWindow(NativeWindow window)
     XSync(GetDisplay(), False);
 }
 
+bool IsNativeWindow(NativeWindow window)
+{
+    Display* display = GetDisplay();
+    if (!display || !window)
+        return false;
+    XWindowAttributes attributes;
+    const bool known = XGetWindowAttributes(display, window, &attributes) != 0;
+    XSync(display, False);
+    if (!known)
+        TakeLastXError(); // the BadWindow this query caused is no failure of anybody else
+    return known;
+}
+
+NativeWindow RecreateWindowWithConfig(NativeWindow window, int configIndex)
+{
+    Display* display = GetDisplay();
+    if (!display || !window || !ValidConfig(configIndex))
+        return 0;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return 0;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    const Window replacement =
+        CreateWindowWithConfig(parent == root ? 0 : parent, configIndex, attributes.x, attributes.y, attributes.width,
+                               attributes.height, attributes.map_state != IsUnmapped);
+    if (!replacement)
+        return 0;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return replacement;
+}
+
 void SyncDisplay()
 {
     if (GetDisplay())
@@ -270,6 +309,50 @@ bool HasGLXExtension(const std::string& name)
         return false;
     const std::string all = std::string(" ") + list + " ";
     return all.find(" " + name + " ") != std::string::npos;
+}
+
+namespace
+{
+// The pixel value of a 0xRRGGBB colour in a true-colour visual.
+unsigned long PixelOf(const Visual* visual, unsigned long rgb)
+{
+    auto place = [](unsigned long value8, unsigned long mask) {
+        if (!mask)
+            return 0ul;
+        int shift = 0;
+        while (!((mask >> shift) & 1ul))
+            ++shift;
+        const unsigned long maximum = mask >> shift;
+        return ((value8 * maximum + 127) / 255) << shift;
+    };
+    return place((rgb >> 16) & 0xFF, visual->red_mask) | place((rgb >> 8) & 0xFF, visual->green_mask) |
+           place(rgb & 0xFF, visual->blue_mask);
+}
+} // namespace
+
+void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, unsigned long foreground,
+                    unsigned long background)
+{
+    Display* display = GetDisplay();
+    if (!display || !window)
+        return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || !attributes.visual)
+        return;
+    GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetForeground(display, gc, PixelOf(attributes.visual, background));
+    XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(attributes.width),
+                   static_cast<unsigned>(attributes.height));
+    XSetForeground(display, gc, PixelOf(attributes.visual, foreground));
+    int ascent = 0;
+    if (XFontStruct* font = XQueryFont(display, XGContextFromGC(gc)))
+    {
+        ascent = font->ascent;
+        XFreeFontInfo(nullptr, font, 0);
+    }
+    XDrawString(display, window, gc, x, y + ascent, text.data(), static_cast<int>(text.size()));
+    XFreeGC(display, gc);
+    XFlush(display);
 }
 
 std::string TakeLastXError()

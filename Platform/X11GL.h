@@ -43,6 +43,16 @@ void MoveResizeWindow(NativeWindow window, int x, int y, int width, int height);
 // Maps (show) or unmaps (hide) the window.
 void ShowNativeWindow(NativeWindow window, bool show);
 void DestroyNativeWindow(NativeWindow window);
+// True while the server knows the window.
+bool IsNativeWindow(NativeWindow window);
+// A window in place of the given one, with the configuration's visual: same parent,
+// position, size and mapped state; the old window is destroyed. 0 on failure, when the
+// old window stays.
+NativeWindow RecreateWindowWithConfig(NativeWindow window, int configIndex);
+// Fills the window with the background colour and writes one line of text with the
+// server's default font, its top-left corner at (x, y). Colours are 0xRRGGBB.
+void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, unsigned long foreground,
+                    unsigned long background);
 // Flushes the connection and waits until the server has handled every request.
 void SyncDisplay();
 

@@ -21,8 +21,8 @@ function(ulvo_plugin name)
 endfunction()
 
 # One test program per tests/*Test.cpp file of a folder. Files ending in
-# GLTest.cpp need an X server and OpenGL: they run through scripts/with-x.sh
-# and carry the label "gl"; all others carry the label "pure".
+# GLTest.cpp need an X server and OpenGL: each runs on a private Xvfb through
+# scripts/with-x.sh and carries the label "gl"; all others carry the label "pure".
 #   ulvo_add_tests(PREFIX <prefix> DIR <dir> LIBS <libraries...>)
 function(ulvo_add_tests)
   cmake_parse_arguments(T "" "PREFIX;DIR" "LIBS" ${ARGN})
@@ -35,7 +35,7 @@ function(ulvo_add_tests)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
     if(stem MATCHES "GLTest$")
-      add_test(NAME ${target} COMMAND ${ULVO_WITH_X} $<TARGET_FILE:${target}>
+      add_test(NAME ${target} COMMAND ${ULVO_WITH_X} --private $<TARGET_FILE:${target}>
                WORKING_DIRECTORY ${ULVO_TEST_BIN_DIR})
       set_tests_properties(${target} PROPERTIES LABELS gl)
     else()

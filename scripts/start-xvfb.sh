@@ -5,13 +5,16 @@ if [ -z "${DISPLAY:-}" ]; then
   ULVO_XVFB_FD_FILE=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ULVO_XVFB_FD_FILE" >/dev/null 2>&1 &
   ULVO_XVFB_PID=$!
-  for _ in $(seq 1 100); do
+  trap 'kill "$ULVO_XVFB_PID" 2>/dev/null || true; rm -f "$ULVO_XVFB_FD_FILE"' EXIT
+  for _ in $(seq 1 200); do
     [ -s "$ULVO_XVFB_FD_FILE" ] && break
-    sleep 0.1
+    sleep 0.05
   done
+  if [ ! -s "$ULVO_XVFB_FD_FILE" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+  fi
   export DISPLAY=":$(head -n1 "$ULVO_XVFB_FD_FILE")"
-  rm -f "$ULVO_XVFB_FD_FILE"
-  trap 'kill "$ULVO_XVFB_PID" 2>/dev/null || true' EXIT
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe

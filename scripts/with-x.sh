@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs a command with an X server: the current display when there is one, otherwise
-# a private Xvfb. OpenGL comes from Mesa's software renderer (llvmpipe).
+# Runs a command with an X server: the current display, or a private Xvfb when there is
+# none or when --private is given (tests: screenshots never see another test's windows).
+# OpenGL comes from Mesa's software renderer (llvmpipe).
 set -euo pipefail
-export LIBGL_ALWAYS_SOFTWARE=1
-export GALLIUM_DRIVER=llvmpipe
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$@"
+if [ "${1:-}" = "--private" ]; then
+  shift
+  unset DISPLAY
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/start-xvfb.sh"
+"$@"

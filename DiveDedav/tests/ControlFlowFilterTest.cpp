@@ -89,6 +89,7 @@ struct ControlFlowFixture : ::testing::Test
 {
     ControlFlowFixture()
     {
+        blueprint.CreateGlobalScope();
         loop->SetBlueprint(&blueprint);
         loop->CreatePorts();
         loop->RegisterObserver(&recorder);
@@ -117,7 +118,7 @@ struct ControlFlowFixture : ::testing::Test
     }
 
     Ulvo::Core core;
-    StubBlueprint blueprint;
+    Blueprint blueprint{nullptr, nullptr};
     Recorder recorder;
     std::shared_ptr<LoopFilter> loop = std::make_shared<LoopFilter>(core, "Loop");
 };
@@ -129,9 +130,8 @@ TEST_F(ControlFlowFixture, ScopesAreNumberedAndRegisteredWithTheBlueprint)
     EXPECT_EQ(1u, loop->m_Else.GetIndex());
     EXPECT_EQ(2u, loop->AddScope(std::unique_ptr<Scope>(new Scope("Third"))).GetIndex());
     EXPECT_EQ(3u, loop->GetScopeHandles().size());
-    ASSERT_EQ(3u, blueprint.m_Registered.size());
-    EXPECT_EQ(loop->m_Else, blueprint.m_Registered[1]);
-    EXPECT_EQ(loop, blueprint.m_Owners[1]);
+    ASSERT_EQ(4u, blueprint.GetScopes().size()); // with the global scope
+    EXPECT_EQ(loop, blueprint.GetScopes().at(loop->m_Else));
     EXPECT_EQ("Body", loop->m_Body.GetScope()->GetName());
     EXPECT_EQ(nullptr, ScopeHandle(loop.get(), 9).GetScope());
     EXPECT_EQ(nullptr, ScopeHandle().GetScope());
@@ -141,7 +141,7 @@ TEST_F(ControlFlowFixture, ScopesAreNumberedAndRegisteredWithTheBlueprint)
     auto global = std::make_shared<GlobalScopeOwner>(&blueprint);
     global->SetGlobalScope(global->AddScope(std::unique_ptr<Scope>(new Scope("Global"))));
     EXPECT_EQ(0u, global->GetGlobalScope().GetIndex());
-    EXPECT_EQ(global, blueprint.m_Owners.back());
+    EXPECT_EQ(global, blueprint.GetScopes().at(global->GetGlobalScope()));
 }
 
 TEST_F(ControlFlowFixture, ScopePortsAreAnnouncedAndRemovedWhileReadable)
@@ -237,16 +237,18 @@ TEST_F(ControlFlowFixture, AChainGoesOnlyWhenNoneOfItsPortsHasAnEdge)
         loop = std::make_shared<LoopFilter>(core, "Loop");
         loop->SetBlueprint(&blueprint);
         loop->CreatePorts();
-        blueprint.m_Connected.clear();
+        blueprint.Clear();
+        blueprint.AddControlFlowFilter(ScopeHandle(), loop);
         const PortHandle<Port> kept = AddChain("kept");
         const PortHandle<Port> dropped = AddChain("dropped");
         const ControlFlowFilter::Chain first = ChainIn(loop->m_Body, kept);
         const ControlFlowFilter::Chain second = ChainIn(loop->m_Else, kept);
         const std::string which = c.connected;
-        blueprint.m_Connected.insert(which == "outer receiving"   ? first.m_OuterReceiving
-                                     : which == "outer source"    ? first.m_OuterSource
-                                     : which == "inner source in the first scope" ? first.m_InnerSource
-                                                                                  : second.m_InnerReceiving);
+        ConnectToPartner(blueprint, core,
+                         which == "outer receiving"                   ? first.m_OuterReceiving
+                         : which == "outer source"                    ? first.m_OuterSource
+                         : which == "inner source in the first scope" ? first.m_InnerSource
+                                                                      : second.m_InnerReceiving);
         loop->RemoveUnconnectedChains();
 
         EXPECT_EQ("kept", kept->GetName()) << which;

@@ -98,12 +98,12 @@ TEST_F(RegistryFixture, CreationFlagsSkipPortsOrInitialize)
 
 TEST_F(RegistryFixture, AControlFlowFilterIsBoundToItsBlueprintBeforeItDeclaresScopes)
 {
-    StubBlueprint blueprint;
+    Blueprint blueprint(&registry, nullptr);
     auto filter = registry.CreateControlFlowFilter("Ctrl.Recording", &blueprint, 0);
     ASSERT_TRUE(filter);
     EXPECT_EQ(&blueprint, filter->GetBlueprint());
-    ASSERT_EQ(1u, blueprint.m_Registered.size());
-    EXPECT_EQ(filter, blueprint.m_Owners[0]);
+    ASSERT_EQ(1u, blueprint.GetScopes().size());
+    EXPECT_EQ(filter, blueprint.GetScopes().begin()->second);
 }
 
 TEST_F(RegistryFixture, FailuresCarryTheirTexts)

@@ -203,11 +203,13 @@ TEST_F(FilterFixture, RequiredConnectionsAreReportedInIndexOrder)
     for (const Case& c : cases)
     {
         filter = std::make_shared<PlainFilter>(core, "F");
-        StubBlueprint blueprint;
+        Blueprint blueprint(nullptr, nullptr);
+        blueprint.CreateGlobalScope();
+        blueprint.AddFilter(ScopeHandle(), filter);
         for (size_t i = 0; i < c.ports.size(); ++i)
             Add(c.ports[i].first, "p" + std::to_string(i), c.ports[i].second);
         for (unsigned int index : c.connected)
-            blueprint.m_Connected.insert(PortHandle<Port>(filter.get(), index));
+            ConnectToPartner(blueprint, core, PortHandle<Port>(filter.get(), index));
         RecordingLogger logger;
         EXPECT_EQ(c.expected, filter->CheckRequiredConnections(blueprint, &logger)) << c.name;
         EXPECT_EQ(c.errors, logger.m_Errors) << c.name;

@@ -7,6 +7,7 @@
 #include "DiveDedav/LoggerInterface.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
+#include "support/CapturedDebugOutput.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 
 using Ulvo::OpenGL::ShaderCompiler;
 
+using UlvoTest::CapturedDebugOutput;
+
 namespace
 {
 class RecordingLogger : public Ulvo::LoggerInterface
@@ -24,28 +27,6 @@ class RecordingLogger : public Ulvo::LoggerInterface
 public:
     void LogError(const std::string& message) override { m_vErrors.push_back(message); }
     std::vector<std::string> m_vErrors;
-};
-
-// What reaches the debug channel while the object lives, piece by piece.
-class CapturedDebugOutput
-{
-public:
-    CapturedDebugOutput()
-    {
-        m_Previous = Ulvo::Platform::SetDebugOutputSink([this](const std::wstring& piece) { m_vPieces.push_back(piece); });
-    }
-    ~CapturedDebugOutput() { Ulvo::Platform::SetDebugOutputSink(m_Previous); }
-    std::string Text() const
-    {
-        std::wstring all;
-        for (const std::wstring& piece : m_vPieces)
-            all += piece;
-        return Ulvo::Platform::EncodeUtf8(all);
-    }
-    std::vector<std::wstring> m_vPieces;
-
-private:
-    Ulvo::Platform::DebugOutputSink m_Previous;
 };
 
 const char* const GoodFragment = "#version 330\nout vec4 color;\nvoid main() { color = vec4(1.0); }\n";

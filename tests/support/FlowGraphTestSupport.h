@@ -1,5 +1,5 @@
 // Shared fixtures of the flow-graph tests: test port types, a recording logger and observers,
-// a blueprint stand-in that answers the edge query from a set of connected ports.
+// a partner filter that gives a port an edge.
 #pragma once
 
 #include "DiveDedav/Blueprint.h"
@@ -10,7 +10,7 @@
 #include "DiveDedav/SimplePortT.h"
 
 #include <functional>
-#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,22 +73,6 @@ public:
     std::vector<std::string> m_Errors;
 };
 
-// Stands in for the graph: a port counts as connected when its handle was marked.
-class StubBlueprint : public Blueprint
-{
-public:
-    void RegisterScope(ScopeHandle scope, std::shared_ptr<ScopeOwner> owner) override
-    {
-        m_Registered.push_back(scope);
-        m_Owners.push_back(std::move(owner));
-    }
-    bool IsPortConnected(PortHandle<Port> handle) const override { return m_Connected.count(handle) != 0; }
-
-    std::set<PortHandle<Port>> m_Connected;
-    std::vector<ScopeHandle> m_Registered;
-    std::vector<std::shared_ptr<ScopeOwner>> m_Owners;
-};
-
 // The text of the exception of type E that the action throws.
 template <typename E>
 std::string ErrorText(const std::function<void()>& action)
@@ -111,4 +95,16 @@ public:
     PlainFilter(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     void CreatePorts() override {}
 };
+
+// Gives the port an edge to (or from) a new filter in the port owner's scope; the
+// blueprint keeps that filter.
+inline void ConnectToPartner(Blueprint& blueprint, Ulvo::Core& core, PortHandle<Port> port)
+{
+    auto partner = std::make_shared<PlainFilter>(core, "Partner");
+    PortHandle<Port> other;
+    partner->AddPort(other, port->CloneOpposite());
+    blueprint.AddFilter(blueprint.GetScopeOfPortOwner(port.GetOwner()), partner);
+    if (!blueprint.Connect(port, other))
+        throw std::logic_error("the partner edge was refused");
+}
 } // namespace FlowGraphTest

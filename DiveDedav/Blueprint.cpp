@@ -1,0 +1,643 @@
+// The blueprint: items, edges, connection rules, scopes and validation.
+#include "DiveDedav/Blueprint.h"
+
+#include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Edge.h"
+#include "DiveDedav/EdgeDisconnectorControlFlowFilter.h"
+#include "DiveDedav/EdgeDisconnectorFilter.h"
+#include "DiveDedav/Filter.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/GlobalScopeOwner.h"
+#include "DiveDedav/LoggerInterface.h"
+#include "DiveDedav/ScopeObserver.h"
+
+#include <algorithm>
+#include <deque>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+namespace
+{
+// Watches the inner ports of every registered scope, so that ports added or removed
+// directly on a scope count as changes of the graph as well.
+class ScopePortWatcher : public ScopeObserver
+{
+public:
+    ScopePortWatcher(std::function<void()> added, std::function<void(PortHandle<Port>)> removed)
+        : m_Added(std::move(added)), m_Removed(std::move(removed)), m_Scopes(*this)
+    {
+    }
+    void Watch(Scope& scope, const std::shared_ptr<ScopeOwner>& owner) { m_Scopes.Join(scope, owner); }
+    void OnPortAdded(Scope* /*scope*/, PortHandle<Port> /*handle*/) override { m_Added(); }
+    void OnPortRemoved(Scope* /*scope*/, PortHandle<Port> handle) override { m_Removed(handle); }
+
+private:
+    std::function<void()> m_Added;
+    std::function<void(PortHandle<Port>)> m_Removed;
+    SubjectMembershipsT<ScopeObserver> m_Scopes;
+};
+
+std::string ScopeName(const ScopeHandle& scope)
+{
+    const Scope* resolved = scope.GetScope();
+    return resolved ? resolved->GetName() : std::string();
+}
+
+void Erase(std::map<PortHandle<Port>, Blueprint::EdgeSet>& index, const PortHandle<Port>& port,
+           const std::shared_ptr<Edge>& edge)
+{
+    auto it = index.find(port);
+    if (it == index.end())
+        return;
+    it->second.erase(edge);
+    if (it->second.empty())
+        index.erase(it);
+}
+} // namespace
+
+struct Blueprint::Private
+{
+    Private(Blueprint& blueprint, FilterRegistry* registry, LoggerInterface* logger)
+        : m_pBlueprint(&blueprint), m_pRegistry(registry), m_pLogger(logger), m_FilterDisconnector(blueprint),
+          m_ControlFlowFilterDisconnector(blueprint),
+          m_ScopeWatcher([&blueprint] { blueprint.OnPortAdded(); },
+                         [&blueprint](PortHandle<Port> handle) { blueprint.OnPortRemoved(handle); })
+    {
+    }
+
+    Blueprint* m_pBlueprint;
+    bool m_bValidated = false;
+    FilterRegistry* m_pRegistry;
+    LoggerInterface* m_pLogger;
+    EdgeSet m_Edges;
+    FilterMap m_Filters;
+    ControlFlowFilterMap m_ControlFlowFilters;
+    ScopeMap m_Scopes;
+    // Holds the execution order; shared with the executers running it.
+    std::shared_ptr<const ExecutionPlan> m_pPlan;
+    std::shared_ptr<GlobalScopeOwner> m_pGlobalScopeOwner;
+    // The edges by their source and by their destination, each in edge-set order.
+    std::map<PortHandle<Port>, EdgeSet> m_EdgesFrom;
+    std::map<PortHandle<Port>, EdgeSet> m_EdgesInto;
+    EdgeDisconnectorFilter m_FilterDisconnector;
+    EdgeDisconnectorControlFlowFilter m_ControlFlowFilterDisconnector;
+    ScopePortWatcher m_ScopeWatcher;
+};
+
+Blueprint::Blueprint(FilterRegistry* registry, LoggerInterface* logger)
+    : m_pPrivate(new Private(*this, registry, logger))
+{
+}
+
+Blueprint::~Blueprint()
+{
+    Private& p = *m_pPrivate;
+    p.m_pGlobalScopeOwner.reset();
+    p.m_pPlan.reset();
+    p.m_Scopes.clear();
+    p.m_ControlFlowFilters.clear();
+    p.m_Filters.clear();
+    p.m_EdgesFrom.clear();
+    p.m_EdgesInto.clear();
+    p.m_Edges.clear();
+    // The observers of the private part leave the items that outlive the blueprint.
+    m_pPrivate.reset();
+}
+
+void Blueprint::CreateGlobalScope()
+{
+    Private& p = *m_pPrivate;
+    if (p.m_pGlobalScopeOwner)
+        return;
+    p.m_pGlobalScopeOwner = std::make_shared<GlobalScopeOwner>(this);
+    p.m_pGlobalScopeOwner->SetGlobalScope(p.m_pGlobalScopeOwner->AddScope(std::unique_ptr<Scope>(new Scope("Global"))));
+}
+
+ScopeHandle Blueprint::GetGlobalScope() const
+{
+    const Private& p = *m_pPrivate;
+    return p.m_pGlobalScopeOwner ? p.m_pGlobalScopeOwner->GetGlobalScope() : ScopeHandle();
+}
+
+void Blueprint::RegisterScope(ScopeHandle scope, std::shared_ptr<ScopeOwner> owner)
+{
+    Private& p = *m_pPrivate;
+    p.m_Scopes.erase(scope);
+    p.m_Scopes[scope] = owner;
+    if (Scope* resolved = scope.GetScope())
+        p.m_ScopeWatcher.Watch(*resolved, owner);
+}
+
+const Blueprint::ScopeMap& Blueprint::GetScopes() const
+{
+    return m_pPrivate->m_Scopes;
+}
+
+ScopeHandle Blueprint::GetScopeOfItem(const std::shared_ptr<ScopeItem>& item) const
+{
+    const Private& p = *m_pPrivate;
+    if (auto filter = std::dynamic_pointer_cast<Filter>(item))
+    {
+        auto it = p.m_Filters.find(filter);
+        if (it != p.m_Filters.end())
+            return it->second;
+    }
+    if (auto filter = std::dynamic_pointer_cast<ControlFlowFilter>(item))
+    {
+        auto it = p.m_ControlFlowFilters.find(filter);
+        if (it != p.m_ControlFlowFilters.end())
+            return it->second;
+    }
+    return ScopeHandle();
+}
+
+ScopeHandle Blueprint::GetScopeOfPortOwner(PortOwner* owner) const
+{
+    if (!owner)
+        return ScopeHandle();
+    if (std::shared_ptr<ScopeItem> item = owner->GetScopeItem())
+        return GetScopeOfItem(item);
+    for (const auto& entry : m_pPrivate->m_Scopes)
+        if (static_cast<PortOwner*>(entry.first.GetScope()) == owner)
+            return entry.first;
+    return ScopeHandle();
+}
+
+std::vector<std::shared_ptr<ScopeItem>> Blueprint::GetItemsOfScope(const ScopeHandle& scope) const
+{
+    const Private& p = *m_pPrivate;
+    std::vector<std::shared_ptr<ScopeItem>> items;
+    for (const auto& entry : p.m_Filters)
+        if (entry.second == scope)
+            items.push_back(entry.first);
+    for (const auto& entry : p.m_ControlFlowFilters)
+        if (entry.second == scope)
+            items.push_back(entry.first);
+    return items;
+}
+
+bool Blueprint::IsControlFlowFilter(const std::shared_ptr<ScopeItem>& item) const
+{
+    auto filter = std::dynamic_pointer_cast<ControlFlowFilter>(item);
+    return filter && m_pPrivate->m_ControlFlowFilters.count(filter) != 0;
+}
+
+std::shared_ptr<Filter> Blueprint::CreateFilter(const std::string& name, int flags)
+{
+    FilterRegistry* registry = m_pPrivate->m_pRegistry;
+    if (!registry)
+        return std::shared_ptr<Filter>();
+    return registry->CreateFilter(name, static_cast<unsigned int>(flags));
+}
+
+std::shared_ptr<Filter> Blueprint::CreateFilter(const std::string& name, ScopeHandle scope)
+{
+    std::shared_ptr<Filter> filter = CreateFilter(name, 0);
+    if (filter)
+        AddFilter(scope, filter);
+    return filter;
+}
+
+std::shared_ptr<ControlFlowFilter> Blueprint::CreateControlFlowFilter(const std::string& name, int flags)
+{
+    FilterRegistry* registry = m_pPrivate->m_pRegistry;
+    if (!registry)
+        return std::shared_ptr<ControlFlowFilter>();
+    return registry->CreateControlFlowFilter(name, this, static_cast<unsigned int>(flags));
+}
+
+std::shared_ptr<ControlFlowFilter> Blueprint::CreateControlFlowFilter(const std::string& name, ScopeHandle scope)
+{
+    std::shared_ptr<ControlFlowFilter> filter = CreateControlFlowFilter(name, 0);
+    if (filter)
+        AddControlFlowFilter(scope, filter);
+    return filter;
+}
+
+void Blueprint::AddFilter(ScopeHandle scope, std::shared_ptr<Filter> filter)
+{
+    if (!filter)
+        return;
+    if (scope.IsEmpty())
+        scope = GetGlobalScope();
+    m_pPrivate->m_Filters[filter] = scope;
+    m_pPrivate->m_bValidated = false;
+    NotifyObservers([&](BlueprintObserver& observer) { observer.OnFilterAdded(filter); });
+}
+
+void Blueprint::AddControlFlowFilter(ScopeHandle scope, std::shared_ptr<ControlFlowFilter> filter)
+{
+    if (!filter)
+        return;
+    if (scope.IsEmpty())
+        scope = GetGlobalScope();
+    filter->SetBlueprint(this);
+    m_pPrivate->m_ControlFlowFilters[filter] = scope;
+    m_pPrivate->m_bValidated = false;
+    NotifyObservers([&](BlueprintObserver& observer) { observer.OnControlFlowFilterAdded(filter); });
+}
+
+void Blueprint::RemoveFilter(std::shared_ptr<Filter> filter)
+{
+    if (!filter || m_pPrivate->m_Filters.count(filter) == 0)
+        return;
+    m_pPrivate->m_bValidated = false;
+    NotifyObservers([&](BlueprintObserver& observer) { observer.OnFilterRemoved(filter); });
+    m_pPrivate->m_Filters.erase(filter);
+}
+
+void Blueprint::RemoveControlFlowFilter(std::shared_ptr<ControlFlowFilter> filter)
+{
+    if (!filter || m_pPrivate->m_ControlFlowFilters.count(filter) == 0)
+        return;
+    m_pPrivate->m_bValidated = false;
+    NotifyObservers([&](BlueprintObserver& observer) { observer.OnControlFlowFilterRemoved(filter); });
+    m_pPrivate->m_ControlFlowFilters.erase(filter);
+}
+
+void Blueprint::SetFilterSets(void* sender, const FilterMap& filters, const ControlFlowFilterMap& controlFlowFilters)
+{
+    m_pPrivate->m_Filters = filters;
+    m_pPrivate->m_ControlFlowFilters = controlFlowFilters;
+    const EdgeSet edges = m_pPrivate->m_Edges;
+    for (const std::shared_ptr<Edge>& edge : edges)
+        if (!CheckConnection(edge->GetSource(), edge->GetDestination(), true, nullptr))
+            RemoveEdge(edge);
+    RemoveUnconnectedChains();
+    NotifyObservers([&](BlueprintObserver& observer) { observer.OnFilterSetsChanged(sender); });
+}
+
+void Blueprint::GetFilterSets(FilterMap& filters, ControlFlowFilterMap& controlFlowFilters) const
+{
+    filters = m_pPrivate->m_Filters;
+    controlFlowFilters = m_pPrivate->m_ControlFlowFilters;
+}
+
+bool Blueprint::CanConnect(PortHandle<Port> a, PortHandle<Port> b, LoggerInterface* logger) const
+{
+    return CheckConnection(a, b, false, logger);
+}
+
+bool Blueprint::CheckConnection(PortHandle<Port> a, PortHandle<Port> b, bool ignoreExistingEdge,
+                                LoggerInterface* logger) const
+{
+    auto refuse = [logger](const std::string& text) {
+        if (logger)
+            logger->LogError(text);
+        return false;
+    };
+    if (a.IsEmpty())
+        return refuse("Invalid Source Port Handle.\n");
+    if (b.IsEmpty())
+        return refuse("Invalid Receiving Port Handle.\n");
+    if (a.GetOwner() == b.GetOwner() && a.GetOwner()->GetScopeItem())
+        return refuse("Self Connection not allowed.\n");
+    Port* source = a.operator->();
+    if (!source)
+        return refuse("Could not retrieve Port from 1st Handle.\n");
+    Port* destination = b.operator->();
+    if (!destination)
+        return refuse("Could not retrieve Port from 2nd Handle.\n");
+    if (!source->IsSourcePort())
+    {
+        std::swap(a, b);
+        std::swap(source, destination);
+    }
+    if (source->IsSourcePort() == destination->IsSourcePort())
+        return refuse(std::string("Cannot connect two ") + (source->IsSourcePort() ? "Source" : "Receiving") +
+                      " Ports.\n");
+    if (!destination->AllowsMultipleEdges() && !ignoreExistingEdge && IsPortConnected(b))
+        return refuse("Destination port \"" + destination->GetName() + "\" has already an edge assigned.\n");
+    const std::string sourceType = source->GetTransportedType();
+    const std::string destinationType = destination->GetTransportedType();
+    if (sourceType != destinationType)
+        return refuse("Type mismatch: Source port (\"" + source->GetName() + "\") has type \"" + sourceType +
+                      "\" while destination (\"" + destination->GetName() + "\") has type \"" + destinationType +
+                      "\".\n");
+    const ScopeHandle sourceScope = GetScopeOfPortOwner(a.GetOwner());
+    const ScopeHandle destinationScope = GetScopeOfPortOwner(b.GetOwner());
+    if (sourceScope != destinationScope)
+        return refuse("Ports live in different scopes. Source Port lives in \"" + ScopeName(sourceScope) +
+                      "\", while destination lives in \"" + ScopeName(destinationScope) + "\".");
+    return true;
+}
+
+bool Blueprint::Connect(PortHandle<Port> a, PortHandle<Port> b)
+{
+    if (!CheckConnection(a, b, false, nullptr))
+        return false;
+    if (!a->IsSourcePort())
+        std::swap(a, b);
+    Private& p = *m_pPrivate;
+    auto edge = std::make_shared<Edge>(a, b);
+    p.m_Edges.insert(edge);
+    p.m_EdgesFrom[a].insert(edge);
+    p.m_EdgesInto[b].insert(edge);
+    p.m_bValidated = false;
+    NotifyObservers([&](BlueprintObserver& observer) { observer.OnEdgeAdded(edge); });
+    (*b).SetValid(true);
+    return true;
+}
+
+void Blueprint::Disconnect(PortHandle<Port> a, PortHandle<Port> b)
+{
+    if (a.IsEmpty())
+        ThrowNullPortHandle();
+    if (!(*a).IsSourcePort())
+        std::swap(a, b);
+    const Private& p = *m_pPrivate;
+    auto from = p.m_EdgesFrom.find(a);
+    if (from == p.m_EdgesFrom.end())
+        return;
+    for (const std::shared_ptr<Edge>& edge : from->second)
+        if (edge->GetDestination() == b)
+        {
+            RemoveEdge(edge);
+            return;
+        }
+}
+
+void Blueprint::RemoveEdge(std::shared_ptr<Edge> edge)
+{
+    Private& p = *m_pPrivate;
+    if (!edge || p.m_Edges.count(edge) == 0)
+        return;
+    p.m_bValidated = false;
+    const PortHandle<Port>& destination = edge->GetDestination();
+    if (destination.IsEmpty())
+        ThrowNullPortHandle();
+    if (Port* port = destination.operator->())
+    {
+        port->ClearDataPointer();
+        port->SetValid(true);
+    }
+    NotifyObservers([&](BlueprintObserver& observer) { observer.OnEdgeRemoved(edge); });
+    Erase(p.m_EdgesFrom, edge->GetSource(), edge);
+    Erase(p.m_EdgesInto, destination, edge);
+    p.m_Edges.erase(edge);
+}
+
+void Blueprint::DisconnectPort(PortHandle<Port> handle)
+{
+    for (const std::shared_ptr<Edge>& edge : GetEdgesOfPort(handle))
+        RemoveEdge(edge);
+}
+
+std::vector<std::shared_ptr<Edge>> Blueprint::GetEdgesOfPort(PortHandle<Port> handle) const
+{
+    std::vector<std::shared_ptr<Edge>> edges;
+    if (handle.GetIndex() == PortHandle<Port>::ms_EmptyIndex)
+        return edges;
+    const Port* port = handle.operator->();
+    const Private& p = *m_pPrivate;
+    auto collect = [&](const std::map<PortHandle<Port>, EdgeSet>& index) {
+        auto it = index.find(handle);
+        if (it != index.end())
+            edges.insert(edges.end(), it->second.begin(), it->second.end());
+    };
+    if (!port || port->IsSourcePort())
+        collect(p.m_EdgesFrom);
+    if (!port || !port->IsSourcePort())
+        collect(p.m_EdgesInto);
+    // A port that is gone has no direction any more: its edges of either end, in set order.
+    if (!port)
+        std::sort(edges.begin(), edges.end());
+    return edges;
+}
+
+const Blueprint::EdgeSet& Blueprint::GetEdges() const
+{
+    return m_pPrivate->m_Edges;
+}
+
+bool Blueprint::IsPortConnected(const Port& port) const
+{
+    for (const std::shared_ptr<Edge>& edge : m_pPrivate->m_Edges)
+    {
+        const PortHandle<Port>& end = port.IsSourcePort() ? edge->GetSource() : edge->GetDestination();
+        if (!end.IsEmpty() && end.operator->() == &port)
+            return true;
+    }
+    return false;
+}
+
+bool Blueprint::IsPortConnected(PortHandle<Port> handle) const
+{
+    if (handle.IsEmpty())
+        return false;
+    const Port* port = handle.operator->();
+    if (!port)
+        return false;
+    const auto& index = port->IsSourcePort() ? m_pPrivate->m_EdgesFrom : m_pPrivate->m_EdgesInto;
+    return index.count(handle) != 0;
+}
+
+void Blueprint::RemoveUnconnectedChains()
+{
+    const ControlFlowFilterMap filters = m_pPrivate->m_ControlFlowFilters;
+    for (const auto& entry : filters)
+        entry.first->RemoveUnconnectedChains();
+}
+
+void Blueprint::Clear()
+{
+    const EdgeSet edges = m_pPrivate->m_Edges;
+    for (const std::shared_ptr<Edge>& edge : edges)
+        RemoveEdge(edge);
+    const FilterMap filters = m_pPrivate->m_Filters;
+    for (const auto& entry : filters)
+        RemoveFilter(entry.first);
+    const ControlFlowFilterMap controlFlowFilters = m_pPrivate->m_ControlFlowFilters;
+    for (const auto& entry : controlFlowFilters)
+        RemoveControlFlowFilter(entry.first);
+    m_pPrivate->m_bValidated = false;
+}
+
+bool Blueprint::CheckItem(const std::shared_ptr<ScopeItem>& item, LoggerInterface* logger) const
+{
+    bool passed = item->CheckRequiredConnections(*this, logger);
+    const auto filter = std::dynamic_pointer_cast<ControlFlowFilter>(item);
+    if (!filter || !IsControlFlowFilter(item))
+        return passed;
+    for (const ScopeHandle& scope : filter->GetScopeHandles())
+        for (const PortHandle<Port>& handle : scope.GetScope()->GetPortHandles())
+        {
+            const Port& port = *handle;
+            if (port.IsSourcePort() || port.IsOptional() || IsPortConnected(handle))
+                continue;
+            if (logger)
+                logger->LogError(item->GetName() + ": Port \"" + port.GetName() + "\" requires a connection to run.\n");
+            passed = false;
+        }
+    return passed;
+}
+
+std::vector<std::shared_ptr<ScopeItem>> Blueprint::SortItems(const std::vector<std::shared_ptr<ScopeItem>>& items) const
+{
+    const size_t count = items.size();
+    std::unordered_map<const ScopeItem*, size_t> positions;
+    for (size_t i = 0; i < count; ++i)
+        positions[items[i].get()] = i;
+
+    // Successors as sets, so that two edges between the same items count once.
+    std::vector<std::vector<size_t>> successors(count);
+    std::vector<size_t> predecessors(count, 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        for (const PortHandle<Port>& handle : items[i]->GetPortsByDirection().m_SourcePorts)
+        {
+            auto from = m_pPrivate->m_EdgesFrom.find(handle);
+            if (from == m_pPrivate->m_EdgesFrom.end())
+                continue;
+            for (const std::shared_ptr<Edge>& edge : from->second)
+            {
+                PortOwner* owner = edge->GetDestination().GetOwner();
+                const std::shared_ptr<ScopeItem> target = owner ? owner->GetScopeItem() : nullptr;
+                auto position = target ? positions.find(target.get()) : positions.end();
+                if (position != positions.end())
+                    successors[i].push_back(position->second);
+            }
+        }
+        std::sort(successors[i].begin(), successors[i].end());
+        successors[i].erase(std::unique(successors[i].begin(), successors[i].end()), successors[i].end());
+        for (size_t next : successors[i])
+            ++predecessors[next];
+    }
+
+    // First in, first out; items that become free at once join the queue in address order.
+    std::deque<size_t> queue;
+    for (size_t i = 0; i < count; ++i)
+        if (predecessors[i] == 0)
+            queue.push_back(i);
+    std::vector<std::shared_ptr<ScopeItem>> sorted;
+    sorted.reserve(count);
+    std::vector<size_t> freed;
+    while (!queue.empty())
+    {
+        const size_t current = queue.front();
+        queue.pop_front();
+        sorted.push_back(items[current]);
+        freed.clear();
+        for (size_t next : successors[current])
+            if (--predecessors[next] == 0)
+                freed.push_back(next);
+        std::sort(freed.begin(), freed.end(), [&](size_t x, size_t y) {
+            return std::less<const ScopeItem*>()(items[x].get(), items[y].get());
+        });
+        queue.insert(queue.end(), freed.begin(), freed.end());
+    }
+    if (sorted.size() != count)
+        throw std::runtime_error("Cycle found in the graph!\n");
+    return sorted;
+}
+
+bool Blueprint::Validate(LoggerInterface* logger)
+{
+    Private& p = *m_pPrivate;
+    p.m_bValidated = false;
+
+    // Every item is checked, so that every missing connection is reported at once.
+    std::deque<ScopeItem*> queue;
+    for (const auto& entry : p.m_Filters)
+        if (!CheckItem(entry.first, logger))
+            queue.push_back(entry.first.get());
+    for (const auto& entry : p.m_ControlFlowFilters)
+        if (!CheckItem(entry.first, logger))
+            queue.push_back(entry.first.get());
+
+    // A failing item takes everything downstream of it in the global scope along.
+    std::unordered_map<const ScopeItem*, std::vector<ScopeItem*>> successors;
+    for (const std::shared_ptr<ScopeItem>& item : GetItemsOfScope(GetGlobalScope()))
+        for (const PortHandle<Port>& handle : item->GetPortsByDirection().m_SourcePorts)
+        {
+            auto from = p.m_EdgesFrom.find(handle);
+            if (from == p.m_EdgesFrom.end())
+                continue;
+            for (const std::shared_ptr<Edge>& edge : from->second)
+            {
+                PortOwner* owner = edge->GetDestination().GetOwner();
+                if (std::shared_ptr<ScopeItem> target = owner ? owner->GetScopeItem() : nullptr)
+                    successors[item.get()].push_back(target.get());
+            }
+        }
+    std::unordered_set<const ScopeItem*> seen(queue.begin(), queue.end());
+    std::unordered_set<const ScopeItem*> leftOut;
+    while (!queue.empty())
+    {
+        const ScopeItem* current = queue.front();
+        queue.pop_front();
+        leftOut.insert(current);
+        auto next = successors.find(current);
+        if (next == successors.end())
+            continue;
+        for (ScopeItem* successor : next->second)
+            if (seen.insert(successor).second)
+                queue.push_back(successor);
+    }
+
+    ExecutionOrder order;
+    for (const auto& entry : p.m_Scopes)
+    {
+        Scope* scope = entry.first.GetScope();
+        if (!scope)
+            continue;
+        std::vector<std::shared_ptr<ScopeItem>> items = SortItems(GetItemsOfScope(entry.first));
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const std::shared_ptr<ScopeItem>& item) { return leftOut.count(item.get()); }),
+                    items.end());
+        order[scope] = std::move(items);
+    }
+
+    ExecutionPlan::Destinations destinations;
+    for (const std::shared_ptr<Edge>& edge : p.m_Edges)
+        destinations[edge->GetSource()].push_back(edge->GetDestination());
+    p.m_pPlan = std::make_shared<const ExecutionPlan>(std::move(order), destinations, m_ulPortRemovals);
+    p.m_bValidated = true;
+    return true;
+}
+
+bool Blueprint::IsValidated() const
+{
+    return m_pPrivate->m_bValidated;
+}
+
+const Blueprint::ExecutionOrder& Blueprint::GetExecutionOrder() const
+{
+    static const ExecutionOrder empty;
+    return m_pPrivate->m_pPlan ? m_pPrivate->m_pPlan->GetExecutionOrder() : empty;
+}
+
+std::shared_ptr<const ExecutionPlan> Blueprint::GetExecutionPlan() const
+{
+    return m_pPrivate->m_pPlan;
+}
+
+FilterRegistry* Blueprint::GetFilterRegistry() const
+{
+    return m_pPrivate->m_pRegistry;
+}
+
+LoggerInterface* Blueprint::GetLogger() const
+{
+    return m_pPrivate->m_pLogger;
+}
+
+void Blueprint::OnPortAdded()
+{
+    m_pPrivate->m_bValidated = false;
+}
+
+void Blueprint::OnPortRemoved(PortHandle<Port> handle)
+{
+    // The laid-out run points to every port of its items, so any removal ends it.
+    ++m_ulPortRemovals;
+    m_pPrivate->m_bValidated = false;
+    DisconnectPort(handle);
+}
+} // namespace DiveDedav
+} // namespace Ulvo

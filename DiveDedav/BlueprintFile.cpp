@@ -1,0 +1,577 @@
+// The blueprint's XML file: save numbering, writing, and loading with recovery item by item and edge by edge.
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Edge.h"
+#include "DiveDedav/Filter.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/LoggerInterface.h"
+#include "DiveDedav/Port.h"
+#include "DiveDedav/Scope.h"
+#include "DiveDedav/Serializer.h"
+
+#include <deque>
+#include <stdexcept>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+namespace
+{
+using Ulvo::Serialization::CurrentNodeGuard;
+using Ulvo::Serialization::GetOrCreateChildElement;
+using Serialization::SaveInfo;
+using Serialization::Serializer;
+using PortPair = std::pair<PortHandle<Port>, PortHandle<Port>>;
+// The chains as the file holds them: per scope, the outer pair (outer receiving, outer source)
+// to the inner pair (inner source, inner receiving).
+using FileChainMap = std::map<ScopeHandle, std::map<PortPair, PortPair>>;
+
+struct VersionBlock
+{
+    int m_iArchitecture = 32;
+    int m_iVersionMajor = 0;
+    int m_iVersionMinor = 4;
+    int m_iVersionPatch = 3;
+};
+
+template <typename S>
+void SerializeContent(S& serializer, VersionBlock& version)
+{
+    serializer.Serialize("Architecture", version.m_iArchitecture);
+    serializer.Serialize("VersionMajor", version.m_iVersionMajor);
+    serializer.Serialize("VersionMinor", version.m_iVersionMinor);
+    serializer.Serialize("VersionPatch", version.m_iVersionPatch);
+}
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Makes the child element current for the rest of the scope; reading without one throws
+// std::invalid_argument "XML Element does not exist".
+TiXmlNode* EnterChild(Serializer& serializer, const std::string& strName)
+{
+    TiXmlNode* pChild = serializer.IsWriter()
+                            ? serializer.GetCurrentNode()->LinkEndChild(new TiXmlElement(strName.c_str()))
+                            : GetOrCreateChildElement(serializer.GetCurrentNode(), strName, false);
+    serializer.SetCurrentNode(pChild);
+    return pChild;
+}
+
+// Every element of that name below the node, in document order.
+template <typename F>
+void ForEachChildElement(TiXmlNode* pNode, const char* pName, F&& action)
+{
+    for (TiXmlElement* pElement = pNode->FirstChildElement(pName); pElement;
+         pElement = pElement->NextSiblingElement(pName))
+        action(pElement);
+}
+
+void WritePorts(Serializer& serializer, const PortOwner& owner)
+{
+    CurrentNodeGuard<Serializer> guard(serializer);
+    TiXmlNode* pPorts = EnterChild(serializer, "Ports");
+    for (const PortHandle<Port>& hPort : owner.GetPortHandles())
+    {
+        const Port* pPort = owner.GetPort(hPort.GetIndex());
+        unsigned int uiID = serializer.GetSaveInfo()->GetPortID(hPort);
+        std::string sClassName = pPort->GetNameOfClass();
+        std::string sName = pPort->GetName();
+        bool bIsSourcePort = pPort->IsSourcePort();
+        bool bIsOptional = pPort->IsOptional();
+        serializer.SetCurrentNode(pPorts->LinkEndChild(new TiXmlElement("Port")));
+        serializer.Serialize("ID", uiID);
+        serializer.Serialize("ClassName", sClassName);
+        serializer.Serialize("Name", sName);
+        serializer.Serialize("IsSourcePort", bIsSourcePort);
+        serializer.Serialize("IsOptional", bIsOptional);
+    }
+}
+
+// Creates each port of the list through the registry, adds it with the owner's own AddPort
+// and maps the file's number to the new handle.
+template <typename Owner>
+void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
+{
+    CurrentNodeGuard<Serializer> guard(serializer);
+    TiXmlNode* pPorts = EnterChild(serializer, "Ports");
+    ForEachChildElement(pPorts, "Port", [&](TiXmlElement* pPortElement) {
+        serializer.SetCurrentNode(pPortElement);
+        unsigned int uiID = 0;
+        std::string sClassName;
+        std::string sName;
+        bool bIsSourcePort = false;
+        bool bIsOptional = false;
+        serializer.Serialize("ID", uiID);
+        serializer.Serialize("ClassName", sClassName);
+        serializer.Serialize("Name", sName);
+        serializer.Serialize("IsSourcePort", bIsSourcePort);
+        if (serializer.HasNodeElement("IsOptional"))
+            serializer.Serialize("IsOptional", bIsOptional);
+        const PortSettings settings(bIsSourcePort ? PortType::Source : PortType::Receiving, sName, bIsOptional);
+        PortHandle<Port> hPort;
+        owner.AddPort(hPort, registry.CreatePort(sClassName, settings));
+        if (!hPort.IsEmpty())
+            serializer.GetSaveInfo()->MapPort(uiID, hPort);
+    });
+}
+
+// The item's own members inside "UserData". A file without the element reads from an empty
+// one, so an item without members still loads and one with members fails its first read.
+void SerializeUserData(Serializer& serializer, ScopeItem& item)
+{
+    CurrentNodeGuard<Serializer> guard(serializer);
+    TiXmlElement emptyUserData("UserData");
+    if (serializer.IsReader() && !serializer.HasNodeElement("UserData"))
+        serializer.SetCurrentNode(&emptyUserData);
+    else
+        EnterChild(serializer, "UserData");
+    item.Serialize(serializer);
+}
+
+FileChainMap ChainsToFile(const ControlFlowFilter::ChainMap& chains)
+{
+    FileChainMap fileChains;
+    for (const auto& scopeChains : chains)
+    {
+        auto& pairs = fileChains[scopeChains.first];
+        for (const ControlFlowFilter::Chain& chain : scopeChains.second)
+            pairs[PortPair(chain.m_OuterReceiving, chain.m_OuterSource)] =
+                PortPair(chain.m_InnerSource, chain.m_InnerReceiving);
+    }
+    return fileChains;
+}
+
+// The scopes of a control-flow filter as the file numbered them.
+struct ScopeRecord
+{
+    unsigned int m_uiScopeID;
+    unsigned int m_uiPortOwnerID;
+    ScopeHandle m_hScope;
+};
+
+// Whether a failed "InScope" read failed on its number alone: the element and its "ScopeID" are
+// there, but no control-flow filter read so far created that scope (its filter was skipped).
+bool IsUnknownScope(const Serializer& reader)
+{
+    const TiXmlElement* pInScope = reader.GetCurrentNode()->FirstChildElement("InScope");
+    return pInScope && pInScope->Attribute("ScopeID");
+}
+
+void LogLoadError(LoggerInterface* pLogger, const std::string& message)
+{
+    if (pLogger)
+        pLogger->LogError(message);
+}
+
+// A document gets its XML declaration in front when it has none.
+void AddDeclaration(TiXmlNode* pDocument)
+{
+    TiXmlNode* pFirst = pDocument->FirstChild();
+    if (pFirst && pFirst->ToDeclaration())
+        return;
+    TiXmlDeclaration declaration("1.0", "", "");
+    if (pFirst)
+        pDocument->InsertBeforeChild(pFirst, declaration);
+    else
+        pDocument->InsertEndChild(declaration);
+}
+
+// "PortOwnerID", "Type" and "InScope" of an item.
+void WriteItemHead(Serializer& writer, PortOwner& item, const std::string& sTypeName, ScopeHandle hScope)
+{
+    unsigned int uiOwnerID = writer.GetSaveInfo()->GetPortOwnerID(&item);
+    std::string sType = sTypeName;
+    writer.Serialize("PortOwnerID", uiOwnerID);
+    writer.Serialize("Type", sType);
+    writer.Serialize("InScope", hScope);
+}
+
+void WriteControlFlowFilter(Serializer& writer, ControlFlowFilter& filter, ScopeHandle hScope)
+{
+    CurrentNodeGuard<Serializer> guard(writer);
+    EnterChild(writer, "ControlFlowFilter");
+    WriteItemHead(writer, filter, filter.GetTypeName(), hScope);
+    WritePorts(writer, filter);
+    {
+        CurrentNodeGuard<Serializer> scopesGuard(writer);
+        TiXmlNode* pScopes = EnterChild(writer, "Scopes");
+        for (const ScopeHandle& hInner : filter.GetScopeHandles())
+        {
+            Scope* pScope = filter.GetScope(hInner.GetIndex());
+            unsigned int uiOwnerID = writer.GetSaveInfo()->GetPortOwnerID(pScope);
+            unsigned int uiScopeID = writer.GetSaveInfo()->GetScopeID(hInner);
+            std::string sName = pScope->GetName();
+            writer.SetCurrentNode(pScopes->LinkEndChild(new TiXmlElement("Scope")));
+            writer.Serialize("PortOwnerID", uiOwnerID);
+            writer.Serialize("ScopeID", uiScopeID);
+            writer.Serialize("Name", sName);
+            WritePorts(writer, *pScope);
+        }
+    }
+    FileChainMap chains = ChainsToFile(filter.GetChains());
+    writer.Serialize("Chains", chains, "ScopeHandle", "ScopeMap");
+    SerializeUserData(writer, filter);
+}
+
+// Reads the head of an item: "PortOwnerID", "Type" and "InScope". False when the item is to be
+// skipped because its scope was not created (logged with the skip text).
+bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const std::string& sKind, const std::string& sSkipText,
+                  unsigned int& uiOwnerID, std::string& sType, ScopeHandle& hScope, bool bEmptyTypeFails)
+{
+    reader.Serialize("PortOwnerID", uiOwnerID);
+    reader.Serialize("Type", sType);
+    if (sType.empty())
+    {
+        if (bEmptyTypeFails)
+            throw std::runtime_error("Empty filter name!");
+        return false;
+    }
+    try
+    {
+        reader.Serialize("InScope", hScope);
+    }
+    catch (const std::runtime_error& e)
+    {
+        if (!IsUnknownScope(reader))
+            throw;
+        LogLoadError(pLogger, "Exception during loading of " + sKind + Quoted(sType) + ":\n" + e.what() + "\n" +
+                                  sSkipText);
+        return false;
+    }
+    return true;
+}
+
+const char* const sSkipFilter = "I will try to skip this filter.\n";
+const char* const sSkipControlFlowFilter = "I will try to skip this controlflow filter.\n";
+
+void LoadFilter(Blueprint& blueprint, Serializer& reader)
+{
+    LoggerInterface* pLogger = blueprint.GetLogger();
+    SaveInfo& saveInfo = *reader.GetSaveInfo();
+    unsigned int uiOwnerID = 0;
+    std::string sType;
+    ScopeHandle hScope;
+    if (!ReadItemHead(reader, pLogger, "filter ", sSkipFilter, uiOwnerID, sType, hScope, true))
+        return;
+
+    std::shared_ptr<Filter> pFilter;
+    try
+    {
+        pFilter = blueprint.CreateFilter(sType, FilterRegistry::CreateFlagSkipPorts |
+                                                    FilterRegistry::CreateFlagSkipInitialize);
+    }
+    catch (const std::exception& e)
+    {
+        LogLoadError(pLogger, "Exception during creation of filter " + Quoted(sType) + ":\n" + e.what() + "\n" +
+                                  sSkipFilter);
+        return;
+    }
+    catch (...)
+    {
+        LogLoadError(pLogger, "Exception during loading of filter " + Quoted(sType) + ":\n" + sSkipFilter);
+        return;
+    }
+    if (!pFilter)
+        return;
+
+    bool bInitializing = false;
+    try
+    {
+        ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
+        SerializeUserData(reader, *pFilter);
+        bInitializing = true;
+        pFilter->Initialize();
+        blueprint.AddFilter(hScope, pFilter);
+        saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
+        return;
+    }
+    catch (const std::exception& e)
+    {
+        LogLoadError(pLogger, std::string("Exception during ") +
+                                  (bInitializing ? "initialization " : "serialization (load) ") + "of filter " +
+                                  Quoted(sType) + ":\n" + e.what() + "\n" +
+                                  "I will try to create the filter with off-the-shelf settings.\n");
+    }
+    catch (...)
+    {
+        LogLoadError(pLogger, "Unhandled exception: Failed to load filter " + sType + "\n");
+        blueprint.RemoveFilter(pFilter);
+        saveInfo.ForgetPortOwner(pFilter.get());
+        return;
+    }
+
+    // A fresh filter with its own ports and default settings; the file's ports are gone with the
+    // failed one, so its edges fail the connection check.
+    blueprint.RemoveFilter(pFilter);
+    saveInfo.ForgetPortOwner(pFilter.get());
+    try
+    {
+        std::shared_ptr<Filter> pFresh = blueprint.CreateFilter(sType, 0);
+        blueprint.AddFilter(hScope, pFresh);
+        if (pFresh)
+            saveInfo.MapPortOwner(uiOwnerID, pFresh.get());
+    }
+    catch (const std::exception& e)
+    {
+        LogLoadError(pLogger, std::string("Additional CreateFilter failed, too: \n") + e.what() + "\n");
+    }
+    catch (...)
+    {
+        LogLoadError(pLogger, "Additional CreateFilter failed, too: Unhandled exception\n");
+    }
+}
+
+// Removes the numbers of a control-flow filter: its own ports and port-owner number, and the
+// scopes read for it with their inner ports.
+void ForgetControlFlowFilter(SaveInfo& saveInfo, ControlFlowFilter& filter, const std::vector<ScopeRecord>& scopes)
+{
+    saveInfo.ForgetPortOwner(&filter);
+    for (const ScopeRecord& record : scopes)
+    {
+        saveInfo.ForgetPortOwner(record.m_hScope.GetScope());
+        saveInfo.m_ScopeToID.erase(record.m_hScope);
+        saveInfo.m_IDToScope.erase(record.m_uiScopeID);
+    }
+}
+
+void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader)
+{
+    LoggerInterface* pLogger = blueprint.GetLogger();
+    SaveInfo& saveInfo = *reader.GetSaveInfo();
+    unsigned int uiOwnerID = 0;
+    std::string sType;
+    ScopeHandle hScope;
+    if (!ReadItemHead(reader, pLogger, "controlflow filter ", sSkipControlFlowFilter, uiOwnerID, sType, hScope,
+                      false))
+        return;
+
+    const std::string sCreationFailed = "Exception during loading of controlflow filter " + Quoted(sType) + ":\n";
+    std::shared_ptr<ControlFlowFilter> pFilter;
+    try
+    {
+        pFilter = blueprint.CreateControlFlowFilter(sType, FilterRegistry::CreateFlagSkipPorts);
+    }
+    catch (const std::exception& e)
+    {
+        LogLoadError(pLogger, sCreationFailed + e.what() + "\n" + sSkipControlFlowFilter);
+        return;
+    }
+    catch (...)
+    {
+        LogLoadError(pLogger, sCreationFailed + sSkipControlFlowFilter);
+        return;
+    }
+    // A factory that yields nothing leaves nothing to read the ports and scopes into.
+    if (!pFilter)
+    {
+        LogLoadError(pLogger, sCreationFailed + sSkipControlFlowFilter);
+        return;
+    }
+
+    std::vector<ScopeRecord> scopes;
+    try
+    {
+        ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
+        {
+            CurrentNodeGuard<Serializer> guard(reader);
+            TiXmlNode* pScopes = EnterChild(reader, "Scopes");
+            ForEachChildElement(pScopes, "Scope", [&](TiXmlElement* pScopeElement) {
+                reader.SetCurrentNode(pScopeElement);
+                ScopeRecord record{0, 0, ScopeHandle()};
+                std::string sName;
+                reader.Serialize("PortOwnerID", record.m_uiPortOwnerID);
+                reader.Serialize("ScopeID", record.m_uiScopeID);
+                reader.Serialize("Name", sName);
+                record.m_hScope = pFilter->AddScope(std::make_unique<Scope>(sName));
+                Scope* pScope = record.m_hScope.GetScope();
+                scopes.push_back(record);
+                ReadPorts(reader, *blueprint.GetFilterRegistry(), *pScope);
+                saveInfo.MapScope(record.m_uiScopeID, record.m_hScope);
+                saveInfo.MapPortOwner(record.m_uiPortOwnerID, pScope);
+            });
+        }
+        FileChainMap chains;
+        reader.Serialize("Chains", chains, "ScopeHandle", "ScopeMap");
+        for (const auto& scopeChains : chains)
+            for (const auto& pairs : scopeChains.second)
+                pFilter->AddChain(scopeChains.first, ControlFlowFilter::Chain{pairs.first.first, pairs.first.second,
+                                                                               pairs.second.first, pairs.second.second});
+        SerializeUserData(reader, *pFilter);
+        blueprint.AddControlFlowFilter(hScope, pFilter);
+        saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
+        return;
+    }
+    catch (const std::exception& e)
+    {
+        LogLoadError(pLogger, "ExceptionParsing during serialization (load) of filter " + Quoted(sType) + ":\n" +
+                                  e.what() + "\n" + "Trying to initialize without serialization.\n");
+    }
+    catch (...)
+    {
+        LogLoadError(pLogger, "Unhandled exception: Failed to load controlflow filter " + sType + "\n");
+        blueprint.RemoveControlFlowFilter(pFilter);
+        ForgetControlFlowFilter(saveInfo, *pFilter, scopes);
+        return;
+    }
+
+    blueprint.RemoveControlFlowFilter(pFilter);
+    ForgetControlFlowFilter(saveInfo, *pFilter, scopes);
+    try
+    {
+        std::shared_ptr<ControlFlowFilter> pFresh = blueprint.CreateControlFlowFilter(sType, 0);
+        if (!pFresh)
+            return;
+        blueprint.AddControlFlowFilter(hScope, pFresh);
+        saveInfo.MapPortOwner(uiOwnerID, pFresh.get());
+        // The file's scopes become the fresh filter's scopes of the same index, so the items
+        // inside them run; their inner ports are new, so the edges to them are dropped.
+        for (const ScopeRecord& record : scopes)
+        {
+            if (Scope* pFreshScope = pFresh->GetScope(record.m_hScope.GetIndex()))
+            {
+                const ScopeHandle hFresh(pFresh.get(), record.m_hScope.GetIndex());
+                saveInfo.MapScope(record.m_uiScopeID, hFresh);
+                saveInfo.MapPortOwner(record.m_uiPortOwnerID, pFreshScope);
+            }
+        }
+    }
+    catch (const std::exception& e)
+    {
+        LogLoadError(pLogger, std::string("Additional CreateControlFlowFilter failed, too: \n") + e.what() + "\n");
+    }
+    catch (...)
+    {
+        LogLoadError(pLogger, "Additional CreateControlFlowFilter failed, too: Unhandled exception\n");
+    }
+}
+
+void LoadEdge(Blueprint& blueprint, Serializer& reader)
+{
+    try
+    {
+        PortHandle<Port> hSource;
+        PortHandle<Port> hDestination;
+        reader.Serialize("Source", hSource);
+        reader.Serialize("Destination", hDestination);
+        if (blueprint.CheckConnection(hSource, hDestination, false, blueprint.GetLogger()))
+            blueprint.Connect(hSource, hDestination);
+    }
+    catch (const std::exception& e)
+    {
+        LogLoadError(blueprint.GetLogger(), std::string("Failed to load edge. Disconnection. Reason: ") + e.what() +
+                                                "\n");
+    }
+}
+} // namespace
+
+void Blueprint::CreateSaveInfo(Serialization::SaveInfo& saveInfo) const
+{
+    saveInfo.Clear();
+    const ScopeHandle hGlobal = GetGlobalScope();
+    saveInfo.MapScope(0, hGlobal);
+    unsigned int uiScopeID = 1;
+    for (const auto& scope : GetScopes())
+        if (scope.first != hGlobal)
+            saveInfo.MapScope(uiScopeID++, scope.first);
+
+    unsigned int uiOwnerID = 0;
+    unsigned int uiPortID = 0;
+    const auto numberOwner = [&](PortOwner* pOwner) {
+        saveInfo.MapPortOwner(uiOwnerID++, pOwner);
+        for (const PortHandle<Port>& hPort : pOwner->GetPortHandles())
+            saveInfo.MapPort(uiPortID++, hPort);
+    };
+    for (const auto& scope : GetScopes())
+        if (Scope* pScope = scope.first.GetScope())
+            numberOwner(pScope);
+    FilterMap filters;
+    ControlFlowFilterMap controlFlowFilters;
+    GetFilterSets(filters, controlFlowFilters);
+    for (const auto& filter : filters)
+        numberOwner(filter.first.get());
+    for (const auto& controlFlowFilter : controlFlowFilters)
+        numberOwner(controlFlowFilter.first.get());
+}
+
+Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument)
+{
+    AddDeclaration(pDocument);
+    TiXmlElement* pRoot = GetOrCreateChildElement(pDocument, "root", true);
+    TiXmlElement* pDiveDedav = GetOrCreateChildElement(pRoot, "DiveDedav", true);
+    CreateSaveInfo(saveInfo);
+    Serializer writer(true, pDocument, pDiveDedav, &saveInfo);
+
+    VersionBlock version;
+    Ulvo::Serialization::Serialize(writer, "Blueprint", version);
+
+    // Breadth first, so that a control-flow filter follows the one whose scope holds it.
+    std::deque<ScopeHandle> scopes{GetGlobalScope()};
+    while (!scopes.empty())
+    {
+        const ScopeHandle hScope = scopes.front();
+        scopes.pop_front();
+        for (const std::shared_ptr<ScopeItem>& pItem : GetItemsOfScope(hScope))
+        {
+            const auto pFilter = std::dynamic_pointer_cast<ControlFlowFilter>(pItem);
+            if (!pFilter || !IsControlFlowFilter(pItem))
+                continue;
+            WriteControlFlowFilter(writer, *pFilter, hScope);
+            for (const ScopeHandle& hInner : pFilter->GetScopeHandles())
+                scopes.push_back(hInner);
+        }
+    }
+
+    FilterMap filters;
+    ControlFlowFilterMap controlFlowFilters;
+    GetFilterSets(filters, controlFlowFilters);
+    for (const auto& filter : filters)
+    {
+        CurrentNodeGuard<Serializer> guard(writer);
+        EnterChild(writer, "Filter");
+        WriteItemHead(writer, *filter.first, filter.first->GetTypeName(), filter.second);
+        WritePorts(writer, *filter.first);
+        SerializeUserData(writer, *filter.first);
+    }
+
+    for (const std::shared_ptr<Edge>& pEdge : GetEdges())
+    {
+        CurrentNodeGuard<Serializer> guard(writer);
+        EnterChild(writer, "Edge");
+        PortHandle<Port> hSource = pEdge->GetSource();
+        PortHandle<Port> hDestination = pEdge->GetDestination();
+        writer.Serialize("Source", hSource);
+        writer.Serialize("Destination", hDestination);
+    }
+    return saveInfo;
+}
+
+Serialization::SaveInfo& Blueprint::Load(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument)
+{
+    Clear();
+    AddDeclaration(pDocument);
+    TiXmlElement* pRoot = GetOrCreateChildElement(pDocument, "root", false);
+    TiXmlElement* pDiveDedav = GetOrCreateChildElement(pRoot, "DiveDedav", false);
+    saveInfo.Clear();
+    saveInfo.MapScope(0, GetGlobalScope());
+    Serializer reader(false, pDocument, pDiveDedav, &saveInfo);
+
+    // The version is read and compared with nothing; a file without it loads alike.
+    if (reader.HasNodeElement("Blueprint"))
+    {
+        VersionBlock version;
+        Ulvo::Serialization::Serialize(reader, "Blueprint", version);
+    }
+    const auto forEachItem = [&](const char* pName, void (*load)(Blueprint&, Serializer&)) {
+        ForEachChildElement(pDiveDedav, pName, [&](TiXmlElement* pElement) {
+            CurrentNodeGuard<Serializer> guard(reader);
+            reader.SetCurrentNode(pElement);
+            load(*this, reader);
+        });
+    };
+    forEachItem("ControlFlowFilter", LoadControlFlowFilter);
+    forEachItem("Filter", LoadFilter);
+    forEachItem("Edge", LoadEdge);
+    return saveInfo;
+}
+} // namespace DiveDedav
+} // namespace Ulvo

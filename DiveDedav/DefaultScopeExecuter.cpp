@@ -1,0 +1,62 @@
+// The default executer: follows the blueprint's laid-out run.
+#include "DiveDedav/DefaultScopeExecuter.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/ExecutionPlan.h"
+#include "DiveDedav/Port.h"
+#include "DiveDedav/ScopeItem.h"
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+DefaultScopeExecuter::DefaultScopeExecuter() {}
+
+DefaultScopeExecuter::~DefaultScopeExecuter() {}
+
+void DefaultScopeExecuter::ExecuteBlueprint(std::shared_ptr<Blueprint> blueprint)
+{
+    if (!blueprint || !blueprint->IsValidated())
+        return;
+    m_pBlueprint = std::move(blueprint);
+    m_pPlan = m_pBlueprint->GetExecutionPlan();
+    if (!m_pPlan)
+        return;
+    ExecuteScope(m_pBlueprint->GetGlobalScope().GetScope());
+}
+
+void DefaultScopeExecuter::ExecuteScope(Scope* scope)
+{
+    if (!scope || !m_pPlan || !m_pBlueprint)
+        return;
+    const ExecutionPlan::ScopeRun* run = m_pPlan->FindScopeRun(scope);
+    const Blueprint& blueprint = *m_pBlueprint;
+    const unsigned long portRemovals = m_pPlan->GetPortRemovals();
+    if (!run || blueprint.GetPortRemovals() != portRemovals)
+        return;
+
+    // A plain hand-on of pointer and flag, also into container ports.
+    for (const ExecutionPlan::Feed& feed : run->m_Feeds)
+        feed.m_pDestination->Port::TakeDataFrom(*feed.m_pSource);
+
+    Port* const* destinations = run->m_Destinations.data();
+    const ExecutionPlan::SourceStep* sources = run->m_Sources.data();
+    Port* const* receiving = run->m_Receiving.data();
+    for (const ExecutionPlan::ItemStep& step : run->m_Items)
+    {
+        step.m_pItem->Execute(*this);
+        if (blueprint.GetPortRemovals() != portRemovals)
+            return;
+        for (unsigned int s = step.m_uiFirstSource; s != step.m_uiEndSource; ++s)
+        {
+            const ExecutionPlan::SourceStep& source = sources[s];
+            for (unsigned int d = source.m_uiFirstDestination; d != source.m_uiEndDestination; ++d)
+                destinations[d]->TakeDataFrom(*source.m_pPort);
+            source.m_pPort->SetValid(false);
+        }
+        for (unsigned int r = step.m_uiFirstReceiving; r != step.m_uiEndReceiving; ++r)
+            receiving[r]->Invalidate();
+    }
+}
+} // namespace DiveDedav
+} // namespace Ulvo

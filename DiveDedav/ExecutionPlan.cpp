@@ -1,0 +1,72 @@
+// Laying out the execution order for a run.
+#include "DiveDedav/ExecutionPlan.h"
+
+#include "DiveDedav/Scope.h"
+#include "DiveDedav/ScopeItem.h"
+
+#include <algorithm>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+namespace
+{
+Port& Resolve(const PortHandle<Port>& handle)
+{
+    return *handle;
+}
+
+const std::vector<PortHandle<Port>>* DestinationsOf(const ExecutionPlan::Destinations& destinations,
+                                                   const PortHandle<Port>& source)
+{
+    auto it = destinations.find(source);
+    return it != destinations.end() ? &it->second : nullptr;
+}
+} // namespace
+
+ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinations, unsigned long portRemovals)
+    : m_Order(std::move(order)), m_ulPortRemovals(portRemovals)
+{
+    for (const auto& entry : m_Order)
+    {
+        ScopeRun& run = m_Runs[entry.first];
+        // Every edge of an inner source port is one plain hand-off, duplicates included.
+        for (const PortHandle<Port>& handle : entry.first->GetPortsByDirection().m_SourcePorts)
+            if (const auto* targets = DestinationsOf(destinations, handle))
+                for (const PortHandle<Port>& target : *targets)
+                    run.m_Feeds.push_back(Feed{&Resolve(handle), &Resolve(target)});
+
+        for (const std::shared_ptr<ScopeItem>& item : entry.second)
+        {
+            const PortsByDirection ports = item->GetPortsByDirection();
+            ItemStep step;
+            step.m_pItem = item.get();
+            step.m_uiFirstSource = static_cast<unsigned int>(run.m_Sources.size());
+            for (const PortHandle<Port>& handle : ports.m_SourcePorts)
+            {
+                SourceStep source{&Resolve(handle), static_cast<unsigned int>(run.m_Destinations.size()), 0};
+                if (const auto* targets = DestinationsOf(destinations, handle))
+                {
+                    // Each connected port takes the value once, in handle order, however
+                    // many edges lead to it.
+                    std::vector<PortHandle<Port>> sorted(*targets);
+                    std::sort(sorted.begin(), sorted.end());
+                    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+                    for (const PortHandle<Port>& target : sorted)
+                        run.m_Destinations.push_back(&Resolve(target));
+                }
+                source.m_uiEndDestination = static_cast<unsigned int>(run.m_Destinations.size());
+                run.m_Sources.push_back(source);
+            }
+            step.m_uiEndSource = static_cast<unsigned int>(run.m_Sources.size());
+            step.m_uiFirstReceiving = static_cast<unsigned int>(run.m_Receiving.size());
+            for (const PortHandle<Port>& handle : ports.m_ReceivingPorts)
+                run.m_Receiving.push_back(&Resolve(handle));
+            step.m_uiEndReceiving = static_cast<unsigned int>(run.m_Receiving.size());
+            run.m_Items.push_back(step);
+        }
+    }
+}
+} // namespace DiveDedav
+} // namespace Ulvo

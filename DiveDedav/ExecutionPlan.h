@@ -1,0 +1,82 @@
+// What a graph run needs, worked out once when the blueprint is validated.
+#pragma once
+
+#include "DiveDedav/PortHandle.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+class Port;
+class Scope;
+class ScopeItem;
+
+// The execution order together with every port a run touches, resolved to pointers
+// and laid out flat, so that a run follows arrays instead of searching maps. A plan
+// keeps its items alive; the ports it points to live as long as no port is removed,
+// which the blueprint counts (GetPortRemovals) so that a run can stop in time.
+class ExecutionPlan
+{
+public:
+    using ExecutionOrder = std::map<Scope*, std::vector<std::shared_ptr<ScopeItem>>>;
+    // Destinations of each source port, one per edge, in edge order.
+    using Destinations = std::map<PortHandle<Port>, std::vector<PortHandle<Port>>>;
+
+    // A scope's inner source port feeding a port inside the scope.
+    struct Feed
+    {
+        Port* m_pSource;
+        Port* m_pDestination;
+    };
+    // A source port of an item and its range in m_Destinations.
+    struct SourceStep
+    {
+        Port* m_pPort;
+        unsigned int m_uiFirstDestination;
+        unsigned int m_uiEndDestination;
+    };
+    // An item with the ranges of its source ports and of its receiving ports.
+    struct ItemStep
+    {
+        ScopeItem* m_pItem;
+        unsigned int m_uiFirstSource;
+        unsigned int m_uiEndSource;
+        unsigned int m_uiFirstReceiving;
+        unsigned int m_uiEndReceiving;
+    };
+    struct ScopeRun
+    {
+        std::vector<Feed> m_Feeds;
+        std::vector<ItemStep> m_Items;
+        std::vector<SourceStep> m_Sources;
+        std::vector<Port*> m_Destinations;
+        std::vector<Port*> m_Receiving;
+    };
+
+    ExecutionPlan() {}
+    // Resolves every port handle; one that does not resolve throws std::runtime_error
+    // "Null pointer exception in PortHandle".
+    ExecutionPlan(ExecutionOrder order, const Destinations& destinations, unsigned long portRemovals);
+
+    const ExecutionOrder& GetExecutionOrder() const { return m_Order; }
+    // Null for a scope the plan does not know.
+    const ScopeRun* FindScopeRun(const Scope* scope) const
+    {
+        auto it = m_Runs.find(scope);
+        return it != m_Runs.end() ? &it->second : nullptr;
+    }
+    // The blueprint's count of removed ports when the plan was made.
+    unsigned long GetPortRemovals() const { return m_ulPortRemovals; }
+
+private:
+    ExecutionOrder m_Order;
+    std::unordered_map<const Scope*, ScopeRun> m_Runs;
+    unsigned long m_ulPortRemovals = 0;
+};
+} // namespace DiveDedav
+} // namespace Ulvo

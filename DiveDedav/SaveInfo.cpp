@@ -1,0 +1,66 @@
+// Lookups and bookkeeping of the save numbers.
+#include "DiveDedav/SaveInfo.h"
+
+#include <iterator>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+namespace Serialization
+{
+namespace
+{
+template <typename Map, typename Key>
+unsigned int NumberOf(const Map& map, const Key& key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? SaveInfo::ms_uiNoNumber : it->second;
+}
+} // namespace
+
+void SaveInfo::Clear()
+{
+    m_PortOwnerToID.clear();
+    m_IDToPortOwner.clear();
+    m_ScopeToID.clear();
+    m_IDToScope.clear();
+    m_PortToID.clear();
+    m_IDToPort.clear();
+}
+
+unsigned int SaveInfo::GetPortOwnerID(const PortOwner* pOwner) const { return NumberOf(m_PortOwnerToID, pOwner); }
+unsigned int SaveInfo::GetScopeID(const ScopeHandle& hScope) const { return NumberOf(m_ScopeToID, hScope); }
+unsigned int SaveInfo::GetPortID(const PortHandle<Port>& hPort) const { return NumberOf(m_PortToID, hPort); }
+
+void SaveInfo::MapPortOwner(unsigned int uiID, PortOwner* pOwner)
+{
+    m_PortOwnerToID[pOwner] = uiID;
+    m_IDToPortOwner[uiID] = pOwner;
+}
+
+void SaveInfo::MapScope(unsigned int uiID, const ScopeHandle& hScope)
+{
+    m_ScopeToID[hScope] = uiID;
+    m_IDToScope[uiID] = hScope;
+}
+
+void SaveInfo::MapPort(unsigned int uiID, const PortHandle<Port>& hPort)
+{
+    m_PortToID[hPort] = uiID;
+    m_IDToPort[uiID] = hPort;
+}
+
+void SaveInfo::ForgetPortOwner(const PortOwner* pOwner)
+{
+    for (auto it = m_IDToPort.begin(); it != m_IDToPort.end();)
+        it = it->second.GetOwner() == pOwner ? m_IDToPort.erase(it) : std::next(it);
+    for (auto it = m_PortToID.begin(); it != m_PortToID.end();)
+        it = it->first.GetOwner() == pOwner ? m_PortToID.erase(it) : std::next(it);
+    for (auto it = m_IDToPortOwner.begin(); it != m_IDToPortOwner.end();)
+        it = it->second == pOwner ? m_IDToPortOwner.erase(it) : std::next(it);
+    m_PortOwnerToID.erase(pOwner);
+}
+} // namespace Serialization
+} // namespace DiveDedav
+} // namespace Ulvo

@@ -1,0 +1,87 @@
+// Port, scope and port-pair references of the blueprint's serializer.
+#include "DiveDedav/Serializer.h"
+
+#include <cstdlib>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+namespace Serialization
+{
+namespace
+{
+// A save number as written: signed decimal. Text without a number stays -1.
+unsigned int SaveNumberFromText(const char* pText)
+{
+    char* pEnd = nullptr;
+    const long long value = std::strtoll(pText, &pEnd, 10);
+    if (pEnd == pText)
+        return SaveInfo::ms_uiNoNumber;
+    return static_cast<unsigned int>(value);
+}
+} // namespace
+
+Serializer::Serializer(bool bWriting, TiXmlNode* pDocument, TiXmlNode* pCurrentNode, SaveInfo* pSaveInfo)
+    : BasicXMLSerializer(bWriting, pDocument, pCurrentNode), m_pSaveInfo(pSaveInfo)
+{
+}
+
+const char* Serializer::ReferenceAttribute(const std::string& strName, const char* pAttribute) const
+{
+    const char* pText = FindElement(strName)->Attribute(pAttribute);
+    if (!pText)
+        throw ExceptionParsing("Could not find matching value xml node.");
+    return pText;
+}
+
+void Serializer::WriteReference(const std::string& strName, const char* pAttribute, unsigned int uiNumber)
+{
+    AppendElement(strName)->SetAttribute(pAttribute, static_cast<int>(uiNumber));
+}
+
+void Serializer::Serialize(const std::string& strName, PortHandle<Port>& hPort)
+{
+    CheckMode(strName);
+    if (IsWriter())
+    {
+        WriteReference(strName, "PortID", hPort.IsEmpty() ? SaveInfo::ms_uiNoNumber : m_pSaveInfo->GetPortID(hPort));
+        return;
+    }
+    const unsigned int uiNumber = SaveNumberFromText(ReferenceAttribute(strName, "PortID"));
+    const auto it = m_pSaveInfo->m_IDToPort.find(uiNumber);
+    if (uiNumber != SaveInfo::ms_uiNoNumber && it != m_pSaveInfo->m_IDToPort.end())
+        hPort = it->second;
+    else
+        hPort.SetIndex(PortHandle<Port>::ms_EmptyIndex);
+}
+
+void Serializer::Serialize(const std::string& strName, ScopeHandle& hScope)
+{
+    CheckMode(strName);
+    if (IsWriter())
+    {
+        WriteReference(strName, "ScopeID", hScope.IsEmpty() ? SaveInfo::ms_uiNoNumber : m_pSaveInfo->GetScopeID(hScope));
+        return;
+    }
+    const unsigned int uiNumber = SaveNumberFromText(ReferenceAttribute(strName, "ScopeID"));
+    const auto hMap = m_pSaveInfo->m_IDToScope.find(uiNumber);
+    if (hMap == m_pSaveInfo->m_IDToScope.end())
+        throw std::runtime_error("hMap != m_pSaveInfo->m_IDToScope.end()");
+    hScope = hMap->second;
+}
+
+void Serializer::Serialize(const std::string& strName, std::pair<PortHandle<Port>, PortHandle<Port>>& pair)
+{
+    if (HasNodeElement(GetCurrentNode(), strName) == IsWriter())
+        throw std::runtime_error("HasNodeElement( GetCurrentNode(), strName ) == IsReader()");
+    Ulvo::Serialization::CurrentNodeGuard<Serializer> guard(*this);
+    TiXmlNode* pElement = IsWriter() ? AppendElement(strName) : FindElement(strName);
+    SetCurrentNode(Ulvo::Serialization::GetOrCreateChildElement(pElement, "STL_Pair_First", IsWriter()));
+    Serialize("Key", pair.first);
+    SetCurrentNode(Ulvo::Serialization::GetOrCreateChildElement(pElement, "STL_Pair_Second", IsWriter()));
+    Serialize("Value", pair.second);
+}
+} // namespace Serialization
+} // namespace DiveDedav
+} // namespace Ulvo

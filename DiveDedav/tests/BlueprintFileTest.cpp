@@ -1,0 +1,455 @@
+// Blueprint files: the element tree, round trips of nested scopes and chains, and recovery from what cannot be read.
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/Edge.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/Serializer.h"
+#include "Singleton/DependentSingleton.h"
+#include "support/FlowGraphTestSupport.h"
+#include "support/XmlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace
+{
+using namespace FlowGraphTest;
+using Ulvo::DiveDedav::Serialization::SaveInfo;
+using Ulvo::DiveDedav::Serialization::Serializer;
+
+std::unique_ptr<Port> MakeFloatPort(PortType type, const std::string& name, bool optional = false)
+{
+    return std::unique_ptr<Port>(new Ulvo::FloatPort(PortSettings(type, name, optional)));
+}
+
+// An optional float input, a float output, and settings; a negative scale fails Initialize.
+class ValueFilter : public Filter
+{
+public:
+    ValueFilter(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+    void CreatePorts() override
+    {
+        AddPort(m_hIn, MakeFloatPort(PortType::Receiving, "fIn", true));
+        AddPort(m_hOut, MakeFloatPort(PortType::Source, "fOut"));
+    }
+    void Initialize() override
+    {
+        if (m_fScale < 0)
+            throw std::runtime_error("negative scale");
+    }
+    void Serialize(Serializer& serializer) override
+    {
+        serializer.Serialize("fScale", m_fScale);
+        serializer.Serialize("sFileName", m_sFileName);
+        serializer.Serialize("hOut", m_hOut);
+    }
+
+    float m_fScale = 1.0f;
+    std::wstring m_sFileName;
+    PortHandle<Port> m_hIn;
+    PortHandle<Ulvo::FloatPort> m_hOut;
+};
+
+class LoopFilter : public ControlFlowFilter
+{
+public:
+    LoopFilter(Ulvo::Core& core, const std::string& name) : ControlFlowFilter(core, name, name) {}
+    void CreatePorts() override { AddScope(std::make_unique<Scope>("Body")); }
+    void Serialize(Serializer& serializer) override { serializer.Serialize("iIterations", m_iIterations); }
+
+    int m_iIterations = 1;
+};
+
+// A graph's contents as sorted lines that name owners by their settings, not by address.
+class Describer
+{
+public:
+    explicit Describer(Blueprint& blueprint) : m_Blueprint(blueprint) {}
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        Blueprint::FilterMap filters;
+        Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_Blueprint.GetFilterSets(filters, controlFlowFilters);
+        for (const auto& filter : filters)
+        {
+            auto* pValue = dynamic_cast<ValueFilter*>(filter.first.get());
+            lines.push_back(Owner(pValue) + " file=" + Ulvo::WStringToString(pValue->m_sFileName) + " hOut=" +
+                            PortName(pValue->m_hOut) + " in " + ScopeName(filter.second) + Ports(*pValue));
+        }
+        for (const auto& controlFlowFilter : controlFlowFilters)
+        {
+            ControlFlowFilter& loop = *controlFlowFilter.first;
+            std::string line = Owner(&loop) + " in " + ScopeName(controlFlowFilter.second) + Ports(loop);
+            for (const ScopeHandle& hScope : loop.GetScopeHandles())
+                line += " {" + hScope.GetScope()->GetName() + Ports(*hScope.GetScope()) + "}";
+            for (const auto& chains : loop.GetChains())
+                for (const auto& chain : chains.second)
+                    line += " chain " + ScopeName(chains.first) + ": " + PortName(chain.m_OuterReceiving) + "," +
+                            PortName(chain.m_OuterSource) + "," + PortName(chain.m_InnerSource) + "," +
+                            PortName(chain.m_InnerReceiving);
+            lines.push_back(line);
+        }
+        for (const auto& pEdge : m_Blueprint.GetEdges())
+            lines.push_back("edge " + PortName(pEdge->GetSource()) + " -> " + PortName(pEdge->GetDestination()));
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+private:
+    std::string Owner(const PortOwner* pOwner) const
+    {
+        if (auto* pValue = dynamic_cast<const ValueFilter*>(pOwner))
+            return "filter(" + std::to_string(pValue->m_fScale) + ")";
+        if (auto* pLoop = dynamic_cast<const LoopFilter*>(pOwner))
+            return "loop(" + std::to_string(pLoop->m_iIterations) + ")";
+        return ScopeName(m_Blueprint.GetScopeOfPortOwner(const_cast<PortOwner*>(pOwner)));
+    }
+    std::string ScopeName(const ScopeHandle& hScope) const
+    {
+        if (hScope == m_Blueprint.GetGlobalScope())
+            return "Global";
+        const Scope* pScope = hScope.GetScope();
+        return pScope ? pScope->GetName() + " of " + Owner(dynamic_cast<ControlFlowFilter*>(hScope.GetOwner()))
+                      : "no scope";
+    }
+    template <typename T>
+    std::string PortName(const PortHandle<T>& hPort) const
+    {
+        if (hPort.IsEmpty() || !hPort.GetOwner()->GetPort(hPort.GetIndex()))
+            return "-";
+        return Owner(hPort.GetOwner()) + "." + hPort.GetOwner()->GetPort(hPort.GetIndex())->GetName();
+    }
+    static std::string Ports(const PortOwner& owner)
+    {
+        std::string text;
+        for (const auto& hPort : owner.GetPortHandles())
+        {
+            const Port* pPort = owner.GetPort(hPort.GetIndex());
+            text += " [" + pPort->GetName() + " " + pPort->GetNameOfClass() + (pPort->IsSourcePort() ? " out" : " in") +
+                    (pPort->IsOptional() ? " optional" : "") + "]";
+        }
+        return text;
+    }
+
+    Blueprint& m_Blueprint;
+};
+
+class BlueprintFileTest : public ::testing::Test
+{
+protected:
+    BlueprintFileTest() : m_Registry(Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core))
+    {
+        Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
+        m_Registry.RegisterFilter("Test.Value", [](Ulvo::Core& core, const std::string& name) -> Filter* {
+            return new ValueFilter(core, name);
+        });
+        m_Registry.RegisterControlFlowFilter("Test.Loop", [](Ulvo::Core& core, const std::string& name)
+                                                              -> ControlFlowFilter* { return new LoopFilter(core, name); });
+        m_Registry.RegisterControlFlowFilter("Test.Null",
+                                             [](Ulvo::Core&, const std::string&) -> ControlFlowFilter* { return nullptr; });
+    }
+    ~BlueprintFileTest() override
+    {
+        m_Blueprints.clear();
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+    }
+
+    std::shared_ptr<Blueprint> NewBlueprint()
+    {
+        auto pBlueprint = std::make_shared<Blueprint>(&m_Registry, &m_Logger);
+        pBlueprint->CreateGlobalScope();
+        m_Blueprints.push_back(pBlueprint);
+        return pBlueprint;
+    }
+
+    std::shared_ptr<ValueFilter> AddValue(Blueprint& blueprint, float fScale, ScopeHandle hScope)
+    {
+        auto pFilter = std::dynamic_pointer_cast<ValueFilter>(blueprint.CreateFilter("Test.Value", hScope));
+        pFilter->m_fScale = fScale;
+        return pFilter;
+    }
+
+    std::shared_ptr<LoopFilter> AddLoop(Blueprint& blueprint, int iIterations, ScopeHandle hScope)
+    {
+        auto pLoop = std::dynamic_pointer_cast<LoopFilter>(blueprint.CreateControlFlowFilter("Test.Loop", hScope));
+        pLoop->m_iIterations = iIterations;
+        return pLoop;
+    }
+
+    // Global: values 2, 3, 6 and loop 10 whose Body holds value 5 and loop 20, whose Body
+    // holds value 4. Loop 10 chains "x" into its Body; edges 2 -> 3, 2 -> loop, Body -> 5 ->
+    // Body, loop -> 6.
+    std::shared_ptr<Blueprint> SampleGraph()
+    {
+        auto pBlueprint = NewBlueprint();
+        Blueprint& blueprint = *pBlueprint;
+        const ScopeHandle hGlobal = blueprint.GetGlobalScope();
+        auto pOuter = AddLoop(blueprint, 10, hGlobal);
+        const ScopeHandle hOuterBody = pOuter->GetScopeHandles().at(0);
+        auto pInner = AddLoop(blueprint, 20, hOuterBody);
+        auto pTwo = AddValue(blueprint, 2, hGlobal);
+        auto pThree = AddValue(blueprint, 3, hGlobal);
+        auto pSix = AddValue(blueprint, 6, hGlobal);
+        auto pFive = AddValue(blueprint, 5, hOuterBody);
+        auto pFour = AddValue(blueprint, 4, pInner->GetScopeHandles().at(0));
+        pTwo->m_sFileName = L"Content/caf\u00e9/\u6587.obj";
+
+        ControlFlowFilter::Chain chain;
+        pOuter->AddPort(chain.m_OuterReceiving, MakeFloatPort(PortType::Receiving, "x"));
+        pOuter->AddPort(chain.m_OuterSource, MakeFloatPort(PortType::Source, "x"));
+        pOuter->AddScopePortTo(hOuterBody, chain.m_InnerSource, MakeFloatPort(PortType::Source, "x"));
+        pOuter->AddScopePortTo(hOuterBody, chain.m_InnerReceiving, MakeFloatPort(PortType::Receiving, "x"));
+        pOuter->AddChain(hOuterBody, chain);
+
+        EXPECT_TRUE(blueprint.Connect(pTwo->m_hOut, pThree->m_hIn));
+        EXPECT_TRUE(blueprint.Connect(pTwo->m_hOut, chain.m_OuterReceiving));
+        EXPECT_TRUE(blueprint.Connect(chain.m_InnerSource, pFive->m_hIn));
+        EXPECT_TRUE(blueprint.Connect(pFive->m_hOut, chain.m_InnerReceiving));
+        EXPECT_TRUE(blueprint.Connect(chain.m_OuterSource, pSix->m_hIn));
+        return pBlueprint;
+    }
+
+    std::string SaveText(Blueprint& blueprint)
+    {
+        TiXmlDocument document;
+        SaveInfo saveInfo;
+        blueprint.Save(saveInfo, &document);
+        return UlvoTest::PrintXml(document, false);
+    }
+
+    // Loads the text into a new blueprint.
+    std::shared_ptr<Blueprint> LoadText(const std::string& text)
+    {
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        EXPECT_FALSE(document.Error()) << document.ErrorDesc();
+        auto pBlueprint = NewBlueprint();
+        SaveInfo saveInfo;
+        pBlueprint->Load(saveInfo, &document);
+        return pBlueprint;
+    }
+
+    Ulvo::Core m_Core;
+    FilterRegistry& m_Registry;
+    RecordingLogger m_Logger;
+    std::vector<std::shared_ptr<Blueprint>> m_Blueprints;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(std::string::npos, at) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(BlueprintFileTest, EmptyBlueprintIsTheVersionBlockOnly)
+{
+    auto pBlueprint = NewBlueprint();
+    const std::string text = SaveText(*pBlueprint);
+    EXPECT_EQ("<?xml version=\"1.0\" ?>\n<root>\n    <DiveDedav>\n        <Blueprint>\n"
+              "            <Architecture value=\"32\" />\n            <VersionMajor value=\"0\" />\n"
+              "            <VersionMinor value=\"4\" />\n            <VersionPatch value=\"3\" />\n"
+              "        </Blueprint>\n    </DiveDedav>\n</root>\n",
+              text);
+    auto pLoaded = LoadText(text);
+    EXPECT_TRUE(Describer(*pLoaded).Lines().empty());
+    EXPECT_TRUE(m_Logger.m_Errors.empty());
+}
+
+TEST_F(BlueprintFileTest, ExistingDocumentContentStays)
+{
+    TiXmlDocument document;
+    document.Parse("<root><Configuration /><DiveDedav><GUI /></DiveDedav></root>");
+    SaveInfo saveInfo;
+    NewBlueprint()->Save(saveInfo, &document);
+    EXPECT_EQ("<?xml version=\"1.0\" ?><root><Configuration /><DiveDedav><GUI /><Blueprint>"
+              "<Architecture value=\"32\" /><VersionMajor value=\"0\" /><VersionMinor value=\"4\" />"
+              "<VersionPatch value=\"3\" /></Blueprint></DiveDedav></root>",
+              UlvoTest::PrintXml(document));
+}
+
+TEST_F(BlueprintFileTest, RoundTripReproducesScopesChainsEdgesAndSettings)
+{
+    auto pOriginal = SampleGraph();
+    const std::vector<std::string> expected = Describer(*pOriginal).Lines();
+    ASSERT_EQ(12u, expected.size());
+    const std::string text = SaveText(*pOriginal);
+    EXPECT_EQ(text, SaveText(*pOriginal)) << "a second save gives the same text";
+
+    auto pLoaded = LoadText(text);
+    EXPECT_EQ(expected, Describer(*pLoaded).Lines());
+    EXPECT_TRUE(m_Logger.m_Errors.empty()) << m_Logger.m_Errors.front();
+    auto pReloaded = LoadText(SaveText(*pLoaded));
+    EXPECT_EQ(expected, Describer(*pReloaded).Lines());
+
+    // Control-flow filters come breadth first, the outer one before the one in its scope.
+    const size_t outer = text.find("<iIterations value=\"10\"");
+    const size_t inner = text.find("<iIterations value=\"20\"");
+    const size_t firstFilter = text.find("<Filter>");
+    EXPECT_LT(outer, inner);
+    EXPECT_LT(inner, firstFilter);
+    EXPECT_LT(firstFilter, text.find("<Edge>"));
+    EXPECT_NE(std::string::npos, text.find("value=\"Content/caf\xC3\xA9/\xE6\x96\x87.obj\""));
+}
+
+TEST_F(BlueprintFileTest, SavingALoadedBlueprintNumbersTheGlobalScopeZero)
+{
+    auto pLoaded = LoadText(SaveText(*SampleGraph()));
+    SaveInfo saveInfo;
+    pLoaded->CreateSaveInfo(saveInfo);
+    EXPECT_EQ(0u, saveInfo.GetScopeID(pLoaded->GetGlobalScope()));
+    std::vector<unsigned int> numbers;
+    for (const auto& entry : saveInfo.m_IDToScope)
+        numbers.push_back(entry.first);
+    EXPECT_EQ((std::vector<unsigned int>{0, 1, 2}), numbers);
+}
+
+// The saved sample graph with the "Type" of the item whose settings hold the marker replaced.
+std::string RetypeItem(const std::string& text, const std::string& marker, const std::string& type)
+{
+    const size_t typeAt = text.rfind("<Type value=\"", text.find(marker));
+    const size_t valueAt = typeAt + std::string("<Type value=\"").size();
+    return text.substr(0, valueAt) + type + text.substr(text.find('"', valueAt));
+}
+
+struct RecoveryCase
+{
+    const char* what;
+    std::function<std::string(const std::string&)> edit;
+    // The items' messages in document order, then the dropped edges' in any order.
+    std::vector<std::string> errors;
+    std::vector<std::string> edgeErrors;
+    // The start of a line of the loaded graph's description.
+    std::string line;
+    size_t filters;
+    size_t controlFlowFilters;
+    size_t edges;
+};
+
+TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
+{
+    const std::string skipFilter = "I will try to skip this filter.\n";
+    const std::string skipLoop = "I will try to skip this controlflow filter.\n";
+    const std::string unknownScope = "hMap != m_pSaveInfo->m_IDToScope.end()\n";
+    const std::string freshFilter = "I will try to create the filter with off-the-shelf settings.\n";
+    const std::string noReceiving = "Invalid Receiving Port Handle.\n";
+    const std::string noSource = "Invalid Source Port Handle.\n";
+    // Items inside the scope of a control-flow filter that was not read are logged and
+    // skipped, so that later items still load.
+    const RecoveryCase cases[] = {
+        {"unregistered filter type", [](const std::string& t) { return RetypeItem(t, "<fScale value=\"3\"", "Test.Missing"); },
+         {"Exception during creation of filter \"Test.Missing\":\nFailed to create filter \"Test.Missing\" because no "
+          "creator method was found!\n" + skipFilter},
+         {noReceiving}, "edge filter(2.000000).fOut -> loop(10).x", 4, 2, 4},
+        {"user data that fails to read", [](const std::string& t) { return Replace(t, "<fScale value=\"5\" />", ""); },
+         {"Exception during serialization (load) of filter \"Test.Value\":\npElem != nullptr\n" + freshFilter},
+         {noReceiving, noSource}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Body of loop(10)", 5, 2, 3},
+        {"failed initialisation",
+         [](const std::string& t) { return Replace(t, "<fScale value=\"6\" />", "<fScale value=\"-6\" />"); },
+         {"Exception during initialization of filter \"Test.Value\":\nnegative scale\n" + freshFilter}, {noReceiving},
+         "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+        {"empty control-flow type, the items inside lost with it",
+         [](const std::string& t) { return RetypeItem(t, "<iIterations value=\"10\"", ""); },
+         {"Exception during loading of controlflow filter \"Test.Loop\":\n" + unknownScope + skipLoop,
+          "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter,
+          "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter},
+         {noReceiving, noSource, noSource, noSource}, "edge filter(2.000000).fOut -> filter(3.000000).fIn", 3, 0, 1},
+        {"unregistered control-flow type skips only its own items",
+         [](const std::string& t) { return RetypeItem(t, "<iIterations value=\"20\"", "Test.MissingLoop"); },
+         {"Exception during loading of controlflow filter \"Test.MissingLoop\":\nNo creational method for creating a "
+          "ControlFlowFilter registered by \"Test.MissingLoop\" exists.\n" + skipLoop,
+          "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter},
+         {}, "edge loop(10).x -> filter(6.000000).fIn", 4, 1, 5},
+        {"control-flow factory that yields nothing",
+         [](const std::string& t) { return RetypeItem(t, "<iIterations value=\"20\"", "Test.Null"); },
+         {"Exception during loading of controlflow filter \"Test.Null\":\n" + skipLoop,
+          "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter},
+         {}, "edge filter(2.000000).fOut -> loop(10).x", 4, 1, 5},
+        {"control-flow filter replaced by a fresh one keeps the items of its scopes",
+         [](const std::string& t) { return Replace(t, "<iIterations value=\"10\" />", ""); },
+         {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\npElem != nullptr\n"
+          "Trying to initialize without serialization.\n"},
+         {noReceiving, noReceiving, noSource, noSource}, "loop(20) in Body of loop(1) {Body}", 5, 2, 1},
+    };
+    for (const auto& c : cases)
+    {
+        m_Logger.m_Errors.clear();
+        auto pLoaded = LoadText(c.edit(SaveText(*SampleGraph())));
+        Blueprint::FilterMap filters;
+        Blueprint::ControlFlowFilterMap controlFlowFilters;
+        pLoaded->GetFilterSets(filters, controlFlowFilters);
+        std::vector<std::string> itemErrors(m_Logger.m_Errors.begin(),
+                                            m_Logger.m_Errors.begin() + std::min(c.errors.size(), m_Logger.m_Errors.size()));
+        std::vector<std::string> edgeErrors(m_Logger.m_Errors.begin() + itemErrors.size(), m_Logger.m_Errors.end());
+        std::vector<std::string> expectedEdgeErrors = c.edgeErrors;
+        std::sort(edgeErrors.begin(), edgeErrors.end());
+        std::sort(expectedEdgeErrors.begin(), expectedEdgeErrors.end());
+        EXPECT_EQ(c.errors, itemErrors) << c.what;
+        EXPECT_EQ(expectedEdgeErrors, edgeErrors) << c.what;
+        const std::vector<std::string> lines = Describer(*pLoaded).Lines();
+        const auto startsWithLine = [&](const std::string& line) { return line.compare(0, c.line.size(), c.line) == 0; };
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), startsWithLine))
+            << c.what << "\n"
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(c.filters, filters.size()) << c.what;
+        EXPECT_EQ(c.controlFlowFilters, controlFlowFilters.size()) << c.what;
+        EXPECT_EQ(c.edges, pLoaded->GetEdges().size()) << c.what;
+    }
+}
+TEST_F(BlueprintFileTest, FailuresThatStopTheLoad)
+{
+    const std::string text = SaveText(*SampleGraph());
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"no root", "<other><DiveDedav /></other>", "XML Element does not exist"},
+        {"no DiveDedav", "<root><Other /></root>", "XML Element does not exist"},
+        {"empty filter type", RetypeItem(text, "<fScale value=\"3\"", ""), "Empty filter name!"},
+        {"item without Type", Replace(text, "<Type value=\"Test.Loop\" />", ""),
+         "Could not find matching xml node: Type\n"},
+        {"item without PortOwnerID", Replace(text, "<PortOwnerID value=", "<Other value="), "pElem != nullptr"},
+    };
+    for (const auto& c : cases)
+    {
+        TiXmlDocument document;
+        document.Parse(c.text.c_str());
+        auto pBlueprint = NewBlueprint();
+        SaveInfo saveInfo;
+        EXPECT_EQ(c.error, ErrorText<std::exception>([&] { pBlueprint->Load(saveInfo, &document); })) << c.what;
+    }
+    TiXmlDocument noRoot;
+    noRoot.Parse("<other />");
+    SaveInfo saveInfo;
+    EXPECT_THROW(NewBlueprint()->Load(saveInfo, &noRoot), std::invalid_argument);
+}
+
+TEST_F(BlueprintFileTest, MissingIsOptionalLoadsPortsAsRequired)
+{
+    auto pBlueprint = NewBlueprint();
+    AddValue(*pBlueprint, 7, pBlueprint->GetGlobalScope());
+    std::string text = SaveText(*pBlueprint);
+    ASSERT_NE(std::string::npos, text.find("<IsOptional value=\"1\" />"));
+    auto pKept = LoadText(text);
+    while (text.find("<IsOptional") != std::string::npos)
+        text = Replace(text, text.substr(text.find("<IsOptional"), text.find("/>", text.find("<IsOptional")) + 2 -
+                                                                       text.find("<IsOptional")),
+                       "");
+    auto pLoaded = LoadText(text);
+    EXPECT_EQ(std::vector<std::string>{"filter(7.000000) file= hOut=filter(7.000000).fOut in Global "
+                                       "[fIn Ulvo::FloatPort in optional] [fOut Ulvo::FloatPort out]"},
+              Describer(*pKept).Lines());
+    EXPECT_EQ(std::vector<std::string>{"filter(7.000000) file= hOut=filter(7.000000).fOut in Global "
+                                       "[fIn Ulvo::FloatPort in] [fOut Ulvo::FloatPort out]"},
+              Describer(*pLoaded).Lines());
+    EXPECT_TRUE(m_Logger.m_Errors.empty());
+}
+} // namespace

@@ -1,0 +1,390 @@
+// Validating and running a blueprint: order, left-out items, valid flags, scopes of control-flow filters.
+#include "support/FlowGraphTestSupport.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/Edge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace FlowGraphTest;
+
+namespace
+{
+using RunLog = std::vector<std::string>;
+
+// Receiving ports "In", "In2", ...; one source port "Out" that it fills with its own
+// value in the runs its schedule says (every run without schedule).
+class Node : public Filter
+{
+public:
+    Node(Ulvo::Core& core, const std::string& name, RunLog& log, int inputs, bool optional)
+        : Filter(core, name, name), m_Log(log), m_iInputs(inputs), m_bOptional(optional)
+    {
+    }
+
+    void CreatePorts() override
+    {
+        for (int i = 0; i < m_iInputs; ++i)
+        {
+            m_Ins.emplace_back();
+            AddPort(m_Ins.back(),
+                    std::unique_ptr<Port>(new NumberPort(PortSettings(
+                        PortType::Receiving, i == 0 ? "In" : "In" + std::to_string(i + 1), m_bOptional))));
+        }
+        AddPort(m_Out, MakeNumberPort(PortType::Source, "Out"));
+    }
+
+    void Execute(ScopeExecuter&) override
+    {
+        m_Log.push_back(GetName());
+        if (!m_Ins.empty())
+            m_Seen.push_back(Seen{m_Ins[0]->IsValid(), m_Ins[0]->GetData()});
+        const size_t run = m_uiRuns++;
+        if (m_Schedule.empty() || (run < m_Schedule.size() && m_Schedule[run]))
+            m_Out->SetData(&m_Value, true);
+    }
+
+    struct Seen
+    {
+        bool valid;
+        const Number* data;
+    };
+    RunLog& m_Log;
+    int m_iInputs;
+    bool m_bOptional;
+    std::vector<PortHandle<NumberPort>> m_Ins;
+    PortHandle<NumberPort> m_Out;
+    Number m_Value;
+    std::vector<bool> m_Schedule;
+    std::vector<Seen> m_Seen;
+    size_t m_uiRuns = 0;
+};
+
+// Runs its scope "Body" three times, handing its chain in before and out after each run.
+class Repeat : public ControlFlowFilter
+{
+public:
+    Repeat(Ulvo::Core& core, const std::string& name, RunLog& log, bool withChain)
+        : ControlFlowFilter(core, name, name), m_Log(log), m_bWithChain(withChain)
+    {
+    }
+
+    void CreatePorts() override
+    {
+        m_Body = AddScope(std::unique_ptr<Scope>(new Scope("Body")));
+        if (!m_bWithChain)
+            return;
+        Chain chain;
+        AddPort(chain.m_OuterReceiving, MakeNumberPort(PortType::Receiving, "In"));
+        AddPort(chain.m_OuterSource, MakeNumberPort(PortType::Source, "Out"));
+        AddScopePortTo(m_Body, chain.m_InnerSource, MakeNumberPort(PortType::Source, "In"));
+        AddScopePortTo(m_Body, chain.m_InnerReceiving, MakeNumberPort(PortType::Receiving, "Out"));
+        AddChain(m_Body, chain);
+        m_Chain = chain;
+    }
+
+    void Execute(ScopeExecuter& executer) override
+    {
+        m_Log.push_back(GetName());
+        for (int i = 0; i < 3; ++i)
+        {
+            HandChainsIntoScope(m_Body);
+            executer.ExecuteScope(m_Body.GetScope());
+            HandChainsOutOfScope(m_Body);
+        }
+    }
+
+    RunLog& m_Log;
+    bool m_bWithChain;
+    ScopeHandle m_Body;
+    Chain m_Chain;
+};
+
+struct GraphFixture : ::testing::Test
+{
+    GraphFixture() { blueprint->CreateGlobalScope(); }
+
+    std::shared_ptr<Node> AddNode(const std::string& name, int inputs = 1, bool optional = true,
+                                  ScopeHandle scope = ScopeHandle())
+    {
+        auto node = std::make_shared<Node>(core, name, log, inputs, optional);
+        node->CreatePorts();
+        blueprint->AddFilter(scope, node);
+        return node;
+    }
+    std::shared_ptr<Repeat> AddRepeat(const std::string& name, bool withChain = true)
+    {
+        auto repeat = std::make_shared<Repeat>(core, name, log, withChain);
+        repeat->SetBlueprint(blueprint.get());
+        repeat->CreatePorts();
+        blueprint->AddControlFlowFilter(ScopeHandle(), repeat);
+        return repeat;
+    }
+    void Connect(PortHandle<Port> a, PortHandle<Port> b) { ASSERT_TRUE(blueprint->Connect(a, b)); }
+    RunLog Run()
+    {
+        log.clear();
+        DefaultScopeExecuter executer;
+        executer.ExecuteBlueprint(blueprint);
+        return log;
+    }
+    // The names in the blueprint's map order: by address.
+    template <typename T>
+    static std::vector<std::string> ByAddress(std::vector<std::shared_ptr<T>> items)
+    {
+        std::sort(items.begin(), items.end());
+        std::vector<std::string> names;
+        for (const auto& item : items)
+            names.push_back(item->GetName());
+        return names;
+    }
+
+    Ulvo::Core core;
+    RunLog log;
+    RecordingLogger logger;
+    std::shared_ptr<Blueprint> blueprint = std::make_shared<Blueprint>(nullptr, &logger);
+};
+
+RunLog Join(std::initializer_list<RunLog> parts)
+{
+    RunLog joined;
+    for (const RunLog& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+} // namespace
+
+TEST_F(GraphFixture, ADiamondRunsItsSourceFirstAndItsSinkLast)
+{
+    auto a = AddNode("A"), b = AddNode("B"), c = AddNode("C"), d = AddNode("D", 2);
+    Connect(a->m_Out, b->m_Ins[0]);
+    Connect(a->m_Out, c->m_Ins[0]);
+    Connect(b->m_Out, d->m_Ins[0]);
+    Connect(c->m_Out, d->m_Ins[1]);
+    ASSERT_TRUE(blueprint->Validate(&logger));
+    EXPECT_EQ(Join({{"A"}, ByAddress<Node>({b, c}), {"D"}}), Run());
+    EXPECT_TRUE(logger.m_Errors.empty());
+}
+
+TEST_F(GraphFixture, TwoEdgesBetweenTwoItemsCountAsOnePredecessor)
+{
+    // B is created first, so that address order alone cannot explain the result.
+    auto b = AddNode("B", 2), a = AddNode("A");
+    Connect(a->m_Out, b->m_Ins[0]);
+    Connect(a->m_Out, b->m_Ins[1]);
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    EXPECT_EQ((RunLog{"A", "B"}), Run());
+}
+
+TEST_F(GraphFixture, ACycleRunsNothingUntilAnEdgeIsRemoved)
+{
+    auto a = AddNode("A"), b = AddNode("B"), c = AddNode("C");
+    Connect(a->m_Out, b->m_Ins[0]);
+    Connect(b->m_Out, c->m_Ins[0]);
+    Connect(c->m_Out, a->m_Ins[0]);
+    EXPECT_EQ("Cycle found in the graph!\n", ErrorText<std::runtime_error>([&] { blueprint->Validate(nullptr); }));
+    EXPECT_FALSE(blueprint->IsValidated());
+    EXPECT_TRUE(Run().empty());
+
+    blueprint->Disconnect(c->m_Out, a->m_Ins[0]);
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    EXPECT_EQ((RunLog{"A", "B", "C"}), Run());
+}
+
+TEST_F(GraphFixture, ACycleBehindAFailingItemStillFailsValidation)
+{
+    auto failing = AddNode("F", 1, false), b = AddNode("B", 2), c = AddNode("C");
+    Connect(failing->m_Out, b->m_Ins[0]);
+    Connect(b->m_Out, c->m_Ins[0]);
+    Connect(c->m_Out, b->m_Ins[1]);
+    EXPECT_EQ("Cycle found in the graph!\n", ErrorText<std::runtime_error>([&] { blueprint->Validate(nullptr); }));
+}
+
+TEST_F(GraphFixture, UnconnectedItemsRunFiltersFirstThenControlFlowFiltersInMapOrder)
+{
+    auto first = AddRepeat("R1", false);
+    auto n1 = AddNode("N1"), n2 = AddNode("N2");
+    auto second = AddRepeat("R2", false);
+    auto n3 = AddNode("N3");
+    ASSERT_TRUE(blueprint->Validate(&logger));
+    EXPECT_EQ(Join({ByAddress<Node>({n1, n2, n3}), ByAddress<Repeat>({first, second})}), Run());
+}
+
+TEST_F(GraphFixture, AMissingConnectionLeavesTheItemAndEverythingDownstreamOut)
+{
+    auto f1 = AddNode("F1", 1, false), f2 = AddNode("F2"), f3 = AddNode("F3", 1, false), unrelated = AddNode("U");
+    Connect(f1->m_Out, f2->m_Ins[0]);
+    Connect(f2->m_Out, f3->m_Ins[0]);
+    ASSERT_TRUE(blueprint->Validate(&logger));
+    EXPECT_EQ((std::vector<std::string>{"F1: Port \"In\" requires a connection to run.\n"}), logger.m_Errors);
+    EXPECT_EQ((RunLog{"U"}), Run());
+    EXPECT_TRUE(blueprint->Validate(nullptr)); // silent without logger
+    EXPECT_EQ(1u, logger.m_Errors.size());
+}
+
+TEST_F(GraphFixture, InsideAScopeOnlyTheFailingItemIsLeftOut)
+{
+    auto source = AddNode("Source");
+    auto repeat = AddRepeat("Loop");
+    Connect(source->m_Out, repeat->m_Chain.m_OuterReceiving);
+    auto g1 = AddNode("G1", 1, false, repeat->m_Body), g2 = AddNode("G2", 1, true, repeat->m_Body);
+    Connect(g1->m_Out, g2->m_Ins[0]);
+    Connect(g2->m_Out, repeat->m_Chain.m_InnerReceiving);
+    ASSERT_TRUE(blueprint->Validate(&logger));
+    EXPECT_EQ((std::vector<std::string>{"G1: Port \"In\" requires a connection to run.\n"}), logger.m_Errors);
+    EXPECT_EQ((RunLog{"Source", "Loop", "G2", "G2", "G2"}), Run());
+}
+
+TEST_F(GraphFixture, AnUnconnectedScopePortLeavesItsControlFlowFilterOut)
+{
+    auto source = AddNode("Source");
+    auto repeat = AddRepeat("Loop");
+    Connect(source->m_Out, repeat->m_Chain.m_OuterReceiving);
+    ASSERT_TRUE(blueprint->Validate(&logger));
+    EXPECT_EQ((std::vector<std::string>{"Loop: Port \"Out\" requires a connection to run.\n"}), logger.m_Errors);
+    EXPECT_EQ((RunLog{"Source"}), Run());
+}
+
+TEST_F(GraphFixture, AConsumerSeesANewValueOnlyWhenItsProducerDeliveredOne)
+{
+    auto producer = AddNode("P"), consumer = AddNode("C");
+    producer->m_Schedule = {true, false, true};
+    Connect(producer->m_Out, consumer->m_Ins[0]);
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    for (int i = 0; i < 3; ++i)
+        Run();
+    ASSERT_EQ(3u, consumer->m_Seen.size());
+    const bool expected[] = {true, false, true};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(expected[i], consumer->m_Seen[i].valid) << i;
+        EXPECT_EQ(&producer->m_Value, consumer->m_Seen[i].data) << i; // the producer's own member
+    }
+    EXPECT_FALSE(producer->m_Out->IsValid());
+    EXPECT_FALSE(consumer->m_Ins[0]->IsValid());
+}
+
+TEST_F(GraphFixture, AControlFlowFilterRunsItsScopeThroughItsChain)
+{
+    auto source = AddNode("Source");
+    auto repeat = AddRepeat("Loop");
+    auto inner = AddNode("Inner", 1, false, repeat->m_Body);
+    auto sink = AddNode("Sink", 1, false);
+    Connect(source->m_Out, repeat->m_Chain.m_OuterReceiving);
+    Connect(repeat->m_Chain.m_InnerSource, inner->m_Ins[0]);
+    Connect(inner->m_Out, repeat->m_Chain.m_InnerReceiving);
+    Connect(repeat->m_Chain.m_OuterSource, sink->m_Ins[0]);
+    ASSERT_TRUE(blueprint->Validate(&logger));
+    EXPECT_TRUE(logger.m_Errors.empty());
+    EXPECT_EQ((RunLog{"Source", "Loop", "Inner", "Inner", "Inner", "Sink"}), Run());
+    ASSERT_EQ(3u, inner->m_Seen.size());
+    for (const Node::Seen& seen : inner->m_Seen)
+        EXPECT_EQ(&source->m_Value, seen.data);
+    EXPECT_TRUE(inner->m_Seen[0].valid);
+    ASSERT_EQ(1u, sink->m_Seen.size());
+    EXPECT_EQ(&inner->m_Value, sink->m_Seen[0].data);
+    EXPECT_TRUE(sink->m_Seen[0].valid);
+}
+
+TEST_F(GraphFixture, AContainerPortCollectsOnePointerPerSourceEachRun)
+{
+    std::vector<Light> lights(3);
+    class Lamp : public PlainFilter
+    {
+    public:
+        Lamp(Ulvo::Core& core, Light& light) : PlainFilter(core, "Lamp"), m_Light(light) {}
+        void Execute(ScopeExecuter&) override { m_Out->SetData(&m_Light, true); }
+        Light& m_Light;
+        PortHandle<LightPort> m_Out;
+    };
+    class Collector : public PlainFilter
+    {
+    public:
+        using PlainFilter::PlainFilter;
+        void Execute(ScopeExecuter&) override { m_Seen.push_back(m_In->GetContainer().size()); }
+        PortHandle<LightsPort> m_In;
+        std::vector<size_t> m_Seen;
+    };
+    auto collector = std::make_shared<Collector>(core, "Collector");
+    collector->AddPort(collector->m_In, std::unique_ptr<Port>(new LightsPort(PortType::Receiving, "Lights")));
+    blueprint->AddFilter(ScopeHandle(), collector);
+    for (Light& light : lights)
+    {
+        auto lamp = std::make_shared<Lamp>(core, light);
+        lamp->AddPort(lamp->m_Out, std::unique_ptr<Port>(new LightPort(PortType::Source, "Light")));
+        blueprint->AddFilter(ScopeHandle(), lamp);
+        Connect(lamp->m_Out, collector->m_In);
+    }
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    Run();
+    Run();
+    EXPECT_EQ((std::vector<size_t>{3, 3}), collector->m_Seen);
+    EXPECT_TRUE(collector->m_In->GetContainer().empty());
+}
+
+TEST_F(GraphFixture, AChangedBlueprintDoesNotRun)
+{
+    auto a = AddNode("A");
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    AddNode("B");
+    EXPECT_TRUE(Run().empty());
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    EXPECT_EQ(2u, Run().size());
+}
+
+TEST_F(GraphFixture, ARunStopsWhenAnItemRemovesAPort)
+{
+    class Remover : public PlainFilter
+    {
+    public:
+        using PlainFilter::PlainFilter;
+        void Execute(ScopeExecuter&) override
+        {
+            m_Victim->m_Log.push_back(GetName());
+            m_Victim->RemovePort(m_Port);
+        }
+        std::shared_ptr<Node> m_Victim;
+        PortHandle<Port> m_Port;
+    };
+    auto a = AddNode("A"), b = AddNode("B");
+    Connect(a->m_Out, b->m_Ins[0]);
+    auto remover = std::make_shared<Remover>(core, "Remover");
+    remover->m_Victim = a;
+    remover->m_Port = a->m_Out;
+    blueprint->AddFilter(ScopeHandle(), remover);
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    // Nothing after the remover runs, and A's removed port is not touched.
+    RunLog expected;
+    for (const auto& item : blueprint->GetExecutionOrder().at(blueprint->GetGlobalScope().GetScope()))
+    {
+        expected.push_back(item->GetName());
+        if (item == remover)
+            break;
+    }
+    EXPECT_EQ(expected, Run());
+    EXPECT_TRUE(blueprint->GetEdges().empty());
+    EXPECT_FALSE(blueprint->IsValidated());
+}
+
+TEST_F(GraphFixture, AnExceptionOfAnItemEndsTheRun)
+{
+    class Thrower : public PlainFilter
+    {
+    public:
+        using PlainFilter::PlainFilter;
+        void Execute(ScopeExecuter&) override { throw std::runtime_error("boom"); }
+        PortHandle<NumberPort> m_Out;
+    };
+    auto thrower = std::make_shared<Thrower>(core, "Thrower");
+    thrower->AddPort(thrower->m_Out, MakeNumberPort(PortType::Source, "Out"));
+    blueprint->AddFilter(ScopeHandle(), thrower);
+    auto after = AddNode("After", 1, false);
+    Connect(thrower->m_Out, after->m_Ins[0]);
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    DefaultScopeExecuter executer;
+    EXPECT_EQ("boom", ErrorText<std::runtime_error>([&] { executer.ExecuteBlueprint(blueprint); }));
+    EXPECT_TRUE(log.empty());
+}

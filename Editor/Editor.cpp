@@ -1,0 +1,154 @@
+// The editor's application object, its entry wrapper and its render-window creator.
+#include "Editor/Editor.h"
+
+#include "Editor/EngineServices.h"
+#include "Editor/Logger.h"
+#include "Editor/MainFrame.h"
+#include "Editor/RenderWindowFrame.h"
+#include "Editor/src_win/NativeToolkit.h"
+#include "Editor/src_win/RenderWindowWx.h"
+#include "DiveDedav/Exceptions.h"
+#include "Engine/EngineDebugLog.h"
+#include "Platform/System.h"
+
+#include <exception>
+#include <sstream>
+#include <stdexcept>
+
+namespace UlvoEditor
+{
+namespace
+{
+const char* const kVersion = "0.4.3";
+
+void LogInitializationFailure(const char* what)
+{
+    Ulvo::DebugLog& log = Ulvo::GetEngineDebugLog();
+    log << "Exception during Initialization: " << "\n" << what;
+}
+} // namespace
+
+wxBEGIN_EVENT_TABLE(Editor, wxApp)
+wxEND_EVENT_TABLE()
+
+Editor::Editor()
+{
+    Ulvo::System::Init();
+}
+
+Editor::~Editor()
+{
+    ReleaseEngineCore(m_Core);
+    delete m_pLogger;
+}
+
+void Editor::Prepare(const Ulvo::ApplicationDesc& description)
+{
+    m_Description = description;
+    m_sApplicationName = description.m_sApplicationName;
+    SetVendorName("UlvoEngine (R)");
+
+    std::wostringstream title;
+    title << m_Description.m_sApplicationName << L" - UlvoEditor - Powered by UlvoEngine (R) ";
+    for (const char* c = kVersion; *c; ++c)
+        title << static_cast<wchar_t>(*c);
+    SetAppName(wxString(title.str()));
+
+    try
+    {
+        StartEngineCore(m_Core, m_Description);
+        RegisterBuiltInPortTypes(m_Core);
+        InstallRenderWindowCreator(m_Core);
+    }
+    catch (...)
+    {
+        // Nothing else will release them: the application object is not deleted after a
+        // failed start-up, and the plug-ins must go before the process's static clean-up.
+        ReleaseEngineCore(m_Core);
+        throw;
+    }
+}
+
+int Editor::Run(const Ulvo::ApplicationDesc& description)
+{
+    Prepare(description);
+    wxApp::SetInstance(this);
+    ChooseX11Backend();
+    // The process's command line is not handed to the toolkit.
+    int argc = 0;
+    char* argv[] = {nullptr};
+    return wxEntry(argc, argv);
+}
+
+Ulvo::LoggerInterface* Editor::GetLogger()
+{
+    if (!m_pLogger)
+        throw std::runtime_error("Logger not available");
+    return m_pLogger;
+}
+
+void Editor::CreateMainWindow()
+{
+    m_pMainFrame = new MainFrame(this, GetAppName(), wxSize(1024, 768));
+    wxCommandEvent event;
+    m_pMainFrame->OnViewInfo(event);
+    if (ErrorOutputNotebook* notebook = m_pMainFrame->GetErrorOutputNotebook())
+        m_pLogger = new Logger(notebook);
+    m_pMainFrame->OnViewConfiguration(event);
+    m_pMainFrame->OnViewFlowGraph(event);
+    m_pMainFrame->Show(true);
+    SetTopWindow(m_pMainFrame);
+}
+
+bool Editor::OnInit()
+{
+    try
+    {
+        if (!wxApp::OnInit())
+            throw Ulvo::ExceptionApplication("Failed to initialize wxWidgets Application!");
+        CreateMainWindow();
+        return m_Description.m_InitCallback(*this, m_Core);
+    }
+    catch (const std::exception& e)
+    {
+        LogInitializationFailure(e.what());
+    }
+    catch (...)
+    {
+        Ulvo::GetEngineDebugLog() << "Unhandled exception during Initialization." << "\n";
+    }
+    return false;
+}
+
+int RunEditor(const Ulvo::ApplicationDesc& description)
+{
+    try
+    {
+        // Not deleted here: after a normal run the toolkit's clean-up has deleted it.
+        Editor* editor = new Editor();
+        return editor->Run(description);
+    }
+    catch (const std::exception& e)
+    {
+        LogInitializationFailure(e.what());
+    }
+    catch (...)
+    {
+        Ulvo::GetEngineDebugLog() << "Unhandled exception during Initialization." << "\n";
+    }
+    return 1;
+}
+
+Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description)
+{
+    RenderWindowFrame* frame = new RenderWindowFrame(description);
+    Ulvo::RenderWindowWx* window = frame->GetRenderWindow();
+    if (window)
+    {
+        window->InvalidateBestSize();
+        frame->SetClientSize(description.Size[0], description.Size[1]);
+    }
+    frame->Show(true);
+    return window;
+}
+} // namespace UlvoEditor

@@ -1,0 +1,61 @@
+// The editor's application object: the engine's application and the toolkit's application at once.
+#pragma once
+
+#include "Engine/GameApplication.h"
+
+#include <wx/app.h>
+
+namespace Ulvo
+{
+namespace GFX
+{
+class RenderWindow;
+struct RenderWindowDesc;
+} // namespace GFX
+} // namespace Ulvo
+
+namespace UlvoEditor
+{
+class Logger;
+class MainFrame;
+
+class Editor : public Ulvo::GameApplication, public wxApp
+{
+public:
+    Editor();
+    // Releases every per-core singleton (the plug-in manager last), then the logger.
+    ~Editor() override;
+
+    // Starts the core, then runs the toolkit's event loop; returns its exit code.
+    int Run(const Ulvo::ApplicationDesc& description) override;
+    Ulvo::LoggerInterface* GetLogger() override;
+    // Builds the main frame, its panes (Info first: the others need the logger) and the logger.
+    virtual void CreateMainWindow();
+
+    bool OnInit() override;
+
+    Ulvo::Core& GetCore() { return m_Core; }
+
+protected:
+    // The steps of Run before the toolkit starts: the description, names and title, then
+    // the engine core, the built-in port types and the render-window creator. A failure
+    // of the core's start-up releases what it made (plug-ins in order) and passes on.
+    void Prepare(const Ulvo::ApplicationDesc& description);
+
+private:
+    Ulvo::ApplicationDesc m_Description;
+    Ulvo::Core m_Core;
+    MainFrame* m_pMainFrame = nullptr;
+    Logger* m_pLogger = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The program's entry wrapper: a new application object runs the description. Any
+// exception out of start-up gives exit code 1, its text on the debug channel.
+int RunEditor(const Ulvo::ApplicationDesc& description);
+
+// The render-window manager's creator: a shown frame around a native render window;
+// returns that window, or null when the frame made none.
+Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description);
+} // namespace UlvoEditor

@@ -1,0 +1,37 @@
+// The engine services of the editor's start-up and shut-down.
+#include "Editor/EngineServices.h"
+
+#include "DiveDedav/DefaultPorts.h"
+#include "Editor/Editor.h"
+#include "Engine/DeviceConfiguration.h"
+#include "Engine/InitializeCore.h"
+#include "Engine/RenderWindowManager.h"
+#include "Singleton/DependentSingleton.h"
+
+namespace UlvoEditor
+{
+void StartEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description)
+{
+    Ulvo::InitializeCore(core, description);
+}
+
+void RegisterBuiltInPortTypes(Ulvo::Core& core)
+{
+    Ulvo::DiveDedav::RegisterDefaultPorts(core);
+}
+
+void InstallRenderWindowCreator(Ulvo::Core& core)
+{
+    Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(core).SetCreator(&CreateRenderWindowFrame);
+}
+
+void ClearDeviceConfiguration(Ulvo::Core& core)
+{
+    Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core).Clear();
+}
+
+void ReleaseEngineCore(Ulvo::Core& core)
+{
+    Ulvo::DependentSingletonBase::ReleaseInstances(core);
+}
+} // namespace UlvoEditor

@@ -1,0 +1,22 @@
+// The engine services the editor's start-up and shut-down call, each behind one name.
+#pragma once
+
+namespace Ulvo
+{
+class Core;
+struct CoreDesc;
+} // namespace Ulvo
+
+namespace UlvoEditor
+{
+// Directories and plug-ins (their init callbacks run here; their exceptions pass on).
+void StartEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description);
+// The 30 built-in port types, into the core's filter registry.
+void RegisterBuiltInPortTypes(Ulvo::Core& core);
+// Makes the editor's frames the render-window manager's creator.
+void InstallRenderWindowCreator(Ulvo::Core& core);
+// Destroys the core's render windows, contexts and devices, with their notifications.
+void ClearDeviceConfiguration(Ulvo::Core& core);
+// Every per-core singleton, in name order with the plug-in manager last.
+void ReleaseEngineCore(Ulvo::Core& core);
+} // namespace UlvoEditor

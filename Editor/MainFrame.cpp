@@ -1,0 +1,141 @@
+// The editor's main window.
+#include "Editor/MainFrame.h"
+
+#include "Editor/DeviceResourcesCtrl.h"
+#include "Editor/Editor.h"
+#include "Editor/EngineServices.h"
+#include "GFXGraph/src/DivededavPanel.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+namespace UlvoEditor
+{
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_CLOSE(MainFrame::OnClose)
+    EVT_MENU(ID_VIEW_CONFIGURATION, MainFrame::OnViewConfiguration)
+    EVT_MENU(ID_VIEW_FLOW_GRAPH, MainFrame::OnViewFlowGraph)
+    EVT_MENU(ID_VIEW_INFO, MainFrame::OnViewInfo)
+    EVT_MENU(wxID_EXIT, MainFrame::OnExit)
+    EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
+wxEND_EVENT_TABLE()
+
+MainFrame::MainFrame(Editor* application, const wxString& title, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE | wxRAISED_BORDER, "frame")
+    , m_pApplication(application)
+    , m_AuiManager(nullptr, wxAUI_MGR_DEFAULT)
+{
+    m_pContentPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                                  "panel");
+    m_AuiManager.SetManagedWindow(m_pContentPanel);
+    m_AuiManager.Update();
+
+    CreateMenuBar();
+    CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
+    SetStatusText("Welcome to UlvoEditor!", 0);
+
+    Maximize(true);
+    m_AuiManager.Update();
+}
+
+MainFrame::~MainFrame()
+{
+    ClearDeviceConfiguration(m_pApplication->GetCore());
+    m_AuiManager.UnInit();
+}
+
+void MainFrame::CreateMenuBar()
+{
+    wxMenuBar* menuBar = new wxMenuBar();
+
+    wxMenu* fileMenu = new wxMenu();
+    fileMenu->Append(wxID_EXIT, "E&xit", wxEmptyString, wxITEM_NORMAL);
+    menuBar->Append(fileMenu, "&File");
+
+    wxMenu* viewsMenu = new wxMenu();
+    viewsMenu->Append(ID_VIEW_CONFIGURATION, "Device Configuration", wxEmptyString, wxITEM_NORMAL);
+    viewsMenu->Append(ID_VIEW_FLOW_GRAPH, "Divededav Editor", wxEmptyString, wxITEM_NORMAL);
+    viewsMenu->AppendSeparator();
+    viewsMenu->Append(ID_VIEW_INFO, "Output/Error List", wxEmptyString, wxITEM_NORMAL);
+    menuBar->Append(viewsMenu, "&Views");
+
+    wxMenu* helpMenu = new wxMenu();
+    helpMenu->Append(wxID_ABOUT, "&About", wxEmptyString, wxITEM_NORMAL);
+    menuBar->Append(helpMenu, "&Help");
+
+    menuBar->SetBackgroundColour(wxColour(250, 0, 0, 255));
+    SetMenuBar(menuBar);
+}
+
+bool MainFrame::ShowExistingPane(wxWindow* pane)
+{
+    if (!pane)
+        return false;
+    m_AuiManager.GetPane(pane).Show(true);
+    return true;
+}
+
+void MainFrame::OnViewInfo(wxCommandEvent&)
+{
+    wxBusyCursor busy;
+    if (!ShowExistingPane(m_pErrorOutputNotebook))
+    {
+        m_pErrorOutputNotebook = new ErrorOutputNotebook(m_pContentPanel);
+        m_AuiManager.AddPane(m_pErrorOutputNotebook, wxAuiPaneInfo()
+                                                         .Right()
+                                                         .PinButton(true)
+                                                         .Caption("Info")
+                                                         .MinSize(550, 200)
+                                                         .MinimizeButton(true)
+                                                         .MaximizeButton(true));
+    }
+    m_AuiManager.Update();
+}
+
+void MainFrame::OnViewConfiguration(wxCommandEvent&)
+{
+    wxBusyCursor busy;
+    if (!ShowExistingPane(m_pDeviceResourcesCtrl))
+    {
+        m_pDeviceResourcesCtrl =
+            new DeviceResourcesCtrl(m_pContentPanel, m_pApplication->GetCore(), m_pApplication->GetLogger());
+        m_AuiManager.AddPane(m_pDeviceResourcesCtrl,
+                             wxAuiPaneInfo().Left().PinButton(true).Caption("Configuration").MinSize(200, 100));
+    }
+    m_AuiManager.Update();
+}
+
+void MainFrame::OnViewFlowGraph(wxCommandEvent&)
+{
+    wxBusyCursor busy;
+    if (!ShowExistingPane(m_pDivededavPanel))
+    {
+        m_pDivededavPanel = new DiveDedavEditor::DivededavPanel(m_pContentPanel, &m_AuiManager,
+                                                                m_pApplication->GetCore(),
+                                                                m_pApplication->GetLogger());
+        // A centre pane: every default flag cleared, then border and resizable.
+        m_AuiManager.AddPane(m_pDivededavPanel,
+                             wxAuiPaneInfo().CenterPane().Layer(0).Caption("Flow Graph").MinSize(90, 90));
+    }
+    m_AuiManager.Update();
+}
+
+void MainFrame::OnClose(wxCloseEvent&)
+{
+    Destroy();
+}
+
+void MainFrame::OnExit(wxCommandEvent&)
+{
+    Close();
+}
+
+void MainFrame::OnAbout(wxCommandEvent&)
+{
+    wxMessageBox(_("UlvoEditor, the editor of the UlvoEngine research workbench.\nPowered by UlvoEngine (R)."),
+                 "About UlvoEditor", wxOK, this);
+}
+} // namespace UlvoEditor

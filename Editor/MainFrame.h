@@ -1,0 +1,59 @@
+// The editor's main window: docked panes, menus and the status bar.
+#pragma once
+
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+namespace UlvoEditor
+{
+class Editor;
+class DeviceResourcesCtrl;
+class ErrorOutputNotebook;
+namespace DiveDedavEditor
+{
+class DivededavPanel;
+} // namespace DiveDedavEditor
+
+// Menu commands of the Views menu.
+enum MainFrameCommand
+{
+    ID_VIEW_CONFIGURATION = 0,
+    ID_VIEW_FLOW_GRAPH = 1,
+    ID_VIEW_INFO = 2
+};
+
+class MainFrame : public wxFrame
+{
+public:
+    MainFrame(Editor* application, const wxString& title, const wxSize& size);
+    // Clears the core's device configuration first, so its windows, contexts and devices
+    // go (with their notifications) while the panes that observe them still exist.
+    ~MainFrame() override;
+
+    // The pane commands: the first call creates the pane, later calls show it again.
+    void OnViewInfo(wxCommandEvent& event);
+    void OnViewConfiguration(wxCommandEvent& event);
+    void OnViewFlowGraph(wxCommandEvent& event);
+
+    ErrorOutputNotebook* GetErrorOutputNotebook() const { return m_pErrorOutputNotebook; }
+    wxAuiManager& GetAuiManager() { return m_AuiManager; }
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void CreateMenuBar();
+    // Shows an existing pane again; returns false when the pane has yet to be made.
+    bool ShowExistingPane(wxWindow* pane);
+
+    Editor* m_pApplication;
+    wxAuiManager m_AuiManager;
+    wxPanel* m_pContentPanel = nullptr;
+    DeviceResourcesCtrl* m_pDeviceResourcesCtrl = nullptr;
+    DiveDedavEditor::DivededavPanel* m_pDivededavPanel = nullptr;
+    ErrorOutputNotebook* m_pErrorOutputNotebook = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+} // namespace UlvoEditor

@@ -1,0 +1,218 @@
+// The main frame, its panes, the logger and the drag-and-drop data, in a real toolkit under X.
+#include "support/WxTestApp.h"
+
+#include "Editor/DropContainerDivededavFilter.h"
+#include "Editor/InfoDialog.h"
+#include "Editor/Logger.h"
+#include "Editor/MainFrame.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+
+namespace
+{
+::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+
+const char* const kTitle = "SampleApp01 - UlvoEditor - Powered by UlvoEngine (R) 0.4.3";
+
+UlvoEditor::MainFrame* GetMainFrame()
+{
+    return dynamic_cast<UlvoEditor::MainFrame*>(wxTheApp->GetTopWindow());
+}
+
+// Builds the main window once, as the application's initialisation does.
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EXPECT_THROW(UlvoTest::Editor().GetLogger(), std::runtime_error);
+        ASSERT_TRUE(UlvoTest::Editor().OnInit());
+        UlvoTest::PumpEvents(500);
+    }
+
+    UlvoEditor::MainFrame& Frame()
+    {
+        UlvoEditor::MainFrame* frame = GetMainFrame();
+        EXPECT_NE(nullptr, frame);
+        return *frame;
+    }
+
+    UlvoEditor::ErrorListCtrl& ErrorList() { return *Frame().GetErrorOutputNotebook()->GetErrorListCtrl(); }
+    UlvoEditor::OutputCtrl& Output() { return *Frame().GetErrorOutputNotebook()->GetOutputCtrl(); }
+    Ulvo::LoggerInterface& Log() { return *UlvoTest::Editor().GetLogger(); }
+
+    struct Row
+    {
+        wxIcon icon;
+        std::string message;
+        std::string file;
+        std::string line;
+    };
+    Row LastRow()
+    {
+        const int row = ErrorList().GetItemCount() - 1;
+        wxVariant value;
+        ErrorList().GetValue(value, row, 0);
+        wxDataViewIconText iconText;
+        iconText << value;
+        return {iconText.GetIcon(), ErrorList().GetTextValue(row, 1).utf8_string(),
+                ErrorList().GetTextValue(row, 2).utf8_string(), ErrorList().GetTextValue(row, 3).utf8_string()};
+    }
+};
+
+TEST_F(MainFrameTest, TitleStatusBarAndPanes)
+{
+    EXPECT_EQ(kTitle, Frame().GetTitle().utf8_string());
+    ASSERT_NE(nullptr, Frame().GetStatusBar());
+    EXPECT_EQ("Welcome to UlvoEditor!", Frame().GetStatusBar()->GetStatusText(0).utf8_string());
+    EXPECT_TRUE(Frame().IsShown());
+
+    std::set<std::string> captions;
+    wxAuiPaneInfoArray& panes = Frame().GetAuiManager().GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        captions.insert(panes[i].caption.utf8_string());
+    EXPECT_EQ((std::set<std::string>{"Info", "Configuration", "Flow Graph"}), captions);
+
+    wxMenuBar* menus = Frame().GetMenuBar();
+    ASSERT_NE(nullptr, menus);
+    EXPECT_EQ(3u, menus->GetMenuCount());
+    EXPECT_NE(wxNOT_FOUND, menus->FindMenuItem("&Views", "Output/Error List"));
+}
+
+TEST_F(MainFrameTest, ScreenshotShowsTheFrameDrawn)
+{
+    Frame().Raise();
+    UlvoTest::PumpEvents(500);
+    const wxImage screen = UlvoTest::TakeScreenshot("MainFrame");
+    ASSERT_TRUE(screen.IsOk());
+    const wxRect frame = Frame().GetScreenRect().Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
+    ASSERT_FALSE(frame.IsEmpty());
+    // Menus, captions, status text and the tree draw in many colours; an undrawn frame has one.
+    EXPECT_GT(UlvoTest::CountColours(screen, frame), 16);
+}
+
+TEST_F(MainFrameTest, WarningsAndErrorsBecomeRowsAndText)
+{
+    Output().Clear();
+    const int rows = ErrorList().GetItemCount();
+
+    Log().LogWarning("careful");
+    Row warning = LastRow();
+    EXPECT_EQ(rows + 1, ErrorList().GetItemCount());
+    EXPECT_EQ("careful", warning.message);
+    EXPECT_EQ("", warning.file);
+    EXPECT_EQ("-1", warning.line);
+    EXPECT_TRUE(warning.icon.IsSameAs(ErrorList().GetWarningIcon()));
+
+    Log().LogErrorAt("shader.glsl", 12, "broken");
+    Row error = LastRow();
+    EXPECT_EQ("broken", error.message);
+    EXPECT_EQ("shader.glsl", error.file);
+    EXPECT_EQ("12", error.line);
+    EXPECT_TRUE(error.icon.IsSameAs(ErrorList().GetErrorIcon()));
+
+    Log().LogWarningAt("a.xml", 3, "w");
+    EXPECT_EQ("3", LastRow().line);
+    EXPECT_TRUE(LastRow().icon.IsSameAs(ErrorList().GetWarningIcon()));
+    Log().LogError("e");
+    EXPECT_EQ("-1", LastRow().line);
+    EXPECT_TRUE(LastRow().icon.IsSameAs(ErrorList().GetErrorIcon()));
+
+    const int rowsBeforeMessages = ErrorList().GetItemCount();
+    Log().LogMessage("one");
+    Log().LogMessage("two\n");
+    EXPECT_EQ(rowsBeforeMessages, ErrorList().GetItemCount());
+    EXPECT_EQ("carefulbrokenweonetwo\n", Output().GetValue().utf8_string());
+}
+
+TEST_F(MainFrameTest, TextThatIsNoAsciiIsKept)
+{
+    Output().Clear();
+    Log().LogErrorAt("Schattierung/\xC3\xBC" "ber.glsl", 1, "Fehler \xE2\x80\x94 ");
+    Log().LogMessage("bytes \xFF\xFE");
+    EXPECT_EQ("Schattierung/\xC3\xBC" "ber.glsl", LastRow().file);
+    EXPECT_EQ(wxString::FromUTF8("Fehler \xE2\x80\x94 ") + wxString("bytes \xFF\xFE", wxConvISO8859_1),
+              Output().GetValue());
+}
+
+TEST_F(MainFrameTest, ClosedInfoPaneComesBackWithItsRows)
+{
+    Log().LogWarning("kept");
+    UlvoEditor::ErrorOutputNotebook* notebook = Frame().GetErrorOutputNotebook();
+    const int rows = ErrorList().GetItemCount();
+    Frame().GetAuiManager().ClosePane(Frame().GetAuiManager().GetPane(notebook));
+    Frame().GetAuiManager().Update();
+    EXPECT_FALSE(Frame().GetAuiManager().GetPane(notebook).IsShown());
+
+    wxCommandEvent command(wxEVT_MENU, UlvoEditor::ID_VIEW_INFO);
+    Frame().GetEventHandler()->ProcessEvent(command);
+    EXPECT_EQ(notebook, Frame().GetErrorOutputNotebook());
+    EXPECT_TRUE(Frame().GetAuiManager().GetPane(notebook).IsShown());
+    EXPECT_EQ(rows, ErrorList().GetItemCount());
+}
+
+TEST_F(MainFrameTest, InfoDialogTakesContentAboveItsButton)
+{
+    UlvoEditor::InfoDialog dialog(&Frame(), "Info");
+    ASSERT_NE(nullptr, dialog.GetMainSizer());
+    EXPECT_EQ(dialog.GetMainSizer(), dialog.GetSizer());
+    ASSERT_EQ(1u, dialog.GetMainSizer()->GetItemCount());
+    dialog.GetMainSizer()->Insert(0, new wxStaticText(&dialog, wxID_ANY, "content"));
+    dialog.Fit();
+    EXPECT_NE(nullptr, dialog.FindWindow(wxID_OK));
+    EXPECT_EQ(2u, dialog.GetMainSizer()->GetItemCount());
+}
+} // namespace
+
+namespace
+{
+// The data object only shares ownership of its filter and never looks at it, so any owned
+// object serves as the filter here.
+std::shared_ptr<Ulvo::DiveDedav::Filter> MakeFilter()
+{
+    auto owner = std::make_shared<int>(0);
+    return std::shared_ptr<Ulvo::DiveDedav::Filter>(owner, reinterpret_cast<Ulvo::DiveDedav::Filter*>(owner.get()));
+}
+
+TEST(DropContainerDivededavFilter, DropSharesTheFilterAndLeavesItsCountAsBefore)
+{
+    auto filter = MakeFilter();
+    {
+        UlvoEditor::DropContainerDivededavFilter source(filter);
+        EXPECT_EQ("DropContainerData_DivededavFilter", source.GetFormat().GetId().utf8_string());
+        ASSERT_EQ(8u, source.GetDataSize());
+        unsigned char buffer[8] = {};
+        ASSERT_TRUE(source.GetDataHere(buffer));
+
+        UlvoEditor::DropContainerDivededavFilter target;
+        ASSERT_TRUE(target.SetData(sizeof(buffer), buffer));
+        EXPECT_EQ(filter, target.GetFilter());
+        EXPECT_EQ(3, filter.use_count());
+    }
+    EXPECT_EQ(1, filter.use_count());
+}
+
+TEST(DropContainerDivededavFilter, UnknownTokensAreRefused)
+{
+    auto filter = MakeFilter();
+    unsigned char stale[8] = {};
+    {
+        UlvoEditor::DropContainerDivededavFilter source(filter);
+        ASSERT_TRUE(source.GetDataHere(stale));
+    }
+    auto held = MakeFilter();
+    UlvoEditor::DropContainerDivededavFilter target(held);
+    // The source is gone, a forged token and a wrong length: all refused, nothing replaced.
+    EXPECT_FALSE(target.SetData(sizeof(stale), stale));
+    const unsigned char forged[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(target.SetData(sizeof(forged), forged));
+    EXPECT_FALSE(target.SetData(4, forged));
+    EXPECT_FALSE(target.SetData(8, nullptr));
+    EXPECT_EQ(held, target.GetFilter());
+    EXPECT_EQ(1, filter.use_count());
+}
+} // namespace

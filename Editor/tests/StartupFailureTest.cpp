@@ -1,0 +1,41 @@
+// A start-up that fails in a plug-in: exit code 1, the message on the debug channel, all released.
+#include "Editor/Editor.h"
+#include "Engine/tests/EngineTestSupport.h"
+#include "Engine/tests/plugins/PluginTestRecorder.h"
+#include "Platform/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+TEST(EditorStartup, AThrowingPluginEndsTheProgramWithOne)
+{
+    UlvoTest::TempDirectory root;
+    UlvoTest::LayPlugin(TEST_FILE_PluginA, root.Path() / "bin/Win32/Plugins/PluginA.so");
+    UlvoTest::LayPlugin(TEST_FILE_PluginThrowing, root.Path() / "bin/Win32/Plugins/PluginThrowing.so");
+    UlvoTest::ClearRecordedCalls();
+    std::wstring debugText;
+    Ulvo::Platform::SetDebugOutputSink([&debugText](const std::wstring& piece) { debugText += piece; });
+
+    Ulvo::ApplicationDesc description;
+    description.m_sWorkingDirectory = L"./";
+    description.m_sEngineRootDirectory = root.Wide();
+    description.m_sApplicationName = L"SampleApp01";
+    description.m_InitCallback = [](Ulvo::GameApplication&, Ulvo::Core&) {
+        UlvoTest::RecordCall("editor.init");
+        return true;
+    };
+    EXPECT_EQ(1, UlvoEditor::RunEditor(description));
+    Ulvo::Platform::SetDebugOutputSink(nullptr);
+
+    EXPECT_NE(std::wstring::npos, debugText.find(L"PluginThrowing failed to initialize"));
+    const std::vector<std::string> calls = UlvoTest::GetRecordedCalls();
+    // No window opened, and every plug-in's code was released while it was still loaded.
+    EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "editor.init"));
+    for (const char* call : {"PluginA.init", "PluginThrowing.init", "PluginThrowing.singleton.released",
+                             "PluginA.unload", "PluginThrowing.unload"})
+        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), call)) << call;
+}
+} // namespace

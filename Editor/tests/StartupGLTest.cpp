@@ -1,0 +1,81 @@
+// The editor's whole run: plug-ins before the frame, then shut-down in order.
+#include "Editor/Editor.h"
+#include "Editor/MainFrame.h"
+#include "Engine/DeviceConfiguration.h"
+#include "Engine/RenderWindowManager.h"
+#include "Engine/tests/EngineTestSupport.h"
+#include "Engine/tests/plugins/PluginTestRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+using UlvoTest::GetRecordedCalls;
+
+size_t IndexOf(const std::vector<std::string>& calls, const std::string& call)
+{
+    return static_cast<size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
+}
+
+class WindowObserver : public Ulvo::GFX::RenderWindowObserver
+{
+public:
+    void OnRenderWindowClosed(Ulvo::GFX::RenderWindow*) override { UlvoTest::RecordCall("window.closed"); }
+};
+WindowObserver g_WindowObserver;
+
+// Records, as its destruction begins, whether the main frame left any render window behind.
+class RecordingEditor : public UlvoEditor::Editor
+{
+public:
+    ~RecordingEditor() override
+    {
+        const bool empty =
+            Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(GetCore()).GetRenderWindows().empty();
+        UlvoTest::RecordCall(empty ? "editor.deleted.configuration-empty" : "editor.deleted.windows-left");
+    }
+};
+
+TEST(EditorStartup, PluginsRunBeforeTheFrameShowsAndShutDownInOrder)
+{
+    UlvoTest::TempDirectory root;
+    UlvoTest::LayPlugin(TEST_FILE_PluginA, root.Path() / "bin/Win32/Plugins/PluginA.so");
+    UlvoTest::LayPlugin(TEST_FILE_PluginB, root.Path() / "bin/Win32/Plugins/PluginB.so");
+    UlvoTest::ClearRecordedCalls();
+
+    Ulvo::ApplicationDesc description;
+    description.m_sWorkingDirectory = L"./";
+    description.m_sEngineRootDirectory = root.Wide();
+    description.m_sApplicationName = L"SampleApp01";
+    description.m_InitCallback = [](Ulvo::GameApplication&, Ulvo::Core& core) {
+        auto* frame = dynamic_cast<UlvoEditor::MainFrame*>(wxTheApp->GetTopWindow());
+        const bool shown = frame && frame->IsShown();
+        UlvoTest::RecordCall(shown ? "frame.shown" : "frame.missing");
+        // A render window for the main frame's destruction to clear.
+        Ulvo::GFX::RenderWindowDesc desc;
+        desc.Name = L"Window";
+        desc.Size = {{32, 32}};
+        Ulvo::GFX::RenderWindow* window =
+            Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(core).CreateRenderWindow(desc);
+        window->RegisterObserver(&g_WindowObserver);
+        wxTheApp->CallAfter([frame] { frame->Close(); });
+        return true;
+    };
+
+    const int result = (new RecordingEditor())->Run(description);
+    EXPECT_EQ(0, result);
+
+    const std::vector<std::string> calls = GetRecordedCalls();
+    for (const char* call : {"PluginA.init", "PluginB.init", "frame.shown", "window.closed",
+                             "editor.deleted.configuration-empty", "PluginA.shutdown", "PluginB.shutdown"})
+        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), call)) << call;
+    EXPECT_LT(IndexOf(calls, "PluginA.init"), IndexOf(calls, "PluginB.init"));
+    EXPECT_LT(IndexOf(calls, "PluginB.second"), IndexOf(calls, "frame.shown"));
+    EXPECT_LT(IndexOf(calls, "window.closed"), IndexOf(calls, "editor.deleted.configuration-empty"));
+    EXPECT_LT(IndexOf(calls, "editor.deleted.configuration-empty"), IndexOf(calls, "PluginA.shutdown"));
+    EXPECT_LT(IndexOf(calls, "PluginA.shutdown"), IndexOf(calls, "PluginB.shutdown"));
+    EXPECT_LT(IndexOf(calls, "PluginB.shutdown"), IndexOf(calls, "PluginA.unload"));
+}
+} // namespace

@@ -1,0 +1,94 @@
+// The error list, the output text and the notebook that holds them.
+#include "GFXGraph/src/ErrorOutputNotebook.h"
+
+#include <wx/artprov.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+namespace UlvoEditor
+{
+namespace
+{
+const wxSize kIconSize(16, 16);
+const wxColour kOutputBackground(42, 42, 44);
+
+void AddTextColumn(wxDataViewListCtrl& list, const wxString& title, int width, int minWidth)
+{
+    wxDataViewColumn* column = list.AppendTextColumn(title, wxDATAVIEW_CELL_INERT, width, wxALIGN_LEFT,
+                                                     wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE |
+                                                         wxDATAVIEW_COL_REORDERABLE);
+    column->SetMinWidth(minWidth);
+}
+} // namespace
+
+wxString WxStringFromUtf8(const std::string& text)
+{
+    wxString converted = wxString::FromUTF8(text.data(), text.size());
+    if (converted.empty() && !text.empty())
+        converted = wxString(text.data(), wxConvISO8859_1, text.size());
+    return converted;
+}
+
+ErrorListCtrl::ErrorListCtrl(wxWindow* parent)
+    : wxDataViewListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                         wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES)
+    , m_ErrorIcon(wxArtProvider::GetIcon(wxART_ERROR, wxART_OTHER, kIconSize))
+    , m_WarningIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_OTHER, kIconSize))
+{
+    AppendIconTextColumn(wxEmptyString, wxDATAVIEW_CELL_INERT, 50, wxALIGN_LEFT,
+                         wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE);
+    AddTextColumn(*this, "Description", 500, 200);
+    AddTextColumn(*this, "File", 600, 200);
+    AddTextColumn(*this, "Line", 50, 30);
+}
+
+void ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError, std::string file)
+{
+    wxVector<wxVariant> row;
+    wxVariant icon;
+    icon << wxDataViewIconText(wxEmptyString, isError ? m_ErrorIcon : m_WarningIcon);
+    row.push_back(icon);
+    row.push_back(wxVariant(WxStringFromUtf8(message)));
+    row.push_back(wxVariant(WxStringFromUtf8(file)));
+    row.push_back(wxVariant(wxString::Format("%d", line)));
+    AppendItem(row);
+}
+
+void ErrorListCtrl::AddError(const std::string& message)
+{
+    AddEntry(-1, message, true, std::string());
+}
+
+void ErrorListCtrl::AddWarning(const std::string& message)
+{
+    AddEntry(-1, message, false, std::string());
+}
+
+OutputCtrl::OutputCtrl(wxWindow* parent)
+    : wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                 wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_AUTO_URL | wxHSCROLL, wxDefaultValidator,
+                 "text")
+{
+    SetDefaultStyle(wxTextAttr(wxColour(255, 255, 255), kOutputBackground));
+    SetBackgroundColour(kOutputBackground);
+}
+
+ErrorOutputNotebook::ErrorOutputNotebook(wxWindow* parent)
+    : wxAuiNotebook(parent, wxID_ANY, wxDefaultPosition, wxSize(430, 200),
+                    wxAUI_NB_BOTTOM | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_TAB_EXTERNAL_MOVE |
+                        wxNO_BORDER)
+{
+    wxPanel* errorPage = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    m_pErrorList = new ErrorListCtrl(errorPage);
+    sizer->Add(m_pErrorList, 1, wxEXPAND, 0);
+    errorPage->SetSizer(sizer);
+
+    m_pOutput = new OutputCtrl(parent);
+
+    AddPage(errorPage, "Error List", false, m_pErrorList->GetErrorIcon());
+    AddPage(m_pOutput, "Output", false, m_pErrorList->GetWarningIcon());
+    SetSelection(1);
+}
+} // namespace UlvoEditor

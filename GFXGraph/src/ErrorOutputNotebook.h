@@ -1,0 +1,55 @@
+// The editor's "Info" pane: a notebook with the error list and the output text.
+#pragma once
+
+#include <wx/aui/auibook.h>
+#include <wx/dataview.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+namespace UlvoEditor
+{
+// One row per warning or error; rows are never removed.
+class ErrorListCtrl : public wxDataViewListCtrl
+{
+public:
+    explicit ErrorListCtrl(wxWindow* parent);
+
+    // Row: icon (error or plain), message, file, line (shown as its decimal text).
+    void AddEntry(int line, const std::string& message, bool isError, std::string file);
+    void AddError(const std::string& message);
+    void AddWarning(const std::string& message);
+
+    const wxIcon& GetErrorIcon() const { return m_ErrorIcon; }
+    const wxIcon& GetWarningIcon() const { return m_WarningIcon; }
+
+private:
+    wxIcon m_ErrorIcon;
+    wxIcon m_WarningIcon;
+};
+
+// Text is appended unchanged; lines end where the caller put "\n".
+class OutputCtrl : public wxTextCtrl
+{
+public:
+    explicit OutputCtrl(wxWindow* parent);
+};
+
+// Texts from the engine are UTF-8; bytes that are no valid UTF-8 are taken one by one,
+// so nothing a caller logs is dropped.
+wxString WxStringFromUtf8(const std::string& text);
+
+class ErrorOutputNotebook : public wxAuiNotebook
+{
+public:
+    explicit ErrorOutputNotebook(wxWindow* parent);
+
+    // Either may be null; the logger then skips that part.
+    ErrorListCtrl* GetErrorListCtrl() const { return m_pErrorList; }
+    OutputCtrl* GetOutputCtrl() const { return m_pOutput; }
+
+private:
+    ErrorListCtrl* m_pErrorList = nullptr;
+    OutputCtrl* m_pOutput = nullptr;
+};
+} // namespace UlvoEditor

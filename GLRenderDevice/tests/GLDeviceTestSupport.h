@@ -1,0 +1,55 @@
+// Test helpers for the render device: contexts made the way the host makes them.
+#pragma once
+
+#include "Engine/BaseContext.h"
+#include "GLRenderDevice/ContextDescription.h"
+#include "GLRenderDevice/ContextFactory.h"
+#include "GLRenderDevice/ContextGLX.h"
+#include "GLRenderDevice/EntryPoints.h"
+
+#include <string>
+#include <vector>
+
+namespace UlvoTest
+{
+// A context from a factory that is freed at once, not yet created.
+inline Ulvo::GFX::BaseContextPtr MakeGLContext(const std::string& name, Ulvo::GFX::BaseContext* shared = nullptr)
+{
+    Ulvo::GFX::BaseContextFactory* factory = CreateContextFactory();
+    Ulvo::GFX::BaseContextPtr context = factory->CreateContext(name, "GLRenderDevice", shared);
+    DeleteContextFactory(factory);
+    return context;
+}
+
+// The same, created from the options (the defaults for null) and current.
+inline Ulvo::GFX::BaseContextPtr MakeCreatedGLContext(const std::string& name,
+                                                      const Ulvo::OpenGL::ContextDescription* options = nullptr,
+                                                      Ulvo::GFX::BaseContext* shared = nullptr)
+{
+    Ulvo::GFX::BaseContextPtr context = MakeGLContext(name, shared);
+    context->Create(options);
+    return context;
+}
+
+inline Ulvo::OpenGL::ContextGLX& AsGLX(const Ulvo::GFX::BaseContextPtr& context)
+{
+    return dynamic_cast<Ulvo::OpenGL::ContextGLX&>(*context);
+}
+
+inline Ulvo::OpenGL::ContextDescription Options(int major, int minor, std::vector<int> attributes)
+{
+    Ulvo::OpenGL::ContextDescription options;
+    options.m_iMajorVersion = major;
+    options.m_iMinorVersion = minor;
+    options.m_vAttributes = std::move(attributes);
+    return options;
+}
+
+inline std::wstring Row(const std::vector<std::pair<std::wstring, std::wstring>>& rows, const std::wstring& label)
+{
+    for (const auto& row : rows)
+        if (row.first == label)
+            return row.second;
+    return L"<missing>";
+}
+} // namespace UlvoTest

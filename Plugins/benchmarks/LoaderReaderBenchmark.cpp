@@ -1,0 +1,201 @@
+// The OBJ and TGA readers side by side with tinyobjloader and stb_image on the same large
+// generated files; prints how long each reader takes relative to its counterpart.
+#include "Plugins/ImageLoader/TgaImageReader/TgaReader.h"
+#include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
+#include "tests/support/RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+#include <tiny_obj_loader.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_TGA
+#include <stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// A grid of 710 x 710 quads, each split into two triangles: 1,008,200 triangles.
+constexpr int kGridQuads = 710;
+constexpr int kImageSize = 4096;
+
+struct Inputs
+{
+    std::filesystem::path directory;
+    std::string obj;
+    std::string tga;
+    std::string tgaRle;
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+void WriteObj(const std::filesystem::path& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    const int n = kGridQuads + 1;
+    char line[128];
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+        {
+            std::snprintf(line, sizeof(line), "v %.6f %.6f %.6f\n", x * 0.01, y * 0.01, 0.001 * ((x * 7 + y * 13) % 97));
+            out << line;
+        }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+        {
+            std::snprintf(line, sizeof(line), "vt %.6f %.6f\n", double(x) / kGridQuads, double(y) / kGridQuads);
+            out << line;
+        }
+    out << "vn 0 0 1\n";
+    out << "g grid\n";
+    for (int y = 0; y < kGridQuads; ++y)
+        for (int x = 0; x < kGridQuads; ++x)
+        {
+            const int a = y * n + x + 1, b = a + 1, c = a + n + 1, d = a + n;
+            std::snprintf(line, sizeof(line), "f %d/%d/1 %d/%d/1 %d/%d/1\nf %d/%d/1 %d/%d/1 %d/%d/1\n", a, a, b, b, c, c, a,
+                          a, c, c, d, d);
+            out << line;
+        }
+}
+
+void WriteTga(const std::filesystem::path& path, bool runLength)
+{
+    std::ofstream out(path, std::ios::binary);
+    const unsigned char header[18] = {0, 0, uint8_t(runLength ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      uint8_t(kImageSize), uint8_t(kImageSize >> 8), uint8_t(kImageSize),
+                                      uint8_t(kImageSize >> 8), 32, 8};
+    out.write(reinterpret_cast<const char*>(header), sizeof(header));
+    std::string row;
+    for (int y = 0; y < kImageSize; ++y)
+    {
+        row.clear();
+        for (int x = 0; x < kImageSize;)
+        {
+            const char pixel[4] = {char(x), char(y), char(x ^ y), char(255)};
+            if (!runLength)
+            {
+                row.append(pixel, 4);
+                ++x;
+                continue;
+            }
+            // Runs of 8 equal pixels alternate with raw packets of 8 pixels.
+            if ((x / 8) % 2 == 0)
+            {
+                row += char(0x80 + 7);
+                row.append(pixel, 4);
+            }
+            else
+            {
+                row += char(7);
+                for (int i = 0; i < 8; ++i)
+                {
+                    const char raw[4] = {char(x + i), char(y), char((x + i) ^ y), char(255)};
+                    row.append(raw, 4);
+                }
+            }
+            x += 8;
+        }
+        out << row;
+    }
+}
+
+Inputs& GetInputs()
+{
+    static Inputs inputs = [] {
+        Inputs made;
+        made.directory = std::filesystem::temp_directory_path() / ("ulvo-reader-benchmark-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made.directory);
+        WriteObj(made.directory / "grid.obj");
+        WriteTga(made.directory / "image.tga", false);
+        WriteTga(made.directory / "image-rle.tga", true);
+        made.obj = ReadFile(made.directory / "grid.obj");
+        made.tga = ReadFile(made.directory / "image.tga");
+        made.tgaRle = ReadFile(made.directory / "image-rle.tga");
+        return made;
+    }();
+    return inputs;
+}
+
+void ObjUlvo(benchmark::State& state)
+{
+    const Inputs& inputs = GetInputs();
+    for (auto _ : state)
+    {
+        auto mesh = Ulvo::GFX::ReadObjMesh(inputs.obj.data(), unsigned(inputs.obj.size()), inputs.directory);
+        benchmark::DoNotOptimize(mesh->vPositions.data());
+    }
+}
+
+void ObjTinyObjLoader(benchmark::State& state)
+{
+    const Inputs& inputs = GetInputs();
+    tinyobj::ObjReaderConfig config;
+    config.triangulate = false;
+    config.vertex_color = false;
+    for (auto _ : state)
+    {
+        tinyobj::ObjReader reader;
+        if (!reader.ParseFromString(inputs.obj, "", config))
+            state.SkipWithError("tinyobjloader failed");
+        benchmark::DoNotOptimize(reader.GetAttrib().vertices.data());
+    }
+}
+
+template <const std::string Inputs::*File>
+void TgaUlvo(benchmark::State& state)
+{
+    const std::string& file = GetInputs().*File;
+    for (auto _ : state)
+    {
+        auto image = Ulvo::GFX::ReadTgaImage(file.data(), unsigned(file.size()), {});
+        benchmark::DoNotOptimize(image->Data.data());
+    }
+}
+
+template <const std::string Inputs::*File>
+void TgaStbImage(benchmark::State& state)
+{
+    const std::string& file = GetInputs().*File;
+    for (auto _ : state)
+    {
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()), int(file.size()), &width,
+                                                &height, &channels, 0);
+        benchmark::DoNotOptimize(pixels);
+        stbi_image_free(pixels);
+    }
+}
+
+BENCHMARK(ObjUlvo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ObjTinyObjLoader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_TEMPLATE(TgaUlvo, &Inputs::tga)->Name("TgaUlvo")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(TgaStbImage, &Inputs::tga)->Name("TgaStbImage")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(TgaUlvo, &Inputs::tgaRle)->Name("TgaRleUlvo")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(TgaStbImage, &Inputs::tgaRle)->Name("TgaRleStbImage")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    std::printf("Writing the inputs (%d triangles, %dx%d TGA) ...\n", 2 * kGridQuads * kGridQuads, kImageSize, kImageSize);
+    GetInputs();
+    UlvoTest::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("ObjUlvo/min_time:2.000", "ObjTinyObjLoader/min_time:2.000");
+    reporter.PrintRatio("TgaUlvo", "TgaStbImage");
+    reporter.PrintRatio("TgaRleUlvo", "TgaRleStbImage");
+    std::filesystem::remove_all(GetInputs().directory);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,94 @@
+// Test helper: the editor's application object started under the X server, and screenshots.
+#pragma once
+
+#include "Editor/Editor.h"
+#include "Editor/src_win/NativeToolkit.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace UlvoTest
+{
+// The editor's application object with the steps of its start-up that tests drive.
+class TestEditor : public UlvoEditor::Editor
+{
+public:
+    using UlvoEditor::Editor::Prepare;
+};
+
+// Starts the toolkit once for the test program with a TestEditor as its application;
+// a test gets it from Editor().
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ms_pEditor = new TestEditor();
+        Ulvo::ApplicationDesc description;
+        description.m_sApplicationName = L"SampleApp01";
+        description.m_InitCallback = [](Ulvo::GameApplication&, Ulvo::Core&) { return true; };
+        ms_pEditor->Prepare(description);
+        wxApp::SetInstance(ms_pEditor);
+        UlvoEditor::ChooseX11Backend();
+        int argc = 0;
+        char* argv[] = {nullptr};
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        wxInitAllImageHandlers();
+    }
+    void TearDown() override
+    {
+        wxEntryCleanup();
+    }
+    static TestEditor* ms_pEditor;
+};
+inline TestEditor* WxEnvironment::ms_pEditor = nullptr;
+
+inline TestEditor& Editor()
+{
+    return *WxEnvironment::ms_pEditor;
+}
+
+// Lets the toolkit and the X server handle what is pending, for about the given time.
+inline void PumpEvents(int milliseconds = 300)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The whole screen of the X server as an image (through xwd and ImageMagick), also saved
+// as a PNG under the given name in the current directory, to be looked at.
+inline wxImage TakeScreenshot(const std::string& name)
+{
+    const std::string png = name + ".png";
+    const std::string command = "xwd -root -silent | convert xwd:- png:" + png;
+    if (std::system(command.c_str()) != 0)
+        return wxImage();
+    return wxImage(wxString(png), wxBITMAP_TYPE_PNG);
+}
+
+inline int CountColours(const wxImage& image, const wxRect& area)
+{
+    std::set<unsigned long> colours;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+            colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
+                           (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
+    return static_cast<int>(colours.size());
+}
+} // namespace UlvoTest
