@@ -4,6 +4,7 @@
 #include "DiveDedav/File.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/Serializer.h"
+#include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/GLSLShaderPortHooks.h"
 #include "GLRenderDevice/ShaderParser.h"
 
@@ -361,7 +362,7 @@ void GLSLShaderPortHooker::Impl::SetAside(ProgramHookData& set)
     m_TemporaryHooks.push_back(std::move(set));
 }
 
-GLSLShaderPortHooker::GLSLShaderPortHooker(DiveDedav::Filter& filter) : m_pImpl(std::make_unique<Impl>(filter)) {}
+GLSLShaderPortHooker::GLSLShaderPortHooker(BaseFilter& filter) : m_pImpl(std::make_unique<Impl>(filter)) {}
 
 GLSLShaderPortHooker::~GLSLShaderPortHooker() {}
 

@@ -10,7 +10,6 @@ namespace Ulvo
 {
 namespace DiveDedav
 {
-class Filter;
 namespace Serialization
 {
 class Serializer;
@@ -36,7 +35,7 @@ namespace OpenGL
 class GLSLShaderPortHooker
 {
 public:
-    explicit GLSLShaderPortHooker(DiveDedav::Filter& filter);
+    explicit GLSLShaderPortHooker(BaseFilter& filter);
     // Destroys the hooks; the ports stay on the filter.
     ~GLSLShaderPortHooker();
     GLSLShaderPortHooker(const GLSLShaderPortHooker&) = delete;

@@ -1,12 +1,24 @@
-// Small annotated GLSL sources for the shader port hooker tests.
+// Small annotated GLSL sources and a bare GL filter for the shader port hooker tests.
 #pragma once
+
+#include "GLRenderDevice/BaseFilter.h"
 
 #include <GL/glew.h>
 
+#include <string>
 #include <utility>
 
 namespace UlvoTest
 {
+// A GL filter whose ports come from the hooker alone.
+class HookedTestFilter : public Ulvo::OpenGL::BaseFilter
+{
+public:
+    HookedTestFilter(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    void CreatePorts() override {}
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override {}
+};
+
 // Compiles both stages and links them into a new program, which the caller deletes; whether
 // it linked is the program's GL_LINK_STATUS.
 inline GLuint LinkProgram(const char* vertex, const char* fragment)

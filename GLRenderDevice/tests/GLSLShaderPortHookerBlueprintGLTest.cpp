@@ -28,16 +28,16 @@ using Ulvo::OpenGL::GLSLShaderPortHooker;
 const char* g_pFragment = UlvoTest::ScaleGainFragment;
 
 // Links its program when initialised and keeps the annotated ports, as GL filters do.
-class HookedFilter : public Filter
+class HookedFilter : public UlvoTest::HookedTestFilter
 {
 public:
-    HookedFilter(Ulvo::Core& core, const std::string& name) : Filter(core, name, name), m_Hooker(*this) {}
+    HookedFilter(Ulvo::Core& core, const std::string& name) : HookedTestFilter(core, name), m_Hooker(*this) {}
     ~HookedFilter() override
     {
         if (m_uiProgram)
             glDeleteProgram(m_uiProgram);
     }
-    void CreatePorts() override {}
+    // Links the program itself: the tests' context is current and the core has no device.
     void Initialize() override
     {
         if (m_uiProgram)

@@ -123,7 +123,7 @@ protected:
 
     std::unique_ptr<GLTestContext> m_pContext;
     Ulvo::Core m_Core;
-    FlowGraphTest::PlainFilter m_Filter{m_Core, "Hooked"};
+    HookedTestFilter m_Filter{m_Core, "Hooked"};
     GLSLShaderPortHooker m_Hooker{m_Filter};
     std::vector<GLuint> m_vPrograms;
     std::vector<GLuint> m_vTextures;
