@@ -18,6 +18,7 @@ class Serializer;
 
 namespace OpenGL
 {
+class BaseFilter;
 
 // A shader author writes, next to a uniform, a vertex input or a fragment output,
 //     #pragma ULVO_PORT_UNIFORM(InColor,"Color In");
