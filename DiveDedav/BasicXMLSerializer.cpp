@@ -1,6 +1,8 @@
 // Value text of the XML serializer and child elements on demand.
 #include "DiveDedav/BasicXMLSerializer.h"
 
+#include "Platform/Utf8.h"
+
 #include <sstream>
 
 namespace Ulvo
@@ -42,6 +44,34 @@ void TextToValue(const char* text, int& value) { ParseThroughStream(text, value)
 void TextToValue(const char* text, unsigned int& value) { ParseThroughStream(text, value); }
 void TextToValue(const char* text, float& value) { ParseThroughStream(text, value); }
 void TextToValue(const char* text, double& value) { ParseThroughStream(text, value); }
+
+std::string WideToUtf8Text(const std::wstring& text)
+{
+    for (wchar_t c : text)
+        if (static_cast<unsigned long>(c) > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            throw ExceptionParsing("Could not convert from std::wstring to const char* (UTF8).");
+    return Platform::EncodeUtf8(text);
+}
+
+std::wstring Utf8TextToWide(const char* text)
+{
+    std::wstring wide;
+    if (!Platform::DecodeUtf8(text, wide))
+        throw ExceptionParsing("Could not convert from const char* (UTF8) to std::wstring.\nInvalid UTF-8 sequence.\n");
+    return wide;
+}
+
+void EnsureXMLDeclaration(TiXmlNode* pDocument)
+{
+    for (TiXmlNode* pChild = pDocument->FirstChild(); pChild; pChild = pChild->NextSibling())
+        if (pChild->ToDeclaration())
+            return;
+    TiXmlDeclaration declaration("1.0", "", "");
+    if (TiXmlNode* pFirst = pDocument->FirstChild())
+        pDocument->InsertBeforeChild(pFirst, declaration);
+    else
+        pDocument->InsertEndChild(declaration);
+}
 
 TiXmlElement* GetOrCreateChildElement(TiXmlNode* pNode, const std::string& strName, bool bCreate)
 {

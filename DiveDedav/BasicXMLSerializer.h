@@ -36,6 +36,10 @@ void TextToValue(const char* text, double& value);
 // when bCreate is set, and otherwise throws std::invalid_argument "XML Element does not exist".
 TiXmlElement* GetOrCreateChildElement(TiXmlNode* pNode, const std::string& strName, bool bCreate);
 
+// Adds the declaration version "1.0" (no encoding, no standalone) in front of the document's
+// children when none of them is a declaration yet.
+void EnsureXMLDeclaration(TiXmlNode* pDocument);
+
 // Makes the saved current node current again when it goes, so no call moves the serializer,
 // also one that throws.
 template <typename S>
@@ -298,14 +302,19 @@ private:
     TiXmlNode* m_pCurrentNode;
 };
 
+// Wide text to UTF-8; ExceptionParsing when a character is no Unicode scalar value.
+std::string WideToUtf8Text(const std::wstring& text);
+// UTF-8 to wide text; ExceptionParsing for malformed UTF-8, so a file never reads as other text.
+std::wstring Utf8TextToWide(const char* text);
+
 template <typename T>
 void BasicXMLSerializer<T>::Serialize(const std::string& strName, std::wstring& value)
 {
     CheckMode(strName);
     if (IsWriter())
-        WriteNamedValue(strName, WStringToString(value));
+        WriteNamedValue(strName, WideToUtf8Text(value));
     else
-        value = StringToWString(ReadNamedValue(strName));
+        value = Utf8TextToWide(ReadNamedValue(strName));
 }
 
 // The object form for records that provide SerializeContent( serializer, record ): element strName,

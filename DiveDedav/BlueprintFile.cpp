@@ -19,6 +19,7 @@ namespace DiveDedav
 namespace
 {
 using Ulvo::Serialization::CurrentNodeGuard;
+using Ulvo::Serialization::EnsureXMLDeclaration;
 using Ulvo::Serialization::GetOrCreateChildElement;
 using Serialization::SaveInfo;
 using Serialization::Serializer;
@@ -161,19 +162,6 @@ void LogLoadError(LoggerInterface* pLogger, const std::string& message)
 {
     if (pLogger)
         pLogger->LogError(message);
-}
-
-// A document gets its XML declaration in front when it has none.
-void AddDeclaration(TiXmlNode* pDocument)
-{
-    TiXmlNode* pFirst = pDocument->FirstChild();
-    if (pFirst && pFirst->ToDeclaration())
-        return;
-    TiXmlDeclaration declaration("1.0", "", "");
-    if (pFirst)
-        pDocument->InsertBeforeChild(pFirst, declaration);
-    else
-        pDocument->InsertEndChild(declaration);
 }
 
 // "PortOwnerID", "Type" and "InScope" of an item.
@@ -495,7 +483,7 @@ void Blueprint::CreateSaveInfo(Serialization::SaveInfo& saveInfo) const
 
 Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument)
 {
-    AddDeclaration(pDocument);
+    EnsureXMLDeclaration(pDocument);
     TiXmlElement* pRoot = GetOrCreateChildElement(pDocument, "root", true);
     TiXmlElement* pDiveDedav = GetOrCreateChildElement(pRoot, "DiveDedav", true);
     CreateSaveInfo(saveInfo);
@@ -548,7 +536,7 @@ Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXm
 Serialization::SaveInfo& Blueprint::Load(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument)
 {
     Clear();
-    AddDeclaration(pDocument);
+    EnsureXMLDeclaration(pDocument);
     TiXmlElement* pRoot = GetOrCreateChildElement(pDocument, "root", false);
     TiXmlElement* pDiveDedav = GetOrCreateChildElement(pRoot, "DiveDedav", false);
     saveInfo.Clear();

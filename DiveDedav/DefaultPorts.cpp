@@ -7,49 +7,39 @@ namespace Ulvo
 {
 namespace DiveDedav
 {
-namespace
-{
-template <typename P>
-void Register(FilterRegistry& registry)
-{
-    registry.RegisterPort(P(PortSettings(PortType::Source, std::string())).GetNameOfClass(),
-                          [](const PortSettings& settings) -> Port* { return new P(settings); });
-}
-} // namespace
-
 void RegisterDefaultPorts(Core& core)
 {
     FilterRegistry& registry = DependentSingleton<FilterRegistry>::GetInstance(core);
-    Register<BoolPort>(registry);
-    Register<IntPort>(registry);
-    Register<UnsignedIntPort>(registry);
-    Register<FloatPort>(registry);
-    Register<DoublePort>(registry);
-    Register<StringPort>(registry);
-    Register<WStringPort>(registry);
-    Register<Vector2fPort>(registry);
-    Register<Vector2dPort>(registry);
-    Register<Vector2iPort>(registry);
-    Register<Vector3fPort>(registry);
-    Register<Vector3dPort>(registry);
-    Register<Vector3iPort>(registry);
-    Register<Vector4fPort>(registry);
-    Register<Vector4dPort>(registry);
-    Register<Vector4iPort>(registry);
-    Register<Matrix44fPort>(registry);
-    Register<Matrix33fPort>(registry);
-    Register<VecOfFloatPort>(registry);
-    Register<VecOfDoublePort>(registry);
-    Register<VecOfIntPort>(registry);
-    Register<VecOfUIntPort>(registry);
-    Register<VecOfVec2fPort>(registry);
-    Register<VecOfVec3fPort>(registry);
-    Register<VecOfVec4fPort>(registry);
-    Register<GFX::ImagePort>(registry);
-    Register<GFX::MeshPort>(registry);
-    Register<GFX::LightSourcePort>(registry);
-    Register<GFX::VecOfMeshPort>(registry);
-    Register<GFX::ContainerPortVecOfLightSources>(registry);
+    RegisterPortType<BoolPort>(registry);
+    RegisterPortType<IntPort>(registry);
+    RegisterPortType<UnsignedIntPort>(registry);
+    RegisterPortType<FloatPort>(registry);
+    RegisterPortType<DoublePort>(registry);
+    RegisterPortType<StringPort>(registry);
+    RegisterPortType<WStringPort>(registry);
+    RegisterPortType<Vector2fPort>(registry);
+    RegisterPortType<Vector2dPort>(registry);
+    RegisterPortType<Vector2iPort>(registry);
+    RegisterPortType<Vector3fPort>(registry);
+    RegisterPortType<Vector3dPort>(registry);
+    RegisterPortType<Vector3iPort>(registry);
+    RegisterPortType<Vector4fPort>(registry);
+    RegisterPortType<Vector4dPort>(registry);
+    RegisterPortType<Vector4iPort>(registry);
+    RegisterPortType<Matrix44fPort>(registry);
+    RegisterPortType<Matrix33fPort>(registry);
+    RegisterPortType<VecOfFloatPort>(registry);
+    RegisterPortType<VecOfDoublePort>(registry);
+    RegisterPortType<VecOfIntPort>(registry);
+    RegisterPortType<VecOfUIntPort>(registry);
+    RegisterPortType<VecOfVec2fPort>(registry);
+    RegisterPortType<VecOfVec3fPort>(registry);
+    RegisterPortType<VecOfVec4fPort>(registry);
+    RegisterPortType<GFX::ImagePort>(registry);
+    RegisterPortType<GFX::MeshPort>(registry);
+    RegisterPortType<GFX::LightSourcePort>(registry);
+    RegisterPortType<GFX::VecOfMeshPort>(registry);
+    RegisterPortType<GFX::ContainerPortVecOfLightSources>(registry);
 }
 } // namespace DiveDedav
 } // namespace Ulvo

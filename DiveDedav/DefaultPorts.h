@@ -6,21 +6,13 @@
 #include "DiveDedav/ImageData.h"
 #include "DiveDedav/LightSource.h"
 #include "DiveDedav/MatrixT.h"
+#include "DiveDedav/PortTypeNames.h"
 #include "DiveDedav/Mesh.h"
 #include "DiveDedav/SimplePortT.h"
 #include "DiveDedav/VectorT.h"
 
 #include <string>
 #include <vector>
-
-#define ULVO_PORT_TYPE_NAMES(TYPE, CLASS_NAME, TYPE_NAME)                                                           \
-    template <>                                                                                                      \
-    struct PortTypeNames<TYPE>                                                                                       \
-    {                                                                                                                \
-        static constexpr const char* ClassName = CLASS_NAME;                                                         \
-        static constexpr const char* TransportedType = TYPE_NAME;                                                    \
-        static constexpr const char* StoredType = TYPE_NAME;                                                         \
-    };
 
 namespace Ulvo
 {
@@ -106,4 +98,3 @@ using ContainerPortVecOfLightSources = DiveDedav::ContainerPortT<LightSource, st
 } // namespace GFX
 } // namespace Ulvo
 
-#undef ULVO_PORT_TYPE_NAMES

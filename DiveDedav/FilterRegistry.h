@@ -70,5 +70,13 @@ private:
     std::unordered_map<std::string, ControlFlowFilterFactory> m_MapControlFlowFilters;
     std::unordered_map<std::string, PortCreator> m_MapPorts;
 };
+
+// Registers the port class P, made from the settings, under the class name its ports answer.
+template <typename P>
+void RegisterPortType(FilterRegistry& registry)
+{
+    registry.RegisterPort(P(PortSettings(PortType::Source, std::string())).GetNameOfClass(),
+                          [](const PortSettings& settings) -> Port* { return new P(settings); });
+}
 } // namespace DiveDedav
 } // namespace Ulvo

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class TiXmlNode;
+
 namespace Ulvo
 {
 namespace GFX
@@ -60,6 +62,23 @@ public:
 
     // Tells the observers the window is removed, then forgets it.
     void OnRenderWindowClosed(RenderWindow* window) override;
+
+    // Writes every device, context and window under the document's "root" and its
+    // "Configuration" element (both made when missing), numbering them in list order.
+    // Every context needs its options, and every window a handler made by one of the devices.
+    void Save(TiXmlNode& document);
+    // Clears the configuration, then rebuilds it from the document: devices through their
+    // module, contexts after the contexts they share with, windows through the render-window
+    // manager with their handlers. Stops at the first error; what was made before stays.
+    // A module name that is no known render-device module is refused (ExceptionFileMissing
+    // naming it) before anything is cleared or loaded.
+    void Load(TiXmlNode& document);
+    // Save into a new document written to the path; ExceptionFileIO naming the path when the
+    // file cannot be written.
+    void SaveToFile(const std::wstring& path);
+    // Load from the document in the file; ExceptionXML when it cannot be read or parsed,
+    // leaving the configuration as it was.
+    void LoadFromFile(const std::wstring& path);
 
 private:
     struct DeviceEntry

@@ -23,9 +23,9 @@ endfunction()
 # One test program per tests/*Test.cpp file of a folder. Files ending in
 # GLTest.cpp need an X server and OpenGL: each runs on a private Xvfb through
 # scripts/with-x.sh and carries the label "gl"; all others carry the label "pure".
-#   ulvo_add_tests(PREFIX <prefix> DIR <dir> LIBS <libraries...>)
+#   ulvo_add_tests(PREFIX <prefix> DIR <dir> LIBS <libraries...> [DEPENDS <targets built first...>])
 function(ulvo_add_tests)
-  cmake_parse_arguments(T "" "PREFIX;DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX;DIR" "LIBS;DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*Test.cpp)
   foreach(src ${sources})
     get_filename_component(stem ${src} NAME_WE)
@@ -34,6 +34,9 @@ function(ulvo_add_tests)
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
+    if(T_DEPENDS)
+      add_dependencies(${target} ${T_DEPENDS})
+    endif()
     if(stem MATCHES "GLTest$")
       add_test(NAME ${target} COMMAND ${ULVO_WITH_X} --private $<TARGET_FILE:${target}>
                WORKING_DIRECTORY ${ULVO_TEST_BIN_DIR})

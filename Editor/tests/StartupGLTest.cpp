@@ -1,5 +1,6 @@
 // The editor's whole run: plug-ins before the frame, then shut-down in order.
 #include "Editor/Editor.h"
+#include "DiveDedav/FilterRegistry.h"
 #include "Editor/MainFrame.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindowManager.h"
@@ -79,3 +80,21 @@ TEST(EditorStartup, PluginsRunBeforeTheFrameShowsAndShutDownInOrder)
     EXPECT_LT(IndexOf(calls, "PluginB.shutdown"), IndexOf(calls, "PluginA.unload"));
 }
 } // namespace
+
+TEST(EditorStartup, WithoutPluginDirectoryExactlyTheBuiltInPortTypesAreRegistered)
+{
+    UlvoTest::TempDirectory root; // no "bin/Win32/" below it
+    Ulvo::ApplicationDesc description;
+    description.m_sWorkingDirectory = L"./";
+    description.m_sEngineRootDirectory = root.Wide();
+    description.m_sApplicationName = L"SampleApp01";
+    size_t portTypes = 0;
+    description.m_InitCallback = [&portTypes](Ulvo::GameApplication&, Ulvo::Core& core) {
+        portTypes =
+            Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core).GetPortNames().size();
+        wxTheApp->CallAfter([] { wxTheApp->GetTopWindow()->Close(); });
+        return true;
+    };
+    EXPECT_EQ(0, (new UlvoEditor::Editor())->Run(description));
+    EXPECT_EQ(30u, portTypes);
+}

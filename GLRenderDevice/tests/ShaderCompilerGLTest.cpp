@@ -8,7 +8,7 @@
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 #include "support/CapturedDebugOutput.h"
-#include "support/GLTestContext.h"
+#include "support/GLTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -53,21 +53,14 @@ struct IncludedErrorFiles
     std::string location;
 };
 
-class ShaderCompilerGLTest : public ::testing::Test
+class ShaderCompilerGLTest : public UlvoTest::GLTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_Context = std::make_unique<UlvoTest::GLTestContext>();
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
-        glGetError();
-    }
     void TearDown() override
     {
         for (GLuint shader : m_vCreated)
             glDeleteShader(shader);
-        m_Context.reset();
+        GLTestFixture::TearDown();
     }
     GLuint Keep(GLuint shader)
     {
@@ -75,7 +68,6 @@ protected:
         return shader;
     }
 
-    std::unique_ptr<UlvoTest::GLTestContext> m_Context;
     std::vector<GLuint> m_vCreated;
 };
 } // namespace

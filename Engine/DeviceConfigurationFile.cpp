@@ -1,0 +1,339 @@
+// The device configuration's XML form: saving and loading devices, contexts and windows.
+#include "Engine/DeviceConfiguration.h"
+
+#include "DiveDedav/Exceptions.h"
+#include "DiveDedav/Serializer.h"
+#include "Engine/BaseWindowHandlerFactory.h"
+#include "Engine/ConfigurationSerializer.h"
+#include "Engine/ModuleManager.h"
+#include "Engine/RenderDeviceBinding.h"
+#include "Engine/RenderWindowManager.h"
+#include "Platform/Utf8.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <stdexcept>
+
+namespace Ulvo
+{
+namespace GFX
+{
+namespace
+{
+using Serialization::GetOrCreateChildElement;
+
+// The "Configuration" element below the document's "root", both made when missing.
+TiXmlElement* ConfigurationElement(TiXmlNode& document)
+{
+    Serialization::EnsureXMLDeclaration(&document);
+    return GetOrCreateChildElement(GetOrCreateChildElement(&document, "root", true), "Configuration", true);
+}
+
+// The device whose window-handler factory makes handlers of the handler's class: a handler
+// does not name the device that made it.
+RenderDevice* DeviceOfHandler(const std::vector<RenderDevice*>& devices, const RenderWindowHandler& handler)
+{
+    const std::string className = handler.GetNameOfClass();
+    for (RenderDevice* device : devices)
+    {
+        BaseWindowHandlerFactory* factory = device->GetWindowHandlerFactory();
+        if (!factory)
+            continue;
+        const std::vector<std::string> creators = factory->GetAllCreators();
+        if (std::find(creators.begin(), creators.end(), className) != creators.end())
+            return device;
+    }
+    throw std::runtime_error("No render device of the configuration makes the window handler " + className);
+}
+
+template <typename T>
+unsigned int NumberOf(const std::map<T*, unsigned int>& numbers, T* object, const char* what)
+{
+    auto found = numbers.find(object);
+    if (found == numbers.end())
+        throw std::runtime_error(std::string(what) + " is not part of the configuration");
+    return found->second;
+}
+
+template <typename T>
+T* ObjectOf(const std::map<unsigned int, T*>& objects, unsigned int number, const char* what)
+{
+    auto found = objects.find(number);
+    if (found == objects.end())
+        throw std::runtime_error(std::string(what) + " " + std::to_string(number) + " is not part of the configuration");
+    return found->second;
+}
+
+// The "BaseContext" elements ordered so that every context comes after the context it
+// shares with; contexts without a shared context first, in document order.
+std::vector<TiXmlElement*> OrderBySharedContexts(TiXmlNode& document, TiXmlElement& configuration)
+{
+    ConfigurationSerializer serializer(false, &document, &configuration);
+    std::map<unsigned int, TiXmlElement*> elements;
+    std::map<unsigned int, unsigned int> waiting; // a context's ID to the ID it shares with
+    std::deque<unsigned int> ready;
+    for (TiXmlElement* element = configuration.FirstChildElement("BaseContext"); element;
+         element = element->NextSiblingElement("BaseContext"))
+    {
+        serializer.SetCurrentNode(element);
+        unsigned int id = 0;
+        serializer.Serialize("ID", id);
+        elements[id] = element;
+        if (serializer.HasNodeElement("SharedID"))
+        {
+            unsigned int sharedId = 0;
+            serializer.Serialize("SharedID", sharedId);
+            waiting[id] = sharedId;
+        }
+        else
+            ready.push_back(id);
+    }
+
+    std::vector<TiXmlElement*> ordered;
+    while (!ready.empty())
+    {
+        const unsigned int id = ready.front();
+        ready.pop_front();
+        ordered.push_back(elements[id]);
+        for (auto entry = waiting.begin(); entry != waiting.end();)
+        {
+            if (entry->second == id)
+            {
+                ready.push_back(entry->first);
+                entry = waiting.erase(entry);
+            }
+            else
+                ++entry;
+        }
+    }
+    if (!waiting.empty())
+        throw std::runtime_error("Cycle found in shared contexts");
+    return ordered;
+}
+
+// Every "ModuleName" of a device or context in the document must name a known render-device
+// module; checked before anything is cleared or loaded, so a refused file changes nothing.
+void CheckModuleNames(TiXmlNode& document, TiXmlElement& configuration)
+{
+    ConfigurationSerializer serializer(false, &document, &configuration);
+    for (const char* kind : {"RenderDevice", "BaseContext"})
+        for (TiXmlElement* element = configuration.FirstChildElement(kind); element;
+             element = element->NextSiblingElement(kind))
+        {
+            serializer.SetCurrentNode(element);
+            if (!serializer.HasNodeElement("ModuleName"))
+                continue; // reported where it is read
+            std::string moduleName;
+            serializer.Serialize("ModuleName", moduleName);
+            CheckRenderDeviceModule(moduleName);
+        }
+}
+} // namespace
+
+void DeviceConfiguration::Save(TiXmlNode& document)
+{
+    TiXmlElement* configuration = ConfigurationElement(document);
+    ConfigurationSerializer serializer(true, &document, configuration);
+    DiveDedav::Serialization::SaveInfo handlerSaveInfo;
+    DiveDedav::Serialization::Serializer handlerSerializer(true, &document, configuration, &handlerSaveInfo);
+
+    std::map<RenderDevice*, unsigned int> deviceNumbers;
+    std::map<BaseContext*, unsigned int> contextNumbers;
+    for (auto& entry : m_Devices)
+        deviceNumbers.emplace(entry.first, static_cast<unsigned int>(deviceNumbers.size()));
+    for (auto& entry : m_Contexts)
+        contextNumbers.emplace(entry.first, static_cast<unsigned int>(contextNumbers.size()));
+
+    // Each object gets a new element of its own, made current while its values are written.
+    auto appendElement = [&](const char* name) {
+        TiXmlElement* element = configuration->InsertEndChild(TiXmlElement(name))->ToElement();
+        serializer.SetCurrentNode(element);
+        return element;
+    };
+
+    for (auto& entry : m_Devices)
+    {
+        appendElement("RenderDevice");
+        unsigned int id = deviceNumbers[entry.first];
+        std::string moduleName = entry.second.m_sModuleName;
+        std::string resourceName = entry.first->GetName();
+        Dictionary settings = entry.second.m_Settings;
+        serializer.Serialize("ID", id);
+        serializer.Serialize("ModuleName", moduleName);
+        serializer.Serialize("ResourceName", resourceName);
+        Serialization::Serialize(serializer, "Settings", settings);
+    }
+
+    for (auto& entry : m_Contexts)
+    {
+        BaseContext* context = entry.first;
+        if (!entry.second.m_pOptions)
+            throw std::runtime_error("Context " + context->GetName() + " has no options to save");
+        TiXmlElement* element = appendElement("BaseContext");
+        unsigned int id = contextNumbers[context];
+        std::string className = context->GetNameOfClass();
+        std::string resourceName = context->GetName();
+        std::string moduleName = entry.second.m_sModuleName;
+        serializer.Serialize("ID", id);
+        serializer.Serialize("ClassName", className);
+        if (BaseContext* shared = context->GetSharedContext())
+        {
+            unsigned int sharedId = NumberOf(contextNumbers, shared, "Shared context");
+            serializer.Serialize("SharedID", sharedId);
+        }
+        serializer.Serialize("ResourceName", resourceName);
+        serializer.Serialize("ModuleName", moduleName);
+        serializer.SetCurrentNode(GetOrCreateChildElement(element, "ContextOptions", true));
+        entry.second.m_pOptions->Serialize(serializer);
+    }
+
+    const std::vector<RenderDevice*> devices = GetRenderDevices();
+    unsigned int windowNumber = 0;
+    for (auto& entry : m_RenderWindows)
+    {
+        RenderWindow* window = entry.first;
+        RenderWindowHandler* handler = window->GetWindowHandler();
+        if (!handler)
+            throw std::runtime_error("Render window " + window->GetName() + " has no window handler to save");
+        unsigned int deviceId = NumberOf(deviceNumbers, DeviceOfHandler(devices, *handler), "Render device");
+
+        TiXmlElement* element = appendElement("RenderWindow");
+        unsigned int id = windowNumber++;
+        serializer.Serialize("ID", id);
+        // A moved window is saved where it is now.
+        RenderWindowDesc& desc = window->GetRenderWindowDesc();
+        desc.Position = window->GetPosition();
+        Serialization::Serialize(serializer, "RenderWindowDescription", desc);
+        std::string handlerClass = handler->GetNameOfClass();
+        serializer.Serialize("DeviceID", deviceId);
+        serializer.Serialize("WindowHandler", handlerClass);
+        handlerSerializer.SetCurrentNode(GetOrCreateChildElement(element, "WindowHandlerSettings", true));
+        handler->Serialize(handlerSerializer);
+    }
+}
+
+void DeviceConfiguration::Load(TiXmlNode& document)
+{
+    CheckModuleNames(document, *ConfigurationElement(document));
+    Clear();
+    TiXmlElement* configuration = ConfigurationElement(document);
+    ConfigurationSerializer serializer(false, &document, configuration);
+
+    std::map<unsigned int, RenderDevice*> devices;
+    for (TiXmlElement* element = configuration->FirstChildElement("RenderDevice"); element;
+         element = element->NextSiblingElement("RenderDevice"))
+    {
+        serializer.SetCurrentNode(element);
+        unsigned int id = 0;
+        std::string moduleName;
+        std::string resourceName;
+        Dictionary settings;
+        serializer.Serialize("ID", id);
+        serializer.Serialize("ModuleName", moduleName);
+        serializer.Serialize("ResourceName", resourceName);
+        Serialization::Serialize(serializer, "Settings", settings);
+        CheckRenderDeviceModule(moduleName);
+        devices[id] = CreateRenderDeviceFromModule(*m_pCore, resourceName, moduleName, settings);
+    }
+
+    std::map<unsigned int, BaseContext*> contexts;
+    for (TiXmlElement* element : OrderBySharedContexts(document, *configuration))
+    {
+        serializer.SetCurrentNode(element);
+        unsigned int id = 0;
+        std::string className;
+        serializer.Serialize("ID", id);
+        serializer.Serialize("ClassName", className); // the factory decides the class
+        BaseContext* shared = nullptr;
+        if (serializer.HasNodeElement("SharedID"))
+        {
+            unsigned int sharedId = 0;
+            serializer.Serialize("SharedID", sharedId);
+            shared = ObjectOf(contexts, sharedId, "Shared context");
+        }
+        std::string moduleName;
+        std::string resourceName;
+        serializer.Serialize("ModuleName", moduleName);
+        serializer.Serialize("ResourceName", resourceName);
+        CheckRenderDeviceModule(moduleName);
+
+        // The factory goes at the end of this one creation, also when it fails.
+        ContextFactoryPtr factory =
+            LoadContextFactory(DependentSingleton<ModuleManager>::GetInstance(*m_pCore), moduleName);
+        BaseContextPtr context = factory->CreateContext(resourceName, moduleName, shared);
+        if (!context)
+            throw std::runtime_error("Failed to create context " + resourceName);
+        std::unique_ptr<ContextOptions> options = context->CreateOptions();
+        TiXmlElement* optionsElement = GetOrCreateChildElement(element, "ContextOptions", false);
+        if (options)
+        {
+            serializer.SetCurrentNode(optionsElement);
+            options->Serialize(serializer);
+        }
+        context->Create(options.get());
+        BaseContext* created = context.get();
+        AddContext(moduleName, std::move(options), std::move(context));
+        contexts[id] = created;
+    }
+
+    DiveDedav::Serialization::SaveInfo handlerSaveInfo;
+    DiveDedav::Serialization::Serializer handlerSerializer(false, &document, configuration, &handlerSaveInfo);
+    RenderWindowManager& windowManager = DependentSingleton<RenderWindowManager>::GetInstance(*m_pCore);
+    for (TiXmlElement* element = configuration->FirstChildElement("RenderWindow"); element;
+         element = element->NextSiblingElement("RenderWindow"))
+    {
+        serializer.SetCurrentNode(element);
+        unsigned int id = 0;
+        RenderWindowDesc desc;
+        unsigned int deviceId = 0;
+        std::string handlerClass;
+        serializer.Serialize("ID", id);
+        Serialization::Serialize(serializer, "RenderWindowDescription", desc);
+        serializer.Serialize("DeviceID", deviceId);
+        RenderDevice* device = ObjectOf(devices, deviceId, "Render device");
+        serializer.Serialize("WindowHandler", handlerClass);
+        BaseWindowHandlerFactory* factory = device->GetWindowHandlerFactory();
+        if (!factory)
+            throw std::runtime_error("Render device " + device->GetName() + " makes no window handlers");
+
+        RenderWindow* window = windowManager.CreateRenderWindow(desc);
+        std::unique_ptr<RenderWindowHandler> handler = factory->Create(handlerClass);
+        if (!handler)
+            throw std::runtime_error("Failed to create window handler " + handlerClass);
+        RenderWindowHandler* windowHandler = handler.get();
+        window->SetWindowHandler(std::move(handler));
+        windowHandler->SetRenderWindow(window);
+        try
+        {
+            handlerSerializer.SetCurrentNode(GetOrCreateChildElement(element, "WindowHandlerSettings", false));
+            windowHandler->Serialize(handlerSerializer);
+            windowHandler->Initialize();
+        }
+        catch (...)
+        {
+            window->SetWindowHandler(nullptr);
+            throw;
+        }
+    }
+}
+
+void DeviceConfiguration::SaveToFile(const std::wstring& path)
+{
+    TiXmlDocument document;
+    Save(document);
+    if (!document.SaveFile(Platform::PathFromWide(path).c_str()))
+        throw ExceptionFileIO(Platform::EncodeUtf8(path));
+}
+
+void DeviceConfiguration::LoadFromFile(const std::wstring& path)
+{
+    TiXmlDocument document;
+    if (!document.LoadFile(Platform::PathFromWide(path).c_str()))
+        throw ExceptionXML("Error loading xml file.", &document);
+    Load(document);
+}
+} // namespace GFX
+} // namespace Ulvo

@@ -1,0 +1,50 @@
+// The base of every filter that renders with OpenGL.
+#pragma once
+
+#include "DiveDedav/Filter.h"
+
+#include <string>
+
+namespace Ulvo
+{
+namespace OpenGL
+{
+class Context;
+class Device;
+
+// Works with one OpenGL device and context of the core's device configuration, chosen at
+// construction (the last of each there), read from a blueprint or picked in the parameter
+// pane. Neither is owned: both belong to the configuration. The context is made current
+// before InitResources and ExecuteGL.
+class BaseFilter : public Ulvo::DiveDedav::Filter
+{
+public:
+    BaseFilter(Core& core, const std::string& typeName, const std::string& name);
+    ~BaseFilter() override;
+
+    // Throws std::runtime_error "Missing OpenGL Device." or "Missing OpenGL Context."
+    // without them; otherwise makes the context current and calls InitResources.
+    void Initialize() override;
+    // With device and context, makes the context current and calls ExecuteGL; otherwise
+    // does nothing.
+    void Execute(Ulvo::DiveDedav::ScopeExecuter& executer) override;
+    // The device and context by class and resource name; derived filters call it first.
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
+    // "Main Device", "Main Context" and "Reset"; derived filters call it first.
+    void Instrument(Instrumenter& instrumenter) override;
+
+    virtual void InitResources(Device& device, Context& context);
+    // Called by "Reset" with the pair being left, whose context is then current.
+    virtual void ReleaseResources(Device& device, Context& context);
+    virtual void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer) = 0;
+
+    // For GL work outside InitResources and ExecuteGL; std::runtime_error
+    // "No context to activate" without a context.
+    void MakeCurrent();
+
+protected:
+    Device* m_pDevice = nullptr;
+    Context* m_pContext = nullptr;
+};
+} // namespace OpenGL
+} // namespace Ulvo

@@ -1,0 +1,369 @@
+// The OpenGL filter base classes: device and context choice, GL work around them, saving and the pane.
+#include "GLRenderDevice/BaseControlFlowFilter.h"
+#include "GLRenderDevice/BaseFilter.h"
+
+#include "support/FlowGraphTestSupport.h"
+#include "support/GraphicsTestDoubles.h"
+
+#include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/Serializer.h"
+#include "Engine/DeviceConfiguration.h"
+#include "GLRenderDevice/Context.h"
+#include "GLRenderDevice/Device.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using Ulvo::OpenGL::Context;
+using Ulvo::OpenGL::Device;
+
+namespace
+{
+// Every event of the filters and contexts below, in order: "what:name".
+UlvoTest::EventLog g_Log;
+
+// A context of this library without a GL context behind it; activation is only recorded.
+class RecordingContext : public Context
+{
+public:
+    explicit RecordingContext(const std::string& name) : Context(name, nullptr) {}
+    void Activate() override { g_Log.Add("activate", GetName()); }
+    void RegisterWindow(Ulvo::GFX::RenderWindow&) override {}
+    void UnregisterWindow(Ulvo::GFX::RenderWindow&) override {}
+    void Activate(Ulvo::GFX::RenderWindow&) override {}
+    void SwapBuffers(Ulvo::GFX::RenderWindow&) override {}
+};
+
+std::string Pair(Device& device, Context& context)
+{
+    return device.GetName() + "/" + context.GetName();
+}
+
+class RecordingFilter : public Ulvo::OpenGL::BaseFilter
+{
+public:
+    explicit RecordingFilter(Ulvo::Core& core) : BaseFilter(core, "Test.GL", "GL filter") {}
+    void CreatePorts() override {}
+    void InitResources(Device& device, Context& context) override { g_Log.Add("init", Pair(device, context)); }
+    void ReleaseResources(Device& device, Context& context) override { g_Log.Add("release", Pair(device, context)); }
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override { g_Log.Add("execute", GetName()); }
+};
+
+class RecordingControlFlowFilter : public Ulvo::OpenGL::BaseControlFlowFilter
+{
+public:
+    explicit RecordingControlFlowFilter(Ulvo::Core& core) : BaseControlFlowFilter(core, "Test.GLFlow", "GL flow") {}
+    void CreatePorts() override {}
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override { g_Log.Add("execute", GetName()); }
+    void InitResources(Device& device, Context& context) override { g_Log.Add("init", Pair(device, context)); }
+    void ReleaseResources(Device& device, Context& context) override { g_Log.Add("release", Pair(device, context)); }
+};
+
+// The widgets a filter adds, with their callbacks, as a parameter pane would keep them.
+class RecordingInstrumenter : public Ulvo::Instrumenter
+{
+public:
+    struct Option
+    {
+        std::string name;
+        std::vector<std::string> labels;
+        int selected;
+        std::function<void(int)> choose;
+    };
+
+    Handle AddOption(const std::string& name, const std::vector<std::string>& options, int selected,
+                     std::function<void(int)> callback) override
+    {
+        m_Widgets.push_back(name);
+        m_Options.push_back({name, options, selected, callback});
+        return nullptr;
+    }
+    Handle AddCallback(const std::string& name, Callback action) override
+    {
+        m_Widgets.push_back(name);
+        m_Buttons.push_back(action);
+        return nullptr;
+    }
+
+    std::vector<std::string> m_Widgets;
+    std::vector<Option> m_Options;
+    std::vector<Callback> m_Buttons;
+};
+
+// The filter only hands the executer on to ExecuteGL, which ignores it here.
+Ulvo::DiveDedav::ScopeExecuter& UnusedExecuter()
+{
+    static char storage[64];
+    return reinterpret_cast<Ulvo::DiveDedav::ScopeExecuter&>(storage);
+}
+
+std::string ErrorOf(const std::function<void()>& call)
+{
+    return FlowGraphTest::ErrorText<std::runtime_error>(call);
+}
+
+// A core whose device configuration is filled by each test.
+class GLFilterBaseTest : public ::testing::Test
+{
+protected:
+    GLFilterBaseTest() : m_Configuration(Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core))
+    {
+        g_Log.m_Events.clear();
+    }
+    ~GLFilterBaseTest() override { Ulvo::DependentSingletonBase::ReleaseInstances(m_Core); }
+
+    Device* AddGLDevice(const std::string& name)
+    {
+        auto* device = new Device(m_Core, name, Ulvo::Dictionary());
+        device->SetName(name);
+        m_Configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
+                                  Ulvo::GFX::RenderDevicePtr(device, [](Ulvo::GFX::RenderDevice* d) { delete d; }));
+        return device;
+    }
+    Context* AddGLContext(const std::string& name)
+    {
+        auto* context = new RecordingContext(name);
+        context->SetName(name);
+        m_Configuration.AddContext("GLRenderDevice", nullptr,
+                                   Ulvo::GFX::BaseContextPtr(context, [](Ulvo::GFX::BaseContext* c) { delete c; }));
+        return context;
+    }
+    // Devices and contexts of another kind, which GL filters pass over.
+    void AddOtherDeviceAndContext()
+    {
+        m_Configuration.AddDevice("Other", Ulvo::Dictionary(), UlvoTest::MakeDevice(m_OtherLog, "Other device"));
+        m_Configuration.AddContext("Other", nullptr, UlvoTest::MakeContext(m_OtherLog, "Other context"));
+    }
+
+    std::string Save(Ulvo::DiveDedav::ScopeItem& filter)
+    {
+        TiXmlDocument document;
+        TiXmlNode* userData = document.LinkEndChild(new TiXmlElement("UserData"));
+        Ulvo::DiveDedav::Serialization::SaveInfo info;
+        Ulvo::DiveDedav::Serialization::Serializer serializer(true, &document, userData, &info);
+        filter.Serialize(serializer);
+        EXPECT_EQ(serializer.GetCurrentNode(), userData);
+        TiXmlPrinter printer;
+        printer.SetIndent("");
+        printer.SetLineBreak("");
+        document.Accept(&printer);
+        return printer.CStr();
+    }
+    void Load(Ulvo::DiveDedav::ScopeItem& filter, const std::string& xml)
+    {
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        ASSERT_FALSE(document.Error()) << xml;
+        Ulvo::DiveDedav::Serialization::SaveInfo info;
+        Ulvo::DiveDedav::Serialization::Serializer serializer(false, &document, document.FirstChildElement("UserData"),
+                                                              &info);
+        filter.Serialize(serializer);
+    }
+
+    Ulvo::Core m_Core;
+    Ulvo::GFX::DeviceConfiguration& m_Configuration;
+    UlvoTest::EventLog m_OtherLog;
+};
+
+const char* const SavedPairAC1 = "<UserData>"
+                                 "<MainDevicePtr><ClassName value=\"Ulvo::OpenGL::Device\" />"
+                                 "<ResourceName value=\"A\" /></MainDevicePtr>"
+                                 "<MainContextPtr><ClassName value=\"Ulvo::OpenGL::Context\" />"
+                                 "<ResourceName value=\"C1\" /></MainContextPtr>"
+                                 "</UserData>";
+} // namespace
+
+TEST_F(GLFilterBaseTest, NewFilterTakesTheLastGLPairWhileTheListsPreselectTheFirst)
+{
+    AddGLDevice("A");
+    AddOtherDeviceAndContext();
+    AddGLDevice("B");
+    AddGLContext("C1");
+    AddGLContext("C2");
+    RecordingFilter filter(m_Core);
+    filter.Initialize();
+    EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C2", "init:B/C2"}));
+
+    RecordingInstrumenter pane;
+    filter.Instrument(pane);
+    EXPECT_EQ(pane.m_Widgets, (std::vector<std::string>{"Main Device", "Main Context", "Reset"}));
+    ASSERT_EQ(pane.m_Options.size(), 2u);
+    EXPECT_EQ(pane.m_Options[0].labels,
+              (std::vector<std::string>{"Ulvo::OpenGL::Device - A", "Ulvo::OpenGL::Device - B"}));
+    EXPECT_EQ(pane.m_Options[1].labels,
+              (std::vector<std::string>{"Ulvo::OpenGL::Context - C1", "Ulvo::OpenGL::Context - C2"}));
+    EXPECT_EQ(pane.m_Options[0].selected, 0);
+    EXPECT_EQ(pane.m_Options[1].selected, 0);
+    EXPECT_EQ(pane.m_TemporaryData.size(), 2u);
+
+    // Choosing alone changes nothing; "Reset" releases on the old pair and initialises the chosen one.
+    pane.m_Options[1].choose(1);
+    g_Log.m_Events.clear();
+    filter.Execute(UnusedExecuter());
+    EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C2", "execute:GL filter"}));
+
+    g_Log.m_Events.clear();
+    pane.m_Buttons[0]();
+    EXPECT_EQ(g_Log.m_Events,
+              (std::vector<std::string>{"activate:C2", "release:B/C2", "activate:C2", "init:A/C2"}));
+
+    // A choice outside the list leaves no device, so initialising again fails after the release.
+    pane.m_Options[0].choose(2);
+    g_Log.m_Events.clear();
+    EXPECT_EQ(ErrorOf([&] { pane.m_Buttons[0](); }), "Missing OpenGL Device.");
+    EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C2", "release:A/C2"}));
+    g_Log.m_Events.clear();
+    pane.m_Options[0].choose(1);
+    pane.m_Buttons[0]();
+    EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C2", "init:B/C2"}));
+}
+
+TEST_F(GLFilterBaseTest, MissingDeviceOrContextStopsOnlyThePlainFiltersInitialisation)
+{
+    AddOtherDeviceAndContext();
+    RecordingFilter withoutBoth(m_Core);
+    EXPECT_EQ(ErrorOf([&] { withoutBoth.Initialize(); }), "Missing OpenGL Device.");
+    EXPECT_EQ(ErrorOf([&] { withoutBoth.MakeCurrent(); }), "No context to activate");
+
+    AddGLDevice("A");
+    RecordingFilter filter(m_Core);
+    RecordingControlFlowFilter flow(m_Core);
+    EXPECT_EQ(ErrorOf([&] { filter.Initialize(); }), "Missing OpenGL Context.");
+    flow.Initialize();
+    filter.Execute(UnusedExecuter());
+    flow.Execute(UnusedExecuter());
+    EXPECT_EQ(ErrorOf([&] { flow.MakeCurrent(); }), "No context to activate");
+    EXPECT_TRUE(g_Log.m_Events.empty());
+
+    // Without a context in the configuration the pane keeps its device list and then refuses.
+    RecordingInstrumenter pane;
+    EXPECT_EQ(ErrorOf([&] { filter.Instrument(pane); }),
+              "No suitable context found. Please add a suitable context and retry.");
+    EXPECT_EQ(pane.m_Widgets, (std::vector<std::string>{"Main Device"}));
+    // The list still writes into a value that the pane owns.
+    ASSERT_EQ(pane.m_TemporaryData.size(), 2u);
+    pane.m_Options[0].choose(0);
+    auto* chosen = dynamic_cast<Ulvo::TemporaryInstrumentDataT<Device*>*>(pane.m_TemporaryData[0].get());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->m_Value->GetName(), "A");
+}
+
+TEST_F(GLFilterBaseTest, PaneWithoutGLDeviceAddsNothing)
+{
+    AddOtherDeviceAndContext();
+    AddGLContext("C1");
+    RecordingControlFlowFilter flow(m_Core);
+    RecordingInstrumenter pane;
+    EXPECT_EQ(ErrorOf([&] { flow.Instrument(pane); }), "No suitable device found. Please add one and retry.");
+    EXPECT_TRUE(pane.m_Widgets.empty());
+}
+
+TEST_F(GLFilterBaseTest, ResetWithoutAPairReleasesNothingAndInitialises)
+{
+    RecordingControlFlowFilter flow(m_Core);
+    RecordingFilter filter(m_Core);
+    AddGLDevice("A");
+    AddGLContext("C1");
+    for (Ulvo::DiveDedav::ScopeItem* item : std::vector<Ulvo::DiveDedav::ScopeItem*>{&flow, &filter})
+    {
+        g_Log.m_Events.clear();
+        RecordingInstrumenter pane;
+        item->Instrument(pane);
+        pane.m_Buttons.at(0)();
+        EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "init:A/C1"}));
+        g_Log.m_Events.clear();
+        item->Execute(UnusedExecuter());
+        EXPECT_EQ(g_Log.m_Events.size(), 2u);
+    }
+}
+
+TEST_F(GLFilterBaseTest, SavedPairIsFoundAgainByName)
+{
+    Device* a = AddGLDevice("A");
+    AddOtherDeviceAndContext();
+    AddGLDevice("B");
+    Context* c1 = AddGLContext("C1");
+    AddGLContext("C2");
+
+    RecordingFilter saved(m_Core);
+    RecordingInstrumenter pane;
+    saved.Instrument(pane);
+    pane.m_Buttons[0]();
+    EXPECT_EQ(Save(saved), SavedPairAC1);
+
+    RecordingFilter loaded(m_Core);
+    Load(loaded, SavedPairAC1);
+    g_Log.m_Events.clear();
+    loaded.Initialize();
+    EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "init:A/C1"}));
+
+    RecordingControlFlowFilter flow(m_Core);
+    Load(flow, SavedPairAC1);
+    EXPECT_EQ(Save(flow), SavedPairAC1);
+
+    // A context under another name leaves the filter without one.
+    c1->SetName("C1 renamed");
+    RecordingFilter withoutContext(m_Core);
+    Load(withoutContext, SavedPairAC1);
+    EXPECT_EQ(ErrorOf([&] { withoutContext.Initialize(); }), "Missing OpenGL Context.");
+
+    a->SetName("A renamed");
+    RecordingFilter renamed(m_Core);
+    EXPECT_EQ(ErrorOf([&] { Load(renamed, SavedPairAC1); }),
+              "Failed to load RenderDevice!\nExpected class should be derived from or same as "
+              "\"Ulvo::OpenGL::Device\" but found class of type: \"nullptr\"");
+}
+
+TEST_F(GLFilterBaseTest, DeviceOfAnotherKindIsRefusedWhenLoading)
+{
+    AddOtherDeviceAndContext();
+    AddGLDevice("A");
+    RecordingFilter filter(m_Core);
+    EXPECT_EQ(ErrorOf([&] {
+                  Load(filter, "<UserData><MainDevicePtr><ClassName value=\"Ulvo::OpenGL::Device\" />"
+                               "<ResourceName value=\"Other device\" /></MainDevicePtr></UserData>");
+              }),
+              "Failed to load RenderDevice!\nExpected class should be derived from or same as "
+              "\"Ulvo::OpenGL::Device\" but found class of type: \"UlvoTest::StubDevice\"");
+    // The other device claims the class read, but is no OpenGL device.
+    EXPECT_EQ(ErrorOf([&] {
+                  Load(filter, "<UserData><MainDevicePtr><ClassName value=\"UlvoTest::StubDevice\" />"
+                               "<ResourceName value=\"Other device\" /></MainDevicePtr></UserData>");
+              }),
+              "Failed to load RenderDevice!\nExpected class should be derived from or same as "
+              "\"UlvoTest::StubDevice\" but found class of type: \"UlvoTest::StubDevice\"");
+}
+
+TEST_F(GLFilterBaseTest, FilterWithoutDeviceOrContextSavesEmptyNames)
+{
+    AddOtherDeviceAndContext();
+    RecordingFilter filter(m_Core);
+    const std::string xml = Save(filter);
+    EXPECT_EQ(xml, "<UserData>"
+                   "<MainDevicePtr><ClassName value=\"\" /><ResourceName value=\"\" /></MainDevicePtr>"
+                   "<MainContextPtr><ClassName value=\"\" /><ResourceName value=\"\" /></MainContextPtr>"
+                   "</UserData>");
+
+    // Empty names name nothing, not even an object that happens to have an empty name.
+    m_Configuration.FindRenderDevice("Other device")->SetName("");
+    AddGLDevice("A");
+    AddGLContext("C1")->SetName("");
+    RecordingFilter loaded(m_Core);
+    EXPECT_EQ(ErrorOf([&] { Load(loaded, xml); }),
+              "Failed to load RenderDevice!\nExpected class should be derived from or same as \"\" but found "
+              "class of type: \"nullptr\"");
+
+    RecordingControlFlowFilter flow(m_Core);
+    const std::string deviceOnly = "<UserData><MainDevicePtr><ClassName value=\"Ulvo::OpenGL::Device\" />"
+                                   "<ResourceName value=\"A\" /></MainDevicePtr>"
+                                   "<MainContextPtr><ClassName value=\"\" /><ResourceName value=\"\" />"
+                                   "</MainContextPtr></UserData>";
+    Load(flow, deviceOnly);
+    EXPECT_EQ(Save(flow), deviceOnly);
+}
