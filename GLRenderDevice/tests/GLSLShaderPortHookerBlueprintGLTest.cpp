@@ -9,7 +9,7 @@
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/Serializer.h"
-#include "support/GLTestContext.h"
+#include "support/GLTestFixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -71,14 +71,12 @@ public:
     PortHandle<SimplePortT<float>> m_hOut;
 };
 
-class HookedBlueprintGLTest : public ::testing::Test
+class HookedBlueprintGLTest : public UlvoTest::GLTestFixture
 {
 protected:
     void SetUp() override
     {
-        m_pContext = std::make_unique<UlvoTest::GLTestContext>();
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(static_cast<GLenum>(GLEW_OK), glewInit());
+        GLTestFixture::SetUp();
         g_pFragment = UlvoTest::ScaleGainFragment;
         Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
         m_Registry = &Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core);
@@ -103,7 +101,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<UlvoTest::GLTestContext> m_pContext;
     Ulvo::Core m_Core;
     FilterRegistry* m_Registry = nullptr;
 };

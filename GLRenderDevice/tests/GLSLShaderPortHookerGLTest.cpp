@@ -8,7 +8,7 @@
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/Serializer.h"
 #include "support/FlowGraphTestSupport.h"
-#include "support/GLTestContext.h"
+#include "support/GLTestFixture.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -27,21 +27,16 @@ using Ulvo::OpenGL::GLSLShaderPortHooker;
 using Ulvo::OpenGL::TextureObject2D;
 using namespace UlvoTest;
 
-class GLSLShaderPortHookerGLTest : public ::testing::Test
+class GLSLShaderPortHookerGLTest : public GLTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_pContext = std::make_unique<GLTestContext>();
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(static_cast<GLenum>(GLEW_OK), glewInit());
-    }
     void TearDown() override
     {
         for (GLuint program : m_vPrograms)
             glDeleteProgram(program);
         if (!m_vTextures.empty())
             glDeleteTextures(static_cast<GLsizei>(m_vTextures.size()), m_vTextures.data());
+        GLTestFixture::TearDown();
     }
 
     // A linked program from the two sources; the test fails when it does not link.
@@ -121,7 +116,6 @@ protected:
         hooker.Serialize(reader);
     }
 
-    std::unique_ptr<GLTestContext> m_pContext;
     Ulvo::Core m_Core;
     HookedTestFilter m_Filter{m_Core, "Hooked"};
     GLSLShaderPortHooker m_Hooker{m_Filter};
