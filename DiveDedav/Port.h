@@ -38,6 +38,7 @@ public:
     void SetName(const std::string& name) { m_sName = name; }
     bool IsSourcePort() const { return m_bIsSourcePort; }
     bool IsOptional() const { return m_bIsOptional; }
+    void SetOptional(bool optional) { m_bIsOptional = optional; }
     bool IsValid() const { return m_bValid; }
     void SetValid(bool valid) { m_bValid = valid; }
     void* GetDataPointer() { return m_pData; }

@@ -6,6 +6,7 @@ namespace Ulvo
 namespace GFX
 {
 class BaseContext;
+class DeviceConfiguration;
 class RenderDevice;
 class RenderWindow;
 
@@ -20,6 +21,9 @@ public:
     virtual void OnRenderDeviceRemoved(RenderDevice* /*device*/) {}
     virtual void OnContextAdded(BaseContext* /*context*/) {}
     virtual void OnContextRemoved(BaseContext* /*context*/) {}
+    // The configuration is being destroyed (core shut-down): an observer still registered
+    // must not touch it afterwards.
+    virtual void OnConfigurationDestroyed(DeviceConfiguration* /*configuration*/) {}
 };
 } // namespace GFX
 } // namespace Ulvo

@@ -33,6 +33,7 @@ DeviceConfiguration::DeviceConfiguration(Core& core) : DependentSingleton<Device
 
 DeviceConfiguration::~DeviceConfiguration()
 {
+    NotifyObservers([this](ConfigurationObserver& observer) { observer.OnConfigurationDestroyed(this); });
     for (auto& entry : m_Contexts)
         entry.second.m_pContext.reset();
     m_Contexts.clear();

@@ -34,7 +34,8 @@ public:
     static const std::string ms_sSingletonName;
 
     explicit DeviceConfiguration(Core& core);
-    // Tells nobody. Destroys the remaining contexts, then forgets the windows (leaving
+    // Tells the observers still registered that it goes (OnConfigurationDestroyed), then
+    // nothing more. Destroys the remaining contexts, then forgets the windows (leaving
     // their observer lists and destroying their handlers), then destroys the devices.
     ~DeviceConfiguration() override;
 

@@ -10,7 +10,7 @@ namespace Ulvo
 namespace OpenGL
 {
 BaseControlFlowFilter::BaseControlFlowFilter(Core& core, const std::string& typeName, const std::string& name)
-    : ControlFlowFilter(core, typeName, name)
+    : ControlFlowFilter(core, typeName, name), m_Binding(core, m_pDevice, m_pContext)
 {
     Detail::PickDeviceAndContext(core, m_pDevice, m_pContext);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiveDedav/ControlFlowFilter.h"
+#include "GLRenderDevice/DeviceContextBinding.h"
 
 #include <string>
 
@@ -38,6 +39,11 @@ public:
 protected:
     Device* m_pDevice = nullptr;
     Context* m_pContext = nullptr;
+
+private:
+    // Clears the two pointers when the configuration removes the device or the context,
+    // so a filter never renders with a freed one.
+    DeviceContextBinding m_Binding;
 };
 } // namespace OpenGL
 } // namespace Ulvo

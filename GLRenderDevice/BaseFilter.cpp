@@ -11,7 +11,7 @@ namespace Ulvo
 namespace OpenGL
 {
 BaseFilter::BaseFilter(Core& core, const std::string& typeName, const std::string& name)
-    : Filter(core, typeName, name)
+    : Filter(core, typeName, name), m_Binding(core, m_pDevice, m_pContext)
 {
     Detail::PickDeviceAndContext(core, m_pDevice, m_pContext);
 }

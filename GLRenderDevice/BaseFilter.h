@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiveDedav/Filter.h"
+#include "GLRenderDevice/DeviceContextBinding.h"
 
 #include <string>
 
@@ -14,7 +15,8 @@ class Device;
 
 // Works with one OpenGL device and context of the core's device configuration, chosen at
 // construction (the last of each there), read from a blueprint or picked in the parameter
-// pane. Neither is owned: both belong to the configuration. The context is made current
+// pane. Neither is owned: both belong to the configuration, and both pointers become
+// null when the configuration removes their object. The context is made current
 // before InitResources and ExecuteGL.
 class BaseFilter : public Ulvo::DiveDedav::Filter
 {
@@ -45,6 +47,11 @@ public:
 protected:
     Device* m_pDevice = nullptr;
     Context* m_pContext = nullptr;
+
+private:
+    // Clears the two pointers when the configuration removes the device or the context,
+    // so a filter never renders with a freed one.
+    DeviceContextBinding m_Binding;
 };
 } // namespace OpenGL
 } // namespace Ulvo

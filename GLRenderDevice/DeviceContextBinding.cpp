@@ -9,27 +9,40 @@ namespace Ulvo
 {
 namespace OpenGL
 {
-DeviceContextBinding::DeviceContextBinding(Core& core)
-    : m_pConfiguration(&DependentSingleton<GFX::DeviceConfiguration>::GetInstance(core))
+DeviceContextBinding::DeviceContextBinding(Core& core) : DeviceContextBinding(core, m_pOwnDevice, m_pOwnContext) {}
+
+DeviceContextBinding::DeviceContextBinding(Core& core, Device*& device, Context*& context)
+    : m_pConfiguration(&DependentSingleton<GFX::DeviceConfiguration>::GetInstance(core)), m_ppDevice(&device),
+      m_ppContext(&context)
 {
     m_pConfiguration->RegisterObserver(this);
 }
 
 DeviceContextBinding::~DeviceContextBinding()
 {
-    m_pConfiguration->UnregisterObserver(this);
+    if (m_pConfiguration)
+        m_pConfiguration->UnregisterObserver(this);
 }
 
 void DeviceContextBinding::OnRenderDeviceRemoved(GFX::RenderDevice* device)
 {
-    if (device && device == static_cast<GFX::RenderDevice*>(m_pDevice))
-        m_pDevice = nullptr;
+    if (device && device == static_cast<GFX::RenderDevice*>(*m_ppDevice))
+        *m_ppDevice = nullptr;
 }
 
 void DeviceContextBinding::OnContextRemoved(GFX::BaseContext* context)
 {
-    if (context && context == static_cast<GFX::BaseContext*>(m_pContext))
-        m_pContext = nullptr;
+    if (context && context == static_cast<GFX::BaseContext*>(*m_ppContext))
+        *m_ppContext = nullptr;
+}
+
+void DeviceContextBinding::OnConfigurationDestroyed(GFX::DeviceConfiguration* configuration)
+{
+    if (configuration != m_pConfiguration)
+        return;
+    *m_ppDevice = nullptr;
+    *m_ppContext = nullptr;
+    m_pConfiguration = nullptr;
 }
 } // namespace OpenGL
 } // namespace Ulvo

@@ -76,3 +76,17 @@ TEST_F(DeviceContextBindingTest, ABindingLeavesTheConfigurationWhenItGoes)
     m_Configuration.Clear();
     EXPECT_TRUE(m_Configuration.GetRenderDevices().empty());
 }
+
+TEST_F(DeviceContextBindingTest, ABindingOutlivingTheConfigurationForgetsIt)
+{
+    Ulvo::OpenGL::Device* device = nullptr;
+    Ulvo::OpenGL::Context* context = nullptr;
+    auto binding = std::make_unique<Ulvo::OpenGL::DeviceContextBinding>(m_Core, device, context);
+    binding->SetDevice(m_pDevice);
+    binding->SetContext(m_pContext);
+    EXPECT_EQ(m_pDevice, device); // the holder's own fields are the ones watched
+    Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+    EXPECT_EQ(nullptr, device);
+    EXPECT_EQ(nullptr, context);
+    binding.reset(); // must not reach into the destroyed configuration
+}

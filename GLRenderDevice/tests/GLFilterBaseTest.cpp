@@ -367,3 +367,40 @@ TEST_F(GLFilterBaseTest, FilterWithoutDeviceOrContextSavesEmptyNames)
     Load(flow, deviceOnly);
     EXPECT_EQ(Save(flow), deviceOnly);
 }
+
+TEST_F(GLFilterBaseTest, FiltersDropTheDeviceAndContextThatTheConfigurationRemoves)
+{
+    AddGLDevice("A");
+    AddGLContext("C1");
+    RecordingFilter filter(m_Core);
+    RecordingControlFlowFilter flow(m_Core);
+    filter.Initialize();
+    g_Log.m_Events.clear();
+
+    // Clear frees the device and the context: neither filter may touch them afterwards.
+    m_Configuration.Clear();
+    filter.Execute(UnusedExecuter());
+    flow.Execute(UnusedExecuter());
+    EXPECT_TRUE(g_Log.m_Events.empty());
+    EXPECT_EQ(ErrorOf([&] { filter.Initialize(); }), "Missing OpenGL Device.");
+    m_Configuration.Clear();
+    RecordingFilter fresh(m_Core); // made without any device or context
+    EXPECT_EQ(Save(filter), Save(fresh));
+}
+
+TEST_F(GLFilterBaseTest, FiltersOutlivingTheConfigurationNeitherRenderNorTouchIt)
+{
+    AddGLDevice("A");
+    AddGLContext("C1");
+    auto filter = std::make_unique<RecordingFilter>(m_Core);
+    auto flow = std::make_unique<RecordingControlFlowFilter>(m_Core);
+    g_Log.m_Events.clear();
+
+    // The core's shut-down destroys the configuration first; the filters go afterwards.
+    Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+    filter->Execute(UnusedExecuter());
+    flow->Execute(UnusedExecuter());
+    EXPECT_TRUE(g_Log.m_Events.empty());
+    filter.reset();
+    flow.reset();
+}

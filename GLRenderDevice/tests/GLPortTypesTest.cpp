@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -46,6 +49,11 @@ TEST_F(RegistryFixture, RegisteringTwiceKeepsOneCreatorPerName)
 
     Ulvo::OpenGL::RegisterDefaultPorts(core);
     Ulvo::OpenGL::RegisterDefaultPorts(core);
+    std::vector<std::string> registered = registry.GetPortNames();
+    std::vector<std::string> expected(std::begin(g_GLPortNames), std::end(g_GLPortNames));
+    std::sort(registered.begin(), registered.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(registered, expected);
     for (const std::string& name : g_GLPortNames)
     {
         const std::unique_ptr<Port> port = registry.CreatePort(name, PortSettings(PortType::Receiving, "In", true));
