@@ -51,31 +51,9 @@ std::vector<GL*> SuitableOf(const std::vector<Base*>& objects, const char* class
 }
 
 template <typename GL>
-void WriteReference(DiveDedav::Serialization::Serializer& serializer, const char* elementName, GL* object)
+Reference ReferenceTo(GL* object)
 {
-    Serialization::CurrentNodeGuard<DiveDedav::Serialization::Serializer> guard(serializer);
-    TiXmlNode* element = serializer.GetCurrentNode()->LinkEndChild(new TiXmlElement(elementName));
-    serializer.SetCurrentNode(element);
-    std::string className = object ? object->GetNameOfClass() : std::string();
-    std::string resourceName = object ? object->GetName() : std::string();
-    serializer.Serialize("ClassName", className);
-    serializer.Serialize("ResourceName", resourceName);
-}
-
-struct Reference
-{
-    std::string className;
-    std::string resourceName;
-};
-
-Reference ReadReference(DiveDedav::Serialization::Serializer& serializer, const char* elementName)
-{
-    Serialization::CurrentNodeGuard<DiveDedav::Serialization::Serializer> guard(serializer);
-    serializer.SetCurrentNode(Serialization::GetOrCreateChildElement(serializer.GetCurrentNode(), elementName, false));
-    Reference reference;
-    serializer.Serialize("ClassName", reference.className);
-    serializer.Serialize("ResourceName", reference.resourceName);
-    return reference;
+    return object ? Reference{object->GetNameOfClass(), object->GetName()} : Reference();
 }
 
 template <typename T>
@@ -90,7 +68,7 @@ T* HandOver(Instrumenter& instrumenter)
 // One option list over the suitable objects, labelled "class - name", the first preselected.
 template <typename GL, typename Base>
 void AddChoice(Instrumenter& instrumenter, const std::string& name, const std::vector<Base*>& objects,
-               const char* className, const char* noneText, GL** chosen)
+               const char* className, const char* noneText, std::function<void(GL*)> choose)
 {
     const std::vector<GL*> suitable = SuitableOf<GL>(objects, className);
     if (suitable.empty())
@@ -98,12 +76,58 @@ void AddChoice(Instrumenter& instrumenter, const std::string& name, const std::v
     std::vector<std::string> labels;
     for (GL* object : suitable)
         labels.push_back(object->GetNameOfClass() + " - " + object->GetName());
-    *chosen = suitable.front();
-    instrumenter.AddOption(name, labels, 0, [suitable, chosen](int index) {
-        *chosen = index >= 0 && static_cast<size_t>(index) < suitable.size() ? suitable[index] : nullptr;
+    choose(suitable.front());
+    instrumenter.AddOption(name, labels, 0, [suitable, choose](int index) {
+        choose(index >= 0 && static_cast<size_t>(index) < suitable.size() ? suitable[index] : nullptr);
     });
 }
 } // namespace
+
+Device* AsGLDevice(GFX::RenderDevice* device, const std::string& className)
+{
+    return AsGL<Device>(device, className.c_str());
+}
+
+Context* AsGLContext(GFX::BaseContext* context, const std::string& className)
+{
+    return AsGL<Context>(context, className.c_str());
+}
+
+void WriteReference(DiveDedav::Serialization::Serializer& serializer, const char* elementName,
+                    const Reference& reference)
+{
+    Serialization::CurrentNodeGuard<DiveDedav::Serialization::Serializer> guard(serializer);
+    TiXmlNode* element = serializer.GetCurrentNode()->LinkEndChild(new TiXmlElement(elementName));
+    serializer.SetCurrentNode(element);
+    std::string className = reference.className;
+    std::string resourceName = reference.resourceName;
+    serializer.Serialize("ClassName", className);
+    serializer.Serialize("ResourceName", resourceName);
+}
+
+Reference ReadReference(DiveDedav::Serialization::Serializer& serializer, const char* elementName)
+{
+    Serialization::CurrentNodeGuard<DiveDedav::Serialization::Serializer> guard(serializer);
+    serializer.SetCurrentNode(Serialization::GetOrCreateChildElement(serializer.GetCurrentNode(), elementName, false));
+    Reference reference;
+    serializer.Serialize("ClassName", reference.className);
+    serializer.Serialize("ResourceName", reference.resourceName);
+    return reference;
+}
+
+void AddDeviceChoice(Core& core, Instrumenter& instrumenter, const std::string& name,
+                     std::function<void(Device*)> choose)
+{
+    AddChoice<Device>(instrumenter, name, ConfigurationOf(core).GetRenderDevices(), DeviceClassName,
+                      "No suitable device found. Please add one and retry.", std::move(choose));
+}
+
+void AddContextChoice(Core& core, Instrumenter& instrumenter, const std::string& name,
+                      std::function<void(Context*)> choose)
+{
+    AddChoice<Context>(instrumenter, name, ConfigurationOf(core).GetContexts(), ContextClassName,
+                       "No suitable context found. Please add a suitable context and retry.", std::move(choose));
+}
 
 void PickDeviceAndContext(Core& core, Device*& device, Context*& context)
 {
@@ -121,8 +145,8 @@ void SerializeDeviceAndContext(Core& core, DiveDedav::Serialization::Serializer&
 {
     if (serializer.IsWriter())
     {
-        WriteReference(serializer, "MainDevicePtr", device);
-        WriteReference(serializer, "MainContextPtr", context);
+        WriteReference(serializer, "MainDevicePtr", ReferenceTo(device));
+        WriteReference(serializer, "MainContextPtr", ReferenceTo(context));
         return;
     }
     GFX::DeviceConfiguration& configuration = ConfigurationOf(core);
@@ -153,11 +177,9 @@ void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, Device*&
     Device** chosenDevice = HandOver<Device*>(instrumenter);
     Context** chosenContext = HandOver<Context*>(instrumenter);
 
-    GFX::DeviceConfiguration& configuration = ConfigurationOf(core);
-    AddChoice<Device>(instrumenter, "Main Device", configuration.GetRenderDevices(), DeviceClassName,
-                      "No suitable device found. Please add one and retry.", chosenDevice);
-    AddChoice<Context>(instrumenter, "Main Context", configuration.GetContexts(), ContextClassName,
-                       "No suitable context found. Please add a suitable context and retry.", chosenContext);
+    AddDeviceChoice(core, instrumenter, "Main Device", [chosenDevice](Device* chosen) { *chosenDevice = chosen; });
+    AddContextChoice(core, instrumenter, "Main Context",
+                     [chosenContext](Context* chosen) { *chosenContext = chosen; });
     Device** filterDevice = &device;
     Context** filterContext = &context;
     instrumenter.AddCallback("Reset", [=] {

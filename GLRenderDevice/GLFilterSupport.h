@@ -1,9 +1,10 @@
-// What the two OpenGL filter base classes share: choosing, saving and offering their device and context.
+// What the OpenGL filter base classes and window handlers share: choosing, saving and offering their device and context.
 #pragma once
 
 #include "DiveDedav/Core.h"
 
 #include <functional>
+#include <string>
 
 namespace Ulvo
 {
@@ -17,6 +18,12 @@ class Serializer;
 }
 } // namespace DiveDedav
 
+namespace GFX
+{
+class BaseContext;
+class RenderDevice;
+} // namespace GFX
+
 namespace OpenGL
 {
 class Context;
@@ -24,6 +31,32 @@ class Device;
 
 namespace Detail
 {
+// The object as the OpenGL class when it is of the named class or derives from it; else null.
+Device* AsGLDevice(GFX::RenderDevice* device, const std::string& className);
+Context* AsGLContext(GFX::BaseContext* context, const std::string& className);
+
+// An object named by class and resource name, as saved.
+struct Reference
+{
+    std::string className;
+    std::string resourceName;
+};
+// Appends the element with "ClassName" and "ResourceName"; reading needs the element. The
+// serializer's current node is current again afterwards.
+void WriteReference(DiveDedav::Serialization::Serializer& serializer, const char* elementName,
+                    const Reference& reference);
+Reference ReadReference(DiveDedav::Serialization::Serializer& serializer, const char* elementName);
+
+// An option list over the configuration's OpenGL devices (contexts), labelled "class - name"
+// with the first preselected: choose receives the first one at once and then every choice
+// (null for an index out of range). std::runtime_error "No suitable device found. Please add
+// one and retry." ("No suitable context found. Please add a suitable context and retry.")
+// when there is none, before the list is added.
+void AddDeviceChoice(Core& core, Instrumenter& instrumenter, const std::string& name,
+                     std::function<void(Device*)> choose);
+void AddContextChoice(Core& core, Instrumenter& instrumenter, const std::string& name,
+                      std::function<void(Context*)> choose);
+
 // The last OpenGL device and the last OpenGL context in the order of the core's device
 // configuration; null when there is none.
 void PickDeviceAndContext(Core& core, Device*& device, Context*& context);
