@@ -40,10 +40,7 @@ RenderDevice* DeviceOfHandler(const std::vector<RenderDevice*>& devices, const R
     for (RenderDevice* device : devices)
     {
         BaseWindowHandlerFactory* factory = device->GetWindowHandlerFactory();
-        if (!factory)
-            continue;
-        const std::vector<std::string> creators = factory->GetAllCreators();
-        if (std::find(creators.begin(), creators.end(), className) != creators.end())
+        if (factory && !FindCreatorOfClass(*factory, className).empty())
             return device;
     }
     throw std::runtime_error("No render device of the configuration makes the window handler " + className);
@@ -300,7 +297,7 @@ void DeviceConfiguration::Load(TiXmlNode& document)
             throw std::runtime_error("Render device " + device->GetName() + " makes no window handlers");
 
         RenderWindow* window = windowManager.CreateRenderWindow(desc);
-        std::unique_ptr<RenderWindowHandler> handler = factory->Create(handlerClass);
+        std::unique_ptr<RenderWindowHandler> handler = CreateHandlerOfClass(*factory, handlerClass);
         if (!handler)
             throw std::runtime_error("Failed to create window handler " + handlerClass);
         RenderWindowHandler* windowHandler = handler.get();

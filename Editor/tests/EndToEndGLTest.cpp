@@ -15,6 +15,8 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -202,4 +204,34 @@ TEST_F(EndToEndTest, DeletingTheProducerOrClosingTheWindowThenRunningAndPainting
     Run();
     windowFilter->Initialize();
     UlvoTest::PumpEvents(100);
+}
+
+TEST_F(EndToEndTest, AColourHandlerWindowIsLoadedAndSavedAgain)
+{
+    // The sample configuration with the colour handler in the window: the file names the
+    // handler's class, while its creator is named "OpenGL.WindowHandlerColor".
+    std::string text;
+    {
+        std::ifstream sample(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardConfiguration.xml")));
+        text.assign(std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>());
+    }
+    const std::string defaultClass = "Ulvo::OpenGL::WindowHandlerDefault";
+    const size_t at = text.find(defaultClass);
+    ASSERT_NE(std::string::npos, at);
+    text.replace(at, defaultClass.size(), "Ulvo::OpenGL::WindowHandlerColor");
+    const std::wstring configuration = L"ColourHandlerConfiguration.xml";
+    std::ofstream(Ulvo::Platform::PathFromWide(configuration)) << text;
+
+    for (int round = 0; round < 2; ++round) // as written above, then as saved by the configuration
+    {
+        Configuration().LoadFromFile(configuration);
+        Ulvo::RenderWindowWx* window = TheWindow();
+        ASSERT_NE(nullptr, window);
+        ASSERT_NE(nullptr, window->GetWindowHandler());
+        EXPECT_EQ("Ulvo::OpenGL::WindowHandlerColor", window->GetWindowHandler()->GetNameOfClass());
+        Configuration().SaveToFile(configuration);
+        Configuration().Clear();
+        UlvoTest::PumpEvents(100);
+    }
+    std::remove(Ulvo::Platform::PathFromWide(configuration).c_str());
 }
