@@ -5,6 +5,8 @@
 #include "support/FlowGraphTestSupport.h"
 #include "support/GraphicsTestDoubles.h"
 
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
 #include "Engine/DeviceConfiguration.h"
@@ -403,4 +405,56 @@ TEST_F(GLFilterBaseTest, FiltersOutlivingTheConfigurationNeitherRenderNorTouchIt
     EXPECT_TRUE(g_Log.m_Events.empty());
     filter.reset();
     flow.reset();
+}
+
+TEST_F(GLFilterBaseTest, ABlueprintFileKeepsTheGLPairByNameAndRecoversFromARenamedDevice)
+{
+    Device* a = AddGLDevice("A");
+    AddGLContext("C1");
+    auto& registry = Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(m_Core);
+    registry.RegisterFilter("Test.GL", [](Ulvo::Core& core, const std::string&) -> Ulvo::DiveDedav::Filter* {
+        return new RecordingFilter(core);
+    });
+    TiXmlDocument document;
+    {
+        auto blueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(&registry, nullptr);
+        blueprint->CreateGlobalScope();
+        blueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), blueprint->CreateFilter("Test.GL", 0));
+        Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
+        blueprint->Save(saveInfo, &document);
+    }
+    const TiXmlElement* filter = TiXmlHandle(&document).FirstChildElement("root").FirstChildElement("DiveDedav")
+                                     .FirstChildElement("Filter").ToElement();
+    ASSERT_NE(nullptr, filter);
+    const TiXmlElement* device =
+        TiXmlHandle(const_cast<TiXmlElement*>(filter)).FirstChildElement("UserData").FirstChildElement("MainDevicePtr")
+            .FirstChildElement("ResourceName").ToElement();
+    ASSERT_NE(nullptr, device);
+    EXPECT_STREQ("A", device->Attribute("value"));
+
+    auto load = [&](FlowGraphTest::RecordingLogger& logger) {
+        auto blueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(&registry, &logger);
+        blueprint->CreateGlobalScope();
+        Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
+        g_Log.m_Events.clear();
+        blueprint->Load(saveInfo, &document);
+        Ulvo::DiveDedav::Blueprint::FilterMap filters;
+        Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap controlFlowFilters;
+        blueprint->GetFilterSets(filters, controlFlowFilters);
+        return filters.size();
+    };
+
+    // Read back by name: the filter initialises on the saved pair.
+    FlowGraphTest::RecordingLogger quiet;
+    EXPECT_EQ(1u, load(quiet));
+    EXPECT_TRUE(quiet.m_Errors.empty());
+    EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "init:A/C1"}));
+
+    // A device renamed since: the loader reports it and makes the filter with default settings.
+    a->SetName("A renamed");
+    FlowGraphTest::RecordingLogger logger;
+    EXPECT_EQ(1u, load(logger));
+    ASSERT_EQ(1u, logger.m_Errors.size());
+    EXPECT_NE(std::string::npos, logger.m_Errors[0].find("Failed to load RenderDevice!")) << logger.m_Errors[0];
+    EXPECT_NE(std::string::npos, logger.m_Errors[0].find("I will try to create the filter with off-the-shelf settings."));
 }
