@@ -8,6 +8,7 @@
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/SimplePortT.h"
+#include "support/ErrorText.h"
 
 #include <functional>
 #include <stdexcept>
@@ -73,20 +74,7 @@ public:
     std::vector<std::string> m_Errors;
 };
 
-// The text of the exception of type E that the action throws.
-template <typename E>
-std::string ErrorText(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const E& error)
-    {
-        return error.what();
-    }
-    return "no exception of the expected type";
-}
+using UlvoTest::ErrorText;
 
 // A filter whose ports are given by the test.
 class PlainFilter : public Filter

@@ -2,6 +2,8 @@
 #include "DiveDedav/Exceptions.h"
 #include "Plugins/ImageLoader/DdsImageReader/DdsReader.h"
 
+#include "support/ErrorText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,17 +76,10 @@ std::unique_ptr<ImageData> Read(const Bytes& bytes)
     return ReadDdsImage(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()), {});
 }
 
+// The reader's error text for the bytes.
 std::string ErrorOf(const Bytes& bytes)
 {
-    try
-    {
-        Read(bytes);
-    }
-    catch (const Ulvo::ExceptionParsing& error)
-    {
-        return error.what();
-    }
-    return "no error";
+    return UlvoTest::ErrorText<Ulvo::ExceptionParsing>([&] { Read(bytes); });
 }
 
 Bytes Sequence(size_t count)
@@ -176,7 +171,7 @@ TEST(DdsReader, HeadersWithoutDataOfAnUnknownFormat)
     EXPECT_EQ(int(image->Format), 0);
     EXPECT_TRUE(image->Data.empty());
     // A known format needs its pixels.
-    EXPECT_NE(ErrorOf(MakeDds(DdsHeader(), {})), "no error");
+    EXPECT_NE(ErrorOf(MakeDds(DdsHeader(), {})), "no exception of the expected type");
 }
 
 TEST(DdsReader, MipLevelCount)

@@ -1,6 +1,8 @@
 // Tests of the TGA reader: failure texts, pixel formats, palettes, run-length data, truncations.
 #include "Plugins/ImageLoader/TgaImageReader/TgaReader.h"
 
+#include "support/ErrorText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,17 +47,10 @@ std::unique_ptr<ImageData> Read(const Bytes& bytes)
     return ReadTgaImage(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()), {});
 }
 
+// The reader's error text for the bytes.
 std::string ErrorOf(const Bytes& bytes)
 {
-    try
-    {
-        Read(bytes);
-    }
-    catch (const std::runtime_error& error)
-    {
-        return error.what();
-    }
-    return "no error";
+    return UlvoTest::ErrorText<std::runtime_error>([&] { Read(bytes); });
 }
 
 const Bytes kFourPixels32 = Bytes(16, 7);
@@ -200,7 +195,7 @@ TEST(TgaReader, RunLengthFailures)
         h.depth = 24;
         h.width = c.width;
         h.height = c.width == 65535 ? 65535 : 1;
-        EXPECT_NE(ErrorOf(MakeTga(h, c.data)), "no error") << c.name;
+        EXPECT_NE(ErrorOf(MakeTga(h, c.data)), "no exception of the expected type") << c.name;
     }
 }
 
@@ -238,7 +233,7 @@ TEST(TgaReader, ColourMappedImages)
     EXPECT_EQ(int(grey->ChannelFormat), 1);
 
     // An index past the palette is refused, not read beyond it.
-    EXPECT_NE(ErrorOf(MakeTga(h, {9, 8, 2, 0})), "no error");
+    EXPECT_NE(ErrorOf(MakeTga(h, {9, 8, 2, 0})), "no exception of the expected type");
 }
 
 TEST(TgaReader, GreyscaleKeepsTrailingBytes)
