@@ -12,7 +12,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <deque>
 #include <set>
 #include <stdexcept>
