@@ -1,7 +1,7 @@
 // Static registration of a library's filters: the record list and its registrar.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/FilterDesc.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // What the OpenGL filter base classes and window handlers share: choosing, saving and offering their device and context.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // What the two OpenGL window handlers share: device and context, window, settings, pane and filter.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/FilterDesc.h"
 #include "Engine/RenderWindowHandler.h"
 #include "GLRenderDevice/DeviceContextBinding.h"
