@@ -2,6 +2,34 @@
 
 set(ULVO_WITH_X ${CMAKE_SOURCE_DIR}/scripts/with-x.sh)
 
+# Each library sees only its own headers and those of the libraries it links, so a header
+# that reaches into a library above it fails to compile. A target's public include root,
+# build/include/<target>/, holds one link, <folder> -> the source folder, so that every
+# source keeps including "Folder/File.h".
+#   ulvo_public_headers(<target> [<folder relative to the source root>])
+# The folder defaults to the folder of the calling CMakeLists.txt.
+function(ulvo_public_headers target)
+  if(ARGC GREATER 1)
+    set(folder ${ARGV1})
+  else()
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# The shared test helpers, "support/File.h" from tests/support/.
+add_library(UlvoTestSupport INTERFACE)
+target_include_directories(UlvoTestSupport INTERFACE ${CMAKE_SOURCE_DIR}/tests)
+
 # A shared library of the engine: no "lib" prefix, staged beside the program.
 function(ulvo_shared_library name)
   add_library(${name} SHARED ${ARGN})
@@ -10,6 +38,7 @@ endfunction()
 
 # A plug-in: hidden symbols (only GetPluginDescription is exported, also none of
 # the static libraries it links), staged in Plugins/, no "lib" prefix.
+#   ulvo_plugin(<name> <sources...>)
 function(ulvo_plugin name)
   add_library(${name} MODULE ${ARGN})
   target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
@@ -18,6 +47,29 @@ function(ulvo_plugin name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${ULVO_PLUGIN_DIR})
+endfunction()
+
+# A flow-graph plug-in. Every one has the same shape, and a new one copies it:
+#   Plugins/Divededav/<Name>/src/      one source file per filter, and <Name>.cpp, the entry
+#                                      (its PluginDescription and GetPluginDescription)
+#   Plugins/Divededav/<Name>/tests/    *Test.cpp and *GLTest.cpp
+#   Plugins/Divededav/<Name>/CMakeLists.txt:
+#     file(GLOB SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+#     ulvo_filter_plugin(<Name> SOURCES ${SOURCES} LIBS GLRenderDevice)
+#     ulvo_add_tests(PREFIX <Name> DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS Engine DEPENDS <Name>)
+#   and add_subdirectory(Divededav/<Name>) in Plugins/CMakeLists.txt.
+# LIBS names what the filters use: GLRenderDevice for OpenGL filters (it brings the flow-graph
+# library, the engine, GLEW and OpenGL), DiveDedav alone for filters without a device. The
+# plug-in compiles its filter sources itself (a static library would drop their registrars)
+# and includes its own headers as "Plugins/Divededav/<Name>/src/File.h". Its tests start a
+# core on the staged tree, whose plug-in manager loads the plug-in from bin/Win32/Plugins/,
+# and make its filters through the filter registry, as the editor does.
+#   ulvo_filter_plugin(<name> SOURCES <sources...> LIBS <libraries...>)
+function(ulvo_filter_plugin name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  ulvo_plugin(${name} ${P_SOURCES})
+  ulvo_public_headers(${name})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
 endfunction()
 
 # One test program per tests/*Test.cpp file of a folder. Files ending in
@@ -31,8 +83,7 @@ function(ulvo_add_tests)
     get_filename_component(stem ${src} NAME_WE)
     set(target ${T_PREFIX}_${stem})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${T_LIBS} UlvoTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
     if(T_DEPENDS)
       add_dependencies(${target} ${T_DEPENDS})
@@ -53,7 +104,6 @@ endfunction()
 function(ulvo_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} UlvoTestSupport benchmark::benchmark Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_STAGE_DIR}/bin/Benchmarks)
 endfunction()

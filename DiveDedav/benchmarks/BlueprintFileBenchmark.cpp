@@ -5,7 +5,7 @@
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/Serializer.h"
 #include "Singleton/DependentSingleton.h"
-#include "tests/support/RatioReporter.h"
+#include "support/RatioReporter.h"
 
 #include <tinyxml.h>
 

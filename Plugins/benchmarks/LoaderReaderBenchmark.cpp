@@ -2,13 +2,11 @@
 // generated files; prints how long each reader takes relative to its counterpart.
 #include "Plugins/ImageLoader/TgaImageReader/TgaReader.h"
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
-#include "tests/support/RatioReporter.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <tiny_obj_loader.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_TGA
 #include <stb_image.h>
 
 #include <cstdio>
