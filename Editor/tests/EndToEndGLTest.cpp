@@ -1,14 +1,19 @@
 // The whole engine at work: the sample configuration and graph, loaded from their files in the
 // staged tree, drive the editor's render window, which shows the graph's checkerboard.
+#include "support/ErrorText.h"
 #include "support/FlowGraphTestSupport.h"
 #include "support/WxTestApp.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/SaveInfo.h"
 #include "Editor/src_win/RenderWindowWx.h"
+#include "Engine/ConfigurationSerializer.h"
 #include "Engine/DeviceConfiguration.h"
+#include "Engine/ModuleManager.h"
+#include "Engine/RenderDeviceBinding.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 
@@ -204,6 +209,34 @@ TEST_F(EndToEndTest, DeletingTheProducerOrClosingTheWindowThenRunningAndPainting
     Run();
     windowFilter->Initialize();
     UlvoTest::PumpEvents(100);
+}
+
+// The program's render window and the render device's contexts share one X connection and one
+// record of X errors, so a refused context still says why once the editor has used X.
+TEST_F(EndToEndTest, AContextRefusedWhileARenderWindowIsOpenReportsTheXError)
+{
+    LoadSample();
+    Ulvo::RenderWindowWx* window = TheWindow();
+    ASSERT_NE(nullptr, window);
+    ASSERT_NE(0ul, window->GetWindowHandle());
+
+    Ulvo::GFX::ContextFactoryPtr factory = Ulvo::GFX::LoadContextFactory(
+        Ulvo::DependentSingleton<Ulvo::ModuleManager>::GetInstance(Core()), Ulvo::GFX::g_sGLRenderDeviceModule);
+    Ulvo::GFX::BaseContextPtr context =
+        factory->CreateContext("TooNew", Ulvo::GFX::g_sGLRenderDeviceModule, nullptr);
+    ASSERT_NE(nullptr, context);
+    std::unique_ptr<Ulvo::GFX::ContextOptions> options = context->CreateOptions();
+    ASSERT_NE(nullptr, options);
+    TiXmlDocument document;
+    document.Parse("<ContextOptions><MajorVersion value='9' /><MinoVersion value='9' />"
+                   "<IsDoubleBuffered value='1' /><FrameBufferBits value='32' /><DepthBufferBits value='24' />"
+                   "<StencilBufferBits value='8' /><IsHardwareAccelerated value='1' /><IsStereo value='0' />"
+                   "<ContextAttributes /></ContextOptions>");
+    Ulvo::GFX::ConfigurationSerializer serializer(false, &document, document.RootElement());
+    options->Serialize(serializer);
+
+    EXPECT_EQ("Context creation failed: Invalid OpenGL Version.\n X11 Error: GLXBadFBConfig",
+              UlvoTest::ErrorText<Ulvo::ExceptionRenderer>([&] { context->Create(options.get()); }));
 }
 
 TEST_F(EndToEndTest, AColourHandlerWindowIsLoadedAndSavedAgain)
