@@ -52,6 +52,12 @@ void BaseFilter::InitResources(Device&, Context&) {}
 
 void BaseFilter::ReleaseResources(Device&, Context&) {}
 
+void BaseFilter::ReleaseOwnResources()
+{
+    Detail::ReleaseInContext(m_pDevice, m_pContext,
+                             [this](Device& device, Context& context) { ReleaseResources(device, context); });
+}
+
 void BaseFilter::MakeCurrent()
 {
     Detail::Activate(m_pContext);

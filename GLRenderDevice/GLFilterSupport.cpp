@@ -183,12 +183,7 @@ void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, Device*&
     Device** filterDevice = &device;
     Context** filterContext = &context;
     instrumenter.AddCallback("Reset", [=] {
-        if (*filterDevice && *filterContext)
-        {
-            // The resources were made in that context, so they are deleted there.
-            (*filterContext)->Activate();
-            releaseResources(**filterDevice, **filterContext);
-        }
+        ReleaseInContext(*filterDevice, *filterContext, releaseResources);
         *filterDevice = *chosenDevice;
         *filterContext = *chosenContext;
         initialize();
@@ -200,6 +195,14 @@ void Activate(Context* context)
     if (!context)
         throw std::runtime_error("No context to activate");
     context->Activate();
+}
+
+void ReleaseInContext(Device* device, Context* context, const std::function<void(Device&, Context&)>& release)
+{
+    if (!device || !context)
+        return;
+    context->Activate();
+    release(*device, *context);
 }
 } // namespace Detail
 } // namespace OpenGL

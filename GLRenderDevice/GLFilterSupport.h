@@ -77,6 +77,10 @@ void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, Device*&
 
 // Makes the context current; std::runtime_error "No context to activate" when it is null.
 void Activate(Context* context);
+
+// With both device and context, makes the context current and calls release: a filter's
+// resources were made in its context, so they are deleted there. Otherwise nothing.
+void ReleaseInContext(Device* device, Context* context, const std::function<void(Device&, Context&)>& release);
 } // namespace Detail
 } // namespace OpenGL
 } // namespace Ulvo

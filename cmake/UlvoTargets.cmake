@@ -56,14 +56,15 @@ endfunction()
 #   Plugins/Divededav/<Name>/CMakeLists.txt:
 #     file(GLOB SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
 #     ulvo_filter_plugin(<Name> SOURCES ${SOURCES} LIBS GLRenderDevice)
-#     ulvo_add_tests(PREFIX <Name> DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS Engine DEPENDS <Name>)
+#     ulvo_add_tests(PREFIX <Name> DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS GLRenderDevice DEPENDS <Name>)
 #   and add_subdirectory(Divededav/<Name>) in Plugins/CMakeLists.txt.
 # LIBS names what the filters use: GLRenderDevice for OpenGL filters (it brings the flow-graph
 # library, the engine, GLEW and OpenGL), DiveDedav alone for filters without a device. The
 # plug-in compiles its filter sources itself (a static library would drop their registrars)
 # and includes its own headers as "Plugins/Divededav/<Name>/src/File.h". Its tests start a
-# core on the staged tree, whose plug-in manager loads the plug-in from bin/Win32/Plugins/,
-# and make its filters through the filter registry, as the editor does.
+# core on the staged tree (tests/support/StagedCore.h), whose plug-in manager loads the
+# plug-in from bin/Win32/Plugins/, and make its filters through the filter registry, as the
+# editor does; Plugins/Divededav/SampleFilters/ is the example.
 #   ulvo_filter_plugin(<name> SOURCES <sources...> LIBS <libraries...>)
 function(ulvo_filter_plugin name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})

@@ -4,6 +4,7 @@
 
 #include "support/FlowGraphTestSupport.h"
 #include "support/GraphicsTestDoubles.h"
+#include "support/RecordingInstrumenter.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/FilterRegistry.h"
@@ -67,36 +68,7 @@ public:
     void ReleaseResources(Device& device, Context& context) override { g_Log.Add("release", Pair(device, context)); }
 };
 
-// The widgets a filter adds, with their callbacks, as a parameter pane would keep them.
-class RecordingInstrumenter : public Ulvo::Instrumenter
-{
-public:
-    struct Option
-    {
-        std::string name;
-        std::vector<std::string> labels;
-        int selected;
-        std::function<void(int)> choose;
-    };
-
-    Handle AddOption(const std::string& name, const std::vector<std::string>& options, int selected,
-                     std::function<void(int)> callback) override
-    {
-        m_Widgets.push_back(name);
-        m_Options.push_back({name, options, selected, callback});
-        return nullptr;
-    }
-    Handle AddCallback(const std::string& name, Callback action) override
-    {
-        m_Widgets.push_back(name);
-        m_Buttons.push_back(action);
-        return nullptr;
-    }
-
-    std::vector<std::string> m_Widgets;
-    std::vector<Option> m_Options;
-    std::vector<Callback> m_Buttons;
-};
+using UlvoTest::RecordingInstrumenter;
 
 // The filter only hands the executer on to ExecuteGL, which ignores it here.
 Ulvo::DiveDedav::ScopeExecuter& UnusedExecuter()
