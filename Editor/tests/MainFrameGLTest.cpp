@@ -31,7 +31,8 @@ protected:
     {
         EXPECT_THROW(UlvoTest::Editor().GetLogger(), std::runtime_error);
         ASSERT_TRUE(UlvoTest::Editor().OnInit());
-        UlvoTest::PumpEvents(500);
+        ASSERT_TRUE(UlvoTest::WaitUntil([] { return GetMainFrame() && GetMainFrame()->IsShownOnScreen(); }));
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     }
 
     UlvoEditor::MainFrame& Frame()
@@ -86,13 +87,16 @@ TEST_F(MainFrameTest, TitleStatusBarAndPanes)
 TEST_F(MainFrameTest, ScreenshotShowsTheFrameDrawn)
 {
     Frame().Raise();
-    UlvoTest::PumpEvents(500);
-    const wxImage screen = UlvoTest::TakeScreenshot("MainFrame");
-    ASSERT_TRUE(screen.IsOk());
-    const wxRect frame = Frame().GetScreenRect().Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
-    ASSERT_FALSE(frame.IsEmpty());
     // Menus, captions, status text and the tree draw in many colours; an undrawn frame has one.
-    EXPECT_GT(UlvoTest::CountColours(screen, frame), 16);
+    const int drawnColours = 16;
+    auto colours = [&](const wxImage& screen) {
+        const wxRect frame = Frame().GetScreenRect().Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
+        return frame.IsEmpty() ? 0 : UlvoTest::CountColours(screen, frame);
+    };
+    const wxImage screen = UlvoTest::WaitForScreenshot(
+        "MainFrame", [&](const wxImage& shown) { return colours(shown) > drawnColours; });
+    ASSERT_TRUE(screen.IsOk());
+    EXPECT_GT(colours(screen), drawnColours);
 }
 
 TEST_F(MainFrameTest, WarningsAndErrorsBecomeRowsAndText)

@@ -21,6 +21,7 @@
 #include <tinyxml.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ using Ulvo::OpenGL::WindowHandlerBase;
 
 namespace
 {
+// Mesa gives every new object a fresh name unless asked to reuse freed names, as other
+// drivers do; set before the first context is made.
+const bool g_bReuseNames = ::setenv("force_gl_names_reuse", "true", 1) == 0;
+
 using Pixel = std::array<int, 3>;
 const Pixel Red = {255, 0, 0};
 
@@ -91,7 +96,8 @@ private:
     Ulvo::Platform::NativeWindow m_Parent = 0;
 };
 
-// Hands on a texture holder and, when asked, a sampler, as a producing GL filter does.
+// Hands on a texture holder (none once m_bDeliver is cleared) and, when asked, a sampler, as a
+// producing GL filter does.
 class TextureSource : public Ulvo::DiveDedav::Filter
 {
 public:
@@ -108,7 +114,7 @@ public:
     }
     void Execute(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        m_hTexture->SetData(&m_Texture, true);
+        m_hTexture->SetData(m_bDeliver ? &m_Texture : nullptr, true);
         if (m_bWithSampler)
             m_hSampler->SetData(&m_uiSampler, true);
     }
@@ -117,6 +123,7 @@ public:
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::GLuintPort> m_hSampler;
     Ulvo::OpenGL::TextureObject2D m_Texture;
     GLuint m_uiSampler = 0;
+    bool m_bDeliver = true;
 
 private:
     bool m_bWithSampler;
@@ -344,7 +351,7 @@ TEST_F(WindowHandlerTest, WithoutTextureTheWindowIsRedAndPresentedOnlyWhenDouble
         EXPECT_EQ(Red, ReadPixel(*context, *window, WindowSize - 2, WindowSize - 2));
 
         // A holder of no texture counts as none.
-        handler->SetTexture(Ulvo::OpenGL::TextureObject2D(), 0);
+        handler->SetTexture(Ulvo::OpenGL::TextureObject2D(), 0, nullptr);
         handler->Render();
         EXPECT_EQ(Red, ReadPixel(*context, *window, 3, 3));
         EXPECT_EQ(GL_NO_ERROR, glGetError());
@@ -589,8 +596,11 @@ TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDang
     source->m_Texture.m_uiID = MakeQuadrantTexture();
     Run();
 
-    // The producer is deleted as the editor deletes it: the handler kept the texture's name,
-    // not the producer's holder.
+    handler->Render();
+    EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
+
+    // The producer is deleted as the editor deletes it: the handler kept no pointer to the
+    // producer's holder, and the window turns red.
     std::weak_ptr<TextureSource> gone = source;
     m_pBlueprint->DisconnectPort(source->m_hTexture);
     m_pBlueprint->RemoveFilter(source);
@@ -598,13 +608,6 @@ TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDang
     m_pBlueprint->Validate(nullptr);
     ASSERT_TRUE(gone.expired());
     Run();
-    handler->Render();
-    EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
-
-    // Its texture deleted as well: the window turns red again.
-    context->Activate();
-    GLuint texture = handler->GetTexture().m_uiID;
-    glDeleteTextures(1, &texture);
     handler->Render();
     EXPECT_EQ(Red, ReadPixel(*context, *window, 2, 2));
 
@@ -623,6 +626,93 @@ TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDang
     EXPECT_EQ("Test.FilterWindowHandlerDefault", filter->GetName());
     m_Windows.clear();
     Run();
+}
+
+// GL hands a freed name to the next texture made, so a window that kept the name of a texture
+// whose producer went would show an unrelated texture. The window forgets the name once its
+// port loses its edge or its data, however that happens.
+TEST_F(WindowHandlerTest, AWindowShowsNoTextureOnceItsPortLostItsEdgeOrDataThoughGLReusesTheName)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(std::shared_ptr<TextureSource>&)> loseTheTexture;
+    } cases[] = {
+        {"the edge is removed",
+         [this](std::shared_ptr<TextureSource>& source) { m_pBlueprint->DisconnectPort(source->m_hTexture); }},
+        {"the producer is deleted",
+         [this](std::shared_ptr<TextureSource>& source) {
+             m_pBlueprint->DisconnectPort(source->m_hTexture);
+             m_pBlueprint->RemoveFilter(source);
+         }},
+        {"the graph goes", [this](std::shared_ptr<TextureSource>&) { m_pBlueprint.reset(); }},
+        {"a run brings no texture",
+         [this](std::shared_ptr<TextureSource>& source) {
+             source->m_bDeliver = false;
+             Run();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("Ctx ") + c.what;
+        CountingContext* context = AddContext(name, true);
+        TestWindow* window = AddWindow(std::wstring(name.begin(), name.end()));
+        auto* handler =
+            AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window, name);
+        std::shared_ptr<TextureSource> source = ConnectSource(*handler, false);
+        context->Activate();
+        source->m_Texture.m_uiID = MakeQuadrantTexture();
+        Run();
+        handler->Render();
+        ASSERT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
+
+        c.loseTheTexture(source);
+        // The producer's texture goes, and the next texture made gets its name.
+        context->Activate();
+        const GLuint freed = source->m_Texture.m_uiID;
+        source->m_Texture.Release();
+        source.reset();
+        const GLubyte white[4] = {255, 255, 255, 255};
+        GLuint reused = 0;
+        glGenTextures(1, &reused);
+        ASSERT_TRUE(g_bReuseNames);
+        ASSERT_EQ(freed, reused);
+        glBindTexture(GL_TEXTURE_2D, reused);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        handler->Render();
+        EXPECT_EQ(Red, ReadPixel(*context, *window, 2, 2));
+        context->Activate();
+        glDeleteTextures(1, &reused);
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        m_pBlueprint.reset();
+    }
+}
+
+// The handler switches the depth test off for its draw and leaves it as it found it.
+TEST_F(WindowHandlerTest, DrawingTheTextureLeavesTheDepthTestAsItWas)
+{
+    CountingContext* context = AddContext("Ctx", true);
+    TestWindow* window = AddWindow();
+    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
+    std::shared_ptr<TextureSource> source = ConnectSource(*handler, false);
+    context->Activate();
+    source->m_Texture.m_uiID = MakeQuadrantTexture();
+    Run();
+    for (const bool enabled : {false, true, false})
+    {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        context->Activate(*window);
+        if (enabled)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        handler->Render();
+        EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
+        EXPECT_EQ(enabled, glIsEnabled(GL_DEPTH_TEST) == GL_TRUE);
+    }
 }
 
 TEST_F(WindowHandlerTest, RemovedContextsAreNotPaintedWith)

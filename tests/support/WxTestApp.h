@@ -3,6 +3,7 @@
 
 #include "Editor/Editor.h"
 #include "Editor/src_win/NativeToolkit.h"
+#include "Platform/X11GL.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -68,17 +70,43 @@ inline TestEditor& Editor()
     return *WxEnvironment::ms_pEditor;
 }
 
-// Lets the toolkit and the X server handle what is pending, for about the given time.
-inline void PumpEvents(int milliseconds = 300)
+// Lets the toolkit and the X server handle what is pending, once.
+inline void ProcessPending()
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
+    Ulvo::Platform::SyncDisplay();
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+}
+
+// Handles events until the condition holds, checking it every few milliseconds; false when it
+// did not hold by the deadline.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;)
     {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ProcessPending();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+// Whether the X server shows the native window (it and all its parents mapped).
+inline bool IsViewable(Ulvo::Platform::NativeWindow window)
+{
+    unsigned long rgb = 0;
+    return Ulvo::Platform::ReadWindowPixel(window, 0, 0, rgb);
+}
+
+// Until nothing is pending: no event, no window waiting to be deleted.
+inline bool WaitUntilSettled()
+{
+    return WaitUntil([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() && wxPendingDelete.IsEmpty(); });
 }
 
 // The whole screen of the X server as an image (through xwd and ImageMagick), also saved
@@ -90,6 +118,21 @@ inline wxImage TakeScreenshot(const std::string& name)
     if (std::system(command.c_str()) != 0)
         return wxImage();
     return wxImage(wxString(png), wxBITMAP_TYPE_PNG);
+}
+
+// Screenshots (see TakeScreenshot) until one shows what the predicate looks for or the
+// deadline passes; the last one.
+inline wxImage WaitForScreenshot(const std::string& name, const std::function<bool(const wxImage&)>& shows,
+                                 std::chrono::milliseconds deadline = std::chrono::seconds(10))
+{
+    wxImage screen;
+    WaitUntil(
+        [&] {
+            screen = TakeScreenshot(name);
+            return screen.IsOk() && shows(screen);
+        },
+        deadline);
+    return screen;
 }
 
 inline int CountColours(const wxImage& image, const wxRect& area)
