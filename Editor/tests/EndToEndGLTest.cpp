@@ -76,11 +76,14 @@ protected:
         executer.ExecuteBlueprint(m_pBlueprint);
     }
 
+    // The one render window, once the X server shows it.
     Ulvo::RenderWindowWx* TheWindow()
     {
         const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
         EXPECT_EQ(1u, windows.size());
-        return windows.size() == 1 ? dynamic_cast<Ulvo::RenderWindowWx*>(windows.front()) : nullptr;
+        auto* window = windows.size() == 1 ? dynamic_cast<Ulvo::RenderWindowWx*>(windows.front()) : nullptr;
+        EXPECT_TRUE(window && UlvoTest::WaitUntilMapped(window->GetParent()));
+        return window;
     }
 
     std::shared_ptr<Ulvo::DiveDedav::Filter> FilterOfType(const std::string& type)

@@ -31,8 +31,7 @@ protected:
     {
         EXPECT_THROW(UlvoTest::Editor().GetLogger(), std::runtime_error);
         ASSERT_TRUE(UlvoTest::Editor().OnInit());
-        ASSERT_TRUE(UlvoTest::WaitUntil([] { return GetMainFrame() && GetMainFrame()->IsShownOnScreen(); }));
-        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        ASSERT_TRUE(UlvoTest::WaitUntilMapped(GetMainFrame()));
     }
 
     UlvoEditor::MainFrame& Frame()

@@ -87,7 +87,7 @@ protected:
             Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(Core()).CreateRenderWindow(desc);
         auto* native = dynamic_cast<Ulvo::RenderWindowWx*>(window);
         EXPECT_NE(nullptr, native);
-        EXPECT_TRUE(native && UlvoTest::WaitUntil([&] { return UlvoTest::IsViewable(native->GetWindowHandle()); }));
+        EXPECT_TRUE(native && UlvoTest::WaitUntilMapped(native->GetParent()));
         return native;
     }
 

@@ -6,10 +6,12 @@
 #include "Platform/X11GL.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -107,6 +109,18 @@ inline bool IsViewable(Ulvo::Platform::NativeWindow window)
 inline bool WaitUntilSettled()
 {
     return WaitUntil([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() && wxPendingDelete.IsEmpty(); });
+}
+
+// Until the X server shows the top-level window and the toolkit has handled its map
+// notification, which would otherwise come late and show the window again if it was hidden
+// in the meantime.
+inline bool WaitUntilMapped(wxWindow* topLevel)
+{
+    const Ulvo::Platform::NativeWindow window = topLevel ? UlvoEditor::GetNativeWindowId(topLevel) : 0;
+    if (!WaitUntil([&] { return IsViewable(window); }))
+        return false;
+    gdk_display_sync(gdk_display_get_default()); // the notification is now in the toolkit's queue
+    return WaitUntilSettled();
 }
 
 // The whole screen of the X server as an image (through xwd and ImageMagick), also saved
