@@ -1,7 +1,9 @@
 // The OBJ and TGA readers side by side with tinyobjloader and stb_image on the same large
-// generated files; prints how long each reader takes relative to its counterpart.
+// generated files; checks first that both sides read the same triangles and pixels, then
+// prints how long each reader takes relative to its counterpart.
 #include "Plugins/ImageLoader/TgaImageReader/TgaReader.h"
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
+#include "support/BenchmarkMemory.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -124,6 +127,70 @@ Inputs& GetInputs()
     return inputs;
 }
 
+size_t TriangleCount(const Ulvo::GFX::Mesh& mesh)
+{
+    size_t triangles = 0;
+    for (const Ulvo::GFX::MeshGroup& group : mesh.vGroups)
+        for (const Ulvo::GFX::MeshFace& face : group.vFaces)
+            triangles += face.vIndices.size() == 3 ? 1 : 0;
+    return triangles;
+}
+
+size_t TriangleCount(const tinyobj::ObjReader& reader)
+{
+    size_t triangles = 0;
+    for (const tinyobj::shape_t& shape : reader.GetShapes())
+        for (unsigned char corners : shape.mesh.num_face_vertices)
+            triangles += corners == 3 ? 1 : 0;
+    return triangles;
+}
+
+tinyobj::ObjReaderConfig TinyObjConfig()
+{
+    tinyobj::ObjReaderConfig config;
+    config.triangulate = false;
+    config.vertex_color = false;
+    return config;
+}
+
+// Both sides read the same triangles and the same pixels; otherwise the timings would compare
+// unequal work. The TGA files are stored bottom-up: ours keeps the file's row order, stb_image
+// turns the rows top-down.
+void CheckReadersAgree()
+{
+    const Inputs& inputs = GetInputs();
+    auto mesh = Ulvo::GFX::ReadObjMesh(inputs.obj.data(), unsigned(inputs.obj.size()), inputs.directory);
+    tinyobj::ObjReader reader;
+    const bool parsed = reader.ParseFromString(inputs.obj, "", TinyObjConfig());
+    const size_t expected = size_t(2) * kGridQuads * kGridQuads;
+    std::printf("OBJ: ours reads %zu triangles, tinyobjloader %zu (the file has %zu)\n", mesh ? TriangleCount(*mesh) : 0,
+                parsed ? TriangleCount(reader) : 0, expected);
+    if (!mesh || !parsed || TriangleCount(*mesh) != expected || TriangleCount(reader) != expected)
+        throw std::runtime_error("the OBJ readers disagree");
+
+    for (const std::string* file : {&inputs.tga, &inputs.tgaRle})
+    {
+        auto image = Ulvo::GFX::ReadTgaImage(file->data(), unsigned(file->size()), {});
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file->data()), int(file->size()),
+                                                &width, &height, &channels, 4);
+        size_t differing = 0;
+        const size_t row = size_t(kImageSize) * 4;
+        const bool sameSize = image && pixels && image->Width == unsigned(width) && image->Height == unsigned(height) &&
+                              width == kImageSize && height == kImageSize && image->Data.size() == row * kImageSize;
+        if (sameSize)
+            for (size_t y = 0; y < size_t(kImageSize); ++y)
+                differing += std::char_traits<char>::compare(reinterpret_cast<const char*>(&image->Data[y * row]),
+                                                             reinterpret_cast<const char*>(&pixels[(kImageSize - 1 - y) * row]),
+                                                             row) != 0;
+        std::printf("TGA%s: %dx%d, %zu rows differ between ours and stb_image\n", file == &inputs.tgaRle ? " (RLE)" : "",
+                    width, height, differing);
+        stbi_image_free(pixels);
+        if (!sameSize || differing != 0)
+            throw std::runtime_error("the TGA readers disagree");
+    }
+}
+
 void ObjUlvo(benchmark::State& state)
 {
     const Inputs& inputs = GetInputs();
@@ -137,9 +204,7 @@ void ObjUlvo(benchmark::State& state)
 void ObjTinyObjLoader(benchmark::State& state)
 {
     const Inputs& inputs = GetInputs();
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = false;
-    config.vertex_color = false;
+    const tinyobj::ObjReaderConfig config = TinyObjConfig();
     for (auto _ : state)
     {
         tinyobj::ObjReader reader;
@@ -185,14 +250,17 @@ BENCHMARK_TEMPLATE(TgaStbImage, &Inputs::tgaRle)->Name("TgaRleStbImage")->Unit(b
 
 int main(int argc, char** argv)
 {
+    UlvoTest::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     std::printf("Writing the inputs (%d triangles, %dx%d TGA) ...\n", 2 * kGridQuads * kGridQuads, kImageSize, kImageSize);
     GetInputs();
+    CheckReadersAgree();
     UlvoTest::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("ObjUlvo/min_time:2.000", "ObjTinyObjLoader/min_time:2.000");
-    reporter.PrintRatio("TgaUlvo", "TgaStbImage");
-    reporter.PrintRatio("TgaRleUlvo", "TgaRleStbImage");
+    const std::string meaning = "the same file read by ours and by the other reader; below 1: ours is faster";
+    reporter.PrintRatio("ObjUlvo/min_time:2.000", "ObjTinyObjLoader/min_time:2.000", meaning);
+    reporter.PrintRatio("TgaUlvo", "TgaStbImage", meaning);
+    reporter.PrintRatio("TgaRleUlvo", "TgaRleStbImage", meaning);
     std::filesystem::remove_all(GetInputs().directory);
     benchmark::Shutdown();
     return 0;

@@ -1,4 +1,5 @@
-// A console reporter for benchmark programs that also prints the ratio of two benchmarks' times.
+// A console reporter for benchmark programs that also prints the ratio of two benchmarks' times
+// and what it means.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -21,12 +22,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void PrintRatio(const std::string& ours, const std::string& theirs) const
+    // "<ours> / <theirs> = <ratio> (<meaning>)"; nothing when either did not run.
+    void PrintRatio(const std::string& ours, const std::string& theirs, const std::string& meaning) const
     {
         const auto a = m_Times.find(ours), b = m_Times.find(theirs);
         if (a == m_Times.end() || b == m_Times.end() || b->second <= 0)
             return;
-        std::printf("%s / %s = %.3f (below 1: ours is faster)\n", ours.c_str(), theirs.c_str(), a->second / b->second);
+        std::printf("%s / %s = %.3f (%s)\n", ours.c_str(), theirs.c_str(), a->second / b->second, meaning.c_str());
     }
 
 private:
