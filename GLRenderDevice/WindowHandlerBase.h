@@ -53,6 +53,8 @@ public:
     void Instrument(Instrumenter& instrumenter) override;
     // The internal filter, made through the core's filter registry on the first call.
     std::shared_ptr<DiveDedav::Filter> GetFilter() override;
+    // The device that made the handler.
+    GFX::RenderDevice* GetRenderDevice() const override;
 
     // The registered name of the handler's internal filter type.
     virtual std::string GetFilterTypeName() const = 0;

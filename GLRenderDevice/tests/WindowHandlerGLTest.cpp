@@ -317,6 +317,7 @@ TEST_F(WindowHandlerTest, FactoryListsTheTwoCreatorsAndRefusesOthers)
         EXPECT_EQ("Ulvo::GFX::RenderWindowHandler", handler->GetNameOfBaseClass());
         EXPECT_TRUE(handler->IsClassDerivedFrom("Ulvo::GFX::RenderWindowHandler"));
         EXPECT_FALSE(handler->IsClassDerivedFrom("Ulvo::IClass"));
+        EXPECT_EQ(m_pDevice, handler->GetRenderDevice()) << "the device that made it";
     }
     // Making handlers registered their filter types.
     EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerDefault"));
@@ -538,7 +539,7 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
 {
     AddContext("Ctx", true);
     TestWindow* window = AddWindow(L"Main");
-    m_Configuration.AddRenderWindow(window, window->GetRenderWindowDesc());
+    m_Configuration.AddRenderWindow(window);
     auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
     std::shared_ptr<Ulvo::DiveDedav::Filter> filter = handler->GetFilter();
 
@@ -577,7 +578,7 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
 
     // A colour handler's window does not link a default filter.
     TestWindow* colorWindow = AddWindow(L"Colour");
-    m_Configuration.AddRenderWindow(colorWindow, colorWindow->GetRenderWindowDesc());
+    m_Configuration.AddRenderWindow(colorWindow);
     AddHandler<Ulvo::OpenGL::WindowHandlerColor>("OpenGL.WindowHandlerColor", colorWindow);
     userData->FirstChildElement("WindowHandler")
         ->FirstChildElement("RenderWindow")
