@@ -83,6 +83,31 @@ TEST_F(MainFrameTest, TitleStatusBarAndPanes)
     EXPECT_NE(wxNOT_FOUND, menus->FindMenuItem("&Views", "Output/Error List"));
 }
 
+// Every menu item has an empty help text, so highlighting one leaves the status bar empty;
+// the toolkit would show stock texts for the standard exit and about identifiers.
+TEST_F(MainFrameTest, HighlightedMenuItemsShowNoHelpText)
+{
+    wxMenuBar* menus = Frame().GetMenuBar();
+    ASSERT_NE(nullptr, menus);
+    int items = 0;
+    for (size_t m = 0; m < menus->GetMenuCount(); ++m)
+        for (wxMenuItem* item : menus->GetMenu(m)->GetMenuItems())
+        {
+            if (item->IsSeparator())
+                continue;
+            ++items;
+            const std::string label = item->GetItemLabelText().utf8_string();
+            EXPECT_EQ("", item->GetHelp().utf8_string()) << label;
+            Frame().SetStatusText("before", 0);
+            wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, item->GetId());
+            highlight.SetEventObject(&Frame());
+            Frame().GetEventHandler()->ProcessEvent(highlight);
+            EXPECT_EQ("", Frame().GetStatusBar()->GetStatusText(0).utf8_string()) << label;
+        }
+    EXPECT_EQ(5, items);
+    Frame().SetStatusText("Welcome to UlvoEditor!", 0);
+}
+
 TEST_F(MainFrameTest, ScreenshotShowsTheFrameDrawn)
 {
     Frame().Raise();
