@@ -538,9 +538,7 @@ bool OpenDocument(const std::wstring& target)
 
 DocumentOpener SetDocumentOpener(DocumentOpener opener)
 {
-    DocumentOpener previous = std::move(Opener());
-    Opener() = std::move(opener);
-    return previous;
+    return std::exchange(Opener(), std::move(opener));
 }
 } // namespace Platform
 } // namespace Ulvo

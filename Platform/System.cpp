@@ -34,9 +34,7 @@ namespace Platform
 {
 ClockSource SetClockSource(ClockSource source)
 {
-    ClockSource previous = std::move(Clock());
-    Clock() = std::move(source);
-    return previous;
+    return std::exchange(Clock(), std::move(source));
 }
 } // namespace Platform
 } // namespace Ulvo

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -316,9 +317,7 @@ SwapControlSeam& SwapSeam()
 
 SwapControlSeam SetSwapControlSeam(SwapControlSeam seam)
 {
-    SwapControlSeam previous = std::move(SwapSeam());
-    SwapSeam() = std::move(seam);
-    return previous;
+    return std::exchange(SwapSeam(), std::move(seam));
 }
 
 NativeWindow GetCurrentDrawable()
