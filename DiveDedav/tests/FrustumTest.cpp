@@ -25,6 +25,12 @@ Matrix44f Sentinel()
     return m;
 }
 
+struct PerspectiveCase
+{
+    const char* name;
+    float fov, aspect, n, f;
+};
+
 // The expected matrix: all zero except the listed elements.
 struct Element
 {
@@ -69,18 +75,14 @@ TEST(MathEpsilon, IsOneHundredTimesTheSmallestNormalFloatAndCountsStrictlyBelowA
 
 TEST(Frustum, PerspectiveMatchesTheClosedForm)
 {
-    struct Case
-    {
-        const char* name;
-        float fov, aspect, n, f;
-    } cases[] = {
+    const PerspectiveCase cases[] = {
         {"defaults", 45.0f, 1.3333334f, 0.01f, 1000.0f},
         {"square, near 1, far 3", 90.0f, 1.0f, 1.0f, 3.0f},
         {"wide", 60.0f, 2.5f, 0.5f, 20.0f},
         {"far -1.0001 is an ordinary far plane", 45.0f, 1.0f, 1.0f, -1.0001f},
         {"negative near is used as given", 45.0f, 1.0f, -0.5f, 100.0f},
     };
-    for (const Case& c : cases)
+    for (const PerspectiveCase& c : cases)
     {
         // m[5] = 1 / tan(fov / 2), m[0] = m[5] / aspect, m[10] = -(f + n) / (f - n), m[14] = -2fn / (f - n).
         const double scale = 1.0 / std::tan(c.fov * M_PI / 360.0);
@@ -88,12 +90,16 @@ TEST(Frustum, PerspectiveMatchesTheClosedForm)
         Matrix44f m = Sentinel();
         ASSERT_TRUE(Ulvo::MakePerspectiveMatrix(c.fov, c.aspect, c.n, c.f, m)) << c.name;
         ExpectMatrix(m,
-                     {{0, scale / c.aspect}, {5, scale}, {10, -(f + n) / (f - n)}, {11, -1.0}, {14, -2.0 * f * n / (f - n)}},
+                     {{0, scale / c.aspect},
+                      {5, scale},
+                      {10, -(f + n) / (f - n)},
+                      {11, -1.0},
+                      {14, -2.0 * f * n / (f - n)}},
                      4e-6, c.name);
     }
 }
 
-TEST(Frustum, UnconnectedDefaultsAndTheSquareCaseGiveTheDocumentedValues)
+TEST(Frustum, DefaultsAndTheSquareCaseGiveTheirKnownValues)
 {
     Matrix44f m;
     ASSERT_TRUE(Ulvo::MakePerspectiveMatrix(45.0f, 1.3333334f, 0.01f, 1000.0f, m));
@@ -133,11 +139,7 @@ TEST(Frustum, OffCentreFrustumShiftsTheWindow)
 
 TEST(Frustum, DegenerateInputsAnswerFalseAndLeaveTheTargetUntouched)
 {
-    struct Case
-    {
-        const char* name;
-        float fov, aspect, n, f;
-    } cases[] = {
+    const PerspectiveCase cases[] = {
         {"aspect 0", 45.0f, 0.0f, 0.01f, 1000.0f},
         {"field of view 0", 0.0f, 1.3333334f, 0.01f, 1000.0f},
         {"near equals far", 45.0f, 1.0f, 1.0f, 1.0f},
@@ -147,7 +149,7 @@ TEST(Frustum, DegenerateInputsAnswerFalseAndLeaveTheTargetUntouched)
         {"near huge", 45.0f, 1.0f, 3e38f, 1.0f},
         {"aspect infinite", 45.0f, kInfinity, 0.01f, 1000.0f},
     };
-    for (const Case& c : cases)
+    for (const PerspectiveCase& c : cases)
     {
         Matrix44f m = Sentinel();
         EXPECT_FALSE(Ulvo::MakePerspectiveMatrix(c.fov, c.aspect, c.n, c.f, m)) << c.name;

@@ -1,4 +1,4 @@
-// The "Configuration" pane's pieces that need no window.
+// The "Configuration" pane's helpers that need no window.
 #include "Editor/DeviceResourcesCtrl.h"
 
 #include <gtest/gtest.h>
