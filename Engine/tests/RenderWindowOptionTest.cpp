@@ -2,32 +2,12 @@
 #include "Engine/RenderWindowOption.h"
 #include "support/ErrorText.h"
 #include "support/GraphicsTestDoubles.h"
+#include "support/RecordingInstrumenter.h"
 
 #include <algorithm>
 
 namespace
 {
-// Keeps what AddOption was given.
-class OptionRecorder : public Ulvo::Instrumenter
-{
-public:
-    Handle AddOption(const std::string& name, const std::vector<std::string>& options, int selected,
-                     std::function<void(int)> callback) override
-    {
-        m_Rows.push_back(Row{name, options, selected, std::move(callback)});
-        return &m_Rows.back();
-    }
-
-    struct Row
-    {
-        std::string label;
-        std::vector<std::string> options;
-        int selected;
-        std::function<void(int)> callback;
-    };
-    std::vector<Row> m_Rows;
-};
-
 class RenderWindowOptionTest : public UlvoTest::ConfigurationTest
 {
 protected:
@@ -48,7 +28,7 @@ protected:
                                                 [this] { ++m_iChanges; });
     }
 
-    OptionRecorder m_Instrumenter;
+    UlvoTest::RecordingInstrumenter m_Instrumenter;
     int m_iChanges = 0;
 };
 
@@ -57,7 +37,7 @@ TEST_F(RenderWindowOptionTest, NoWindowThrowsAndTouchesNothing)
     Ulvo::GFX::RenderWindow* target = reinterpret_cast<Ulvo::GFX::RenderWindow*>(&m_Instrumenter);
     EXPECT_EQ("No RenderWindow found. Please add one and retry.",
               UlvoTest::ErrorText<std::runtime_error>([&] { Add(&target); }));
-    EXPECT_TRUE(m_Instrumenter.m_Rows.empty());
+    EXPECT_TRUE(m_Instrumenter.Rows().empty());
     EXPECT_EQ(reinterpret_cast<Ulvo::GFX::RenderWindow*>(&m_Instrumenter), target);
     EXPECT_EQ(0, m_iChanges);
 }
@@ -71,12 +51,12 @@ TEST_F(RenderWindowOptionTest, OpensOnTheTargetsWindowAndSelectsItAtOnce)
 
     Ulvo::GFX::RenderWindow* target = windows[1];
     const Ulvo::Instrumenter::Handle handle = Add(&target);
-    ASSERT_EQ(1u, m_Instrumenter.m_Rows.size());
-    const OptionRecorder::Row& row = m_Instrumenter.m_Rows[0];
+    ASSERT_EQ(1u, m_Instrumenter.Rows().size());
+    const UlvoTest::InstrumentRow& row = m_Instrumenter.Row("Window");
     EXPECT_EQ(&row, handle);
-    EXPECT_EQ("Window", row.label);
-    EXPECT_EQ(names, row.options);
-    EXPECT_EQ(1, row.selected);
+    EXPECT_EQ("AddOption", row.m_sKind);
+    EXPECT_EQ(names, row.m_Options);
+    EXPECT_EQ(1, row.m_iSelected);
     EXPECT_EQ(windows[1], target);
     EXPECT_EQ(1, m_iChanges);
 }
@@ -91,7 +71,7 @@ TEST_F(RenderWindowOptionTest, TargetWithoutListedWindowGetsTheFirst)
         Ulvo::GFX::RenderWindow* target = start;
         m_iChanges = 0;
         Add(&target);
-        EXPECT_EQ(0, m_Instrumenter.m_Rows.back().selected);
+        EXPECT_EQ(0, m_Instrumenter.Rows().back().m_iSelected);
         EXPECT_EQ(windows[0], target);
         EXPECT_EQ(1, m_iChanges);
     }
@@ -102,7 +82,7 @@ TEST_F(RenderWindowOptionTest, PickingStoresTheWindowOrNull)
     const std::vector<Ulvo::GFX::RenderWindow*> windows = AddThreeWindows();
     Ulvo::GFX::RenderWindow* target = nullptr;
     Add(&target);
-    const std::function<void(int)> pick = m_Instrumenter.m_Rows[0].callback;
+    const std::function<void(int)> pick = m_Instrumenter.Rows()[0].m_Choose;
     struct Case
     {
         int index;
@@ -123,7 +103,7 @@ TEST_F(RenderWindowOptionTest, PickingStoresTheWindowOrNull)
     pick(3);
     EXPECT_EQ(nullptr, target);
     Ulvo::GFX::AddRenderWindowOption(m_Instrumenter, m_Configuration, "Window", &target, nullptr);
-    EXPECT_EQ(4u, m_Instrumenter.m_Rows.back().options.size());
+    EXPECT_EQ(4u, m_Instrumenter.Rows().back().m_Options.size());
     EXPECT_EQ(m_Configuration.GetRenderWindows()[0], target);
 }
 } // namespace
