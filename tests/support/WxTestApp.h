@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -79,6 +81,35 @@ inline void PumpEvents(int milliseconds = 300)
         wxTheApp->ProcessIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// Lets the toolkit and the X server handle what is pending until the condition holds or
+// the deadline passes; returns whether the condition holds.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    for (;;)
+    {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
+// the running test instead of a dialog.
+inline void FailOnToolkitAsserts()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
+                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
+    });
 }
 
 // The whole screen of the X server as an image (through xwd and ImageMagick), also saved
