@@ -6,6 +6,8 @@
 namespace UlvoEditor
 {
 // T only selects how the initial value is written ("%f" for float, decimal otherwise).
+// The increment is the step; a step of 0 or less, which the native control refuses,
+// steps by 1 (0.001 for float).
 template <typename T>
 class MySpinCtrlT : public wxSpinCtrlDouble
 {
