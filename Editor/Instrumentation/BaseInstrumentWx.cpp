@@ -36,6 +36,14 @@ void AssignText(std::wstring& member, const wxString& text)
     member = text.ToStdWstring();
 }
 
+wxTextCtrl* AddTextControl(wxWindow* widget, wxSizer* sizer, const wxString& text, const wxSize& size, long style,
+                           const wxValidator& validator)
+{
+    wxTextCtrl* control = new wxTextCtrl(widget, wxID_ANY, text, wxDefaultPosition, size, style, validator, "text");
+    sizer->Add(control, 1, wxALL | wxEXPAND, 5);
+    return control;
+}
+
 void AddOwnCaption(wxWindow* widget, wxSizer* sizer, const std::string& name)
 {
     wxStaticText* caption =

@@ -4,7 +4,9 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/string.h>
+#include <wx/textctrl.h>
 
+#include <functional>
 #include <string>
 
 namespace UlvoEditor
@@ -36,6 +38,21 @@ std::string FromWxString(const wxString& text);
 // Stores a text control's text into a narrow (UTF-8) or wide member.
 void AssignText(std::string& member, const wxString& text);
 void AssignText(std::wstring& member, const wxString& text);
+
+// A widget's text control ("text") with the given text, size, style and validator, in
+// the widget's sizer with proportion 1, expanding, 5 pixels around it.
+wxTextCtrl* AddTextControl(wxWindow* widget, wxSizer* sizer, const wxString& text, const wxSize& size, long style,
+                           const wxValidator& validator = wxDefaultValidator);
+
+// A text widget's answer to a change of its text: the whole text into the member, then
+// the callback if there is one.
+template <typename S>
+void StoreText(S& member, const wxTextCtrl& text, const std::function<void()>& callback)
+{
+    AssignText(member, text.GetValue());
+    if (callback)
+        callback();
+}
 
 // The caption a widget shows itself (the numeric fields of vectors and matrices, the
 // channels of colours): a static text ("staticText") with the name, centred, 5 pixels

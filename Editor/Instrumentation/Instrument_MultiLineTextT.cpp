@@ -18,11 +18,9 @@ Instrument_MultiLineTextT<S>::Instrument_MultiLineTextT(wxWindow* parent, const 
     , m_Callback(std::move(callback))
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
-    m_pText = new wxTextCtrl(this, wxID_ANY, ToWxString(*value), wxDefaultPosition, wxSize(60, 250), wxTE_MULTILINE,
-                             wxDefaultValidator, "text");
+    m_pText = AddTextControl(this, sizer, ToWxString(*value), wxSize(60, 250), wxTE_MULTILINE);
     // Where the face is missing, fontconfig's nearest match draws the text.
     m_pText->SetFont(wxFont(wxFontInfo().FaceName(_("Courier New"))));
-    sizer->Add(m_pText, 1, wxALL | wxEXPAND, 5);
     SetSizer(sizer);
     m_pText->Bind(wxEVT_TEXT, &Instrument_MultiLineTextT::OnTextChanged, this);
     m_pText->Bind(wxEVT_CHAR, &Instrument_MultiLineTextT::OnSelectAllKey, this);
@@ -31,9 +29,7 @@ Instrument_MultiLineTextT<S>::Instrument_MultiLineTextT(wxWindow* parent, const 
 template <typename S>
 void Instrument_MultiLineTextT<S>::OnTextChanged(wxCommandEvent& /*event*/)
 {
-    AssignText(*m_pValue, m_pText->GetValue());
-    if (m_Callback)
-        m_Callback();
+    StoreText(*m_pValue, *m_pText, m_Callback);
 }
 
 template <typename S>

@@ -14,9 +14,7 @@ Instrument_StringT<S>::Instrument_StringT(wxWindow* parent, const std::string& n
     , m_Callback(std::move(callback))
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
-    m_pText = new wxTextCtrl(this, wxID_ANY, ToWxString(*value), wxDefaultPosition, wxDefaultSize, wxTE_RIGHT,
-                             wxDefaultValidator, "text");
-    sizer->Add(m_pText, 1, wxALL | wxEXPAND, 5);
+    m_pText = AddTextControl(this, sizer, ToWxString(*value), wxDefaultSize, wxTE_RIGHT);
     SetSizer(sizer);
     m_pText->Bind(wxEVT_TEXT, &Instrument_StringT::OnTextChanged, this);
 }
@@ -24,9 +22,7 @@ Instrument_StringT<S>::Instrument_StringT(wxWindow* parent, const std::string& n
 template <typename S>
 void Instrument_StringT<S>::OnTextChanged(wxCommandEvent& /*event*/)
 {
-    AssignText(*m_pValue, m_pText->GetValue());
-    if (m_Callback)
-        m_Callback();
+    StoreText(*m_pValue, *m_pText, m_Callback);
 }
 
 template class Instrument_StringT<std::string>;

@@ -53,9 +53,7 @@ Instrument_ValueT<T>::Instrument_ValueT(wxWindow* parent, const std::string& nam
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
     if (ownCaption)
         AddOwnCaption(this, sizer, name);
-    m_pText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_RIGHT, m_Validator,
-                             "text");
-    sizer->Add(m_pText, 1, wxALL | wxEXPAND, 5);
+    m_pText = AddTextControl(this, sizer, wxEmptyString, wxDefaultSize, wxTE_RIGHT, m_Validator);
     SetSizer(sizer);
     m_pText->Bind(wxEVT_TEXT, &Instrument_ValueT::OnTextChanged, this);
     m_pText->Bind(wxEVT_MOUSEWHEEL, &Instrument_ValueT::OnMouseWheel, this);

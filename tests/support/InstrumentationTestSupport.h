@@ -9,6 +9,7 @@
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -46,6 +47,15 @@ inline wxTextCtrl* TextOf(void* handle)
     return texts.empty() ? nullptr : texts.front();
 }
 
+// The captions that a widget shows itself ("X:", "R0C1", "G:"), in creation order.
+inline std::vector<std::string> OwnCaptions(void* handle)
+{
+    std::vector<std::string> captions;
+    for (wxStaticText* caption : Descendants<wxStaticText>(WindowOf(handle)))
+        captions.push_back(caption->GetLabel().utf8_string());
+    return captions;
+}
+
 // A wheel step over the target as the toolkit delivers it, with the given modifier keys
 // (wxMOD_CONTROL, wxMOD_SHIFT); returns whether a handler consumed it.
 inline bool InjectWheel(wxWindow* target, int rotation, int modifiers)
@@ -62,14 +72,29 @@ inline bool InjectWheel(wxWindow* target, int rotation, int modifiers)
     return target->GetEventHandler()->ProcessEvent(wheel);
 }
 
-// Counts the change callbacks of one parameter.
-struct CallCounter
+// One parameter of type T, offered through the given add operation; counts its callbacks.
+template <typename T>
+struct OneParameter : Ulvo::Instrumentable
 {
-    int m_iCalls = 0;
-    std::function<void()> Callback()
+    using AddOperation = std::function<void*(Ulvo::Instrumenter&, T*, std::function<void()>)>;
+
+    OneParameter(T value, AddOperation add) : m_Value(value), m_Add(std::move(add)) {}
+    void Instrument(Ulvo::Instrumenter& instrumenter) override
     {
-        return [this] { ++m_iCalls; };
+        m_Handle = m_Add(instrumenter, &m_Value, [this] { ++m_iCalls; });
     }
+
+    T m_Value;
+    AddOperation m_Add;
+    int m_iCalls = 0;
+    void* m_Handle = nullptr;
+};
+
+// Tests of widgets: an assertion of the toolkit fails the test.
+class WidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FailOnToolkitAsserts(); }
 };
 
 // A shown top-level frame whose client area is filled by a parameter panel. The frame

@@ -17,6 +17,7 @@ namespace
 
 using Handle = Ulvo::Instrumenter::Handle;
 using UlvoTest::Descendants;
+using UlvoTest::OwnCaptions;
 using UlvoTest::TextOf;
 using UlvoTest::WaitUntil;
 using UlvoTest::WindowOf;
@@ -163,20 +164,7 @@ std::vector<std::string> FieldTexts(Handle handle)
     return texts;
 }
 
-// The captions a composite widget shows itself, in creation order.
-std::vector<std::string> OwnCaptions(Handle handle)
-{
-    std::vector<std::string> captions;
-    for (wxStaticText* caption : Descendants<wxStaticText>(WindowOf(handle)))
-        captions.push_back(Label(caption));
-    return captions;
-}
-
-class PanelTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { UlvoTest::FailOnToolkitAsserts(); }
-};
+using PanelTest = UlvoTest::WidgetTest;
 
 TEST_F(PanelTest, EveryRowShowsItsCaptionBesideItsWidget)
 {
@@ -470,20 +458,6 @@ TEST_F(PanelTest, ControlASelectsAllOfAMultiLineText)
     EXPECT_TRUE(object.m_Seen.empty());
 }
 
-// One numeric member of type T in a pane of its own.
-template <typename T>
-struct OneValue : Ulvo::Instrumentable
-{
-    explicit OneValue(T initial) : m_Value(initial) {}
-    void Instrument(Ulvo::Instrumenter& in) override
-    {
-        m_Handle = in.AddValue("Value", &m_Value, [this] { ++m_iCalls; });
-    }
-    T m_Value;
-    int m_iCalls = 0;
-    Handle m_Handle = nullptr;
-};
-
 enum class Kind
 {
     Float,
@@ -506,7 +480,9 @@ template <typename T>
 void CheckWheel(const WheelCase& wheel)
 {
     UlvoTest::PanelFrame frame;
-    OneValue<T> object(static_cast<T>(wheel.start));
+    UlvoTest::OneParameter<T> object(static_cast<T>(wheel.start), [](Ulvo::Instrumenter& in, T* value, auto callback) {
+        return in.AddValue("Value", value, callback);
+    });
     frame.Show(object);
     EXPECT_TRUE(UlvoTest::InjectWheel(TextOf(object.m_Handle), wheel.rotation, wheel.modifiers));
     EXPECT_EQ(static_cast<T>(wheel.expected), object.m_Value);

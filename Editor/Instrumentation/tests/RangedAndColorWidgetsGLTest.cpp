@@ -57,17 +57,12 @@ void ChangeSpin(wxSpinCtrlDouble* spin, double value)
 
 // One ranged member of type T in a pane of its own.
 template <typename T>
-struct OneRanged : Ulvo::Instrumentable
+UlvoTest::OneParameter<T> OneRanged(T value, T minimum, T maximum, T step)
 {
-    OneRanged(T value, T minimum, T maximum, T step) : m_Value(value), m_Min(minimum), m_Max(maximum), m_Step(step) {}
-    void Instrument(Ulvo::Instrumenter& in) override
-    {
-        m_Handle = in.AddRangedValue("Ranged", &m_Value, m_Min, m_Max, m_Step, [this] { ++m_iCalls; });
-    }
-    T m_Value, m_Min, m_Max, m_Step;
-    int m_iCalls = 0;
-    Handle m_Handle = nullptr;
-};
+    return UlvoTest::OneParameter<T>(value, [=](Ulvo::Instrumenter& in, T* member, auto callback) {
+        return in.AddRangedValue("Ranged", member, minimum, maximum, step, callback);
+    });
+}
 
 enum class Kind
 {
@@ -94,16 +89,14 @@ struct RangedCase
     double expected;
 };
 
-class RangedTest : public ::testing::Test
+class RangedTest : public UlvoTest::WidgetTest
 {
 protected:
-    void SetUp() override { UlvoTest::FailOnToolkitAsserts(); }
-
     template <typename T>
     void Check(const RangedCase& c)
     {
         UlvoTest::PanelFrame frame;
-        OneRanged<T> object(T(c.value), T(c.minimum), T(c.maximum), T(c.step));
+        auto object = OneRanged<T>(T(c.value), T(c.minimum), T(c.maximum), T(c.step));
         frame.Show(object);
         wxSlider* slider = SliderOf(object.m_Handle);
         wxSpinCtrlDouble* spin = SpinOf(object.m_Handle);
@@ -177,7 +170,7 @@ TEST_F(RangedTest, SliderPositionsSpinChangesAndWheelStepsStayInRange)
 TEST_F(RangedTest, AKeyOnTheSliderStepsTheMemberOnce)
 {
     UlvoTest::PanelFrame frame;
-    OneRanged<int> object(37, 20, 50, 2);
+    auto object = OneRanged<int>(37, 20, 50, 2);
     frame.Show(object);
     wxSlider* slider = SliderOf(object.m_Handle);
     wxUIActionSimulator simulator;
@@ -198,7 +191,7 @@ template <typename T>
 void CheckWithoutStep(T step, T value, T spinValue)
 {
     UlvoTest::PanelFrame frame;
-    OneRanged<T> object(value, T(0), T(100), step);
+    auto object = OneRanged<T>(value, T(0), T(100), step);
     frame.Show(object);
     EXPECT_FALSE(SliderOf(object.m_Handle)->IsEnabled());
     ChangeSpin(SpinOf(object.m_Handle), static_cast<double>(spinValue));
@@ -221,16 +214,14 @@ TEST_F(RangedTest, AStepOfZeroOrLessDisablesOnlyTheSlider)
 
 // One colour of type V in a pane of its own.
 template <typename V>
-struct OneColour : Ulvo::Instrumentable
+struct OneColour : UlvoTest::OneParameter<V>
 {
-    explicit OneColour(V value) : m_Value(value) {}
-    void Instrument(Ulvo::Instrumenter& in) override
+    explicit OneColour(V value)
+        : UlvoTest::OneParameter<V>(value, [](Ulvo::Instrumenter& in, V* member, auto callback) {
+            return in.AddColor("Colour", member, callback);
+        })
     {
-        m_Handle = in.AddColor("Colour", &m_Value, [this] { ++m_iCalls; });
     }
-    V m_Value;
-    int m_iCalls = 0;
-    Handle m_Handle = nullptr;
 };
 
 wxColourPickerCtrl* PickerOf(Handle handle)
@@ -246,20 +237,7 @@ void Pick(wxColourPickerCtrl* picker, const wxColour& colour)
     picker->GetEventHandler()->ProcessEvent(picked);
 }
 
-std::vector<std::string> Captions(Handle handle)
-{
-    std::vector<std::string> captions;
-    for (wxWindow* window : Descendants<wxWindow>(WindowOf(handle)))
-        if (window->GetName() == "staticText")
-            captions.push_back(window->GetLabel().utf8_string());
-    return captions;
-}
-
-class ColourTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { UlvoTest::FailOnToolkitAsserts(); }
-};
+using ColourTest = UlvoTest::WidgetTest;
 
 TEST_F(ColourTest, ThePickerShowsTheMemberAsBytes)
 {
@@ -269,7 +247,7 @@ TEST_F(ColourTest, ThePickerShowsTheMemberAsBytes)
         frame.Show(object);
         EXPECT_EQ(wxColour(255, 127, 0, 255), PickerOf(object.m_Handle)->GetColour());
         EXPECT_EQ("colourpicker", PickerOf(object.m_Handle)->GetName().utf8_string());
-        EXPECT_EQ((std::vector<std::string>{"R:", "G:", "B:"}), Captions(object.m_Handle));
+        EXPECT_EQ((std::vector<std::string>{"R:", "G:", "B:"}), UlvoTest::OwnCaptions(object.m_Handle));
         const auto sliders = Descendants<wxSlider>(WindowOf(object.m_Handle));
         ASSERT_EQ(3u, sliders.size());
         EXPECT_EQ(1000, sliders[0]->GetMax());
@@ -282,7 +260,7 @@ TEST_F(ColourTest, ThePickerShowsTheMemberAsBytes)
         OneColour<Ulvo::VectorT<int, 4>> object(Ulvo::VectorT<int, 4>{{300, -4, 40, 128}});
         frame.Show(object);
         EXPECT_EQ(wxColour(255, 0, 40, 128), PickerOf(object.m_Handle)->GetColour());
-        EXPECT_EQ((std::vector<std::string>{"R:", "G:", "B:", "A:"}), Captions(object.m_Handle));
+        EXPECT_EQ((std::vector<std::string>{"R:", "G:", "B:", "A:"}), UlvoTest::OwnCaptions(object.m_Handle));
         EXPECT_EQ((Ulvo::VectorT<int, 4>{{300, -4, 40, 128}}), object.m_Value);
         EXPECT_EQ(255, Descendants<wxSlider>(WindowOf(object.m_Handle))[0]->GetMax());
         EXPECT_EQ(0, object.m_iCalls);
