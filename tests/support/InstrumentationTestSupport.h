@@ -133,8 +133,8 @@ public:
         m_pFrame->Layout();
         m_pFrame->Show();
         m_pFrame->Raise();
-        EXPECT_TRUE(WaitUntil([this] { return m_pFrame->IsShownOnScreen(); }));
-        PumpEvents(100);
+        EXPECT_TRUE(WaitUntil(
+            [this] { return m_pFrame->IsShownOnScreen() && m_pPanel->GetSize() == m_pFrame->GetClientSize(); }));
     }
 
     UlvoEditor::Instrumentation::InstrumenterWxPanel& Panel() { return *m_pPanel; }

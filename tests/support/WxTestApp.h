@@ -123,6 +123,21 @@ inline wxImage TakeScreenshot(const std::string& name)
     return wxImage(wxString(png), wxBITMAP_TYPE_PNG);
 }
 
+// Takes screenshots until one shows what the check looks for (the toolkit draws a moment
+// after a window is shown) or the deadline passes; returns the last one.
+inline wxImage TakeScreenshotWhen(const std::string& name, const std::function<bool(const wxImage&)>& check,
+                                  int timeoutMilliseconds = 5000)
+{
+    wxImage screen;
+    WaitUntil(
+        [&] {
+            screen = TakeScreenshot(name);
+            return screen.IsOk() && check(screen);
+        },
+        timeoutMilliseconds);
+    return screen;
+}
+
 inline int CountColours(const wxImage& image, const wxRect& area)
 {
     std::set<unsigned long> colours;

@@ -339,8 +339,13 @@ TEST_F(PanelTest, RefreshChangesNothingShown)
     std::vector<std::vector<std::string>> shown;
     for (const Row& row : object.m_Rows)
         shown.push_back(FieldTexts(row.handle));
+    bool painted = false;
+    frame.Panel().Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    });
     frame.Panel().Refresh();
-    UlvoTest::PumpEvents(50);
+    ASSERT_TRUE(WaitUntil([&painted] { return painted; }));
     for (size_t r = 0; r < object.m_Rows.size(); ++r)
         EXPECT_EQ(shown[r], FieldTexts(object.m_Rows[r].handle));
     EXPECT_EQ(0, object.TotalCalls());
@@ -536,13 +541,15 @@ TEST_F(PanelTest, ScrolledPanelHoldsTheParameterPanelAndScreenshotShowsEveryWidg
     scrolled->m_pInstrumenter->InstrumentObject(object);
     pane->Show();
     ASSERT_TRUE(WaitUntil([pane] { return pane->IsShownOnScreen(); }));
-    UlvoTest::PumpEvents(300);
     // The rows are taller than the pane: it scrolls.
-    EXPECT_GT(scrolled->GetVirtualSize().GetHeight(), scrolled->GetClientSize().GetHeight());
+    ASSERT_TRUE(WaitUntil(
+        [scrolled] { return scrolled->GetVirtualSize().GetHeight() > scrolled->GetClientSize().GetHeight(); }));
 
-    const wxImage screen = UlvoTest::TakeScreenshot("InstrumenterPanel");
+    // Captions, fields and their texts draw in many colours; an undrawn pane has one.
+    const wxRect area = pane->GetScreenRect().Intersect(wxRect(0, 0, 1280, 1024));
+    const wxImage screen = UlvoTest::TakeScreenshotWhen(
+        "InstrumenterPanel", [&area](const wxImage& image) { return UlvoTest::CountColours(image, area) > 32; });
     ASSERT_TRUE(screen.IsOk());
-    const wxRect area = pane->GetScreenRect().Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
     EXPECT_GT(UlvoTest::CountColours(screen, area), 32);
     EXPECT_EQ(0, object.TotalCalls());
     pane->Destroy();

@@ -340,14 +340,15 @@ TEST_F(ColourTest, ScreenshotShowsSlidersSpinsAndPickers)
     UlvoTest::PanelFrame frame(wxSize(700, 600));
     RangesAndColours object;
     frame.Show(object);
-    UlvoTest::PumpEvents(200);
-    const wxImage screen = UlvoTest::TakeScreenshot("RangedAndColourWidgets");
-    ASSERT_TRUE(screen.IsOk());
     // The orange picker's swatch shows the member's colour.
     const wxRect swatch = Descendants<wxColourPickerCtrl>(&frame.Panel())[0]->GetScreenRect();
     const wxPoint centre(swatch.GetLeft() + swatch.GetWidth() / 2, swatch.GetTop() + swatch.GetHeight() / 2);
-    EXPECT_EQ(255, screen.GetRed(centre.x, centre.y));
-    EXPECT_EQ(127, screen.GetGreen(centre.x, centre.y));
-    EXPECT_EQ(0, screen.GetBlue(centre.x, centre.y));
+    const auto orange = [centre](const wxImage& image) {
+        return image.GetRed(centre.x, centre.y) == 255 && image.GetGreen(centre.x, centre.y) == 127 &&
+               image.GetBlue(centre.x, centre.y) == 0;
+    };
+    const wxImage screen = UlvoTest::TakeScreenshotWhen("RangedAndColourWidgets", orange);
+    ASSERT_TRUE(screen.IsOk());
+    EXPECT_TRUE(orange(screen));
 }
 } // namespace
