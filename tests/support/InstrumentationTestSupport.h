@@ -115,7 +115,7 @@ public:
     {
         wxFrame* frame = m_pFrame;
         frame->Destroy();
-        WaitUntil([frame] { return wxTopLevelWindows.Find(frame) == nullptr; });
+        WaitFor([frame] { return wxTopLevelWindows.Find(frame) == nullptr; });
     }
 
     // Instruments the object, shows the frame and waits until it is on the screen.
@@ -133,7 +133,7 @@ public:
         m_pFrame->Layout();
         m_pFrame->Show();
         m_pFrame->Raise();
-        EXPECT_TRUE(WaitUntil(
+        EXPECT_TRUE(WaitFor(
             [this] { return m_pFrame->IsShownOnScreen() && m_pPanel->GetSize() == m_pFrame->GetClientSize(); }));
     }
 
@@ -155,6 +155,6 @@ inline bool ClickInto(wxWindow* control)
     const wxRect area = control->GetScreenRect();
     simulator.MouseMove(area.GetLeft() + area.GetWidth() / 2, area.GetTop() + area.GetHeight() / 2);
     simulator.MouseClick();
-    return WaitUntil([control] { return wxWindow::FindFocus() == control; });
+    return WaitFor([control] { return wxWindow::FindFocus() == control; });
 }
 } // namespace UlvoTest

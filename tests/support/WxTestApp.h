@@ -83,9 +83,10 @@ inline void PumpEvents(int milliseconds = 300)
     }
 }
 
-// Lets the toolkit and the X server handle what is pending until the condition holds or
-// the deadline passes; returns whether the condition holds.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
+// Lets the toolkit handle events until the condition holds or the time is up; returns
+// whether it holds. Tests wait on what they expect rather than for a fixed time.
+template <typename Condition>
+bool WaitFor(Condition&& condition, int timeoutMilliseconds = 3000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     for (;;)
@@ -97,19 +98,8 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMillise
             return true;
         if (std::chrono::steady_clock::now() >= end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-}
-
-// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
-// the running test instead of a dialog.
-inline void FailOnToolkitAsserts()
-{
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
-                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
-    });
 }
 
 // The whole screen of the X server as an image (through xwd and ImageMagick), also saved
@@ -129,7 +119,7 @@ inline wxImage TakeScreenshotWhen(const std::string& name, const std::function<b
                                   int timeoutMilliseconds = 5000)
 {
     wxImage screen;
-    WaitUntil(
+    WaitFor(
         [&] {
             screen = TakeScreenshot(name);
             return screen.IsOk() && check(screen);
@@ -146,5 +136,16 @@ inline int CountColours(const wxImage& image, const wxRect& area)
             colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
                            (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
     return static_cast<int>(colours.size());
+}
+
+// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
+// the running test instead of a dialog.
+inline void FailOnToolkitAsserts()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
+                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
+    });
 }
 } // namespace UlvoTest

@@ -19,7 +19,7 @@ using Handle = Ulvo::Instrumenter::Handle;
 using UlvoTest::Descendants;
 using UlvoTest::OwnCaptions;
 using UlvoTest::TextOf;
-using UlvoTest::WaitUntil;
+using UlvoTest::WaitFor;
 using UlvoTest::WindowOf;
 
 // The parameters of every kind the panel builds here, with values worth showing.
@@ -295,7 +295,7 @@ TEST_F(PanelTest, WideningThePaneWidensOnlyTheWidgetColumn)
     const int widgetWidth = widget->GetSize().GetWidth();
 
     frame.Frame().SetSize(frame.Frame().GetSize() + wxSize(200, 0));
-    ASSERT_TRUE(WaitUntil([&] { return grid->GetColWidths()[1] != before[1]; }));
+    ASSERT_TRUE(WaitFor([&] { return grid->GetColWidths()[1] != before[1]; }));
 
     EXPECT_EQ(before[0], grid->GetColWidths()[0]);
     EXPECT_EQ(before[1] + 200, grid->GetColWidths()[1]);
@@ -345,7 +345,7 @@ TEST_F(PanelTest, RefreshChangesNothingShown)
         event.Skip();
     });
     frame.Panel().Refresh();
-    ASSERT_TRUE(WaitUntil([&painted] { return painted; }));
+    ASSERT_TRUE(WaitFor([&painted] { return painted; }));
     for (size_t r = 0; r < object.m_Rows.size(); ++r)
         EXPECT_EQ(shown[r], FieldTexts(object.m_Rows[r].handle));
     EXPECT_EQ(0, object.TotalCalls());
@@ -411,9 +411,9 @@ TEST_F(PanelTest, TypedKeysReachTheMemberOneByOne)
         ASSERT_TRUE(UlvoTest::ClickInto(text));
         wxUIActionSimulator simulator;
         simulator.Char('1');
-        ASSERT_TRUE(WaitUntil([&] { return object.m_Seen.size() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return object.m_Seen.size() == 1; }));
         simulator.Char('2');
-        ASSERT_TRUE(WaitUntil([&] { return object.m_Seen.size() == 2; }));
+        ASSERT_TRUE(WaitFor([&] { return object.m_Seen.size() == 2; }));
         EXPECT_EQ((std::vector<std::string>{"1", "12"}), object.m_Seen);
     }
 }
@@ -428,11 +428,11 @@ TEST_F(PanelTest, ClearingANumericFieldKeepsTheMemberAndStillCallsBack)
     text->SelectAll();
     wxUIActionSimulator simulator;
     simulator.Char(WXK_BACK);
-    ASSERT_TRUE(WaitUntil([&] { return text->GetValue().empty(); }));
-    ASSERT_TRUE(WaitUntil([&] { return object.m_Seen.size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return text->GetValue().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return object.m_Seen.size() == 1; }));
     EXPECT_EQ(2.5f, object.fNumber);
     simulator.Char('4');
-    ASSERT_TRUE(WaitUntil([&] { return object.m_Seen.size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return object.m_Seen.size() == 2; }));
     EXPECT_EQ(4.0f, object.fNumber);
 }
 
@@ -454,7 +454,7 @@ TEST_F(PanelTest, ControlASelectsAllOfAMultiLineText)
 
     wxUIActionSimulator simulator;
     simulator.KeyDown('A', wxMOD_CONTROL);
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(WaitFor([&] {
         text->GetSelection(&from, &to);
         return from == 0 && to == text->GetLastPosition();
     }));
@@ -540,9 +540,9 @@ TEST_F(PanelTest, ScrolledPanelHoldsTheParameterPanelAndScreenshotShowsEveryWidg
     Everything object;
     scrolled->m_pInstrumenter->InstrumentObject(object);
     pane->Show();
-    ASSERT_TRUE(WaitUntil([pane] { return pane->IsShownOnScreen(); }));
+    ASSERT_TRUE(WaitFor([pane] { return pane->IsShownOnScreen(); }));
     // The rows are taller than the pane: it scrolls.
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(WaitFor(
         [scrolled] { return scrolled->GetVirtualSize().GetHeight() > scrolled->GetClientSize().GetHeight(); }));
 
     // Captions, fields and their texts draw in many colours; an undrawn pane has one.
@@ -553,6 +553,6 @@ TEST_F(PanelTest, ScrolledPanelHoldsTheParameterPanelAndScreenshotShowsEveryWidg
     EXPECT_GT(UlvoTest::CountColours(screen, area), 32);
     EXPECT_EQ(0, object.TotalCalls());
     pane->Destroy();
-    WaitUntil([pane] { return wxTopLevelWindows.Find(pane) == nullptr; });
+    WaitFor([pane] { return wxTopLevelWindows.Find(pane) == nullptr; });
 }
 } // namespace

@@ -18,7 +18,7 @@ namespace
 
 using Handle = Ulvo::Instrumenter::Handle;
 using UlvoTest::Descendants;
-using UlvoTest::WaitUntil;
+using UlvoTest::WaitFor;
 using UlvoTest::WindowOf;
 
 wxSlider* SliderOf(Handle handle)
@@ -177,9 +177,9 @@ TEST_F(RangedTest, AKeyOnTheSliderStepsTheMemberOnce)
     const wxRect area = frame.Frame().GetScreenRect();
     simulator.MouseMove(area.GetLeft() + 5, area.GetBottom() - 5);
     slider->SetFocus();
-    ASSERT_TRUE(WaitUntil([slider] { return wxWindow::FindFocus() == slider; }));
+    ASSERT_TRUE(WaitFor([slider] { return wxWindow::FindFocus() == slider; }));
     simulator.Char(WXK_RIGHT);
-    ASSERT_TRUE(WaitUntil([&] { return object.m_Value != 37; }));
+    ASSERT_TRUE(WaitFor([&] { return object.m_Value != 37; }));
     EXPECT_EQ(38, object.m_Value);
     EXPECT_EQ(19, slider->GetValue());
     EXPECT_EQ(38.0, SpinOf(object.m_Handle)->GetValue());
