@@ -26,6 +26,14 @@ struct Row
 
 // Every filter the plug-in registers, with its record.
 const std::vector<Row> FilterRows = {
+    {"OpenGL.Texture.Flipper", "FilterTextureFlipper", "OpenGL;Texture;Flip", "For flipping between two textures",
+     "src\\FilterTextureFlipper.cpp"},
+    {"OpenGL.Texture.GenerateMipMap", "FilterTextureGenerateMipMap", "OpenGL;Texture;MipMap",
+     "For explicit mipmap generation", "src\\FilterTextureGenerateMipMap.cpp"},
+    {"OpenGL.Texture.Size", "FilterTextureSize", "OpenGL;Texture;Size", "For retrieving the size of an OpenGL texture",
+     "src\\FilterTextureSize.cpp"},
+    {"OpenGL.Texture3D.Size", "FilterTextureSize3D", "OpenGL;Texture;Texture3D;Size",
+     "For retrieving the size of an OpenGL 3D texture", "src\\FilterTextureSize3D.cpp"},
 };
 
 // Every control-flow filter it registers by name: {id, class}.

@@ -6,6 +6,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/Edge.h"
 #include "DiveDedav/File.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/FilterRegistry.h"
@@ -276,6 +277,26 @@ protected:
             if (entry.first->GetTypeName() == type)
                 return std::dynamic_pointer_cast<F>(entry.first);
         throw std::logic_error("no filter of type " + type);
+    }
+
+    // The filter at the other end of the first edge of the port (a loaded graph's sources and
+    // probes are found this way).
+    template <typename F = Filter>
+    std::shared_ptr<F> Neighbour(const Filter& filter, const std::string& port) const
+    {
+        const PortHandle<Port> handle = FindPort(filter, port);
+        const std::vector<std::shared_ptr<Edge>> edges = m_pBlueprint->GetEdgesOfPort(handle);
+        if (edges.empty())
+            throw std::logic_error("no edge at " + port);
+        const PortHandle<Port>& other =
+            edges.front()->GetSource() == handle ? edges.front()->GetDestination() : edges.front()->GetSource();
+        Blueprint::FilterMap filters;
+        Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+        for (const auto& entry : filters)
+            if (static_cast<PortOwner*>(entry.first.get()) == other.GetOwner())
+                return std::dynamic_pointer_cast<F>(entry.first);
+        throw std::logic_error("no filter at the other end of " + port);
     }
 
     // The element names under "UserData" of the saved filter of the type, in document order.
