@@ -33,8 +33,7 @@ FilterRegistrar::FilterRegistrar(const FilterDesc& desc)
     GetLibraryFilterDescs().push_back(desc);
 }
 
-ControlFlowFilterRegistrar::ControlFlowFilterRegistrar(
-    const std::string& name, std::function<ControlFlowFilter*(Core&, const std::string&)> factory)
+ControlFlowFilterRegistrar::ControlFlowFilterRegistrar(const std::string& name, ControlFlowFilterEntry::Factory factory)
 {
     GetLibraryControlFlowFilters().push_back({name, std::move(factory)});
 }

@@ -1,4 +1,4 @@
-// Static registration of a library's filters: the record list, the control-flow filter list and their registrars.
+// Static registration of a library's filters and control-flow filters: their lists and registrars.
 #pragma once
 
 #include "DiveDedav/Core.h"
@@ -25,8 +25,9 @@ ULVO_LIBRARY_LOCAL std::vector<FilterDesc>& GetLibraryFilterDescs();
 // A control-flow filter registered by name and factory, without a record.
 struct ControlFlowFilterEntry
 {
+    using Factory = std::function<ControlFlowFilter*(Core&, const std::string&)>;
     std::string m_sName;
-    std::function<ControlFlowFilter*(Core&, const std::string&)> m_Factory;
+    Factory m_Factory;
 };
 
 // This library's control-flow filters, filled like the record list.
@@ -51,7 +52,7 @@ public:
 class ULVO_LIBRARY_LOCAL ControlFlowFilterRegistrar
 {
 public:
-    ControlFlowFilterRegistrar(const std::string& name, std::function<ControlFlowFilter*(Core&, const std::string&)> factory);
+    ControlFlowFilterRegistrar(const std::string& name, ControlFlowFilterEntry::Factory factory);
 };
 
 // The factory of every filter: a new T made with the core and the registered name.
@@ -62,7 +63,7 @@ FilterDesc::Factory MakeFilterFactory()
 }
 
 template <typename T>
-std::function<ControlFlowFilter*(Core&, const std::string&)> MakeControlFlowFilterFactory()
+ControlFlowFilterEntry::Factory MakeControlFlowFilterFactory()
 {
     return [](Core& core, const std::string& name) -> ControlFlowFilter* { return new T(core, name); };
 }

@@ -20,7 +20,7 @@ protected:
     {
         m_Filter.AddPort(m_hFirst, MakeNumberPort(PortType::Receiving, "First"));
         m_Filter.AddPort(m_hSecond, MakeNumberPort(PortType::Receiving, "Second"));
-        m_Filter.AddPort(m_hFlag, std::unique_ptr<Port>(new SimplePortT<bool>(PortSettings(PortType::Receiving, "Flag"))));
+        m_Filter.AddPort(m_hFlag, std::make_unique<SimplePortT<bool>>(PortSettings(PortType::Receiving, "Flag")));
     }
 
     Ulvo::Core m_Core;

@@ -102,9 +102,10 @@ TEST_F(ShadersGLTest, TheFolderWalkBuildsBothKindsAndReportsFileAndLineOfABroken
         UlvoTest::ErrorText<std::runtime_error>([&] { BuildFolderProgram(root / "Broken"); });
     EXPECT_NE(std::string::npos, text.find(Ulvo::Platform::PathFromWide(broken).string() + ":4(")) << text;
 
-    tree.Write("Content/Shader/Mismatch/Mismatch.vert", "#version 430 core\n"
-                                                        "out vec2 Texel;\n"
-                                                        "void main() { Texel = vec2(0.0); gl_Position = vec4(0.0); }\n");
+    tree.Write("Content/Shader/Mismatch/Mismatch.vert",
+               "#version 430 core\n"
+               "out vec2 Texel;\n"
+               "void main() { Texel = vec2(0.0); gl_Position = vec4(0.0); }\n");
     tree.Write("Content/Shader/Mismatch/Mismatch.frag", "#version 430 core\n"
                                                         "in vec3 Texel;\n"
                                                         "out vec4 Color;\n"

@@ -188,9 +188,9 @@ protected:
     {
         Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
         auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core);
-        configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
-                                Ulvo::GFX::RenderDevicePtr(new Ulvo::OpenGL::Device(m_Core, "Device", Ulvo::Dictionary()),
-                                                           [](Ulvo::GFX::RenderDevice* d) { delete d; }));
+        Ulvo::GFX::RenderDevicePtr device(new Ulvo::OpenGL::Device(m_Core, "Device", Ulvo::Dictionary()),
+                                          [](Ulvo::GFX::RenderDevice* d) { delete d; });
+        configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
         configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
         m_Plugin.Description()->m_InitCallback(m_Core);
 
