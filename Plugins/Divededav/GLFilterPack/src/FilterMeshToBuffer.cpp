@@ -142,27 +142,25 @@ private:
     }
 
     template <typename T>
-    static void Upload(BufferObject& buffer, GLenum target, const std::vector<T>& values)
+    static void Upload(BufferObject& buffer, GLenum target, const T* values, size_t count)
     {
-        if (values.empty())
+        if (count == 0)
             return;
         glGenBuffers(1, &buffer.m_uiID);
         glBindBuffer(target, buffer.m_uiID);
-        glBufferData(target, static_cast<GLsizeiptr>(values.size() * sizeof(T)), values.data(), GL_STATIC_DRAW);
+        glBufferData(target, static_cast<GLsizeiptr>(count * sizeof(T)), values, GL_STATIC_DRAW);
     }
 
     void Rebuild(const Ulvo::GFX::Mesh& mesh)
     {
         Release();
-        Upload(m_Positions, GL_ARRAY_BUFFER, mesh.vPositions);
-        Upload(m_Normals, GL_ARRAY_BUFFER, mesh.vNormals);
-        Upload(m_TexCoords, GL_ARRAY_BUFFER, mesh.vTexCoords);
+        Upload(m_Positions, GL_ARRAY_BUFFER, mesh.vPositions.data(), mesh.vPositions.size());
+        Upload(m_Normals, GL_ARRAY_BUFFER, mesh.vNormals.data(), mesh.vNormals.size());
+        Upload(m_TexCoords, GL_ARRAY_BUFFER, mesh.vTexCoords.data(), mesh.vTexCoords.size());
 
-        std::vector<std::int32_t> faceMaterials;
-        std::vector<std::uint32_t> indices;
-        BuildIndices(mesh, faceMaterials, indices);
-        Upload(m_MaterialFaceIndices, GL_ARRAY_BUFFER, faceMaterials);
-        Upload(m_Indices, GL_ELEMENT_ARRAY_BUFFER, indices);
+        const Triangles triangles = BuildTriangles(mesh);
+        Upload(m_MaterialFaceIndices, GL_ARRAY_BUFFER, triangles.materials.get(), triangles.count);
+        Upload(m_Indices, GL_ELEMENT_ARRAY_BUFFER, triangles.indices.get(), 3 * triangles.count);
 
         m_Materials.clear();
         m_Materials.reserve(mesh.vMaterials.size());
@@ -170,92 +168,124 @@ private:
             m_Materials.push_back(material ? Convert(*material) : SimpleMaterial());
     }
 
-    // Fills the per-triangle material list in face order, the index list sorted by material and
-    // the groups naming its ranges. The faces are walked twice: once to count each material's
-    // indices, so that every range has its place before the second walk fills it.
-    void BuildIndices(const Ulvo::GFX::Mesh& mesh, std::vector<std::int32_t>& faceMaterials,
-                      std::vector<std::uint32_t>& indices)
+    // The triangles of a rebuild: their material in face order, their corners sorted by material.
+    struct Triangles
     {
-        const size_t positionCount = mesh.vPositions.size();
-        auto isInside = [positionCount](const Ulvo::GFX::MeshFace& face) {
-            for (int corner : face.vIndices)
-                if (corner < 0 || static_cast<size_t>(corner) >= positionCount)
-                    return false;
-            return true;
-        };
-        auto trianglesOf = [](const Ulvo::GFX::MeshFace& face) -> size_t {
-            return face.vIndices.size() == 3 ? 1 : face.vIndices.size() == 4 ? 2 : 0;
-        };
+        size_t count = 0;
+        std::unique_ptr<std::int32_t[]> materials;
+        std::unique_ptr<std::uint32_t[]> indices;
+    };
 
-        // Each material index met, ascending, with its group and the next free place of its
-        // range. Consecutive faces mostly share a material, so the last range found is tried first.
-        struct Range
-        {
-            SimpleMaterialGroup group;
-            std::uint32_t next = 0;
-        };
-        std::map<std::int32_t, Range> ranges;
-        Range* last = nullptr;
-        auto rangeOf = [&ranges, &last](std::int32_t material) -> Range& {
-            if (!last || last->group.m_iMaterialIndex != material)
+    // Fills the triangle lists and the groups naming the ranges of the index list: the faces are
+    // walked once, which checks their corners, lists their triangles in face order and counts
+    // each material's indices; the triangles are then placed into their material's range.
+    Triangles BuildTriangles(const Ulvo::GFX::Mesh& mesh)
+    {
+        // Each material index met, ascending, with its group.
+        std::map<std::int32_t, SimpleMaterialGroup> groups;
+        // Consecutive faces mostly share a material, so the last group found is tried first.
+        SimpleMaterialGroup* last = nullptr;
+        auto groupOf = [&groups, &last](std::int32_t material) -> SimpleMaterialGroup& {
+            if (!last || last->m_iMaterialIndex != material)
             {
-                last = &ranges[material];
-                last->group.m_iMaterialIndex = material;
+                last = &groups[material];
+                last->m_iMaterialIndex = material;
             }
             return *last;
         };
 
-        size_t triangleCount = 0;
+        size_t faceCount = 0;
+        for (const Ulvo::GFX::MeshGroup& meshGroup : mesh.vGroups)
+            faceCount += meshGroup.vFaces.size();
+        // At most two triangles per face.
+        Triangles triangles;
+        triangles.materials.reset(new std::int32_t[2 * faceCount]);
+        std::unique_ptr<std::uint32_t[]> inFaceOrder(new std::uint32_t[6 * faceCount]);
+
+        const size_t positionCount = mesh.vPositions.size();
+        std::int32_t* material = triangles.materials.get();
+        std::uint32_t* corner = inFaceOrder.get();
         for (const Ulvo::GFX::MeshGroup& meshGroup : mesh.vGroups)
             for (const Ulvo::GFX::MeshFace& face : meshGroup.vFaces)
-                if (isInside(face))
+            {
+                const std::vector<int>& c = face.vIndices;
+                const bool inside = std::all_of(c.begin(), c.end(), [positionCount](int i) {
+                    return i >= 0 && static_cast<size_t>(i) < positionCount;
+                });
+                if (!inside)
+                    continue;
+                SimpleMaterialGroup& group = groupOf(face.iMaterial);
+                if (c.size() != 3 && c.size() != 4)
+                    continue;
+                *corner++ = static_cast<std::uint32_t>(c[0]);
+                *corner++ = static_cast<std::uint32_t>(c[1]);
+                *corner++ = static_cast<std::uint32_t>(c[2]);
+                *material++ = face.iMaterial;
+                group.m_uiIndexCount += 3;
+                if (c.size() == 4)
                 {
-                    const size_t triangles = trianglesOf(face);
-                    rangeOf(face.iMaterial).group.m_uiIndexCount += static_cast<std::uint32_t>(3 * triangles);
-                    triangleCount += triangles;
+                    *corner++ = static_cast<std::uint32_t>(c[0]);
+                    *corner++ = static_cast<std::uint32_t>(c[2]);
+                    *corner++ = static_cast<std::uint32_t>(c[3]);
+                    *material++ = face.iMaterial;
+                    group.m_uiIndexCount += 3;
                 }
+            }
+        triangles.count = static_cast<size_t>(material - triangles.materials.get());
 
+        // Each range's next free place; the smallest and largest index of the current range
+        // stay in locals while the material stays the same.
+        triangles.indices.reset(new std::uint32_t[3 * triangles.count]);
+        std::map<std::int32_t, std::uint32_t*> next;
         std::uint32_t first = 0;
-        for (auto& entry : ranges)
+        for (auto& entry : groups)
         {
-            SimpleMaterialGroup& group = entry.second.group;
+            SimpleMaterialGroup& group = entry.second;
             group.m_uiFirstIndex = first;
             group.m_uiMinIndex = std::numeric_limits<std::uint32_t>::max();
             group.m_uiMaxIndex = 0;
             group.m_uiPrimitiveType = GL_TRIANGLES;
-            entry.second.next = first;
+            next[entry.first] = triangles.indices.get() + first;
             first += group.m_uiIndexCount;
         }
-
-        faceMaterials.reserve(triangleCount);
-        indices.resize(3 * triangleCount);
-        static const int TriangleCorners[2][3] = {{0, 1, 2}, {0, 2, 3}};
-        for (const Ulvo::GFX::MeshGroup& meshGroup : mesh.vGroups)
-            for (const Ulvo::GFX::MeshFace& face : meshGroup.vFaces)
+        SimpleMaterialGroup* group = nullptr;
+        std::uint32_t* target = nullptr;
+        std::uint32_t minIndex = 0;
+        std::uint32_t maxIndex = 0;
+        auto leave = [&] {
+            if (!group)
+                return;
+            next[group->m_iMaterialIndex] = target;
+            group->m_uiMinIndex = minIndex;
+            group->m_uiMaxIndex = maxIndex;
+        };
+        corner = inFaceOrder.get();
+        for (size_t t = 0; t < triangles.count; ++t)
+        {
+            const std::int32_t triangleMaterial = triangles.materials[t];
+            if (!group || group->m_iMaterialIndex != triangleMaterial)
             {
-                const size_t triangles = trianglesOf(face);
-                if (triangles == 0 || !isInside(face))
-                    continue;
-                Range& range = rangeOf(face.iMaterial);
-                std::uint32_t* target = indices.data() + range.next;
-                for (size_t t = 0; t < triangles; ++t)
-                {
-                    for (int c : TriangleCorners[t])
-                    {
-                        const auto index = static_cast<std::uint32_t>(face.vIndices[c]);
-                        *target++ = index;
-                        range.group.m_uiMinIndex = std::min(range.group.m_uiMinIndex, index);
-                        range.group.m_uiMaxIndex = std::max(range.group.m_uiMaxIndex, index);
-                    }
-                    faceMaterials.push_back(face.iMaterial);
-                }
-                range.next += static_cast<std::uint32_t>(3 * triangles);
+                leave();
+                group = &groups[triangleMaterial];
+                target = next[triangleMaterial];
+                minIndex = group->m_uiMinIndex;
+                maxIndex = group->m_uiMaxIndex;
             }
+            for (int i = 0; i < 3; ++i)
+            {
+                const std::uint32_t index = *corner++;
+                *target++ = index;
+                minIndex = std::min(minIndex, index);
+                maxIndex = std::max(maxIndex, index);
+            }
+        }
+        leave();
 
         m_MaterialGroups.clear();
-        m_MaterialGroups.reserve(ranges.size());
-        for (const auto& entry : ranges)
-            m_MaterialGroups.push_back(entry.second.group);
+        m_MaterialGroups.reserve(groups.size());
+        for (const auto& entry : groups)
+            m_MaterialGroups.push_back(entry.second);
+        return triangles;
     }
 
     // Colours with the opacity in w, the shininess, the name, and each texture with its channel.

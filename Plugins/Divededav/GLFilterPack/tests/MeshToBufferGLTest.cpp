@@ -7,6 +7,7 @@
 #include "support/RecordingInstrumenter.h"
 
 #include <random>
+#include <set>
 
 namespace
 {
@@ -415,14 +416,26 @@ TEST_F(MeshToBufferGLTest, TexturesAreSharedPerPathAndNothingRemainsAfterResetOr
     EXPECT_FALSE(glIsTexture(rebuiltTexture));
 }
 
+// The texture names in use among the first few hundred (the driver hands out small names).
+std::set<GLuint> LivingTextures()
+{
+    std::set<GLuint> names;
+    for (GLuint name = 1; name < 512; ++name)
+        if (glIsTexture(name))
+            names.insert(name);
+    return names;
+}
+
 TEST_F(MeshToBufferGLTest, AMissingTextureFileStopsTheRunAndTheBuildIsTriedAgain)
 {
     LoadReaderPlugins();
     TexturedObjFixture files;
     const std::wstring missing = files.Path("later.tga");
     Ulvo::GFX::Mesh mesh = QuadMesh(0);
-    mesh.vMaterials = {MakeMaterial("A", {1, 0, 0}, 1, {{missing, "Diffuse"}})};
+    // The first texture loads before the second fails.
+    mesh.vMaterials = {MakeMaterial("A", {1, 0, 0}, 1, {{files.TexturePath(), "Diffuse"}, {missing, "Bump"}})};
     Build(mesh);
+    const std::set<GLuint> before = LivingTextures();
     EXPECT_THROW(Run(), Ulvo::ExceptionFileMissing);
     for (const char* output : {"Positions", "IndexBuffer", "MaterialGroups", "Materials"})
         EXPECT_EQ(nullptr, (*FindPort(MeshToBuffer(), output)).GetDataPointer()) << output;
@@ -432,8 +445,18 @@ TEST_F(MeshToBufferGLTest, AMissingTextureFileStopsTheRunAndTheBuildIsTriedAgain
     Source().m_bValid = false;
     Run();
     EXPECT_TRUE(AllOutputsHandedOn(true));
-    ASSERT_TRUE(Materials().at(0).m_Textures.at(0).first);
-    EXPECT_TRUE(glIsTexture(Materials()[0].m_Textures[0].first->m_uiID));
+    const auto& textures = Materials().at(0).m_Textures;
+    ASSERT_EQ(2u, textures.size());
+    ASSERT_TRUE(textures[0].first && textures[1].first);
+    // Only the rebuild's two textures live: the one loaded before the failure went with it.
+    std::set<GLuint> added;
+    for (GLuint name : LivingTextures())
+        if (!before.count(name))
+            added.insert(name);
+    EXPECT_EQ((std::set<GLuint>{textures[0].first->m_uiID, textures[1].first->m_uiID}), added);
+
+    Pane().Press("Reset");
+    EXPECT_EQ(before, LivingTextures());
 }
 
 TEST_F(MeshToBufferGLTest, TheObjFixtureThroughTheLoadersGivesGroupsColoursAndItsTexture)
