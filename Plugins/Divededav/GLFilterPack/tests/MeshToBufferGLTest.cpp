@@ -3,9 +3,12 @@
 // filter's end leaves behind, and a blueprint round trip.
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/MeshLoader.h"
+#include "GLRenderDevice/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 
+#include <cmath>
+#include <cstdint>
 #include <random>
 #include <set>
 
@@ -211,6 +214,83 @@ TEST_F(MeshToBufferGLTest, EdgeCasesGiveTheExactBuffersGroupsAndMaterials)
         ExpectBuffers(expected);
         EXPECT_EQ(c.materials, Materials().size());
     }
+}
+
+// What a renderer does with the outputs: the positions as attribute 0, each group drawn as a
+// range of the index buffer (glDrawRangeElements with its min and max) in its material's diffuse
+// colour, grey without a material. The grid's cells carry materials -1, 0 and 1 in turn.
+TEST_F(MeshToBufferGLTest, TheGroupsDrawTheirCellsInTheirMaterialsColours)
+{
+    constexpr int Cells = 4;
+    constexpr int Size = 32;
+    auto materialOf = [](int x, int y) { return (x + 2 * y) % 3 - 1; };
+    Ulvo::GFX::Mesh mesh = GridMesh(Cells, Cells, materialOf);
+    mesh.vMaterials = {MakeMaterial("Red", {1, 0, 0}), MakeMaterial("Blue", {0, 0, 1})};
+    Build(mesh);
+    Run();
+
+    const GLuint program = Ulvo::OpenGL::BuildProgramFromMemory(
+        {{GL_VERTEX_SHADER, "#version 430\nlayout(location = 0) in vec3 p;\n"
+                            "void main() { gl_Position = vec4(p, 1.0); }\n"},
+         {GL_FRAGMENT_SHADER, "#version 430\nlayout(location = 0) uniform vec4 colour;\nout vec4 result;\n"
+                              "void main() { result = colour; }\n"}});
+    const GLuint target = Keep(MakeTexture2D(GL_RGBA8, Size, Size));
+    GLuint frameBuffer = 0;
+    GLuint vertexArray = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, 0);
+    ASSERT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    glViewport(0, 0, Size, Size);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, Name("Positions"));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Name("IndexBuffer"));
+    glUseProgram(program);
+    for (const SimpleMaterialGroup& group : Groups())
+    {
+        const bool known = group.m_iMaterialIndex >= 0 && size_t(group.m_iMaterialIndex) < Materials().size();
+        const Ulvo::VectorT<float, 4> grey = [] {
+            Ulvo::VectorT<float, 4> value;
+            value[0] = value[1] = value[2] = 0.5f;
+            value[3] = 1.0f;
+            return value;
+        }();
+        glUniform4fv(0, 1, (known ? Materials()[size_t(group.m_iMaterialIndex)].m_vDiffuse : grey).m_Data);
+        glDrawRangeElements(group.m_uiPrimitiveType, group.m_uiMinIndex, group.m_uiMaxIndex,
+                            GLsizei(group.m_uiIndexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(uintptr_t(group.m_uiFirstIndex) * 4));
+    }
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vertexArray);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteProgram(program);
+
+    // Texel (x, y) lies in cell (x / 8, y / 8); no texel centre lies on a cell's edge.
+    const std::vector<float> texels = ReadTexture2D(target);
+    int wrong = 0;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            const int material = materialOf(x * Cells / Size, y * Cells / Size);
+            const std::array<float, 4> expected = material == 0   ? std::array<float, 4>{1, 0, 0, 1}
+                                                  : material == 1 ? std::array<float, 4>{0, 0, 1, 1}
+                                                                  : std::array<float, 4>{0.5f, 0.5f, 0.5f, 1};
+            const float* texel = &texels[size_t(4 * (y * Size + x))];
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(texel[c] - expected[size_t(c)]) > 1.0f / 255.0f)
+                {
+                    ++wrong;
+                    break;
+                }
+        }
+    EXPECT_EQ(0, wrong);
 }
 
 // Random meshes with faces of two to five corners, corners a little outside the positions,
