@@ -9,10 +9,13 @@ function(ulvo_shared_library name)
 endfunction()
 
 # A plug-in: hidden symbols (only GetPluginDescription is exported, also none of
-# the static libraries it links), staged in Plugins/, no "lib" prefix.
+# the static libraries it links, which cmake/Plugin.map makes sure of), staged in
+# Plugins/, no "lib" prefix.
 function(ulvo_plugin name)
   add_library(${name} MODULE ${ARGN})
-  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
+  set(map ${CMAKE_SOURCE_DIR}/cmake/Plugin.map)
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--version-script=${map}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden
