@@ -19,38 +19,23 @@ std::vector<uint8_t> Bgr(uint8_t r, uint8_t g, uint8_t b)
     return {b, g, r};
 }
 
-class LoadImage : public SceneFilterPackTest
+class LoadImage : public OneFilterTest<ImageProbe>
 {
 protected:
-    void SetUp() override
-    {
-        SceneFilterPackTest::SetUp();
-        m_pFilter = Add("Image.Load");
-        m_pProbe = ProbeOn<ImageProbe>(*m_pFilter, "Image", "Image");
-        m_pPane = PaneOf(*m_pFilter);
-    }
+    LoadImage() : OneFilterTest("Image.Load", "Image", "Image") {}
 
+    // The user picks the file in the pane.
     void Pick(const std::wstring& name) { m_pPane->Set<std::wstring>("File name", name); }
-    const ImageProbe::Seen& Last() const { return m_pProbe->m_vSeen.back(); }
-
-    std::shared_ptr<Filter> m_pFilter;
-    std::shared_ptr<ImageProbe> m_pProbe;
-    std::unique_ptr<UlvoTest::RecordingInstrumenter> m_pPane;
-    ScratchDirectory m_Scratch;
 };
 
 TEST_F(LoadImage, LoadsTheSampleTextureThroughTheStagedReaderOnceAfterEachChange)
 {
     Pick(SampleContentDirectory() + L"cube.tga");
-    Run();
-    Run();
-    ASSERT_EQ(2u, m_pProbe->m_vSeen.size());
-    ASSERT_TRUE(m_pProbe->m_vSeen[0].m_bValid);
-    ASSERT_NE(nullptr, m_pProbe->m_vSeen[0].m_pData);
-    EXPECT_FALSE(m_pProbe->m_vSeen[1].m_bValid);
+    const ImageProbe::Seen* seen = RunTwiceNewOnlyInTheFirst(*m_pProbe);
+    ASSERT_NE(nullptr, seen);
 
     // An 8 by 8 checker of 4-pixel cells, rows from the bottom, orange in the bottom-left cell.
-    const ImageData& image = m_pProbe->m_vSeen[0].m_Value;
+    const ImageData& image = seen->m_Value;
     ASSERT_EQ(8u, image.Width);
     ASSERT_EQ(8u, image.Height);
     ASSERT_EQ(3u, image.BytesPerPixel);
@@ -139,12 +124,8 @@ TEST_F(LoadImage, TheFileNameSurvivesSaveAndLoadAndTheLoadedFilterLoadsAtItsFirs
 
     std::shared_ptr<Filter> loaded = FilterOfType("Image.Load");
     EXPECT_EQ(red, PaneOf(*loaded)->Bound<std::wstring>("File name"));
-    auto probe = LoadedProbeOn<ImageProbe>(*loaded, "Image");
-    Run();
-    Run();
-    ASSERT_EQ(2u, probe->m_vSeen.size());
-    EXPECT_TRUE(probe->m_vSeen[0].m_bValid);
-    EXPECT_EQ(Bgr(255, 0, 0), probe->m_vSeen[0].m_Value.Data);
-    EXPECT_FALSE(probe->m_vSeen[1].m_bValid);
+    const ImageProbe::Seen* seen = RunTwiceNewOnlyInTheFirst(*LoadedProbeOn<ImageProbe>(*loaded, "Image"));
+    ASSERT_NE(nullptr, seen);
+    EXPECT_EQ(Bgr(255, 0, 0), seen->m_Value.Data);
 }
 } // namespace

@@ -47,38 +47,22 @@ void ExpectSampleCube(const Mesh& mesh)
         << Ulvo::WStringToString(material.Textures[0].first);
 }
 
-class LoadMesh : public SceneFilterPackTest
+class LoadMesh : public OneFilterTest<MeshProbe>
 {
 protected:
-    void SetUp() override
-    {
-        SceneFilterPackTest::SetUp();
-        m_pFilter = Add("Mesh.Load");
-        m_pProbe = ProbeOn<MeshProbe>(*m_pFilter, "Mesh", "Mesh");
-        m_pPane = PaneOf(*m_pFilter);
-    }
+    LoadMesh() : OneFilterTest("Mesh.Load", "Mesh", "Mesh") {}
 
     // The user picks the file in the pane.
     void Pick(const std::wstring& name) { m_pPane->Set<std::wstring>("File name", name); }
     std::string RunError() { return UlvoTest::ErrorText<std::runtime_error>([this] { Run(); }); }
-
-    std::shared_ptr<Filter> m_pFilter;
-    std::shared_ptr<MeshProbe> m_pProbe;
-    std::unique_ptr<UlvoTest::RecordingInstrumenter> m_pPane;
-    ScratchDirectory m_Scratch;
 };
 
 TEST_F(LoadMesh, LoadsTheSampleCubeAtTheFirstRunAndFlagsOnlyThatRun)
 {
     Pick(L"cube.obj");
-    Run();
-    Run();
-    ASSERT_EQ(2u, m_pProbe->m_vSeen.size());
-    EXPECT_TRUE(m_pProbe->m_vSeen[0].m_bValid);
-    ASSERT_NE(nullptr, m_pProbe->m_vSeen[0].m_pData);
-    ExpectSampleCube(m_pProbe->m_vSeen[0].m_Value);
-    EXPECT_FALSE(m_pProbe->m_vSeen[1].m_bValid) << "nothing new without a pane change";
-    EXPECT_EQ(m_pProbe->m_vSeen[0].m_pData, m_pProbe->m_vSeen[1].m_pData);
+    const MeshProbe::Seen* seen = RunTwiceNewOnlyInTheFirst(*m_pProbe);
+    ASSERT_NE(nullptr, seen);
+    ExpectSampleCube(seen->m_Value);
 
     // Choosing the same file again loads it again.
     Pick(L"cube.obj");
@@ -192,12 +176,8 @@ TEST_F(LoadMesh, TheFileNameSurvivesSaveAndLoadAndTheLoadedFilterLoadsAtItsFirst
 
     std::shared_ptr<Filter> loaded = FilterOfType("Mesh.Load");
     EXPECT_EQ(L"cube.obj", PaneOf(*loaded)->Bound<std::wstring>("File name"));
-    auto probe = LoadedProbeOn<MeshProbe>(*loaded, "Mesh");
-    Run();
-    Run();
-    ASSERT_EQ(2u, probe->m_vSeen.size());
-    EXPECT_TRUE(probe->m_vSeen[0].m_bValid);
-    ExpectSampleCube(probe->m_vSeen[0].m_Value);
-    EXPECT_FALSE(probe->m_vSeen[1].m_bValid);
+    const MeshProbe::Seen* seen = RunTwiceNewOnlyInTheFirst(*LoadedProbeOn<MeshProbe>(*loaded, "Mesh"));
+    ASSERT_NE(nullptr, seen);
+    ExpectSampleCube(seen->m_Value);
 }
 } // namespace

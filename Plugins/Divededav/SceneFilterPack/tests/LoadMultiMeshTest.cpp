@@ -9,23 +9,10 @@ namespace
 using namespace SceneFilterPackTest;
 using Ulvo::GFX::Mesh;
 
-class LoadMultiMesh : public SceneFilterPackTest
+class LoadMultiMesh : public OneFilterTest<MeshesProbe>
 {
 protected:
-    void SetUp() override
-    {
-        SceneFilterPackTest::SetUp();
-        NewFilter();
-    }
-
-    // A new filter with a probe and its pane, in a new blueprint.
-    void NewFilter()
-    {
-        m_pBlueprint = NewBlueprint();
-        m_pFilter = Add("Mesh.LoadMulti");
-        m_pProbe = ProbeOn<MeshesProbe>(*m_pFilter, "Meshes", "Meshes");
-        m_pPane = PaneOf(*m_pFilter);
-    }
+    LoadMultiMesh() : OneFilterTest("Mesh.LoadMulti", "Meshes", "Meshes") {}
 
     // Writes each file as a triangle whose first corner's x is a number of its own, so a loaded
     // mesh tells which file it came from.
@@ -48,7 +35,7 @@ protected:
                     names.push_back(entry.first);
         return names;
     }
-    std::vector<std::string> LastSources() const { return Sources(m_pProbe->m_vSeen.back().m_Value); }
+    std::vector<std::string> LastSources() const { return Sources(Last().m_Value); }
 
     // The user sets the maximum, then picks the first file.
     void Pick(const std::string& first, int maximum)
@@ -57,10 +44,6 @@ protected:
         m_pPane->Set<std::wstring>("File name", m_Scratch.Path(first));
     }
 
-    std::shared_ptr<Filter> m_pFilter;
-    std::shared_ptr<MeshesProbe> m_pProbe;
-    std::unique_ptr<UlvoTest::RecordingInstrumenter> m_pPane;
-    ScratchDirectory m_Scratch;
     std::map<std::string, int> m_Ids;
     int m_iLastId = 0;
 };
@@ -198,13 +181,9 @@ TEST_F(LoadMultiMesh, ABlueprintLoadedSeriesIsLoadedWithTheGraphAndFlaggedInItsF
     // The series was read with the blueprint: files gone since then do not matter.
     for (const std::string& part : Parts)
         std::filesystem::remove(Ulvo::Platform::PathFromWide(m_Scratch.Path(part)));
-    auto probe = LoadedProbeOn<MeshesProbe>(*loaded, "Meshes");
-    Run();
-    Run();
-    ASSERT_EQ(2u, probe->m_vSeen.size());
-    EXPECT_TRUE(probe->m_vSeen[0].m_bValid);
-    EXPECT_EQ((std::vector<std::string>{"part2.obj", "part3.obj", "part4.obj"}), Sources(probe->m_vSeen[0].m_Value));
-    EXPECT_FALSE(probe->m_vSeen[1].m_bValid);
+    const MeshesProbe::Seen* seen = RunTwiceNewOnlyInTheFirst(*LoadedProbeOn<MeshesProbe>(*loaded, "Meshes"));
+    ASSERT_NE(nullptr, seen);
+    EXPECT_EQ((std::vector<std::string>{"part2.obj", "part3.obj", "part4.obj"}), Sources(seen->m_Value));
 }
 
 TEST_F(LoadMultiMesh, ThePaneHasTheFilePickerOfTheMeshReadersAndTheMaximum)

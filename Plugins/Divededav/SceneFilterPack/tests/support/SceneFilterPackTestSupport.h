@@ -7,14 +7,11 @@
 #include "DiveDedav/File.h"
 #include "DiveDedav/ImageData.h"
 #include "DiveDedav/Mesh.h"
-#include "Platform/Utf8.h"
 #include "support/FilterPluginTestSupport.h"
 #include "support/RecordingInstrumenter.h"
+#include "support/TestFiles.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,36 +32,10 @@ inline std::wstring SampleContentDirectory()
 
 // A directory of its own for the files a test writes, removed with the object. The name carries
 // a character beyond Latin-1, so every path through it must stay wide.
-class ScratchDirectory
+class ScratchDirectory : public UlvoTest::TestFiles
 {
 public:
-    ScratchDirectory()
-        : m_Path(std::filesystem::temp_directory_path() /
-                 ("ulvo-scene-\xE6\x96\x87-" + std::to_string(::getpid()) + "-" + std::to_string(++s_iCount)))
-    {
-        std::filesystem::create_directories(m_Path);
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_Path, error);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    // Writes the bytes under the name (folders in it are made) and returns the file's absolute
-    // wide path.
-    std::wstring Write(const std::string& name, const std::string& bytes) const
-    {
-        std::filesystem::create_directories((m_Path / name).parent_path());
-        std::ofstream(m_Path / name, std::ios::binary | std::ios::trunc) << bytes;
-        return Path(name);
-    }
-    std::wstring Path(const std::string& name) const { return Ulvo::Platform::WideFromPath(m_Path / name); }
-
-private:
-    static inline int s_iCount = 0;
-    std::filesystem::path m_Path;
+    ScratchDirectory() : TestFiles("ulvo-scene-\xE6\x96\x87") {}
 };
 
 // A core that has loaded the staged scene plug-in and the staged OBJ, TGA and DDS readers, with a
@@ -105,6 +76,28 @@ protected:
         return probe;
     }
 
+    // Runs the graph twice: the probe must see data both times, the same data, flagged new in the
+    // first run only. What it saw in the first run, or null after a failed expectation.
+    template <typename P>
+    const typename P::Seen* RunTwiceNewOnlyInTheFirst(const P& probe)
+    {
+        const size_t before = probe.m_vSeen.size();
+        Run();
+        Run();
+        if (probe.m_vSeen.size() != before + 2)
+        {
+            ADD_FAILURE() << "the probe ran " << probe.m_vSeen.size() - before << " times in two runs";
+            return nullptr;
+        }
+        const typename P::Seen& first = probe.m_vSeen[before];
+        const typename P::Seen& second = probe.m_vSeen[before + 1];
+        EXPECT_TRUE(first.m_bValid) << "new in the first run";
+        EXPECT_FALSE(second.m_bValid) << "nothing new in the second run";
+        EXPECT_NE(nullptr, first.m_pData);
+        EXPECT_EQ(first.m_pData, second.m_pData);
+        return first.m_pData ? &first : nullptr;
+    }
+
     // The filter's parameter pane, as a recording of its widgets.
     static std::unique_ptr<UlvoTest::RecordingInstrumenter> PaneOf(Filter& filter)
     {
@@ -112,5 +105,44 @@ protected:
         pane->InstrumentObject(filter);
         return pane;
     }
+};
+// One filter of a type, made through the registry, with a probe on one of its outputs, its pane,
+// and a scratch directory for the files the test writes.
+//     class LoadMesh : public OneFilterTest<MeshProbe>
+//     { protected: LoadMesh() : OneFilterTest("Mesh.Load", "Mesh", "Mesh") {} };
+template <typename P>
+class OneFilterTest : public SceneFilterPackTest
+{
+protected:
+    OneFilterTest(std::string type, std::string output, std::string probeKind)
+        : m_sType(std::move(type)), m_sOutput(std::move(output)), m_sProbeKind(std::move(probeKind))
+    {
+    }
+
+    void SetUp() override
+    {
+        SceneFilterPackTest::SetUp();
+        NewFilter();
+    }
+
+    // A new filter with its probe and pane, in a new blueprint.
+    void NewFilter()
+    {
+        m_pBlueprint = NewBlueprint();
+        m_pFilter = Add(m_sType);
+        m_pProbe = ProbeOn<P>(*m_pFilter, m_sOutput, m_sProbeKind);
+        m_pPane = PaneOf(*m_pFilter);
+    }
+
+    // What the probe saw in the last run.
+    const typename P::Seen& Last() const { return m_pProbe->m_vSeen.back(); }
+
+    const std::string m_sType;
+    const std::string m_sOutput;
+    const std::string m_sProbeKind;
+    std::shared_ptr<Filter> m_pFilter;
+    std::shared_ptr<P> m_pProbe;
+    std::unique_ptr<UlvoTest::RecordingInstrumenter> m_pPane;
+    ScratchDirectory m_Scratch;
 };
 } // namespace SceneFilterPackTest
