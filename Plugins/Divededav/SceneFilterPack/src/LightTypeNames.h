@@ -1,4 +1,4 @@
-// The names of the light types a light source carries, as the plug-in's filters show them.
+// The light types a light source carries, by name and number.
 #pragma once
 
 #include "DiveDedav/LightSource.h"
