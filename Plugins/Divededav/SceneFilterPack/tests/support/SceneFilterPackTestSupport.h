@@ -6,7 +6,10 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/File.h"
 #include "DiveDedav/ImageData.h"
+#include "DiveDedav/LightSource.h"
+#include "DiveDedav/MatrixT.h"
 #include "DiveDedav/Mesh.h"
+#include "DiveDedav/VectorT.h"
 #include "support/FilterPluginTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/TestFiles.h"
@@ -39,9 +42,8 @@ public:
 };
 
 // A core that has loaded the staged scene plug-in and the staged OBJ, TGA and DDS readers, with a
-// source and a probe of each value type the plug-in's filters exchange ("Test.Source.Mesh",
-// "Test.Probe.Mesh" ...), and a blueprint to build graphs in. A new value type adds its line to
-// SetUp.
+// source "Test.Source.<kind>" and a probe "Test.Probe.<kind>" of every value type the plug-in's
+// ports carry (kinds below), and a blueprint to build graphs in.
 class SceneFilterPackTest : public BlueprintTest
 {
 protected:
@@ -50,10 +52,27 @@ protected:
         Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
         for (const wchar_t* plugin : {L"SceneFilterPack", L"ObjMeshReader", L"TgaImageReader", L"DdsImageReader"})
             LoadStagedPlugin(plugin);
+        RegisterSourceAndProbe<std::string>("String");
+        RegisterSourceAndProbe<float>("Float");
+        RegisterSourceAndProbe<int>("Int");
+        RegisterSourceAndProbe<Ulvo::Vector3f>("Vector3f");
+        RegisterSourceAndProbe<std::vector<Ulvo::Vector3f>>("VecOfVec3f");
+        RegisterSourceAndProbe<Ulvo::Matrix44f>("Matrix44f");
         RegisterSourceAndProbe<Ulvo::GFX::Mesh>("Mesh");
         RegisterSourceAndProbe<std::vector<Ulvo::GFX::Mesh>>("Meshes");
         RegisterSourceAndProbe<Ulvo::GFX::ImageData>("Image");
+        RegisterSourceAndProbe<Ulvo::GFX::LightSource>("Light");
         m_pBlueprint = NewBlueprint();
+    }
+
+    // A source "Test.Source.<kind>" of values of T feeding the filter's input port.
+    template <typename T>
+    std::shared_ptr<SourceFilterT<T>> SourceInto(const Filter& filter, const std::string& input,
+                                                 const std::string& kind)
+    {
+        auto source = Add<SourceFilterT<T>>("Test.Source." + kind);
+        Connect(*source, "Out", filter, input);
+        return source;
     }
 
     // A probe "Test.Probe.<kind>" on the filter's output port. A new edge makes its input read
