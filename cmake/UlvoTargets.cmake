@@ -8,26 +8,26 @@ function(ulvo_shared_library name)
   set_target_properties(${name} PROPERTIES PREFIX "")
 endfunction()
 
-# A loadable module with hidden symbols (also none of the static libraries it links are
-# exported), no "lib" prefix, staged in Plugins/. Test libraries that stand in for plug-ins use it
-# and export what they mark with default visibility.
-function(ulvo_module name)
-  add_library(${name} MODULE ${ARGN})
-  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
+# A plug-in: hidden symbols, staged in Plugins/, no "lib" prefix. Its dynamic symbol table
+# holds GetPluginDescription alone (or the EXPORTS given): hidden visibility reaches neither the
+# static libraries it links nor the standard library's template instances, a version script does.
+#   ulvo_plugin(<name> <sources...> [EXPORTS <symbols...>])
+function(ulvo_plugin name)
+  cmake_parse_arguments(P "" "" "EXPORTS" ${ARGN})
+  if(NOT P_EXPORTS)
+    set(P_EXPORTS GetPluginDescription)
+  endif()
+  list(JOIN P_EXPORTS "; " globals)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports.map)
+  file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global: ${globals};\n  local: *;\n};\n")
+  add_library(${name} MODULE ${P_UNPARSED_ARGUMENTS})
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--version-script=${map}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${ULVO_PLUGIN_DIR})
-endfunction()
-
-# A plug-in: a module that exports GetPluginDescription alone. cmake/Plugin.map also keeps out
-# what templates and system headers instantiate with default visibility.
-function(ulvo_plugin name)
-  ulvo_module(${name} ${ARGN})
-  set(map ${CMAKE_SOURCE_DIR}/cmake/Plugin.map)
-  target_link_options(${name} PRIVATE "LINKER:--version-script=${map}")
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
 # One test program per tests/*Test.cpp file of a folder. Files ending in

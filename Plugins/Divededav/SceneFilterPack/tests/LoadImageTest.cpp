@@ -98,7 +98,7 @@ TEST_F(LoadImage, AReaderErrorPassesOnKeepsTheImageAndTheNextRunTriesAgain)
     Pick(broken);
     EXPECT_EQ("Failed to load tga image. The file ends before the data its header announces!",
               UlvoTest::ErrorText<std::exception>([this] { Run(); }));
-    EXPECT_EQ(red, FindPort(*m_pFilter, "Image")->GetDataPointer());
+    EXPECT_EQ(red, DataAt<ImageData>(*m_pFilter, "Image"));
 
     m_Scratch.Write("broken.tga", OnePixelTga(0, 255, 0));
     Run();

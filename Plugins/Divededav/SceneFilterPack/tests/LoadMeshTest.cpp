@@ -144,7 +144,7 @@ TEST_F(LoadMesh, AReaderErrorPassesOnAndTheNextRunTriesAgain)
     Pick(broken);
     EXPECT_THROW(Run(), std::exception);
     // The mesh loaded before is still on the output.
-    EXPECT_EQ(m_pProbe->m_vSeen[0].m_pData, FindPort(*m_pFilter, "Mesh")->GetDataPointer());
+    EXPECT_EQ(m_pProbe->m_vSeen[0].m_pData, DataAt<Mesh>(*m_pFilter, "Mesh"));
 
     m_Scratch.Write("broken.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     Run();

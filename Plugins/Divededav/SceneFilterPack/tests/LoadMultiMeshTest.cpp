@@ -136,7 +136,7 @@ TEST_F(LoadMultiMesh, AReaderErrorKeepsTheListAndTheNextRunTriesAgain)
     m_Scratch.Write("bad1.obj", "v 0 0 0\nf 1 x 2\n");
     Pick("bad0.obj", -1);
     EXPECT_THROW(Run(), std::exception);
-    const auto* held = static_cast<const std::vector<Mesh>*>(FindPort(*m_pFilter, "Meshes")->GetDataPointer());
+    const std::vector<Mesh>* held = DataAt<std::vector<Mesh>>(*m_pFilter, "Meshes");
     ASSERT_NE(nullptr, held);
     EXPECT_EQ(Parts, Sources(*held));
 
