@@ -9,10 +9,14 @@ function(ulvo_shared_library name)
 endfunction()
 
 # A plug-in: hidden symbols (only GetPluginDescription is exported, also none of
-# the static libraries it links), staged in Plugins/, no "lib" prefix.
+# the static libraries it links), staged in Plugins/, no "lib" prefix. The version script
+# also keeps local what hidden visibility cannot hide, such as the type information of a
+# function type over an exported class.
 function(ulvo_plugin name)
   add_library(${name} MODULE ${ARGN})
-  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL"
+                      "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/PluginExports.map")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/PluginExports.map)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden
