@@ -339,6 +339,11 @@ protected:
             throw std::logic_error("the saved filter of type " + type + " has no UserData");
         return *userData;
     }
+    // The same, to be changed (a test that spoils a saved file).
+    static TiXmlElement& SavedUserData(TiXmlDocument& document, const std::string& type)
+    {
+        return const_cast<TiXmlElement&>(SavedUserData(static_cast<const TiXmlDocument&>(document), type));
+    }
 
     // The element names under "UserData" of the saved filter of the type, in document order.
     static std::vector<std::string> SavedKeys(const TiXmlDocument& document, const std::string& type)
