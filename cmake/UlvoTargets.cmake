@@ -9,14 +9,20 @@ function(ulvo_shared_library name)
 endfunction()
 
 # A plug-in: hidden symbols (only GetPluginDescription is exported, also none of
-# the static libraries it links), staged in Plugins/, no "lib" prefix. The version script
+# the static libraries it links), staged in Plugins/, no "lib" prefix. A version script
 # also keeps local what hidden visibility cannot hide, such as the type information of a
-# function type over an exported class.
+# function type over an exported class. A test library that stands in for a plug-in names
+# its further exports:
+#   ulvo_plugin(<name> <sources...> [EXPORTS <symbols...>])
 function(ulvo_plugin name)
-  add_library(${name} MODULE ${ARGN})
-  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL"
-                      "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/PluginExports.map")
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/PluginExports.map)
+  cmake_parse_arguments(P "" "" "EXPORTS" ${ARGN})
+  add_library(${name} MODULE ${P_UNPARSED_ARGUMENTS})
+  set(exports GetPluginDescription ${P_EXPORTS})
+  list(JOIN exports "; " globals)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}Exports.map)
+  file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global: ${globals};\n  local: *;\n};\n")
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--version-script=${map}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden

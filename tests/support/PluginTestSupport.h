@@ -36,10 +36,16 @@ namespace UlvoTest
 {
 using namespace Ulvo::DiveDedav;
 
-// The staged plug-in <stem>.so: bin/Win32/Plugins/ beside the test programs' bin/Tests/.
+// The staged plug-in directory: bin/Win32/Plugins/ beside the test programs' bin/Tests/.
+inline std::wstring StagedPluginDirectory()
+{
+    return Ulvo::GetExecutableDirectory() + L"../Win32/Plugins/";
+}
+
+// The staged plug-in <stem>.so.
 inline std::wstring StagedPluginPath(const std::wstring& stem)
 {
-    return Ulvo::GetExecutableDirectory() + L"../Win32/Plugins/" + stem + L".so";
+    return StagedPluginDirectory() + stem + L".so";
 }
 
 // The staged plug-in loaded by path as the host loads it, unloaded with the object.

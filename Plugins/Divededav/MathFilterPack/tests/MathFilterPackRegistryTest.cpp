@@ -127,8 +127,7 @@ TEST_F(MathFilterPackRegistryTest, ASecondInitLeavesTheSameRecordsAndAnotherCore
 // plug-in and calls their init callbacks.
 TEST_F(MathFilterPackRegistryTest, ThePluginManagerLoadsItWithItsNames)
 {
-    Ulvo::DependentSingleton<Ulvo::PluginManager>::GetInstance(m_Core).LoadPlugins(Ulvo::GetExecutableDirectory() +
-                                                                                  L"../Win32/Plugins/");
+    Ulvo::DependentSingleton<Ulvo::PluginManager>::GetInstance(m_Core).LoadPlugins(UlvoTest::StagedPluginDirectory());
     FilterRegistry& registry = RegistryOf(m_Core);
     for (const FilterRow& row : AllFilterRows())
     {
