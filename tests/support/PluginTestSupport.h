@@ -185,6 +185,13 @@ inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name)
     throw std::logic_error("no port \"" + name + "\" on " + filter.GetTypeName());
 }
 
+// What a port of the filter points at (an output: the value it hands on), null when nothing.
+template <typename T>
+T* DataAt(const Filter& filter, const std::string& port)
+{
+    return static_cast<T*>((*FindPort(filter, port)).GetDataPointer());
+}
+
 inline std::vector<std::string> PortNames(const Filter& filter)
 {
     std::vector<std::string> names;

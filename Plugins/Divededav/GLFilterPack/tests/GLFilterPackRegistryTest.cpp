@@ -22,6 +22,8 @@ struct Row
 
 // Every filter the plug-in registers, with its record.
 const std::vector<Row> FilterRows = {
+    {"OpenGL.MeshToBuffer", "FilterMeshToBuffer", "OpenGL;Mesh;Buffer;", "For converting a GFX::Mesh to OpenGL Buffers",
+     "src\\FilterMeshToBuffer.cpp"},
     {"OpenGL.Texture.Flipper", "FilterTextureFlipper", "OpenGL;Texture;Flip", "For flipping between two textures",
      "src\\FilterTextureFlipper.cpp"},
     {"OpenGL.Texture.GenerateMipMap", "FilterTextureGenerateMipMap", "OpenGL;Texture;MipMap",
