@@ -1,32 +1,27 @@
-// Shared checks of a flow-graph plug-in's registration: its exports, its description record, and
-// the records and classes it registers, against a table of rows kept in the plug-in's own test.
+// Shared checks of a flow-graph plug-in that registers records: its description record, and the
+// records and classes it registers, against a table of rows kept in the plug-in's own test.
 #pragma once
+
+#include "support/PluginTestSupport.h"
 
 #include "DiveDedav/ControlFlowFilter.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/PluginDescription.h"
-#include "Platform/Utf8.h"
 
-#include <cxxabi.h>
-#include <elf.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
-namespace PluginTest
+namespace UlvoTest
 {
-// One registered filter: its id, its class (without the plug-in's namespace) and its record.
-struct FilterRow
+// One filter registered with its record: its id, its class (without the plug-in's namespace) and
+// the record's texts.
+struct RecordRow
 {
     const char* id;
     const char* className;
@@ -37,50 +32,6 @@ struct FilterRow
 
 // One control-flow filter registered by name: {id, class}.
 using ControlFlowRow = std::pair<std::string, std::string>;
-
-// The demangled name of the object's dynamic class.
-template <typename T>
-std::string ClassOf(const T& object)
-{
-    const std::type_info& type = typeid(object);
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    const std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    return name;
-}
-
-inline std::vector<std::string> Sorted(std::vector<std::string> names)
-{
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The functions and objects a 64-bit ELF shared object defines in its dynamic symbol table.
-inline std::vector<std::string> ExportedSymbols(const std::wstring& path)
-{
-    std::ifstream file(Ulvo::Platform::PathFromWide(path), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < sizeof(Elf64_Ehdr))
-        throw std::runtime_error("not an ELF file");
-    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
-    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + header->e_shoff);
-    std::vector<std::string> names;
-    for (int i = 0; i < header->e_shnum; ++i)
-    {
-        if (sections[i].sh_type != SHT_DYNSYM)
-            continue;
-        const char* strings = bytes.data() + sections[sections[i].sh_link].sh_offset;
-        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(bytes.data() + sections[i].sh_offset);
-        for (size_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s)
-        {
-            const int type = ELF64_ST_TYPE(symbols[s].st_info);
-            if (symbols[s].st_shndx != SHN_UNDEF && (type == STT_FUNC || type == STT_OBJECT))
-                names.push_back(strings + symbols[s].st_name);
-        }
-    }
-    return names;
-}
 
 // The fields every plug-in's record shares (16, an init callback, no second callback, a
 // shut-down callback, 0) and its own name and description. Calls the shut-down callback.
@@ -100,15 +51,15 @@ inline void ExpectDescriptionRecord(const Ulvo::PluginDescription& description, 
 // The registry holds exactly the rows' filters, each record as its row says, and each id makes
 // an object of classNamespace::className whose name and type name are the id. createFlags are
 // the registry's creation flags (a GL filter without a device skips Initialize).
-inline void ExpectRegisteredRows(Ulvo::DiveDedav::FilterRegistry& registry, const std::vector<FilterRow>& rows,
+inline void ExpectRegisteredRows(Ulvo::DiveDedav::FilterRegistry& registry, const std::vector<RecordRow>& rows,
                                  const std::string& classNamespace, unsigned int createFlags)
 {
     std::vector<std::string> ids;
-    for (const FilterRow& row : rows)
+    for (const RecordRow& row : rows)
         ids.push_back(row.id);
     EXPECT_EQ(Sorted(ids), Sorted(registry.GetFilterNames()));
 
-    for (const FilterRow& row : rows)
+    for (const RecordRow& row : rows)
     {
         SCOPED_TRACE(row.id);
         const Ulvo::DiveDedav::FilterDesc desc = registry.GetFilterDesc(row.id);
@@ -150,18 +101,18 @@ inline void ExpectRegisteredControlFlowRows(Ulvo::DiveDedav::FilterRegistry& reg
 // same set of names back, one record per name, each equal to its row again.
 inline void ExpectSecondInitRestoresRows(const std::function<void()>& init,
                                          Ulvo::DiveDedav::FilterRegistry& registry,
-                                         const std::vector<FilterRow>& rows)
+                                         const std::vector<RecordRow>& rows)
 {
     init();
     const std::vector<std::string> names = Sorted(registry.GetFilterNames());
     const std::vector<std::string> controlFlowNames = Sorted(registry.GetControlFlowFilterNames());
-    for (const FilterRow& row : rows)
+    for (const RecordRow& row : rows)
         registry.RegisterFilter(Ulvo::DiveDedav::FilterDesc(row.id, "", "Replaced meanwhile.", "", nullptr));
 
     init();
     EXPECT_EQ(names, Sorted(registry.GetFilterNames()));
     EXPECT_EQ(controlFlowNames, Sorted(registry.GetControlFlowFilterNames()));
-    for (const FilterRow& row : rows)
+    for (const RecordRow& row : rows)
     {
         const Ulvo::DiveDedav::FilterDesc desc = registry.GetFilterDesc(row.id);
         EXPECT_EQ(row.description, desc.m_sDescription) << row.id;
@@ -170,4 +121,4 @@ inline void ExpectSecondInitRestoresRows(const std::function<void()>& init,
         EXPECT_TRUE(desc.m_Factory) << row.id;
     }
 }
-} // namespace PluginTest
+} // namespace UlvoTest

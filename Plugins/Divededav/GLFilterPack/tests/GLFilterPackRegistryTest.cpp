@@ -6,14 +6,14 @@
 namespace
 {
 using namespace GLFilterPackTest;
-using PluginTest::ControlFlowRow;
-using PluginTest::ExpectDescriptionRecord;
-using PluginTest::ExpectRegisteredControlFlowRows;
-using PluginTest::ExpectRegisteredRows;
-using PluginTest::ExpectSecondInitRestoresRows;
-using PluginTest::ExportedSymbols;
-using PluginTest::Sorted;
-using Row = PluginTest::FilterRow;
+using UlvoTest::ControlFlowRow;
+using UlvoTest::ExpectDescriptionRecord;
+using UlvoTest::ExpectRegisteredControlFlowRows;
+using UlvoTest::ExpectRegisteredRows;
+using UlvoTest::ExpectSecondInitRestoresRows;
+using UlvoTest::ExportedSymbols;
+using UlvoTest::Sorted;
+using Row = UlvoTest::RecordRow;
 
 // Every filter the plug-in registers, with its record.
 const std::vector<Row> FilterRows = {
@@ -32,20 +32,10 @@ const std::vector<Row> FilterRows = {
 // Every control-flow filter it registers by name: {id, class}.
 const std::vector<ControlFlowRow> ControlFlowRows = {};
 
-class GLFilterPackRegistryTest : public ::testing::Test
+class GLFilterPackRegistryTest : public UlvoTest::PluginRegistryTest
 {
 protected:
-    // The registry goes before the plug-in whose factories it holds.
-    void TearDown() override
-    {
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_OtherCore);
-    }
-    FilterRegistry& RegistryOf(Ulvo::Core& core) { return Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core); }
-
-    StagedPlugin m_Plugin;
-    Ulvo::Core m_Core;
-    Ulvo::Core m_OtherCore;
+    GLFilterPackRegistryTest() : PluginRegistryTest(L"GLFilterPack") {}
 };
 
 TEST_F(GLFilterPackRegistryTest, ThePluginExportsOnlyItsEntry)

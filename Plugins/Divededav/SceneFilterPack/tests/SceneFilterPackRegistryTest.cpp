@@ -2,7 +2,6 @@
 // record and the filters it registers. The table grows: a new filter adds its row here.
 #include "Engine/PluginManager.h"
 #include "Plugins/Divededav/SceneFilterPack/src/LightTypeNames.h"
-#include "support/FilterPluginTestSupport.h"
 #include "support/PluginRegistryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +11,14 @@
 
 namespace
 {
-using namespace PluginTest;
+using namespace Ulvo::DiveDedav;
+using namespace UlvoTest;
 
 const char* const PluginName = "General GFX Divededav Filter";
 const char* const Namespace = "DivededavSceneFilterPack";
 
 // Every filter the plug-in registers, with its record.
-const std::vector<FilterRow> FilterRows = {
+const std::vector<RecordRow> FilterRows = {
     {"Image.Load", "FilterLoadImage", "Image;Load;", "For loading an image", "src\\FilterLoadImage"},
     {"Mesh.Load", "FilterLoadMesh", "Mesh;Load;", "For loading a mesh into main memory", "src\\FilterLoadMesh"},
     {"Mesh.LoadMulti", "FilterLoadMultiMesh", "Mesh;Load;Multiple", "For loading multiple meshes into main memory",

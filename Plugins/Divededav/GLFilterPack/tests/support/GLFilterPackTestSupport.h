@@ -4,45 +4,42 @@
 // mesh filters and renderers (meshes themselves: MeshTestSupport.h).
 #pragma once
 
-#include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/Mesh.h"
-#include "DiveDedav/StringConversion.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/Device.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/MeshTestSupport.h"
-#include "support/FilterPluginTestSupport.h"
+#include "support/PluginTestSupport.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace GLFilterPackTest
 {
 using namespace Ulvo::DiveDedav;
-using PluginTest::DataAt;
-using PluginTest::FactoryOf;
-using PluginTest::FindPort;
-using PluginTest::PortNames;
-using PluginTest::ProbeFilterT;
-using PluginTest::SourceFilterT;
+using UlvoTest::DataAt;
+using UlvoTest::FactoryOf;
+using UlvoTest::FindPort;
+using UlvoTest::PortNames;
+using UlvoTest::ProbeFilterT;
+using UlvoTest::SourceFilterT;
 
-// A staged plug-in: bin/Win32/Plugins/ beside the test programs' bin/Tests/.
+// A staged plug-in, by default the GL filter plug-in.
 inline std::wstring StagedPluginPath(const std::string& name = "GLFilterPack")
 {
-    return PluginTest::StagedPluginPath(Ulvo::StringToWString(name));
+    return UlvoTest::StagedPluginPath(std::wstring(name.begin(), name.end()));
 }
 
-// A staged plug-in (by default the GL filter plug-in) loaded by path as the host loads it,
-// unloaded with the object.
-class StagedPlugin : public PluginTest::StagedPlugin
+class StagedPlugin : public UlvoTest::StagedPlugin
 {
 public:
     explicit StagedPlugin(const std::string& name = "GLFilterPack")
-        : PluginTest::StagedPlugin(Ulvo::StringToWString(name))
+        : UlvoTest::StagedPlugin(std::wstring(name.begin(), name.end()))
     {
     }
 };
@@ -108,14 +105,15 @@ inline std::vector<float> ReadTexture2D(GLuint texture, int level = 0)
 // A core that has loaded the staged plug-in, with one OpenGL device "Device" and one created,
 // current context "Context" in its configuration (the GL filters pick both up), the test
 // sources and probes registered beside the plug-in's filters, and a blueprint to build graphs in.
-class GLFilterPackGLTest : public PluginTest::BlueprintTest
+class GLFilterPackGLTest : public UlvoTest::PluginGraphTest
 {
 protected:
+    GLFilterPackGLTest() : PluginGraphTest(L"GLFilterPack") {}
+
     void SetUp() override
     {
-        Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
         AddDeviceAndContext(m_Core);
-        LoadStagedPlugin(L"GLFilterPack");
+        PluginGraphTest::SetUp();
 
         FilterRegistry& registry = Registry();
         registry.RegisterFilter("Test.Source.Texture2D", FactoryOf<TextureSource2D>());
@@ -126,26 +124,26 @@ protected:
         registry.RegisterFilter("Test.Probe.Buffer", FactoryOf<BufferProbe>());
         registry.RegisterFilter("Test.Probe.MaterialGroups", FactoryOf<MaterialGroupsProbe>());
         registry.RegisterFilter("Test.Probe.Materials", FactoryOf<MaterialsProbe>());
-        m_pBlueprint = NewBlueprint();
         glGetError();
     }
 
-    // The textures go while the context is still there, then the blueprint and the core.
     void TearDown() override
     {
         EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
         for (GLuint texture : m_vTextures)
             glDeleteTextures(1, &texture);
-        m_vTextures.clear();
-        BlueprintTest::TearDown();
+        PluginGraphTest::TearDown();
     }
 
     // Registers the staged OBJ and TGA readers with the core's mesh and image loaders (they stay
     // loaded until the end of the test).
     void LoadReaderPlugins()
     {
-        for (const wchar_t* name : {L"ObjMeshReader", L"TgaImageReader"})
-            LoadStagedPlugin(name);
+        for (const char* name : {"ObjMeshReader", "TgaImageReader"})
+        {
+            m_vReaderPlugins.push_back(std::make_unique<StagedPlugin>(name));
+            m_vReaderPlugins.back()->Description()->m_InitCallback(m_Core);
+        }
     }
 
     // A "Test.Source.Mesh" handing on the mesh (valid in every run until the test says otherwise)
@@ -173,5 +171,6 @@ protected:
 
 private:
     std::vector<GLuint> m_vTextures;
+    std::vector<std::unique_ptr<StagedPlugin>> m_vReaderPlugins;
 };
 } // namespace GLFilterPackTest

@@ -10,7 +10,7 @@
 #include "DiveDedav/MatrixT.h"
 #include "DiveDedav/Mesh.h"
 #include "DiveDedav/VectorT.h"
-#include "support/FilterPluginTestSupport.h"
+#include "support/PluginTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/TestFiles.h"
 
@@ -20,7 +20,12 @@
 
 namespace SceneFilterPackTest
 {
-using namespace PluginTest;
+using namespace Ulvo::DiveDedav;
+using UlvoTest::DataAt;
+using UlvoTest::FactoryOf;
+using UlvoTest::FindPort;
+using UlvoTest::ProbeFilterT;
+using UlvoTest::SourceFilterT;
 
 using MeshProbe = ProbeFilterT<Ulvo::GFX::Mesh>;
 using MeshesProbe = ProbeFilterT<std::vector<Ulvo::GFX::Mesh>>;
@@ -44,14 +49,19 @@ public:
 // A core that has loaded the staged scene plug-in and the staged OBJ, TGA and DDS readers, with a
 // source "Test.Source.<kind>" and a probe "Test.Probe.<kind>" of every value type the plug-in's
 // ports carry (kinds below), and a blueprint to build graphs in.
-class SceneFilterPackTest : public BlueprintTest
+class SceneFilterPackTest : public UlvoTest::PluginGraphTest
 {
 protected:
+    SceneFilterPackTest() : PluginGraphTest(L"SceneFilterPack") {}
+
     void SetUp() override
     {
-        Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
-        for (const wchar_t* plugin : {L"SceneFilterPack", L"ObjMeshReader", L"TgaImageReader", L"DdsImageReader"})
-            LoadStagedPlugin(plugin);
+        PluginGraphTest::SetUp();
+        for (const wchar_t* reader : {L"ObjMeshReader", L"TgaImageReader", L"DdsImageReader"})
+        {
+            m_vReaders.push_back(std::make_unique<UlvoTest::StagedPlugin>(reader));
+            m_vReaders.back()->Description()->m_InitCallback(m_Core);
+        }
         RegisterSourceAndProbe<std::string>("String");
         RegisterSourceAndProbe<float>("Float");
         RegisterSourceAndProbe<int>("Int");
@@ -62,7 +72,14 @@ protected:
         RegisterSourceAndProbe<std::vector<Ulvo::GFX::Mesh>>("Meshes");
         RegisterSourceAndProbe<Ulvo::GFX::ImageData>("Image");
         RegisterSourceAndProbe<Ulvo::GFX::LightSource>("Light");
-        m_pBlueprint = NewBlueprint();
+    }
+
+    // A source "Test.Source.<kind>" and a probe "Test.Probe.<kind>" of values of T.
+    template <typename T>
+    void RegisterSourceAndProbe(const std::string& kind)
+    {
+        Registry().RegisterFilter("Test.Source." + kind, FactoryOf<SourceFilterT<T>>());
+        Registry().RegisterFilter("Test.Probe." + kind, FactoryOf<ProbeFilterT<T>>());
     }
 
     // A source "Test.Source.<kind>" of values of T feeding the filter's input port.
@@ -124,6 +141,10 @@ protected:
         pane->InstrumentObject(filter);
         return pane;
     }
+
+private:
+    // Unloaded after TearDown has released the core's loaders, which hold their readers.
+    std::vector<std::unique_ptr<UlvoTest::StagedPlugin>> m_vReaders;
 };
 // One filter of a type, made through the registry, with a probe on one of its outputs, its pane,
 // and a scratch directory for the files the test writes.

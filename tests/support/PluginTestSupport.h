@@ -1,8 +1,10 @@
-// Shared fixtures of the flow-graph plug-in tests: staged plug-ins loaded by path as the host loads
-// them, test sources and probes, port lookup, and a blueprint to build, run, save and load graphs in.
+// Shared fixtures of the flow-graph plug-in tests: a staged plug-in loaded as the host loads it,
+// what it exports, test sources and probes of any value type, and a fixture that builds graphs of
+// the plug-in's filters in a blueprint, runs them and takes them through a blueprint file.
 #pragma once
 
 #include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/Edge.h"
 #include "DiveDedav/File.h"
@@ -11,50 +13,57 @@
 #include "DiveDedav/PluginDescription.h"
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/Serializer.h"
-#include "DiveDedav/SimplePortT.h"
-#include "DiveDedav/StringConversion.h"
 #include "Platform/Library.h"
+#include "Platform/Utf8.h"
 #include "support/FlowGraphTestSupport.h"
 
+#include <cxxabi.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
-namespace PluginTest
+namespace UlvoTest
 {
 using namespace Ulvo::DiveDedav;
 
-// The staged plug-in directory, bin/Win32/Plugins/ beside the test programs' bin/Tests/.
+// The staged plug-in directory: bin/Win32/Plugins/ beside the test programs' bin/Tests/.
 inline std::wstring StagedPluginDirectory()
 {
     return Ulvo::GetExecutableDirectory() + L"../Win32/Plugins/";
 }
 
-// The staged plug-in of that name ("GLFilterPack" -> bin/Win32/Plugins/GLFilterPack.so).
-inline std::wstring StagedPluginPath(const std::wstring& name)
+// The staged plug-in <stem>.so.
+inline std::wstring StagedPluginPath(const std::wstring& stem)
 {
-    return StagedPluginDirectory() + name + L".so";
+    return StagedPluginDirectory() + stem + L".so";
 }
 
 // The staged plug-in loaded by path as the host loads it, unloaded with the object.
 class StagedPlugin
 {
 public:
-    explicit StagedPlugin(const std::wstring& name) : m_hLibrary(Ulvo::Platform::LoadLibraryFile(StagedPluginPath(name)))
+    explicit StagedPlugin(const std::wstring& stem)
+        : m_sName(Ulvo::Platform::EncodeUtf8(stem) + ".so"),
+          m_hLibrary(Ulvo::Platform::LoadLibraryFile(StagedPluginPath(stem)))
     {
-        const std::string file = Ulvo::WStringToString(name) + ".so";
         if (!m_hLibrary)
-            throw std::runtime_error(file + ": " + Ulvo::Platform::GetLastLibraryError());
+            throw std::runtime_error(m_sName + ": " + Ulvo::Platform::GetLastLibraryError());
         m_GetDescription = reinterpret_cast<Ulvo::GetPluginDescriptionFunction>(
             Ulvo::Platform::GetLibrarySymbol(m_hLibrary, "GetPluginDescription"));
         if (!m_GetDescription)
         {
             Ulvo::Platform::FreeLibraryFile(m_hLibrary);
-            throw std::runtime_error(file + " has no GetPluginDescription");
+            throw std::runtime_error(m_sName + " has no GetPluginDescription");
         }
     }
     ~StagedPlugin() { Ulvo::Platform::FreeLibraryFile(m_hLibrary); }
@@ -65,12 +74,57 @@ public:
     Ulvo::Platform::LibraryHandle Handle() const { return m_hLibrary; }
 
 private:
+    std::string m_sName;
     Ulvo::Platform::LibraryHandle m_hLibrary;
     Ulvo::GetPluginDescriptionFunction m_GetDescription = nullptr;
 };
 
+// The functions and objects a 64-bit ELF shared object defines in its dynamic symbol table.
+inline std::vector<std::string> ExportedSymbols(const std::wstring& path)
+{
+    std::ifstream file(Ulvo::Platform::PathFromWide(path), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.size() < sizeof(Elf64_Ehdr))
+        throw std::runtime_error("not an ELF file");
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + header->e_shoff);
+    std::vector<std::string> names;
+    for (int i = 0; i < header->e_shnum; ++i)
+    {
+        if (sections[i].sh_type != SHT_DYNSYM)
+            continue;
+        const char* strings = bytes.data() + sections[sections[i].sh_link].sh_offset;
+        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(bytes.data() + sections[i].sh_offset);
+        for (size_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s)
+        {
+            const int type = ELF64_ST_TYPE(symbols[s].st_info);
+            if (symbols[s].st_shndx != SHN_UNDEF && (type == STT_FUNC || type == STT_OBJECT))
+                names.push_back(strings + symbols[s].st_name);
+        }
+    }
+    return names;
+}
+
+// The demangled name of the object's dynamic class, as "Namespace::Class<Ulvo::VectorT<float, 2> >".
+template <typename T>
+std::string ClassOf(const T& object)
+{
+    const std::type_info& type = typeid(object);
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+inline std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Hands on a pointer to its value with a chosen valid flag every run; a null m_pHandOn hands on
-// no data (a producer that delivered nothing). Registered as "Test.Source.<kind>".
+// no data (a producer that delivered nothing). Its value is not stored.
 template <typename T>
 class SourceFilterT : public Filter
 {
@@ -89,7 +143,7 @@ public:
     PortHandle<SimplePortT<T>> m_hOut;
 };
 
-// Records, every run, what its input "In" carries. Registered as "Test.Probe.<kind>".
+// Records, every run, what its input "In" carries.
 template <typename T>
 class ProbeFilterT : public Filter
 {
@@ -146,32 +200,47 @@ inline std::vector<std::string> PortNames(const Filter& filter)
     return names;
 }
 
-// A core with a blueprint to build graphs in. A derived fixture registers the port types and
-// loads its plug-ins (LoadStagedPlugin) in SetUp, then makes m_pBlueprint with NewBlueprint().
-// At the end the blueprint goes first, then the core's singletons (the registry holds the
-// plug-ins' factories), then the plug-ins.
-class BlueprintTest : public ::testing::Test
+// The staged plug-in and two cores whose registries a test fills through its init callback.
+class PluginRegistryTest : public ::testing::Test
 {
 protected:
-    ~BlueprintTest() override { ReleaseCore(); }
-    void TearDown() override { ReleaseCore(); }
+    explicit PluginRegistryTest(const std::wstring& pluginStem) : m_Plugin(pluginStem) {}
 
-    // Loads the staged plug-in, keeps it loaded until the core's singletons are gone, and calls
-    // its init callback with the core.
-    Ulvo::PluginDescription& LoadStagedPlugin(const std::wstring& name)
+    // The registries go before the plug-in whose factories they hold.
+    void TearDown() override
     {
-        m_vPlugins.push_back(std::make_unique<StagedPlugin>(name));
-        Ulvo::PluginDescription& description = *m_vPlugins.back()->Description();
-        description.m_InitCallback(m_Core);
-        return description;
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_OtherCore);
     }
 
-    // A source "Test.Source.<kind>" and a probe "Test.Probe.<kind>" of values of T.
-    template <typename T>
-    void RegisterSourceAndProbe(const std::string& kind)
+    FilterRegistry& RegistryOf(Ulvo::Core& core) { return Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core); }
+
+    StagedPlugin m_Plugin;
+    Ulvo::Core m_Core;
+    Ulvo::Core m_OtherCore;
+};
+
+// A core with the built-in port types that has loaded the staged plug-in and called its init
+// callback, and a blueprint to build graphs in. A fixture that needs more in the core (devices,
+// contexts) adds it before calling SetUp, and registers its test filters after.
+class PluginGraphTest : public ::testing::Test
+{
+protected:
+    explicit PluginGraphTest(const std::wstring& pluginStem) : m_Plugin(pluginStem) {}
+
+    void SetUp() override
     {
-        Registry().RegisterFilter("Test.Source." + kind, FactoryOf<SourceFilterT<T>>());
-        Registry().RegisterFilter("Test.Probe." + kind, FactoryOf<ProbeFilterT<T>>());
+        RegisterDefaultPorts(m_Core);
+        m_Plugin.Description()->m_InitCallback(m_Core);
+        m_pBlueprint = NewBlueprint();
+    }
+
+    // The filters go before the registry, the registry (holding the plug-in's factories) before
+    // the plug-in.
+    void TearDown() override
+    {
+        m_pBlueprint.reset();
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
     }
 
     FilterRegistry& Registry() { return Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core); }
@@ -213,23 +282,42 @@ protected:
         Serialization::SaveInfo saveInfo;
         m_pBlueprint->Save(saveInfo, &document);
         m_pBlueprint.reset();
+        Load(document);
+        EXPECT_TRUE(m_Logger.m_Errors.empty()) << m_Logger.m_Errors.front();
+    }
+
+    // Replaces the blueprint by a new one loaded from the document; what loading reports goes to
+    // m_Logger.
+    void Load(TiXmlDocument& document)
+    {
+        m_pBlueprint.reset();
         m_pBlueprint = NewBlueprint();
         Serialization::SaveInfo loadInfo;
         m_pBlueprint->Load(loadInfo, &document);
-        EXPECT_TRUE(m_Logger.m_Errors.empty()) << m_Logger.m_Errors.front();
+    }
+
+    // The blueprint's filters of the type.
+    template <typename F = Filter>
+    std::vector<std::shared_ptr<F>> FiltersOfType(const std::string& type) const
+    {
+        Blueprint::FilterMap filters;
+        Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+        std::vector<std::shared_ptr<F>> found;
+        for (const auto& entry : filters)
+            if (entry.first->GetTypeName() == type)
+                found.push_back(std::dynamic_pointer_cast<F>(entry.first));
+        return found;
     }
 
     // The blueprint's only filter of the type.
     template <typename F = Filter>
     std::shared_ptr<F> FilterOfType(const std::string& type) const
     {
-        Blueprint::FilterMap filters;
-        Blueprint::ControlFlowFilterMap controlFlowFilters;
-        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
-        for (const auto& entry : filters)
-            if (entry.first->GetTypeName() == type)
-                return std::dynamic_pointer_cast<F>(entry.first);
-        throw std::logic_error("no filter of type " + type);
+        const std::vector<std::shared_ptr<F>> found = FiltersOfType<F>(type);
+        if (found.size() != 1)
+            throw std::logic_error(std::to_string(found.size()) + " filters of type " + type);
+        return found.front();
     }
 
     // The filter at the other end of the first edge of the port (a loaded graph's sources and
@@ -252,33 +340,36 @@ protected:
         throw std::logic_error("no filter at the other end of " + port);
     }
 
-    // The element names under "UserData" of the saved filter of the type, in document order.
-    static std::vector<std::string> SavedKeys(const TiXmlDocument& document, const std::string& type)
+    // The "UserData" element of the saved filter of the type.
+    static const TiXmlElement& SavedUserData(const TiXmlDocument& document, const std::string& type)
     {
-        std::vector<std::string> keys;
         const TiXmlElement* found = nullptr;
         FindFilterElement(document.RootElement(), type, found);
         if (!found)
             throw std::logic_error("no saved filter of type " + type);
         const TiXmlElement* userData = found->FirstChildElement("UserData");
-        for (const TiXmlElement* key = userData ? userData->FirstChildElement() : nullptr; key;
+        if (!userData)
+            throw std::logic_error("the saved filter of type " + type + " has no UserData");
+        return *userData;
+    }
+    // The same, to be changed (a test that spoils a saved file).
+    static TiXmlElement& SavedUserData(TiXmlDocument& document, const std::string& type)
+    {
+        return const_cast<TiXmlElement&>(SavedUserData(static_cast<const TiXmlDocument&>(document), type));
+    }
+
+    // The element names under "UserData" of the saved filter of the type, in document order.
+    static std::vector<std::string> SavedKeys(const TiXmlDocument& document, const std::string& type)
+    {
+        std::vector<std::string> keys;
+        for (const TiXmlElement* key = SavedUserData(document, type).FirstChildElement(); key;
              key = key->NextSiblingElement())
             keys.push_back(key->Value());
         return keys;
     }
 
-    // Empties the blueprint and releases the core's singletons; the plug-ins stay loaded.
-    void ReleaseCore()
-    {
-        m_pBlueprint.reset();
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-    }
-
-private:
-    std::vector<std::unique_ptr<StagedPlugin>> m_vPlugins; // goes after the core's singletons
-
-protected:
     Ulvo::Core m_Core;
+    StagedPlugin m_Plugin;
     FlowGraphTest::RecordingLogger m_Logger;
     std::shared_ptr<Blueprint> m_pBlueprint;
 
@@ -302,4 +393,4 @@ private:
         return false;
     }
 };
-} // namespace PluginTest
+} // namespace UlvoTest
