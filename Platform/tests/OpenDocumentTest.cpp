@@ -2,6 +2,7 @@
 // defaults of a private XDG tree receive the target as one argument, untouched.
 #include "Platform/OpenDocument.h"
 #include "Platform/Utf8.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,22 +22,13 @@ namespace
 {
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // A private XDG tree: the recording programs, their desktop entries, a small MIME database
 // and the user's defaults. The environment is put back when the fixture goes.
 class OpenDocumentTest : public ::testing::Test
 {
 protected:
-    OpenDocumentTest()
-        : m_Root(fs::temp_directory_path() / ("ulvo open document " + std::to_string(getpid()))),
-          m_Record(m_Root / "record")
+    OpenDocumentTest() : m_Files("ulvo open document"), m_Root(m_Files.Root()), m_Record(m_Root / "record")
     {
-        fs::remove_all(m_Root);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
                                  "ULVO_RECORD"})
         {
@@ -87,7 +79,6 @@ protected:
             else
                 unsetenv(entry.first.c_str());
         }
-        fs::remove_all(m_Root);
     }
 
     // The arguments the recording program received, once its record is there (within a
@@ -106,6 +97,13 @@ protected:
         return arguments;
     }
 
+    // Writes the text to a file below the tree's root.
+    void WriteFile(const fs::path& path, const std::string& text)
+    {
+        m_Files.Write(fs::relative(path, m_Root).string(), text);
+    }
+
+    UlvoTest::TestFiles m_Files;
     fs::path m_Root;
     fs::path m_Record;
     std::map<std::string, std::pair<bool, std::string>> m_Saved;
