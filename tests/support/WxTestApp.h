@@ -81,6 +81,25 @@ inline void PumpEvents(int milliseconds = 300)
     }
 }
 
+// Lets the toolkit handle events until the condition holds or the time is up; returns
+// whether it holds. Tests wait on what they expect rather than for a fixed time.
+template <typename Condition>
+bool WaitFor(Condition&& condition, int timeoutMilliseconds = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    for (;;)
+    {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // The whole screen of the X server as an image (through xwd and ImageMagick), also saved
 // as a PNG under the given name in the current directory, to be looked at.
 inline wxImage TakeScreenshot(const std::string& name)
