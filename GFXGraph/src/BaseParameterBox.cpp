@@ -44,9 +44,9 @@ int MeasureLabels(const BlueprintView& canvas, const std::vector<std::unique_ptr
 }
 } // namespace
 
-BaseParameterBox::BaseParameterBox(BlueprintViewChild& owningView, Ulvo::DiveDedav::PortOwner* owner,
+BaseParameterBox::BaseParameterBox(const BlueprintViewChild& owningView, Ulvo::DiveDedav::PortOwner* owner,
                                    unsigned int flags)
-    : m_uiFlags(flags), m_pOwner(owner), m_pOwningView(&owningView)
+    : RelativeBox(owningView, 20, 20), m_uiFlags(flags), m_pOwner(owner)
 {
 }
 
@@ -168,15 +168,10 @@ void BaseParameterBox::Draw(wxDC& dc, const ViewStyle& style) const
             view->Draw(dc, style);
 }
 
-wxRect BaseParameterBox::GetWorldRect() const
-{
-    return wxRect(m_pOwningView->GetX() + m_iX, m_pOwningView->GetY() + m_iY, m_iWidth, m_iHeight);
-}
-
 ReceivingPortView* BaseParameterBox::FindReceivingPortViewAt(const wxPoint& world) const
 {
     for (const std::unique_ptr<ReceivingPortView>& view : m_ReceivingPortViews)
-        if (view->GetWorldRect().Contains(world))
+        if (view->ContainsPoint(world))
             return view.get();
     return nullptr;
 }
@@ -184,7 +179,7 @@ ReceivingPortView* BaseParameterBox::FindReceivingPortViewAt(const wxPoint& worl
 SourcePortView* BaseParameterBox::FindSourcePortViewAt(const wxPoint& world) const
 {
     for (const std::unique_ptr<SourcePortView>& view : m_SourcePortViews)
-        if (view->GetWorldRect().Contains(world))
+        if (view->ContainsPoint(world))
             return view.get();
     return nullptr;
 }

@@ -3,8 +3,7 @@
 
 #include "DiveDedav/PortHandle.h"
 #include "GFXGraph/src/PortView.h"
-
-#include <wx/gdicmn.h>
+#include "GFXGraph/src/RelativeBox.h"
 
 #include <memory>
 #include <vector>
@@ -31,7 +30,7 @@ struct ViewStyle;
 // Shows the ports of a filter, a control-flow filter or a scope. Its position and its port
 // views' positions are relative to the owning item view. The box enters each port view it
 // makes in the blueprint controller's port-view map and takes it out again.
-class BaseParameterBox
+class BaseParameterBox : public RelativeBox
 {
 public:
     enum Flag : unsigned int
@@ -43,7 +42,7 @@ public:
     };
 
     // Neither the owner nor the view is owned; both outlive the box.
-    BaseParameterBox(BlueprintViewChild& owningView, Ulvo::DiveDedav::PortOwner* owner, unsigned int flags);
+    BaseParameterBox(const BlueprintViewChild& owningView, Ulvo::DiveDedav::PortOwner* owner, unsigned int flags);
     // Erases its port views from the controller's maps, then frees them.
     virtual ~BaseParameterBox();
     BaseParameterBox(const BaseParameterBox&) = delete;
@@ -61,41 +60,23 @@ public:
     void UpdateLayout();
     void Draw(wxDC& dc, const ViewStyle& style) const;
 
-    wxRect GetWorldRect() const;
-    bool ContainsPoint(const wxPoint& world) const { return GetWorldRect().Contains(world); }
-    bool IntersectsRect(const wxRect& world) const { return GetWorldRect().Intersects(world); }
     // The first port view whose square holds the point, or null.
     ReceivingPortView* FindReceivingPortViewAt(const wxPoint& world) const;
     SourcePortView* FindSourcePortViewAt(const wxPoint& world) const;
 
-    int GetX() const { return m_iX; }
-    int GetY() const { return m_iY; }
-    void SetPosition(int x, int y)
-    {
-        m_iX = x;
-        m_iY = y;
-    }
-    int GetWidth() const { return m_iWidth; }
-    void SetWidth(int width) { m_iWidth = width; }
-    int GetHeight() const { return m_iHeight; }
     unsigned int GetFlags() const { return m_uiFlags; }
     Ulvo::DiveDedav::PortOwner* GetPortOwner() const { return m_pOwner; }
-    BlueprintViewChild& GetOwningView() const { return *m_pOwningView; }
+    const BlueprintViewChild& GetOwningView() const { return *m_pOwningView; }
     const std::vector<std::unique_ptr<ReceivingPortView>>& GetReceivingPortViews() const { return m_ReceivingPortViews; }
     const std::vector<std::unique_ptr<SourcePortView>>& GetSourcePortViews() const { return m_SourcePortViews; }
 
 private:
     BlueprintController& GetController() const;
 
-    int m_iX = 0;
-    int m_iY = 0;
     unsigned int m_uiFlags;
-    int m_iWidth = 20;
-    int m_iHeight = 20;
     Ulvo::DiveDedav::PortOwner* m_pOwner;
     std::vector<std::unique_ptr<ReceivingPortView>> m_ReceivingPortViews;
     std::vector<std::unique_ptr<SourcePortView>> m_SourcePortViews;
-    BlueprintViewChild* m_pOwningView;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

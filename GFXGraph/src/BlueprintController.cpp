@@ -49,16 +49,23 @@ void BlueprintController::Initialize()
         m_BlueprintMembership.Join(*m_pBlueprint, m_pBlueprint);
 }
 
+template <typename Map, typename Item, typename SetUp>
+void BlueprintController::AddItemEntry(Map& map, const std::shared_ptr<Item>& item, SetUp&& setUp)
+{
+    // Adding an item again only moves it to another scope: it keeps its view.
+    if (!item || !m_pCanvas || map.count(item))
+        return;
+    using Entry = typename Map::mapped_type;
+    auto controller = std::make_unique<typename Entry::second_type::element_type>(*this, item);
+    auto view = std::make_unique<typename Entry::first_type::element_type>(*m_pCanvas, item, controller.get());
+    controller->SetView(view.get());
+    setUp(*view, *controller);
+    map.emplace(item, Entry(std::move(view), std::move(controller)));
+}
+
 void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)
 {
-    // Adding a filter again only moves it to another scope: it keeps its view.
-    if (!filter || !m_pCanvas || m_FilterMap.count(filter))
-        return;
-    auto controller = std::make_unique<FilterController>(*this, filter);
-    auto view = std::make_unique<FilterView>(*m_pCanvas, filter, controller.get());
-    controller->SetView(view.get());
-    view->CreateBoxes();
-    m_FilterMap.emplace(filter, FilterMap::mapped_type(std::move(view), std::move(controller)));
+    AddItemEntry(m_FilterMap, filter, [](FilterView& view, FilterController&) { view.CreateBoxes(); });
 }
 
 void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
@@ -69,14 +76,10 @@ void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
 
 void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFilter> filter)
 {
-    if (!filter || !m_pCanvas || m_ControlFlowFilterMap.count(filter))
-        return;
-    auto controller = std::make_unique<ControlFlowFilterController>(*this, filter);
-    auto view = std::make_unique<ControlFlowFilterView>(*m_pCanvas, filter, controller.get());
-    controller->SetView(view.get());
-    view->CreateBoxes();
-    controller->Setup();
-    m_ControlFlowFilterMap.emplace(filter, ControlFlowFilterMap::mapped_type(std::move(view), std::move(controller)));
+    AddItemEntry(m_ControlFlowFilterMap, filter, [](ControlFlowFilterView& view, ControlFlowFilterController& controller) {
+        view.CreateBoxes();
+        controller.Setup();
+    });
 }
 
 void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlowFilter> filter)
@@ -87,14 +90,10 @@ void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlow
 
 void BlueprintController::OnEdgeAdded(std::shared_ptr<Edge> edge)
 {
-    if (!edge || !m_pCanvas || m_EdgeMap.count(edge))
-        return;
-    auto controller = std::make_unique<EdgeController>(*this, edge);
-    auto view = std::make_unique<EdgeView>(*m_pCanvas, edge, controller.get());
-    controller->SetView(view.get());
-    controller->Observe();
-    view->Attach();
-    m_EdgeMap.emplace(edge, EdgeMap::mapped_type(std::move(view), std::move(controller)));
+    AddItemEntry(m_EdgeMap, edge, [](EdgeView& view, EdgeController& controller) {
+        controller.Observe();
+        view.Attach();
+    });
 }
 
 void BlueprintController::OnEdgeRemoved(std::shared_ptr<Edge> edge)

@@ -163,6 +163,9 @@ private:
     void RefreshCanvas();
     // Gives the canvas the keyboard focus when it lacks it.
     void FocusCanvas();
+    // Makes the item's view and item controller, links them, sets them up and enters them.
+    template <typename Map, typename Item, typename SetUp>
+    void AddItemEntry(Map& map, const std::shared_ptr<Item>& item, SetUp&& setUp);
     template <typename Map>
     void MoveViewTo(const Map& map, const typename Map::key_type& item, const wxPoint& world);
 

@@ -263,18 +263,27 @@ void BlueprintView::Guard(Work&& work)
     GuardEventHandler(this, m_pController ? m_pController->GetLogger() : nullptr, std::forward<Work>(work));
 }
 
+void BlueprintView::Route(wxMouseEvent& event, void (MouseEventListener::*toListener)(wxMouseEvent&),
+                          void (BaseView::*toView)(wxMouseEvent&),
+                          void (BlueprintController::*toBackground)(wxMouseEvent&))
+{
+    Guard([&] {
+        NotifyListeners(toListener, event);
+        if (!toView)
+            return;
+        if (BaseView* view = FindViewAt(event))
+            (view->*toView)(event);
+        else if (toBackground && m_pController)
+            (m_pController->*toBackground)(event);
+    });
+}
+
 void BlueprintView::OnLeftDown(wxMouseEvent& event)
 {
     if (!m_bEnabled)
         return;
     SetFocus();
-    Guard([&] {
-        NotifyListeners(&MouseEventListener::OnLeftDown, event);
-        if (BaseView* view = FindViewAt(event))
-            view->OnLeftDown(event);
-        else if (m_pController)
-            m_pController->OnBackgroundLeftDown(event);
-    });
+    Route(event, &MouseEventListener::OnLeftDown, &BaseView::OnLeftDown, &BlueprintController::OnBackgroundLeftDown);
     Refresh();
 }
 
@@ -282,19 +291,15 @@ void BlueprintView::OnLeftUp(wxMouseEvent& event)
 {
     if (!m_bEnabled)
         return;
-    Guard([&] { NotifyListeners(&MouseEventListener::OnLeftUp, event); });
+    // Left-up is never hit-tested: it ends the listeners' gestures.
+    Route(event, &MouseEventListener::OnLeftUp, nullptr, nullptr);
     Refresh();
 }
 
 void BlueprintView::OnLeftDoubleClick(wxMouseEvent& event)
 {
-    if (!m_bEnabled)
-        return;
-    Guard([&] {
-        NotifyListeners(&MouseEventListener::OnLeftDoubleClick, event);
-        if (BaseView* view = FindViewAt(event))
-            view->OnLeftDoubleClick(event);
-    });
+    if (m_bEnabled)
+        Route(event, &MouseEventListener::OnLeftDoubleClick, &BaseView::OnLeftDoubleClick, nullptr);
 }
 
 void BlueprintView::OnRightDown(wxMouseEvent& event)
@@ -302,37 +307,19 @@ void BlueprintView::OnRightDown(wxMouseEvent& event)
     if (!m_bEnabled)
         return;
     SetFocus();
-    Guard([&] {
-        NotifyListeners(&MouseEventListener::OnRightDown, event);
-        if (BaseView* view = FindViewAt(event))
-            view->OnRightDown(event);
-        else if (m_pController)
-            m_pController->OnBackgroundRightDown(event);
-    });
+    Route(event, &MouseEventListener::OnRightDown, &BaseView::OnRightDown, &BlueprintController::OnBackgroundRightDown);
 }
 
 void BlueprintView::OnRightUp(wxMouseEvent& event)
 {
-    if (!m_bEnabled)
-        return;
-    Guard([&] {
-        NotifyListeners(&MouseEventListener::OnRightUp, event);
-        if (BaseView* view = FindViewAt(event))
-            view->OnRightUp(event);
-        else if (m_pController)
-            m_pController->OnBackgroundRightUp(event);
-    });
+    if (m_bEnabled)
+        Route(event, &MouseEventListener::OnRightUp, &BaseView::OnRightUp, &BlueprintController::OnBackgroundRightUp);
 }
 
 void BlueprintView::OnRightDoubleClick(wxMouseEvent& event)
 {
-    if (!m_bEnabled)
-        return;
-    Guard([&] {
-        NotifyListeners(&MouseEventListener::OnRightDoubleClick, event);
-        if (BaseView* view = FindViewAt(event))
-            view->OnRightDoubleClick(event);
-    });
+    if (m_bEnabled)
+        Route(event, &MouseEventListener::OnRightDoubleClick, &BaseView::OnRightDoubleClick, nullptr);
 }
 
 void BlueprintView::OnMotion(wxMouseEvent& event)
@@ -351,15 +338,9 @@ void BlueprintView::OnMotion(wxMouseEvent& event)
 
 void BlueprintView::OnMouseWheel(wxMouseEvent& event)
 {
-    if (!m_bEnabled)
-        return;
-    Guard([&] {
-        NotifyListeners(&MouseEventListener::OnMouseWheel, event);
-        if (BaseView* view = FindViewAt(event))
-            view->OnMouseWheel(event);
-        else if (m_pController)
-            m_pController->OnBackgroundMouseWheel(event);
-    });
+    if (m_bEnabled)
+        Route(event, &MouseEventListener::OnMouseWheel, &BaseView::OnMouseWheel,
+              &BlueprintController::OnBackgroundMouseWheel);
 }
 
 void BlueprintView::OnSize(wxSizeEvent& event)

@@ -109,6 +109,10 @@ private:
     // Runs a handler's work; what it throws is logged and shown over the canvas.
     template <typename Work>
     void Guard(Work&& work);
+    // The listeners, then the view under the pointer through toView, else the controller's
+    // background handler; a null toView ends the event with the listeners.
+    void Route(wxMouseEvent& event, void (MouseEventListener::*toListener)(wxMouseEvent&),
+               void (BaseView::*toView)(wxMouseEvent&), void (BlueprintController::*toBackground)(wxMouseEvent&));
     // The view under the event's position, or null.
     BaseView* FindViewAt(const wxMouseEvent& event) const;
     void DrawSelectionRectangle(wxDC& dc) const;

@@ -11,7 +11,7 @@ namespace UlvoEditor
 namespace DiveDedavEditor
 {
 ControlFlowFilterViewHeaderBox::ControlFlowFilterViewHeaderBox(ControlFlowFilterView& owner)
-    : m_pOwner(&owner), m_Memberships(*this)
+    : RelativeBox(owner, 0, 0), m_pOwner(&owner), m_Memberships(*this)
 {
 }
 
@@ -28,11 +28,6 @@ void ControlFlowFilterViewHeaderBox::Draw(wxDC& dc, const ViewStyle& style) cons
 {
     DrawHeaderBox(dc, style, GetWorldRect(), m_pOwner->IsSelected(), style.m_ControlFlowTitleTopColour,
                   style.m_ControlFlowTitleBottomColour, m_pOwner->GetFilter()->GetName());
-}
-
-wxRect ControlFlowFilterViewHeaderBox::GetWorldRect() const
-{
-    return wxRect(m_pOwner->GetX() + m_iX, m_pOwner->GetY() + m_iY, m_iWidth, m_iHeight);
 }
 
 ControlFlowFilterView::ControlFlowFilterView(BlueprintView& canvas,
@@ -62,7 +57,7 @@ void ControlFlowFilterView::UpdateLayout(Ulvo::DiveDedav::ControlFlowFilter* fil
 
 void ControlFlowFilterView::OnLeftDown(wxMouseEvent& event)
 {
-    if (m_pHeaderBox && m_pHeaderBox->GetWorldRect().Contains(GetCanvas().GetStyle().ToWorld(event.GetPosition())))
+    if (m_pHeaderBox && m_pHeaderBox->ContainsPoint(GetCanvas().GetStyle().ToWorld(event.GetPosition())))
         SelectOnPress(event);
 }
 
@@ -74,12 +69,12 @@ void ControlFlowFilterView::Draw(wxDC& dc, ViewStyle& style)
 
 bool ControlFlowFilterView::HitTest(const wxPoint& world)
 {
-    return m_pHeaderBox && m_pHeaderBox->GetWorldRect().Contains(world);
+    return m_pHeaderBox && m_pHeaderBox->ContainsPoint(world);
 }
 
 bool ControlFlowFilterView::IntersectsRect(const wxRect& world)
 {
-    return m_pHeaderBox && m_pHeaderBox->GetWorldRect().Intersects(world);
+    return m_pHeaderBox && m_pHeaderBox->IntersectsRect(world);
 }
 
 void ControlFlowFilterView::SetPosition(const wxPoint& world)

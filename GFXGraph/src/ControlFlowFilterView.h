@@ -4,6 +4,7 @@
 #include "DiveDedav/ControlFlowFilterObserver.h"
 #include "DiveDedav/SubjectMembershipsT.h"
 #include "GFXGraph/src/BaseView.h"
+#include "GFXGraph/src/RelativeBox.h"
 
 #include <memory>
 
@@ -23,31 +24,16 @@ class ControlFlowFilterController;
 class ControlFlowFilterView;
 
 // The filter's name: its width + 10 by three rows + 10.
-class ControlFlowFilterViewHeaderBox : public Ulvo::DiveDedav::ControlFlowFilterObserver
+class ControlFlowFilterViewHeaderBox : public Ulvo::DiveDedav::ControlFlowFilterObserver, public RelativeBox
 {
 public:
     explicit ControlFlowFilterViewHeaderBox(ControlFlowFilterView& owner);
     void UpdateLayout(Ulvo::DiveDedav::ControlFlowFilter* filter) override;
     void Draw(wxDC& dc, const ViewStyle& style) const;
-
-    wxRect GetWorldRect() const;
-    int GetX() const { return m_iX; }
-    int GetY() const { return m_iY; }
-    void SetPosition(int x, int y)
-    {
-        m_iX = x;
-        m_iY = y;
-    }
-    int GetWidth() const { return m_iWidth; }
-    int GetHeight() const { return m_iHeight; }
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::ControlFlowFilterObserver>& GetMemberships() { return m_Memberships; }
 
 private:
     ControlFlowFilterView* m_pOwner;
-    int m_iWidth = 0;
-    int m_iHeight = 0;
-    int m_iX = 0;
-    int m_iY = 0;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::ControlFlowFilterObserver> m_Memberships;
 };
 

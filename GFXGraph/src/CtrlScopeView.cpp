@@ -8,13 +8,8 @@ namespace UlvoEditor
 namespace DiveDedavEditor
 {
 CtrlScopeView::CtrlScopeView(ControlFlowFilterView& owner, Ulvo::DiveDedav::ScopeHandle scope)
-    : m_Scope(scope), m_pOwner(&owner)
+    : RelativeBox(owner, 0, 0), m_Scope(scope), m_pOwner(&owner)
 {
-}
-
-wxRect CtrlScopeView::GetWorldRect() const
-{
-    return wxRect(m_pOwner->GetX() + m_iX, m_pOwner->GetY() + m_iY, m_iWidth, m_iHeight);
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

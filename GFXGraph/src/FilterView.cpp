@@ -15,7 +15,10 @@ namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
-FilterViewHeaderBox::FilterViewHeaderBox(FilterView& owner) : m_pOwner(&owner), m_Memberships(*this) {}
+FilterViewHeaderBox::FilterViewHeaderBox(FilterView& owner)
+    : RelativeBox(owner, 0, 0), m_pOwner(&owner), m_Memberships(*this)
+{
+}
 
 void FilterViewHeaderBox::UpdateLayout(Ulvo::DiveDedav::Filter* filter)
 {
@@ -41,11 +44,6 @@ void FilterViewHeaderBox::Draw(wxDC& dc, const ViewStyle& style) const
 {
     DrawHeaderBox(dc, style, GetWorldRect(), m_pOwner->IsSelected(), style.m_FilterTitleTopColour,
                   style.m_FilterTitleBottomColour, m_pOwner->GetFilter()->GetName());
-}
-
-wxRect FilterViewHeaderBox::GetWorldRect() const
-{
-    return wxRect(m_pOwner->GetX() + m_iX, m_pOwner->GetY() + m_iY, m_iWidth, m_iHeight);
 }
 
 FilterViewParameterBox::FilterViewParameterBox(FilterView& owner, Ulvo::DiveDedav::Filter& filter)
@@ -114,7 +112,7 @@ void FilterView::OnLeftDown(wxMouseEvent& event)
     if (!m_pHeaderBox || !m_pParameterBox)
         return;
     const wxPoint world = GetCanvas().GetStyle().ToWorld(event.GetPosition());
-    if (m_pHeaderBox->GetWorldRect().Contains(world))
+    if (m_pHeaderBox->ContainsPoint(world))
         SelectOnPress(event);
 }
 
@@ -138,13 +136,13 @@ void FilterView::Draw(wxDC& dc, ViewStyle& style)
 bool FilterView::HitTest(const wxPoint& world)
 {
     return m_pHeaderBox && m_pParameterBox &&
-           (m_pHeaderBox->GetWorldRect().Contains(world) || m_pParameterBox->ContainsPoint(world));
+           (m_pHeaderBox->ContainsPoint(world) || m_pParameterBox->ContainsPoint(world));
 }
 
 bool FilterView::IntersectsRect(const wxRect& world)
 {
     return m_pHeaderBox && m_pParameterBox &&
-           (m_pHeaderBox->GetWorldRect().Intersects(world) || m_pParameterBox->IntersectsRect(world));
+           (m_pHeaderBox->IntersectsRect(world) || m_pParameterBox->IntersectsRect(world));
 }
 
 void FilterView::SetPosition(const wxPoint& world)

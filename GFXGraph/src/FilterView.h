@@ -5,6 +5,7 @@
 #include "DiveDedav/SubjectMembershipsT.h"
 #include "GFXGraph/src/BaseParameterBox.h"
 #include "GFXGraph/src/BaseView.h"
+#include "GFXGraph/src/RelativeBox.h"
 
 #include <memory>
 
@@ -24,32 +25,16 @@ class FilterController;
 class FilterView;
 
 // The filter's name; as wide as the widest port name twice, or the name, plus 55.
-class FilterViewHeaderBox : public Ulvo::DiveDedav::FilterObserver
+class FilterViewHeaderBox : public Ulvo::DiveDedav::FilterObserver, public RelativeBox
 {
 public:
     explicit FilterViewHeaderBox(FilterView& owner);
     void UpdateLayout(Ulvo::DiveDedav::Filter* filter) override;
     void Draw(wxDC& dc, const ViewStyle& style) const;
-
-    wxRect GetWorldRect() const;
-    int GetX() const { return m_iX; }
-    int GetY() const { return m_iY; }
-    void SetPosition(int x, int y)
-    {
-        m_iX = x;
-        m_iY = y;
-    }
-    int GetWidth() const { return m_iWidth; }
-    void SetWidth(int width) { m_iWidth = width; }
-    int GetHeight() const { return m_iHeight; }
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::FilterObserver>& GetMemberships() { return m_Memberships; }
 
 private:
-    int m_iWidth = 0;
-    int m_iHeight = 0;
     FilterView* m_pOwner;
-    int m_iX = 0;
-    int m_iY = 0;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::FilterObserver> m_Memberships;
 };
 

@@ -12,20 +12,6 @@ namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
-template <typename Handle>
-wxRect BasePortView<Handle>::GetWorldRect() const
-{
-    return wxRect(m_pOwningView->GetX() + m_iX, m_pOwningView->GetY() + m_iY, m_iWidth, m_iHeight);
-}
-
-template <typename Handle>
-wxPoint BasePortView<Handle>::GetWorldCentre() const
-{
-    return wxPoint(m_pOwningView->GetX() + m_iX + (m_iWidth >> 1), m_pOwningView->GetY() + m_iY + (m_iHeight >> 1));
-}
-
-template class BasePortView<Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>>;
-
 void ReceivingPortView::Draw(wxDC& dc, const ViewStyle& style) const
 {
     const Ulvo::DiveDedav::Port& port = *m_Handle;

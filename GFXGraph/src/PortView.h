@@ -2,8 +2,7 @@
 #pragma once
 
 #include "DiveDedav/PortHandle.h"
-
-#include <wx/gdicmn.h>
+#include "GFXGraph/src/RelativeBox.h"
 
 class wxDC;
 
@@ -22,43 +21,31 @@ namespace DiveDedavEditor
 class BlueprintViewChild;
 struct ViewStyle;
 
-// A port's square: its position is relative to the owning item view, like the box holding it.
-// Edges attach at its world centre.
+// A port's 15 × 15 square: its position is relative to the owning item view, like the box
+// holding it. Edges attach at its world centre.
 template <typename Handle>
-class BasePortView
+class BasePortView : public RelativeBox
 {
 public:
-    BasePortView(const Handle& handle, BlueprintViewChild& owningView) : m_Handle(handle), m_pOwningView(&owningView)
+    BasePortView(const Handle& handle, const BlueprintViewChild& owningView)
+        : RelativeBox(owningView, 15, 15), m_Handle(handle)
     {
     }
     virtual ~BasePortView() {}
 
     const Handle& GetHandle() const { return m_Handle; }
-    BlueprintViewChild& GetOwningView() const { return *m_pOwningView; }
-    int GetX() const { return m_iX; }
-    int GetY() const { return m_iY; }
-    void SetPosition(int x, int y)
-    {
-        m_iX = x;
-        m_iY = y;
-    }
-    int GetWidth() const { return m_iWidth; }
-    int GetHeight() const { return m_iHeight; }
-    // The square in world coordinates.
-    wxRect GetWorldRect() const;
+    const BlueprintViewChild& GetOwningView() const { return *m_pOwningView; }
     // (owner x + x + width ÷ 2, owner y + y + height ÷ 2), halved by arithmetic shift.
-    wxPoint GetWorldCentre() const;
+    wxPoint GetWorldCentre() const
+    {
+        return wxPoint(m_pOwningView->GetX() + m_iX + (m_iWidth >> 1), m_pOwningView->GetY() + m_iY + (m_iHeight >> 1));
+    }
     // Width of the port's name in world units, measured when the box was laid out.
     int GetLabelWidth() const { return m_iLabelWidth; }
     void SetLabelWidth(int width) { m_iLabelWidth = width; }
 
 protected:
     Handle m_Handle;
-    int m_iX = 0;
-    int m_iY = 0;
-    BlueprintViewChild* m_pOwningView;
-    int m_iWidth = 15;
-    int m_iHeight = 15;
     int m_iLabelWidth = 0;
 };
 

@@ -126,7 +126,7 @@ protected:
     {
         m_ScopeViews.push_back(std::make_unique<CtrlScopeView>(owner, scope));
         CtrlScopeView& view = *m_ScopeViews.back();
-        view.SetPosition(box.GetPosition());
+        view.SetPosition(box.x, box.y);
         view.SetWidth(box.width);
         view.SetHeight(box.height);
         m_pController->GetScopeMap()[scope] = &view;
