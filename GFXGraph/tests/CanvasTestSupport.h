@@ -91,9 +91,7 @@ protected:
 
     void SetUp() override
     {
-        // A toolkit assertion would open a dialog and wait: it fails the test instead.
-        ms_Assertions.clear();
-        m_PreviousAssertHandler = wxSetAssertHandler(&CanvasFixture::RecordAssertion);
+        UlvoTest::FailOnToolkitAsserts();
         m_pRegistry = &Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core);
         m_pFrame = new wxFrame(nullptr, wxID_ANY, "Canvas", wxPoint(0, 0), wxSize(Width, Height + 200));
         m_pCanvas = new BlueprintView(m_pFrame, wxDefaultPosition, wxSize(Width, Height));
@@ -131,16 +129,6 @@ protected:
         frame->Destroy();
         UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
         Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-        wxSetAssertHandler(m_PreviousAssertHandler);
-        for (const std::string& assertion : ms_Assertions)
-            ADD_FAILURE() << "toolkit assertion: " << assertion;
-    }
-
-    static void RecordAssertion(const wxString& file, int line, const wxString& /*function*/, const wxString& condition,
-                                const wxString& message)
-    {
-        ms_Assertions.push_back(file.utf8_string() + ":" + std::to_string(line) + " " + condition.utf8_string() + " " +
-                                message.utf8_string());
     }
 
     // A filter with ports, added to the blueprint with its view's top-left corner at the point.
@@ -195,8 +183,6 @@ protected:
     int ErrorRows() const { return m_pInfo->GetErrorListCtrl()->GetItemCount(); }
     std::string ErrorRow(int row) const { return m_pInfo->GetErrorListCtrl()->GetTextValue(row, 1).utf8_string(); }
 
-    static inline std::vector<std::string> ms_Assertions;
-    wxAssertHandler_t m_PreviousAssertHandler = nullptr;
     Ulvo::Core m_Core;
     FilterRegistry* m_pRegistry = nullptr;
     wxFrame* m_pFrame = nullptr;
