@@ -2,18 +2,14 @@
 // The tables grow: a new filter adds its row here.
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 
-#include <cxxabi.h>
-#include <elf.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace
 {
 using namespace GLFilterPackTest;
+using UlvoTest::ClassOf;
+using UlvoTest::ExportedSymbols;
+using UlvoTest::Sorted;
 
 struct Row
 {
@@ -26,6 +22,8 @@ struct Row
 
 // Every filter the plug-in registers, with its record.
 const std::vector<Row> FilterRows = {
+    {"OpenGL.MeshToBuffer", "FilterMeshToBuffer", "OpenGL;Mesh;Buffer;", "For converting a GFX::Mesh to OpenGL Buffers",
+     "src\\FilterMeshToBuffer.cpp"},
     {"OpenGL.Texture.Flipper", "FilterTextureFlipper", "OpenGL;Texture;Flip", "For flipping between two textures",
      "src\\FilterTextureFlipper.cpp"},
     {"OpenGL.Texture.GenerateMipMap", "FilterTextureGenerateMipMap", "OpenGL;Texture;MipMap",
@@ -39,64 +37,10 @@ const std::vector<Row> FilterRows = {
 // Every control-flow filter it registers by name: {id, class}.
 const std::vector<std::pair<std::string, std::string>> ControlFlowRows = {};
 
-// The demangled name of the object's dynamic class.
-template <typename T>
-std::string ClassOf(const T& object)
-{
-    const std::type_info& type = typeid(object);
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    const std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    return name;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> names)
-{
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The functions and objects a 64-bit ELF shared object defines in its dynamic symbol table.
-std::vector<std::string> ExportedSymbols(const std::wstring& path)
-{
-    std::ifstream file(Ulvo::Platform::PathFromWide(path), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < sizeof(Elf64_Ehdr))
-        throw std::runtime_error("not an ELF file");
-    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
-    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + header->e_shoff);
-    std::vector<std::string> names;
-    for (int i = 0; i < header->e_shnum; ++i)
-    {
-        if (sections[i].sh_type != SHT_DYNSYM)
-            continue;
-        const char* strings = bytes.data() + sections[sections[i].sh_link].sh_offset;
-        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(bytes.data() + sections[i].sh_offset);
-        for (size_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s)
-        {
-            const int type = ELF64_ST_TYPE(symbols[s].st_info);
-            if (symbols[s].st_shndx != SHN_UNDEF && (type == STT_FUNC || type == STT_OBJECT))
-                names.push_back(strings + symbols[s].st_name);
-        }
-    }
-    return names;
-}
-
-class GLFilterPackRegistryTest : public ::testing::Test
+class GLFilterPackRegistryTest : public UlvoTest::PluginRegistryTest
 {
 protected:
-    // The registry goes before the plug-in whose factories it holds.
-    void TearDown() override
-    {
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_OtherCore);
-    }
-    FilterRegistry& RegistryOf(Ulvo::Core& core) { return Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core); }
-
-    StagedPlugin m_Plugin;
-    Ulvo::Core m_Core;
-    Ulvo::Core m_OtherCore;
+    GLFilterPackRegistryTest() : PluginRegistryTest(L"GLFilterPack") {}
 };
 
 TEST_F(GLFilterPackRegistryTest, ThePluginExportsOnlyItsEntry)
