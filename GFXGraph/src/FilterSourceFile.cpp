@@ -61,12 +61,11 @@ std::string ResolveFilterSourceFile(const std::string& text, const std::string& 
     return std::string();
 }
 
-void OpenFilterSourceFile(Ulvo::Core& core, const std::string& typeName)
+std::string FindFilterSourceFile(Ulvo::Core& core, const std::string& typeName)
 {
     const Ulvo::DiveDedav::FilterDesc desc =
         Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core).GetFilterDesc(typeName);
-    const std::string file = ResolveFilterSourceFile(desc.m_sSourceFile, ULVO_SOURCE_TREE);
-    (void)file;
+    return ResolveFilterSourceFile(desc.m_sSourceFile, ULVO_SOURCE_TREE);
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

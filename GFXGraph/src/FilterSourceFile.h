@@ -18,9 +18,9 @@ namespace DiveDedavEditor
 // holds it; empty when there is none or the text is empty.
 std::string ResolveFilterSourceFile(const std::string& text, const std::string& sourceTree);
 
-// Opens the resolved source file of the filter type registered under the name with the
-// desktop's default program; nothing happens when no file is found. A name without
-// registration record throws the registry's "Failed to find Filter".
-void OpenFilterSourceFile(Ulvo::Core& core, const std::string& typeName);
+// The resolved source file of the filter type registered under the name in the core's
+// registry (empty when the record names none that exists). A name without registration
+// record throws the registry's "Failed to find Filter".
+std::string FindFilterSourceFile(Ulvo::Core& core, const std::string& typeName);
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

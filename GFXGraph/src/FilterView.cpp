@@ -121,8 +121,10 @@ void FilterView::OnRightDoubleClick(wxMouseEvent& /*event*/)
     BlueprintController* controller = GetCanvas().GetController();
     if (!controller)
         return;
+    // Handing the file to the desktop's default program waits for the platform layer's
+    // document opener; the lookup already reports a type without registration record.
     GuardEventHandler(&GetCanvas(), controller->GetLogger(),
-                      [&] { OpenFilterSourceFile(controller->GetCore(), m_pFilter->GetTypeName()); });
+                      [&] { FindFilterSourceFile(controller->GetCore(), m_pFilter->GetTypeName()); });
 }
 
 void FilterView::Draw(wxDC& dc, ViewStyle& style)

@@ -1,12 +1,15 @@
 // Finding the file a filter's registration record names: as it stands, or below a plug-in
 // folder of the source tree.
+#include "DiveDedav/FilterRegistry.h"
 #include "Engine/tests/EngineTestSupport.h"
 #include "GFXGraph/src/FilterSourceFile.h"
+#include "support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using UlvoEditor::DiveDedavEditor::FindFilterSourceFile;
 using UlvoEditor::DiveDedavEditor::ResolveFilterSourceFile;
 
 TEST(FilterSourceFile, ResolvesAsItStandsOrBelowAPluginFolder)
@@ -43,5 +46,24 @@ TEST(FilterSourceFile, ResolvesAsItStandsOrBelowAPluginFolder)
     EXPECT_EQ("", ResolveFilterSourceFile("src\\FilterFoo.cpp", ""));
     EXPECT_EQ("", ResolveFilterSourceFile("src\\FilterFoo.cpp", (tree.Path() / "missing").string()));
     EXPECT_EQ(root + "/Absolute File.cpp", ResolveFilterSourceFile(root + "\\Absolute File.cpp", ""));
+}
+
+// The registered record's text, found below the plug-in folders of the tree the editor was built from.
+TEST(FilterSourceFile, FoundFromTheRegistrationRecord)
+{
+    Ulvo::Core core;
+    auto& registry = Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core);
+    const auto factory = [](Ulvo::Core&, const std::string&) -> Ulvo::DiveDedav::Filter* { return nullptr; };
+    registry.RegisterFilter(Ulvo::DiveDedav::FilterDesc("Test.Sourced", "src\\FilterCheckerboard.cpp", "", "", factory));
+    registry.RegisterFilter(Ulvo::DiveDedav::FilterDesc("Test.Missing", "src\\NoSuchFilter.cpp", "", "", factory));
+    registry.RegisterFilter("Test.ByName", factory);
+
+    EXPECT_EQ(std::string(ULVO_SOURCE_TREE) + "/Plugins/Divededav/SampleFilters/src/FilterCheckerboard.cpp",
+              FindFilterSourceFile(core, "Test.Sourced"));
+    EXPECT_EQ("", FindFilterSourceFile(core, "Test.Missing"));
+    EXPECT_EQ("", FindFilterSourceFile(core, "Test.ByName"));
+    EXPECT_EQ("Failed to find Filter",
+              UlvoTest::ErrorText<std::runtime_error>([&] { FindFilterSourceFile(core, "Test.Unregistered"); }));
+    Ulvo::DependentSingletonBase::ReleaseInstances(core);
 }
 } // namespace
