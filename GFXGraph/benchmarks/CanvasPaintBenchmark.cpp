@@ -125,9 +125,11 @@ public:
             const BaseParameterBox& ports = *view.GetParameterBox();
             box.parameters = s.ToScreen(ports.GetWorldRect());
             for (const auto& port : ports.GetReceivingPortViews())
+            {
+                const wxPoint label = port->GetWorldRect().GetPosition() + wxPoint(port->GetWidth() + 4, 0);
                 box.ports.push_back({s.ToScreen(port->GetWorldRect()), (*port->GetHandle()).IsOptional() ? 0 : 1,
-                                     UlvoEditor::WxStringFromUtf8((*port->GetHandle()).GetName()),
-                                     s.ToScreen(port->GetWorldRect().GetPosition() + wxPoint(port->GetWidth() + 4, 0))});
+                                     UlvoEditor::WxStringFromUtf8((*port->GetHandle()).GetName()), s.ToScreen(label)});
+            }
             for (const auto& port : ports.GetSourcePortViews())
                 box.ports.push_back({s.ToScreen(port->GetWorldRect()), 2,
                                      UlvoEditor::WxStringFromUtf8((*port->GetHandle()).GetName()),
@@ -290,8 +292,8 @@ void HandWritten(benchmark::State& state)
         PaintByHand(bitmap);
 }
 
-BENCHMARK(DrawGraph)->Unit(benchmark::kMillisecond);
-BENCHMARK(HandWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawGraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(HandWritten)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Both ways into their own bitmap; true when every pixel is equal.
 bool SamePixels()
@@ -346,7 +348,7 @@ int main(int argc, char** argv)
         {
             UlvoTest::RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.PrintRatio("DrawGraph", "HandWritten");
+            reporter.PrintRatio("DrawGraph/min_time:2.000", "HandWritten/min_time:2.000");
             std::printf("target: at most 1.3\n");
         }
         g_pScene = nullptr;

@@ -67,7 +67,10 @@ public:
     unsigned int GetFlags() const { return m_uiFlags; }
     Ulvo::DiveDedav::PortOwner* GetPortOwner() const { return m_pOwner; }
     const BlueprintViewChild& GetOwningView() const { return *m_pOwningView; }
-    const std::vector<std::unique_ptr<ReceivingPortView>>& GetReceivingPortViews() const { return m_ReceivingPortViews; }
+    const std::vector<std::unique_ptr<ReceivingPortView>>& GetReceivingPortViews() const
+    {
+        return m_ReceivingPortViews;
+    }
     const std::vector<std::unique_ptr<SourcePortView>>& GetSourcePortViews() const { return m_SourcePortViews; }
 
 private:

@@ -76,10 +76,11 @@ void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
 
 void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFilter> filter)
 {
-    AddItemEntry(m_ControlFlowFilterMap, filter, [](ControlFlowFilterView& view, ControlFlowFilterController& controller) {
-        view.CreateBoxes();
-        controller.Setup();
-    });
+    AddItemEntry(m_ControlFlowFilterMap, filter,
+                 [](ControlFlowFilterView& view, ControlFlowFilterController& controller) {
+                     view.CreateBoxes();
+                     controller.Setup();
+                 });
 }
 
 void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlowFilter> filter)

@@ -224,8 +224,8 @@ TEST_F(Controller, FilterViewsWinOverControlFlowViewsAndBothOverEdges)
     ASSERT_TRUE(edge.HitTest(besideFilter));
     EXPECT_EQ(loopView, m_pController->FindItemViewAt(besideFilter));
     // Beyond the title only the edge.
-    const wxPoint onEdge(m_pController->GetControlFlowFilterMap().at(loop).first->GetHeaderBox()->GetWorldRect().GetRight() + 3,
-                         start.y);
+    const wxRect loopTitle = m_pController->GetControlFlowFilterMap().at(loop).first->GetHeaderBox()->GetWorldRect();
+    const wxPoint onEdge(loopTitle.GetRight() + 3, start.y);
     ASSERT_TRUE(edge.HitTest(onEdge));
     EXPECT_EQ(&edge, m_pController->FindItemViewAt(onEdge));
     EXPECT_EQ(nullptr, m_pController->FindItemViewAt(wxPoint(200, 400)));

@@ -118,7 +118,8 @@ TEST_F(CanvasPaint, ColoursOfPortsTitlesAndBoxesAtEveryZoom)
 
         // Title gradient between the right border and the name, halfway down.
         const wxPoint titleMiddle = screen(40 + title.GetWidth() - 10, 30 + 15);
-        EXPECT_TRUE(PixelNear(titleMiddle.x, titleMiddle.y, Blend(wxColour(43, 170, 255), wxColour(33, 150, 235), 0.5), 6))
+        const wxColour titleColour = Blend(wxColour(43, 170, 255), wxColour(33, 150, 235), 0.5);
+        EXPECT_TRUE(PixelNear(titleMiddle.x, titleMiddle.y, titleColour, 6))
             << Pixel(titleMiddle.x, titleMiddle.y).GetAsString().utf8_string();
         const wxPoint chosen = screen(40 + ViewOf(selected).GetHeaderBox()->GetWidth() - 10, 160 + 15);
         EXPECT_TRUE(PixelNear(chosen.x, chosen.y, kSelected, 2));
@@ -301,8 +302,8 @@ TEST_F(CanvasPaint, SelectionRectangleIsTranslucentBlue)
     Repaint();
     // (0, 0, 128) at alpha 80 over the background.
     const double a = 80.0 / 255.0;
-    const wxColour blended(static_cast<unsigned char>(71 * (1 - a) + 0.5), static_cast<unsigned char>(71 * (1 - a) + 0.5),
-                           static_cast<unsigned char>(71 * (1 - a) + 128 * a + 0.5));
+    const unsigned char grey = static_cast<unsigned char>(71 * (1 - a) + 0.5);
+    const wxColour blended(grey, grey, static_cast<unsigned char>(71 * (1 - a) + 128 * a + 0.5));
     EXPECT_TRUE(PixelNear(150, 140, blended, 3)) << Pixel(150, 140).GetAsString().utf8_string();
     // Dragged up and left: the same area.
     rectangle = SelectionRectangle{180, 160, -60, -40, true};

@@ -54,8 +54,9 @@ TEST(FilterSourceFile, FoundFromTheRegistrationRecord)
     Ulvo::Core core;
     auto& registry = Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core);
     const auto factory = [](Ulvo::Core&, const std::string&) -> Ulvo::DiveDedav::Filter* { return nullptr; };
-    registry.RegisterFilter(Ulvo::DiveDedav::FilterDesc("Test.Sourced", "src\\FilterCheckerboard.cpp", "", "", factory));
-    registry.RegisterFilter(Ulvo::DiveDedav::FilterDesc("Test.Missing", "src\\NoSuchFilter.cpp", "", "", factory));
+    using Ulvo::DiveDedav::FilterDesc;
+    registry.RegisterFilter(FilterDesc("Test.Sourced", "src\\FilterCheckerboard.cpp", "", "", factory));
+    registry.RegisterFilter(FilterDesc("Test.Missing", "src\\NoSuchFilter.cpp", "", "", factory));
     registry.RegisterFilter("Test.ByName", factory);
 
     EXPECT_EQ(std::string(ULVO_SOURCE_TREE) + "/Plugins/Divededav/SampleFilters/src/FilterCheckerboard.cpp",
