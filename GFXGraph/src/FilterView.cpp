@@ -8,6 +8,8 @@
 #include "GFXGraph/src/FilterSourceFile.h"
 #include "GFXGraph/src/HeaderBoxDrawing.h"
 #include "GFXGraph/src/ViewStyle.h"
+#include "Platform/OpenDocument.h"
+#include "Platform/Utf8.h"
 
 #include <algorithm>
 
@@ -121,10 +123,11 @@ void FilterView::OnRightDoubleClick(wxMouseEvent& /*event*/)
     BlueprintController* controller = GetCanvas().GetController();
     if (!controller)
         return;
-    // Handing the file to the desktop's default program waits for the platform layer's
-    // document opener; the lookup already reports a type without registration record.
-    GuardEventHandler(&GetCanvas(), controller->GetLogger(),
-                      [&] { FindFilterSourceFile(controller->GetCore(), m_pFilter->GetTypeName()); });
+    GuardEventHandler(&GetCanvas(), controller->GetLogger(), [&] {
+        const std::string file = FindFilterSourceFile(controller->GetCore(), m_pFilter->GetTypeName());
+        if (!file.empty())
+            Ulvo::Platform::OpenDocument(Ulvo::Platform::WideFromPath(file));
+    });
 }
 
 void FilterView::Draw(wxDC& dc, ViewStyle& style)

@@ -70,7 +70,8 @@ public:
 
     // A press on the title selects the view.
     void OnLeftDown(wxMouseEvent& event) override;
-    // Opens the filter's source file with the desktop's default program.
+    // Opens the filter's source file with the desktop's default program; nothing happens when
+    // its registration record names no file that exists.
     void OnRightDoubleClick(wxMouseEvent& event) override;
     void Draw(wxDC& dc, ViewStyle& style) override;
     bool HitTest(const wxPoint& world) override;

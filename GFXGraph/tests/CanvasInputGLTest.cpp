@@ -4,6 +4,8 @@
 
 #include "GFXGraph/src/EdgeView.h"
 #include "GFXGraph/src/MouseEventListener.h"
+#include "Platform/OpenDocument.h"
+#include "Platform/Utf8.h"
 #include "support/ModalDialogRecorder.h"
 
 #include <wx/log.h>
@@ -315,5 +317,53 @@ TEST_F(CanvasInput, RightDoubleClickOnAnUnregisteredTypeReportsOnce)
     EXPECT_EQ("Failed to find Filter", dialogs.GetShown()[0].message);
     ASSERT_EQ(rows + 1, ErrorRows());
     EXPECT_EQ("Failed to find Filter", ErrorRow(rows));
+}
+
+TEST_F(CanvasInput, RightDoubleClickOpensTheRegisteredSourceFile)
+{
+    std::vector<std::wstring> opened;
+    const Ulvo::Platform::DocumentOpener previous = Ulvo::Platform::SetDocumentOpener([&](const std::wstring& target) {
+        opened.push_back(target);
+        return true;
+    });
+    const auto factory = [](Ulvo::Core&, const std::string&) -> Filter* { return nullptr; };
+    struct Case
+    {
+        std::string sourceFile;
+        std::string opened; // empty: nothing is opened
+    };
+    const Case cases[] = {
+        {"src\\FilterCheckerboard.cpp",
+         std::string(ULVO_SOURCE_TREE) + "/Plugins/Divededav/SampleFilters/src/FilterCheckerboard.cpp"},
+        {std::string(ULVO_SOURCE_TREE) + "\\README.md", std::string(ULVO_SOURCE_TREE) + "/README.md"},
+        {"src\\NoSuchFilter.cpp", ""},
+        {"", ""},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sourceFile);
+        const std::string type = "Test.Sourced" + std::to_string(index);
+        m_pRegistry->RegisterFilter(FilterDesc(type, c.sourceFile, "", "", factory));
+        auto filter = std::make_shared<PortFilter>(m_Core, type, type);
+        m_pController->AddFilterAt(wxPoint(20, 20 + 60 * index++), filter);
+        opened.clear();
+        MoveTo(TitlePoint(filter));
+        m_Simulator.MouseDblClick(wxMOUSE_BTN_RIGHT);
+        if (c.opened.empty())
+        {
+            UlvoTest::WaitFor([] { return false; }, 300);
+            EXPECT_TRUE(opened.empty());
+        }
+        else
+        {
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return !opened.empty(); }));
+            std::wstring expected;
+            ASSERT_TRUE(Ulvo::Platform::DecodeUtf8(c.opened, expected));
+            EXPECT_EQ(std::vector<std::wstring>{expected}, opened);
+        }
+    }
+    EXPECT_EQ(0, ErrorRows());
+    Ulvo::Platform::SetDocumentOpener(previous);
 }
 } // namespace
