@@ -37,11 +37,6 @@ public:
     void MakeCurrent();
 
 protected:
-    // For the destructor of a derived filter, whose objects the base's destructor can no
-    // longer reach: with device and context, makes the context current and calls
-    // ReleaseResources.
-    void ReleaseOwnResources();
-
     Device* m_pDevice = nullptr;
     Context* m_pContext = nullptr;
 

@@ -2,6 +2,7 @@
 #include "GLRenderDevice/BaseFilter.h"
 
 #include "GLRenderDevice/Context.h"
+#include "GLRenderDevice/DebugLogGL.h"
 #include "GLRenderDevice/GLFilterSupport.h"
 
 #include <stdexcept>
@@ -52,10 +53,19 @@ void BaseFilter::InitResources(Device&, Context&) {}
 
 void BaseFilter::ReleaseResources(Device&, Context&) {}
 
-void BaseFilter::ReleaseOwnResources()
+void BaseFilter::ReleaseResourcesOnDestruction() noexcept
 {
-    Detail::ReleaseInContext(m_pDevice, m_pContext,
-                             [this](Device& device, Context& context) { ReleaseResources(device, context); });
+    if (!m_pDevice || !m_pContext)
+        return;
+    try
+    {
+        Detail::ReleaseInContext(m_pDevice, m_pContext,
+                                 [this](Device& device, Context& context) { ReleaseResources(device, context); });
+    }
+    catch (const std::exception& error)
+    {
+        GetDebugLog() << "Releasing the resources of " << GetName() << " failed: " << error.what() << "\n";
+    }
 }
 
 void BaseFilter::MakeCurrent()

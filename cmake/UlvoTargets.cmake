@@ -36,12 +36,21 @@ function(ulvo_shared_library name)
   set_target_properties(${name} PROPERTIES PREFIX "")
 endfunction()
 
-# A plug-in: hidden symbols (only GetPluginDescription is exported, also none of
-# the static libraries it links), staged in Plugins/, no "lib" prefix.
-#   ulvo_plugin(<name> <sources...>)
+# A plug-in: hidden symbols, staged in Plugins/, no "lib" prefix. Its dynamic symbol table
+# holds GetPluginDescription alone (or the EXPORTS given): hidden visibility reaches neither the
+# static libraries it links nor the standard library's template instances, a version script does.
+#   ulvo_plugin(<name> <sources...> [EXPORTS <symbols...>])
 function(ulvo_plugin name)
-  add_library(${name} MODULE ${ARGN})
-  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
+  cmake_parse_arguments(P "" "" "EXPORTS" ${ARGN})
+  if(NOT P_EXPORTS)
+    set(P_EXPORTS GetPluginDescription)
+  endif()
+  list(JOIN P_EXPORTS "; " globals)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports.map)
+  file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global: ${globals};\n  local: *;\n};\n")
+  add_library(${name} MODULE ${P_UNPARSED_ARGUMENTS})
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--version-script=${map}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden
@@ -56,21 +65,24 @@ endfunction()
 #   Plugins/Divededav/<Name>/CMakeLists.txt:
 #     file(GLOB SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
 #     ulvo_filter_plugin(<Name> SOURCES ${SOURCES} LIBS GLRenderDevice)
-#     ulvo_add_tests(PREFIX <Name> DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS GLRenderDevice DEPENDS <Name>)
+#     ulvo_add_tests(PREFIX <Name> DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS <Name>Headers GLRenderDevice
+#                    DEPENDS <Name>)
 #   and add_subdirectory(Divededav/<Name>) in Plugins/CMakeLists.txt.
 # LIBS names what the filters use: GLRenderDevice for OpenGL filters (it brings the flow-graph
 # library, the engine, GLEW and OpenGL), DiveDedav alone for filters without a device. The
-# plug-in compiles its filter sources itself (a static library would drop their registrars)
-# and includes its own headers as "Plugins/Divededav/<Name>/src/File.h". Its tests start a
+# plug-in compiles its filter sources itself (a static library would drop their registrars).
+# Its headers, src/ and tests/support/ alike, are included as "Plugins/Divededav/<Name>/src/File.h";
+# the interface target <Name>Headers gives them to the plug-in and to its tests. Its tests start a
 # core on the staged tree (tests/support/StagedCore.h), whose plug-in manager loads the
 # plug-in from bin/Win32/Plugins/, and make its filters through the filter registry, as the
 # editor does; Plugins/Divededav/SampleFilters/ is the example.
 #   ulvo_filter_plugin(<name> SOURCES <sources...> LIBS <libraries...>)
 function(ulvo_filter_plugin name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name}Headers INTERFACE)
+  ulvo_public_headers(${name}Headers)
   ulvo_plugin(${name} ${P_SOURCES})
-  ulvo_public_headers(${name})
-  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_link_libraries(${name} PRIVATE ${name}Headers ${P_LIBS})
 endfunction()
 
 # One test program per tests/*Test.cpp file of a folder. Files ending in

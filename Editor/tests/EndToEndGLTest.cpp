@@ -129,7 +129,7 @@ protected:
     {
         window.GetParent()->Raise();
         const wxPoint origin = window.GetScreenPosition();
-        const wxImage screen = UlvoTest::WaitForScreenshot(
+        const wxImage screen = UlvoTest::TakeScreenshotWhen(
             screenshot, [&](const wxImage& shown) { return WrongCells(shown, origin, expected).empty(); });
         ASSERT_TRUE(screen.IsOk());
         for (const std::string& cell : WrongCells(screen, origin, expected))

@@ -117,7 +117,7 @@ TEST_F(MainFrameTest, ScreenshotShowsTheFrameDrawn)
         const wxRect frame = Frame().GetScreenRect().Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
         return frame.IsEmpty() ? 0 : UlvoTest::CountColours(screen, frame);
     };
-    const wxImage screen = UlvoTest::WaitForScreenshot(
+    const wxImage screen = UlvoTest::TakeScreenshotWhen(
         "MainFrame", [&](const wxImage& shown) { return colours(shown) > drawnColours; });
     ASSERT_TRUE(screen.IsOk());
     EXPECT_GT(colours(screen), drawnColours);

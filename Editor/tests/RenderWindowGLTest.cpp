@@ -139,7 +139,7 @@ TEST_F(RenderWindowTest, WithoutHandlerTheMessageIsDrawn)
         return count;
     };
     const int textPixels = 50;
-    const wxImage screen = UlvoTest::WaitForScreenshot(
+    const wxImage screen = UlvoTest::TakeScreenshotWhen(
         "RenderWindowWithoutHandler", [&](const wxImage& shown) { return differing(shown) > textPixels; });
     ASSERT_TRUE(screen.IsOk());
     EXPECT_GT(differing(screen), textPixels);
@@ -155,7 +155,7 @@ TEST_F(RenderWindowTest, ResizeUpdatesTheDescriptionAndTellsTheHandler)
     window->SetWindowHandler(std::move(handler));
 
     FrameOf(window)->SetClientSize(100, 50);
-    EXPECT_TRUE(UlvoTest::WaitUntil([&] {
+    EXPECT_TRUE(UlvoTest::WaitFor([&] {
         return window->GetRenderWindowDesc().Size[0] == 100 && window->GetRenderWindowDesc().Size[1] == 50 &&
                !painter->m_Resizes.empty() && painter->m_iRenders > 0;
     }));
@@ -174,7 +174,7 @@ TEST_F(RenderWindowTest, AHandlerThatThrowsIsCalledAgain)
     PaintingHandler* painter = handler.get();
     window->SetWindowHandler(std::move(handler));
     window->Refresh();
-    EXPECT_TRUE(UlvoTest::WaitUntil([&] { return painter->m_iRenders > 1; }));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return painter->m_iRenders > 1; }));
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     const int painted = painter->m_iRenders;
     EXPECT_GT(painted, 1);
@@ -195,7 +195,7 @@ TEST_F(RenderWindowTest, CloseButtonDestroysTheWindowAndTellsObserversOnce)
     EXPECT_EQ(1, observer.m_iClosed);
     EXPECT_EQ(1u, m_Log.Count("handler-deleted:closing"));
     EXPECT_TRUE(Configuration().GetRenderWindows().empty());
-    EXPECT_TRUE(UlvoTest::WaitUntil([&] { return !IsTopLevelWindow(frame); }));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !IsTopLevelWindow(frame); }));
     EXPECT_EQ(1, observer.m_iClosed);
 }
 
@@ -209,18 +209,18 @@ TEST_F(RenderWindowTest, DestroyClosesTheFrameAndShowFollows)
     renderWindow->Show(false);
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_FALSE(frame->IsShown());
-    EXPECT_TRUE(UlvoTest::WaitUntil([&] { return !UlvoTest::IsViewable(window->GetWindowHandle()); }));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !UlvoTest::IsViewable(window->GetWindowHandle()); }));
     renderWindow->Show(true);
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_TRUE(UlvoTest::WaitUntil([&] { return UlvoTest::IsViewable(window->GetWindowHandle()); }));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return UlvoTest::IsViewable(window->GetWindowHandle()); }));
 
     CountingObserver observer;
     window->RegisterObserver(&observer);
     renderWindow->Destroy();
     EXPECT_EQ(1, observer.m_iClosed);
     EXPECT_TRUE(Configuration().GetRenderWindows().empty());
-    EXPECT_TRUE(UlvoTest::WaitUntil([&] { return !IsTopLevelWindow(frame); }));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !IsTopLevelWindow(frame); }));
 }
 
 TEST_F(RenderWindowTest, MouseAndKeyEventsReachTheListeners)

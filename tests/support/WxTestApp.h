@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/utils.h>
@@ -81,12 +82,12 @@ inline void ProcessPending()
     wxTheApp->ProcessIdle();
 }
 
-// Handles events until the condition holds, checking it every few milliseconds; false when it
-// did not hold by the deadline.
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(10))
+// Lets the toolkit handle events until the condition holds or the time is up; returns
+// whether it holds. Tests wait on what they expect rather than for a fixed time.
+template <typename Condition>
+bool WaitFor(Condition&& condition, int timeoutMilliseconds = 10000)
 {
-    const auto end = std::chrono::steady_clock::now() + deadline;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     for (;;)
     {
         ProcessPending();
@@ -94,7 +95,7 @@ inline bool WaitUntil(const std::function<bool()>& condition,
             return true;
         if (std::chrono::steady_clock::now() >= end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
@@ -108,7 +109,7 @@ inline bool IsViewable(Ulvo::Platform::NativeWindow window)
 // Until nothing is pending: no event, no window waiting to be deleted.
 inline bool WaitUntilSettled()
 {
-    return WaitUntil([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() && wxPendingDelete.IsEmpty(); });
+    return WaitFor([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() && wxPendingDelete.IsEmpty(); });
 }
 
 // Until the X server shows the top-level window and the toolkit has handled its map
@@ -117,7 +118,7 @@ inline bool WaitUntilSettled()
 inline bool WaitUntilMapped(wxWindow* topLevel)
 {
     const Ulvo::Platform::NativeWindow window = topLevel ? UlvoEditor::GetNativeWindowId(topLevel) : 0;
-    if (!WaitUntil([&] { return IsViewable(window); }))
+    if (!WaitFor([&] { return IsViewable(window); }))
         return false;
     gdk_display_sync(gdk_display_get_default()); // the notification is now in the toolkit's queue
     return WaitUntilSettled();
@@ -134,18 +135,18 @@ inline wxImage TakeScreenshot(const std::string& name)
     return wxImage(wxString(png), wxBITMAP_TYPE_PNG);
 }
 
-// Screenshots (see TakeScreenshot) until one shows what the predicate looks for or the
-// deadline passes; the last one.
-inline wxImage WaitForScreenshot(const std::string& name, const std::function<bool(const wxImage&)>& shows,
-                                 std::chrono::milliseconds deadline = std::chrono::seconds(10))
+// Takes screenshots until one shows what the check looks for (the toolkit draws a moment
+// after a window is shown) or the deadline passes; returns the last one.
+inline wxImage TakeScreenshotWhen(const std::string& name, const std::function<bool(const wxImage&)>& check,
+                                  int timeoutMilliseconds = 10000)
 {
     wxImage screen;
-    WaitUntil(
+    WaitFor(
         [&] {
             screen = TakeScreenshot(name);
-            return screen.IsOk() && shows(screen);
+            return screen.IsOk() && check(screen);
         },
-        deadline);
+        timeoutMilliseconds);
     return screen;
 }
 
@@ -157,5 +158,16 @@ inline int CountColours(const wxImage& image, const wxRect& area)
             colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
                            (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
     return static_cast<int>(colours.size());
+}
+
+// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
+// the running test instead of a dialog.
+inline void FailOnToolkitAsserts()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
+                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
+    });
 }
 } // namespace UlvoTest

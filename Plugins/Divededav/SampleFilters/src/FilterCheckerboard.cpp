@@ -17,7 +17,7 @@ public:
     static constexpr int Cells = 4;
 
     FilterCheckerboard(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterCheckerboard() override { ReleaseOwnResources(); }
+    ~FilterCheckerboard() override { ReleaseResourcesOnDestruction(); }
 
     void CreatePorts() override
     {

@@ -1,0 +1,79 @@
+// The staged GL filter plug-in: its entry, its description record and the filters it registers.
+// The tables grow: a new filter adds its row here.
+#include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
+#include "support/PluginRegistryTestSupport.h"
+
+namespace
+{
+using namespace GLFilterPackTest;
+using UlvoTest::ControlFlowRow;
+using UlvoTest::ExpectDescriptionRecord;
+using UlvoTest::ExpectRegisteredControlFlowRows;
+using UlvoTest::ExpectRegisteredRows;
+using UlvoTest::ExpectSecondInitRestoresRows;
+using UlvoTest::ExportedSymbols;
+using UlvoTest::Sorted;
+using Row = UlvoTest::RecordRow;
+
+// Every filter the plug-in registers, with its record.
+const std::vector<Row> FilterRows = {
+    {"OpenGL.MeshToBuffer", "FilterMeshToBuffer", "OpenGL;Mesh;Buffer;", "For converting a GFX::Mesh to OpenGL Buffers",
+     "src\\FilterMeshToBuffer.cpp"},
+    {"OpenGL.Texture.Flipper", "FilterTextureFlipper", "OpenGL;Texture;Flip", "For flipping between two textures",
+     "src\\FilterTextureFlipper.cpp"},
+    {"OpenGL.Texture.GenerateMipMap", "FilterTextureGenerateMipMap", "OpenGL;Texture;MipMap",
+     "For explicit mipmap generation", "src\\FilterTextureGenerateMipMap.cpp"},
+    {"OpenGL.Texture.Size", "FilterTextureSize", "OpenGL;Texture;Size", "For retrieving the size of an OpenGL texture",
+     "src\\FilterTextureSize.cpp"},
+    {"OpenGL.Texture3D.Size", "FilterTextureSize3D", "OpenGL;Texture;Texture3D;Size",
+     "For retrieving the size of an OpenGL 3D texture", "src\\FilterTextureSize3D.cpp"},
+};
+
+// Every control-flow filter it registers by name: {id, class}.
+const std::vector<ControlFlowRow> ControlFlowRows = {};
+
+class GLFilterPackRegistryTest : public UlvoTest::PluginRegistryTest
+{
+protected:
+    GLFilterPackRegistryTest() : PluginRegistryTest(L"GLFilterPack") {}
+};
+
+TEST_F(GLFilterPackRegistryTest, ThePluginExportsOnlyItsEntry)
+{
+    EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"}, ExportedSymbols(StagedPluginPath()));
+}
+
+TEST_F(GLFilterPackRegistryTest, TheDescriptionRecordIsExactAndStaysTheSame)
+{
+    Ulvo::PluginDescription* description = m_Plugin.Description();
+    ASSERT_NE(nullptr, description);
+    description->m_InitCallback(m_Core);
+    EXPECT_EQ(description, m_Plugin.Description());
+    ExpectDescriptionRecord(*description, "DivededavGLFilterPack", "Divededav filter regarding OpenGL");
+}
+
+TEST_F(GLFilterPackRegistryTest, EveryRegisteredFilterHasItsRowAndMakesItsClassUnderItsId)
+{
+    m_Plugin.Description()->m_InitCallback(m_Core);
+    // Without a device the filters cannot initialise: ports only.
+    ExpectRegisteredRows(RegistryOf(m_Core), FilterRows, "DivededavGLFilterPack",
+                         FilterRegistry::CreateFlagSkipInitialize);
+    ExpectRegisteredControlFlowRows(RegistryOf(m_Core), ControlFlowRows, "DivededavGLFilterPack");
+}
+
+TEST_F(GLFilterPackRegistryTest, ASecondInitKeepsTheSetAndAnotherCoreKeepsItsOwnRegistry)
+{
+    FilterRegistry& registry = RegistryOf(m_Core);
+    ExpectSecondInitRestoresRows([&] { m_Plugin.Description()->m_InitCallback(m_Core); }, registry, FilterRows);
+    const std::vector<std::string> names = Sorted(registry.GetFilterNames());
+
+    FilterRegistry& other = RegistryOf(m_OtherCore);
+    EXPECT_NE(&registry, &other);
+    EXPECT_TRUE(other.GetFilterNames().empty());
+    m_Plugin.Description()->m_InitCallback(m_OtherCore);
+    EXPECT_EQ(names, Sorted(other.GetFilterNames()));
+    other.RegisterFilter(FilterDesc("Test.OnlyInTheOtherCore", "", "", "", nullptr));
+    EXPECT_EQ(names, Sorted(registry.GetFilterNames()));
+    EXPECT_EQ(names.size() + 1, other.GetFilterNames().size());
+}
+} // namespace
