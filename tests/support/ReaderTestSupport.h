@@ -84,7 +84,7 @@ inline void RunConvert(const std::string& arguments)
 }
 
 // ImageMagick's decode of each file, in one run of the program (each run costs a tenth of a
-// second): 8-bit red, green, blue, alpha, top row first.
+// second): 8-bit red, green, blue, alpha, top row first whatever the file's origin.
 inline std::vector<Bytes> MagickDecode(const std::vector<std::filesystem::path>& files)
 {
     if (files.empty())
@@ -93,7 +93,8 @@ inline std::vector<Bytes> MagickDecode(const std::vector<std::filesystem::path>&
     for (const std::filesystem::path& file : files)
         inputs += "'" + file.string() + "' ";
     const std::string pattern = files.front().string() + ".decoded-%d.rgba";
-    RunConvert(inputs + "-depth 8 +adjoin 'rgba:" + pattern + "'");
+    // ImageMagick keeps rows in file order and the origin as the image's orientation.
+    RunConvert(inputs + "-auto-orient -depth 8 +adjoin 'rgba:" + pattern + "'");
     std::vector<Bytes> decoded;
     for (size_t i = 0; i < files.size(); ++i)
         decoded.push_back(ReadFileBytes(files.front().string() + ".decoded-" + std::to_string(i) + ".rgba"));
@@ -105,14 +106,19 @@ inline Bytes MagickDecode(const std::filesystem::path& file)
     return MagickDecode(std::vector<std::filesystem::path>{file}).front();
 }
 
-// ImageMagick's encode of 8-bit RGBA pixels (top row first) into the file; the options come
-// before the output name, so they choose how it is written.
-inline void MagickEncode(const Bytes& rgba, std::uint32_t width, std::uint32_t height, const std::string& options,
-                         const std::filesystem::path& file)
+// ImageMagick's encodes of 8-bit RGBA pixels (top row first), in one run: each file written with
+// its own options (for example "-orient TopLeft"), which choose how it is written.
+inline void MagickEncode(const Bytes& rgba, std::uint32_t width, std::uint32_t height,
+                         const std::vector<std::pair<std::string, std::filesystem::path>>& outputs)
 {
-    const std::filesystem::path raw = file.string() + ".raw";
+    if (outputs.empty())
+        return;
+    const std::filesystem::path raw = outputs.front().second.string() + ".raw";
     WriteFileBytes(raw, rgba);
-    RunConvert("-size " + std::to_string(width) + "x" + std::to_string(height) + " -depth 8 'rgba:" + raw.string() +
-               "' " + options + " '" + file.string() + "'");
+    std::string arguments = "-respect-parentheses -size " + std::to_string(width) + "x" + std::to_string(height) +
+                            " -depth 8 'rgba:" + raw.string() + "'";
+    for (const auto& output : outputs)
+        arguments += " \\( +clone " + output.first + " -write '" + output.second.string() + "' +delete \\)";
+    RunConvert(arguments + " null:");
 }
 } // namespace UlvoTest
