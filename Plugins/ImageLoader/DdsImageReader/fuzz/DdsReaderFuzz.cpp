@@ -2,13 +2,13 @@
 #include "DiveDedav/Exceptions.h"
 #include "Plugins/ImageLoader/DdsImageReader/DdsReader.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > UINT_MAX)
+    // Larger inputs find nothing new and slow every run down.
+    if (size > 64 * 1024)
         return 0;
     try
     {
