@@ -47,6 +47,12 @@ public:
                 f(*observer);
     }
 
+    // Erases every empty slot; the observers keep their order. Not while notifying.
+    void CompactObservers()
+    {
+        m_Observers.erase(std::remove(m_Observers.begin(), m_Observers.end(), nullptr), m_Observers.end());
+    }
+
     const std::vector<T*>& GetObservers() const { return m_Observers; }
 
 protected:

@@ -26,22 +26,35 @@ void DebugLog::WriteText(const std::string& text)
 
 void DebugLog::WritePath(const std::wstring& text)
 {
-    if (!m_bEnabled)
-        return;
-    m_Stream << text;
-    SendStream();
+    WriteStreamed(text);
 }
 
 void DebugLog::WriteInt(int value)
 {
+    WriteStreamed(value);
+}
+
+void DebugLog::WriteUnsigned(unsigned int value)
+{
+    WriteStreamed(value);
+}
+
+void DebugLog::WriteFloat(float value)
+{
+    WriteStreamed(static_cast<double>(value));
+}
+
+void DebugLog::WriteDouble(double value)
+{
+    WriteStreamed(value);
+}
+
+template <typename T>
+void DebugLog::WriteStreamed(const T& value)
+{
     if (!m_bEnabled)
         return;
     m_Stream << value;
-    SendStream();
-}
-
-void DebugLog::SendStream()
-{
     m_sText = m_Stream.str();
     if (m_sText.empty())
         return;

@@ -13,16 +13,29 @@ std::vector<FilterDesc>& GetLibraryFilterDescs()
     return descs;
 }
 
+std::vector<ControlFlowFilterEntry>& GetLibraryControlFlowFilters()
+{
+    static std::vector<ControlFlowFilterEntry> entries;
+    return entries;
+}
+
 void RegisterLibraryFilters(Core& core)
 {
     FilterRegistry& registry = DependentSingleton<FilterRegistry>::GetInstance(core);
     for (const FilterDesc& desc : GetLibraryFilterDescs())
         registry.RegisterFilter(desc);
+    for (const ControlFlowFilterEntry& entry : GetLibraryControlFlowFilters())
+        registry.RegisterControlFlowFilter(entry.m_sName, entry.m_Factory);
 }
 
 FilterRegistrar::FilterRegistrar(const FilterDesc& desc)
 {
     GetLibraryFilterDescs().push_back(desc);
+}
+
+ControlFlowFilterRegistrar::ControlFlowFilterRegistrar(const std::string& name, ControlFlowFilterEntry::Factory factory)
+{
+    GetLibraryControlFlowFilters().push_back({name, std::move(factory)});
 }
 } // namespace DiveDedav
 } // namespace Ulvo

@@ -1,9 +1,10 @@
-// Static registration of a library's filters: the record list and its registrar.
+// Static registration of a library's filters and control-flow filters: their lists and registrars.
 #pragma once
 
 #include "DiveDedav/Core.h"
 #include "DiveDedav/FilterDesc.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,27 @@ namespace Ulvo
 {
 namespace DiveDedav
 {
+class ControlFlowFilter;
+
 // This library's records in the order the registrars ran (the link order of the
 // filter sources). A function-local static, so a registrar of any source file may
 // append to it during static initialisation, whatever the order of the files.
 ULVO_LIBRARY_LOCAL std::vector<FilterDesc>& GetLibraryFilterDescs();
 
-// Registers every record of the list, in list order, with the core's filter registry;
-// a name already registered gets the new record. The list itself stays as it is.
+// A control-flow filter registered by name and factory, without a record.
+struct ControlFlowFilterEntry
+{
+    using Factory = std::function<ControlFlowFilter*(Core&, const std::string&)>;
+    std::string m_sName;
+    Factory m_Factory;
+};
+
+// This library's control-flow filters, filled like the record list.
+ULVO_LIBRARY_LOCAL std::vector<ControlFlowFilterEntry>& GetLibraryControlFlowFilters();
+
+// Registers every record of the list, in list order, with the core's filter registry, then
+// every control-flow filter of its list by name; a name already registered gets the new record
+// or factory. The lists themselves stay as they are.
 ULVO_LIBRARY_LOCAL void RegisterLibraryFilters(Core& core);
 
 // One per filter source file, as a static object:
@@ -32,11 +47,25 @@ public:
     explicit FilterRegistrar(const FilterDesc& desc);
 };
 
+// One per control-flow filter source file, as a static object:
+//     static const ControlFlowFilterRegistrar s_Registrar("Ctrl.Name", MakeControlFlowFilterFactory<Name>());
+class ULVO_LIBRARY_LOCAL ControlFlowFilterRegistrar
+{
+public:
+    ControlFlowFilterRegistrar(const std::string& name, ControlFlowFilterEntry::Factory factory);
+};
+
 // The factory of every filter: a new T made with the core and the registered name.
 template <typename T>
 FilterDesc::Factory MakeFilterFactory()
 {
     return [](Core& core, const std::string& name) -> Filter* { return new T(core, name); };
+}
+
+template <typename T>
+ControlFlowFilterEntry::Factory MakeControlFlowFilterFactory()
+{
+    return [](Core& core, const std::string& name) -> ControlFlowFilter* { return new T(core, name); };
 }
 } // namespace DiveDedav
 } // namespace Ulvo

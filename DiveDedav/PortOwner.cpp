@@ -47,6 +47,14 @@ PortsByDirection PortOwner::GetPortsByDirection() const
     return result;
 }
 
+bool PortOwner::HasChangedPorts() const
+{
+    for (const auto& entry : m_Ports)
+        if (entry.second->IsValid())
+            return true;
+    return false;
+}
+
 unsigned int PortOwner::GetNumSourcePorts() const
 {
     unsigned int count = 0;

@@ -42,6 +42,9 @@ public:
     // One more than the largest index in use; 0 without ports. Gaps stay gaps, but the
     // largest index is handed out again after its port was removed.
     unsigned int GetNextPortID() const;
+    // True when any port, input or output, has its valid flag set; the recompute test of
+    // filters that work only when something new arrived.
+    bool HasChangedPorts() const;
 
     const std::string& GetName() const { return m_sName; }
     void SetName(const std::string& name) { m_sName = name; }

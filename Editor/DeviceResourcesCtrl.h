@@ -3,6 +3,9 @@
 
 #include <wx/treectrl.h>
 
+#include <cstdint>
+#include <string>
+
 namespace Ulvo
 {
 class Core;
@@ -11,6 +14,10 @@ class LoggerInterface;
 
 namespace UlvoEditor
 {
+// The value in upper-case hexadecimal digits without leading zeros; a negative value shows
+// its 32-bit two's complement (-1 gives "FFFFFFFF"). Window handles are shown this way.
+std::string ToHexString(std::int32_t value);
+
 // For now the tree shows its root only.
 class DeviceResourcesCtrl : public wxTreeCtrl
 {

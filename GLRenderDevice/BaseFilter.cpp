@@ -2,6 +2,7 @@
 #include "GLRenderDevice/BaseFilter.h"
 
 #include "GLRenderDevice/Context.h"
+#include "GLRenderDevice/DebugLogGL.h"
 #include "GLRenderDevice/GLFilterSupport.h"
 
 #include <stdexcept>
@@ -51,6 +52,21 @@ void BaseFilter::Instrument(Instrumenter& instrumenter)
 void BaseFilter::InitResources(Device&, Context&) {}
 
 void BaseFilter::ReleaseResources(Device&, Context&) {}
+
+void BaseFilter::ReleaseResourcesOnDestruction() noexcept
+{
+    if (!m_pDevice || !m_pContext)
+        return;
+    try
+    {
+        m_pContext->Activate();
+        ReleaseResources(*m_pDevice, *m_pContext);
+    }
+    catch (const std::exception& error)
+    {
+        GetDebugLog() << "Releasing the resources of " << GetName() << " failed: " << error.what() << "\n";
+    }
+}
 
 void BaseFilter::MakeCurrent()
 {

@@ -45,6 +45,14 @@ public:
     void MakeCurrent();
 
 protected:
+    // Called from the destructor of a filter that owns GL objects, so that they go with the
+    // filter (the call comes from that destructor, so the filter's own ReleaseResources runs).
+    // With a device and a context, makes the context current and calls ReleaseResources;
+    // without them does nothing, since the objects went with their context. ReleaseResources
+    // must therefore do nothing for names that are already 0. Never throws: a failure is
+    // written to the debug log.
+    void ReleaseResourcesOnDestruction() noexcept;
+
     Device* m_pDevice = nullptr;
     Context* m_pContext = nullptr;
 

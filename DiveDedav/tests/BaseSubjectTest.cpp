@@ -57,3 +57,40 @@ TEST(BaseSubjectT, ObserversRemovedDuringNotificationAreSkipped)
     EXPECT_TRUE(subject.IsObserverRegistered(&b));
     EXPECT_EQ((std::vector<std::string>{"b"}), Notify(subject));
 }
+
+TEST(BaseSubjectT, CompactingErasesEmptySlotsAndKeepsTheOrder)
+{
+    Observer a{"a"}, b{"b"}, c{"c"}, gone{"gone"};
+    struct Case
+    {
+        const char* name;
+        std::vector<Observer*> registered; // &gone marks a slot emptied before compacting
+        std::vector<Observer*> expected;
+    } cases[] = {
+        {"gaps between", {&a, &gone, &b, &gone, &c}, {&a, &b, &c}},
+        {"gaps at both ends", {&gone, &a, &b, &c, &gone}, {&a, &b, &c}},
+        {"no gaps", {&c, &a, &b}, {&c, &a, &b}},
+        {"only gaps", {&gone}, {}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Subject subject;
+        std::vector<Observer> placeholders(c.registered.size(), Observer("placeholder"));
+        for (size_t i = 0; i < c.registered.size(); ++i)
+            subject.RegisterObserver(c.registered[i] == &gone ? &placeholders[i] : c.registered[i]);
+        for (Observer& placeholder : placeholders)
+            subject.UnregisterObserver(&placeholder);
+        subject.CompactObservers();
+        EXPECT_EQ(c.expected, subject.GetObservers()) << c.name;
+    }
+
+    // After compacting, a newcomer is appended behind the remaining observers.
+    Subject subject;
+    for (Observer* o : {&a, &gone, &b})
+        subject.RegisterObserver(o);
+    subject.UnregisterObserver(&gone);
+    subject.CompactObservers();
+    subject.RegisterObserver(&c);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Notify(subject));
+}

@@ -227,3 +227,40 @@ TEST(Filter, ScopeItemNeedsASharedOwner)
     EXPECT_EQ("S", shared->GetTypeName());
     EXPECT_EQ(&core, &shared->GetCore());
 }
+
+TEST(PortOwner, HasChangedPortsWhenAnyInputOrOutputIsValid)
+{
+    struct Case
+    {
+        const char* name;
+        bool withPorts;
+        bool inputValid;
+        bool outputValid;
+        bool expected;
+    } cases[] = {
+        {"no ports", false, false, false, false},
+        {"input valid", true, true, false, true},
+        {"output valid", true, false, true, true},
+        {"both valid", true, true, true, true},
+        {"none valid", true, false, false, false},
+    };
+    Number value;
+    for (const Case& c : cases)
+    {
+        Ulvo::Core core;
+        PlainFilter filter(core, "F");
+        if (c.withPorts)
+        {
+            PortHandle<NumberPort> input, output, other;
+            filter.AddPort(input, MakeNumberPort(PortType::Receiving, "In"));
+            filter.AddPort(other, MakeNumberPort(PortType::Receiving, "Other"));
+            filter.AddPort(output, MakeNumberPort(PortType::Source, "Out"));
+            // A data pointer alone is no change: only the valid flag counts.
+            input->SetData(&value, c.inputValid);
+            other->SetData(&value, false);
+            output->SetData(&value, c.outputValid);
+        }
+        EXPECT_EQ(c.expected, filter.HasChangedPorts()) << c.name;
+        EXPECT_EQ(c.expected, filter.HasChangedPorts()) << c.name << ", asked again";
+    }
+}

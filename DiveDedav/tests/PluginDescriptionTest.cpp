@@ -79,3 +79,26 @@ TEST_F(PluginFixture, InitRegistersBothFiltersAndALaterDuplicateWins)
     registry.RegisterFilter(FilterDesc("TestPlugin.Beta", "", "Registered after the plug-in.", "", nullptr));
     EXPECT_EQ("Registered after the plug-in.", registry.GetFilterDesc("TestPlugin.Beta").m_sDescription);
 }
+
+TEST_F(PluginFixture, InitRegistersTheControlFlowFilterByNameOnlyAndASecondInitReplacesItsFactory)
+{
+    ASSERT_NE(nullptr, getDescription) << Ulvo::Platform::GetLastLibraryError();
+    FilterRegistry& registry = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core);
+
+    getDescription()->m_InitCallback(core);
+    EXPECT_EQ(std::vector<std::string>{"TestPlugin.Loop"}, registry.GetControlFlowFilterNames());
+    EXPECT_THROW(registry.GetFilterDesc("TestPlugin.Loop"), std::runtime_error);
+    std::shared_ptr<ControlFlowFilter> loop = registry.CreateControlFlowFilter("TestPlugin.Loop", nullptr, 0);
+    ASSERT_TRUE(loop);
+    EXPECT_EQ("TestPlugin.Loop", loop->GetTypeName());
+    EXPECT_EQ("TestPlugin.Loop", loop->GetName());
+    loop.reset();
+
+    // A factory registered meanwhile under the name is replaced by the plug-in's again.
+    registry.RegisterControlFlowFilter("TestPlugin.Loop",
+                                       [](Ulvo::Core&, const std::string&) -> ControlFlowFilter* { return nullptr; });
+    EXPECT_FALSE(registry.CreateControlFlowFilter("TestPlugin.Loop", nullptr, 0));
+    getDescription()->m_InitCallback(core);
+    EXPECT_EQ(std::vector<std::string>{"TestPlugin.Loop"}, registry.GetControlFlowFilterNames());
+    EXPECT_TRUE(registry.CreateControlFlowFilter("TestPlugin.Loop", nullptr, 0));
+}

@@ -1,7 +1,7 @@
 // Tests of the context options: defaults, settings dictionary, parameter widgets.
 #include "GLRenderDevice/ContextDescription.h"
 
-#include "DiveDedav/Instrumenter.h"
+#include "support/RecordingInstrumenter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,68 +10,10 @@
 #include <vector>
 
 using Ulvo::OpenGL::ContextDescription;
+using UlvoTest::RecordingInstrumenter;
 
 namespace
 {
-// Records the widgets in order and keeps their callbacks, so a test can play the user.
-class RecordingInstrumenter : public Ulvo::Instrumenter
-{
-public:
-    Handle AddValue(const std::string& name, int* value, Callback) override
-    {
-        m_Labels.push_back(name);
-        m_IntValues.push_back(value);
-        return nullptr;
-    }
-    Handle AddBool(const std::string& name, bool* value, Callback callback) override
-    {
-        m_Labels.push_back(name);
-        m_BoolValues.push_back(value);
-        m_BoolCallbacks.push_back(callback);
-        return nullptr;
-    }
-    Handle AddOption(const std::string& name, const std::vector<std::string>& options, int selected,
-                     std::function<void(int)> callback) override
-    {
-        m_Labels.push_back(name);
-        m_Options = options;
-        m_iSelected = selected;
-        m_OptionCallback = callback;
-        return nullptr;
-    }
-
-    // Ticks or clears the check box with the label, as the pane does: value, then callback.
-    void SetBox(const std::string& label, bool on)
-    {
-        size_t box = 0;
-        for (const std::string& name : m_Labels)
-        {
-            if (name == label)
-                break;
-            if (IsBool(name))
-                ++box;
-        }
-        *m_BoolValues.at(box) = on;
-        if (m_BoolCallbacks.at(box))
-            m_BoolCallbacks.at(box)();
-    }
-
-    std::vector<std::string> m_Labels;
-    std::vector<int*> m_IntValues;
-    std::vector<bool*> m_BoolValues;
-    std::vector<Callback> m_BoolCallbacks;
-    std::vector<std::string> m_Options;
-    int m_iSelected = -1;
-    std::function<void(int)> m_OptionCallback;
-
-private:
-    static bool IsBool(const std::string& name)
-    {
-        return name == "Double buffered" || name == "Hardware acceleration" || name == "Stereo buffer" ||
-               name == "Debug Context" || name == "Forward Compatibility";
-    }
-};
-
 Ulvo::Dictionary Settings(std::initializer_list<std::pair<const std::wstring, std::wstring>> entries)
 {
     Ulvo::Dictionary settings;
@@ -150,23 +92,33 @@ TEST(ContextDescription, InstrumentAddsTheWidgetsInOrderAndAppliesTheirCallbacks
                                              "Framebuffer bits",   "Depthbuffer bits",   "Stencilbuffer bits",
                                              "Hardware acceleration", "Stereo buffer",   "Debug Context",
                                              "Forward Compatibility", "Context Profile"};
-    EXPECT_EQ(labels, instrumenter.m_Labels);
-    EXPECT_EQ((std::vector<std::string>{"Core Profile", "Compatibility Profile"}), instrumenter.m_Options);
-    EXPECT_EQ(1, instrumenter.m_iSelected);
+    EXPECT_EQ(labels, instrumenter.Labels());
+    EXPECT_EQ((std::vector<std::string>{"Core Profile", "Compatibility Profile"}),
+              instrumenter.Row("Context Profile").m_Options);
+    EXPECT_EQ(1, instrumenter.Row("Context Profile").m_iSelected);
     EXPECT_EQ((std::vector<int>{0x2094, 0, 0x9126, 2}), description.m_vAttributes);
     // The two flag booleans belong to the pane.
     EXPECT_EQ(2u, instrumenter.m_TemporaryData.size());
-    ASSERT_EQ(5u, instrumenter.m_IntValues.size());
-    EXPECT_EQ(&description.m_iMajorVersion, instrumenter.m_IntValues[0]);
+    const std::pair<const char*, int*> numbers[] = {{"Major version", &description.m_iMajorVersion},
+                                                    {"Minor version", &description.m_iMinorVersion},
+                                                    {"Framebuffer bits", &description.m_iFrameBufferBits},
+                                                    {"Depthbuffer bits", &description.m_iDepthBufferBits},
+                                                    {"Stencilbuffer bits", &description.m_iStencilBufferBits}};
+    for (const auto& number : numbers)
+    {
+        EXPECT_EQ("AddValue", instrumenter.Row(number.first).m_sKind) << number.first;
+        EXPECT_EQ(number.second, &instrumenter.Bound<int>(number.first)) << number.first;
+    }
+    EXPECT_EQ(&description.m_bIsStereo, &instrumenter.Bound<bool>("Stereo buffer"));
 
-    instrumenter.m_OptionCallback(0);
+    instrumenter.Choose("Context Profile", 0);
     EXPECT_EQ((std::vector<int>{0x2094, 0, 0x9126, 1}), description.m_vAttributes);
-    instrumenter.m_OptionCallback(1);
+    instrumenter.Choose("Context Profile", 1);
     EXPECT_EQ((std::vector<int>{0x2094, 0, 0x9126, 2}), description.m_vAttributes);
-    instrumenter.SetBox("Debug Context", true);
-    instrumenter.SetBox("Forward Compatibility", true);
+    instrumenter.Set("Debug Context", true);
+    instrumenter.Set("Forward Compatibility", true);
     EXPECT_EQ((std::vector<int>{0x2094, 3, 0x9126, 2}), description.m_vAttributes);
-    instrumenter.SetBox("Debug Context", false);
+    instrumenter.Set("Debug Context", false);
     EXPECT_EQ((std::vector<int>{0x2094, 2, 0x9126, 2}), description.m_vAttributes);
 }
 
@@ -176,7 +128,7 @@ TEST(ContextDescription, InstrumentAppendsMissingPairsAndRemovesPixelFormatKeys)
     RecordingInstrumenter first;
     empty.Instrument(first);
     EXPECT_EQ((std::vector<int>{0x9126, 2}), empty.m_vAttributes);
-    first.SetBox("Forward Compatibility", true);
+    first.Set("Forward Compatibility", true);
     EXPECT_EQ((std::vector<int>{0x9126, 2, 0x2094, 2}), empty.m_vAttributes);
 
     ContextDescription withKeys;

@@ -4,10 +4,10 @@
 
 #include "support/FlowGraphTestSupport.h"
 #include "support/GraphicsTestDoubles.h"
+#include "support/RecordingInstrumenter.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/FilterRegistry.h"
-#include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/Context.h"
@@ -24,6 +24,7 @@
 
 using Ulvo::OpenGL::Context;
 using Ulvo::OpenGL::Device;
+using UlvoTest::RecordingInstrumenter;
 
 namespace
 {
@@ -65,37 +66,6 @@ public:
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override { g_Log.Add("execute", GetName()); }
     void InitResources(Device& device, Context& context) override { g_Log.Add("init", Pair(device, context)); }
     void ReleaseResources(Device& device, Context& context) override { g_Log.Add("release", Pair(device, context)); }
-};
-
-// The widgets a filter adds, with their callbacks, as a parameter pane would keep them.
-class RecordingInstrumenter : public Ulvo::Instrumenter
-{
-public:
-    struct Option
-    {
-        std::string name;
-        std::vector<std::string> labels;
-        int selected;
-        std::function<void(int)> choose;
-    };
-
-    Handle AddOption(const std::string& name, const std::vector<std::string>& options, int selected,
-                     std::function<void(int)> callback) override
-    {
-        m_Widgets.push_back(name);
-        m_Options.push_back({name, options, selected, callback});
-        return nullptr;
-    }
-    Handle AddCallback(const std::string& name, Callback action) override
-    {
-        m_Widgets.push_back(name);
-        m_Buttons.push_back(action);
-        return nullptr;
-    }
-
-    std::vector<std::string> m_Widgets;
-    std::vector<Option> m_Options;
-    std::vector<Callback> m_Buttons;
 };
 
 // The filter only hands the executer on to ExecuteGL, which ignores it here.
@@ -194,35 +164,37 @@ TEST_F(GLFilterBaseTest, NewFilterTakesTheLastGLPairWhileTheListsPreselectTheFir
 
     RecordingInstrumenter pane;
     filter.Instrument(pane);
-    EXPECT_EQ(pane.m_Widgets, (std::vector<std::string>{"Main Device", "Main Context", "Reset"}));
-    ASSERT_EQ(pane.m_Options.size(), 2u);
-    EXPECT_EQ(pane.m_Options[0].labels,
+    EXPECT_EQ(pane.Labels(), (std::vector<std::string>{"Main Device", "Main Context", "Reset"}));
+    EXPECT_EQ(pane.Row("Main Device").m_sKind, "AddOption");
+    EXPECT_EQ(pane.Row("Main Context").m_sKind, "AddOption");
+    EXPECT_EQ(pane.Row("Reset").m_sKind, "AddCallback");
+    EXPECT_EQ(pane.Row("Main Device").m_Options,
               (std::vector<std::string>{"Ulvo::OpenGL::Device - A", "Ulvo::OpenGL::Device - B"}));
-    EXPECT_EQ(pane.m_Options[1].labels,
+    EXPECT_EQ(pane.Row("Main Context").m_Options,
               (std::vector<std::string>{"Ulvo::OpenGL::Context - C1", "Ulvo::OpenGL::Context - C2"}));
-    EXPECT_EQ(pane.m_Options[0].selected, 0);
-    EXPECT_EQ(pane.m_Options[1].selected, 0);
+    EXPECT_EQ(pane.Row("Main Device").m_iSelected, 0);
+    EXPECT_EQ(pane.Row("Main Context").m_iSelected, 0);
     EXPECT_EQ(pane.m_TemporaryData.size(), 2u);
 
     // Choosing alone changes nothing; "Reset" releases on the old pair and initialises the chosen one.
-    pane.m_Options[1].choose(1);
+    pane.Choose("Main Context", 1);
     g_Log.m_Events.clear();
     filter.Execute(UnusedExecuter());
     EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C2", "execute:GL filter"}));
 
     g_Log.m_Events.clear();
-    pane.m_Buttons[0]();
+    pane.Press("Reset");
     EXPECT_EQ(g_Log.m_Events,
               (std::vector<std::string>{"activate:C2", "release:B/C2", "activate:C2", "init:A/C2"}));
 
     // A choice outside the list leaves no device, so initialising again fails after the release.
-    pane.m_Options[0].choose(2);
+    pane.Choose("Main Device", 2);
     g_Log.m_Events.clear();
-    EXPECT_EQ(ErrorOf([&] { pane.m_Buttons[0](); }), "Missing OpenGL Device.");
+    EXPECT_EQ(ErrorOf([&] { pane.Press("Reset"); }), "Missing OpenGL Device.");
     EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C2", "release:A/C2"}));
     g_Log.m_Events.clear();
-    pane.m_Options[0].choose(1);
-    pane.m_Buttons[0]();
+    pane.Choose("Main Device", 1);
+    pane.Press("Reset");
     EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C2", "init:B/C2"}));
 }
 
@@ -247,10 +219,10 @@ TEST_F(GLFilterBaseTest, MissingDeviceOrContextStopsOnlyThePlainFiltersInitialis
     RecordingInstrumenter pane;
     EXPECT_EQ(ErrorOf([&] { filter.Instrument(pane); }),
               "No suitable context found. Please add a suitable context and retry.");
-    EXPECT_EQ(pane.m_Widgets, (std::vector<std::string>{"Main Device"}));
+    EXPECT_EQ(pane.Labels(), (std::vector<std::string>{"Main Device"}));
     // The list still writes into a value that the pane owns.
     ASSERT_EQ(pane.m_TemporaryData.size(), 2u);
-    pane.m_Options[0].choose(0);
+    pane.Choose("Main Device", 0);
     auto* chosen = dynamic_cast<Ulvo::TemporaryInstrumentDataT<Device*>*>(pane.m_TemporaryData[0].get());
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->m_Value->GetName(), "A");
@@ -263,7 +235,7 @@ TEST_F(GLFilterBaseTest, PaneWithoutGLDeviceAddsNothing)
     RecordingControlFlowFilter flow(m_Core);
     RecordingInstrumenter pane;
     EXPECT_EQ(ErrorOf([&] { flow.Instrument(pane); }), "No suitable device found. Please add one and retry.");
-    EXPECT_TRUE(pane.m_Widgets.empty());
+    EXPECT_TRUE(pane.Rows().empty());
 }
 
 TEST_F(GLFilterBaseTest, ResetWithoutAPairReleasesNothingAndInitialises)
@@ -277,7 +249,7 @@ TEST_F(GLFilterBaseTest, ResetWithoutAPairReleasesNothingAndInitialises)
         g_Log.m_Events.clear();
         RecordingInstrumenter pane;
         item->Instrument(pane);
-        pane.m_Buttons.at(0)();
+        pane.Press("Reset");
         EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "init:A/C1"}));
         g_Log.m_Events.clear();
         item->Execute(UnusedExecuter());
@@ -296,7 +268,7 @@ TEST_F(GLFilterBaseTest, SavedPairIsFoundAgainByName)
     RecordingFilter saved(m_Core);
     RecordingInstrumenter pane;
     saved.Instrument(pane);
-    pane.m_Buttons[0]();
+    pane.Press("Reset");
     EXPECT_EQ(Save(saved), SavedPairAC1);
 
     RecordingFilter loaded(m_Core);

@@ -5,7 +5,6 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/FilterRegistry.h"
-#include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/Device.h"
@@ -15,6 +14,7 @@
 #include "GLRenderDevice/WindowHandlerColor.h"
 #include "GLRenderDevice/WindowHandlerDefault.h"
 #include "support/FlowGraphTestSupport.h"
+#include "support/RecordingInstrumenter.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -135,25 +135,6 @@ public:
 
     Ulvo::DiveDedav::PortHandle<Ulvo::Vector3fPort> m_hColor;
     Ulvo::Vector3f m_Color = {{0.0f, 1.0f, 0.0f}};
-};
-
-// Records the option lists a handler's pane adds and can choose in them.
-class RecordingInstrumenter : public Ulvo::Instrumenter
-{
-public:
-    Handle AddOption(const std::string& name, const std::vector<std::string>& options, int selected,
-                     std::function<void(int)> callback) override
-    {
-        m_Names.push_back(name);
-        m_Options.push_back(options);
-        m_Selected.push_back(selected);
-        m_Callbacks.push_back(std::move(callback));
-        return Handle();
-    }
-    std::vector<std::string> m_Names;
-    std::vector<std::vector<std::string>> m_Options;
-    std::vector<int> m_Selected;
-    std::vector<std::function<void(int)>> m_Callbacks;
 };
 
 // A 2x2 RGBA texture: texel (0, 0) blue, (1, 0) green, (0, 1) yellow, (1, 1) magenta.
@@ -500,20 +481,19 @@ TEST_F(WindowHandlerTest, ThePaneTakesTheFirstSuitableEntriesAtOnceAndEachChoice
     CountingContext* second = AddContext("Other", true);
     auto made = m_pDevice->GetWindowHandlerFactory()->Create("Ulvo::OpenGL::WindowHandlerDefault");
     auto* handler = dynamic_cast<WindowHandlerBase*>(made.get());
-    RecordingInstrumenter pane;
+    UlvoTest::RecordingInstrumenter pane;
     handler->Instrument(pane);
-    EXPECT_EQ((std::vector<std::string>{"Device:", "Context"}), pane.m_Names);
-    EXPECT_EQ(1u, pane.m_Options[0].size());
-    EXPECT_EQ("Ulvo::OpenGL::Device - Dev", pane.m_Options[0][0]);
-    ASSERT_EQ(2u, pane.m_Options[1].size());
+    EXPECT_EQ((std::vector<std::string>{"Device:", "Context"}), pane.Labels());
+    EXPECT_EQ((std::vector<std::string>{"Ulvo::OpenGL::Device - Dev"}), pane.Row("Device:").m_Options);
+    ASSERT_EQ(2u, pane.Row("Context").m_Options.size());
     const std::vector<Ulvo::GFX::BaseContext*> contexts = m_Configuration.GetContexts();
     EXPECT_EQ(contexts.front(), handler->GetMainContext());
     CountingContext* later = contexts.front() == first ? second : first;
-    pane.m_Callbacks[1](1);
+    pane.Choose("Context", 1);
     EXPECT_EQ(later, handler->GetMainContext());
     // The pane may outlive the handler: a choice then changes nothing.
     made.reset();
-    pane.m_Callbacks[1](0);
+    pane.Choose("Context", 0);
 
     Ulvo::GFX::DeviceConfiguration& configuration = m_Configuration;
     configuration.Clear();
@@ -521,7 +501,7 @@ TEST_F(WindowHandlerTest, ThePaneTakesTheFirstSuitableEntriesAtOnceAndEachChoice
     configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
                             Ulvo::GFX::RenderDevicePtr(device, [](Ulvo::GFX::RenderDevice* d) { delete d; }));
     auto lonely = device->GetWindowHandlerFactory()->Create("OpenGL.WindowHandlerColor");
-    RecordingInstrumenter empty;
+    UlvoTest::RecordingInstrumenter empty;
     EXPECT_EQ("No suitable context found. Please add a suitable context and retry.",
               ThrownText([&] { lonely->Instrument(empty); }));
     m_pDevice = device;

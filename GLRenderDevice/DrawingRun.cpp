@@ -1,0 +1,52 @@
+// What the drawing filters share around a draw into their own framebuffer.
+#include "GLRenderDevice/DrawingRun.h"
+
+#include "GLRenderDevice/GLChecks.h"
+
+#include <stdexcept>
+
+namespace Ulvo
+{
+namespace OpenGL
+{
+void RequireCompleteFrameBuffer(GLuint frameBuffer)
+{
+    if (!CheckFrameBufferStatus(frameBuffer, nullptr))
+        throw std::runtime_error("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )");
+}
+
+DrawingRunGuard::DrawingRunGuard(GLuint frameBuffer)
+    : m_uiFrameBuffer(frameBuffer), m_bDepthTest(glIsEnabled(GL_DEPTH_TEST))
+{
+    glGetIntegerv(GL_DEPTH_FUNC, &m_iDepthFunc);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &m_bDepthMask);
+    glGetIntegerv(GL_VIEWPORT, m_Viewport);
+}
+
+DrawingRunGuard::~DrawingRunGuard()
+{
+    if (m_bFinished)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_uiFrameBuffer);
+    GLint colourAttachments = 0;
+    glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &colourAttachments);
+    for (GLint attachment = 0; attachment < colourAttachments; ++attachment)
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(attachment), 0, 0);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    RestoreDepthAndViewport();
+}
+
+void DrawingRunGuard::RestoreDepthAndViewport() const
+{
+    if (m_bDepthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthFunc(static_cast<GLenum>(m_iDepthFunc));
+    glDepthMask(m_bDepthMask);
+    glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
+}
+} // namespace OpenGL
+} // namespace Ulvo

@@ -1,0 +1,91 @@
+// Building the GL filters' programs from shader files or from generated sources.
+#include "GLRenderDevice/ProgramBuilder.h"
+
+#include "DiveDedav/File.h"
+#include "DiveDedav/LoggerInterface.h"
+#include "GLRenderDevice/GLChecks.h"
+#include "GLRenderDevice/ShaderCompiler.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace Ulvo
+{
+namespace OpenGL
+{
+namespace
+{
+// Keeps what the compiler and the program check report, so that it can be thrown.
+class CollectingLogger : public LoggerInterface
+{
+public:
+    void LogError(const std::string& message) override
+    {
+        if (!m_sText.empty() && m_sText.back() != '\n')
+            m_sText += '\n';
+        m_sText += message;
+    }
+    std::string m_sText;
+};
+
+GLuint Link(const std::function<void(ShaderCompiler&, std::vector<GLuint>&)>& createShaders)
+{
+    CollectingLogger logger;
+    ShaderCompiler compiler(&logger);
+    std::vector<GLuint> shaders;
+    try
+    {
+        createShaders(compiler, shaders);
+    }
+    catch (...)
+    {
+        for (GLuint shader : shaders)
+            glDeleteShader(shader);
+        throw;
+    }
+    if (!compiler.Check())
+    {
+        for (GLuint shader : shaders)
+            glDeleteShader(shader);
+        throw std::runtime_error(logger.m_sText);
+    }
+
+    const GLuint program = glCreateProgram();
+    for (GLuint shader : shaders)
+    {
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    CollectingLogger linkLogger;
+    if (!CheckProgram(program, &linkLogger))
+    {
+        glDeleteProgram(program);
+        throw std::runtime_error("Failed to link program " + linkLogger.m_sText);
+    }
+    return program;
+}
+} // namespace
+
+std::wstring ShaderPath(const std::wstring& relativePath)
+{
+    return GetExecutableDirectory() + L"../../" + relativePath;
+}
+
+GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders)
+{
+    return Link([&shaders](ShaderCompiler& compiler, std::vector<GLuint>& created) {
+        for (const ShaderFile& shader : shaders)
+            created.push_back(compiler.Create(shader.m_Type, shader.m_sPath, std::wstring()));
+    });
+}
+
+GLuint BuildProgramFromMemory(const std::vector<ShaderText>& shaders)
+{
+    return Link([&shaders](ShaderCompiler& compiler, std::vector<GLuint>& created) {
+        for (const ShaderText& shader : shaders)
+            created.push_back(compiler.CreateFromMemory(shader.m_Type, shader.m_sSource, std::wstring()));
+    });
+}
+} // namespace OpenGL
+} // namespace Ulvo

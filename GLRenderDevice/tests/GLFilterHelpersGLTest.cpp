@@ -1,0 +1,348 @@
+// The helpers the GL filters share, on the real driver: target images, program building,
+// dispatch geometry, the drawing-run guard and releasing resources when a filter goes.
+#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/ComputeDispatch.h"
+#include "GLRenderDevice/Device.h"
+#include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/ImageBinding.h"
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/tests/GLDeviceTestSupport.h"
+#include "GLRenderDevice/tests/ShaderTestFiles.h"
+
+#include "Engine/DeviceConfiguration.h"
+#include "Platform/Utf8.h"
+#include "support/ErrorText.h"
+#include "support/GLTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Ulvo::OpenGL;
+using UlvoTest::ErrorText;
+
+// Stores Value into every texel of image unit 3 that an invocation of a 16 by 16 group reaches.
+const std::string StoreShader = "#version 430 core\n"
+                                "layout(local_size_x = 16, local_size_y = 16) in;\n"
+                                "layout(binding = 3) writeonly uniform image2D Target;\n"
+                                "uniform vec4 Value;\n"
+                                "void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), Value); }\n";
+
+GLuint MakeTexture(GLenum internalFormat, int width, int height)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, internalFormat, width, height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+std::vector<float> ReadRGBA(GLuint texture, int width, int height)
+{
+    std::vector<float> texels(static_cast<size_t>(width * height * 4));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+}
+
+class GLFilterHelpersGLTest : public UlvoTest::GLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        m_uiProgram = BuildProgramFromMemory({{GL_COMPUTE_SHADER, StoreShader}});
+    }
+    void TearDown() override
+    {
+        glDeleteProgram(m_uiProgram);
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        GLTestFixture::TearDown();
+    }
+
+    void Store(float r, float g, float b, float a, int width, int height)
+    {
+        glUseProgram(m_uiProgram);
+        glUniform4f(glGetUniformLocation(m_uiProgram, "Value"), r, g, b, a);
+        DispatchTiles(width, height);
+    }
+
+    GLuint m_uiProgram = 0;
+};
+
+TEST_F(GLFilterHelpersGLTest, ATargetIsBoundInItsOwnFormatWhenImagesTakeItAndAsRGBA8Otherwise)
+{
+    // What a texel of each format holds after storing (0.25, 0.5, 2.0, -1.0): unsigned
+    // normalised formats clamp to [0, 1], float formats keep the values, missing channels read
+    // as 0 (alpha as 1).
+    const struct
+    {
+        GLenum format;
+        GLenum bound;
+        bool writable;
+        float expected[4];
+        float tolerance;
+    } cases[] = {
+        {GL_RGBA8, GL_RGBA8, true, {64.0f / 255.0f, 128.0f / 255.0f, 1.0f, 0.0f}, 1.0f / 255.0f},
+        {GL_RGBA16F, GL_RGBA16F, true, {0.25f, 0.5f, 2.0f, -1.0f}, 0.0f},
+        {GL_RGBA32F, GL_RGBA32F, true, {0.25f, 0.5f, 2.0f, -1.0f}, 0.0f},
+        {GL_R32F, GL_R32F, true, {0.25f, 0.0f, 0.0f, 1.0f}, 0.0f},
+        {GL_RGB8, GL_RGBA8, false, {}, 0.0f},
+    };
+    const int size = 16;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        const GLuint target = MakeTexture(c.format, size, size);
+        const GLuint other = MakeTexture(GL_RGBA8, 1, 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, other);
+
+        BindTargetImage(3, target);
+
+        GLint name = 0;
+        GLint format = 0;
+        glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 3, &name);
+        glGetIntegeri_v(GL_IMAGE_BINDING_FORMAT, 3, &format);
+        EXPECT_EQ(static_cast<GLint>(target), name);
+        EXPECT_EQ(static_cast<GLint>(c.bound), format);
+        EXPECT_EQ(c.bound == c.format, IsImageFormat(c.format));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLint>(other), bound) << "the active unit's binding stays";
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        if (c.writable)
+        {
+            Store(0.25f, 0.5f, 2.0f, -1.0f, size, size);
+            const std::vector<float> texels = ReadRGBA(target, size, size);
+            for (int texel : {0, size * size - 1})
+                for (int channel = 0; channel < 4; ++channel)
+                    EXPECT_NEAR(c.expected[channel], texels[static_cast<size_t>(texel * 4 + channel)], c.tolerance)
+                        << "texel " << texel << " channel " << channel;
+        }
+        glDeleteTextures(1, &target);
+        glDeleteTextures(1, &other);
+    }
+}
+
+TEST_F(GLFilterHelpersGLTest, TileCountsRoundUpOnTheUnsignedValue)
+{
+    const struct
+    {
+        GLuint texels;
+        GLuint tiles;
+    } cases[] = {{0u, 0u}, {1u, 1u}, {15u, 1u}, {16u, 1u}, {17u, 2u}, {32u, 2u}, {33u, 3u}, {0xFFFFFFFFu, 0x10000000u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.tiles, TileCount(c.texels)) << c.texels;
+}
+
+TEST_F(GLFilterHelpersGLTest, ADispatchCoversWholeTilesOverTheSizeAndUnbindsTheProgram)
+{
+    const struct
+    {
+        int width, height;
+        int coveredWidth, coveredHeight;
+    } cases[] = {{16, 16, 16, 16}, {17, 16, 32, 16}, {1, 17, 16, 32}, {0, 24, 0, 0}, {-5, 24, 0, 0}};
+    const int width = 40;
+    const int height = 40;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const GLuint target = MakeTexture(GL_R32F, width, height);
+        const float zero = 0.0f;
+        glClearTexImage(target, 0, GL_RED, GL_FLOAT, &zero);
+        BindTargetImage(3, target);
+        Store(1.0f, 0.0f, 0.0f, 1.0f, c.width, c.height);
+
+        GLint program = -1;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        EXPECT_EQ(0, program);
+        const std::vector<float> texels = ReadRGBA(target, width, height);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const float expected = x < c.coveredWidth && y < c.coveredHeight ? 1.0f : 0.0f;
+                wrong += texels[static_cast<size_t>((y * width + x) * 4)] != expected;
+            }
+        EXPECT_EQ(0, wrong);
+        glDeleteTextures(1, &target);
+    }
+}
+
+TEST_F(GLFilterHelpersGLTest, ACompileFailureThrowsTheCompilersTextNamingFileAndLine)
+{
+    UlvoTest::ShaderTestFiles files;
+    const std::wstring path = files.Write("Content/Shader/Broken/Broken.comp",
+                                          "#version 430 core\n"
+                                          "layout(local_size_x = 16, local_size_y = 16) in;\n"
+                                          "void main() { undeclared = 1; }\n");
+    const std::string text =
+        ErrorText<std::runtime_error>([&] { BuildProgramFromFiles({{GL_COMPUTE_SHADER, path}}); });
+    EXPECT_EQ(0u, text.find("Failed to compile shader " + Ulvo::Platform::PathFromWide(path).string() + ":3("))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("undeclared")) << text;
+
+    const std::string memoryText = ErrorText<std::runtime_error>(
+        [] { BuildProgramFromMemory({{GL_COMPUTE_SHADER, "#version 430 core\nvoid main() { x; }\n"}}); });
+    EXPECT_EQ(0u, memoryText.find("Failed to compile shader <From Memory>:2(")) << memoryText;
+}
+
+TEST_F(GLFilterHelpersGLTest, ALinkFailureThrowsTheDriversLog)
+{
+    // Each compiles; the vertex output and the fragment input disagree in type.
+    const std::string text = ErrorText<std::runtime_error>([] {
+        BuildProgramFromMemory({{GL_VERTEX_SHADER, "#version 430 core\nout vec4 v;\nvoid main() { v = vec4(1.0); "
+                                                   "gl_Position = v; }\n"},
+                                {GL_FRAGMENT_SHADER, "#version 430 core\nin vec3 v;\nout vec4 c;\n"
+                                                     "void main() { c = vec4(v, 1.0); }\n"}});
+    });
+    EXPECT_EQ(0u, text.find("Failed to link program ")) << text;
+    EXPECT_GT(text.size(), std::string("Failed to link program ").size()) << text;
+}
+
+TEST_F(GLFilterHelpersGLTest, AMissingFileThrowsAndShaderPathsLeadIntoTheStagedContent)
+{
+    EXPECT_THROW(BuildProgramFromFiles({{GL_COMPUTE_SHADER, ShaderPath(L"Content/Shader/Missing/Missing.comp")}}),
+                 std::exception);
+    EXPECT_TRUE(std::filesystem::exists(
+        Ulvo::Platform::PathFromWide(ShaderPath(L"Content/Samples/CheckerboardBlueprint.xml"))));
+}
+
+TEST_F(GLFilterHelpersGLTest, AnIncompleteFrameBufferThrowsTheCheckText)
+{
+    GLuint frameBuffer = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )",
+              ErrorText<std::runtime_error>([&] { RequireCompleteFrameBuffer(frameBuffer); }));
+    const GLuint texture = MakeTexture(GL_RGBA8, 4, 4);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, 0);
+    EXPECT_NO_THROW(RequireCompleteFrameBuffer(frameBuffer));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteTextures(1, &texture);
+}
+
+// A drawing run that changes depth state and viewport and attaches two textures.
+void ChangeEverything(GLuint frameBuffer, GLuint colour, GLuint depth)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, colour, 0);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depth, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glViewport(1, 2, 3, 4);
+}
+
+TEST_F(GLFilterHelpersGLTest, ARunThatThrowsLeavesNoTextureAttachedAndPutsTheStateBack)
+{
+    GLuint frameBuffer = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    const GLuint colour = MakeTexture(GL_RGBA8, 8, 8);
+    const GLuint depth = MakeTexture(GL_DEPTH_COMPONENT24, 8, 8);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, 64, 64);
+
+    EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )", ErrorText<std::runtime_error>([&] {
+                  DrawingRunGuard guard(frameBuffer);
+                  ChangeEverything(frameBuffer, colour, depth);
+                  // A depth format cannot be a colour target: incomplete.
+                  glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, depth, 0);
+                  RequireCompleteFrameBuffer(frameBuffer);
+              }));
+
+    GLint value = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+    EXPECT_EQ(0, value);
+    for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT2, GL_DEPTH_ATTACHMENT})
+    {
+        glGetNamedFramebufferAttachmentParameteriv(frameBuffer, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                                   &value);
+        EXPECT_EQ(0, value) << attachment;
+    }
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    glGetIntegerv(GL_DEPTH_FUNC, &value);
+    EXPECT_EQ(GL_GREATER, value);
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(GL_TRUE, mask);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((std::vector<GLint>{0, 0, 64, 64}), std::vector<GLint>(viewport, viewport + 4));
+
+    // A run that finishes keeps what it did.
+    {
+        DrawingRunGuard guard(frameBuffer);
+        ChangeEverything(frameBuffer, colour, depth);
+        guard.Finish();
+    }
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+    EXPECT_EQ(static_cast<GLint>(frameBuffer), value);
+    glGetIntegerv(GL_DEPTH_FUNC, &value);
+    EXPECT_EQ(GL_LEQUAL, value);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteTextures(1, &colour);
+    glDeleteTextures(1, &depth);
+}
+
+// Makes a texture in InitResources and deletes it in ReleaseResources.
+class TextureOwner : public BaseFilter
+{
+public:
+    explicit TextureOwner(Ulvo::Core& core) : BaseFilter(core, "Test.TextureOwner", "Owner") {}
+    ~TextureOwner() override { ReleaseResourcesOnDestruction(); }
+    void CreatePorts() override {}
+    void InitResources(Device&, Context&) override
+    {
+        glGenTextures(1, &m_uiTexture);
+        glBindTexture(GL_TEXTURE_2D, m_uiTexture);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    void ReleaseResources(Device&, Context&) override
+    {
+        glDeleteTextures(1, &m_uiTexture);
+        m_uiTexture = 0;
+    }
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override {}
+    GLuint m_uiTexture = 0;
+};
+
+TEST(GLFilterReleaseGLTest, AFilterDeletesItsObjectsWhenItGoesAndNothingWithoutItsContext)
+{
+    Ulvo::Core core;
+    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
+    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
+                            Ulvo::GFX::RenderDevicePtr(new Device(core, "Device", Ulvo::Dictionary()),
+                                                       [](Ulvo::GFX::RenderDevice* d) { delete d; }));
+    configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
+
+    GLuint texture = 0;
+    {
+        TextureOwner owner(core);
+        owner.Initialize();
+        texture = owner.m_uiTexture;
+        ASSERT_TRUE(glIsTexture(texture));
+    }
+    EXPECT_FALSE(glIsTexture(texture));
+
+    {
+        TextureOwner owner(core);
+        owner.Initialize();
+        configuration.Clear(); // the context goes, and its objects with it
+    }
+    Ulvo::DependentSingletonBase::ReleaseInstances(core);
+}
+} // namespace
