@@ -20,7 +20,7 @@ public:
     {
         static std::atomic<int> counter{0};
         m_Path = std::filesystem::temp_directory_path() /
-                 ("ulvo-engine-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                 ("ulvo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(m_Path);
     }
     ~TempDirectory()
