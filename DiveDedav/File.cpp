@@ -43,8 +43,7 @@ File::~File()
 
 void File::Load(const std::wstring& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(Platform::PathFromWide(path), error))
+    if (!IsRegularFile(path))
         throw ExceptionFileMissing("File does not exist " + WStringToString(path));
 
     std::ifstream stream;
@@ -68,8 +67,7 @@ std::vector<char> ReadWholeFile(const std::wstring& path)
 {
     // A FIFO would block the reading thread until a writer comes, a device such as /dev/zero
     // would never end: only regular files are read.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(Platform::PathFromWide(path), error))
+    if (!IsRegularFile(path))
         throw ExceptionFileMissing("Could not open file " + WStringToString(path));
     std::ifstream stream;
     const std::streamoff size = OpenForReading(path, stream);
@@ -78,6 +76,12 @@ std::vector<char> ReadWholeFile(const std::wstring& path)
     if (stream.gcount() != size)
         throw ExceptionFileIO("Could not read file " + WStringToString(path));
     return bytes;
+}
+
+bool IsRegularFile(const std::wstring& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(Platform::PathFromWide(path), error);
 }
 
 std::wstring GetExecutableDirectory()

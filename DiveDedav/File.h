@@ -32,6 +32,10 @@ private:
 // device) or cannot be opened, and ExceptionFileIO "Could not read file " + path for a short read.
 std::vector<char> ReadWholeFile(const std::wstring& path);
 
+// True when the path names an existing regular file (or a link to one); false for a directory,
+// an empty path or anything that cannot be examined. Never throws.
+bool IsRegularFile(const std::wstring& path);
+
 // Directory of the running program, '/'-separated, ending in '/'.
 std::wstring GetExecutableDirectory();
 } // namespace Ulvo

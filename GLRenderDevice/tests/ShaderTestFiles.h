@@ -1,34 +1,16 @@
 // Test helper: a temporary directory of shader files, removed with the object.
 #pragma once
 
-#include "Platform/Utf8.h"
-#include "support/TempDirectory.h"
+#include "support/TestFiles.h"
 
 #include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace UlvoTest
 {
-class ShaderTestFiles
+class ShaderTestFiles : public TestFiles
 {
 public:
-    // Writes the bytes to a file below the root (directories made as needed); its wide path.
-    std::wstring Write(const std::string& relativePath, const std::string& bytes) const
-    {
-        const std::filesystem::path path = Root() / relativePath;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return Ulvo::Platform::WideFromPath(path);
-    }
-    std::wstring Path(const std::string& relativePath) const
-    {
-        return Ulvo::Platform::WideFromPath(Root() / relativePath);
-    }
-    const std::filesystem::path& Root() const { return m_Directory.Path(); }
-
-private:
-    TempDirectory m_Directory;
+    ShaderTestFiles() : TestFiles("ulvo-shader") {}
 };
 
 // Makes a directory the working directory for the object's life.

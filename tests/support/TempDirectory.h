@@ -12,15 +12,18 @@
 
 namespace UlvoTest
 {
-// A fresh directory under the system's temporary directory, removed with everything in it.
+// A fresh directory under the system's temporary directory, removed with everything in it. Its
+// name starts with the prefix (UTF-8), followed by the process and a count.
 class TempDirectory
 {
 public:
-    TempDirectory()
+    explicit TempDirectory(const std::string& prefix = "ulvo-test")
     {
         static std::atomic<int> counter{0};
         m_Path = std::filesystem::temp_directory_path() /
-                 ("ulvo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                 (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::error_code error;
+        std::filesystem::remove_all(m_Path, error);
         std::filesystem::create_directories(m_Path);
     }
     ~TempDirectory()
