@@ -1,0 +1,384 @@
+// Graphs of the GL filter plug-in's filters, for its tests and benchmarks: the staged plug-in
+// loaded into a core with a real device and context, test sources and probes, texture read-back,
+// and a blueprint save, load and run round trip. Needs no test framework.
+#pragma once
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/Edge.h"
+#include "DiveDedav/File.h"
+#include "DiveDedav/Filter.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/PluginDescription.h"
+#include "DiveDedav/SaveInfo.h"
+#include "DiveDedav/Serializer.h"
+#include "Engine/DeviceConfiguration.h"
+#include "GLRenderDevice/Device.h"
+#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/tests/GLDeviceTestSupport.h"
+#include "Platform/Library.h"
+#include "Platform/Utf8.h"
+#include "support/FlowGraphTestSupport.h"
+
+#include <GL/glew.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace GLFilterPackTest
+{
+using namespace Ulvo::DiveDedav;
+
+// The staged plug-in: bin/Win32/Plugins/ beside the test programs' bin/Tests/.
+inline std::wstring StagedPluginPath()
+{
+    return Ulvo::GetExecutableDirectory() + L"../Win32/Plugins/GLFilterPack.so";
+}
+
+// The staged plug-in loaded by path as the host loads it, unloaded with the object.
+class StagedPlugin
+{
+public:
+    StagedPlugin() : m_hLibrary(Ulvo::Platform::LoadLibraryFile(StagedPluginPath()))
+    {
+        if (!m_hLibrary)
+            throw std::runtime_error("GLFilterPack.so: " + Ulvo::Platform::GetLastLibraryError());
+        m_GetDescription = reinterpret_cast<Ulvo::GetPluginDescriptionFunction>(
+            Ulvo::Platform::GetLibrarySymbol(m_hLibrary, "GetPluginDescription"));
+        if (!m_GetDescription)
+            throw std::runtime_error("GLFilterPack.so has no GetPluginDescription");
+    }
+    ~StagedPlugin() { Ulvo::Platform::FreeLibraryFile(m_hLibrary); }
+    StagedPlugin(const StagedPlugin&) = delete;
+    StagedPlugin& operator=(const StagedPlugin&) = delete;
+
+    Ulvo::PluginDescription* Description() const { return m_GetDescription(); }
+    Ulvo::Platform::LibraryHandle Handle() const { return m_hLibrary; }
+
+private:
+    Ulvo::Platform::LibraryHandle m_hLibrary;
+    Ulvo::GetPluginDescriptionFunction m_GetDescription = nullptr;
+};
+
+// Hands on a pointer to its value with a chosen valid flag every run; a null m_pHandOn hands on
+// no data (a producer that delivered nothing). Registered as "Test.Source.<kind>".
+template <typename T, typename PortClass = SimplePortT<T>>
+class SourceFilterT : public Filter
+{
+public:
+    SourceFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+    void CreatePorts() override { AddPort(m_hOut, std::make_unique<PortClass>(PortSettings(Source, "Out"))); }
+    void Serialize(Serialization::Serializer& serializer) override { serializer.Serialize("hOut", m_hOut); }
+    void Execute(ScopeExecuter&) override { m_hOut->SetData(m_pHandOn, m_bValid); }
+
+    T m_Value{};
+    T* m_pHandOn = &m_Value;
+    bool m_bValid = true;
+    PortHandle<PortClass> m_hOut;
+};
+
+// Records, every run, what its input "In" carries. Registered as "Test.Probe.<kind>".
+template <typename T>
+class ProbeFilterT : public Filter
+{
+public:
+    struct Seen
+    {
+        const T* m_pData;
+        bool m_bValid;
+        T m_Value; // a copy when there was data
+    };
+
+    ProbeFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+    void CreatePorts() override
+    {
+        AddPort(m_hIn, std::make_unique<SimplePortT<T>>(PortSettings(Receiving, "In")));
+    }
+    void Serialize(Serialization::Serializer& serializer) override { serializer.Serialize("hIn", m_hIn); }
+    void Execute(ScopeExecuter&) override
+    {
+        const T* data = m_hIn->GetData();
+        m_vSeen.push_back({data, m_hIn->IsValid(), data ? *data : T{}});
+    }
+
+    std::vector<Seen> m_vSeen;
+    PortHandle<SimplePortT<T>> m_hIn;
+};
+
+using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
+using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
+using FloatSource = SourceFilterT<float>;
+using IntSource = SourceFilterT<int>;
+using Vector2iSource = SourceFilterT<Ulvo::Vector2i>;
+// A GL object name such as a sampler's.
+using GLuintSource = SourceFilterT<GLuint, Ulvo::OpenGL::GLuintPort>;
+using TextureProbe2D = ProbeFilterT<Ulvo::OpenGL::TextureObject2D>;
+using IntProbe = ProbeFilterT<int>;
+
+template <typename F>
+FilterDesc::Factory FactoryOf()
+{
+    return [](Ulvo::Core& core, const std::string& name) -> Filter* { return new F(core, name); };
+}
+
+inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name)
+{
+    for (const auto& handle : filter.GetPortHandles())
+        if (handle->GetName() == name)
+            return handle;
+    throw std::logic_error("no port \"" + name + "\" on " + filter.GetTypeName());
+}
+
+inline std::vector<std::string> PortNames(const Filter& filter)
+{
+    std::vector<std::string> names;
+    for (const auto& handle : filter.GetPortHandles())
+        names.push_back(handle->GetName());
+    return names;
+}
+
+// A texture of the size with storage of the format; level 0 filled from the RGBA floats when
+// given (width x height x 4 of them). Unbound afterwards.
+inline GLuint MakeTexture2D(GLenum internalFormat, int width, int height, const std::vector<float>& rgba = {},
+                            int levels = 1)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, levels, internalFormat, width, height);
+    if (!rgba.empty())
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+inline GLuint MakeTexture3D(GLenum internalFormat, int width, int height, int depth)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_3D, texture);
+    glTexStorage3D(GL_TEXTURE_3D, 1, internalFormat, width, height, depth);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    return texture;
+}
+
+// The names of one kind of GL object that exist in the current context (those below 4096, which
+// is far more than a test makes): taken before and after a step, they show what the step made
+// or deleted.
+inline std::set<GLuint> LiveNames(GLboolean (*isName)(GLuint))
+{
+    std::set<GLuint> names;
+    for (GLuint name = 1; name < 4096; ++name)
+        if (isName(name))
+            names.insert(name);
+    return names;
+}
+inline std::set<GLuint> LivePrograms()
+{
+    return LiveNames([](GLuint name) { return glIsProgram(name); });
+}
+inline std::set<GLuint> LiveSamplers()
+{
+    return LiveNames([](GLuint name) { return glIsSampler(name); });
+}
+// The names in after that are not in before.
+inline std::vector<GLuint> NewNames(const std::set<GLuint>& before, const std::set<GLuint>& after)
+{
+    std::vector<GLuint> added;
+    for (GLuint name : after)
+        if (!before.count(name))
+            added.push_back(name);
+    return added;
+}
+
+// The RGBA floats of a level of a 2D texture, row by row from the bottom.
+inline std::vector<float> ReadTexture2D(GLuint texture, int level = 0)
+{
+    GLint width = 0;
+    GLint height = 0;
+    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_HEIGHT, &height);
+    std::vector<float> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
+    glGetTextureImage(texture, level, GL_RGBA, GL_FLOAT, static_cast<GLsizei>(texels.size() * sizeof(float)),
+                      texels.data());
+    return texels;
+}
+
+// A core that has loaded the staged plug-in, with one OpenGL device "Device" and one created,
+// current context "Context" in its configuration (the GL filters pick both up), the test
+// sources and probes registered beside the plug-in's filters, and a blueprint to build graphs in.
+// Misuse (a refused edge, a graph that does not validate, a load that reports errors) throws.
+class GLFilterPackGraph
+{
+public:
+    GLFilterPackGraph()
+    {
+        Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
+        auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core);
+        Ulvo::GFX::RenderDevicePtr device(new Ulvo::OpenGL::Device(m_Core, "Device", Ulvo::Dictionary()),
+                                          [](Ulvo::GFX::RenderDevice* d) { delete d; });
+        configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
+        configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
+        m_Plugin.Description()->m_InitCallback(m_Core);
+
+        FilterRegistry& registry = Registry();
+        registry.RegisterFilter("Test.Source.Texture2D", FactoryOf<TextureSource2D>());
+        registry.RegisterFilter("Test.Source.Texture3D", FactoryOf<TextureSource3D>());
+        registry.RegisterFilter("Test.Probe.Texture2D", FactoryOf<TextureProbe2D>());
+        registry.RegisterFilter("Test.Probe.Int", FactoryOf<IntProbe>());
+        registry.RegisterFilter("Test.Source.Float", FactoryOf<FloatSource>());
+        registry.RegisterFilter("Test.Source.Int", FactoryOf<IntSource>());
+        registry.RegisterFilter("Test.Source.Vector2i", FactoryOf<Vector2iSource>());
+        registry.RegisterFilter("Test.Source.GLuint", FactoryOf<GLuintSource>());
+        m_pBlueprint = NewBlueprint();
+    }
+
+    // The filters go before the registry, the registry (holding the plug-in's factories) before
+    // the plug-in.
+    ~GLFilterPackGraph()
+    {
+        for (GLuint texture : m_vTextures)
+            glDeleteTextures(1, &texture);
+        m_pBlueprint.reset();
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+    }
+    GLFilterPackGraph(const GLFilterPackGraph&) = delete;
+    GLFilterPackGraph& operator=(const GLFilterPackGraph&) = delete;
+
+    FilterRegistry& Registry() { return Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core); }
+
+    std::shared_ptr<Blueprint> NewBlueprint()
+    {
+        auto blueprint = std::make_shared<Blueprint>(&Registry(), &m_Logger);
+        blueprint->CreateGlobalScope();
+        return blueprint;
+    }
+
+    // A filter made through the registry (ports made, initialised) in the blueprint's global scope.
+    template <typename F = Filter>
+    std::shared_ptr<F> Add(const std::string& name)
+    {
+        std::shared_ptr<Filter> filter = m_pBlueprint->CreateFilter(name, m_pBlueprint->GetGlobalScope());
+        if (!filter)
+            throw std::logic_error("the registry made no " + name);
+        return std::dynamic_pointer_cast<F>(filter);
+    }
+
+    void Connect(const Filter& from, const std::string& output, const Filter& to, const std::string& input)
+    {
+        if (!m_pBlueprint->Connect(FindPort(from, output), FindPort(to, input)))
+            throw std::logic_error("the edge " + output + " -> " + input + " was refused");
+    }
+
+    // Validates and runs the blueprint once, as the editor does.
+    void Run()
+    {
+        if (!m_pBlueprint->Validate(&m_Logger))
+            throw std::logic_error("the graph does not validate: " +
+                                   (m_Logger.m_Errors.empty() ? std::string() : m_Logger.m_Errors.back()));
+        DefaultScopeExecuter executer;
+        executer.ExecuteBlueprint(m_pBlueprint);
+    }
+
+    // Texture names deleted with the object.
+    GLuint Keep(GLuint texture)
+    {
+        m_vTextures.push_back(texture);
+        return texture;
+    }
+
+    // Saves the blueprint into the document, then replaces it by a new blueprint loaded from it;
+    // loading must report nothing.
+    void SaveAndLoad(TiXmlDocument& document)
+    {
+        Serialization::SaveInfo saveInfo;
+        m_pBlueprint->Save(saveInfo, &document);
+        m_pBlueprint.reset();
+        m_pBlueprint = NewBlueprint();
+        Serialization::SaveInfo loadInfo;
+        m_pBlueprint->Load(loadInfo, &document);
+        if (!m_Logger.m_Errors.empty())
+            throw std::logic_error("loading reported: " + m_Logger.m_Errors.front());
+    }
+
+    // The blueprint's only filter of the type.
+    template <typename F = Filter>
+    std::shared_ptr<F> FilterOfType(const std::string& type) const
+    {
+        Blueprint::FilterMap filters;
+        Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+        for (const auto& entry : filters)
+            if (entry.first->GetTypeName() == type)
+                return std::dynamic_pointer_cast<F>(entry.first);
+        throw std::logic_error("no filter of type " + type);
+    }
+
+    // The filter at the other end of the first edge of the port (a loaded graph's sources and
+    // probes are found this way).
+    template <typename F = Filter>
+    std::shared_ptr<F> Neighbour(const Filter& filter, const std::string& port) const
+    {
+        const PortHandle<Port> handle = FindPort(filter, port);
+        const std::vector<std::shared_ptr<Edge>> edges = m_pBlueprint->GetEdgesOfPort(handle);
+        if (edges.empty())
+            throw std::logic_error("no edge at " + port);
+        const PortHandle<Port>& other =
+            edges.front()->GetSource() == handle ? edges.front()->GetDestination() : edges.front()->GetSource();
+        Blueprint::FilterMap filters;
+        Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+        for (const auto& entry : filters)
+            if (static_cast<PortOwner*>(entry.first.get()) == other.GetOwner())
+                return std::dynamic_pointer_cast<F>(entry.first);
+        throw std::logic_error("no filter at the other end of " + port);
+    }
+
+    // The element names under "UserData" of the saved filter of the type, in document order.
+    static std::vector<std::string> SavedKeys(const TiXmlDocument& document, const std::string& type)
+    {
+        std::vector<std::string> keys;
+        const TiXmlElement* found = nullptr;
+        FindFilterElement(document.RootElement(), type, found);
+        if (!found)
+            throw std::logic_error("no saved filter of type " + type);
+        const TiXmlElement* userData = found->FirstChildElement("UserData");
+        for (const TiXmlElement* key = userData ? userData->FirstChildElement() : nullptr; key;
+             key = key->NextSiblingElement())
+            keys.push_back(key->Value());
+        return keys;
+    }
+
+    Ulvo::Core m_Core;
+    StagedPlugin m_Plugin;
+    FlowGraphTest::RecordingLogger m_Logger;
+    std::shared_ptr<Blueprint> m_pBlueprint;
+
+private:
+    // The "Filter" element whose "Type" child or attribute names the type.
+    static void FindFilterElement(const TiXmlElement* element, const std::string& type, const TiXmlElement*& found)
+    {
+        for (; element && !found; element = element->NextSiblingElement())
+        {
+            if (std::string(element->Value()) == "Filter" && NamesType(*element, type))
+                found = element;
+            else
+                FindFilterElement(element->FirstChildElement(), type, found);
+        }
+    }
+    static bool NamesType(const TiXmlElement& filter, const std::string& type)
+    {
+        for (const TiXmlElement* child = filter.FirstChildElement(); child; child = child->NextSiblingElement())
+            if (child->Attribute("value") && type == child->Attribute("value"))
+                return true;
+        return false;
+    }
+
+    std::vector<GLuint> m_vTextures;
+};
+} // namespace GLFilterPackTest
