@@ -181,7 +181,8 @@ TEST_F(ComputeOperatorStateGLTest, TheOwnSamplerServesWhileSamplerStateIsUnconne
     {
         const char* filterType;
         bool ownSampler; // the lean map has none: the texture's own parameters apply
-    } filters[] = {{"OpenGL.ResampleImage", true}, {"OpenGL.Texture.TexelCopy", true}, {"OpenGL.Texture.LeanMap", false}};
+    } filters[] = {
+        {"OpenGL.ResampleImage", true}, {"OpenGL.Texture.TexelCopy", true}, {"OpenGL.Texture.LeanMap", false}};
     for (const auto& f : filters)
     {
         SCOPED_TRACE(f.filterType);
@@ -273,7 +274,8 @@ TEST_F(ComputeOperatorStateGLTest, WhileAnyRequiredInputCarriesNothingARunDoesNo
         Run();
         ASSERT_EQ(1u, graph.probe->m_vSeen.size());
 
-        std::vector<std::pair<std::string, std::shared_ptr<TextureSource2D>>> inputs = {{"Target Texture", graph.target}};
+        std::vector<std::pair<std::string, std::shared_ptr<TextureSource2D>>> inputs = {
+            {"Target Texture", graph.target}};
         for (size_t k = 0; k < graph.operands.size(); ++k)
             inputs.push_back({c.operands[k], graph.operands[k]});
         for (const auto& [port, source] : inputs)

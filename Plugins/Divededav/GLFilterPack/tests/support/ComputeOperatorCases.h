@@ -85,10 +85,12 @@ inline OperatorCase GreyscaleCase(int channel, bool copyToW)
     return c;
 }
 
-// Every operator's cases, the first of each filter type first in its group.
+// Every operator's cases; a filter's first case leaves the filter's own float input unconnected.
 inline std::vector<OperatorCase> OperatorCases()
 {
-    const auto sum = [](const std::vector<Texel>& t) { return Zip(t[0], t[1], [](float a, float b) { return a + b; }); };
+    const auto sum = [](const std::vector<Texel>& t) {
+        return Zip(t[0], t[1], [](float a, float b) { return a + b; });
+    };
     const auto absDifference = [](float amplifier) {
         return [amplifier](const std::vector<Texel>& t) {
             return Zip(t[0], t[1], [amplifier](float a, float b) { return std::fabs(a - b) * amplifier; });
