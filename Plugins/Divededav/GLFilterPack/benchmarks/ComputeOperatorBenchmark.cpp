@@ -162,43 +162,15 @@ bool SameOutput(const char* what, GLuint ours, GLuint theirs)
     return a == b;
 }
 
-void NegativeImageFilter(benchmark::State& state)
+// One side's work, finished on the GPU every iteration.
+void Timed(benchmark::State& state, void (Workloads::*work)())
 {
     for (auto _ : state)
     {
-        g_pWorkloads->RunNegativeGraph();
+        (g_pWorkloads->*work)();
         glFinish();
     }
 }
-void NegativeImageBare(benchmark::State& state)
-{
-    for (auto _ : state)
-    {
-        g_pWorkloads->BareNegative();
-        glFinish();
-    }
-}
-void TenChainedAddFilters(benchmark::State& state)
-{
-    for (auto _ : state)
-    {
-        g_pWorkloads->RunAddGraph();
-        glFinish();
-    }
-}
-void TenAddsByHand(benchmark::State& state)
-{
-    for (auto _ : state)
-    {
-        g_pWorkloads->HandAddLoop();
-        glFinish();
-    }
-}
-
-BENCHMARK(NegativeImageFilter)->Unit(benchmark::kMicrosecond);
-BENCHMARK(NegativeImageBare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TenChainedAddFilters)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TenAddsByHand)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -223,6 +195,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const std::pair<const char*, void (Workloads::*)()> sides[] = {
+        {"NegativeImageFilter", &Workloads::RunNegativeGraph},
+        {"NegativeImageBare", &Workloads::BareNegative},
+        {"TenChainedAddFilters", &Workloads::RunAddGraph},
+        {"TenAddsByHand", &Workloads::HandAddLoop},
+    };
+    for (const auto& [name, work] : sides)
+        benchmark::RegisterBenchmark(name, Timed, work)->Unit(benchmark::kMicrosecond);
     UlvoTest::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("NegativeImageFilter", "NegativeImageBare");

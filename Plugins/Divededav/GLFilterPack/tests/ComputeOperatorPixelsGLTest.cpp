@@ -64,17 +64,12 @@ TEST_F(ComputeOperatorPixelsGLTest, TexelCopyCopiesTheChosenLevelShiftedByTheOff
     {
         SCOPED_TRACE(FormatName(format));
         m_pBlueprint = NewBlueprint();
-        auto filter = Add("OpenGL.Texture.TexelCopy");
-        auto input = Add<TextureSource2D>("Test.Source.Texture2D");
-        auto target = Add<TextureSource2D>("Test.Source.Texture2D");
+        const OperatorCase copy = SampledCase("OpenGL.Texture.TexelCopy", "Copy");
+        const OperatorGraph graph = Build(copy);
         auto level = Add<IntSource>("Test.Source.Int");
         auto offset = Add<Vector2iSource>("Test.Source.Vector2i");
-        auto probe = Add<TextureProbe2D>("Test.Probe.Texture2D");
-        Connect(*input, "Out", *filter, "Texture In");
-        Connect(*target, "Out", *filter, "Target Texture");
-        Connect(*level, "Out", *filter, "LoD Level");
-        Connect(*offset, "Out", *filter, "Offset");
-        Connect(*filter, "Copy", *probe, "In");
+        Connect(*level, "Out", *graph.filter, "LoD Level");
+        Connect(*offset, "Out", *graph.filter, "Offset");
 
         // Two levels: 17 by 16, then 8 by 8 with texels of their own.
         std::vector<float> level0, level1;
@@ -86,21 +81,20 @@ TEST_F(ComputeOperatorPixelsGLTest, TexelCopyCopiesTheChosenLevelShiftedByTheOff
             for (int x = 0; x < 8; ++x)
                 for (float v : Gradient(1, x, y, format))
                     level1.push_back(v);
-        input->m_Value.m_uiID = Keep(MakeTexture2D(format, GradientWidth, GradientHeight, level0, 2));
-        glTextureSubImage2D(input->m_Value.m_uiID, 1, 0, 0, 8, 8, GL_RGBA, GL_FLOAT, level1.data());
-        target->m_Value.m_uiID = Keep(MakeTexture2D(
-            format, GradientWidth, GradientHeight,
-            std::vector<float>(static_cast<size_t>(GradientWidth * GradientHeight * 4), 0.125f)));
+        const GLuint target = Feed(graph, copy, format);
+        const GLuint input = Keep(MakeTexture2D(format, GradientWidth, GradientHeight, level0, 2));
+        glTextureSubImage2D(input, 1, 0, 0, 8, 8, GL_RGBA, GL_FLOAT, level1.data());
+        graph.operands[0]->m_Value.m_uiID = input;
         level->m_Value = 1;
         offset->m_Value = Ulvo::Vector2i{{3, 2}};
         Run();
 
-        ASSERT_EQ(1u, probe->m_vSeen.size());
-        EXPECT_EQ(&target->m_Value, probe->m_vSeen[0].m_pData);
-        EXPECT_TRUE(probe->m_vSeen[0].m_bValid);
+        ASSERT_EQ(1u, graph.probe->m_vSeen.size());
+        EXPECT_EQ(&graph.target->m_Value, graph.probe->m_vSeen[0].m_pData);
+        EXPECT_TRUE(graph.probe->m_vSeen[0].m_bValid);
         // texelFetch(input, (x, y) + (3, 2), 1) where that lies inside level 1.
-        const std::vector<float> stored = ReadTexture2D(input->m_Value.m_uiID, 1);
-        ExpectTexels(ReadTexture2D(target->m_Value.m_uiID), format, 0, 0.0f, [&stored](int x, int y) {
+        const std::vector<float> stored = ReadTexture2D(input, 1);
+        ExpectTexels(ReadTexture2D(target), format, 0, 0.0f, [&stored](int x, int y) {
             const int sx = x + 3, sy = y + 2;
             if (sx >= 8 || sy >= 8)
                 return Texel{0.125f, 0.125f, 0.125f, 0.125f};
@@ -162,28 +156,24 @@ TEST_F(ComputeOperatorPixelsGLTest, ResamplingAFourByFourImageToSixteenBySixteen
         {
             SCOPED_TRACE(std::string(s.name) + " into " + FormatName(format));
             m_pBlueprint = NewBlueprint();
-            auto filter = Add("OpenGL.ResampleImage");
-            auto input = Add<TextureSource2D>("Test.Source.Texture2D");
-            auto target = Add<TextureSource2D>("Test.Source.Texture2D");
-            auto probe = Add<TextureProbe2D>("Test.Probe.Texture2D");
-            Connect(*input, "Out", *filter, "Texture In");
-            Connect(*target, "Out", *filter, "Target Texture");
-            Connect(*filter, "Resampled", *probe, "In");
+            const OperatorGraph graph = Build(SampledCase("OpenGL.ResampleImage", "Resampled"));
             if (s.sampler != 0)
             {
                 auto samplerSource = Add<GLuintSource>("Test.Source.GLuint");
                 samplerSource->m_Value = s.sampler;
-                Connect(*samplerSource, "Out", *filter, "Sampler State");
+                Connect(*samplerSource, "Out", *graph.filter, "Sampler State");
             }
-            input->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, 4, 4, image));
-            target->m_Value.m_uiID = Keep(MakeTexture2D(format, 16, 16));
+            const GLuint input = Keep(MakeTexture2D(GL_RGBA8, 4, 4, image));
+            const GLuint target = Keep(MakeTexture2D(format, 16, 16));
+            graph.operands[0]->m_Value.m_uiID = input;
+            graph.target->m_Value.m_uiID = target;
             Run();
 
-            ASSERT_EQ(1u, probe->m_vSeen.size());
-            EXPECT_EQ(&target->m_Value, probe->m_vSeen[0].m_pData);
-            const std::vector<float> stored = ReadTexture2D(input->m_Value.m_uiID);
+            ASSERT_EQ(1u, graph.probe->m_vSeen.size());
+            EXPECT_EQ(&graph.target->m_Value, graph.probe->m_vSeen[0].m_pData);
+            const std::vector<float> stored = ReadTexture2D(input);
             ExpectTexels(
-                ReadTexture2D(target->m_Value.m_uiID), format, 1, 1.0f / 255.0f,
+                ReadTexture2D(target), format, 1, 1.0f / 255.0f,
                 [&](int x, int y) {
                     return Bilinear(stored, (static_cast<float>(x) + 0.5f) / 4.0f,
                                     (static_cast<float>(y) + 0.5f) / 4.0f, s.repeat, s.nearest);

@@ -180,34 +180,32 @@ TEST_F(ComputeOperatorStateGLTest, TheOwnSamplerServesWhileSamplerStateIsUnconne
     const struct
     {
         const char* filterType;
+        const char* output;
         bool ownSampler; // the lean map has none: the texture's own parameters apply
-    } filters[] = {
-        {"OpenGL.ResampleImage", true}, {"OpenGL.Texture.TexelCopy", true}, {"OpenGL.Texture.LeanMap", false}};
+    } filters[] = {{"OpenGL.ResampleImage", "Resampled", true},
+                   {"OpenGL.Texture.TexelCopy", "Copy", true},
+                   {"OpenGL.Texture.LeanMap", "LeanMap", false}};
     for (const auto& f : filters)
     {
         SCOPED_TRACE(f.filterType);
         m_pBlueprint = NewBlueprint();
         const std::set<GLuint> before = LiveSamplers();
-        auto filter = Add(f.filterType);
+        const OperatorCase c = SampledCase(f.filterType, f.output);
+        const OperatorGraph graph = Build(c);
         const std::vector<GLuint> own = NewNames(before, LiveSamplers());
         ASSERT_EQ(f.ownSampler ? 1u : 0u, own.size());
-        auto input = Add<TextureSource2D>("Test.Source.Texture2D");
-        auto target = Add<TextureSource2D>("Test.Source.Texture2D");
-        Connect(*input, "Out", *filter, "Texture In");
-        Connect(*target, "Out", *filter, "Target Texture");
-        input->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, 4, 4));
-        target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, 4, 4));
+        Feed(graph, c, GL_RGBA8);
 
         glBindSampler(0, incoming);
         Run();
         EXPECT_EQ(static_cast<GLint>(f.ownSampler ? own[0] : 0), SamplerOnUnit0());
         GLint texture = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        EXPECT_EQ(static_cast<GLint>(input->m_Value.m_uiID), texture) << "the input stays bound to unit 0";
+        EXPECT_EQ(static_cast<GLint>(graph.operands[0]->m_Value.m_uiID), texture) << "the input stays bound to unit 0";
 
         auto samplerSource = Add<GLuintSource>("Test.Source.GLuint");
         samplerSource->m_Value = incoming;
-        Connect(*samplerSource, "Out", *filter, "Sampler State");
+        Connect(*samplerSource, "Out", *graph.filter, "Sampler State");
         glBindSampler(0, 0);
         Run();
         EXPECT_EQ(static_cast<GLint>(incoming), SamplerOnUnit0());

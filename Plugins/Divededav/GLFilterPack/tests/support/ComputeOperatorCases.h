@@ -150,6 +150,12 @@ inline std::vector<OperatorCase> OperatorCases()
     return cases;
 }
 
+// A filter that reads "Texture In" through a sampler, for tests that feed and check it themselves.
+inline OperatorCase SampledCase(const char* filterType, const char* output)
+{
+    return {filterType, filterType, output, {"Texture In"}, nullptr};
+}
+
 inline OperatorCase CaseNamed(const std::string& name)
 {
     for (const OperatorCase& c : OperatorCases())
