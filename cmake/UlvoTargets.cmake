@@ -8,11 +8,21 @@ function(ulvo_shared_library name)
   set_target_properties(${name} PROPERTIES PREFIX "")
 endfunction()
 
-# A plug-in: hidden symbols (only GetPluginDescription is exported, also none of
-# the static libraries it links), staged in Plugins/, no "lib" prefix.
+# A plug-in: hidden symbols, staged in Plugins/, no "lib" prefix. Its dynamic symbol table
+# holds GetPluginDescription alone (or the EXPORTS given): hidden visibility reaches neither the
+# static libraries it links nor the standard library's template instances, a version script does.
+#   ulvo_plugin(<name> <sources...> [EXPORTS <symbols...>])
 function(ulvo_plugin name)
-  add_library(${name} MODULE ${ARGN})
-  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
+  cmake_parse_arguments(P "" "" "EXPORTS" ${ARGN})
+  if(NOT P_EXPORTS)
+    set(P_EXPORTS GetPluginDescription)
+  endif()
+  list(JOIN P_EXPORTS "; " globals)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports.map)
+  file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global: ${globals};\n  local: *;\n};\n")
+  add_library(${name} MODULE ${P_UNPARSED_ARGUMENTS})
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--version-script=${map}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -81,6 +83,25 @@ inline void PumpEvents(int milliseconds = 300)
     }
 }
 
+// Lets the toolkit handle events until the condition holds or the time is up; returns
+// whether it holds. Tests wait on what they expect rather than for a fixed time.
+template <typename Condition>
+bool WaitFor(Condition&& condition, int timeoutMilliseconds = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    for (;;)
+    {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // The whole screen of the X server as an image (through xwd and ImageMagick), also saved
 // as a PNG under the given name in the current directory, to be looked at.
 inline wxImage TakeScreenshot(const std::string& name)
@@ -92,6 +113,21 @@ inline wxImage TakeScreenshot(const std::string& name)
     return wxImage(wxString(png), wxBITMAP_TYPE_PNG);
 }
 
+// Takes screenshots until one shows what the check looks for (the toolkit draws a moment
+// after a window is shown) or the deadline passes; returns the last one.
+inline wxImage TakeScreenshotWhen(const std::string& name, const std::function<bool(const wxImage&)>& check,
+                                  int timeoutMilliseconds = 5000)
+{
+    wxImage screen;
+    WaitFor(
+        [&] {
+            screen = TakeScreenshot(name);
+            return screen.IsOk() && check(screen);
+        },
+        timeoutMilliseconds);
+    return screen;
+}
+
 inline int CountColours(const wxImage& image, const wxRect& area)
 {
     std::set<unsigned long> colours;
@@ -100,5 +136,16 @@ inline int CountColours(const wxImage& image, const wxRect& area)
             colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
                            (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
     return static_cast<int>(colours.size());
+}
+
+// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
+// the running test instead of a dialog.
+inline void FailOnToolkitAsserts()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
+                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
+    });
 }
 } // namespace UlvoTest

@@ -53,6 +53,8 @@ const std::vector<Row> FilterRows = {
      "For scaling the values in a texture", "src\\FilterTextureScalarMultiply.cpp"},
     {"OpenGL.Texture.TexelCopy", "FilterTexelCopy", "OpenGL;Texture;Copy",
      "For copying the texels from one texture to another", "src\\FilterTexelCopy.cpp"},
+    {"OpenGL.MeshToBuffer", "FilterMeshToBuffer", "OpenGL;Mesh;Buffer;", "For converting a GFX::Mesh to OpenGL Buffers",
+     "src\\FilterMeshToBuffer.cpp"},
     {"OpenGL.Texture.Flipper", "FilterTextureFlipper", "OpenGL;Texture;Flip", "For flipping between two textures",
      "src\\FilterTextureFlipper.cpp"},
     {"OpenGL.Texture.GenerateMipMap", "FilterTextureGenerateMipMap", "OpenGL;Texture;MipMap",

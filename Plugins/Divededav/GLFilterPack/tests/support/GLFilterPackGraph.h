@@ -1,6 +1,7 @@
 // Graphs of the GL filter plug-in's filters, for its tests and benchmarks: the staged plug-in
 // loaded into a core with a real device and context, test sources and probes, texture read-back,
-// and a blueprint save, load and run round trip. Needs no test framework.
+// and a blueprint save, load and run round trip; meshes, mesh buffers and the reader plug-ins for
+// the mesh filters and renderers (meshes themselves: MeshTestSupport.h). Needs no test framework.
 #pragma once
 
 #include "DiveDedav/Blueprint.h"
@@ -10,6 +11,7 @@
 #include "DiveDedav/File.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/Mesh.h"
 #include "DiveDedav/PluginDescription.h"
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/Serializer.h"
@@ -17,6 +19,7 @@
 #include "GLRenderDevice/Device.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/MeshTestSupport.h"
 #include "Platform/Library.h"
 #include "Platform/Utf8.h"
 #include "support/FlowGraphTestSupport.h"
@@ -34,24 +37,26 @@ namespace GLFilterPackTest
 {
 using namespace Ulvo::DiveDedav;
 
-// The staged plug-in: bin/Win32/Plugins/ beside the test programs' bin/Tests/.
-inline std::wstring StagedPluginPath()
+// A staged plug-in: bin/Win32/Plugins/ beside the test programs' bin/Tests/.
+inline std::wstring StagedPluginPath(const std::string& name = "GLFilterPack")
 {
-    return Ulvo::GetExecutableDirectory() + L"../Win32/Plugins/GLFilterPack.so";
+    return Ulvo::GetExecutableDirectory() + L"../Win32/Plugins/" + std::wstring(name.begin(), name.end()) + L".so";
 }
 
-// The staged plug-in loaded by path as the host loads it, unloaded with the object.
+// A staged plug-in (by default the GL filter plug-in) loaded by path as the host loads it,
+// unloaded with the object.
 class StagedPlugin
 {
 public:
-    StagedPlugin() : m_hLibrary(Ulvo::Platform::LoadLibraryFile(StagedPluginPath()))
+    explicit StagedPlugin(const std::string& name = "GLFilterPack")
+        : m_hLibrary(Ulvo::Platform::LoadLibraryFile(StagedPluginPath(name)))
     {
         if (!m_hLibrary)
-            throw std::runtime_error("GLFilterPack.so: " + Ulvo::Platform::GetLastLibraryError());
+            throw std::runtime_error(name + ".so: " + Ulvo::Platform::GetLastLibraryError());
         m_GetDescription = reinterpret_cast<Ulvo::GetPluginDescriptionFunction>(
             Ulvo::Platform::GetLibrarySymbol(m_hLibrary, "GetPluginDescription"));
         if (!m_GetDescription)
-            throw std::runtime_error("GLFilterPack.so has no GetPluginDescription");
+            throw std::runtime_error(name + ".so has no GetPluginDescription");
     }
     ~StagedPlugin() { Ulvo::Platform::FreeLibraryFile(m_hLibrary); }
     StagedPlugin(const StagedPlugin&) = delete;
@@ -64,6 +69,17 @@ private:
     Ulvo::Platform::LibraryHandle m_hLibrary;
     Ulvo::GetPluginDescriptionFunction m_GetDescription = nullptr;
 };
+
+// Puts one OpenGL device "Device" and one created, current context "Context" into the core's
+// device configuration, where the GL filters pick them up.
+inline void AddDeviceAndContext(Ulvo::Core& core)
+{
+    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
+    Ulvo::GFX::RenderDevicePtr device(new Ulvo::OpenGL::Device(core, "Device", Ulvo::Dictionary()),
+                                      [](Ulvo::GFX::RenderDevice* d) { delete d; });
+    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
+    configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
+}
 
 // Hands on a pointer to its value with a chosen valid flag every run; a null m_pHandOn hands on
 // no data (a producer that delivered nothing). Registered as "Test.Source.<kind>".
@@ -119,6 +135,10 @@ using Vector2iSource = SourceFilterT<Ulvo::Vector2i>;
 using GLuintSource = SourceFilterT<GLuint, Ulvo::OpenGL::GLuintPort>;
 using TextureProbe2D = ProbeFilterT<Ulvo::OpenGL::TextureObject2D>;
 using IntProbe = ProbeFilterT<int>;
+using MeshSource = SourceFilterT<Ulvo::GFX::Mesh>;
+using BufferProbe = ProbeFilterT<Ulvo::OpenGL::BufferObject>;
+using MaterialGroupsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterialGroup>>;
+using MaterialsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterial>>;
 
 template <typename F>
 FilterDesc::Factory FactoryOf()
@@ -132,6 +152,13 @@ inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name)
         if (handle->GetName() == name)
             return handle;
     throw std::logic_error("no port \"" + name + "\" on " + filter.GetTypeName());
+}
+
+// What a port of the filter points at (an output: the value it hands on), null when nothing.
+template <typename T>
+T* DataAt(const Filter& filter, const std::string& port)
+{
+    return static_cast<T*>((*FindPort(filter, port)).GetDataPointer());
 }
 
 inline std::vector<std::string> PortNames(const Filter& filter)
@@ -219,11 +246,7 @@ public:
     GLFilterPackGraph()
     {
         Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
-        auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core);
-        Ulvo::GFX::RenderDevicePtr device(new Ulvo::OpenGL::Device(m_Core, "Device", Ulvo::Dictionary()),
-                                          [](Ulvo::GFX::RenderDevice* d) { delete d; });
-        configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
-        configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
+        AddDeviceAndContext(m_Core);
         m_Plugin.Description()->m_InitCallback(m_Core);
 
         FilterRegistry& registry = Registry();
@@ -231,6 +254,10 @@ public:
         registry.RegisterFilter("Test.Source.Texture3D", FactoryOf<TextureSource3D>());
         registry.RegisterFilter("Test.Probe.Texture2D", FactoryOf<TextureProbe2D>());
         registry.RegisterFilter("Test.Probe.Int", FactoryOf<IntProbe>());
+        registry.RegisterFilter("Test.Source.Mesh", FactoryOf<MeshSource>());
+        registry.RegisterFilter("Test.Probe.Buffer", FactoryOf<BufferProbe>());
+        registry.RegisterFilter("Test.Probe.MaterialGroups", FactoryOf<MaterialGroupsProbe>());
+        registry.RegisterFilter("Test.Probe.Materials", FactoryOf<MaterialsProbe>());
         registry.RegisterFilter("Test.Source.Float", FactoryOf<FloatSource>());
         registry.RegisterFilter("Test.Source.Int", FactoryOf<IntSource>());
         registry.RegisterFilter("Test.Source.Vector2i", FactoryOf<Vector2iSource>());
@@ -283,6 +310,33 @@ public:
                                    (m_Logger.m_Errors.empty() ? std::string() : m_Logger.m_Errors.back()));
         DefaultScopeExecuter executer;
         executer.ExecuteBlueprint(m_pBlueprint);
+    }
+
+    // Registers the staged OBJ and TGA readers with the core's mesh and image loaders (they stay
+    // loaded until the end of the test).
+    void LoadReaderPlugins()
+    {
+        for (const char* name : {"ObjMeshReader", "TgaImageReader"})
+        {
+            m_vReaderPlugins.push_back(std::make_unique<StagedPlugin>(name));
+            m_vReaderPlugins.back()->Description()->m_InitCallback(m_Core);
+        }
+    }
+
+    // A "Test.Source.Mesh" handing on the mesh (valid in every run until the test says otherwise)
+    // into a new "OpenGL.MeshToBuffer"; a mesh renderer's test connects the filter's outputs to
+    // its renderer and runs.
+    struct MeshBuffers
+    {
+        std::shared_ptr<MeshSource> source;
+        std::shared_ptr<Filter> filter;
+    };
+    MeshBuffers AddMeshBuffers(Ulvo::GFX::Mesh mesh)
+    {
+        MeshBuffers stage{Add<MeshSource>("Test.Source.Mesh"), Add("OpenGL.MeshToBuffer")};
+        stage.source->m_Value = std::move(mesh);
+        Connect(*stage.source, "Out", *stage.filter, "Mesh");
+        return stage;
     }
 
     // Texture names deleted with the object.
@@ -356,6 +410,7 @@ public:
 
     Ulvo::Core m_Core;
     StagedPlugin m_Plugin;
+    std::vector<std::unique_ptr<StagedPlugin>> m_vReaderPlugins;
     FlowGraphTest::RecordingLogger m_Logger;
     std::shared_ptr<Blueprint> m_pBlueprint;
 

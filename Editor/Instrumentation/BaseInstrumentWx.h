@@ -1,0 +1,70 @@
+// The common base of every parameter widget, and what all widgets build alike.
+#pragma once
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/string.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <string>
+
+namespace UlvoEditor
+{
+namespace Instrumentation
+{
+// Every widget derives from wxPanel first and from this second; it keeps the
+// parameter's name.
+class BaseInstrumentWx
+{
+public:
+    explicit BaseInstrumentWx(const std::string& name) : m_sName(name) {}
+    virtual ~BaseInstrumentWx() = 0;
+
+    const std::string& GetName() const { return m_sName; }
+
+protected:
+    std::string m_sName;
+};
+
+// Style of every widget panel and of the inner panels of composite widgets.
+constexpr long kInstrumentPanelStyle = wxTAB_TRAVERSAL | wxNO_BORDER;
+
+// Narrow texts (names, captions, std::string members) are UTF-8, as everywhere in the
+// engine; bytes that are no valid UTF-8 are widened one by one.
+wxString ToWxString(const std::string& text);
+wxString ToWxString(const std::wstring& text);
+std::string FromWxString(const wxString& text);
+// Stores a text control's text into a narrow (UTF-8) or wide member.
+void AssignText(std::string& member, const wxString& text);
+void AssignText(std::wstring& member, const wxString& text);
+
+// A widget's text control ("text") with the given text, size, style and validator, in
+// the widget's sizer with proportion 1, expanding, 5 pixels around it.
+wxTextCtrl* AddTextControl(wxWindow* widget, wxSizer* sizer, const wxString& text, const wxSize& size, long style,
+                           const wxValidator& validator = wxDefaultValidator);
+
+// A text widget's answer to a change of its text: the whole text into the member, then
+// the callback if there is one.
+template <typename S>
+void StoreText(S& member, const wxTextCtrl& text, const std::function<void()>& callback)
+{
+    AssignText(member, text.GetValue());
+    if (callback)
+        callback();
+}
+
+// The caption a widget shows itself (the numeric fields of vectors and matrices, the
+// channels of colours): a static text ("staticText") with the name, centred, 5 pixels
+// around it.
+void AddOwnCaption(wxWindow* widget, wxSizer* sizer, const std::string& name);
+
+// The inner panel ("panel") of a composite widget: a child of the widget, with a
+// vertical box sizer returned through innerSizer for the parts to be added to.
+wxPanel* CreateInnerPanel(wxWindow* widget, wxBoxSizer*& innerSizer);
+// Lays out the inner panel and makes it fill the widget: the inner sizer becomes the
+// inner panel's sizer, the inner panel goes into the widget's sizer with proportion 1,
+// expanding, and that sizer becomes the widget's sizer.
+void FinishComposite(wxWindow* widget, wxBoxSizer* widgetSizer, wxPanel* inner, wxBoxSizer* innerSizer);
+} // namespace Instrumentation
+} // namespace UlvoEditor

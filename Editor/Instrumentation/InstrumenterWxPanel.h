@@ -1,0 +1,90 @@
+// The parameter panel: the editor's implementation of the parameter interface.
+#pragma once
+
+#include "DiveDedav/Instrumenter.h"
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <functional>
+#include <string>
+
+class wxStaticText;
+
+namespace UlvoEditor
+{
+namespace Instrumentation
+{
+// Each add operation appends a row to a two-column grid, a caption on the left and the
+// widget on the right, and returns the widget's window as the handle. Widgets write
+// straight into the instrumented object's members and then call its callback.
+class InstrumenterWxPanel : public wxPanel, public Ulvo::Instrumenter
+{
+public:
+    // The title is neither shown nor kept; the layout-changed callback (may be empty)
+    // runs after every added row.
+    InstrumenterWxPanel(wxWindow* parent, const std::string& title, std::function<void()> layoutChanged);
+    ~InstrumenterWxPanel() override;
+
+    virtual void PreInstrument();
+    // Lets the widget column take the width the captions leave.
+    virtual void PostInstrument();
+
+    void InstrumentObject(Ulvo::Instrumentable& object) override;
+    Handle AddString(const std::string& name, std::wstring* value, Callback callback) override;
+    Handle AddString(const std::string& name, std::string* value, Callback callback) override;
+    Handle AddMatrix(const std::string& name, Ulvo::MatrixT<float, 4, 4>* value, Callback callback) override;
+    Handle AddMatrix(const std::string& name, Ulvo::MatrixT<float, 3, 3>* value, Callback callback) override;
+    Handle AddVector(const std::string& name, Ulvo::VectorT<double, 4>* value, Callback callback) override;
+    Handle AddVector(const std::string& name, Ulvo::VectorT<double, 3>* value, Callback callback) override;
+    Handle AddVector(const std::string& name, Ulvo::VectorT<double, 2>* value, Callback callback) override;
+    Handle AddVector(const std::string& name, Ulvo::VectorT<int, 4>* value, Callback callback) override;
+    Handle AddVector(const std::string& name, Ulvo::VectorT<int, 3>* value, Callback callback) override;
+    Handle AddVector(const std::string& name, Ulvo::VectorT<int, 2>* value, Callback callback) override;
+    Handle AddVector(const std::string& name, Ulvo::VectorT<float, 4>* value, Callback callback) override;
+    Handle AddVector(const std::string& name, Ulvo::VectorT<float, 3>* value, Callback callback) override;
+    Handle AddVector(const std::string& name, Ulvo::VectorT<float, 2>* value, Callback callback) override;
+    Handle AddValue(const std::string& name, double* value, Callback callback) override;
+    Handle AddValue(const std::string& name, float* value, Callback callback) override;
+    Handle AddValue(const std::string& name, unsigned int* value, Callback callback) override;
+    Handle AddValue(const std::string& name, int* value, Callback callback) override;
+    Handle AddRangedValue(const std::string& name, unsigned int* value, unsigned int minimum, unsigned int maximum,
+                          unsigned int step, Callback callback) override;
+    Handle AddRangedValue(const std::string& name, float* value, float minimum, float maximum, float step,
+                          Callback callback) override;
+    Handle AddRangedValue(const std::string& name, int* value, int minimum, int maximum, int step,
+                          Callback callback) override;
+    Handle AddColor(const std::string& name, Ulvo::VectorT<int, 4>* value, Callback callback) override;
+    Handle AddColor(const std::string& name, Ulvo::VectorT<float, 4>* value, Callback callback) override;
+    Handle AddColor(const std::string& name, Ulvo::VectorT<int, 3>* value, Callback callback) override;
+    Handle AddColor(const std::string& name, Ulvo::VectorT<float, 3>* value, Callback callback) override;
+    Handle AddInfoText(const std::string& text) override;
+    Handle AddLabel(const std::string& name, const std::string& text) override;
+    Handle AddMultiLineText(const std::string& name, std::wstring* value, Callback callback) override;
+    Handle AddMultiLineText(const std::string& name, std::string* value, Callback callback) override;
+    void HideInstrument(Handle handle) override;
+    void ShowInstrument(Handle handle) override;
+    bool IsInstrumentHidden(Handle handle) override;
+    void RemoveInstrument(Handle handle) override;
+    // Repaints the panel and its widgets.
+    void Refresh() override;
+
+protected:
+    // Appends one row: the caption cell, then the widget that createWidget makes with
+    // this panel as its parent; fits the rows and returns the widget's handle. Every
+    // add operation goes through here.
+    Handle AddRow(const std::string& caption, const std::function<wxWindow*(wxWindow* parent)>& createWidget);
+    wxStaticText* AddCaptionCell(const std::string& caption);
+    void FitRows();
+
+private:
+    // A row whose widget is a Widget built from (this panel, name, args...).
+    template <typename Widget, typename... Args>
+    Handle AddWidgetRow(const std::string& name, Args&&... args);
+
+    wxBoxSizer* m_pBoxSizer;
+    wxFlexGridSizer* m_pRowGrid;
+    std::function<void()> m_LayoutChanged;
+};
+} // namespace Instrumentation
+} // namespace UlvoEditor

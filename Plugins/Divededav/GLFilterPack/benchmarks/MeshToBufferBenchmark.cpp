@@ -1,0 +1,228 @@
+// A rebuild of "OpenGL.MeshToBuffer" for a 100,000-triangle mesh with two materials against the
+// same job written by hand (the same five arrays in the same index order, uploaded the same way),
+// and against uploading the finished arrays alone, after checking that all three leave the same
+// bytes in their buffers; prints the ratios. Needs an X display:
+//     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MeshToBufferBenchmark
+#include "DiveDedav/DefaultScopeExecuter.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackGraph.h"
+#include "tests/support/RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <cstdio>
+
+namespace
+{
+using namespace GLFilterPackTest;
+using Ulvo::OpenGL::BufferObject;
+
+// 250 x 200 cells of two triangles; the materials alternate like a checkerboard, so the index
+// buffer is really reordered.
+Ulvo::GFX::Mesh BenchmarkMesh()
+{
+    Ulvo::GFX::Mesh mesh = GridMesh(250, 200, [](int x, int y) { return (x + y) % 2; });
+    mesh.vMaterials = {MakeMaterial("Even", {1, 0, 0}), MakeMaterial("Odd", {0, 0, 1})};
+    return mesh;
+}
+
+const char* const Outputs[] = {"Positions", "Normals", "TextureCoordinates", "IndexBuffer", "Material Face Indices"};
+
+// The staged plug-in in a core with a device and a current context, and a graph of a mesh
+// source (handing on the mesh as new in every run) and the filter.
+class Bench : public GLFilterPackGraph
+{
+public:
+    Bench() : m_pFilter(AddMeshBuffers(BenchmarkMesh()).filter)
+    {
+        if (!m_pBlueprint->Validate(nullptr))
+            throw std::runtime_error("the benchmark graph does not validate");
+    }
+    ~Bench() { m_pFilter.reset(); }
+
+    // One run: the mesh is new, so the filter rebuilds everything.
+    void Run()
+    {
+        Ulvo::DiveDedav::DefaultScopeExecuter executer;
+        executer.ExecuteBlueprint(m_pBlueprint);
+    }
+    GLuint Name(const char* output) const { return DataAt<BufferObject>(*m_pFilter, output)->m_uiID; }
+
+private:
+    std::shared_ptr<Filter> m_pFilter;
+};
+
+Bench& GetBench()
+{
+    static Bench bench;
+    return bench;
+}
+
+template <typename T>
+void UploadOne(GLuint& name, GLenum target, const std::vector<T>& values)
+{
+    glGenBuffers(1, &name);
+    glBindBuffer(target, name);
+    glBufferData(target, GLsizeiptr(values.size() * sizeof(T)), values.data(), GL_STATIC_DRAW);
+}
+
+// The same job written by hand, the plain way: one walk over the faces into a list per material,
+// the lists joined in material order, five buffers uploaded (the old ones deleted first).
+struct HandConversion
+{
+    void Run(const Ulvo::GFX::Mesh& mesh)
+    {
+        for (GLuint& name : names)
+            if (name != 0)
+                glDeleteBuffers(1, &name);
+        std::map<int, std::vector<std::uint32_t>> byMaterial;
+        std::vector<std::int32_t> faceMaterials;
+        for (const auto& group : mesh.vGroups)
+            for (const auto& face : group.vFaces)
+            {
+                const std::vector<int>& c = face.vIndices;
+                if (!std::all_of(c.begin(), c.end(),
+                                 [&mesh](int i) { return i >= 0 && size_t(i) < mesh.vPositions.size(); }))
+                    continue;
+                std::vector<std::uint32_t>& list = byMaterial[face.iMaterial];
+                if (c.size() == 3 || c.size() == 4)
+                {
+                    list.insert(list.end(), {std::uint32_t(c[0]), std::uint32_t(c[1]), std::uint32_t(c[2])});
+                    faceMaterials.push_back(face.iMaterial);
+                }
+                if (c.size() == 4)
+                {
+                    list.insert(list.end(), {std::uint32_t(c[0]), std::uint32_t(c[2]), std::uint32_t(c[3])});
+                    faceMaterials.push_back(face.iMaterial);
+                }
+            }
+        std::vector<std::uint32_t> indices;
+        indices.reserve(3 * faceMaterials.size());
+        for (const auto& entry : byMaterial)
+            indices.insert(indices.end(), entry.second.begin(), entry.second.end());
+        UploadOne(names[0], GL_ARRAY_BUFFER, mesh.vPositions);
+        UploadOne(names[1], GL_ARRAY_BUFFER, mesh.vNormals);
+        UploadOne(names[2], GL_ARRAY_BUFFER, mesh.vTexCoords);
+        UploadOne(names[4], GL_ARRAY_BUFFER, faceMaterials);
+        UploadOne(names[3], GL_ELEMENT_ARRAY_BUFFER, indices);
+    }
+    std::array<GLuint, 5> names{};
+};
+
+// The floor: the five finished arrays, computed once beforehand, only uploaded.
+struct UploadOnly
+{
+    UploadOnly() : expected(ExpectedBuffersOf(BenchmarkMesh())) {}
+    void Run()
+    {
+        for (GLuint& name : names)
+            if (name != 0)
+                glDeleteBuffers(1, &name);
+        UploadOne(names[0], GL_ARRAY_BUFFER, expected.positions);
+        UploadOne(names[1], GL_ARRAY_BUFFER, expected.normals);
+        UploadOne(names[2], GL_ARRAY_BUFFER, expected.texCoords);
+        UploadOne(names[4], GL_ARRAY_BUFFER, expected.faceMaterials);
+        UploadOne(names[3], GL_ELEMENT_ARRAY_BUFFER, expected.indices);
+    }
+    ExpectedMeshBuffers expected;
+    std::array<GLuint, 5> names{};
+};
+
+const Ulvo::GFX::Mesh& GetMesh()
+{
+    static const Ulvo::GFX::Mesh mesh = BenchmarkMesh();
+    return mesh;
+}
+HandConversion& GetHandConversion()
+{
+    static HandConversion conversion;
+    return conversion;
+}
+UploadOnly& GetUploadOnly()
+{
+    static UploadOnly upload;
+    return upload;
+}
+
+// All three once; their buffers must hold the same bytes. Prints what each produced.
+bool SameBuffers()
+{
+    Bench& bench = GetBench();
+    bench.Run();
+    GetHandConversion().Run(GetMesh());
+    GetUploadOnly().Run();
+    bool same = true;
+    for (size_t i = 0; i < 5; ++i)
+    {
+        const std::vector<unsigned char> ours = ReadBuffer<unsigned char>(bench.Name(Outputs[i]));
+        const std::vector<unsigned char> byHand = ReadBuffer<unsigned char>(GetHandConversion().names[i]);
+        const std::vector<unsigned char> uploaded = ReadBuffer<unsigned char>(GetUploadOnly().names[i]);
+        const bool equal = !ours.empty() && ours == byHand && ours == uploaded;
+        std::printf("%-22s filter %8zu bytes, by hand %8zu bytes, upload only %8zu bytes%s\n", Outputs[i],
+                    ours.size(), byHand.size(), uploaded.size(), equal ? "" : "  DIFFERENT");
+        same = same && equal;
+    }
+    std::printf("%zu triangles, %zu vertices, two materials\n", GetUploadOnly().expected.faceMaterials.size(),
+                GetMesh().vPositions.size());
+    return same;
+}
+
+void FilterRebuild(benchmark::State& state)
+{
+    Bench& bench = GetBench();
+    for (auto _ : state)
+    {
+        bench.Run();
+        glFinish();
+    }
+}
+
+void HandWrittenConversion(benchmark::State& state)
+{
+    GetBench(); // the same context current
+    const Ulvo::GFX::Mesh& mesh = GetMesh();
+    for (auto _ : state)
+    {
+        GetHandConversion().Run(mesh);
+        glFinish();
+    }
+}
+
+void HandWrittenUploadOnly(benchmark::State& state)
+{
+    GetBench();
+    for (auto _ : state)
+    {
+        GetUploadOnly().Run();
+        glFinish();
+    }
+}
+
+BENCHMARK(FilterRebuild)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(HandWrittenConversion)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(HandWrittenUploadOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Freed memory stays with the allocator, so that neither side pays for fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (!SameBuffers())
+    {
+        std::printf("The filter's buffers differ from the hand-written upload: nothing timed.\n");
+        return 1;
+    }
+    UlvoTest::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenConversion/min_time:1.000");
+    std::printf("target: at most 2.0 against the hand-written conversion and upload\n");
+    reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenUploadOnly/min_time:1.000");
+    std::printf("(against uploading finished arrays: the walk over the mesh's faces is the difference)\n");
+    benchmark::Shutdown();
+    return 0;
+}
