@@ -2,8 +2,10 @@
 // a graph run of "OpenGL.NegativeImage" against a bare dispatch of the same shader with the same
 // bindings (target: a ratio of at most 1.15), and ten chained "OpenGL.Texture.Add" runs against a
 // loop that dispatches ten programs of the same shader (at most 1.1). Each iteration ends with
-// glFinish on both sides; both sides' outputs are compared before anything is timed. Needs an X
-// display: scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_ComputeOperatorBenchmark
+// glFinish on both sides; both sides' outputs are compared before anything is timed. The sides run
+// in short repetitions in random order, and the ratios compare each side's quickest repetition
+// (the load of a busy machine only ever adds time) and their medians. Needs an X display:
+//     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_ComputeOperatorBenchmark
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackGraph.h"
 #include "tests/support/RatioReporter.h"
@@ -11,7 +13,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -54,6 +58,7 @@ public:
         color->m_Value.m_uiID = m_X;
         m_BareNegativeTarget = Keep(MakeTexture2D(GL_RGBA8, Size, Size));
         m_NegativeProgram = BuildShader(L"NegativeImage");
+        m_NegativeColorLocation = glGetUniformLocation(m_NegativeProgram, "InColor");
 
         m_pAddGraph = m_pBlueprint = NewBlueprint();
         auto addTarget = Add<TextureSource2D>("Test.Source.Texture2D");
@@ -74,8 +79,12 @@ public:
         x->m_Value.m_uiID = m_X;
         y->m_Value.m_uiID = m_Y;
         m_HandAddTarget = Keep(MakeTexture2D(GL_RGBA8, Size, Size));
-        for (GLuint& program : m_AddPrograms)
-            program = BuildShader(L"TextureAdd");
+        for (AddProgram& add : m_AddPrograms)
+        {
+            add.program = BuildShader(L"TextureAdd");
+            add.locationA = glGetUniformLocation(add.program, "TextureA");
+            add.locationB = glGetUniformLocation(add.program, "TextureB");
+        }
 
         if (!m_pNegativeGraph->Validate(&m_Logger) || !m_pAddGraph->Validate(&m_Logger))
             throw std::runtime_error("a benchmark graph does not validate");
@@ -83,8 +92,8 @@ public:
     ~Workloads()
     {
         glDeleteProgram(m_NegativeProgram);
-        for (GLuint program : m_AddPrograms)
-            glDeleteProgram(program);
+        for (const AddProgram& add : m_AddPrograms)
+            glDeleteProgram(add.program);
         m_pNegativeGraph.reset();
         m_pAddGraph.reset();
     }
@@ -92,14 +101,15 @@ public:
     void RunNegativeGraph() { m_Executer.ExecuteBlueprint(m_pNegativeGraph); }
     void RunAddGraph() { m_Executer.ExecuteBlueprint(m_pAddGraph); }
 
-    // What the filter does for its program: the operand on unit 0 with no sampler object, the
-    // target on the image unit after it, one dispatch of 16 by 16 tiles, then the barrier.
+    // What the filter does with its program: the operand on unit 0 with no sampler object, the
+    // target on the image unit after it, one dispatch of 16 by 16 tiles, then the barrier. The
+    // uniform locations are looked up once, as the filters do when they link.
     void BareNegative()
     {
         glUseProgram(m_NegativeProgram);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_X);
-        glProgramUniform1i(m_NegativeProgram, glGetUniformLocation(m_NegativeProgram, "InColor"), 0);
+        glProgramUniform1i(m_NegativeProgram, m_NegativeColorLocation, 0);
         glBindSampler(0, 0);
         glBindImageTexture(1, m_BareNegativeTarget, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA8);
         Dispatch();
@@ -107,15 +117,15 @@ public:
 
     void HandAddLoop()
     {
-        for (GLuint program : m_AddPrograms)
+        for (const AddProgram& add : m_AddPrograms)
         {
-            glUseProgram(program);
+            glUseProgram(add.program);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, m_X);
-            glProgramUniform1i(program, glGetUniformLocation(program, "TextureA"), 0);
+            glProgramUniform1i(add.program, add.locationA, 0);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, m_Y);
-            glProgramUniform1i(program, glGetUniformLocation(program, "TextureB"), 1);
+            glProgramUniform1i(add.program, add.locationB, 1);
             glBindSamplers(0, 2, nullptr);
             glActiveTexture(GL_TEXTURE2);
             glBindImageTexture(2, m_HandAddTarget, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA8);
@@ -139,7 +149,14 @@ private:
     GLuint m_X = 0;
     GLuint m_Y = 0;
     GLuint m_NegativeProgram = 0;
-    GLuint m_AddPrograms[ChainLength] = {};
+    GLint m_NegativeColorLocation = -1;
+    struct AddProgram
+    {
+        GLuint program = 0;
+        GLint locationA = -1;
+        GLint locationB = -1;
+    };
+    AddProgram m_AddPrograms[ChainLength];
     std::shared_ptr<Blueprint> m_pNegativeGraph;
     std::shared_ptr<Blueprint> m_pAddGraph;
     DefaultScopeExecuter m_Executer;
@@ -178,7 +195,15 @@ int main(int argc, char** argv)
     // Freed memory stays with the allocator, so that no side pays for fresh pages.
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    benchmark::Initialize(&argc, argv);
+    // Defaults first, so that flags given on the command line win.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=15";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    char minimumTime[] = "--benchmark_min_time=0.1";
+    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates, minimumTime});
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     Workloads workloads;
     g_pWorkloads = &workloads;
 
@@ -202,13 +227,20 @@ int main(int argc, char** argv)
         {"TenAddsByHand", &Workloads::HandAddLoop},
     };
     for (const auto& [name, work] : sides)
-        benchmark::RegisterBenchmark(name, Timed, work)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(name, Timed, work)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", [](const std::vector<double>& times) {
+                return *std::min_element(times.begin(), times.end());
+            });
     UlvoTest::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("NegativeImageFilter", "NegativeImageBare");
-    std::printf("(target: at most 1.15)\n");
-    reporter.PrintRatio("TenChainedAddFilters", "TenAddsByHand");
-    std::printf("(target: at most 1.1)\n");
+    for (const char* statistic : {"_min", "_median"})
+    {
+        reporter.PrintRatio(std::string("NegativeImageFilter") + statistic, std::string("NegativeImageBare") + statistic);
+        std::printf("(target: at most 1.15)\n");
+        reporter.PrintRatio(std::string("TenChainedAddFilters") + statistic, std::string("TenAddsByHand") + statistic);
+        std::printf("(target: at most 1.1)\n");
+    }
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;
