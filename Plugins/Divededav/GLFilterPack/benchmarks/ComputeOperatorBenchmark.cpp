@@ -234,11 +234,11 @@ int main(int argc, char** argv)
             });
     UlvoTest::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* statistic : {"_min", "_median"})
+    for (const std::string statistic : {"_min", "_median"})
     {
-        reporter.PrintRatio(std::string("NegativeImageFilter") + statistic, std::string("NegativeImageBare") + statistic);
+        reporter.PrintRatio("NegativeImageFilter" + statistic, "NegativeImageBare" + statistic);
         std::printf("(target: at most 1.15)\n");
-        reporter.PrintRatio(std::string("TenChainedAddFilters") + statistic, std::string("TenAddsByHand") + statistic);
+        reporter.PrintRatio("TenChainedAddFilters" + statistic, "TenAddsByHand" + statistic);
         std::printf("(target: at most 1.1)\n");
     }
     benchmark::Shutdown();
