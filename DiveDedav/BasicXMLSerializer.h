@@ -20,17 +20,17 @@ namespace Ulvo
 namespace Serialization
 {
 // Value text: a string stream with its default settings (6 significant digits, booleans as numbers).
-std::string ValueToText(bool value);
-std::string ValueToText(int value);
-std::string ValueToText(unsigned int value);
-std::string ValueToText(float value);
-std::string ValueToText(double value);
+std::string ToString(bool value);
+std::string ToString(int value);
+std::string ToString(unsigned int value);
+std::string ToString(float value);
+std::string ToString(double value);
 // Text that does not convert leaves the value the stream gives it; nothing is reported.
-void TextToValue(const char* text, bool& value);
-void TextToValue(const char* text, int& value);
-void TextToValue(const char* text, unsigned int& value);
-void TextToValue(const char* text, float& value);
-void TextToValue(const char* text, double& value);
+void FromString(const char* text, bool& value);
+void FromString(const char* text, int& value);
+void FromString(const char* text, unsigned int& value);
+void FromString(const char* text, float& value);
+void FromString(const char* text, double& value);
 
 // The first child element of the node with that name; without one it creates and appends one
 // when bCreate is set, and otherwise throws std::invalid_argument "XML Element does not exist".
@@ -292,9 +292,9 @@ private:
     void SerializeScalar(const std::string& strName, V& value)
     {
         if (IsWriter())
-            WriteNamedValue(strName, ValueToText(value));
+            WriteNamedValue(strName, ToString(value));
         else
-            TextToValue(ReadNamedValue(strName), value);
+            FromString(ReadNamedValue(strName), value);
     }
 
     bool m_bWriting;

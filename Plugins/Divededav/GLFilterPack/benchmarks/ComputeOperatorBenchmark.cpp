@@ -2,19 +2,22 @@
 // a graph run of "OpenGL.NegativeImage" against a bare dispatch of the same shader with the same
 // bindings (target: a ratio of at most 1.15), and ten chained "OpenGL.Texture.Add" runs against a
 // loop that dispatches ten programs of the same shader (at most 1.1). Each iteration ends with
-// glFinish on both sides; both sides' outputs are compared before anything is timed. The sides run
-// in short repetitions in random order, and the ratios compare each side's quickest repetition
-// (the load of a busy machine only ever adds time) and their medians. Needs an X display:
+// glFinish on both sides; both sides' outputs are compared before anything is timed. Each side is
+// timed alone (in short repetitions in random order, compared by their medians) and both in turn
+// within one benchmark, whose median ratio of paired runs is what the targets apply to: on a busy
+// machine a load that comes and goes then falls on both sides alike. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_ComputeOperatorBenchmark
 #include "GLRenderDevice/ProgramBuilder.h"
-#include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackGraph.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "tests/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace
@@ -39,12 +42,14 @@ GLuint BuildShader(const wchar_t* name)
           Ulvo::OpenGL::ShaderPath(std::wstring(L"Content/Shader/") + name + L"/" + name + L".comp")}});
 }
 
-// The two graphs with their textures, and the hand-written side's programs and targets.
-class Workloads : public GLFilterPackGraph
+// The two graphs with their textures, built in the tests' fixture (set up here by hand, outside a
+// test run), and the hand-written side's programs and targets.
+class Workloads : public GLFilterPackGLTest
 {
 public:
     Workloads()
     {
+        SetUp();
         m_X = Keep(MakeTexture2D(GL_RGBA8, Size, Size, Pattern(1)));
         m_Y = Keep(MakeTexture2D(GL_RGBA8, Size, Size, Pattern(2)));
 
@@ -96,7 +101,9 @@ public:
             glDeleteProgram(add.program);
         m_pNegativeGraph.reset();
         m_pAddGraph.reset();
+        TearDown();
     }
+    void TestBody() override {}
 
     void RunNegativeGraph() { m_Executer.ExecuteBlueprint(m_pNegativeGraph); }
     void RunAddGraph() { m_Executer.ExecuteBlueprint(m_pAddGraph); }
@@ -188,6 +195,56 @@ void Timed(benchmark::State& state, void (Workloads::*work)())
         glFinish();
     }
 }
+
+// Both sides in turn in every iteration, each timed on its own and in alternating order, so that a
+// load that comes and goes falls on both alike: the counter "ratio" is the median of the pairs'
+// ratios (ours over theirs).
+void Paired(benchmark::State& state, void (Workloads::*ours)(), void (Workloads::*theirs)())
+{
+    using Clock = std::chrono::steady_clock;
+    auto time = [](void (Workloads::*work)()) {
+        const Clock::time_point start = Clock::now();
+        (g_pWorkloads->*work)();
+        glFinish();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    for (auto _ : state)
+    {
+        const bool oursFirst = ratios.size() % 2 == 0;
+        const double first = time(oursFirst ? ours : theirs);
+        const double second = time(oursFirst ? theirs : ours);
+        ratios.push_back(oursFirst ? first / second : second / first);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(ratios.size() / 2), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+
+// Keeps the paired benchmarks' ratios besides the times.
+class Reporter : public UlvoTest::RatioReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            const auto ratio = run.counters.find("ratio");
+            if (ratio != run.counters.end())
+                m_Ratios[run.benchmark_name()] = ratio->second.value;
+        }
+        RatioReporter::ReportRuns(runs);
+    }
+    void PrintPairedRatio(const std::string& name, double target) const
+    {
+        const auto found = m_Ratios.find(name);
+        if (found != m_Ratios.end())
+            std::printf("%s: ours / hand-written, median of paired runs = %.3f (target: at most %.2f)\n",
+                        name.c_str(), found->second, target);
+    }
+
+private:
+    std::map<std::string, double> m_Ratios;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,20 +284,18 @@ int main(int argc, char** argv)
         {"TenAddsByHand", &Workloads::HandAddLoop},
     };
     for (const auto& [name, work] : sides)
-        benchmark::RegisterBenchmark(name, Timed, work)
-            ->Unit(benchmark::kMicrosecond)
-            ->ComputeStatistics("min", [](const std::vector<double>& times) {
-                return *std::min_element(times.begin(), times.end());
-            });
-    UlvoTest::RatioReporter reporter;
+        benchmark::RegisterBenchmark(name, Timed, work)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PairedNegativeImage", Paired, &Workloads::RunNegativeGraph, &Workloads::BareNegative)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PairedTenAdds", Paired, &Workloads::RunAddGraph, &Workloads::HandAddLoop)
+        ->Unit(benchmark::kMicrosecond);
+
+    Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const std::string statistic : {"_min", "_median"})
-    {
-        reporter.PrintRatio("NegativeImageFilter" + statistic, "NegativeImageBare" + statistic);
-        std::printf("(target: at most 1.15)\n");
-        reporter.PrintRatio("TenChainedAddFilters" + statistic, "TenAddsByHand" + statistic);
-        std::printf("(target: at most 1.1)\n");
-    }
+    reporter.PrintRatio("NegativeImageFilter_median", "NegativeImageBare_median");
+    reporter.PrintRatio("TenChainedAddFilters_median", "TenAddsByHand_median");
+    reporter.PrintPairedRatio("PairedNegativeImage_median", 1.15);
+    reporter.PrintPairedRatio("PairedTenAdds_median", 1.1);
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;

@@ -4,7 +4,7 @@
 // bytes in their buffers; prints the ratios. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MeshToBufferBenchmark
 #include "DiveDedav/DefaultScopeExecuter.h"
-#include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackGraph.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "tests/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -33,15 +33,32 @@ const char* const Outputs[] = {"Positions", "Normals", "TextureCoordinates", "In
 
 // The staged plug-in in a core with a device and a current context, and a graph of a mesh
 // source (handing on the mesh as new in every run) and the filter.
-class Bench : public GLFilterPackGraph
+class Bench
 {
 public:
-    Bench() : m_pFilter(AddMeshBuffers(BenchmarkMesh()).filter)
+    Bench()
     {
+        Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
+        AddDeviceAndContext(m_Core);
+        m_Plugin.Description()->m_InitCallback(m_Core);
+        FilterRegistry& registry = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core);
+        registry.RegisterFilter("Test.Source.Mesh", FactoryOf<MeshSource>());
+        m_pBlueprint = std::make_shared<Blueprint>(&registry, nullptr);
+        m_pBlueprint->CreateGlobalScope();
+        auto source = std::dynamic_pointer_cast<MeshSource>(
+            m_pBlueprint->CreateFilter("Test.Source.Mesh", m_pBlueprint->GetGlobalScope()));
+        m_pFilter = m_pBlueprint->CreateFilter("OpenGL.MeshToBuffer", m_pBlueprint->GetGlobalScope());
+        source->m_Value = BenchmarkMesh();
+        m_pBlueprint->Connect(FindPort(*source, "Out"), FindPort(*m_pFilter, "Mesh"));
         if (!m_pBlueprint->Validate(nullptr))
             throw std::runtime_error("the benchmark graph does not validate");
     }
-    ~Bench() { m_pFilter.reset(); }
+    ~Bench()
+    {
+        m_pFilter.reset();
+        m_pBlueprint.reset();
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+    }
 
     // One run: the mesh is new, so the filter rebuilds everything.
     void Run()
@@ -52,6 +69,9 @@ public:
     GLuint Name(const char* output) const { return DataAt<BufferObject>(*m_pFilter, output)->m_uiID; }
 
 private:
+    Ulvo::Core m_Core;
+    StagedPlugin m_Plugin;
+    std::shared_ptr<Blueprint> m_pBlueprint;
     std::shared_ptr<Filter> m_pFilter;
 };
 

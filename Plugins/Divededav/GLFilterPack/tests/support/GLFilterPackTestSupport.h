@@ -1,20 +1,215 @@
-// Test support of the GL filter plug-in: its graph helpers as a test fixture.
+// Test support of the GL filter plug-in: the staged plug-in loaded into a core with a real device
+// and context, graphs of its filters with test sources and probes, texture read-back, and a
+// blueprint save, load and run round trip; meshes, mesh buffers and the reader plug-ins for the
+// mesh filters and renderers (meshes themselves: MeshTestSupport.h).
 #pragma once
 
-#include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackGraph.h"
+#include "DiveDedav/Mesh.h"
+#include "Engine/DeviceConfiguration.h"
+#include "GLRenderDevice/Device.h"
+#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/tests/GLDeviceTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/MeshTestSupport.h"
+#include "support/PluginTestSupport.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace GLFilterPackTest
 {
-// A GLFilterPackGraph per test; no GL error may be left pending at the test's end.
-class GLFilterPackGLTest : public ::testing::Test, public GLFilterPackGraph
+using namespace Ulvo::DiveDedav;
+using UlvoTest::DataAt;
+using UlvoTest::FactoryOf;
+using UlvoTest::FindPort;
+using UlvoTest::PortNames;
+using UlvoTest::ProbeFilterT;
+using UlvoTest::SourceFilterT;
+
+// A staged plug-in, by default the GL filter plug-in.
+inline std::wstring StagedPluginPath(const std::string& name = "GLFilterPack")
+{
+    return UlvoTest::StagedPluginPath(std::wstring(name.begin(), name.end()));
+}
+
+class StagedPlugin : public UlvoTest::StagedPlugin
+{
+public:
+    explicit StagedPlugin(const std::string& name = "GLFilterPack")
+        : UlvoTest::StagedPlugin(std::wstring(name.begin(), name.end()))
+    {
+    }
+};
+
+// Puts one OpenGL device "Device" and one created, current context "Context" into the core's
+// device configuration, where the GL filters pick them up.
+inline void AddDeviceAndContext(Ulvo::Core& core)
+{
+    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
+    Ulvo::GFX::RenderDevicePtr device(new Ulvo::OpenGL::Device(core, "Device", Ulvo::Dictionary()),
+                                      [](Ulvo::GFX::RenderDevice* d) { delete d; });
+    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
+    configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
+}
+
+using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
+using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
+using FloatSource = SourceFilterT<float>;
+using IntSource = SourceFilterT<int>;
+using Vector2iSource = SourceFilterT<Ulvo::Vector2i>;
+// A GL object name such as a sampler's.
+using GLuintSource = SourceFilterT<GLuint, Ulvo::OpenGL::GLuintPort>;
+using TextureProbe2D = ProbeFilterT<Ulvo::OpenGL::TextureObject2D>;
+using IntProbe = ProbeFilterT<int>;
+using MeshSource = SourceFilterT<Ulvo::GFX::Mesh>;
+using BufferProbe = ProbeFilterT<Ulvo::OpenGL::BufferObject>;
+using MaterialGroupsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterialGroup>>;
+using MaterialsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterial>>;
+
+// A texture of the size with storage of the format; level 0 filled from the RGBA floats when
+// given (width x height x 4 of them). Unbound afterwards.
+inline GLuint MakeTexture2D(GLenum internalFormat, int width, int height, const std::vector<float>& rgba = {},
+                            int levels = 1)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, levels, internalFormat, width, height);
+    if (!rgba.empty())
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+inline GLuint MakeTexture3D(GLenum internalFormat, int width, int height, int depth)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_3D, texture);
+    glTexStorage3D(GL_TEXTURE_3D, 1, internalFormat, width, height, depth);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    return texture;
+}
+
+// The names of one kind of GL object that exist in the current context (those below 4096, which
+// is far more than a test makes): taken before and after a step, they show what the step made
+// or deleted.
+inline std::set<GLuint> LiveNames(GLboolean (*isName)(GLuint))
+{
+    std::set<GLuint> names;
+    for (GLuint name = 1; name < 4096; ++name)
+        if (isName(name))
+            names.insert(name);
+    return names;
+}
+inline std::set<GLuint> LivePrograms()
+{
+    return LiveNames([](GLuint name) { return glIsProgram(name); });
+}
+inline std::set<GLuint> LiveSamplers()
+{
+    return LiveNames([](GLuint name) { return glIsSampler(name); });
+}
+// The names in after that are not in before.
+inline std::vector<GLuint> NewNames(const std::set<GLuint>& before, const std::set<GLuint>& after)
+{
+    std::vector<GLuint> added;
+    for (GLuint name : after)
+        if (!before.count(name))
+            added.push_back(name);
+    return added;
+}
+
+// The RGBA floats of a level of a 2D texture, row by row from the bottom.
+inline std::vector<float> ReadTexture2D(GLuint texture, int level = 0)
+{
+    GLint width = 0;
+    GLint height = 0;
+    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_HEIGHT, &height);
+    std::vector<float> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
+    glGetTextureImage(texture, level, GL_RGBA, GL_FLOAT, static_cast<GLsizei>(texels.size() * sizeof(float)),
+                      texels.data());
+    return texels;
+}
+
+// A core that has loaded the staged plug-in, with one OpenGL device "Device" and one created,
+// current context "Context" in its configuration (the GL filters pick both up), the test
+// sources and probes registered beside the plug-in's filters, and a blueprint to build graphs in.
+class GLFilterPackGLTest : public UlvoTest::PluginGraphTest
 {
 protected:
-    // The graph's run, not the test framework's.
-    using GLFilterPackGraph::Run;
+    GLFilterPackGLTest() : PluginGraphTest(L"GLFilterPack") {}
 
-    void SetUp() override { glGetError(); }
-    void TearDown() override { EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError()); }
+    void SetUp() override
+    {
+        AddDeviceAndContext(m_Core);
+        PluginGraphTest::SetUp();
+
+        FilterRegistry& registry = Registry();
+        registry.RegisterFilter("Test.Source.Texture2D", FactoryOf<TextureSource2D>());
+        registry.RegisterFilter("Test.Source.Texture3D", FactoryOf<TextureSource3D>());
+        registry.RegisterFilter("Test.Probe.Texture2D", FactoryOf<TextureProbe2D>());
+        registry.RegisterFilter("Test.Probe.Int", FactoryOf<IntProbe>());
+        registry.RegisterFilter("Test.Source.Mesh", FactoryOf<MeshSource>());
+        registry.RegisterFilter("Test.Probe.Buffer", FactoryOf<BufferProbe>());
+        registry.RegisterFilter("Test.Probe.MaterialGroups", FactoryOf<MaterialGroupsProbe>());
+        registry.RegisterFilter("Test.Probe.Materials", FactoryOf<MaterialsProbe>());
+        registry.RegisterFilter("Test.Source.Float", FactoryOf<FloatSource>());
+        registry.RegisterFilter("Test.Source.Int", FactoryOf<IntSource>());
+        registry.RegisterFilter("Test.Source.Vector2i", FactoryOf<Vector2iSource>());
+        registry.RegisterFilter("Test.Source.GLuint", FactoryOf<GLuintSource>());
+        glGetError();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        for (GLuint texture : m_vTextures)
+            glDeleteTextures(1, &texture);
+        PluginGraphTest::TearDown();
+    }
+
+    // Registers the staged OBJ and TGA readers with the core's mesh and image loaders (they stay
+    // loaded until the end of the test).
+    void LoadReaderPlugins()
+    {
+        for (const char* name : {"ObjMeshReader", "TgaImageReader"})
+        {
+            m_vReaderPlugins.push_back(std::make_unique<StagedPlugin>(name));
+            m_vReaderPlugins.back()->Description()->m_InitCallback(m_Core);
+        }
+    }
+
+    // A "Test.Source.Mesh" handing on the mesh (valid in every run until the test says otherwise)
+    // into a new "OpenGL.MeshToBuffer"; a mesh renderer's test connects the filter's outputs to
+    // its renderer and runs.
+    struct MeshBuffers
+    {
+        std::shared_ptr<MeshSource> source;
+        std::shared_ptr<Filter> filter;
+    };
+    MeshBuffers AddMeshBuffers(Ulvo::GFX::Mesh mesh)
+    {
+        MeshBuffers stage{Add<MeshSource>("Test.Source.Mesh"), Add("OpenGL.MeshToBuffer")};
+        stage.source->m_Value = std::move(mesh);
+        Connect(*stage.source, "Out", *stage.filter, "Mesh");
+        return stage;
+    }
+
+    // Texture names the fixture deletes at the end.
+    GLuint Keep(GLuint texture)
+    {
+        m_vTextures.push_back(texture);
+        return texture;
+    }
+
+private:
+    std::vector<GLuint> m_vTextures;
+    std::vector<std::unique_ptr<StagedPlugin>> m_vReaderPlugins;
 };
 } // namespace GLFilterPackTest
