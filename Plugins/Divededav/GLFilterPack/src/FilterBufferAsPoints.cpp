@@ -9,7 +9,6 @@
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/ProgramBuilder.h"
-#include "GLRenderDevice/TextureFunctions.h"
 
 #include <GL/glew.h>
 
@@ -36,7 +35,9 @@ using Ulvo::OpenGL::TextureObject2D;
 class FilterBufferAsPoints : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterBufferAsPoints(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this) {}
+    FilterBufferAsPoints(Ulvo::Core& core, const std::string& name)
+        : BaseFilter(core, name, name), m_ShaderHelper(*this)
+    {}
     ~FilterBufferAsPoints() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
@@ -71,19 +72,14 @@ public:
     {
         glGenFramebuffers(1, &m_uiFBO);
         m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
-            m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/BufferAsPoints/BufferAsPoints.vert")},
-                             {GL_FRAGMENT_SHADER,
-                              Ulvo::OpenGL::ShaderPath(L"Content/Shader/BufferAsPoints/BufferAsPoints.frag")}});
+            m_ShaderHelper,
+            {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/BufferAsPoints/BufferAsPoints.vert")},
+             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/BufferAsPoints/BufferAsPoints.frag")}});
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        if (m_uiFBO != 0)
-        {
-            glDeleteFramebuffers(1, &m_uiFBO);
-            m_uiFBO = 0;
-        }
-        Ulvo::OpenGL::DeleteHookedProgram(m_ShaderHelper, m_uiProgram);
+        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
     }
 
     void ExecuteGL(ScopeExecuter&) override
@@ -96,15 +92,9 @@ public:
         const Matrix44f world = ValueOr(hMatWorldIn, Matrix44f::Identity());
         const Matrix44f mvp = *hMatProjIn->GetData() * *hMatViewIn->GetData() * world;
         const TextureObject2D& depth = *hTextureDepthIn->GetData();
-        const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depth.m_uiID);
 
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        glViewport(0, 0, size[0], size[1]);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
-        const std::vector<GLenum> drawBuffers = m_ShaderHelper.BindSurfaces(m_uiProgram, m_uiFBO);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depth.m_uiID, 0);
-        glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
-        glEnable(GL_DEPTH_TEST);
+        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depth.m_uiID);
 
         const Ulvo::Vector3f color = ValueOr(hColor, Ulvo::Vector3f{{1.0f, 0.0f, 0.0f}});
         glProgramUniform3fv(m_uiProgram, 0, 1, color.GetData());
@@ -130,11 +120,7 @@ public:
             glDisableVertexAttribArray(0);
         }
 
-        m_ShaderHelper.UnbindAttributes(m_uiProgram);
-        glUseProgram(0);
-        m_ShaderHelper.UnbindSurfaces(m_uiProgram, m_uiFBO);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
         glPointSize(1.0f);
         guard.RestoreDepthAndViewport();
         guard.Finish();

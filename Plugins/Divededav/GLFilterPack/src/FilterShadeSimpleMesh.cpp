@@ -9,7 +9,6 @@
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/ProgramBuilder.h"
-#include "GLRenderDevice/TextureFunctions.h"
 
 #include <GL/glew.h>
 
@@ -43,9 +42,9 @@ using Ulvo::OpenGL::TextureObject2D;
 class FilterShadeSimpleMesh : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterShadeSimpleMesh(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this)
-    {
-    }
+    FilterShadeSimpleMesh(Ulvo::Core& core, const std::string& name)
+        : BaseFilter(core, name, name), m_ShaderHelper(*this)
+    {}
     ~FilterShadeSimpleMesh() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
@@ -73,9 +72,10 @@ public:
         AddPort(hInLight, std::make_unique<Ulvo::GFX::LightSourcePort>(PortSettings(Receiving, "Light Source", false)));
         AddPort(hTextureDepthIn,
                 std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortSettings(Receiving, "Target Depth", false)));
-        AddPort(hMaterialsIn, std::make_unique<Ulvo::OpenGL::VecOfMaterials>(PortSettings(Receiving, "Materials", false)));
-        AddPort(hMaterialGroupIn,
-                std::make_unique<Ulvo::OpenGL::VecOfMaterialGroupPort>(PortSettings(Receiving, "MaterialGroups", false)));
+        AddPort(hMaterialsIn,
+                std::make_unique<Ulvo::OpenGL::VecOfMaterials>(PortSettings(Receiving, "Materials", false)));
+        AddPort(hMaterialGroupIn, std::make_unique<Ulvo::OpenGL::VecOfMaterialGroupPort>(
+                                      PortSettings(Receiving, "MaterialGroups", false)));
         AddPort(hDepthOut, std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortSettings(Source, "Depth")));
     }
 
@@ -83,9 +83,9 @@ public:
     {
         glGenFramebuffers(1, &m_uiFBO);
         m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
-            m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeSimpleMesh/ShadeSimpleMesh.vert")},
-                             {GL_FRAGMENT_SHADER,
-                              Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeSimpleMesh/ShadeSimpleMesh.frag")}});
+            m_ShaderHelper,
+            {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeSimpleMesh/ShadeSimpleMesh.vert")},
+             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeSimpleMesh/ShadeSimpleMesh.frag")}});
         m_iEmissionLocation = glGetUniformLocation(m_uiProgram, "u_Material.m_vEmission");
         m_iAmbientLocation = glGetUniformLocation(m_uiProgram, "u_Material.m_vAmbient");
         m_iDiffuseLocation = glGetUniformLocation(m_uiProgram, "u_Material.m_vDiffuse");
@@ -96,12 +96,7 @@ public:
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        if (m_uiFBO != 0)
-        {
-            glDeleteFramebuffers(1, &m_uiFBO);
-            m_uiFBO = 0;
-        }
-        Ulvo::OpenGL::DeleteHookedProgram(m_ShaderHelper, m_uiProgram);
+        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
     }
 
     void ExecuteGL(ScopeExecuter&) override
@@ -126,15 +121,9 @@ public:
         const TextureObject2D& depth = *hTextureDepthIn->GetData();
         const std::vector<SimpleMaterialGroup>& groups = *hMaterialGroupIn->GetData();
         const std::vector<SimpleMaterial>& materials = *hMaterialsIn->GetData();
-        const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depth.m_uiID);
 
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        glViewport(0, 0, size[0], size[1]);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
-        const std::vector<GLenum> drawBuffers = m_ShaderHelper.BindSurfaces(m_uiProgram, m_uiFBO);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depth.m_uiID, 0);
-        glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
-        glEnable(GL_DEPTH_TEST);
+        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depth.m_uiID);
 
         SetLight(*hInLight->GetData());
         SetCameraPosition(viewInverse);
@@ -152,11 +141,7 @@ public:
             for (const SimpleMaterialGroup& group : groups)
                 DrawGroup(group, materials);
 
-        m_ShaderHelper.UnbindAttributes(m_uiProgram);
-        glUseProgram(0);
-        m_ShaderHelper.UnbindSurfaces(m_uiProgram, m_uiFBO);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
         guard.Finish();
 
         hDepthOut->SetData(hTextureDepthIn->GetData(), true);
