@@ -33,17 +33,17 @@ void ParseThroughStream(const char* text, V& value)
 }
 } // namespace
 
-std::string ValueToText(bool value) { return value ? "1" : "0"; }
-std::string ValueToText(int value) { return std::to_string(value); }
-std::string ValueToText(unsigned int value) { return std::to_string(value); }
-std::string ValueToText(float value) { return FormatThroughStream(value); }
-std::string ValueToText(double value) { return FormatThroughStream(value); }
+std::string ToString(bool value) { return value ? "1" : "0"; }
+std::string ToString(int value) { return std::to_string(value); }
+std::string ToString(unsigned int value) { return std::to_string(value); }
+std::string ToString(float value) { return FormatThroughStream(value); }
+std::string ToString(double value) { return FormatThroughStream(value); }
 
-void TextToValue(const char* text, bool& value) { ParseThroughStream(text, value); }
-void TextToValue(const char* text, int& value) { ParseThroughStream(text, value); }
-void TextToValue(const char* text, unsigned int& value) { ParseThroughStream(text, value); }
-void TextToValue(const char* text, float& value) { ParseThroughStream(text, value); }
-void TextToValue(const char* text, double& value) { ParseThroughStream(text, value); }
+void FromString(const char* text, bool& value) { ParseThroughStream(text, value); }
+void FromString(const char* text, int& value) { ParseThroughStream(text, value); }
+void FromString(const char* text, unsigned int& value) { ParseThroughStream(text, value); }
+void FromString(const char* text, float& value) { ParseThroughStream(text, value); }
+void FromString(const char* text, double& value) { ParseThroughStream(text, value); }
 
 std::string WideToUtf8Text(const std::wstring& text)
 {

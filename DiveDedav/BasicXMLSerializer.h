@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/MatrixT.h"
+#include "DiveDedav/QuaternionT.h"
 #include "DiveDedav/StringConversion.h"
 #include "DiveDedav/VectorT.h"
 
@@ -20,17 +21,17 @@ namespace Ulvo
 namespace Serialization
 {
 // Value text: a string stream with its default settings (6 significant digits, booleans as numbers).
-std::string ValueToText(bool value);
-std::string ValueToText(int value);
-std::string ValueToText(unsigned int value);
-std::string ValueToText(float value);
-std::string ValueToText(double value);
+std::string ToString(bool value);
+std::string ToString(int value);
+std::string ToString(unsigned int value);
+std::string ToString(float value);
+std::string ToString(double value);
 // Text that does not convert leaves the value the stream gives it; nothing is reported.
-void TextToValue(const char* text, bool& value);
-void TextToValue(const char* text, int& value);
-void TextToValue(const char* text, unsigned int& value);
-void TextToValue(const char* text, float& value);
-void TextToValue(const char* text, double& value);
+void FromString(const char* text, bool& value);
+void FromString(const char* text, int& value);
+void FromString(const char* text, unsigned int& value);
+void FromString(const char* text, float& value);
+void FromString(const char* text, double& value);
 
 // The first child element of the node with that name; without one it creates and appends one
 // when bCreate is set, and otherwise throws std::invalid_argument "XML Element does not exist".
@@ -292,9 +293,9 @@ private:
     void SerializeScalar(const std::string& strName, V& value)
     {
         if (IsWriter())
-            WriteNamedValue(strName, ValueToText(value));
+            WriteNamedValue(strName, ToString(value));
         else
-            TextToValue(ReadNamedValue(strName), value);
+            FromString(ReadNamedValue(strName), value);
     }
 
     bool m_bWriting;
@@ -339,6 +340,16 @@ void SerializeContent(S& serializer, VectorT<V, N>& vector)
     static const char* const names[] = {"x", "y", "z", "w"};
     for (int i = 0; i < N; ++i)
         serializer.Serialize(names[i], vector[i]);
+}
+
+// Quaternions: the four components as "x", "y", "z", "w", in this order.
+template <typename S, typename V>
+void SerializeContent(S& serializer, QuaternionT<V>& quaternion)
+{
+    serializer.Serialize("x", quaternion.x);
+    serializer.Serialize("y", quaternion.y);
+    serializer.Serialize("z", quaternion.z);
+    serializer.Serialize("w", quaternion.w);
 }
 
 // Matrices: the elements in storage order as "m0", "m1", ...

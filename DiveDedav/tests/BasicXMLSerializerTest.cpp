@@ -407,6 +407,58 @@ TEST_F(SerializerFixture, ObjectFormsOfVectorsMatricesAndRecords)
     EXPECT_EQ(material.vIndices, readMaterial.vIndices);
 }
 
+// Each vector type writes its first N of "x", "y", "z", "w" as stream text and reads them back;
+// a reader passes over children it does not need.
+TEST_F(SerializerFixture, VectorMembersHoldTheirComponentsOnly)
+{
+    Ulvo::Vector2f v2f;
+    v2f[0] = 1.0f / 3.0f;
+    v2f[1] = -2;
+    Ulvo::Vector3d v3d;
+    v3d[0] = 1234567;
+    Ulvo::Vector2i v2i;
+    v2i[0] = -12;
+    v2i[1] = 2147483647;
+    Ulvo::Vector3i v3i;
+    v3i[2] = -2147483647 - 1;
+    Ulvo::Vector4f v4f;
+    v4f[3] = 1;
+    {
+        TestSerializer writer = Writer();
+        Serialize(writer, "v2f", v2f);
+        Serialize(writer, "v3d", v3d);
+        Serialize(writer, "v2i", v2i);
+        Serialize(writer, "v3i", v3i);
+        Serialize(writer, "v4f", v4f);
+    }
+    EXPECT_EQ("<root><v2f><x value=\"0.333333\" /><y value=\"-2\" /></v2f>"
+              "<v3d><x value=\"1.23457e+06\" /><y value=\"0\" /><z value=\"0\" /></v3d>"
+              "<v2i><x value=\"-12\" /><y value=\"2147483647\" /></v2i>"
+              "<v3i><x value=\"0\" /><y value=\"0\" /><z value=\"-2147483648\" /></v3i>"
+              "<v4f><x value=\"0\" /><y value=\"0\" /><z value=\"0\" /><w value=\"1\" /></v4f></root>",
+              RootText());
+
+    Root()->FirstChildElement("v3i")->LinkEndChild(new TiXmlElement("w"))->ToElement()->SetAttribute("value", "9");
+    Ulvo::Vector2f readV2f;
+    Ulvo::Vector3d readV3d;
+    Ulvo::Vector2i readV2i;
+    Ulvo::Vector3i readV3i;
+    TestSerializer reader = Reader();
+    Serialize(reader, "v2f", readV2f);
+    Serialize(reader, "v3d", readV3d);
+    Serialize(reader, "v2i", readV2i);
+    Serialize(reader, "v3i", readV3i);
+    EXPECT_EQ(0.333333f, readV2f[0]) << "six significant digits";
+    EXPECT_EQ(-2.0f, readV2f[1]);
+    EXPECT_EQ(1234570.0, readV3d[0]);
+    EXPECT_EQ(v2i, readV2i);
+    EXPECT_EQ(v3i, readV3i);
+    EXPECT_EQ("1", Ulvo::Serialization::ToString(true));
+    int parsed = 0;
+    Ulvo::Serialization::FromString(" -42x", parsed);
+    EXPECT_EQ(-42, parsed);
+}
+
 TEST_F(SerializerFixture, NonAsciiWideTextSurvivesAPrintedDocument)
 {
     std::wstring name = L"Content/caf\u00e9/\u6587\U0001F600.obj";

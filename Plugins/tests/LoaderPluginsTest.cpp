@@ -5,6 +5,7 @@
 #include "DiveDedav/ImageLoader.h"
 #include "DiveDedav/MeshLoader.h"
 #include "Engine/PluginManager.h"
+#include "support/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@
 
 namespace
 {
-// Test programs run two levels below the engine root, beside bin/Win32/Plugins/.
-std::wstring StagedPluginDirectory() { return Ulvo::GetExecutableDirectory() + L"../Win32/Plugins/"; }
+using UlvoTest::StagedPluginDirectory;
 
 class LoaderPlugins : public ::testing::Test
 {

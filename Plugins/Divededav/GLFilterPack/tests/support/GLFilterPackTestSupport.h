@@ -5,30 +5,17 @@
 // themselves: MeshTestSupport.h).
 #pragma once
 
-#include "DiveDedav/Blueprint.h"
-#include "DiveDedav/DefaultPorts.h"
-#include "DiveDedav/DefaultScopeExecuter.h"
-#include "DiveDedav/Edge.h"
-#include "DiveDedav/File.h"
-#include "DiveDedav/Filter.h"
-#include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/Mesh.h"
-#include "DiveDedav/PluginDescription.h"
-#include "DiveDedav/SaveInfo.h"
-#include "DiveDedav/Serializer.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/Device.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/MeshTestSupport.h"
-#include "Platform/Library.h"
-#include "Platform/Utf8.h"
-#include "support/FlowGraphTestSupport.h"
+#include "support/PluginTestSupport.h"
 #include "support/PngFile.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <array>
@@ -37,45 +24,32 @@
 #include <memory>
 #include <ostream>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace GLFilterPackTest
 {
 using namespace Ulvo::DiveDedav;
+using UlvoTest::DataAt;
+using UlvoTest::FactoryOf;
+using UlvoTest::FindPort;
+using UlvoTest::PortNames;
+using UlvoTest::ProbeFilterT;
+using UlvoTest::SourceFilterT;
 
-// A staged plug-in: bin/Win32/Plugins/ beside the test programs' bin/Tests/.
+// A staged plug-in, by default the GL filter plug-in.
 inline std::wstring StagedPluginPath(const std::string& name = "GLFilterPack")
 {
-    return Ulvo::GetExecutableDirectory() + L"../Win32/Plugins/" + std::wstring(name.begin(), name.end()) + L".so";
+    return UlvoTest::StagedPluginPath(std::wstring(name.begin(), name.end()));
 }
 
-// A staged plug-in (by default the GL filter plug-in) loaded by path as the host loads it,
-// unloaded with the object.
-class StagedPlugin
+class StagedPlugin : public UlvoTest::StagedPlugin
 {
 public:
     explicit StagedPlugin(const std::string& name = "GLFilterPack")
-        : m_hLibrary(Ulvo::Platform::LoadLibraryFile(StagedPluginPath(name)))
+        : UlvoTest::StagedPlugin(std::wstring(name.begin(), name.end()))
     {
-        if (!m_hLibrary)
-            throw std::runtime_error(name + ".so: " + Ulvo::Platform::GetLastLibraryError());
-        m_GetDescription = reinterpret_cast<Ulvo::GetPluginDescriptionFunction>(
-            Ulvo::Platform::GetLibrarySymbol(m_hLibrary, "GetPluginDescription"));
-        if (!m_GetDescription)
-            throw std::runtime_error(name + ".so has no GetPluginDescription");
     }
-    ~StagedPlugin() { Ulvo::Platform::FreeLibraryFile(m_hLibrary); }
-    StagedPlugin(const StagedPlugin&) = delete;
-    StagedPlugin& operator=(const StagedPlugin&) = delete;
-
-    Ulvo::PluginDescription* Description() const { return m_GetDescription(); }
-    Ulvo::Platform::LibraryHandle Handle() const { return m_hLibrary; }
-
-private:
-    Ulvo::Platform::LibraryHandle m_hLibrary;
-    Ulvo::GetPluginDescriptionFunction m_GetDescription = nullptr;
 };
 
 // Puts one OpenGL device "Device" and one created, current context "Context" into the core's
@@ -88,54 +62,6 @@ inline void AddDeviceAndContext(Ulvo::Core& core)
     configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
     configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
 }
-
-// Hands on a pointer to its value with a chosen valid flag every run; a null m_pHandOn hands on
-// no data (a producer that delivered nothing). Registered as "Test.Source.<kind>".
-template <typename T>
-class SourceFilterT : public Filter
-{
-public:
-    SourceFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
-    void CreatePorts() override
-    {
-        AddPort(m_hOut, std::make_unique<SimplePortT<T>>(PortSettings(Source, "Out")));
-    }
-    void Serialize(Serialization::Serializer& serializer) override { serializer.Serialize("hOut", m_hOut); }
-    void Execute(ScopeExecuter&) override { m_hOut->SetData(m_pHandOn, m_bValid); }
-
-    T m_Value{};
-    T* m_pHandOn = &m_Value;
-    bool m_bValid = true;
-    PortHandle<SimplePortT<T>> m_hOut;
-};
-
-// Records, every run, what its input "In" carries. Registered as "Test.Probe.<kind>".
-template <typename T>
-class ProbeFilterT : public Filter
-{
-public:
-    struct Seen
-    {
-        const T* m_pData;
-        bool m_bValid;
-        T m_Value; // a copy when there was data
-    };
-
-    ProbeFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
-    void CreatePorts() override
-    {
-        AddPort(m_hIn, std::make_unique<SimplePortT<T>>(PortSettings(Receiving, "In")));
-    }
-    void Serialize(Serialization::Serializer& serializer) override { serializer.Serialize("hIn", m_hIn); }
-    void Execute(ScopeExecuter&) override
-    {
-        const T* data = m_hIn->GetData();
-        m_vSeen.push_back({data, m_hIn->IsValid(), data ? *data : T{}});
-    }
-
-    std::vector<Seen> m_vSeen;
-    PortHandle<SimplePortT<T>> m_hIn;
-};
 
 using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
 using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
@@ -150,45 +76,6 @@ using LightSourceSource = SourceFilterT<Ulvo::GFX::LightSource>;
 using Vector3Source = SourceFilterT<Ulvo::Vector3f>;
 using FloatSource = SourceFilterT<float>;
 using BufferSource = SourceFilterT<Ulvo::OpenGL::BufferObject>;
-
-template <typename F>
-FilterDesc::Factory FactoryOf()
-{
-    return [](Ulvo::Core& core, const std::string& name) -> Filter* { return new F(core, name); };
-}
-
-inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name)
-{
-    for (const auto& handle : filter.GetPortHandles())
-        if (handle->GetName() == name)
-            return handle;
-    throw std::logic_error("no port \"" + name + "\" on " + filter.GetTypeName());
-}
-
-// The output (source true) or input of that name: a filter may have one of each.
-inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name, bool source)
-{
-    for (const auto& handle : filter.GetPortHandles())
-        if (handle->GetName() == name && handle->IsSourcePort() == source)
-            return handle;
-    throw std::logic_error("no " + std::string(source ? "output" : "input") + " \"" + name + "\" on " +
-                           filter.GetTypeName());
-}
-
-// What a port of the filter points at (an output: the value it hands on), null when nothing.
-template <typename T>
-T* DataAt(const Filter& filter, const std::string& port)
-{
-    return static_cast<T*>((*FindPort(filter, port)).GetDataPointer());
-}
-
-inline std::vector<std::string> PortNames(const Filter& filter)
-{
-    std::vector<std::string> names;
-    for (const auto& handle : filter.GetPortHandles())
-        names.push_back(handle->GetName());
-    return names;
-}
 
 // A texture of the size with storage of the format; level 0 filled from the RGBA floats when
 // given (width x height x 4 of them). Unbound afterwards.
@@ -322,14 +209,15 @@ inline void PrintTo(const DrawingState& state, std::ostream* out)
 // A core that has loaded the staged plug-in, with one OpenGL device "Device" and one created,
 // current context "Context" in its configuration (the GL filters pick both up), the test
 // sources and probes registered beside the plug-in's filters, and a blueprint to build graphs in.
-class GLFilterPackGLTest : public ::testing::Test
+class GLFilterPackGLTest : public UlvoTest::PluginGraphTest
 {
 protected:
+    GLFilterPackGLTest() : PluginGraphTest(L"GLFilterPack") {}
+
     void SetUp() override
     {
-        Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
         AddDeviceAndContext(m_Core);
-        m_Plugin.Description()->m_InitCallback(m_Core);
+        PluginGraphTest::SetUp();
 
         FilterRegistry& registry = Registry();
         registry.RegisterFilter("Test.Source.Texture2D", FactoryOf<TextureSource2D>());
@@ -345,52 +233,15 @@ protected:
         registry.RegisterFilter("Test.Source.Vector3f", FactoryOf<Vector3Source>());
         registry.RegisterFilter("Test.Source.Float", FactoryOf<FloatSource>());
         registry.RegisterFilter("Test.Source.Buffer", FactoryOf<BufferSource>());
-        m_pBlueprint = NewBlueprint();
         glGetError();
     }
 
-    // The filters go before the registry, the registry (holding the plug-in's factories) before
-    // the plug-in.
     void TearDown() override
     {
         EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
         for (GLuint texture : m_vTextures)
             glDeleteTextures(1, &texture);
-        m_pBlueprint.reset();
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-    }
-
-    FilterRegistry& Registry() { return Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core); }
-
-    std::shared_ptr<Blueprint> NewBlueprint()
-    {
-        auto blueprint = std::make_shared<Blueprint>(&Registry(), &m_Logger);
-        blueprint->CreateGlobalScope();
-        return blueprint;
-    }
-
-    // A filter made through the registry (ports made, initialised) in the blueprint's global scope.
-    template <typename F = Filter>
-    std::shared_ptr<F> Add(const std::string& name)
-    {
-        std::shared_ptr<Filter> filter = m_pBlueprint->CreateFilter(name, m_pBlueprint->GetGlobalScope());
-        if (!filter)
-            throw std::logic_error("the registry made no " + name);
-        return std::dynamic_pointer_cast<F>(filter);
-    }
-
-    void Connect(const Filter& from, const std::string& output, const Filter& to, const std::string& input)
-    {
-        ASSERT_TRUE(m_pBlueprint->Connect(FindPort(from, output, true), FindPort(to, input, false)))
-            << output << " -> " << input;
-    }
-
-    // Validates and runs the blueprint once, as the editor does.
-    void Run()
-    {
-        ASSERT_TRUE(m_pBlueprint->Validate(&m_Logger)) << (m_Logger.m_Errors.empty() ? "" : m_Logger.m_Errors.back());
-        DefaultScopeExecuter executer;
-        executer.ExecuteBlueprint(m_pBlueprint);
+        PluginGraphTest::TearDown();
     }
 
     // Registers the staged OBJ and TGA readers with the core's mesh and image loaders (they stay
@@ -427,104 +278,8 @@ protected:
         return texture;
     }
 
-    // Saves the blueprint into the document, then replaces it by a new blueprint loaded from it;
-    // loading must report nothing.
-    void SaveAndLoad(TiXmlDocument& document)
-    {
-        Serialization::SaveInfo saveInfo;
-        m_pBlueprint->Save(saveInfo, &document);
-        m_pBlueprint.reset();
-        m_pBlueprint = NewBlueprint();
-        Serialization::SaveInfo loadInfo;
-        m_pBlueprint->Load(loadInfo, &document);
-        EXPECT_TRUE(m_Logger.m_Errors.empty()) << m_Logger.m_Errors.front();
-    }
-
-    // The blueprint's only filter of the type.
-    template <typename F = Filter>
-    std::shared_ptr<F> FilterOfType(const std::string& type) const
-    {
-        Blueprint::FilterMap filters;
-        Blueprint::ControlFlowFilterMap controlFlowFilters;
-        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
-        for (const auto& entry : filters)
-            if (entry.first->GetTypeName() == type)
-                return std::dynamic_pointer_cast<F>(entry.first);
-        throw std::logic_error("no filter of type " + type);
-    }
-
-    // The filter at the other end of the first edge of the port (a loaded graph's sources and
-    // probes are found this way); of its output (source true) or input of that name when the
-    // filter has both.
-    template <typename F = Filter>
-    std::shared_ptr<F> Neighbour(const Filter& filter, const std::string& port) const
-    {
-        return NeighbourAt<F>(FindPort(filter, port), port);
-    }
-    template <typename F = Filter>
-    std::shared_ptr<F> Neighbour(const Filter& filter, const std::string& port, bool source) const
-    {
-        return NeighbourAt<F>(FindPort(filter, port, source), port);
-    }
-
-    // The element names under "UserData" of the saved filter of the type, in document order.
-    static std::vector<std::string> SavedKeys(const TiXmlDocument& document, const std::string& type)
-    {
-        std::vector<std::string> keys;
-        const TiXmlElement* found = nullptr;
-        FindFilterElement(document.RootElement(), type, found);
-        if (!found)
-            throw std::logic_error("no saved filter of type " + type);
-        const TiXmlElement* userData = found->FirstChildElement("UserData");
-        for (const TiXmlElement* key = userData ? userData->FirstChildElement() : nullptr; key;
-             key = key->NextSiblingElement())
-            keys.push_back(key->Value());
-        return keys;
-    }
-
-    Ulvo::Core m_Core;
-    StagedPlugin m_Plugin;
-    std::vector<std::unique_ptr<StagedPlugin>> m_vReaderPlugins;
-    FlowGraphTest::RecordingLogger m_Logger;
-    std::shared_ptr<Blueprint> m_pBlueprint;
-
 private:
-    // The "Filter" element whose "Type" child or attribute names the type.
-    static void FindFilterElement(const TiXmlElement* element, const std::string& type, const TiXmlElement*& found)
-    {
-        for (; element && !found; element = element->NextSiblingElement())
-        {
-            if (std::string(element->Value()) == "Filter" && NamesType(*element, type))
-                found = element;
-            else
-                FindFilterElement(element->FirstChildElement(), type, found);
-        }
-    }
-    static bool NamesType(const TiXmlElement& filter, const std::string& type)
-    {
-        for (const TiXmlElement* child = filter.FirstChildElement(); child; child = child->NextSiblingElement())
-            if (child->Attribute("value") && type == child->Attribute("value"))
-                return true;
-        return false;
-    }
-
-    template <typename F>
-    std::shared_ptr<F> NeighbourAt(const PortHandle<Port>& handle, const std::string& port) const
-    {
-        const std::vector<std::shared_ptr<Edge>> edges = m_pBlueprint->GetEdgesOfPort(handle);
-        if (edges.empty())
-            throw std::logic_error("no edge at " + port);
-        const PortHandle<Port>& other =
-            edges.front()->GetSource() == handle ? edges.front()->GetDestination() : edges.front()->GetSource();
-        Blueprint::FilterMap filters;
-        Blueprint::ControlFlowFilterMap controlFlowFilters;
-        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
-        for (const auto& entry : filters)
-            if (static_cast<PortOwner*>(entry.first.get()) == other.GetOwner())
-                return std::dynamic_pointer_cast<F>(entry.first);
-        throw std::logic_error("no filter at the other end of " + port);
-    }
-
     std::vector<GLuint> m_vTextures;
+    std::vector<std::unique_ptr<StagedPlugin>> m_vReaderPlugins;
 };
 } // namespace GLFilterPackTest

@@ -1,0 +1,349 @@
+// Test support of the math plug-in: a value of any type a math port carries, test sources and
+// probes for each, and a fixture that wires one filter made by name between sources and probes,
+// feeds its inputs, runs it, reads its outputs and takes it through a blueprint file.
+#pragma once
+
+#include "support/PluginTestSupport.h"
+#include "support/RecordingInstrumenter.h"
+
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/MatrixT.h"
+#include "DiveDedav/VectorT.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace Ulvo
+{
+// Readable values in test messages.
+template <typename T, int N>
+void PrintTo(const VectorT<T, N>& vector, std::ostream* out)
+{
+    *out << "(";
+    for (int i = 0; i < N; ++i)
+        *out << (i ? ", " : "") << vector[i];
+    *out << ")";
+}
+
+template <typename T, int R, int C>
+void PrintTo(const MatrixT<T, R, C>& matrix, std::ostream* out)
+{
+    *out << "[";
+    for (int i = 0; i < R * C; ++i)
+        *out << (i ? ", " : "") << matrix[i];
+    *out << "]";
+}
+} // namespace Ulvo
+
+namespace MathFilterPackTest
+{
+using namespace Ulvo::DiveDedav;
+using UlvoTest::FindPort;
+using UlvoTest::PortNames;
+
+// Every type a port of a math filter carries.
+using Value = std::variant<bool, int, unsigned int, float, double, Ulvo::Vector2f, Ulvo::Vector3f, Ulvo::Vector4f,
+                           Ulvo::Vector2d, Ulvo::Vector3d, Ulvo::Vector4d, Ulvo::Vector2i, Ulvo::Vector3i,
+                           Ulvo::Matrix33f, Ulvo::Matrix44f, std::vector<float>, std::vector<double>,
+                           std::vector<int>, std::vector<unsigned int>, std::vector<Ulvo::Vector2f>,
+                           std::vector<Ulvo::Vector3f>, std::vector<Ulvo::Vector4f>>;
+
+// A vector from its components: Vec<float, 3>(1, 0.5, 0).
+template <typename T, int N, typename... C>
+Ulvo::VectorT<T, N> Vec(C... components)
+{
+    static_assert(sizeof...(C) == N, "one value per component");
+    return Ulvo::VectorT<T, N>{{static_cast<T>(components)...}};
+}
+
+// What a probe saw in the last run: whether it ran at all, whether its input pointed at a value,
+// whether it was flagged valid, and the value.
+struct Seen
+{
+    bool m_bRan = false;
+    const void* m_pData = nullptr;
+    bool m_bValid = false;
+    Value m_Value;
+};
+
+// A value of the type that is not its zero and survives a blueprint file exactly: 3 or true for
+// a scalar, (1.5, 3, 4.5, ...) or (2, 3, ...) for a vector, 0.5, 1, 1.5, ... for a matrix, two
+// entries for a list.
+template <typename T>
+T SampleOf()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return true;
+    else if constexpr (std::is_arithmetic_v<T>)
+        return T(3);
+    else // a vector or a matrix
+    {
+        T value;
+        constexpr int count = sizeof(value.m_Data) / sizeof(value.m_Data[0]);
+        using E = std::remove_reference_t<decltype(value.m_Data[0])>;
+        for (int i = 0; i < count; ++i)
+            value.m_Data[i] = std::is_integral_v<E> ? E(i + 2) : E(0.5 * (i + 1) * (count > 4 ? 1 : 3));
+        return value;
+    }
+}
+
+template <typename T>
+std::vector<T> SampleOfList()
+{
+    return {SampleOf<T>(), T()};
+}
+
+// A user edits the widget with this label to the value.
+inline void SetInPane(UlvoTest::RecordingInstrumenter& pane, const std::string& label, const Value& value)
+{
+    std::visit([&](const auto& v) { pane.Set(label, v); }, value);
+}
+
+// The test filters of one value type: their registered kinds and what the tests do with them.
+struct TestKind
+{
+    std::string m_sSource; // "Test.Source." + the port class name
+    std::string m_sProbe;  // "Test.Probe." + the port class name
+    // Sets what a source hands on: the value with its valid flag, or no data at all.
+    std::function<void(Filter& source, const Value& value, bool valid)> m_Set;
+    std::function<void(Filter& source)> m_SetNothing;
+    std::function<Seen(const Filter& probe)> m_LastSeen;
+    Value m_Sample; // SampleOf the type
+};
+
+namespace Detail
+{
+template <typename T>
+struct IsList : std::false_type
+{
+};
+template <typename T>
+struct IsList<std::vector<T>> : std::true_type
+{
+};
+
+template <typename T>
+std::pair<std::string, TestKind> KindOf()
+{
+    const std::string portClass = PortTypeNames<T>::ClassName;
+    TestKind kind;
+    kind.m_sSource = "Test.Source." + portClass;
+    kind.m_sProbe = "Test.Probe." + portClass;
+    kind.m_Set = [](Filter& filter, const Value& value, bool valid) {
+        auto& source = dynamic_cast<UlvoTest::SourceFilterT<T>&>(filter);
+        source.m_Value = std::get<T>(value);
+        source.m_bValid = valid;
+        source.m_pHandOn = &source.m_Value;
+    };
+    kind.m_SetNothing = [](Filter& filter) {
+        auto& source = dynamic_cast<UlvoTest::SourceFilterT<T>&>(filter);
+        source.m_bValid = true;
+        source.m_pHandOn = nullptr;
+    };
+    kind.m_LastSeen = [](const Filter& filter) {
+        const auto& probe = dynamic_cast<const UlvoTest::ProbeFilterT<T>&>(filter);
+        Seen seen;
+        if (probe.m_vSeen.empty())
+        {
+            seen.m_Value = T{};
+            return seen;
+        }
+        const auto& last = probe.m_vSeen.back();
+        seen.m_bRan = true;
+        seen.m_pData = last.m_pData;
+        seen.m_bValid = last.m_bValid;
+        seen.m_Value = last.m_Value;
+        return seen;
+    };
+    if constexpr (IsList<T>::value)
+        kind.m_Sample = SampleOfList<typename T::value_type>();
+    else
+        kind.m_Sample = SampleOf<T>();
+    return {portClass, kind};
+}
+
+template <std::size_t... I>
+std::map<std::string, TestKind> KindsOf(std::index_sequence<I...>)
+{
+    return {KindOf<std::variant_alternative_t<I, Value>>()...};
+}
+} // namespace Detail
+
+// The test kinds by the class name of the port they serve.
+inline const std::map<std::string, TestKind>& TestKinds()
+{
+    static const std::map<std::string, TestKind> kinds =
+        Detail::KindsOf(std::make_index_sequence<std::variant_size_v<Value>>());
+    return kinds;
+}
+
+inline const TestKind& KindOfPort(const Port& port)
+{
+    const auto it = TestKinds().find(port.GetNameOfClass());
+    if (it == TestKinds().end())
+        throw std::logic_error("no test kind for " + port.GetNameOfClass());
+    return it->second;
+}
+
+namespace Detail
+{
+template <std::size_t... I>
+void RegisterTestKinds(FilterRegistry& registry, std::index_sequence<I...>)
+{
+    (registry.RegisterFilter(Detail::KindOf<std::variant_alternative_t<I, Value>>().second.m_sSource,
+                             UlvoTest::FactoryOf<UlvoTest::SourceFilterT<std::variant_alternative_t<I, Value>>>()),
+     ...);
+    (registry.RegisterFilter(Detail::KindOf<std::variant_alternative_t<I, Value>>().second.m_sProbe,
+                             UlvoTest::FactoryOf<UlvoTest::ProbeFilterT<std::variant_alternative_t<I, Value>>>()),
+     ...);
+}
+} // namespace Detail
+
+// The core has loaded the staged plug-in; a source and a probe of every value type are
+// registered beside its filters. Wire makes one filter of the plug-in by name, with a source at
+// each input and a probe at each output; Feed, Run and Out then play one run after another.
+class MathFilterGraphTest : public UlvoTest::PluginGraphTest
+{
+protected:
+    MathFilterGraphTest() : PluginGraphTest(L"MathFilterPack") {}
+
+    void SetUp() override
+    {
+        PluginGraphTest::SetUp();
+        Detail::RegisterTestKinds(Registry(), std::make_index_sequence<std::variant_size_v<Value>>());
+    }
+
+    // The filter registered under the name, with a source connected to each input except those
+    // left open, and a probe connected to each output.
+    std::shared_ptr<Filter> Wire(const std::string& name, const std::set<std::string>& leftOpen = {})
+    {
+        m_pFilter = Add(name);
+        m_Sources.clear();
+        m_Probes.clear();
+        m_Feeds.clear();
+        for (const auto& handle : m_pFilter->GetPortHandles())
+        {
+            const std::string port = handle->GetName();
+            const TestKind& kind = KindOfPort(*handle);
+            if (!handle->IsSourcePort() && leftOpen.count(port) == 0)
+            {
+                m_Sources[port] = Add(kind.m_sSource);
+                Connect(*m_Sources[port], "Out", *m_pFilter, port);
+            }
+            else if (handle->IsSourcePort())
+            {
+                m_Probes[port] = Add(kind.m_sProbe);
+                Connect(*m_pFilter, port, *m_Probes[port], "In");
+            }
+        }
+        return m_pFilter;
+    }
+
+    // The source at the input hands the value on in the following runs, flagged valid or not.
+    void Feed(const std::string& input, const Value& value, bool valid = true)
+    {
+        SetFeed(input, {value, valid});
+    }
+
+    // The source at the input hands on no data (its producer delivered nothing).
+    void FeedNothing(const std::string& input)
+    {
+        SetFeed(input, {std::nullopt, true});
+    }
+
+    // What the probe at the output saw in its last run.
+    Seen Out(const std::string& output) const
+    {
+        const std::shared_ptr<Filter>& probe = ProbeAt(output);
+        return KindOfPort(*FindPort(*probe, "In")).m_LastSeen(*probe);
+    }
+
+    // The filter's parameter pane, as the editor would build it.
+    UlvoTest::RecordingInstrumenter& Pane()
+    {
+        m_pPane = std::make_unique<UlvoTest::RecordingInstrumenter>();
+        m_pPane->InstrumentObject(*m_pFilter);
+        return *m_pPane;
+    }
+
+    // Saves the blueprint and loads it again; finds the filter, its sources and its probes in the
+    // loaded graph and gives the sources their feeds again (a source's value is not stored).
+    void SaveLoadAndRewire(TiXmlDocument& document)
+    {
+        const std::string type = m_pFilter->GetTypeName();
+        std::vector<std::string> inputs;
+        std::vector<std::string> outputs;
+        for (const auto& entry : m_Sources)
+            inputs.push_back(entry.first);
+        for (const auto& entry : m_Probes)
+            outputs.push_back(entry.first);
+        m_pPane.reset();
+        m_pFilter.reset();
+        m_Sources.clear();
+        m_Probes.clear();
+
+        SaveAndLoad(document);
+        m_pFilter = FilterOfType(type);
+        for (const std::string& input : inputs)
+            m_Sources[input] = Neighbour(*m_pFilter, input);
+        for (const std::string& output : outputs)
+            m_Probes[output] = Neighbour(*m_pFilter, output);
+        const std::map<std::string, FeedState> feeds = m_Feeds;
+        for (const auto& entry : feeds)
+            SetFeed(entry.first, entry.second);
+    }
+
+    std::shared_ptr<Filter> m_pFilter;
+    std::map<std::string, std::shared_ptr<Filter>> m_Sources;
+    std::map<std::string, std::shared_ptr<Filter>> m_Probes;
+
+private:
+    struct FeedState
+    {
+        std::optional<Value> m_Value; // none: no data
+        bool m_bValid;
+    };
+
+    const std::shared_ptr<Filter>& SourceAt(const std::string& input) const
+    {
+        const auto it = m_Sources.find(input);
+        if (it == m_Sources.end())
+            throw std::logic_error("no source at input " + input);
+        return it->second;
+    }
+    const std::shared_ptr<Filter>& ProbeAt(const std::string& output) const
+    {
+        const auto it = m_Probes.find(output);
+        if (it == m_Probes.end())
+            throw std::logic_error("no probe at output " + output);
+        return it->second;
+    }
+
+    void SetFeed(const std::string& input, const FeedState& feed)
+    {
+        const std::shared_ptr<Filter>& source = SourceAt(input);
+        const TestKind& kind = KindOfPort(*FindPort(*source, "Out"));
+        if (feed.m_Value)
+            kind.m_Set(*source, *feed.m_Value, feed.m_bValid);
+        else
+            kind.m_SetNothing(*source);
+        m_Feeds[input] = feed;
+    }
+
+    std::map<std::string, FeedState> m_Feeds;
+    std::unique_ptr<UlvoTest::RecordingInstrumenter> m_pPane;
+};
+} // namespace MathFilterPackTest
