@@ -17,6 +17,8 @@ using Row = UlvoTest::RecordRow;
 
 // Every filter the plug-in registers, with its record.
 const std::vector<Row> FilterRows = {
+    {"OpenGL.BufferAsPoints", "FilterBufferAsPoints", "OpenGL;Buffer;Points;Debug",
+     "For visualizing the contents of a Buffer using points", "src\\FilterBufferAsPoints.cpp"},
     {"OpenGL.GammaCorrection", "FilterGammaCorrection", "OpenGL;Gamma Correction;PostProcess;", "Gamma correction",
      "src\\FilterGammaCorrection.cpp"},
     {"OpenGL.LogLuminance", "FilterLogLuminance", "OpenGL;Texture;Autoexposure;Log;",
@@ -46,6 +48,8 @@ const std::vector<Row> FilterRows = {
      "For copying the texels from one texture to another", "src\\FilterTexelCopy.cpp"},
     {"OpenGL.MeshToBuffer", "FilterMeshToBuffer", "OpenGL;Mesh;Buffer;", "For converting a GFX::Mesh to OpenGL Buffers",
      "src\\FilterMeshToBuffer.cpp"},
+    {"OpenGL.Shade.SimpleMesh", "FilterShadeSimpleMesh", "OpenGL;Mesh;Shading;",
+     "For shading a mesh (without textures)", "src\\FilterShadeSimpleMesh.cpp"},
     {"OpenGL.Texture.Flipper", "FilterTextureFlipper", "OpenGL;Texture;Flip", "For flipping between two textures",
      "src\\FilterTextureFlipper.cpp"},
     {"OpenGL.Texture.GenerateMipMap", "FilterTextureGenerateMipMap", "OpenGL;Texture;MipMap",
