@@ -2,6 +2,7 @@
 // textures like an input texture: what they make, when they make it anew, their numbered outputs
 // through count changes, blueprint files and "Reset", their panes and stored values outside them.
 #include "GLRenderDevice/BaseFilter.h"
+#include "Plugins/Divededav/GLFilterPack/src/TextureFormatNames.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 
@@ -18,35 +19,10 @@ using Ulvo::OpenGL::TextureObject2D;
 using Ulvo::OpenGL::TextureObject3D;
 using UlvoTest::RecordingInstrumenter;
 
-// The format names of the pane, in order, written out.
-const std::vector<std::string> FormatNames = {"GL_RGBA8",
-                                              "GL_RGB8",
-                                              "GL_RG8",
-                                              "GL_R8",
-                                              "GL_DEPTH_COMPONENT24",
-                                              "GL_DEPTH_COMPONENT32F",
-                                              "GL_DEPTH_COMPONENT16",
-                                              "GL_DEPTH24_STENCIL8",
-                                              "GL_DEPTH32F_STENCIL8",
-                                              "GL_R32I",
-                                              "GL_RG32I",
-                                              "GL_RGB32I",
-                                              "GL_RGBA32I",
-                                              "GL_RGBA16",
-                                              "GL_RGBA16F",
-                                              "GL_R32F",
-                                              "GL_RG32F",
-                                              "GL_RGB32F",
-                                              "GL_RGBA32F"};
-const GLenum FormatValues[] = {0x8058, 0x8051, 0x822B, 0x8229, 0x81A6, 0x8CAC, 0x81A5, 0x88F0, 0x8CAD, 0x8235,
-                               0x823B, 0x8D83, 0x8D82, 0x805B, 0x881A, 0x822E, 0x8230, 0x8815, 0x8814};
-
+// The option index of a format (the table itself is checked on its own).
 int FormatIndex(GLenum format)
 {
-    for (int i = 0; i < 19; ++i)
-        if (FormatValues[i] == format)
-            return i;
-    return -1;
+    return DivededavGLFilterPack::NameTableIndex(DivededavGLFilterPack::TextureFormatNames, format);
 }
 
 // What the driver says of a texture's level 0 and its levels.
@@ -345,7 +321,8 @@ TEST_F(TextureSourcesGLTest, PanesOfferTheCountAndOneFormatOptionPerTextureWithT
         EXPECT_EQ(1.0, count.m_dMinimum);
         EXPECT_EQ(16.0, count.m_dMaximum);
         EXPECT_EQ(1.0, count.m_dStep);
-        EXPECT_EQ(FormatNames, pane.Row("Texture 0").m_Options);
+        EXPECT_EQ(DivededavGLFilterPack::NameTableNames(DivededavGLFilterPack::TextureFormatNames),
+                  pane.Row("Texture 0").m_Options);
         EXPECT_EQ(0, pane.Row("Texture 0").m_iSelected);
 
         pane.Choose("Texture 0", 18);
