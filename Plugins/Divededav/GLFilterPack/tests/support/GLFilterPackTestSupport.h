@@ -66,6 +66,11 @@ inline void AddDeviceAndContext(Ulvo::Core& core)
 
 using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
 using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
+using FloatSource = SourceFilterT<float>;
+using IntSource = SourceFilterT<int>;
+using Vector2iSource = SourceFilterT<Ulvo::Vector2i>;
+// A GL object name such as a sampler's.
+using GLuintSource = SourceFilterT<GLuint, Ulvo::OpenGL::GLuintPort>;
 using TextureProbe2D = ProbeFilterT<Ulvo::OpenGL::TextureObject2D>;
 using IntProbe = ProbeFilterT<int>;
 using MeshSource = SourceFilterT<Ulvo::GFX::Mesh>;
@@ -75,9 +80,7 @@ using MaterialsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterial>>;
 using MatrixSource = SourceFilterT<Ulvo::Matrix44f>;
 using LightSourceSource = SourceFilterT<Ulvo::GFX::LightSource>;
 using Vector3Source = SourceFilterT<Ulvo::Vector3f>;
-using FloatSource = SourceFilterT<float>;
 using BufferSource = SourceFilterT<Ulvo::OpenGL::BufferObject>;
-using IntSource = SourceFilterT<int>;
 using Vector4Source = SourceFilterT<Ulvo::Vector4f>;
 using FloatListSource = SourceFilterT<std::vector<float>>;
 using Vector3ListSource = SourceFilterT<std::vector<Ulvo::Vector3f>>;
@@ -118,6 +121,35 @@ inline GLuint MakeTexture3D(GLenum internalFormat, int width, int height, int de
     glTexStorage3D(GL_TEXTURE_3D, 1, internalFormat, width, height, depth);
     glBindTexture(GL_TEXTURE_3D, 0);
     return texture;
+}
+
+// The names of one kind of GL object that exist in the current context (those below 4096, which
+// is far more than a test makes): taken before and after a step, they show what the step made
+// or deleted.
+inline std::set<GLuint> LiveNames(GLboolean (*isName)(GLuint))
+{
+    std::set<GLuint> names;
+    for (GLuint name = 1; name < 4096; ++name)
+        if (isName(name))
+            names.insert(name);
+    return names;
+}
+inline std::set<GLuint> LivePrograms()
+{
+    return LiveNames([](GLuint name) { return glIsProgram(name); });
+}
+inline std::set<GLuint> LiveSamplers()
+{
+    return LiveNames([](GLuint name) { return glIsSampler(name); });
+}
+// The names in after that are not in before.
+inline std::vector<GLuint> NewNames(const std::set<GLuint>& before, const std::set<GLuint>& after)
+{
+    std::vector<GLuint> added;
+    for (GLuint name : after)
+        if (!before.count(name))
+            added.push_back(name);
+    return added;
 }
 
 // The RGBA floats of a level of a 2D texture, row by row from the bottom.
@@ -252,6 +284,8 @@ protected:
         registry.RegisterFilter("Test.Source.Float", FactoryOf<FloatSource>());
         registry.RegisterFilter("Test.Source.Buffer", FactoryOf<BufferSource>());
         registry.RegisterFilter("Test.Source.Int", FactoryOf<IntSource>());
+        registry.RegisterFilter("Test.Source.Vector2i", FactoryOf<Vector2iSource>());
+        registry.RegisterFilter("Test.Source.GLuint", FactoryOf<GLuintSource>());
         registry.RegisterFilter("Test.Source.Vector4f", FactoryOf<Vector4Source>());
         registry.RegisterFilter("Test.Source.VecOfFloat", FactoryOf<FloatListSource>());
         registry.RegisterFilter("Test.Source.VecOfVec3f", FactoryOf<Vector3ListSource>());
