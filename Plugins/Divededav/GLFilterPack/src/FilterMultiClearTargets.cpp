@@ -166,11 +166,8 @@ public:
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (DynamicPortsIn.empty())
+        if (DynamicPortsIn.empty() || !RequiredInputsHaveData(*this))
             return;
-        for (const auto& target : DynamicPortsIn)
-            if (!HaveData(target))
-                return;
         Clear();
         for (std::size_t i = 0; i < DynamicPortsIn.size() && i < DynamicPortsOut.size(); ++i)
             DynamicPortsOut[i]->SetData(DynamicPortsIn[i]->GetData(), true);
