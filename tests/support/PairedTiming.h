@@ -6,6 +6,7 @@
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,15 +18,17 @@
 
 namespace UlvoTest
 {
-// Both sides in turn in every iteration, each timed on its own (each side waits for its own work
-// to be done, glFinish for GL work) and in alternating order: the counter "ratio" is the median of
-// the pairs' ratios, ours over theirs.
-inline void TimePaired(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& theirs)
+// Both sides in turn in every iteration, each timed on its own until finish returned (glFinish for
+// GL work) and in alternating order: the counter "ratio" is the median of the pairs' ratios, ours
+// over theirs.
+inline void TimePaired(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& theirs,
+                       void (*finish)())
 {
     using Clock = std::chrono::steady_clock;
-    auto time = [](const std::function<void()>& work) {
+    auto time = [finish](const std::function<void()>& work) {
         const Clock::time_point start = Clock::now();
         work();
+        finish();
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
     std::vector<double> ratios;
@@ -66,10 +69,13 @@ private:
     std::map<std::string, double> m_Ratios;
 };
 
-// benchmark::Initialize with the defaults of paired programs first, so that flags given on the
+// The start of a paired program: freed memory stays with the allocator, so that no side pays for
+// fresh pages; benchmark::Initialize with the program defaults first, so that flags given on the
 // command line win: 15 repetitions of at least 0.1 s in random order, aggregates only.
 inline void InitializeRepeated(int argc, char** argv)
 {
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     std::vector<char*> arguments(argv, argv + argc);
     static char repetitions[] = "--benchmark_repetitions=15";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";

@@ -12,7 +12,6 @@
 #include "tests/support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -198,23 +197,12 @@ void Timed(benchmark::State& state, void (Workloads::*work)())
 void Paired(benchmark::State& state, void (Workloads::*ours)(), void (Workloads::*theirs)())
 {
     UlvoTest::TimePaired(
-        state,
-        [ours] {
-            (g_pWorkloads->*ours)();
-            glFinish();
-        },
-        [theirs] {
-            (g_pWorkloads->*theirs)();
-            glFinish();
-        });
+        state, [ours] { (g_pWorkloads->*ours)(); }, [theirs] { (g_pWorkloads->*theirs)(); }, [] { glFinish(); });
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the allocator, so that no side pays for fresh pages.
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     UlvoTest::InitializeRepeated(argc, argv);
     Workloads workloads;
     g_pWorkloads = &workloads;

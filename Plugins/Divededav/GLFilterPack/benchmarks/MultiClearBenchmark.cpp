@@ -11,7 +11,6 @@
 #include "tests/support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <array>
 #include <cstdio>
@@ -138,23 +137,12 @@ void Timed(benchmark::State& state, void (Workloads::*work)())
 void Paired(benchmark::State& state)
 {
     UlvoTest::TimePaired(
-        state,
-        [] {
-            g_pWorkloads->RunGraph();
-            glFinish();
-        },
-        [] {
-            g_pWorkloads->BareClear();
-            glFinish();
-        });
+        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->BareClear(); }, [] { glFinish(); });
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the allocator, so that no side pays for fresh pages.
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     UlvoTest::InitializeRepeated(argc, argv);
     Workloads workloads;
     g_pWorkloads = &workloads;

@@ -32,20 +32,14 @@ enum class Kind
     DepthStencil
 };
 
-Kind KindOf(GLenum format)
+// What level 0 of a texture holds, as the driver tells.
+Kind KindOf(GLuint texture)
 {
-    switch (format)
-    {
-    case GL_DEPTH_COMPONENT16:
-    case GL_DEPTH_COMPONENT24:
-    case GL_DEPTH_COMPONENT32F:
-        return Kind::Depth;
-    case GL_DEPTH24_STENCIL8:
-    case GL_DEPTH32F_STENCIL8:
-        return Kind::DepthStencil;
-    default:
-        return Kind::Colour;
-    }
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_DEPTH_SIZE, &depthBits);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_STENCIL_SIZE, &stencilBits);
+    return stencilBits > 0 ? Kind::DepthStencil : depthBits > 0 ? Kind::Depth : Kind::Colour;
 }
 
 // The value a normalised format of that many bits stores for v, read back as a float: the float
@@ -79,7 +73,7 @@ GLuint FilledTexture(GLenum format, int size)
         break;
     }
     default:
-        if (KindOf(format) == Kind::Depth)
+        if (KindOf(texture) == Kind::Depth)
             glClearTexImage(texture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &FillingDepth);
         else
             glClearTexImage(texture, 0, GL_RGBA, GL_FLOAT, Filling.data());
@@ -228,7 +222,7 @@ protected:
                     else // the driver may round the last step either way
                         EXPECT_NEAR(Normalised(value, bits), read, 2.0 / std::ldexp(1.0, bits));
                 }
-                if (KindOf(targets[i].format) == Kind::DepthStencil)
+                if (KindOf(texture) == Kind::DepthStencil)
                 {
                     EXPECT_EQ(std::vector<std::uint8_t>(texels, cleared ? 0 : FillingStencil),
                               ReadStencil(texture, targets[i].size));
