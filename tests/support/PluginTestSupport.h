@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -185,6 +186,15 @@ inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name)
     throw std::logic_error("no port \"" + name + "\" on " + filter.GetTypeName());
 }
 
+// The port with the name and the direction, for filters whose input and output share a name.
+inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name, PortType direction)
+{
+    for (const auto& handle : filter.GetPortHandles())
+        if (handle->GetName() == name && handle->IsSourcePort() == (direction == Source))
+            return handle;
+    throw std::logic_error("no port \"" + name + "\" of that direction on " + filter.GetTypeName());
+}
+
 // What a port of the filter points at (an output: the value it hands on), null when nothing.
 template <typename T>
 T* DataAt(const Filter& filter, const std::string& port)
@@ -264,7 +274,11 @@ protected:
 
     void Connect(const Filter& from, const std::string& output, const Filter& to, const std::string& input)
     {
-        ASSERT_TRUE(m_pBlueprint->Connect(FindPort(from, output), FindPort(to, input))) << output << " -> " << input;
+        Connect(FindPort(from, output), FindPort(to, input));
+    }
+    void Connect(const PortHandle<Port>& output, const PortHandle<Port>& input)
+    {
+        ASSERT_TRUE(m_pBlueprint->Connect(output, input)) << output->GetName() << " -> " << input->GetName();
     }
 
     // Validates and runs the blueprint once, as the editor does.
@@ -276,11 +290,13 @@ protected:
     }
 
     // Saves the blueprint into the document, then replaces it by a new blueprint loaded from it;
-    // loading must report nothing.
-    void SaveAndLoad(TiXmlDocument& document)
+    // loading must report nothing. A test that edits the file in between passes the edit.
+    void SaveAndLoad(TiXmlDocument& document, const std::function<void(TiXmlDocument&)>& editFile = {})
     {
         Serialization::SaveInfo saveInfo;
         m_pBlueprint->Save(saveInfo, &document);
+        if (editFile)
+            editFile(document);
         m_pBlueprint.reset();
         Load(document);
         EXPECT_TRUE(m_Logger.m_Errors.empty()) << m_Logger.m_Errors.front();
@@ -325,7 +341,12 @@ protected:
     template <typename F = Filter>
     std::shared_ptr<F> Neighbour(const Filter& filter, const std::string& port) const
     {
-        const PortHandle<Port> handle = FindPort(filter, port);
+        return Neighbour<F>(FindPort(filter, port));
+    }
+    template <typename F = Filter>
+    std::shared_ptr<F> Neighbour(const PortHandle<Port>& handle) const
+    {
+        const std::string port = handle->GetName();
         const std::vector<std::shared_ptr<Edge>> edges = m_pBlueprint->GetEdgesOfPort(handle);
         if (edges.empty())
             throw std::logic_error("no edge at " + port);
