@@ -186,13 +186,14 @@ inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name)
     throw std::logic_error("no port \"" + name + "\" on " + filter.GetTypeName());
 }
 
-// The port with the name and the direction, for filters whose input and output share a name.
-inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name, PortType direction)
+// The output (source true) or the input of that name: a filter may have one of each.
+inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name, bool source)
 {
     for (const auto& handle : filter.GetPortHandles())
-        if (handle->GetName() == name && handle->IsSourcePort() == (direction == Source))
+        if (handle->GetName() == name && handle->IsSourcePort() == source)
             return handle;
-    throw std::logic_error("no port \"" + name + "\" of that direction on " + filter.GetTypeName());
+    throw std::logic_error("no " + std::string(source ? "output" : "input") + " \"" + name + "\" on " +
+                           filter.GetTypeName());
 }
 
 // What a port of the filter points at (an output: the value it hands on), null when nothing.
@@ -272,13 +273,11 @@ protected:
         return std::dynamic_pointer_cast<F>(filter);
     }
 
+    // From the output of that name to the input of that name.
     void Connect(const Filter& from, const std::string& output, const Filter& to, const std::string& input)
     {
-        Connect(FindPort(from, output), FindPort(to, input));
-    }
-    void Connect(const PortHandle<Port>& output, const PortHandle<Port>& input)
-    {
-        ASSERT_TRUE(m_pBlueprint->Connect(output, input)) << output->GetName() << " -> " << input->GetName();
+        ASSERT_TRUE(m_pBlueprint->Connect(FindPort(from, output, true), FindPort(to, input, false)))
+            << output << " -> " << input;
     }
 
     // Validates and runs the blueprint once, as the editor does.
@@ -337,28 +336,17 @@ protected:
     }
 
     // The filter at the other end of the first edge of the port (a loaded graph's sources and
-    // probes are found this way).
+    // probes are found this way); of its output (source true) or input of that name when the
+    // filter has both.
     template <typename F = Filter>
     std::shared_ptr<F> Neighbour(const Filter& filter, const std::string& port) const
     {
-        return Neighbour<F>(FindPort(filter, port));
+        return NeighbourAt<F>(FindPort(filter, port), port);
     }
     template <typename F = Filter>
-    std::shared_ptr<F> Neighbour(const PortHandle<Port>& handle) const
+    std::shared_ptr<F> Neighbour(const Filter& filter, const std::string& port, bool source) const
     {
-        const std::string port = handle->GetName();
-        const std::vector<std::shared_ptr<Edge>> edges = m_pBlueprint->GetEdgesOfPort(handle);
-        if (edges.empty())
-            throw std::logic_error("no edge at " + port);
-        const PortHandle<Port>& other =
-            edges.front()->GetSource() == handle ? edges.front()->GetDestination() : edges.front()->GetSource();
-        Blueprint::FilterMap filters;
-        Blueprint::ControlFlowFilterMap controlFlowFilters;
-        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
-        for (const auto& entry : filters)
-            if (static_cast<PortOwner*>(entry.first.get()) == other.GetOwner())
-                return std::dynamic_pointer_cast<F>(entry.first);
-        throw std::logic_error("no filter at the other end of " + port);
+        return NeighbourAt<F>(FindPort(filter, port, source), port);
     }
 
     // The "UserData" element of the saved filter of the type.
@@ -395,6 +383,23 @@ protected:
     std::shared_ptr<Blueprint> m_pBlueprint;
 
 private:
+    template <typename F>
+    std::shared_ptr<F> NeighbourAt(const PortHandle<Port>& handle, const std::string& port) const
+    {
+        const std::vector<std::shared_ptr<Edge>> edges = m_pBlueprint->GetEdgesOfPort(handle);
+        if (edges.empty())
+            throw std::logic_error("no edge at " + port);
+        const PortHandle<Port>& other =
+            edges.front()->GetSource() == handle ? edges.front()->GetDestination() : edges.front()->GetSource();
+        Blueprint::FilterMap filters;
+        Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+        for (const auto& entry : filters)
+            if (static_cast<PortOwner*>(entry.first.get()) == other.GetOwner())
+                return std::dynamic_pointer_cast<F>(entry.first);
+        throw std::logic_error("no filter at the other end of " + port);
+    }
+
     // The "Filter" element whose "Type" child or attribute names the type.
     static void FindFilterElement(const TiXmlElement* element, const std::string& type, const TiXmlElement*& found)
     {

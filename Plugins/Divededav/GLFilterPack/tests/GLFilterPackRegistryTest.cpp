@@ -17,8 +17,12 @@ using Row = UlvoTest::RecordRow;
 
 // Every filter the plug-in registers, with its record.
 const std::vector<Row> FilterRows = {
+    {"OpenGL.BufferAsPoints", "FilterBufferAsPoints", "OpenGL;Buffer;Points;Debug",
+     "For visualizing the contents of a Buffer using points", "src\\FilterBufferAsPoints.cpp"},
     {"OpenGL.MeshToBuffer", "FilterMeshToBuffer", "OpenGL;Mesh;Buffer;", "For converting a GFX::Mesh to OpenGL Buffers",
      "src\\FilterMeshToBuffer.cpp"},
+    {"OpenGL.Shade.SimpleMesh", "FilterShadeSimpleMesh", "OpenGL;Mesh;Shading;",
+     "For shading a mesh (without textures)", "src\\FilterShadeSimpleMesh.cpp"},
     {"OpenGL.Texture.Flipper", "FilterTextureFlipper", "OpenGL;Texture;Flip", "For flipping between two textures",
      "src\\FilterTextureFlipper.cpp"},
     {"OpenGL.Texture.GenerateMipMap", "FilterTextureGenerateMipMap", "OpenGL;Texture;MipMap",

@@ -34,7 +34,7 @@ protected:
     // The input port's flag cleared, as if the first run found it unflagged.
     void ClearFlagOf(const std::string& input)
     {
-        (*FindPort(*m_pFilter, input, Receiving)).Invalidate();
+        (*FindPort(*m_pFilter, input, false)).Invalidate();
     }
 
     // The matrix the filter's output points at, read without a run.
@@ -227,7 +227,7 @@ TEST_F(TransformMatrixFiltersTest, ASingularInputThrowsAndKeepsThePreviousResult
             const Value held = std::holds_alternative<Matrix44f>(previous.m_Value) ? Value(Held<Matrix44f>())
                                                                                    : Value(Held<Matrix33f>());
             EXPECT_EQ(previous.m_Value, held) << "the previous result stays";
-            EXPECT_FALSE(FindPort(*m_pFilter, OutputOf(c.filter), Source)->IsValid());
+            EXPECT_FALSE(FindPort(*m_pFilter, OutputOf(c.filter), true)->IsValid());
         }
 
         // A good input afterwards computes again.

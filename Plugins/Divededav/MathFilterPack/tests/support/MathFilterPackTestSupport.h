@@ -242,12 +242,12 @@ protected:
             if (!handle->IsSourcePort() && leftOpen.count(port) == 0)
             {
                 m_Sources[port] = Add(kind.m_sSource);
-                Connect(FindPort(*m_Sources[port], "Out"), handle);
+                Connect(*m_Sources[port], "Out", *m_pFilter, port);
             }
             else if (handle->IsSourcePort())
             {
                 m_Probes[port] = Add(kind.m_sProbe);
-                Connect(handle, FindPort(*m_Probes[port], "In"));
+                Connect(*m_pFilter, port, *m_Probes[port], "In");
             }
         }
         return m_pFilter;
@@ -300,9 +300,9 @@ protected:
         SaveAndLoad(document, editFile);
         m_pFilter = FilterOfType(type);
         for (const std::string& input : inputs)
-            m_Sources[input] = Neighbour(FindPort(*m_pFilter, input, Receiving));
+            m_Sources[input] = Neighbour(*m_pFilter, input, false);
         for (const std::string& output : outputs)
-            m_Probes[output] = Neighbour(FindPort(*m_pFilter, output, Source));
+            m_Probes[output] = Neighbour(*m_pFilter, output, true);
         const std::map<std::string, FeedState> feeds = m_Feeds;
         for (const auto& entry : feeds)
             SetFeed(entry.first, entry.second);
