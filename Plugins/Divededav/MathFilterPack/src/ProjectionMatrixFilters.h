@@ -18,18 +18,42 @@
 
 namespace MathFilterPack
 {
-// What the three projection filters share. Every input is optional and falls back to its
-// default when it carries no data (whatever its valid flag says). The matrix is computed in
+// One input of a projection: its port name, the key of its handle, and the value it stands for
+// while it carries no data.
+struct ProjectionInput
+{
+    const char* m_sPort;
+    const char* m_sKey;
+    float m_fDefault;
+};
+
+// The three projection filters. Projection lists the inputs in port order (which is also the
+// order they are read in), the order in which their keys are stored (the output's key
+// "hMatrixOut" comes last), the index of the near input, the output's name, and the matrix made
+// from the input values.
+//
+// Every input is optional and falls back to its default when it carries no data (whatever its
+// valid flag says); a near plane with a magnitude below the math epsilon would collapse the
+// frustum and means 0.1, while a negative near is used as it is. The matrix is computed in
 // Initialize, so an unconnected filter holds its default projection without ever flagging it,
 // and again in every run in which one of the filter's ports is valid; the output is flagged in
 // such a run. Inputs that describe no projection (a zero extent or depth, a non-finite element)
-// keep the previous matrix and leave the output unflagged, so dragging a value through zero in
-// the pane upstream never stops the graph.
-template <typename M>
+// keep the previous matrix and leave the output unflagged, so dragging a value through zero
+// upstream never stops the graph.
+template <typename M, typename Projection>
 class ProjectionMatrixFilterT : public Ulvo::DiveDedav::Filter
 {
 public:
     ProjectionMatrixFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+
+    void CreatePorts() override
+    {
+        using namespace Ulvo::DiveDedav;
+        for (int i = 0; i < Count; ++i)
+            AddPort(m_hInputs[i],
+                    std::make_unique<ValuePort<float>>(PortSettings(Receiving, Projection::Inputs[i].m_sPort, true)));
+        AddPort(hMatrixOut, std::make_unique<ValuePort<M>>(PortSettings(Source, Projection::Output, false)));
+    }
 
     void Initialize() override { ComputeInto(m_Matrix); }
 
@@ -39,174 +63,95 @@ public:
         hMatrixOut->SetData(&m_Matrix, computed);
     }
 
-protected:
-    static constexpr float DefaultNear = 0.01f;
-    static constexpr float DefaultFar = 1000.0f;
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
+    {
+        for (int i : Projection::KeyOrder)
+            serializer.Serialize(Projection::Inputs[i].m_sKey, m_hInputs[i]);
+        serializer.Serialize("hMatrixOut", hMatrixOut);
+    }
+
+private:
+    static constexpr int Count = sizeof(Projection::Inputs) / sizeof(Projection::Inputs[0]);
 
     // Reads every input, then writes the matrix into target; false, with target untouched,
     // when the inputs describe no projection.
-    virtual bool ComputeInto(M& target) const = 0;
-
-    void AddInput(ValueHandle<float>& handle, const std::string& name)
+    bool ComputeInto(M& target) const
     {
-        AddPort(handle, std::make_unique<ValuePort<float>>(
-                            Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Receiving, name, true)));
-    }
-    void AddOutput(const std::string& name)
-    {
-        AddPort(hMatrixOut, std::make_unique<ValuePort<M>>(
-                                  Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Source, name, false)));
-    }
-
-    // A near plane at zero would collapse the frustum: a magnitude below the math epsilon means
-    // 0.1. A negative near is used as it is.
-    static float NearOf(const ValueHandle<float>& hNear)
-    {
-        const float n = Ulvo::DiveDedav::ValueOr(hNear, DefaultNear);
-        return Ulvo::IsNearZero(n) ? 0.1f : n;
+        float values[Count];
+        for (int i = 0; i < Count; ++i)
+            values[i] = Ulvo::DiveDedav::ValueOr(m_hInputs[i], Projection::Inputs[i].m_fDefault);
+        float& n = values[Projection::NearIndex];
+        if (Ulvo::IsNearZero(n))
+            n = 0.1f;
+        return Projection::Make(values, target);
     }
 
     M m_Matrix = M::Identity();
     ValueHandle<M> hMatrixOut;
+    ValueHandle<float> m_hInputs[Count];
 };
 
-// "Field of View X" (degrees, despite its name the angle from bottom to top; default 45),
-// "Aspect Ratio" (width over height, default 4/3), "Near" (0.01), "Far" (1000; -1 puts the far
-// plane at infinity), output "Perspective Matrix (4x4)".
-template <typename M>
-class FilterMatrixPerspective : public ProjectionMatrixFilterT<M>
+// Near 0.01 and far 1000 unless connected; a far of -1 puts the far plane at infinity.
+constexpr ProjectionInput NearInput{"Near", "hNear", 0.01f};
+constexpr ProjectionInput FarInput{"Far", "hFar", 1000.0f};
+
+// The angle on "Field of View X" (degrees), despite its name, spans bottom to top; the width is
+// the height times "Aspect Ratio" (width over height).
+struct PerspectiveProjection
 {
-public:
-    using ProjectionMatrixFilterT<M>::ProjectionMatrixFilterT;
-    ~FilterMatrixPerspective() override = default;
+    static constexpr ProjectionInput Inputs[] = {
+        {"Field of View X", "hFOV", 45.0f}, {"Aspect Ratio", "hAspectRatio", 1.3333334f}, NearInput, FarInput};
+    static constexpr int KeyOrder[] = {0, 1, 2, 3};
+    static constexpr int NearIndex = 2;
+    static constexpr const char* Output = "Perspective Matrix (4x4)";
 
-    void CreatePorts() override
+    template <typename M>
+    static bool Make(const float (&v)[4], M& target)
     {
-        this->AddInput(hFOV, "Field of View X");
-        this->AddInput(hAspectRatio, "Aspect Ratio");
-        this->AddInput(hNear, "Near");
-        this->AddInput(hFar, "Far");
-        this->AddOutput("Perspective Matrix (4x4)");
+        return Ulvo::MakePerspectiveMatrix(v[0], v[1], v[2], v[3], target);
     }
-
-    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
-    {
-        serializer.Serialize("hFOV", hFOV);
-        serializer.Serialize("hAspectRatio", hAspectRatio);
-        serializer.Serialize("hNear", hNear);
-        serializer.Serialize("hFar", hFar);
-        serializer.Serialize("hMatrixOut", this->hMatrixOut);
-    }
-
-private:
-    bool ComputeInto(M& target) const override
-    {
-        using Ulvo::DiveDedav::ValueOr;
-        const float fov = ValueOr(hFOV, 45.0f);
-        const float aspect = ValueOr(hAspectRatio, 1.3333334f);
-        const float n = this->NearOf(hNear);
-        const float f = ValueOr(hFar, this->DefaultFar);
-        return Ulvo::MakePerspectiveMatrix(fov, aspect, n, f, target);
-    }
-
-    ValueHandle<float> hFOV;
-    ValueHandle<float> hAspectRatio;
-    ValueHandle<float> hNear;
-    ValueHandle<float> hFar;
 };
 
-// "Vertical Field of View" and "Horizontal Field of View" (degrees, 45 each), "Near", "Far" as
-// in the perspective above, output "Perspective Matrix (4x4)". The horizontal angle spans left
-// to right (m[0] = 1 / tan(H / 2)), the vertical one bottom to top (m[5] = 1 / tan(V / 2)).
-// The vertical port is made first, while the horizontal handle is stored first.
-template <typename M>
-class FilterMatrixPerspective2 : public ProjectionMatrixFilterT<M>
+// The horizontal angle spans left to right (m[0] = 1 / tan(H / 2)), the vertical one bottom to
+// top (m[5] = 1 / tan(V / 2)). The vertical port is made first, while the horizontal handle is
+// stored first.
+struct TwoAnglePerspectiveProjection
 {
-public:
-    using ProjectionMatrixFilterT<M>::ProjectionMatrixFilterT;
-    ~FilterMatrixPerspective2() override = default;
+    static constexpr ProjectionInput Inputs[] = {{"Vertical Field of View", "hFOV_V", 45.0f},
+                                                 {"Horizontal Field of View", "hFOV_H", 45.0f},
+                                                 NearInput,
+                                                 FarInput};
+    static constexpr int KeyOrder[] = {1, 0, 2, 3};
+    static constexpr int NearIndex = 2;
+    static constexpr const char* Output = "Perspective Matrix (4x4)";
 
-    void CreatePorts() override
+    template <typename M>
+    static bool Make(const float (&v)[4], M& target)
     {
-        this->AddInput(hFOV_V, "Vertical Field of View");
-        this->AddInput(hFOV_H, "Horizontal Field of View");
-        this->AddInput(hNear, "Near");
-        this->AddInput(hFar, "Far");
-        this->AddOutput("Perspective Matrix (4x4)");
+        const float n = v[2];
+        const float halfWidth = n * Ulvo::TangentOfHalfAngle(v[1]);
+        const float halfHeight = n * Ulvo::TangentOfHalfAngle(v[0]);
+        return Ulvo::MakeFrustumMatrix(-halfWidth, halfWidth, -halfHeight, halfHeight, n, v[3], target);
     }
-
-    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
-    {
-        serializer.Serialize("hFOV_H", hFOV_H);
-        serializer.Serialize("hFOV_V", hFOV_V);
-        serializer.Serialize("hNear", hNear);
-        serializer.Serialize("hFar", hFar);
-        serializer.Serialize("hMatrixOut", this->hMatrixOut);
-    }
-
-private:
-    bool ComputeInto(M& target) const override
-    {
-        using Ulvo::DiveDedav::ValueOr;
-        const float vertical = ValueOr(hFOV_V, 45.0f);
-        const float horizontal = ValueOr(hFOV_H, 45.0f);
-        const float n = this->NearOf(hNear);
-        const float f = ValueOr(hFar, this->DefaultFar);
-        const float halfWidth = n * Ulvo::TangentOfHalfAngle(horizontal);
-        const float halfHeight = n * Ulvo::TangentOfHalfAngle(vertical);
-        return Ulvo::MakeFrustumMatrix(-halfWidth, halfWidth, -halfHeight, halfHeight, n, f, target);
-    }
-
-    ValueHandle<float> hFOV_H;
-    ValueHandle<float> hFOV_V;
-    ValueHandle<float> hNear;
-    ValueHandle<float> hFar;
 };
 
-// "Left", "Right", "Top", "Bottom" (-1, 1, 1, -1), "Near" (0.01), "Far" (1000), output "Ortho
-// Matrix (4x4)": the box maps onto the cube from -1 to 1, near to z -1 and far to z +1.
-template <typename M>
-class FilterMatrixOrtho : public ProjectionMatrixFilterT<M>
+// The box from (left, bottom, -near) to (right, top, -far) onto the cube from -1 to 1, near to
+// depth -1 and far to +1. A far of -1 is an ordinary far plane here.
+struct OrthoProjection
 {
-public:
-    using ProjectionMatrixFilterT<M>::ProjectionMatrixFilterT;
-    ~FilterMatrixOrtho() override = default;
+    static constexpr ProjectionInput Inputs[] = {
+        {"Left", "hLeft", -1.0f}, {"Right", "hRight", 1.0f}, {"Top", "hTop", 1.0f},
+        {"Bottom", "hBottom", -1.0f}, NearInput, FarInput};
+    static constexpr int KeyOrder[] = {0, 1, 2, 3, 4, 5};
+    static constexpr int NearIndex = 4;
+    static constexpr const char* Output = "Ortho Matrix (4x4)";
 
-    void CreatePorts() override
+    template <typename M>
+    static bool Make(const float (&v)[6], M& target)
     {
-        this->AddInput(hLeft, "Left");
-        this->AddInput(hRight, "Right");
-        this->AddInput(hTop, "Top");
-        this->AddInput(hBottom, "Bottom");
-        this->AddInput(hNear, "Near");
-        this->AddInput(hFar, "Far");
-        this->AddOutput("Ortho Matrix (4x4)");
-    }
-
-    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
-    {
-        serializer.Serialize("hLeft", hLeft);
-        serializer.Serialize("hRight", hRight);
-        serializer.Serialize("hTop", hTop);
-        serializer.Serialize("hBottom", hBottom);
-        serializer.Serialize("hNear", hNear);
-        serializer.Serialize("hFar", hFar);
-        serializer.Serialize("hMatrixOut", this->hMatrixOut);
-    }
-
-private:
-    bool ComputeInto(M& target) const override
-    {
-        using Ulvo::DiveDedav::ValueOr;
-        const float l = ValueOr(hLeft, -1.0f);
-        const float r = ValueOr(hRight, 1.0f);
-        const float t = ValueOr(hTop, 1.0f);
-        const float b = ValueOr(hBottom, -1.0f);
-        const float n = this->NearOf(hNear);
-        const float f = ValueOr(hFar, this->DefaultFar);
+        const float l = v[0], r = v[1], t = v[2], b = v[3], n = v[4], f = v[5];
         if (Ulvo::IsNearZero(r - l) || Ulvo::IsNearZero(t - b) || Ulvo::IsNearZero(f - n))
             return false;
-
         M m = M::Identity();
         m[0] = 2.0f / (r - l);
         m[5] = 2.0f / (t - b);
@@ -219,13 +164,28 @@ private:
         target = m;
         return true;
     }
+};
 
-    ValueHandle<float> hLeft;
-    ValueHandle<float> hRight;
-    ValueHandle<float> hTop;
-    ValueHandle<float> hBottom;
-    ValueHandle<float> hNear;
-    ValueHandle<float> hFar;
+// Each registered name is a class of its own.
+template <typename M>
+class FilterMatrixPerspective : public ProjectionMatrixFilterT<M, PerspectiveProjection>
+{
+public:
+    using ProjectionMatrixFilterT<M, PerspectiveProjection>::ProjectionMatrixFilterT;
+};
+
+template <typename M>
+class FilterMatrixPerspective2 : public ProjectionMatrixFilterT<M, TwoAnglePerspectiveProjection>
+{
+public:
+    using ProjectionMatrixFilterT<M, TwoAnglePerspectiveProjection>::ProjectionMatrixFilterT;
+};
+
+template <typename M>
+class FilterMatrixOrtho : public ProjectionMatrixFilterT<M, OrthoProjection>
+{
+public:
+    using ProjectionMatrixFilterT<M, OrthoProjection>::ProjectionMatrixFilterT;
 };
 
 // The view matrix of a camera at "Eye" looking at "LookAt" with "Up" roughly upwards, edited in

@@ -42,49 +42,95 @@ private:
     ValueHandle<M> hOutput;
 };
 
-// Input "In" (required), output "Out": in a run whose input is valid, the inverse of the input
-// replaces the held matrix and goes out flagged. A singular input throws "Matrix is singular"
-// and an inverse that is not finite is dropped; either way the previous inverse stays and is not
-// flagged. Before the first inverse the output points at the identity.
-template <typename M>
-class FilterMatrixInvert : public Ulvo::DiveDedav::Filter
+// The inverse and the normal matrix: in a run whose required input is valid, what Result makes
+// of the input's inverse replaces the held matrix and goes out flagged. A singular input throws
+// "Matrix is singular" and a result that is not finite is dropped; either way the previous result
+// stays and is not flagged. Before the first result the output points at the identity. Result
+// names the ports and their keys and makes the result from the inverse.
+template <typename M, typename Result>
+class InverseFilterT : public Ulvo::DiveDedav::Filter
 {
 public:
-    FilterMatrixInvert(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
-    ~FilterMatrixInvert() override = default;
+    using Output = typename Result::Matrix;
+
+    InverseFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
 
     void CreatePorts() override
     {
         using namespace Ulvo::DiveDedav;
-        AddPort(In, std::make_unique<ValuePort<M>>(PortSettings(Receiving, "In", false)));
-        AddPort(Out, std::make_unique<ValuePort<M>>(PortSettings(Source, "Out", false)));
+        AddPort(m_hIn, std::make_unique<ValuePort<M>>(PortSettings(Receiving, Result::InputPort, false)));
+        AddPort(m_hOut, std::make_unique<ValuePort<Output>>(PortSettings(Source, Result::OutputPort, false)));
     }
 
     void Execute(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        if (!Ulvo::DiveDedav::HaveData(In))
+        if (!Ulvo::DiveDedav::HaveData(m_hIn))
             return;
         bool computed = false;
-        if (In->IsValid())
+        if (m_hIn->IsValid())
         {
-            const M inverse = Ulvo::InvertMatrix44(*In->GetData());
-            computed = Ulvo::IsFinite(inverse);
+            const Output result = Result::From(Ulvo::InvertMatrix44(*m_hIn->GetData()));
+            computed = Ulvo::IsFinite(result);
             if (computed)
-                m_Matrix = inverse;
+                m_Matrix = result;
         }
-        Out->SetData(&m_Matrix, computed);
+        m_hOut->SetData(&m_Matrix, computed);
     }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
-        serializer.Serialize("In", In);
-        serializer.Serialize("Out", Out);
+        serializer.Serialize(Result::InputKey, m_hIn);
+        serializer.Serialize(Result::OutputKey, m_hOut);
     }
 
 private:
-    M m_Matrix = M::Identity();
-    ValueHandle<M> In;
-    ValueHandle<M> Out;
+    Output m_Matrix = Output::Identity();
+    ValueHandle<M> m_hIn;
+    ValueHandle<Output> m_hOut;
+};
+
+// "In" and "Out", the inverse itself.
+struct InverseResult
+{
+    using Matrix = Ulvo::Matrix44f;
+    static constexpr const char* InputPort = "In";
+    static constexpr const char* OutputPort = "Out";
+    static constexpr const char* InputKey = "In";
+    static constexpr const char* OutputKey = "Out";
+    static Matrix From(const Ulvo::Matrix44f& inverse) { return inverse; }
+};
+
+// "In (4x4)" and "Out (3x3)": the transpose of the inverse's upper-left 3x3 block, which turns
+// normals along with the transform.
+struct NormalMatrixResult
+{
+    using Matrix = Ulvo::Matrix33f;
+    static constexpr const char* InputPort = "In (4x4)";
+    static constexpr const char* OutputPort = "Out (3x3)";
+    static constexpr const char* InputKey = "hInMatrix";
+    static constexpr const char* OutputKey = "hOutMatrix";
+    static Matrix From(const Ulvo::Matrix44f& inverse)
+    {
+        Matrix normal;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                normal(r, c) = inverse(c, r);
+        return normal;
+    }
+};
+
+template <typename M>
+class FilterMatrixInvert : public InverseFilterT<M, InverseResult>
+{
+public:
+    using InverseFilterT<M, InverseResult>::InverseFilterT;
+};
+
+template <typename M>
+class FilterNormalMatrix : public InverseFilterT<M, NormalMatrixResult>
+{
+public:
+    using InverseFilterT<M, NormalMatrixResult>::InverseFilterT;
 };
 
 // Translation and Scale: a vector edited in the pane becomes a 4x4 matrix, computed in the first
@@ -184,7 +230,6 @@ class FilterMatrixTranslation : public MatrixFromVectorFilterT<V, TranslationPla
 {
 public:
     using MatrixFromVectorFilterT<V, TranslationPlacement>::MatrixFromVectorFilterT;
-    ~FilterMatrixTranslation() override = default;
 };
 
 template <typename V>
@@ -192,7 +237,6 @@ class FilterMatrixScale : public MatrixFromVectorFilterT<V, ScalePlacement>
 {
 public:
     using MatrixFromVectorFilterT<V, ScalePlacement>::MatrixFromVectorFilterT;
-    ~FilterMatrixScale() override = default;
 };
 
 // Input "Scalar" (optional), output "Scale (4x4)": in a run whose input is valid, the uniform
@@ -303,55 +347,5 @@ private:
     ValueHandle<M> hMatrixOut;
     ValueHandle<float> hRotationIn;
     bool m_bRecompute = true;
-};
-
-// Input "In (4x4)" (required), output "Out (3x3)": in a run whose input is valid, the transpose of
-// the upper-left 3x3 block of the input's inverse (what turns normals along with the transform)
-// replaces the held matrix and goes out flagged. A singular input throws "Matrix is singular"
-// and a result that is not finite is dropped; either way the previous normal matrix stays,
-// unflagged.
-template <typename M>
-class FilterNormalMatrix : public Ulvo::DiveDedav::Filter
-{
-public:
-    FilterNormalMatrix(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
-    ~FilterNormalMatrix() override = default;
-
-    void CreatePorts() override
-    {
-        using namespace Ulvo::DiveDedav;
-        AddPort(hInMatrix, std::make_unique<ValuePort<M>>(PortSettings(Receiving, "In (4x4)", false)));
-        AddPort(hOutMatrix, std::make_unique<ValuePort<Ulvo::Matrix33f>>(PortSettings(Source, "Out (3x3)", false)));
-    }
-
-    void Execute(Ulvo::DiveDedav::ScopeExecuter&) override
-    {
-        if (!Ulvo::DiveDedav::HaveData(hInMatrix))
-            return;
-        bool computed = false;
-        if (hInMatrix->IsValid())
-        {
-            const M inverse = Ulvo::InvertMatrix44(*hInMatrix->GetData());
-            Ulvo::Matrix33f normal;
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    normal(r, c) = inverse(c, r);
-            computed = Ulvo::IsFinite(normal);
-            if (computed)
-                m_NormalMatrix = normal;
-        }
-        hOutMatrix->SetData(&m_NormalMatrix, computed);
-    }
-
-    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
-    {
-        serializer.Serialize("hInMatrix", hInMatrix);
-        serializer.Serialize("hOutMatrix", hOutMatrix);
-    }
-
-private:
-    Ulvo::Matrix33f m_NormalMatrix = Ulvo::Matrix33f::Identity();
-    ValueHandle<M> hInMatrix;
-    ValueHandle<Ulvo::Matrix33f> hOutMatrix;
 };
 } // namespace MathFilterPack

@@ -67,21 +67,13 @@ inline Ulvo::Matrix44f Matrix44(std::initializer_list<float> elements)
 // The identity with the translation in elements 12 to 14.
 inline Ulvo::Matrix44f Translation(float x, float y, float z)
 {
-    Ulvo::Matrix44f m = Ulvo::Matrix44f::Identity();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
+    return Matrix44({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1});
 }
 
-// The identity with the diagonal (x, y, z, 1).
+// The diagonal (x, y, z, 1).
 inline Ulvo::Matrix44f Diagonal(float x, float y, float z)
 {
-    Ulvo::Matrix44f m = Ulvo::Matrix44f::Identity();
-    m[0] = x;
-    m[5] = y;
-    m[10] = z;
-    return m;
+    return Matrix44({x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1});
 }
 
 // Connecting flags the probes' inputs, so that the first run would show every output flagged:
