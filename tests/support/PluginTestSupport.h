@@ -125,23 +125,21 @@ inline std::vector<std::string> Sorted(std::vector<std::string> names)
 }
 
 // Hands on a pointer to its value with a chosen valid flag every run; a null m_pHandOn hands on
-// no data (a producer that delivered nothing). Its value is not stored.
-template <typename T>
+// no data (a producer that delivered nothing). Its value is not stored. A port class other than
+// the simple port of T may carry it (a bare GL name's port, for instance).
+template <typename T, typename PortClass = SimplePortT<T>>
 class SourceFilterT : public Filter
 {
 public:
     SourceFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
-    void CreatePorts() override
-    {
-        AddPort(m_hOut, std::make_unique<SimplePortT<T>>(PortSettings(Source, "Out")));
-    }
+    void CreatePorts() override { AddPort(m_hOut, std::make_unique<PortClass>(PortSettings(Source, "Out"))); }
     void Serialize(Serialization::Serializer& serializer) override { serializer.Serialize("hOut", m_hOut); }
     void Execute(ScopeExecuter&) override { m_hOut->SetData(m_pHandOn, m_bValid); }
 
     T m_Value{};
     T* m_pHandOn = &m_Value;
     bool m_bValid = true;
-    PortHandle<SimplePortT<T>> m_hOut;
+    PortHandle<PortClass> m_hOut;
 };
 
 // Records, every run, what its input "In" carries.

@@ -65,6 +65,11 @@ inline void AddDeviceAndContext(Ulvo::Core& core)
 
 using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
 using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
+using FloatSource = SourceFilterT<float>;
+using IntSource = SourceFilterT<int>;
+using Vector2iSource = SourceFilterT<Ulvo::Vector2i>;
+// A GL object name such as a sampler's.
+using GLuintSource = SourceFilterT<GLuint, Ulvo::OpenGL::GLuintPort>;
 using TextureProbe2D = ProbeFilterT<Ulvo::OpenGL::TextureObject2D>;
 using IntProbe = ProbeFilterT<int>;
 using MeshSource = SourceFilterT<Ulvo::GFX::Mesh>;
@@ -74,7 +79,6 @@ using MaterialsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterial>>;
 using MatrixSource = SourceFilterT<Ulvo::Matrix44f>;
 using LightSourceSource = SourceFilterT<Ulvo::GFX::LightSource>;
 using Vector3Source = SourceFilterT<Ulvo::Vector3f>;
-using FloatSource = SourceFilterT<float>;
 using BufferSource = SourceFilterT<Ulvo::OpenGL::BufferObject>;
 
 // A texture of the size with storage of the format; level 0 filled from the RGBA floats when
@@ -100,6 +104,35 @@ inline GLuint MakeTexture3D(GLenum internalFormat, int width, int height, int de
     glTexStorage3D(GL_TEXTURE_3D, 1, internalFormat, width, height, depth);
     glBindTexture(GL_TEXTURE_3D, 0);
     return texture;
+}
+
+// The names of one kind of GL object that exist in the current context (those below 4096, which
+// is far more than a test makes): taken before and after a step, they show what the step made
+// or deleted.
+inline std::set<GLuint> LiveNames(GLboolean (*isName)(GLuint))
+{
+    std::set<GLuint> names;
+    for (GLuint name = 1; name < 4096; ++name)
+        if (isName(name))
+            names.insert(name);
+    return names;
+}
+inline std::set<GLuint> LivePrograms()
+{
+    return LiveNames([](GLuint name) { return glIsProgram(name); });
+}
+inline std::set<GLuint> LiveSamplers()
+{
+    return LiveNames([](GLuint name) { return glIsSampler(name); });
+}
+// The names in after that are not in before.
+inline std::vector<GLuint> NewNames(const std::set<GLuint>& before, const std::set<GLuint>& after)
+{
+    std::vector<GLuint> added;
+    for (GLuint name : after)
+        if (!before.count(name))
+            added.push_back(name);
+    return added;
 }
 
 // The RGBA floats of a level of a 2D texture, row by row from the bottom.
@@ -233,6 +266,9 @@ protected:
         registry.RegisterFilter("Test.Source.Vector3f", FactoryOf<Vector3Source>());
         registry.RegisterFilter("Test.Source.Float", FactoryOf<FloatSource>());
         registry.RegisterFilter("Test.Source.Buffer", FactoryOf<BufferSource>());
+        registry.RegisterFilter("Test.Source.Int", FactoryOf<IntSource>());
+        registry.RegisterFilter("Test.Source.Vector2i", FactoryOf<Vector2iSource>());
+        registry.RegisterFilter("Test.Source.GLuint", FactoryOf<GLuintSource>());
         glGetError();
     }
 
