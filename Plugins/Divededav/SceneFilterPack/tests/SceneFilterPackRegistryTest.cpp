@@ -31,6 +31,13 @@ const std::vector<RecordRow> FilterRows = {
      "For scaling a mesh to fit inside a cube of given maximal axis length", "src\\FilterMeshScaleToUnitCube"},
     {"Mesh.ApplyTransform", "FilterMeshTransform", "Mesh;Transform;", "For transforming a mesh using a matrix",
      "src\\FilterMeshTransform"},
+    {"Light.LightSource", "FilterLightSource", "Light;", "Simple Light Source", "src\\FilterLightSource"},
+    {"Light.GetMatrix", "FilterMatrixFromLight", "Light;", "For retrieving the view matrix of a light source",
+     "src\\FilterMatrixFromLight"},
+    {"Matrix.MultiView", "FilterMultiViewMatrix", "Matrix;Stereo;3D;MultiView;",
+     "For creating multiple view matrices based on 1 matrix", "src\\FilterMultiViewMatrix"},
+    {"Matrix.MultiViewProj", "FilterMultiViewProjMatrix", "Matrix;Stereo;3D;MultiView;",
+     "For creating multiple view and projection matrices based on 1 matrix", "src\\FilterMultiViewProjMatrix"},
 };
 
 // The staged plug-ins as the host's plug-in manager loads them (its init callbacks not yet

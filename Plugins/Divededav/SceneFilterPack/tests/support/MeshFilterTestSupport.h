@@ -93,11 +93,7 @@ protected:
             staged.normalsProbe = ProbeOn<NormalsProbe>(*staged.filter, OutputOf(type), "VecOfVec3f");
         else
             staged.meshProbe = ProbeOn<MeshProbe>(*staged.filter, OutputOf(type), "Mesh");
-        // A new edge makes its input read as new in the first run; forgotten, so that the filter
-        // sees only what the sources flag.
-        for (const auto& handle : staged.filter->GetPortHandles())
-            if (!handle->IsSourcePort())
-                handle->SetValid(false);
+        ForgetNewEdges(*staged.filter);
         return staged;
     }
 

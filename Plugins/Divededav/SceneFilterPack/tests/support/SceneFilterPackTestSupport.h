@@ -15,6 +15,8 @@
 #include "support/RecordingInstrumenter.h"
 #include "support/TestFiles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +38,10 @@ using NormalsProbe = ProbeFilterT<std::vector<Ulvo::Vector3f>>;
 using MeshSource = SourceFilterT<Ulvo::GFX::Mesh>;
 using FloatSource = SourceFilterT<float>;
 using MatrixSource = SourceFilterT<Ulvo::Matrix44f>;
+using MatrixProbe = ProbeFilterT<Ulvo::Matrix44f>;
+using Vector3fSource = SourceFilterT<Ulvo::Vector3f>;
+using LightValueSource = SourceFilterT<Ulvo::GFX::LightSource>;
+using LightProbe = ProbeFilterT<Ulvo::GFX::LightSource>;
 
 // The plug-in the fixtures load, as a stem under the staged plug-in directory: the staged plug-in,
 // or, in a test program built with the address and undefined-behaviour sanitizers, the plug-in
@@ -58,6 +64,20 @@ void ExpectSameVectors(const std::vector<Ulvo::VectorT<T, N>>& expected,
     for (size_t i = 0; i < expected.size(); ++i)
         for (int c = 0; c < N; ++c)
             EXPECT_FLOAT_EQ(expected[i][c], actual[i][c]) << what << " " << i << ", component " << c;
+}
+
+// The matrices agree element by element: within four units in the last place, or within the
+// tolerance times the larger of 1 and the expected magnitude when one is given (for values that
+// float arithmetic reaches only through cancellation).
+inline void ExpectSameMatrix(const Ulvo::Matrix44f& expected, const Ulvo::Matrix44f& actual,
+                             const std::string& what = "", double tolerance = 0.0)
+{
+    for (int i = 0; i < 16; ++i)
+        if (tolerance > 0.0)
+            EXPECT_NEAR(expected[i], actual[i], tolerance * std::max(1.0, std::fabs(double(expected[i]))))
+                << what << " element " << i;
+        else
+            EXPECT_FLOAT_EQ(expected[i], actual[i]) << what << " element " << i;
 }
 
 // The two meshes hold the same vertices, links, groups and faces, and the same material objects.
@@ -156,6 +176,15 @@ protected:
         Connect(filter, output, *probe, "In");
         FindPort(*probe, "In")->SetValid(false);
         return probe;
+    }
+
+    // A new edge makes its input read as new in the first run: forgotten for every input of the
+    // filter, so that it sees only what its sources flag.
+    static void ForgetNewEdges(const Filter& filter)
+    {
+        for (const auto& handle : filter.GetPortHandles())
+            if (!handle->IsSourcePort())
+                handle->SetValid(false);
     }
 
     // The probe on the filter's output in a loaded blueprint, seeing only what the filter flags.
