@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <functional>
 
 namespace
@@ -145,6 +148,38 @@ TEST_F(SerializerFixture, ReadingTextsAsTheStreamConvertsThem)
     EXPECT_EQ(17, n);
     EXPECT_EQ(0xFFFFFFFFu, m);
     EXPECT_EQ(2.5e10, x);
+}
+
+TEST_F(SerializerFixture, InfinitiesAndNaNComeBackAsWritten)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    float fPlus = inf, fMinus = -inf;
+    double dNan = nan, dMinusNan = -nan;
+    {
+        TestSerializer writer = Writer();
+        writer.Serialize("fPlus", fPlus);
+        writer.Serialize("fMinus", fMinus);
+        writer.Serialize("dNan", dNan);
+        writer.Serialize("dMinusNan", dMinusNan);
+    }
+    EXPECT_EQ("<root><fPlus value=\"inf\" /><fMinus value=\"-inf\" /><dNan value=\"nan\" />"
+              "<dMinusNan value=\"-nan\" /></root>",
+              RootText());
+
+    float rPlus = 0, rMinus = 0;
+    double rNan = 0, rMinusNan = 0;
+    TestSerializer reader = Reader();
+    reader.Serialize("fPlus", rPlus);
+    reader.Serialize("fMinus", rMinus);
+    reader.Serialize("dNan", rNan);
+    reader.Serialize("dMinusNan", rMinusNan);
+    EXPECT_EQ(inf, rPlus);
+    EXPECT_EQ(-inf, rMinus);
+    EXPECT_TRUE(std::isnan(rNan));
+    EXPECT_FALSE(std::signbit(rNan));
+    EXPECT_TRUE(std::isnan(rMinusNan));
+    EXPECT_TRUE(std::signbit(rMinusNan));
 }
 
 TEST_F(SerializerFixture, ErrorTextsOfTheNamedValueForms)
@@ -473,6 +508,38 @@ TEST_F(SerializerFixture, NonAsciiWideTextSurvivesAPrintedDocument)
     std::wstring read;
     Reader().Serialize("sFileName", read);
     EXPECT_EQ(name, read);
+}
+
+// Narrow text is written as UTF-8 whatever it holds: a byte that is no valid UTF-8 (text read
+// from a broken or hostile file) is written as the character of its value, so the printed
+// document reads back instead of ending the attribute inside a sequence.
+TEST_F(SerializerFixture, NarrowTextIsWrittenAsValidUtf8)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"valid UTF-8 stays", "caf\xC3\xA9 \xE6\x96\x87", "caf\xC3\xA9 \xE6\x96\x87"},
+        {"a lead byte at the end", "1v\x06\xEB", "1v\x06\xC3\xAB"},
+        {"a lone continuation byte", "a\x80" "b", "a\xC2\x80" "b"},
+        {"a cut sequence before a valid one", "\xE6\x96\xC3\xA9", "\xC3\xA6\xC2\x96\xC3\xA9"},
+    };
+    for (const auto& c : cases)
+    {
+        m_Document.Clear();
+        std::string value = c.text;
+        Writer().Serialize("sName", value);
+        EXPECT_EQ(c.written, Root()->FirstChildElement("sName")->Attribute("value")) << c.what;
+
+        TiXmlPrinter printer;
+        m_Document.Accept(&printer);
+        Parse(printer.Str());
+        std::string read;
+        Reader().Serialize("sName", read);
+        EXPECT_EQ(c.written, read) << c.what;
+    }
 }
 
 TEST_F(SerializerFixture, ChildElementsOnDemand)
