@@ -261,6 +261,28 @@ protected:
         return source;
     }
 
+    // A window with its own context and default handler, whose port a source feeds with the
+    // quadrant texture (made in that context).
+    struct ShownTexture
+    {
+        CountingContext* context;
+        TestWindow* window;
+        Ulvo::OpenGL::WindowHandlerDefault* handler;
+        std::shared_ptr<TextureSource> source;
+    };
+    ShownTexture ShowQuadrants(bool withSampler, const std::string& name = "Ctx")
+    {
+        ShownTexture shown;
+        shown.context = AddContext(name, true);
+        shown.window = AddWindow(name == "Ctx" ? std::wstring(L"Main") : std::wstring(name.begin(), name.end()));
+        shown.handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault",
+                                                                       shown.window, name);
+        shown.source = ConnectSource(*shown.handler, withSampler);
+        shown.context->Activate();
+        shown.source->m_Texture.m_uiID = MakeQuadrantTexture();
+        return shown;
+    }
+
     void Run()
     {
         ASSERT_TRUE(m_pBlueprint->Validate(nullptr));
@@ -342,12 +364,7 @@ TEST_F(WindowHandlerTest, WithoutTextureTheWindowIsRedAndPresentedOnlyWhenDouble
 
 TEST_F(WindowHandlerTest, ARunShowsTheTexelsInTheQuadrantsWithTheWindowSamplerOrTheDeliveredOne)
 {
-    CountingContext* context = AddContext("Ctx", true);
-    TestWindow* window = AddWindow();
-    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
-    std::shared_ptr<TextureSource> source = ConnectSource(*handler, true);
-    context->Activate();
-    source->m_Texture.m_uiID = MakeQuadrantTexture();
+    auto [context, window, handler, source] = ShowQuadrants(true);
 
     Run();
     EXPECT_EQ((std::vector<std::string>{"Refresh"}), window->m_Calls);
@@ -569,12 +586,7 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
 
 TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDangling)
 {
-    CountingContext* context = AddContext("Ctx", true);
-    TestWindow* window = AddWindow();
-    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
-    std::shared_ptr<TextureSource> source = ConnectSource(*handler, false);
-    context->Activate();
-    source->m_Texture.m_uiID = MakeQuadrantTexture();
+    auto [context, window, handler, source] = ShowQuadrants(false);
     Run();
 
     handler->Render();
@@ -637,13 +649,7 @@ TEST_F(WindowHandlerTest, AWindowShowsNoTextureOnceItsPortLostItsEdgeOrDataThoug
     {
         SCOPED_TRACE(c.what);
         const std::string name = std::string("Ctx ") + c.what;
-        CountingContext* context = AddContext(name, true);
-        TestWindow* window = AddWindow(std::wstring(name.begin(), name.end()));
-        auto* handler =
-            AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window, name);
-        std::shared_ptr<TextureSource> source = ConnectSource(*handler, false);
-        context->Activate();
-        source->m_Texture.m_uiID = MakeQuadrantTexture();
+        auto [context, window, handler, source] = ShowQuadrants(false, name);
         Run();
         handler->Render();
         ASSERT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
@@ -675,12 +681,7 @@ TEST_F(WindowHandlerTest, AWindowShowsNoTextureOnceItsPortLostItsEdgeOrDataThoug
 // The handler switches the depth test off for its draw and leaves it as it found it.
 TEST_F(WindowHandlerTest, DrawingTheTextureLeavesTheDepthTestAsItWas)
 {
-    CountingContext* context = AddContext("Ctx", true);
-    TestWindow* window = AddWindow();
-    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
-    std::shared_ptr<TextureSource> source = ConnectSource(*handler, false);
-    context->Activate();
-    source->m_Texture.m_uiID = MakeQuadrantTexture();
+    auto [context, window, handler, source] = ShowQuadrants(false);
     Run();
     for (const bool enabled : {false, true, false})
     {
