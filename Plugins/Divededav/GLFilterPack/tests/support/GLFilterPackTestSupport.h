@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -302,11 +303,11 @@ protected:
         PluginGraphTest::TearDown();
     }
 
-    // Registers the staged OBJ and TGA readers with the core's mesh and image loaders (they stay
-    // loaded until the end of the test).
-    void LoadReaderPlugins()
+    // Registers the staged reader plug-ins, by default the OBJ and TGA readers, with the core's
+    // mesh and image loaders (they stay loaded until the end of the test).
+    void LoadReaderPlugins(std::initializer_list<const char*> names = {"ObjMeshReader", "TgaImageReader"})
     {
-        for (const char* name : {"ObjMeshReader", "TgaImageReader"})
+        for (const char* name : names)
         {
             m_vReaderPlugins.push_back(std::make_unique<StagedPlugin>(name));
             m_vReaderPlugins.back()->Description()->m_InitCallback(m_Core);
