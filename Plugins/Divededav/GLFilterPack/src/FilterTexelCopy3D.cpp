@@ -14,8 +14,14 @@ struct SlicesIntoTexture3D
 
     static void Copy(GLuint program, GLuint target, int)
     {
-        const Ulvo::VectorT<int, 3> size = Ulvo::OpenGL::GetImageSize3D(target);
-        const GLenum format = Ulvo::OpenGL::GetInternalFormat3D(target);
+        // Queried without binding: the input is bound to GL_TEXTURE_3D on unit 0 already.
+        GLint size[3] = {0, 0, 0};
+        glGetTextureLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &size[0]);
+        glGetTextureLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &size[1]);
+        glGetTextureLevelParameteriv(target, 0, GL_TEXTURE_DEPTH, &size[2]);
+        GLint internalFormat = 0;
+        glGetTextureLevelParameteriv(target, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+        const GLenum format = static_cast<GLenum>(internalFormat);
         const GLenum imageFormat = Ulvo::OpenGL::IsImageFormat(format) ? format : GL_RGBA8;
         const GLuint groupsX = Ulvo::OpenGL::TileCount(static_cast<GLuint>(size[0] > 0 ? size[0] : 0));
         const GLuint groupsY = Ulvo::OpenGL::TileCount(static_cast<GLuint>(size[1] > 0 ? size[1] : 0));

@@ -122,6 +122,11 @@ TEST_F(BrokenShaderTreeChildGLTest, DISABLED_InitialisingEachOperatorThrowsTheCo
         {"OpenGL.Texture.ScalarMultiply", L"TextureScalarMultiply"},
         {"OpenGL.ResampleImage", L"ResampleImage"},
         {"OpenGL.Texture.TexelCopy", L"TexelCopy"},
+        {"OpenGL.Texture3D.MinMaxValue", L"TexelCopy"},
+        {"OpenGL.CubeMapFaceCopy", L"CubeMapFaceCopy"},
+        {"OpenGL.Texture.LayerCopy", L"LayerCopy"},
+        {"OpenGL.Texture3D.TexelCopy", L"TexelCopy3D"},
+        {"OpenGL.NormalizeColors", L"NormalizeColors"},
     };
     const std::set<GLuint> programs = LivePrograms();
     const std::set<GLuint> samplers = LiveSamplers();

@@ -36,31 +36,6 @@ std::vector<std::uint8_t> PictureTexels()
     return rgba;
 }
 
-// The faces in GL order (+X, -X, +Y, -Y, +Z, -Z): their colours and their cells (column, band)
-// in a cross four faces wide and three high, bands counted from the first row of the image:
-// -X, +Z, +X, -Z across the middle band, +Y above +Z in the first band, -Y below it in the last.
-const std::uint8_t FaceColours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255},
-                                        {255, 0, 255}};
-const int FaceCells[6][2] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
-
-// A cross of faces of face x face texels; cells outside the cross are grey.
-std::string CrossTga(int face)
-{
-    const int width = 4 * face;
-    const int height = 3 * face;
-    std::vector<std::uint8_t> rgba(size_t(width * height * 4), 128);
-    for (int f = 0; f < 6; ++f)
-        for (int y = 0; y < face; ++y)
-            for (int x = 0; x < face; ++x)
-            {
-                const size_t texel = size_t((FaceCells[f][1] * face + y) * width + FaceCells[f][0] * face + x);
-                for (int c = 0; c < 3; ++c)
-                    rgba[4 * texel + size_t(c)] = FaceColours[f][c];
-                rgba[4 * texel + 3] = 255;
-            }
-    return TgaFile(width, height, rgba);
-}
-
 // An uncompressed DDS volume of one byte per texel (the reader's R8), slices one after the
 // other, each row by row from the top as DDS stores them.
 std::string VolumeDds(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
