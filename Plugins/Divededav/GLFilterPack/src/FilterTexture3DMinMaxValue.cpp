@@ -21,7 +21,7 @@ using namespace Ulvo::DiveDedav;
 // Input "Texture" (3D, required), outputs "Min" and "Max" (four floats each, pointing at the
 // filter's two vectors). Stored: "hInTex", "hMin", "hMax" (not the device and context).
 //
-// A run whose input arrives valid and carries a texture measures it (Texture3DMeasure.h) and
+// A run whose input arrives valid and carries a texture (a name other than 0) measures it (Texture3DMeasure.h) and
 // flags both outputs valid; other runs measure nothing and leave the vectors and flags as they
 // are. Before the first measurement the minimum holds the largest float and the maximum its
 // negative. A format the measurement does not know throws and changes nothing. The program built
@@ -59,7 +59,7 @@ public:
     void ExecuteGL(ScopeExecuter&) override
     {
         const Ulvo::OpenGL::TextureObject3D* texture = hInTex->GetData();
-        const bool measure = hInTex->IsValid() && texture;
+        const bool measure = hInTex->IsValid() && texture && texture->m_uiID != 0;
         if (measure)
         {
             const ChannelRange range = MeasureTexture3D(texture->m_uiID);

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
-#include <vector>
 
 namespace DivededavGLFilterPack
 {
@@ -40,21 +40,44 @@ inline GLenum MeasuredTransferType(GLenum format)
     }
 }
 
-// Walks count texels of channels values each. A value not above the running minimum replaces it
+// Walks count texels of Channels values each. A value not above the running minimum replaces it
 // and one the running maximum is not above replaces that, so a NaN is taken and the next
 // ordinary value replaces it again.
-template <typename Value>
-void AccumulateChannelRange(const Value* values, std::size_t count, int channels, ChannelRange& range)
+template <int Channels, typename Value>
+void AccumulateChannelRange(const Value* values, std::size_t count, ChannelRange& range)
 {
-    for (std::size_t texel = 0; texel < count; ++texel, values += channels)
-        for (int k = 0; k < channels; ++k)
+    float minimum[Channels];
+    float maximum[Channels];
+    for (int k = 0; k < Channels; ++k)
+    {
+        minimum[k] = range.m_Minimum[k];
+        maximum[k] = range.m_Maximum[k];
+    }
+    for (std::size_t texel = 0; texel < count; ++texel, values += Channels)
+        for (int k = 0; k < Channels; ++k)
         {
             const float v = static_cast<float>(values[k]);
-            if (!(v > range.m_Minimum[k]))
-                range.m_Minimum[k] = v;
-            if (!(range.m_Maximum[k] > v))
-                range.m_Maximum[k] = v;
+            minimum[k] = v > minimum[k] ? minimum[k] : v;
+            maximum[k] = maximum[k] > v ? maximum[k] : v;
         }
+    for (int k = 0; k < Channels; ++k)
+    {
+        range.m_Minimum[k] = minimum[k];
+        range.m_Maximum[k] = maximum[k];
+    }
+}
+
+template <typename Value>
+void AccumulateChannelRange(const void* data, std::size_t count, int channels, ChannelRange& range)
+{
+    const Value* values = static_cast<const Value*>(data);
+    switch (channels)
+    {
+    case 1: AccumulateChannelRange<1>(values, count, range); break;
+    case 2: AccumulateChannelRange<2>(values, count, range); break;
+    case 3: AccumulateChannelRange<3>(values, count, range); break;
+    default: AccumulateChannelRange<4>(values, count, range); break;
+    }
 }
 
 // Reads level 0 of the 3D texture back (texture unit 0 made active, the texture left bound to
@@ -88,7 +111,8 @@ inline ChannelRange MeasureTexture3D(GLuint texture)
     }
 
     ChannelRange range;
-    std::vector<std::uint8_t> buffer(count * texelBytes);
+    // Not filled: the read-back writes every byte, rows being unpadded.
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[count * texelBytes]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_3D, texture);
     if (count == 0)
@@ -96,25 +120,19 @@ inline ChannelRange MeasureTexture3D(GLuint texture)
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_3D, 0, transferFormat, type, buffer.data());
+    glGetTexImage(GL_TEXTURE_3D, 0, transferFormat, type, buffer.get());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
 
-    const void* data = buffer.data();
+    const void* data = buffer.get();
     switch (type)
     {
-    case GL_BYTE: AccumulateChannelRange(static_cast<const std::int8_t*>(data), count, channels, range); break;
-    case GL_UNSIGNED_BYTE:
-        AccumulateChannelRange(static_cast<const std::uint8_t*>(data), count, channels, range);
-        break;
-    case GL_SHORT: AccumulateChannelRange(static_cast<const std::int16_t*>(data), count, channels, range); break;
-    case GL_UNSIGNED_SHORT:
-        AccumulateChannelRange(static_cast<const std::uint16_t*>(data), count, channels, range);
-        break;
-    case GL_INT: AccumulateChannelRange(static_cast<const std::int32_t*>(data), count, channels, range); break;
-    case GL_UNSIGNED_INT:
-        AccumulateChannelRange(static_cast<const std::uint32_t*>(data), count, channels, range);
-        break;
-    default: AccumulateChannelRange(static_cast<const float*>(data), count, channels, range); break;
+    case GL_BYTE: AccumulateChannelRange<std::int8_t>(data, count, channels, range); break;
+    case GL_UNSIGNED_BYTE: AccumulateChannelRange<std::uint8_t>(data, count, channels, range); break;
+    case GL_SHORT: AccumulateChannelRange<std::int16_t>(data, count, channels, range); break;
+    case GL_UNSIGNED_SHORT: AccumulateChannelRange<std::uint16_t>(data, count, channels, range); break;
+    case GL_INT: AccumulateChannelRange<std::int32_t>(data, count, channels, range); break;
+    case GL_UNSIGNED_INT: AccumulateChannelRange<std::uint32_t>(data, count, channels, range); break;
+    default: AccumulateChannelRange<float>(data, count, channels, range); break;
     }
     return range;
 }
