@@ -200,6 +200,10 @@ TEST_F(TextureFileLoadersGLTest, ATgaLoadsWithItsSizeAndTexelsAndItsMipMapsWhenA
             glGetTextureLevelParameteriv(texture, 1, GL_TEXTURE_WIDTH, &levelOneWidth);
             EXPECT_EQ(mipmaps ? 1000 : 0, maxLevel);
             EXPECT_EQ(mipmaps ? 2 : 0, levelOneWidth);
+            if (mipmaps && mutableTexture)
+            {
+                EXPECT_TRUE(SaveTexturePng(texture, "LoadedPicture", 16)) << "a picture of the loaded texture";
+            }
         }
 }
 
