@@ -6,6 +6,7 @@
 #include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/GLuintPort.h"
 #include "NameTable.h"
+#include "OwnedNames.h"
 #include "SamplerStateNames.h"
 
 #include <GL/glew.h>
@@ -73,7 +74,7 @@ public:
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        DeleteSampler();
+        DeleteSampler(m_uiSampler);
         m_bMadeOutsideRun = false;
     }
 
@@ -120,15 +121,8 @@ private:
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, MinLod);
         glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, MaxLod);
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, LODBias);
-        DeleteSampler();
+        DeleteSampler(m_uiSampler);
         m_uiSampler = sampler;
-    }
-
-    void DeleteSampler()
-    {
-        if (m_uiSampler != 0)
-            glDeleteSamplers(1, &m_uiSampler);
-        m_uiSampler = 0;
     }
 
     static constexpr GLenum DefaultWrap = GL_REPEAT;

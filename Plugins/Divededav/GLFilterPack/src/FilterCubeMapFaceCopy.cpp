@@ -10,6 +10,7 @@
 #include "GLRenderDevice/ImageBinding.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
+#include "OwnedNames.h"
 
 #include <GL/glew.h>
 
@@ -140,21 +141,15 @@ private:
 
     void DeleteFace()
     {
-        if (m_uiFace != 0)
-            glDeleteTextures(1, &m_uiFace);
-        m_uiFace = 0;
+        DeleteTexture(m_uiFace);
         m_iFace = -1;
         m_uiFaceCube = 0;
     }
 
     void DeleteObjects()
     {
-        if (m_uiProgram != 0)
-            glDeleteProgram(m_uiProgram);
-        m_uiProgram = 0;
-        if (m_uiOwnSampler != 0)
-            glDeleteSamplers(1, &m_uiOwnSampler);
-        m_uiOwnSampler = 0;
+        DeleteProgram(m_uiProgram);
+        DeleteSampler(m_uiOwnSampler);
         DeleteFace();
     }
 

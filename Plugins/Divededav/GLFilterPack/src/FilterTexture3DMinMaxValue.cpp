@@ -7,6 +7,7 @@
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
+#include "OwnedNames.h"
 #include "Texture3DMeasure.h"
 
 #include <GL/glew.h>
@@ -49,12 +50,12 @@ public:
 
     void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        DeleteProgram();
+        DeleteProgram(m_uiProgram);
         m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles(
             {{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/TexelCopy/TexelCopy.comp")}});
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { DeleteProgram(); }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { DeleteProgram(m_uiProgram); }
 
     void ExecuteGL(ScopeExecuter&) override
     {
@@ -71,13 +72,6 @@ public:
     }
 
 private:
-    void DeleteProgram()
-    {
-        if (m_uiProgram != 0)
-            glDeleteProgram(m_uiProgram);
-        m_uiProgram = 0;
-    }
-
     PortHandle<Ulvo::OpenGL::TexturePort3D> hInTex;
     PortHandle<Ulvo::Vector4fPort> hMin;
     PortHandle<Ulvo::Vector4fPort> hMax;

@@ -12,6 +12,7 @@
 #include "GLRenderDevice/ImageBinding.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
+#include "OwnedNames.h"
 
 #include <GL/glew.h>
 
@@ -105,12 +106,8 @@ public:
 private:
     void DeleteObjects()
     {
-        if (m_uiProgram != 0)
-            glDeleteProgram(m_uiProgram);
-        m_uiProgram = 0;
-        if (m_uiOwnSampler != 0)
-            glDeleteSamplers(1, &m_uiOwnSampler);
-        m_uiOwnSampler = 0;
+        DeleteProgram(m_uiProgram);
+        DeleteSampler(m_uiOwnSampler);
     }
 
     GLuint m_uiProgram = 0;
