@@ -94,7 +94,8 @@ public:
     void ByHand()
     {
         glGetTextureImage(m_Texture, 0, GL_RGBA, GL_FLOAT, GLsizei(m_Buffer.size() * sizeof(float)), m_Buffer.data());
-        Range range{{m_Buffer[0], m_Buffer[1], m_Buffer[2], m_Buffer[3]}, {m_Buffer[0], m_Buffer[1], m_Buffer[2], m_Buffer[3]}};
+        const std::array<float, 4> first = {m_Buffer[0], m_Buffer[1], m_Buffer[2], m_Buffer[3]};
+        Range range{first, first};
         for (size_t i = 0; i < m_Buffer.size(); i += 4)
             for (size_t c = 0; c < 4; ++c)
             {

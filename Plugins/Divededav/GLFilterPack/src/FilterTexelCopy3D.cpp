@@ -49,6 +49,7 @@ namespace
 const Ulvo::DiveDedav::FilterRegistrar
     s_Registrar(Ulvo::DiveDedav::FilterDesc("OpenGL.Texture3D.TexelCopy", "src\\FilterTexelCopy3D.cpp",
                                             "For copying the texels from a 3D texture to another 3D texture",
-                                            "OpenGL;Texture;Copy", Ulvo::DiveDedav::MakeFilterFactory<FilterTexelCopy3D>()));
+                                            "OpenGL;Texture;Copy",
+                                            Ulvo::DiveDedav::MakeFilterFactory<FilterTexelCopy3D>()));
 } // namespace
 } // namespace DivededavGLFilterPack

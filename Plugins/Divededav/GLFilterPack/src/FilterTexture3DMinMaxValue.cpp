@@ -22,9 +22,9 @@ using namespace Ulvo::DiveDedav;
 // Input "Texture" (3D, required), outputs "Min" and "Max" (four floats each, pointing at the
 // filter's two vectors). Stored: "hInTex", "hMin", "hMax" (not the device and context).
 //
-// A run whose input arrives valid and carries a texture (a name other than 0) measures it (Texture3DMeasure.h) and
-// flags both outputs valid; other runs measure nothing and leave the vectors and flags as they
-// are. Before the first measurement the minimum holds the largest float and the maximum its
+// A run whose input arrives valid and carries a texture (a name other than 0) measures it
+// (Texture3DMeasure.h) and flags both outputs valid; other runs measure nothing and leave the
+// vectors and flags as they are. Before the first measurement the minimum holds the largest float and the maximum its
 // negative. A format the measurement does not know throws and changes nothing. The program built
 // at initialisation from the texel-copy shader is never dispatched; it is kept so that a broken
 // shader tree shows at initialisation, as with the other compute filters.

@@ -312,8 +312,8 @@ TEST_F(TextureCopiesGLTest, TheLayerCopyCopiesTheChosenLayerLevelAndOffset)
             Connect(*offset, "Out", *copy.filter, "Offset");
         }
         Run();
-        EXPECT_EQ(ExpectedLayerCopy(c.width, c.height, wide ? std::array<int, 3>{17, 1, 1} : std::array<int, 3>{4, 4, 3},
-                                    wide ? 1 : 2, c.layer, c.level, c.offset),
+        const std::array<int, 3> sourceSize = wide ? std::array<int, 3>{17, 1, 1} : std::array<int, 3>{4, 4, 3};
+        EXPECT_EQ(ExpectedLayerCopy(c.width, c.height, sourceSize, wide ? 1 : 2, c.layer, c.level, c.offset),
                   ReadTexture2D(target));
         EXPECT_EQ(target, probe->m_vSeen.back().m_Value.m_uiID);
         EXPECT_TRUE(probe->m_vSeen.back().m_bValid);
