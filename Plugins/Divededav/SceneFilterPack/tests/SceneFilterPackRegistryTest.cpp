@@ -38,6 +38,10 @@ const std::vector<RecordRow> FilterRows = {
      "For creating multiple view matrices based on 1 matrix", "src\\FilterMultiViewMatrix"},
     {"Matrix.MultiViewProj", "FilterMultiViewProjMatrix", "Matrix;Stereo;3D;MultiView;",
      "For creating multiple view and projection matrices based on 1 matrix", "src\\FilterMultiViewProjMatrix"},
+    {"Camera.FirstPerson", "FilterFirstPersonCamera", "Window;Mouse;Camera;", "First Person Camera",
+     "src\\FilterFirstPersonCamera"},
+    {"Camera.Trackball", "FilterTrackballCamera", "Window;Mouse;Trackball;Camera;", "Trackball Camera",
+     "src\\FilterTrackballCamera"},
 };
 
 // The staged plug-ins as the host's plug-in manager loads them (its init callbacks not yet
