@@ -7,9 +7,7 @@
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
-#include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindowLink.h"
-#include "Singleton/DependentSingleton.h"
 #include "WindowOption.h"
 
 #include <memory>
@@ -31,8 +29,7 @@ public:
     CameraFilter(Ulvo::Core& core, const std::string& name)
         : Filter(core, name, name),
           m_pController(std::make_unique<Controller>(this, &m_State)),
-          m_Link(Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core), m_pController.get(),
-                 m_pController.get())
+          m_Link(ConfigurationOf(core), m_pController.get(), m_pController.get())
     {
     }
 

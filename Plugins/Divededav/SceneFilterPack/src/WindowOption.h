@@ -1,4 +1,5 @@
-// The "Window" parameter of the plug-in's window-bound filters, choosing the window a link holds.
+// What the plug-in's window-bound filters share: the configuration, the "Window" parameter
+// choosing the window a link holds, and the size a window records.
 #pragma once
 
 #include "DiveDedav/Core.h"
@@ -9,27 +10,33 @@
 #include "Engine/RenderWindowOption.h"
 #include "Singleton/DependentSingleton.h"
 
-#include <functional>
 #include <memory>
 
 namespace DivededavSceneFilterPack
 {
+// The core's device configuration, whose windows the window-bound filters follow.
+inline Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
+{
+    return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
+}
+
+// The width and height the window records for itself; (1, 1) without a window.
+inline Ulvo::VectorT<int, 2> RecordedSizeOf(const Ulvo::GFX::RenderWindow* window)
+{
+    return window ? window->GetRenderWindowDesc().Size : Ulvo::VectorT<int, 2>{{1, 1}};
+}
+
 // The choice among the configuration's windows, opening on the window the link holds, works on
-// a holder the pane owns; a pick hands the holder's window to the link, which moves the
-// listeners from the old window to the new one (an index outside the list: to none), then
-// calls onChanged when given. Throws "No RenderWindow found. Please add one and retry." before
-// adding anything when the configuration has no window.
-inline void AddWindowOption(Ulvo::Instrumenter& instrumenter, Ulvo::Core& core, Ulvo::GFX::RenderWindowLink& link,
-                            std::function<void()> onChanged = {})
+// a holder the pane owns; a pick hands the holder's window to the link, which moves its listeners
+// from the old window to the new one (an index outside the list: to none). Throws "No
+// RenderWindow found. Please add one and retry." before adding anything when the configuration
+// has no window.
+inline void AddWindowOption(Ulvo::Instrumenter& instrumenter, Ulvo::Core& core, Ulvo::GFX::RenderWindowLink& link)
 {
     auto holder = std::make_unique<Ulvo::TemporaryInstrumentDataT<Ulvo::GFX::RenderWindow*>>(link.GetWindow());
     Ulvo::GFX::RenderWindow** chosen = &holder->m_Value;
-    Ulvo::GFX::AddRenderWindowOption(instrumenter, Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core),
-                                     "Window", chosen, [&link, chosen, onChanged] {
-                                         link.SetWindow(*chosen);
-                                         if (onChanged)
-                                             onChanged();
-                                     });
+    Ulvo::GFX::AddRenderWindowOption(instrumenter, ConfigurationOf(core), "Window", chosen,
+                                     [&link, chosen] { link.SetWindow(*chosen); });
     instrumenter.m_TemporaryData.push_back(std::move(holder));
 }
 } // namespace DivededavSceneFilterPack

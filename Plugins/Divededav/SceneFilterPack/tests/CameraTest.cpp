@@ -3,10 +3,8 @@
 // quaternions and matrices worked in double, "Reset" and "Centroid", the window the camera
 // follows (chosen, loaded by name, closed, changed, the filter gone), the pane and the blueprint
 // round trip.
-#include "Engine/DeviceConfiguration.h"
 #include "Engine/KeyCodes.h"
-#include "Plugins/Divededav/SceneFilterPack/tests/support/SceneFilterPackTestSupport.h"
-#include "support/GraphicsTestDoubles.h"
+#include "Plugins/Divededav/SceneFilterPack/tests/support/WindowFilterTestSupport.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -112,27 +110,9 @@ void SetSavedComponents(TiXmlElement& userData, const char* key, std::initialize
         userData.FirstChildElement(key)->FirstChildElement(names[i++])->SetAttribute("value", std::to_string(value));
 }
 
-class Cameras : public SceneFilterPackTest
+class Cameras : public WindowFilterTest
 {
 protected:
-    Ulvo::GFX::DeviceConfiguration& Configuration()
-    {
-        return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core);
-    }
-
-    RenderWindow* AddWindow(const std::wstring& name)
-    {
-        m_Windows.push_back(std::make_unique<UlvoTest::StubWindow>(m_Log, UlvoTest::MakeDesc(name)));
-        Configuration().AddRenderWindow(m_Windows.back().get(), m_Windows.back()->GetRenderWindowDesc());
-        return m_Windows.back().get();
-    }
-
-    int IndexOf(RenderWindow* window)
-    {
-        const std::vector<RenderWindow*> windows = Configuration().GetRenderWindows();
-        return int(std::find(windows.begin(), windows.end(), window) - windows.begin());
-    }
-
     // A camera of the type following the window (through its pane), with a probe on "Matrix".
     struct Staged
     {
@@ -177,12 +157,6 @@ protected:
         return probe.m_vSeen.back();
     }
 
-    // The blueprint saved (not reloaded), to read the cameras' stored state.
-    void Save(TiXmlDocument& document)
-    {
-        Serialization::SaveInfo saveInfo;
-        m_pBlueprint->Save(saveInfo, &document);
-    }
     std::vector<float> SavedState(const std::string& type, const char* key, int count)
     {
         TiXmlDocument document;
@@ -200,10 +174,6 @@ protected:
         EXPECT_EQ(0u, Filled(window->GetMouseListeners()));
         EXPECT_EQ(0u, Filled(window->GetKeyboardListeners()));
     }
-
-    // Windows outlive the blueprint: the fixture's TearDown releases filters and configuration.
-    UlvoTest::EventLog m_Log;
-    std::vector<std::unique_ptr<UlvoTest::StubWindow>> m_Windows;
 };
 
 TEST_F(Cameras, TheMatrixIsFlaggedInTheFirstRunAndAfterEveryChangeOnly)
@@ -461,8 +431,7 @@ TEST_F(Cameras, PortsPaneAndSavedKeys)
         TiXmlDocument document;
         SaveAndLoad(document);
         EXPECT_EQ(c.keys, SavedKeys(document, c.type));
-        const TiXmlElement& userData = SavedUserData(document, c.type);
-        EXPECT_STREQ("Main", userData.FirstChildElement("WindowName")->Attribute("value"));
+        EXPECT_EQ("Main", SavedWindowName(document, c.type));
         std::unique_ptr<UlvoTest::RecordingInstrumenter> loadedPane = PaneOf(*FilterOfType(c.type));
         EXPECT_FLOAT_EQ(0.5f, loadedPane->Bound<float>("Move Step"));
         EXPECT_FLOAT_EQ(2.5f, loadedPane->Bound<float>("Mouse Sensitivity"));
@@ -548,7 +517,7 @@ TEST_F(Cameras, TheControllerIsListedOnceInTheChosenWindow)
     KeyUp(second, 'W');
     TiXmlDocument document;
     Save(document);
-    EXPECT_STREQ("", SavedUserData(document, FirstPerson).FirstChildElement("WindowName")->Attribute("value"));
+    EXPECT_EQ("", SavedWindowName(document, FirstPerson));
 }
 
 // The window closes, or the camera goes, first: either way nothing is left listed and later
