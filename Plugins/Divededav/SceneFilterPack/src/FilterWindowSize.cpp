@@ -42,23 +42,16 @@ public:
 
     void Execute(ScopeExecuter&) override
     {
-        const Ulvo::VectorT<int, 2> size = RecordedSizeOf(m_Link.GetWindow());
-        const bool bChanged = size[0] != m_iWidth || size[1] != m_iHeight;
-        if (bChanged)
-        {
-            m_iWidth = size[0];
-            m_iHeight = size[1];
-        }
-        hOutWidth->SetData(&m_iWidth, bChanged);
-        hOutHeight->SetData(&m_iHeight, bChanged);
+        const bool bChanged = m_Size.Update(m_Link.GetWindow());
+        hOutWidth->SetData(&m_Size.m_iWidth, bChanged);
+        hOutHeight->SetData(&m_Size.m_iHeight, bChanged);
     }
 
 private:
     PortHandle<Ulvo::IntPort> hOutWidth;
     PortHandle<Ulvo::IntPort> hOutHeight;
     Ulvo::GFX::RenderWindowLink m_Link;
-    int m_iWidth = 1;
-    int m_iHeight = 1;
+    RecordedWindowSize m_Size;
 };
 
 namespace

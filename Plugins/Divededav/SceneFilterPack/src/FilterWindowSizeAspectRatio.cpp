@@ -42,14 +42,11 @@ public:
 
     void Execute(ScopeExecuter&) override
     {
-        const Ulvo::VectorT<int, 2> size = RecordedSizeOf(m_Link.GetWindow());
-        const bool bChanged = size[0] != m_iWidth || size[1] != m_iHeight;
+        const bool bChanged = m_Size.Update(m_Link.GetWindow());
         if (bChanged)
-        {
-            m_fAspectRatio = size[1] != 0 ? static_cast<float>(size[0]) / static_cast<float>(size[1]) : FourToThree;
-            m_iWidth = size[0];
-            m_iHeight = size[1];
-        }
+            m_fAspectRatio = m_Size.m_iHeight != 0
+                                 ? static_cast<float>(m_Size.m_iWidth) / static_cast<float>(m_Size.m_iHeight)
+                                 : FourToThree;
         hOutAspectRatio->SetData(&m_fAspectRatio, bChanged);
     }
 
@@ -58,8 +55,7 @@ private:
 
     PortHandle<Ulvo::FloatPort> hOutAspectRatio;
     Ulvo::GFX::RenderWindowLink m_Link;
-    int m_iWidth = 1;
-    int m_iHeight = 1;
+    RecordedWindowSize m_Size;
     float m_fAspectRatio = FourToThree;
 };
 

@@ -20,11 +20,24 @@ inline Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
     return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
 }
 
-// The width and height the window records for itself; (1, 1) without a window.
-inline Ulvo::VectorT<int, 2> RecordedSizeOf(const Ulvo::GFX::RenderWindow* window)
+// The width and height a window records for itself, as a filter last read them: (1, 1) at first
+// and without a window.
+struct RecordedWindowSize
 {
-    return window ? window->GetRenderWindowDesc().Size : Ulvo::VectorT<int, 2>{{1, 1}};
-}
+    // Reads the window's size (1, 1 without one); true when it differs from the last one read.
+    bool Update(const Ulvo::GFX::RenderWindow* window)
+    {
+        const Ulvo::VectorT<int, 2> size = window ? window->GetRenderWindowDesc().Size : Ulvo::VectorT<int, 2>{{1, 1}};
+        if (size[0] == m_iWidth && size[1] == m_iHeight)
+            return false;
+        m_iWidth = size[0];
+        m_iHeight = size[1];
+        return true;
+    }
+
+    int m_iWidth = 1;
+    int m_iHeight = 1;
+};
 
 // The choice among the configuration's windows, opening on the window the link holds, works on
 // a holder the pane owns; a pick hands the holder's window to the link, which moves its listeners

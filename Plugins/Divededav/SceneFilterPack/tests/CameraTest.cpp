@@ -67,22 +67,6 @@ Matrix44f View(const Q& q, double distance, double ax, double ay, double az)
     return m;
 }
 
-Ulvo::GFX::RenderWindowMouseEvent MouseAt(int x, int y, int wheel = 0)
-{
-    Ulvo::GFX::RenderWindowMouseEvent event;
-    event.x = x;
-    event.y = y;
-    event.wheel = wheel;
-    return event;
-}
-
-Ulvo::GFX::RenderWindowKeyEvent KeyOf(int code)
-{
-    Ulvo::GFX::RenderWindowKeyEvent event;
-    event.keyCode = code;
-    return event;
-}
-
 template <typename T>
 size_t Filled(const std::vector<T*>& list)
 {
@@ -132,16 +116,16 @@ protected:
 
     static void KeyDown(RenderWindow* window, int code)
     {
-        window->FireKeyEvent(&RenderWindowKeyboardListener::OnKeyDown, KeyOf(code));
+        window->FireKeyEvent(&RenderWindowKeyboardListener::OnKeyDown, UlvoTest::KeyEventOf(code));
     }
     static void KeyUp(RenderWindow* window, int code)
     {
-        window->FireKeyEvent(&RenderWindowKeyboardListener::OnKeyUp, KeyOf(code));
+        window->FireKeyEvent(&RenderWindowKeyboardListener::OnKeyUp, UlvoTest::KeyEventOf(code));
     }
     static void Mouse(RenderWindow* window, void (RenderWindowMouseListener::*handler)(const Ulvo::GFX::RenderWindowMouseEvent&),
                       int x, int y, int wheel = 0)
     {
-        window->FireMouseEvent(handler, MouseAt(x, y, wheel));
+        window->FireMouseEvent(handler, UlvoTest::MouseEventAt(x, y, wheel));
     }
     static void Drag(RenderWindow* window, int fromX, int fromY, int toX, int toY)
     {
