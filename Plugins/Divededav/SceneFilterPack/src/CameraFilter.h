@@ -19,7 +19,8 @@ namespace DivededavSceneFilterPack
 // the output flagged valid, only in a run after the controller reported a change (the first run
 // after construction or loading always does). The controller listens to the window the link
 // holds: chosen with "Window" or found by the stored "WindowName", listed once in the window's
-// mouse and keyboard lists, and taken out of them when the window closes or the filter goes.
+// mouse and keyboard lists, and taken out of them when the window closes or the filter goes. The
+// link attaches as soon as it holds a window, so Initialize has nothing to add.
 // Derived classes add what their camera state adds to the stored values and the pane, and what
 // a run does before the matrix is made.
 template <typename Controller, typename State>
