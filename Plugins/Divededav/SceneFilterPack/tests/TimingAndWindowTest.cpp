@@ -45,16 +45,14 @@ protected:
 TEST_F(TimingAndWindows, FrameTimingOnAClockSteppedByHand)
 {
     m_Clock.m_dNow = 10.0;
-    auto fps = Add("Time.FPS");
     {
-        m_Clock.m_dNow = 10.0;
-        fps->Initialize();
+        std::shared_ptr<Filter> sample = Registry().CreateFilter("Time.FPS", 0);
         DefaultScopeExecuter executer;
-        fps->Execute(executer);
-        if (*DataAt<float>(*fps, "Delta Time") != 0.0f)
+        sample->Execute(executer);
+        if (*DataAt<float>(*sample, "Delta Time") != 0.0f)
             GTEST_SKIP() << "the plug-in keeps a clock of its own";
-        fps->Initialize();
     }
+    auto fps = Add("Time.FPS");
     auto delta = ProbeOn<FloatProbe>(*fps, "Delta Time", "Float");
     auto average = ProbeOn<FloatProbe>(*fps, "Avg Delta Time", "Float");
     auto text = ProbeOn<StringProbe>(*fps, "String", "String");
