@@ -16,6 +16,7 @@
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/tests/CanvasTestSupport.h"
+#include "Platform/Process.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
@@ -78,6 +79,13 @@ private:
     std::unique_ptr<UlvoEditor::Logger> m_pLogger;
     DivededavPanel* m_pPanel = nullptr;
 };
+
+// A file of the staged sample content.
+inline std::wstring SamplePath(const std::wstring& name)
+{
+    const std::wstring program = Ulvo::Platform::GetProgramPath();
+    return program.substr(0, program.find_last_of(L'/')) + L"/../../Content/Samples/" + name;
+}
 
 inline std::string ReadFile(const std::wstring& path)
 {
@@ -158,6 +166,21 @@ protected:
     wxPoint PositionOf(const std::shared_ptr<Filter>& filter)
     {
         return Controller().GetFilterMap().at(filter).first->GetPosition();
+    }
+
+    // What a press of the tool sends, handled at once.
+    void ProcessTool(int id)
+    {
+        wxCommandEvent event(wxEVT_TOOL, id);
+        event.SetEventObject(Panel().GetToolBar());
+        Panel().GetToolBar()->ProcessWindowEvent(event);
+    }
+    // The tool with its file dialog answered by the path (empty: cancelled); the dialogs shown.
+    std::vector<UlvoTest::ModalDialogRecorder::Shown> UseFileTool(int id, const wxString& path)
+    {
+        UlvoTest::FileDialogAnswers answers({path});
+        ProcessTool(id);
+        return answers.GetShown();
     }
 
     // Presses a tool of the pane's tool bar with the input simulator and lets the toolkit handle it.
