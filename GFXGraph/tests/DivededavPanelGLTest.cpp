@@ -2,12 +2,17 @@
 // act on the graph, driven by the input simulator and answered through the modal-dialog hook.
 #include "GFXGraph/tests/PanelTestSupport.h"
 
+#include "Editor/DropContainerDivededavFilter.h"
 #include "GFXGraph/src/BaseCommand.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dnd.h>
+#include <wx/timer.h>
 
 #include <tinyxml.h>
+
+#include <cstring>
 
 namespace
 {
@@ -265,5 +270,152 @@ TEST_F(StartupDialog, AFileThatCannotBeLoadedIsLoggedAndShownAndTheGraphStaysEmp
     EXPECT_EQ(boxes.front().message, ErrorRow(0));
     EXPECT_TRUE(Controller().GetFilterMap().empty());
     EXPECT_EQ("", Panel().GetFileName().utf8_string());
+}
+} // namespace
+
+namespace
+{
+// A window that drags a data object when the mouse is dragged over it, as the device tree
+// drags a render window's filter.
+class DragSource : public wxFrame
+{
+public:
+    DragSource() : wxFrame(nullptr, wxID_ANY, "Drag source", wxPoint(1060, 40), wxSize(160, 160))
+    {
+        m_pArea = new wxPanel(this);
+        m_pArea->Bind(wxEVT_MOTION, &DragSource::OnMotion, this);
+        m_MoveTimer.Bind(wxEVT_TIMER, &DragSource::OnMoveTimer, this);
+    }
+
+    // Presses the mouse here, drags the data to the screen point and releases it there. (The
+    // source learns the action the target offered while dragging over it, not what the drop did.)
+    void DragTo(wxDataObject& data, const wxPoint& target)
+    {
+        m_pData = &data;
+        m_Target = target;
+        m_iStep = 0;
+        m_bDone = false;
+        const wxPoint start = m_pArea->GetScreenRect().GetPosition() + wxPoint(40, 40);
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(start);
+        UlvoTest::WaitFor([&] { return wxGetMousePosition() == start; }, 1000);
+        simulator.MouseDown();
+        simulator.MouseMove(start + wxPoint(10, 10));
+        simulator.MouseMove(start + wxPoint(20, 20));
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return m_bDone; }, 10000));
+    }
+
+private:
+    void OnMotion(wxMouseEvent& event)
+    {
+        if (!event.Dragging() || !m_pData || m_bDragging)
+            return;
+        m_bDragging = true;
+        // The pointer moves on from a timer of its own while the drag runs its loop.
+        m_MoveTimer.StartOnce(50);
+        wxDropSource source(*m_pData, m_pArea);
+        source.DoDragDrop(wxDrag_CopyOnly);
+        m_bDragging = false;
+        m_pData = nullptr;
+        m_bDone = true;
+    }
+
+    void OnMoveTimer(wxTimerEvent&)
+    {
+        wxUIActionSimulator simulator;
+        switch (m_iStep++)
+        {
+        case 0: simulator.MouseMove(m_Target - wxPoint(20, 20)); break;
+        case 1: simulator.MouseMove(m_Target - wxPoint(5, 5)); break;
+        case 2: simulator.MouseMove(m_Target); break;
+        default: simulator.MouseUp(); return;
+        }
+        m_MoveTimer.StartOnce(50);
+    }
+
+    wxPanel* m_pArea;
+    wxTimer m_MoveTimer;
+    wxDataObject* m_pData = nullptr;
+    wxPoint m_Target;
+    int m_iStep = 0;
+    bool m_bDragging = false;
+    bool m_bDone = false;
+};
+
+// Data of the filter format whose token no pending drag has.
+class ForgedFilterData : public wxDataObjectSimple
+{
+public:
+    ForgedFilterData() : wxDataObjectSimple(wxDataFormat(UlvoEditor::DropContainerDivededavFilter::ms_sFormatName)) {}
+    size_t GetDataSize() const override { return 8; }
+    bool GetDataHere(void* buffer) const override
+    {
+        std::memset(buffer, 0x5A, 8);
+        return true;
+    }
+};
+
+class PaneDrop : public PaneFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pSource)
+            m_pSource->Destroy();
+        PaneFixture::TearDown();
+    }
+    // Drags the data onto the canvas point; the drop target fetched the data there, for the
+    // target starts every drop with a data object of its own.
+    void Drop(wxDataObject& data, const wxPoint& canvasPoint)
+    {
+        const wxDataObject* before = Canvas().GetDropTarget()->GetDataObject();
+        m_pSource->DragTo(data, Canvas().ClientToScreen(canvasPoint));
+        EXPECT_NE(before, Canvas().GetDropTarget()->GetDataObject());
+    }
+    DragSource* m_pSource = nullptr;
+};
+
+TEST_F(PaneDrop, ADroppedFilterJoinsAtItsWorldPointOnceAndForgedDataAddsNothing)
+{
+    CreatePanel();
+    m_pSource = new DragSource();
+    m_pSource->Show();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pSource->IsShownOnScreen(); }));
+    Style().m_fZoom = 2.0f;
+    Style().m_iOffsetX = 10;
+    Style().m_iOffsetY = 20;
+
+    // The window handler's filter, say: a filter no graph holds yet.
+    auto filter = std::make_shared<CanvasTest::PortFilter>(Core(), kFilterType, "Window: Dropped",
+                                                           std::vector<std::string>{"Texture"});
+    filter->CreatePorts();
+    {
+        UlvoEditor::DropContainerDivededavFilter data(filter);
+        Drop(data, wxPoint(110, 220));
+    }
+    ASSERT_EQ(1u, Controller().GetFilterMap().count(filter));
+    EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
+    EXPECT_TRUE(Controller().GetUndoStack().empty());
+
+    {
+        // A second drop of the same filter is refused: it stays where it is, once.
+        UlvoEditor::DropContainerDivededavFilter data(filter);
+        Drop(data, wxPoint(300, 300));
+    }
+    EXPECT_EQ(1u, Controller().GetFilterMap().size());
+    EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
+
+    UlvoTest::TakeScreenshotWhen("GraphPaneWithDroppedFilter", [&](const wxImage& screen) {
+        return screen.IsOk() && screen.GetWidth() > 100;
+    });
+
+    // Data whose token no drag has: nothing, also after the dropped filter left the graph.
+    ForgedFilterData forged;
+    Drop(forged, wxPoint(200, 120));
+    EXPECT_EQ(1u, Controller().GetFilterMap().size());
+    Controller().RemoveFilter(filter);
+    Drop(forged, wxPoint(200, 120));
+    EXPECT_TRUE(Controller().GetFilterMap().empty());
+    EXPECT_EQ(0, ErrorRows());
 }
 } // namespace
