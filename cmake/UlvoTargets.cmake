@@ -1,6 +1,8 @@
 # Helpers for the project's deliverables and their tests.
 
 set(ULVO_WITH_X ${CMAKE_SOURCE_DIR}/scripts/with-x.sh)
+# The deterministic stand-in for libFuzzer that runs a fuzz target in the tests.
+set(ULVO_FUZZ_DRIVER ${CMAKE_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
 
 # A shared library of the engine: no "lib" prefix, staged beside the program.
 function(ulvo_shared_library name)
