@@ -1,8 +1,6 @@
 # Helpers for the project's deliverables and their tests.
 
 set(ULVO_WITH_X ${CMAKE_SOURCE_DIR}/scripts/with-x.sh)
-# The deterministic stand-in for libFuzzer that runs a fuzz target in the tests.
-set(ULVO_FUZZ_DRIVER ${CMAKE_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
 
 # A shared library of the engine: no "lib" prefix, staged beside the program.
 function(ulvo_shared_library name)
@@ -68,4 +66,86 @@ function(ulvo_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_STAGE_DIR}/bin/Benchmarks)
+endfunction()
+
+# The sanitizers of the fuzz targets: every smoke test of a fuzz target, and the code it runs, is
+# built with them in the normal build, so an out-of-bounds access or undefined behaviour fails it.
+set(ULVO_SANITIZE_COMPILE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+set(ULVO_SANITIZE_LINK_FLAGS -fsanitize=address,undefined)
+set(ULVO_FUZZ_DRIVER ${CMAKE_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
+
+# <library>Sanitized: a copy of a static library built with the sanitizers (and, with ULVO_FUZZ,
+# libFuzzer's coverage instrumentation), linking the sanitized copies of the libraries it links.
+# Built only for the fuzz targets that link it.
+function(ulvo_sanitized_copy library)
+  get_target_property(sources ${library} SOURCES)
+  get_target_property(dir ${library} SOURCE_DIR)
+  set(absolute)
+  foreach(source ${sources})
+    if(IS_ABSOLUTE ${source})
+      list(APPEND absolute ${source})
+    else()
+      list(APPEND absolute ${dir}/${source})
+    endif()
+  endforeach()
+  set(copy ${library}Sanitized)
+  add_library(${copy} STATIC EXCLUDE_FROM_ALL ${absolute})
+  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+    get_target_property(value ${library} ${property})
+    if(value)
+      set_property(TARGET ${copy} PROPERTY ${property} ${value})
+    endif()
+  endforeach()
+  get_target_property(links ${library} LINK_LIBRARIES)
+  set(mapped)
+  foreach(link ${links})
+    if(TARGET ${link}Sanitized)
+      list(APPEND mapped ${link}Sanitized)
+    else()
+      list(APPEND mapped ${link})
+    endif()
+  endforeach()
+  target_link_libraries(${copy} PUBLIC ${mapped})
+  target_compile_options(${copy} PUBLIC ${ULVO_SANITIZE_COMPILE_FLAGS})
+  target_link_options(${copy} PUBLIC ${ULVO_SANITIZE_LINK_FLAGS})
+  if(ULVO_FUZZ)
+    target_compile_options(${copy} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+# A fuzz target: SOURCE defines LLVMFuzzerTestOneInput over the code of SOURCES (compiled with it)
+# and LIBS (sanitized copies). The tests run it through a small deterministic driver (test
+# <name>_Fuzz: the seeds, every truncation of them and a few thousand mutations) built with the
+# sanitizers; with ULVO_FUZZ it is also built as the libFuzzer program fuzz/<name>Fuzzer.
+#   ulvo_fuzz_target(<name> SOURCE <file> SEEDS <dirs...> [SOURCES <files...>] [LIBS <libraries...>]
+#                    [DEFINITIONS <definitions...>] [DEPENDS <targets built first...>])
+function(ulvo_fuzz_target name)
+  cmake_parse_arguments(F "" "SOURCE" "SEEDS;SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
+  set(programs ${name}FuzzSmoke)
+  add_executable(${name}FuzzSmoke ${F_SOURCE} ${F_SOURCES} ${ULVO_FUZZ_DRIVER})
+  set_target_properties(${name}FuzzSmoke PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
+  add_test(NAME ${name}_Fuzz COMMAND ${name}FuzzSmoke ${F_SEEDS} WORKING_DIRECTORY ${ULVO_TEST_BIN_DIR})
+  # A small quarantine keeps thousands of short runs fast (the default one makes every run fault
+  # in fresh pages); a use after free within a run is still caught.
+  set_tests_properties(${name}_Fuzz PROPERTIES LABELS pure
+    ENVIRONMENT "ASAN_OPTIONS=quarantine_size_mb=16;UBSAN_OPTIONS=print_stacktrace=1")
+  if(ULVO_FUZZ)
+    list(APPEND programs ${name}Fuzzer)
+    add_executable(${name}Fuzzer ${F_SOURCE} ${F_SOURCES})
+    target_compile_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name}Fuzzer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endif()
+  foreach(program ${programs})
+    target_compile_options(${program} PRIVATE ${ULVO_SANITIZE_COMPILE_FLAGS})
+    target_link_options(${program} PRIVATE ${ULVO_SANITIZE_LINK_FLAGS})
+    target_link_libraries(${program} PRIVATE ${F_LIBS})
+    target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    if(F_DEFINITIONS)
+      target_compile_definitions(${program} PRIVATE ${F_DEFINITIONS})
+    endif()
+    if(F_DEPENDS)
+      add_dependencies(${program} ${F_DEPENDS})
+    endif()
+  endforeach()
 endfunction()
