@@ -186,8 +186,17 @@ TEST_F(BlueprintFiles, AFilterWithoutLayoutGetsOneErrorRowAndItsDefaultPosition)
     BuildGraph();
     TiXmlDocument document;
     SaveGraph(document);
+    // The blueprint writes its filters in an order of its own: the one that loses its layout
+    // is told by the position it had.
     TiXmlElement* firstFilter = DiveDedavOf(document)->FirstChildElement("Filter");
-    firstFilter->RemoveChild(firstFilter->FirstChildElement("GUI"));
+    TiXmlElement* layout = firstFilter->FirstChildElement("GUI");
+    ASSERT_NE(nullptr, layout);
+    wxPoint kept(40, 60);
+    int strippedX = 0;
+    ASSERT_EQ(TIXML_SUCCESS, layout->FirstChildElement("x")->QueryIntAttribute("value", &strippedX));
+    if (strippedX == kept.x)
+        kept = wxPoint(300, 200);
+    firstFilter->RemoveChild(layout);
     const std::wstring path = WriteDocument("FilterWithoutLayout.xml", document);
 
     ProcessTool(DivededavPanel::ID_NEW);
@@ -200,7 +209,7 @@ TEST_F(BlueprintFiles, AFilterWithoutLayoutGetsOneErrorRowAndItsDefaultPosition)
     const std::vector<wxPoint> positions = Positions();
     ASSERT_EQ(2u, positions.size());
     EXPECT_EQ(wxPoint(0, 0), positions.front());
-    EXPECT_EQ(wxPoint(300, 200), positions.back());
+    EXPECT_EQ(kept, positions.back());
     EXPECT_EQ(1u, Controller().GetEdgeMap().size());
     EXPECT_EQ(0.84f, Style().m_fZoom);
     EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
