@@ -99,17 +99,20 @@ void BlueprintController::AddItemEntry(Map& map, const std::shared_ptr<Item>& it
 
 void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)
 {
+    OnBlueprintChanged();
     AddItemEntry(m_FilterMap, filter, [](FilterView& view, FilterController&) { view.CreateBoxes(); });
 }
 
 void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
 {
+    OnBlueprintChanged();
     m_FilterMap.erase(filter);
     RefreshCanvas();
 }
 
 void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFilter> filter)
 {
+    OnBlueprintChanged();
     AddItemEntry(m_ControlFlowFilterMap, filter,
                  [](ControlFlowFilterView& view, ControlFlowFilterController& controller) {
                      view.CreateBoxes();
@@ -119,12 +122,14 @@ void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFi
 
 void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlowFilter> filter)
 {
+    OnBlueprintChanged();
     m_ControlFlowFilterMap.erase(filter);
     RefreshCanvas();
 }
 
 void BlueprintController::OnEdgeAdded(std::shared_ptr<Edge> edge)
 {
+    OnBlueprintChanged();
     AddItemEntry(m_EdgeMap, edge, [](EdgeView& view, EdgeController& controller) {
         controller.Observe();
         view.Attach();
@@ -133,6 +138,7 @@ void BlueprintController::OnEdgeAdded(std::shared_ptr<Edge> edge)
 
 void BlueprintController::OnEdgeRemoved(std::shared_ptr<Edge> edge)
 {
+    OnBlueprintChanged();
     const auto entry = m_EdgeMap.find(edge);
     if (entry == m_EdgeMap.end())
         return;

@@ -155,6 +155,24 @@ public:
     // Deletes every command of the redo stack, then of the undo stack, each from the top.
     void ClearCommands();
 
+    // The continuous run. True when the blueprint is validated or its validation succeeds now.
+    // A validation that throws (a cycle) is logged once, "Exception during graph execution:\n"
+    // and the text, and is not tried again until the blueprint has changed.
+    bool ValidateForRun();
+    // Runs the validated blueprint once through a fresh executer. A run that throws sets the
+    // stop flag, is logged and is shown in a message box over the canvas.
+    void ExecuteGraph();
+    // Validates and runs once, also while stopped, without touching the stop flag; a
+    // preparation error is logged.
+    void PrepareAndRunOnce();
+    // The canvas's key table; keys it does not take are skipped.
+    void OnKeyDown(wxKeyEvent& event);
+    // The key table's operations that the filter search popup and the editor's commands fill;
+    // until then the keys are taken and nothing happens.
+    void OpenFilterWizard(const wxPoint& screen, const wxPoint& world);
+    void DeleteSelection();
+    void CreateFilterAtMouse(const std::string& name);
+
     FilterMap& GetFilterMap() { return m_FilterMap; }
     const FilterMap& GetFilterMap() const { return m_FilterMap; }
     ControlFlowFilterMap& GetControlFlowFilterMap() { return m_ControlFlowFilterMap; }
@@ -189,6 +207,8 @@ public:
 
 private:
     void RefreshCanvas();
+    // A change of the blueprint: the run validates it again.
+    void OnBlueprintChanged() { m_bValidationFailed = false; }
     // Gives the canvas the keyboard focus when it lacks it.
     void FocusCanvas();
     // Makes the item's view and item controller, links them, sets them up and enters them.
@@ -218,6 +238,8 @@ private:
     const float m_fMinZoom = 0.2f;
     bool m_bMouseCaptured = false;
     bool m_bStopExecution = false;
+    // Set when validating for the run threw; cleared by every change of the blueprint.
+    bool m_bValidationFailed = false;
     Ulvo::LoggerInterface* m_pLogger;
     Ulvo::Core* m_pCore;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::BlueprintObserver> m_BlueprintMembership;

@@ -385,9 +385,10 @@ TEST_F(PaneDrop, ADroppedFilterJoinsAtItsWorldPointOnceAndForgedDataAddsNothing)
     Style().m_iOffsetX = 10;
     Style().m_iOffsetY = 20;
 
-    // The window handler's filter, say: a filter no graph holds yet.
+    // The window handler's filter, say: a filter no graph holds yet (its input optional, so
+    // the idle run reports nothing).
     auto filter = std::make_shared<CanvasTest::PortFilter>(Core(), kFilterType, "Window: Dropped",
-                                                           std::vector<std::string>{"Texture"});
+                                                           std::vector<std::string>{"Texture?"});
     filter->CreatePorts();
     {
         UlvoEditor::DropContainerDivededavFilter data(filter);

@@ -18,11 +18,12 @@ namespace
 
 using namespace PanelTest;
 
-// A filter with one parameter; its instrumentation can be made to fail.
+// A filter with one parameter; its instrumentation can be made to fail. Its input is optional,
+// so the idle run reports nothing.
 class GainFilter : public CanvasTest::PortFilter
 {
 public:
-    GainFilter(Ulvo::Core& core, const std::string& name) : PortFilter(core, "Test.Pane.Gain", name, {"In"}, {"Out"})
+    GainFilter(Ulvo::Core& core, const std::string& name) : PortFilter(core, "Test.Pane.Gain", name, {"In?"}, {"Out"})
     {
     }
     void Instrument(Ulvo::Instrumenter& instrumenter) override
