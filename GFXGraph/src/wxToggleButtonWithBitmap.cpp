@@ -116,7 +116,8 @@ void wxToggleButtonWithBitmap::OnMouse(wxMouseEvent& event)
         return;
     if (!m_bTracking)
     {
-        if (!event.LeftDown())
+        // The toolkit reports a quick second press as a double click: a press all the same.
+        if (!event.LeftDown() && !event.LeftDClick())
             return;
         m_bValueAtPress = m_bValue;
         m_bTracking = true;

@@ -439,15 +439,7 @@ TEST_F(BlueprintConfigurationFiles, TheOptionReadsAConfigurationOnlyWhenTheFileH
 
 TEST_F(BlueprintConfigurationFiles, TheCheckerboardSampleInOneFileOpensThroughLoadAndAtStartUp)
 {
-    // The sample graph with the sample configuration beside it.
-    TiXmlDocument graph;
-    ASSERT_TRUE(graph.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardBlueprint.xml")).c_str()));
-    TiXmlDocument configuration;
-    ASSERT_TRUE(
-        configuration.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardConfiguration.xml")).c_str()));
-    graph.FirstChildElement("root")->InsertEndChild(
-        *configuration.FirstChildElement("root")->FirstChildElement("Configuration"));
-    const std::wstring path = WriteDocument("Checkerboard.xml", graph);
+    const std::wstring path = WriteCheckerboardInOneFile(m_Files);
 
     const auto expectSample = [&] {
         EXPECT_EQ(1u, Configuration().GetRenderDevices().size());

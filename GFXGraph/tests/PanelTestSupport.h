@@ -18,6 +18,7 @@
 #include "GFXGraph/tests/CanvasTestSupport.h"
 #include "Platform/Process.h"
 
+#include <tinyxml.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
@@ -91,6 +92,22 @@ inline std::string ReadFile(const std::wstring& path)
 {
     std::ifstream file(Ulvo::Platform::PathFromWide(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The sample graph with the sample device configuration beside it, in one file of the scratch
+// directory, as a user saves them with "Load/Store Cfg" on.
+inline std::wstring WriteCheckerboardInOneFile(UlvoTest::TestFiles& files)
+{
+    TiXmlDocument graph;
+    EXPECT_TRUE(graph.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardBlueprint.xml")).c_str()));
+    TiXmlDocument configuration;
+    EXPECT_TRUE(
+        configuration.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardConfiguration.xml")).c_str()));
+    graph.FirstChildElement("root")->InsertEndChild(
+        *configuration.FirstChildElement("root")->FirstChildElement("Configuration"));
+    TiXmlPrinter printer;
+    graph.Accept(&printer);
+    return files.Write("Checkerboard.xml", printer.CStr());
 }
 
 class PaneFixture : public ::testing::Test
