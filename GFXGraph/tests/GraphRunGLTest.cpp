@@ -5,12 +5,15 @@
 
 #include "DiveDedav/Blueprint.h"
 #include "Editor/src_win/RenderWindowWx.h"
+#include "GFXGraph/src/BaseCommand.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -308,6 +311,56 @@ TEST_F(GraphRun, SelectionKeysActWithCtrlAloneAndNothingActsOnADisabledCanvas)
     EXPECT_EQ(runs, first->m_iRuns);
     Controller().SetExecutionStopped(false);
     EXPECT_TRUE(UlvoTest::WaitFor([&] { return first->m_iRuns > runs + 2 && second->m_iRuns > runs + 2; }));
+    EXPECT_EQ(0, ErrorRows());
+}
+
+// Records what is done to it.
+class RecordedCommand : public BaseCommand
+{
+public:
+    explicit RecordedCommand(std::vector<std::string>& log) : m_Log(log) {}
+    void Execute() override { m_Log.push_back("execute"); }
+    void Undo() override { m_Log.push_back("undo"); }
+
+private:
+    std::vector<std::string>& m_Log;
+};
+
+struct HistoryKey
+{
+    const char* name;
+    int key;
+    int modifiers;
+    size_t undoAfter;
+    size_t redoAfter;
+    const char* logged; // what the command saw, or nothing
+};
+
+TEST_F(GraphRun, HistoryKeysUndoRedoWithCtrlAloneAndOClearsBoth)
+{
+    const HistoryKey keys[] = {
+        {"Ctrl+Shift+Z", 'Z', wxMOD_CONTROL | wxMOD_SHIFT, 2, 0, nullptr},
+        {"Ctrl+Z", 'Z', wxMOD_CONTROL, 1, 1, "undo"},
+        {"Z", 'Z', wxMOD_NONE, 1, 1, nullptr},
+        {"Ctrl+Shift+Y", 'Y', wxMOD_CONTROL | wxMOD_SHIFT, 1, 1, nullptr},
+        {"Ctrl+Y", 'Y', wxMOD_CONTROL, 2, 0, "execute"},
+        {"O", 'O', wxMOD_NONE, 0, 0, nullptr},
+    };
+    std::vector<std::string> log;
+    Controller().GetUndoStack().push_back(std::make_unique<RecordedCommand>(log));
+    Controller().GetUndoStack().push_back(std::make_unique<RecordedCommand>(log));
+    for (const HistoryKey& key : keys)
+    {
+        SCOPED_TRACE(key.name);
+        const size_t logged = log.size();
+        Type(key.key, key.modifiers);
+        EXPECT_EQ(key.undoAfter, Controller().GetUndoStack().size());
+        EXPECT_EQ(key.redoAfter, Controller().GetRedoStack().size());
+        if (key.logged)
+            EXPECT_EQ((std::vector<std::string>{key.logged}), std::vector<std::string>(log.begin() + logged, log.end()));
+        else
+            EXPECT_EQ(logged, log.size());
+    }
     EXPECT_EQ(0, ErrorRows());
 }
 
