@@ -7,6 +7,7 @@
 
 #include "DiveDedav/LoggerInterface.h"
 #include "Engine/DeviceConfiguration.h"
+#include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/DivededavPanel.h"
 
 #include <wx/filedlg.h>
@@ -25,9 +26,6 @@ struct Pane
     {
         environment.SetUp();
         frame = new wxFrame(nullptr, wxID_ANY, "Blueprint file fuzz", wxPoint(0, 0), wxSize(800, 600));
-        // The start-up dialog is cancelled.
-        UlvoTest::ModalDialogRecorder cancel(
-            [](wxDialog* dialog) { return dynamic_cast<wxFileDialog*>(dialog) ? wxID_CANCEL : wxID_OK; });
         panel = new UlvoEditor::DiveDedavEditor::DivededavPanel(frame, nullptr, UlvoTest::Editor().GetCore(), &logger);
         frame->Show();
     }
@@ -43,6 +41,10 @@ struct Pane
     }
 
     UlvoTest::WxEnvironment environment{L"../../../UlvoEngine"};
+    // Answers every dialog at once: the start-up file dialog is cancelled, the message boxes of
+    // failed loads and failed graph runs are confirmed.
+    UlvoTest::ModalDialogRecorder dialogs{
+        [](wxDialog* dialog) { return dynamic_cast<wxFileDialog*>(dialog) ? wxID_CANCEL : wxID_OK; }};
     Ulvo::LoggerInterface logger; // rows would only pile up
     UlvoTest::TestFiles files{"ulvo-blueprint-fuzz"};
     wxFrame* frame = nullptr;
@@ -63,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // Reported to the user by the tool that loads; here only a crash counts.
     }
-    // Windows of a configuration read before are deleted now, not at the end.
+    // The graph runs at the idle event, as in the editor, also after an earlier run failed;
+    // windows of a configuration read before are deleted now, not at the end.
+    pane.panel->GetController()->SetExecutionStopped(false);
     wxTheApp->ProcessIdle();
     return 0;
 }
