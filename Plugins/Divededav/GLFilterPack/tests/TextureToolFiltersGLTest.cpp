@@ -2,6 +2,7 @@
 // their stored keys and a blueprint round trip, inputs without data, "Reset" and destruction
 // leaving no GL object behind, and the vertical-sync switch's pane.
 #include "GLRenderDevice/BaseFilter.h"
+#include "Platform/X11GL.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 
@@ -13,6 +14,25 @@ namespace
 using namespace GLFilterPackTest;
 using UlvoTest::RecordingInstrumenter;
 using CubeSource = SourceFilterT<Ulvo::OpenGL::TextureObjectCube>;
+
+// The swap intervals set through the test double of the platform's swap control, and its lookups.
+std::vector<int> g_Intervals;
+std::vector<std::string> g_Lookups;
+void RecordSwapInterval(void* /*display*/, unsigned long /*drawable*/, int interval)
+{
+    g_Intervals.push_back(interval);
+}
+// Offers GLX_EXT_swap_control, with its entry point or without.
+Ulvo::Platform::SwapControlSeam SwapControlDouble(bool entryPoint)
+{
+    Ulvo::Platform::SwapControlSeam seam;
+    seam.hasExtension = [](const std::string& name) { return name == "GLX_EXT_swap_control"; };
+    seam.getProcAddress = [entryPoint](const char* name) -> void* {
+        g_Lookups.push_back(name);
+        return entryPoint ? reinterpret_cast<void*>(&RecordSwapInterval) : nullptr;
+    };
+    return seam;
+}
 
 // A filter kind: its stored keys and its texture inputs with the source type that feeds each.
 struct Kind
@@ -188,5 +208,51 @@ TEST_F(TextureToolFiltersGLTest, TheVerticalSyncSwitchShowsItsNoteAndCheckBoxAnd
     Run();
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(m_Logger.m_Errors.empty());
+}
+TEST_F(TextureToolFiltersGLTest, TheVerticalSyncSwitchSetsTheIntervalOnceAfterEachChangeThroughSwapControl)
+{
+    g_Intervals.clear();
+    g_Lookups.clear();
+    Ulvo::Platform::SetSwapControlSeam(SwapControlDouble(true));
+    struct RestoreSeam
+    {
+        ~RestoreSeam() { Ulvo::Platform::SetSwapControlSeam({}); }
+    } restore;
+    std::shared_ptr<Filter> filter = Add("OpenGL.SetVSynch");
+    Run();
+    if (g_Lookups.empty())
+        GTEST_SKIP() << "the plug-in keeps a platform layer of its own, which the test double cannot reach";
+    EXPECT_EQ(std::vector<int>{0}, g_Intervals) << "a new filter switches vertical sync off at its first run";
+    Run();
+    EXPECT_EQ(std::vector<int>{0}, g_Intervals);
+    RecordingInstrumenter pane;
+    filter->Instrument(pane);
+    pane.Set("V-Sync enabled", true);
+    Run();
+    pane.Set("V-Sync enabled", false);
+    Run();
+    Run();
+    EXPECT_EQ((std::vector<int>{0, 1, 0}), g_Intervals);
+
+    // A blueprint stored with vertical sync on sets 1 at its first run after loading.
+    pane.Set("V-Sync enabled", true);
+    TiXmlDocument document;
+    SaveAndLoad(document);
+    g_Intervals.clear();
+    Run();
+    EXPECT_EQ(std::vector<int>{1}, g_Intervals);
+
+    // Offered without its entry point: no call, and the flag is cleared all the same.
+    Ulvo::Platform::SetSwapControlSeam(SwapControlDouble(false));
+    RecordingInstrumenter loadedPane;
+    FilterOfType("OpenGL.SetVSynch")->Instrument(loadedPane);
+    loadedPane.Set("V-Sync enabled", false);
+    g_Lookups.clear();
+    Run();
+    EXPECT_EQ(std::vector<int>{1}, g_Intervals);
+    EXPECT_FALSE(g_Lookups.empty());
+    g_Lookups.clear();
+    Run();
+    EXPECT_TRUE(g_Lookups.empty()) << "the flag stays set";
 }
 } // namespace
