@@ -2,8 +2,10 @@
 // formula and the uniforms at locations 0 to 2 are in DepthReconstruction.glsl).
 // Ports declared here: "Depth Texture" (sampler2D DepthTexture, in DepthReconstruction.glsl).
 // Writes "Target Texture" through image unit 2, in the target's own format: at each texel inside
-// both the target and the depth texture, (L, L, L, L) with L from near (depth 0) to far (depth 1)
-// in view-space units; texels outside the depth texture are left as they are.
+// both the target and the depth texture, (L, |P|, (L - near) / (far - near), 1): the distance
+// along the view axis from near (depth 0) to far (depth 1) in view-space units, the distance from
+// the eye to the point, and the view-axis distance scaled to [0, 1]; texels outside the depth
+// texture are left as they are.
 #version 430 core
 #include "../ComputeTexel.glsl"
 #include "../DepthReconstruction.glsl"
@@ -15,5 +17,8 @@ void main()
     const ivec2 texel = TargetTexel();
     if (!IsInside(texel, imageSize(Target)) || !IsInside(texel, textureSize(DepthTexture, 0)))
         return;
-    imageStore(Target, texel, vec4(LinearDepth(texelFetch(DepthTexture, texel, 0).x)));
+    const vec3 position = ViewSpacePosition(texel);
+    const float distance = -position.z;
+    imageStore(Target, texel,
+               vec4(distance, length(position), (distance - NearPlane) / (FarPlane - NearPlane), 1.0));
 }

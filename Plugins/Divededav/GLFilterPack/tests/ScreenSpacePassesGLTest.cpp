@@ -1,8 +1,11 @@
 // What the six screen-space passes share, on the real driver: a blueprint save, load and run with
-// the keys each stores; what a run does while an input carries nothing; and the GL objects each
-// makes, gone after "Reset" and after the filter's end.
+// the keys each stores; what a run does while an input carries nothing; the GL objects each
+// makes, gone after "Reset" and after the filter's end; and what the two drawing passes leave
+// when their target cannot be rendered to.
 #include "Plugins/Divededav/GLFilterPack/tests/support/ScreenSpacePassTestSupport.h"
+#include "support/ErrorText.h"
 
+#include <array>
 #include <functional>
 #include <set>
 
@@ -108,5 +111,55 @@ TEST_F(ScreenSpacePassesGLTest, ResetAndTheFiltersEndLeaveNoneOfItsGLObjects)
         m_pBlueprint = NewBlueprint();
         EXPECT_EQ(before, living());
     }
+}
+TEST_F(ScreenSpacePassesGLTest, ADrawingPassWhoseTargetCannotBeRenderedToThrowsAndLeavesTheStateAsItWas)
+{
+    struct State
+    {
+        GLint frameBuffer;
+        GLboolean depthTest;
+        GLboolean depthMask;
+        std::array<GLint, 4> viewport;
+        bool operator==(const State& other) const
+        {
+            return frameBuffer == other.frameBuffer && depthTest == other.depthTest && depthMask == other.depthMask &&
+                   viewport == other.viewport;
+        }
+    };
+    auto now = []
+    {
+        State state{};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &state.frameBuffer);
+        state.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &state.depthMask);
+        glGetIntegerv(GL_VIEWPORT, state.viewport.data());
+        return state;
+    };
+    for (const char* type : {"OpenGL.Texture.DepthToNormal", "OpenGL.FXAA"})
+        for (const bool depthOn : {false, true})
+        {
+            SCOPED_TRACE(std::string(type) + (depthOn ? ", depth test and writes on" : ", depth test and writes off"));
+            m_pBlueprint = NewBlueprint();
+            const PassCase c = PassCaseOf(type);
+            const PassGraph graph = Build(c);
+            Feed(graph, c);
+            // A depth format on a colour attachment leaves the framebuffer incomplete.
+            graph.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, 16, 16));
+            depthOn ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+            glDepthMask(depthOn ? GL_TRUE : GL_FALSE);
+            glViewport(1, 2, 3, 4);
+            const State before = now();
+
+            EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )",
+                      UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
+            const State after = now();
+            EXPECT_TRUE(before == after) << "framebuffer " << after.frameBuffer << ", depth test "
+                                         << int(after.depthTest) << ", depth mask " << int(after.depthMask)
+                                         << ", viewport " << after.viewport[0] << " " << after.viewport[1] << " "
+                                         << after.viewport[2] << " " << after.viewport[3];
+            EXPECT_EQ(nullptr, graph.probe->m_vSeen.empty() ? nullptr : graph.probe->m_vSeen.back().m_pData);
+        }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }
 } // namespace
