@@ -6,8 +6,10 @@
 //
 // Uniform: location 0  vec2  RcpFrame = (1 / input width, 1 / input height).
 //
-// Every sample is taken at level 0 (the offsets below change from one fragment to the next, so
-// implicit derivatives would mean nothing). With uv = gl_FragCoord.xy * RcpFrame (the texel's
+// Every sample is filtered here, bilinearly from the four nearest texels and repeating at the
+// edges like the filter's sampler: a driver's anisotropic filter widens the footprint of a sample
+// (Mesa's llvmpipe does so even for explicit gradients and levels), which would blur texels away
+// from any edge and make the result depend on the driver. With uv = gl_FragCoord.xy * RcpFrame (the texel's
 // centre), C(o) = the input sampled at uv + o * RcpFrame and luma(c) = dot(c.rgb, (0.299, 0.587, 0.114)):
 //   M = C(0, 0); NW = luma C(-1, 1), NE = luma C(1, 1), SW = luma C(-1, -1), SE = luma C(1, -1)
 //   lo, hi = the least and greatest of luma M, NW, NE, SW, SE
@@ -31,9 +33,27 @@ float Luma(vec3 colour)
     return dot(colour, vec3(0.299, 0.587, 0.114));
 }
 
+// The texel of level 0 at c, repeating at the edges (GLSL leaves % of negative numbers undefined).
+vec4 TexelAt(ivec2 c, ivec2 size)
+{
+    return texelFetch(InputTexture, c - size * ivec2(floor(vec2(c) / vec2(size))), 0);
+}
+
+// The input at uv, filtered bilinearly from level 0 and repeating at the edges.
+vec4 Sample(vec2 uv)
+{
+    const ivec2 size = textureSize(InputTexture, 0);
+    const vec2 position = uv * vec2(size) - 0.5;
+    const vec2 corner = floor(position);
+    const vec2 f = position - corner;
+    const ivec2 c = ivec2(corner);
+    return mix(mix(TexelAt(c, size), TexelAt(c + ivec2(1, 0), size), f.x),
+               mix(TexelAt(c + ivec2(0, 1), size), TexelAt(c + ivec2(1, 1), size), f.x), f.y);
+}
+
 vec4 At(vec2 uv, vec2 texels)
 {
-    return textureLod(InputTexture, uv + texels * RcpFrame, 0.0);
+    return Sample(uv + texels * RcpFrame);
 }
 
 void main()
@@ -56,9 +76,8 @@ void main()
     const vec2 d = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNE + lumaSE) - (lumaNW + lumaSW));
     const float r = max((lumaNW + lumaNE + lumaSW + lumaSE) / 32.0, 1.0 / 128.0);
     const vec2 s = clamp(d / (min(abs(d.x), abs(d.y)) + r), vec2(-8.0), vec2(8.0)) * RcpFrame;
-    const vec3 a = 0.5 * (textureLod(InputTexture, uv - s / 6.0, 0.0).rgb + textureLod(InputTexture, uv + s / 6.0, 0.0).rgb);
-    const vec3 b = 0.5 * a + 0.25 * (textureLod(InputTexture, uv - s / 2.0, 0.0).rgb +
-                                     textureLod(InputTexture, uv + s / 2.0, 0.0).rgb);
+    const vec3 a = 0.5 * (Sample(uv - s / 6.0).rgb + Sample(uv + s / 6.0).rgb);
+    const vec3 b = 0.5 * a + 0.25 * (Sample(uv - s / 2.0).rgb + Sample(uv + s / 2.0).rgb);
     const float lumaB = Luma(b);
     Result = vec4(lumaB < lo || lumaB > hi ? a : b, centre.a);
 }
