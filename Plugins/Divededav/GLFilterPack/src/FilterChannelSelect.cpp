@@ -32,6 +32,11 @@ public:
 protected:
     std::string GenerateShaderSource() const override { return ChannelSelectShaderSource(m_bKeepChannel); }
 
+    // The binding the generated source gives its image. Without a kept channel the source reads no
+    // "Color In", no sampler is hooked, and the first unit after the hooked samplers would be 0:
+    // the run would write into whatever image an earlier filter left on unit 1.
+    GLuint TargetImageUnit(int) const override { return 1u; }
+
     void SerializeFurtherState(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
         static const char* const Keys[] = {"bKeepChannel_0", "bKeepChannel_1", "bKeepChannel_2", "bKeepChannel_3"};

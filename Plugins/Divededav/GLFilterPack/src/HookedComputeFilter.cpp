@@ -34,6 +34,11 @@ void HookedComputeFilter::Serialize(Serialization::Serializer& serializer)
     SerializeFurtherState(serializer);
 }
 
+GLuint HookedComputeFilter::TargetImageUnit(int samplerUnits) const
+{
+    return m_Layout.m_bImageAfterSamplers ? static_cast<GLuint>(samplerUnits) : 2u;
+}
+
 void HookedComputeFilter::SerializeShaderPorts(Serialization::Serializer& serializer)
 {
     m_ShaderHelper.Serialize(serializer);
@@ -88,7 +93,7 @@ void HookedComputeFilter::ExecuteGL(ScopeExecuter&)
     // would override the operand's own parameters and could even make it incomplete.
     if (samplerUnits > 0)
         glBindSamplers(0, samplerUnits, nullptr);
-    const GLuint imageUnit = m_Layout.m_bImageAfterSamplers ? static_cast<GLuint>(samplerUnits) : 2u;
+    const GLuint imageUnit = TargetImageUnit(samplerUnits);
     if (m_Layout.m_bActivateImageUnit)
         glActiveTexture(GL_TEXTURE0 + imageUnit);
     Ulvo::OpenGL::BindTargetImage(imageUnit, target->m_uiID);

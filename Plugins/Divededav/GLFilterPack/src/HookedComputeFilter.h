@@ -74,6 +74,8 @@ protected:
     // output; their handles and the filter's own values are stored after the other handles.
     virtual void CreateFurtherInputs() {}
     virtual void SerializeFurtherState(Ulvo::DiveDedav::Serialization::Serializer&) {}
+    // The image unit of the target, given the number of texture units the hooked samplers took.
+    virtual GLuint TargetImageUnit(int samplerUnits) const;
     // Uniforms of a derived filter, set before the program is put in use in a run whose inputs all
     // carry data; false makes the run do no work and flag nothing valid.
     virtual bool SetFurtherUniforms(GLuint /*program*/) { return true; }
