@@ -89,6 +89,10 @@ const std::vector<Row> FilterRows = {
      "Selectively copy only data from specific channel", "src\\FilterChannelSelect.cpp"},
     {"OpenGL.Texture.CombineToAutostereoscopic", "FilterCombineToAutostereoscopic", "OpenGL;Texture;Stereo;",
      "For combining 5 images to a tridelity autostereoscopic image", "src\\FilterCombineToAutostereoscopic.cpp"},
+    {"OpenGL.Render.Deferred", "FilterDeferredRenderer", "OpenGL;Mesh;Deferred;", "Deferred Rendering of a mesh",
+     "src\\FilterDeferredRenderer.cpp"},
+    {"OpenGL.Render.DeferredChromo", "FilterDeferredChromoRenderer", "OpenGL;Mesh;DeferredChromo;",
+     "Deferred Chromo Rendering of a mesh", "src\\FilterDeferredChromoRenderer.cpp"},
 };
 
 // Every control-flow filter it registers by name: {id, class}.
