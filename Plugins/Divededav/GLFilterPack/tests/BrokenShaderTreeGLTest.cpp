@@ -123,6 +123,8 @@ TEST_F(BrokenShaderTreeChildGLTest, DISABLED_InitialisingEachFilterThrowsTheComp
         {"OpenGL.Texture.DepthToNormal", L"DepthToNormal/DepthToNormal.vert"},
         {"OpenGL.FXAA", L"FXAA/TinyFxaa.vert"},
         {"OpenGL.Texture.CombineToAutostereoscopic", L"CombineToAutostereoscopic/CombineToAutostereoscopic.comp"},
+        {"OpenGL.Render.Deferred", L"DeferredRenderer/DeferredRenderer.vert"},
+        {"OpenGL.Render.DeferredChromo", L"DeferredChromoRenderer/DeferredChromoRenderer.vert"},
     };
     const std::set<GLuint> programs = LivePrograms();
     const std::set<GLuint> samplers = LiveSamplers();

@@ -349,11 +349,11 @@ TEST_F(DeferredRendererGLTest, ATexturedQuadFillsTheGeometryBufferAsTheCpuComput
     glDepthFunc(static_cast<GLenum>(previousDepthFunction));
 }
 
-TEST_F(DeferredRendererGLTest, EveryBrokenBufferHasItsMessageAndTheRunLeavesNothingBound)
+TEST_F(DeferredRendererGLTest, EveryBrokenBufferOrTargetHasItsMessageAndTheRunLeavesNothingBoundOrAttached)
 {
     const struct
     {
-        size_t buffer; // Positions, Normals, TexCoords, IndexBuffer
+        size_t buffer; // Positions, Normals, TexCoords, IndexBuffer; 4: the depth target
         bool empty;    // a buffer without data, else the name 0
         const char* message;
     } cases[] = {
@@ -365,6 +365,7 @@ TEST_F(DeferredRendererGLTest, EveryBrokenBufferHasItsMessageAndTheRunLeavesNoth
         {2, true, "TexCoord Buffer is empty"},
         {3, false, "IndexBuffer: Invalid OpenGL Buffer (is zero)"},
         {3, true, "Index Buffer is empty"},
+        {4, false, "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )"},
     };
     for (const char* type : {Deferred, Chromo})
         for (const auto& c : cases)
@@ -373,7 +374,10 @@ TEST_F(DeferredRendererGLTest, EveryBrokenBufferHasItsMessageAndTheRunLeavesNoth
             m_pFilter.reset();
             m_pBlueprint = NewBlueprint();
             Build(type);
-            m_Buffers[c.buffer]->m_Value.m_uiID = c.empty ? MakeBuffer(nullptr, 0) : 0;
+            if (c.buffer < m_Buffers.size())
+                m_Buffers[c.buffer]->m_Value.m_uiID = c.empty ? MakeBuffer(nullptr, 0) : 0;
+            else // a colour format as the depth target
+                m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, Size, Size));
             EXPECT_EQ(c.message, UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
             GLint frameBuffer = -1;
             GLint program = -1;
@@ -387,7 +391,21 @@ TEST_F(DeferredRendererGLTest, EveryBrokenBufferHasItsMessageAndTheRunLeavesNoth
                 glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
                 EXPECT_EQ(0, enabled) << "attribute " << attribute;
             }
-            EXPECT_TRUE(TargetsUntouched());
+            if (c.buffer < m_Buffers.size())
+            {
+                EXPECT_TRUE(TargetsUntouched());
+            }
+            GLint attached = -1;
+            for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_DEPTH_ATTACHMENT})
+            {
+                const std::set<GLuint> frameBuffers = LivingNames(glIsFramebuffer);
+                for (GLuint name : frameBuffers)
+                {
+                    glGetNamedFramebufferAttachmentParameteriv(name, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                                               &attached);
+                    EXPECT_EQ(0, attached) << "framebuffer " << name << " attachment " << attachment;
+                }
+            }
         }
 }
 
