@@ -89,6 +89,13 @@ protected:
     // position and normal and RGBA8 colour surfaces cleared to a background; probes at the outputs.
     void Build(const char* type)
     {
+        BuildMesh(type);
+        AddTargets(type);
+    }
+
+    // The filter with the quad's buffers, the matrices, the material and the group.
+    void BuildMesh(const char* type)
+    {
         m_pFilter = Add(type);
         const float positions[] = {X0, Y0, Z, X1, Y0, Z, X1, Y1, Z, X0, Y1, Z};
         const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
@@ -122,6 +129,11 @@ protected:
         group.m_uiMaxIndex = 3;
         m_pGroups = Source<GroupsSource>("Test.Source.MaterialGroups", "MaterialGroups");
         m_pGroups->m_Value = {group};
+    }
+
+    // Texture sources at the depth target and the surfaces, cleared, and probes at the outputs.
+    void AddTargets(const char* type)
+    {
 
         m_pDepth = Source<TextureSource2D>("Test.Source.Texture2D", "Depth Target");
         m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, Size));
@@ -238,10 +250,19 @@ protected:
     // colour of a texel from the texture coordinate through the expected filter.
     void ExpectTheQuad(const std::function<std::array<float, 4>(double u, double v)>& colourAt, float colourTolerance)
     {
-        const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
-        const std::vector<float> positions = ReadTexture2D(m_Surfaces[0]->m_Value.m_uiID);
-        const std::vector<float> normals = ReadTexture2D(m_Surfaces[1]->m_Value.m_uiID);
-        const std::vector<float> colours = ReadTexture2D(m_Surfaces[2]->m_Value.m_uiID);
+        ExpectTheQuadIn({m_pDepth->m_Value.m_uiID, m_Surfaces[0]->m_Value.m_uiID, m_Surfaces[1]->m_Value.m_uiID,
+                         m_Surfaces[2]->m_Value.m_uiID},
+                        colourAt, colourTolerance);
+    }
+    // The same in the depth, position, normal and colour textures given.
+    static void ExpectTheQuadIn(const std::array<GLuint, 4>& targets,
+                                const std::function<std::array<float, 4>(double u, double v)>& colourAt,
+                                float colourTolerance)
+    {
+        const std::vector<float> depths = ReadDepth2D(targets[0]);
+        const std::vector<float> positions = ReadTexture2D(targets[1]);
+        const std::vector<float> normals = ReadTexture2D(targets[2]);
+        const std::vector<float> colours = ReadTexture2D(targets[3]);
         const double expectedDepth = ((Far + Near) / (Far - Near) + 2.0 * Far * Near / ((Far - Near) * Z)) * 0.5 + 0.5;
         int wrong = 0;
         auto check = [&wrong](bool good, int i, int j, const char* what)
@@ -569,6 +590,56 @@ TEST_F(DeferredRendererGLTest, BothSurviveABlueprintSaveLoadAndRunAndResetAndThe
         EXPECT_EQ(before[0], LivingNames(glIsProgram));
         EXPECT_EQ(before[1], LivingNames(glIsFramebuffer));
         EXPECT_EQ(before[2], LivingNames(glIsSampler));
+    }
+}
+TEST_F(DeferredRendererGLTest, TargetsMadeAndClearedByTheGraphHoldTheMeshAfterTheRun)
+{
+    BuildMesh(Deferred);
+    auto size = Add<IntSource>("Test.Source.Int");
+    size->m_Value = Size;
+    auto targets = Add("OpenGL.Texture.MultiSource2D");
+    Connect(*size, "Out", *targets, "Width");
+    Connect(*size, "Out", *targets, "Height");
+    UlvoTest::RecordingInstrumenter targetPane;
+    targets->Instrument(targetPane);
+    targetPane.Set("Number of Textures", 4u);
+    // GL_DEPTH_COMPONENT32F, GL_RGBA32F, GL_RGBA32F, GL_RGBA8 in the format table.
+    const int formats[] = {5, 18, 18, 0};
+    for (int i = 0; i < 4; ++i)
+        targetPane.Choose("Texture " + std::to_string(i), formats[i]);
+
+    auto clear = Add("OpenGL.Texture.MultiClear");
+    UlvoTest::RecordingInstrumenter clearPane;
+    clear->Instrument(clearPane);
+    clearPane.Set("Number of Targets", 4u);
+    auto colour = Add<Vector4Source>("Test.Source.Vector4f");
+    colour->m_Value = Ulvo::Vector4f{0.25f, 0.5f, 0.75f, 0.5f};
+    Connect(*colour, "Out", *clear, "ClearColor");
+    auto depth = Add<FloatSource>("Test.Source.Float");
+    depth->m_Value = 1.0f;
+    Connect(*depth, "Out", *clear, "ClearDepth");
+    const char* inputs[] = {"Depth Target", "Position-Target", "Normal-Target", "Color-Target"};
+    for (int i = 0; i < 4; ++i)
+    {
+        Connect(*targets, std::to_string(i), *clear, "Target " + std::to_string(i));
+        Connect(*clear, "Clear Target " + std::to_string(i), *m_pFilter, inputs[i]);
+    }
+    auto probe = Add<TextureProbe2D>("Test.Probe.Texture2D");
+    Connect(*m_pFilter, "Color", *probe, "In");
+    Source<GLuintSource>("Test.Source.GLuint", "SamplerState")->m_Value = MakeSampler(GL_NEAREST);
+
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Run();
+        ASSERT_EQ(static_cast<size_t>(run + 1), probe->m_vSeen.size());
+        ASSERT_NE(nullptr, probe->m_vSeen.back().m_pData);
+        std::array<GLuint, 4> made{};
+        for (size_t i = 0; i < 4; ++i)
+            made[i] = DataAt<Ulvo::OpenGL::TextureObject2D>(*targets, std::to_string(i))->m_uiID;
+        EXPECT_EQ(made[3], probe->m_vSeen.back().m_pData->m_uiID);
+        // Cleared before each run, so the second run draws the same picture again.
+        ExpectTheQuadIn(made, Nearest, 0.0f);
     }
 }
 } // namespace
