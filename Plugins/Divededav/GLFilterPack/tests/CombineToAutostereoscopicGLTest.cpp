@@ -86,14 +86,7 @@ TEST_F(CombineToAutostereoscopicGLTest, TheUniformHoldsTheReciprocalSizeAndTheGr
     ASSERT_EQ(1u, programs.size());
     Feed(graph, c, Width, Height);
 
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB, query);
-    Run();
-    glEndQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB);
-    GLuint64 invocations = 0;
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
-    glDeleteQueries(1, &query);
+    const GLuint64 invocations = ComputeInvocationsOf([this] { Run(); });
     EXPECT_EQ(GLuint64{2 * 1 * 16 * 16}, invocations);
 
     GLfloat inverse[2] = {};

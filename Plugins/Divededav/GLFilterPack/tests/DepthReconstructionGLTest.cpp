@@ -166,14 +166,7 @@ TEST_F(DepthReconstructionGLTest, TheComputePassesCoverTheTargetInSixteenBySixte
         const PassCase c = PassCaseOf(type);
         const PassGraph graph = Build(c);
         Feed(graph, c, 100, 37);
-        GLuint query = 0;
-        glGenQueries(1, &query);
-        glBeginQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB, query);
-        Run();
-        glEndQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB);
-        GLuint64 invocations = 0;
-        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
-        glDeleteQueries(1, &query);
+        const GLuint64 invocations = ComputeInvocationsOf([this] { Run(); });
         EXPECT_EQ(GLuint64{7 * 3 * 16 * 16}, invocations);
         EXPECT_TRUE(HandedOnTheTarget(graph));
     }
