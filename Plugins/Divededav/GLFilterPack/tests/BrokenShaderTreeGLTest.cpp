@@ -5,14 +5,11 @@
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
 #include "support/ChildTestRun.h"
 #include "support/ErrorText.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace
@@ -25,73 +22,23 @@ const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
 
 const char* const ChildTest = "BrokenShaderTreeChildGLTest.DISABLED_InitialisingEachFilterThrowsTheCompilersText";
 
-std::string ReadText(const fs::path& path)
+// Every shader with the broken line after its "#version" line.
+std::string Broken(const fs::path&, const std::string& text)
 {
-    std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    std::istringstream lines(text);
+    std::string broken;
+    for (std::string line; std::getline(lines, line);)
+    {
+        broken += line + "\n";
+        if (line.rfind("#version", 0) == 0)
+            broken += std::string(BrokenLine) + "\n";
+    }
+    return broken;
 }
-
-// A staged tree beside the build's own: this test program (hard-linked, or copied where that
-// fails), the plug-in, and a copy of the staged shaders with every shader broken. The
-// program finds the plug-in and the shaders relative to its own directory, as in the build's tree.
-class BrokenShaderTree
-{
-public:
-    BrokenShaderTree()
-    {
-        const fs::path program = Ulvo::Platform::PathFromWide(Ulvo::GetExecutableDirectory()) /
-                                 fs::read_symlink("/proc/self/exe").filename();
-        const fs::path staged = fs::weakly_canonical(program.parent_path() / "../..");
-        m_Top = staged.parent_path() / ("broken-shader-tree-" + std::to_string(::getpid()));
-        const fs::path root = m_Top / "UlvoEngine";
-        fs::remove_all(m_Top);
-        fs::create_directories(root / "bin/Tests");
-        fs::create_directories(root / "bin/Win32/Plugins");
-        fs::create_directories(root / "Content");
-        m_Program = root / "bin/Tests" / program.filename();
-        std::error_code linkFailed;
-        fs::create_hard_link(program, m_Program, linkFailed);
-        if (linkFailed)
-            fs::copy_file(program, m_Program);
-        fs::create_symlink(staged / "bin/Win32/Plugins/GLFilterPack.so", root / "bin/Win32/Plugins/GLFilterPack.so");
-        fs::copy(staged / "Content/Shader", root / "Content/Shader", fs::copy_options::recursive);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / "Content/Shader"))
-            if (entry.path().extension() == ".comp" || entry.path().extension() == ".vert" ||
-                entry.path().extension() == ".frag")
-                Break(entry.path());
-    }
-    ~BrokenShaderTree()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_Top, ignored);
-    }
-    BrokenShaderTree(const BrokenShaderTree&) = delete;
-    BrokenShaderTree& operator=(const BrokenShaderTree&) = delete;
-
-    const fs::path& Program() const { return m_Program; }
-    const fs::path& Top() const { return m_Top; }
-
-private:
-    static void Break(const fs::path& shader)
-    {
-        std::istringstream lines(ReadText(shader));
-        std::string broken;
-        for (std::string line; std::getline(lines, line);)
-        {
-            broken += line + "\n";
-            if (line.rfind("#version", 0) == 0)
-                broken += std::string(BrokenLine) + "\n";
-        }
-        std::ofstream(shader, std::ios::binary) << broken;
-    }
-
-    fs::path m_Top;
-    fs::path m_Program;
-};
 
 TEST(BrokenShaderTreeGLTest, InitialisingAFilterWhoseShaderDoesNotCompileThrowsTheCompilersText)
 {
-    BrokenShaderTree tree;
+    const ShaderTreeCopy tree("broken-shader-tree", Broken);
     const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
     EXPECT_TRUE(child.passed) << child.output;
 }

@@ -3,6 +3,8 @@
 // messages for broken buffers and the state a failed run leaves; which groups are drawn; the
 // matrices and the camera position they write; their pane; and their GL objects and stored form.
 #include "Plugins/Divededav/GLFilterPack/tests/support/DeferredRendererTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
+#include "support/ChildTestRun.h"
 #include "support/ErrorText.h"
 
 #include <cmath>
@@ -323,5 +325,51 @@ TEST_F(DeferredRendererGLTest, TargetsMadeAndClearedByTheGraphHoldTheMeshAfterTh
         // Cleared before each run, so the second run draws the same picture again.
         ExpectTheQuadIn(made, Nearest, 0.0f);
     }
+}
+// The deferred fragment stage with two annotated samplers, "Extra B" declared before "Extra A",
+// that a fragment reads only where no texture coordinate reaches (so the picture stays the same).
+std::string WithExtraSamplers(const std::filesystem::path& path, const std::string& text)
+{
+    if (path.filename() != "DeferredRenderer.frag")
+        return text;
+    std::string edited = text;
+    const size_t main = edited.find("void main()");
+    edited.insert(main, "#pragma ULVO_PORT_UNIFORM(ExtraB,\"Extra B\");\nuniform sampler2D ExtraB;\n"
+                        "#pragma ULVO_PORT_UNIFORM(ExtraA,\"Extra A\");\nuniform sampler2D ExtraA;\n");
+    const std::string call = "WriteGeometryBuffer();";
+    edited.insert(edited.find(call) + call.size(),
+                  "\n    if (TexCoord.x < -100.0)\n        OutColor = texture(ExtraA, TexCoord) + texture(ExtraB, TexCoord);");
+    return edited;
+}
+
+// Run by the test below in a tree whose deferred fragment stage has the two samplers.
+TEST_F(DeferredRendererGLTest, DISABLED_AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder)
+{
+    const std::set<GLuint> before = LivingNames(glIsProgram);
+    Build(Deferred);
+    const std::set<GLuint> programs = Added(before, LivingNames(glIsProgram));
+    ASSERT_EQ(1u, programs.size());
+    for (const char* port : {"Extra A", "Extra B"})
+        Source<TextureSource2D>("Test.Source.Texture2D", port)->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, 2, 2));
+    Source<GLuintSource>("Test.Source.GLuint", "SamplerState")->m_Value = MakeSampler(GL_NEAREST);
+    Run();
+    ASSERT_TRUE(OutputsHandedOn());
+    GLint unitA = -1;
+    GLint unitB = -1;
+    glGetUniformiv(*programs.begin(), glGetUniformLocation(*programs.begin(), "ExtraA"), &unitA);
+    glGetUniformiv(*programs.begin(), glGetUniformLocation(*programs.begin(), "ExtraB"), &unitB);
+    EXPECT_EQ(0, unitA);
+    EXPECT_EQ(1, unitB);
+    // Unit 0 is rebound to the group's "Diffuse" texture for the draw.
+    ExpectTheQuad(Nearest, 0.0f);
+}
+
+TEST_F(DeferredRendererGLTest, AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder)
+{
+    const ShaderTreeCopy tree("extra-samplers-tree", WithExtraSamplers);
+    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
+        "DeferredRendererGLTest.DISABLED_AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder", std::string(),
+        tree.Program());
+    EXPECT_TRUE(child.passed) << child.output;
 }
 } // namespace
