@@ -164,11 +164,7 @@ Workloads* g_pWorkloads = nullptr;
 
 void Timed(benchmark::State& state, void (Workloads::*work)())
 {
-    for (auto _ : state)
-    {
-        (g_pWorkloads->*work)();
-        glFinish();
-    }
+    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
 }
 
 void Paired(benchmark::State& state)
