@@ -138,8 +138,7 @@ bool MeasuredAlike()
 
 void Timed(benchmark::State& state, void (Workloads::*work)())
 {
-    for (auto _ : state)
-        (g_pWorkloads->*work)();
+    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
 }
 
 void Paired(benchmark::State& state)
