@@ -29,7 +29,99 @@ namespace
 const char* const kDefaultGroupName = "__UlvoDefaultGroup__";
 
 // The white space of stream extraction; "\r" before a line's end counts as white space.
-inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n'; }
+inline bool IsSpace(char c) { return c == ' ' || unsigned(c - '\t') <= unsigned('\r' - '\t'); }
+// White space within a line.
+inline bool IsBlank(char c) { return c != '\n' && IsSpace(c); }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text helpers below work on the whole text at once: every scan stops at "\n" or at the end.
+inline const char* SkipBlanks(const char* s, const char* end)
+{
+    while (s != end && IsBlank(*s))
+        ++s;
+    return s;
+}
+
+// True when a word ends here: at white space or at the end of the text.
+inline bool IsWordEnd(const char* s, const char* end) { return s == end || IsSpace(*s); }
+
+// The start of the line after the one that s is in.
+inline const char* NextLine(const char* s, const char* end)
+{
+    if (s != end && *s == '\n')
+        return s + 1;
+    const char* newline = static_cast<const char*>(std::memchr(s, '\n', size_t(end - s)));
+    return newline ? newline + 1 : end;
+}
+
+// Decimals up to 2^24 with at most ten digits after the point are the quotient of two floats that
+// hold them exactly, so one division rounds them correctly, as std::from_chars does.
+constexpr uint32_t kExactMantissa = uint32_t(1) << 24;
+constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr int kMaxExactDecimals = 10;
+
+// The common short decimal ("-12.5", "0.000123"); false for anything else (exponents, long digit
+// strings), which std::from_chars reads instead.
+inline bool ReadShortDecimal(const char*& s, const char* end, bool negative, float& value)
+{
+    const char* p = s;
+    uint32_t mantissa = 0;
+    int decimals = 0;
+    const char* const integerDigits = p;
+    for (; p != end && IsDigit(*p); ++p)
+    {
+        mantissa = mantissa * 10 + uint32_t(*p - '0');
+        if (mantissa > kExactMantissa)
+            return false;
+    }
+    bool anyDigit = p != integerDigits;
+    if (p != end && *p == '.')
+    {
+        const char* const fractionDigits = ++p;
+        for (; p != end && IsDigit(*p); ++p)
+        {
+            mantissa = mantissa * 10 + uint32_t(*p - '0');
+            if (mantissa > kExactMantissa || ++decimals > kMaxExactDecimals)
+                return false;
+        }
+        anyDigit = anyDigit || p != fractionDigits;
+    }
+    if (!anyDigit || (p != end && (*p == 'e' || *p == 'E')))
+        return false;
+    float result = float(mantissa);
+    if (decimals > 0)
+        result /= kPowersOfTen[decimals];
+    value = negative ? -result : result;
+    s = p;
+    return true;
+}
+
+// A decimal float as stream extraction reads it: white space first, an optional "+" or "-", then
+// digits or a point (so no "inf" or "nan"). False, with the cursor at most past the white space,
+// when none can be read.
+inline bool ReadFloat(const char*& s, const char* end, float& value)
+{
+    const char* const start = SkipBlanks(s, end);
+    const char* p = start;
+    if (p != end && *p == '+')
+        ++p;
+    const bool negative = p != end && *p == '-';
+    const char* digits = negative ? p + 1 : p;
+    if (digits == end || !(IsDigit(*digits) || *digits == '.'))
+        return false;
+    if (negative && p != start)
+        return false;
+    if (ReadShortDecimal(digits, end, negative, value))
+    {
+        s = digits;
+        return true;
+    }
+    const std::from_chars_result result = std::from_chars(p, end, value);
+    if (result.ec != std::errc())
+        return false;
+    s = result.ptr;
+    return true;
+}
 
 // A cursor over one line of text, read the way a string stream extracts values.
 class LineReader
@@ -60,24 +152,7 @@ public:
     }
 
     // A decimal float; false (position unspecified) when none can be read.
-    bool Float(float& value)
-    {
-        SkipSpace();
-        const char* p = m_pPos;
-        if (p != m_pEnd && *p == '+')
-            ++p;
-        // Only digits and a point start a number, as in stream extraction (no "inf" or "nan").
-        const char* digits = (p != m_pEnd && *p == '-') ? p + 1 : p;
-        if (digits == m_pEnd || !((*digits >= '0' && *digits <= '9') || *digits == '.'))
-            return false;
-        if (p != m_pPos && *p == '-')
-            return false;
-        const std::from_chars_result result = std::from_chars(p, m_pEnd, value);
-        if (result.ec != std::errc())
-            return false;
-        m_pPos = result.ptr;
-        return true;
-    }
+    bool Float(float& value) { return ReadFloat(m_pPos, m_pEnd, value); }
 
     // The rest of the line without white space at either end.
     std::string_view Rest()
@@ -110,56 +185,6 @@ void ForEachLine(const char* text, size_t size, Function&& function)
         pos = lineEnd == end ? end : lineEnd + 1;
     }
 }
-
-// A face index field, read as std::stoi reads it: optional sign, decimal digits, the rest ignored.
-int32_t ParseIndex(const char* begin, const char* end)
-{
-    const char* p = begin;
-    while (p != end && IsSpace(*p))
-        ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-'))
-    {
-        negative = *p == '-';
-        ++p;
-    }
-    if (p == end || *p < '0' || *p > '9')
-        throw std::invalid_argument("stoi");
-    int64_t value = 0;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p)
-    {
-        value = value * 10 + (*p - '0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            throw std::out_of_range("stoi");
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int32_t>::max())
-        throw std::out_of_range("stoi");
-    return int32_t(value);
-}
-
-// A negative index counts back from the entries read so far; 0 stays "absent".
-int32_t ResolveIndex(int32_t index, size_t count)
-{
-    if (index >= 0)
-        return index;
-    const int64_t resolved = int64_t(index) + int64_t(count) + 1;
-    return int32_t(std::max<int64_t>(resolved, std::numeric_limits<int32_t>::min()));
-}
-
-struct Corner
-{
-    int32_t p = 0;
-    int32_t t = 0;
-    int32_t n = 0;
-};
-
-struct Face
-{
-    Corner corners[4];
-    int32_t material = -1;
-};
 
 // The name joined to the directory with one "/"; back-slashes of the name become "/".
 // An empty directory (a file in the current directory) leaves the name alone.
@@ -325,16 +350,113 @@ std::vector<MtlMaterial> ReadMaterialLibrary(const std::wstring& directory, std:
     return ReadMtlText(text.data(), text.size(), directory);
 }
 
-// The parsed file: vertex arrays, materials and the faces of each group.
+[[noreturn]] void ThrowInvalidIndex() { throw std::invalid_argument("stoi"); }
+[[noreturn]] void ThrowIndexOutOfRange() { throw std::out_of_range("stoi"); }
+
+// A face index field as std::stoi reads it: an optional sign and decimal digits; the rest of the
+// field, up to "/" or the end of the corner, is ignored.
+inline int32_t ReadIndexField(const char*& s, const char* end)
+{
+    const char* p = s;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-'))
+    {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end || !IsDigit(*p))
+        ThrowInvalidIndex();
+    // Nine digits always fit; only longer fields need the range check.
+    const char* const shortEnd = p + std::min<ptrdiff_t>(9, end - p);
+    uint32_t digits = 0;
+    for (; p != shortEnd && IsDigit(*p); ++p)
+        digits = digits * 10 + uint32_t(*p - '0');
+    int64_t value = digits;
+    for (; p != end && IsDigit(*p); ++p)
+    {
+        value = value * 10 + (*p - '0');
+        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
+            ThrowIndexOutOfRange();
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int32_t>::max())
+        ThrowIndexOutOfRange();
+    while (p != end && *p != '/' && !IsSpace(*p))
+        ++p;
+    s = p;
+    return int32_t(value);
+}
+
+// A negative index counts back from the entries read so far; 0 stays "absent".
+int32_t ResolveIndex(int32_t index, size_t count)
+{
+    if (index >= 0)
+        return index;
+    const int64_t resolved = int64_t(index) + int64_t(count) + 1;
+    return int32_t(std::max<int64_t>(resolved, std::numeric_limits<int32_t>::min()));
+}
+
+// A face corner as stored: 1-based position, texture-coordinate and normal index, 0 for absent.
+struct Corner
+{
+    int32_t p = 0;
+    int32_t t = 0;
+    int32_t n = 0;
+};
+
+// Consecutive faces (in file order) of one group with one material.
+struct FaceRun
+{
+    uint32_t group;
+    int32_t material;
+    uint32_t firstFace;
+};
+
+struct ParsedGroup
+{
+    std::string name;
+    size_t polygonCount = 0; // faces of more than four corners count their triangles
+    bool named = false;      // a "g" line named it, so it exists without faces
+};
+
+// The parsed file. The faces lie flat: every stored corner of every face in one array, the first
+// corner of each face in another, and runs of faces sharing group and material.
 struct ParsedObj
 {
     std::vector<VectorT<float, 3>> positions;
     std::vector<VectorT<float, 3>> normals;
     std::vector<VectorT<float, 2>> texCoords;
     std::vector<MtlMaterial> materials;
-    std::map<std::string, std::vector<Face>> groups;
+    std::vector<Corner> corners;
+    std::vector<uint32_t> faceStarts;
+    std::vector<FaceRun> runs;
+    std::vector<ParsedGroup> groups; // [0] holds the faces before the first "g" line
 };
 
+// The rest of the line without white space at either end; moves the cursor to the next line.
+std::string_view RestOfLine(const char*& s, const char* end)
+{
+    const char* lineEnd = static_cast<const char*>(std::memchr(s, '\n', size_t(end - s)));
+    const char* const next = lineEnd ? lineEnd + 1 : end;
+    if (!lineEnd)
+        lineEnd = end;
+    const char* begin = SkipBlanks(s, lineEnd);
+    while (lineEnd != begin && IsSpace(lineEnd[-1]))
+        --lineEnd;
+    s = next;
+    return std::string_view(begin, size_t(lineEnd - begin));
+}
+
+// True when the text at s is the keyword, ended by white space or the end of the text.
+bool IsKeyword(const char* s, const char* end, std::string_view keyword)
+{
+    return size_t(end - s) >= keyword.size() && std::memcmp(s, keyword.data(), keyword.size()) == 0 &&
+           IsWordEnd(s + keyword.size(), end);
+}
+
+// Reads the text in one pass, straight from the caller's bytes: every scan stops at "\n" or at the
+// end of the text, so no line is copied.
 class ObjParser
 {
 public:
@@ -343,100 +465,147 @@ public:
         m_Obj.positions.reserve(1000);
         m_Obj.normals.reserve(1000);
         m_Obj.texCoords.reserve(1000);
+        m_Obj.groups.push_back({kDefaultGroupName});
+        m_GroupIds.emplace(kDefaultGroupName, 0);
     }
 
-    ParsedObj Parse(const char* bytes, size_t size)
+    ParsedObj Parse(const char* s, const char* const end)
     {
-        ForEachLine(bytes, size, [this](const char* begin, const char* end) { ParseLine(begin, end); });
-        if (!m_DefaultFaces.empty())
-        {
-            // Faces before the first group came first in the file; a group of the same
-            // name keeps its own faces after them.
-            std::vector<Face>& group = m_Obj.groups[kDefaultGroupName];
-            group.insert(group.begin(), m_DefaultFaces.begin(), m_DefaultFaces.end());
-        }
+        while (s != end)
+            s = ParseLine(s, end);
         return std::move(m_Obj);
     }
 
 private:
-    void ParseLine(const char* begin, const char* end)
+    // Returns the start of the next line.
+    const char* ParseLine(const char* s, const char* end)
     {
-        LineReader line(begin, end);
-        const std::string_view keyword = line.Word();
-        if (keyword == "v")
-            ReadVector3(line, m_Obj.positions);
-        else if (keyword == "vn")
-            ReadVector3(line, m_Obj.normals);
-        else if (keyword == "vt")
+        s = SkipBlanks(s, end);
+        if (s == end)
+            return end;
+        const char* const next = s + 1;
+        switch (*s)
         {
-            VectorT<float, 2> value;
-            if (line.Float(value[0]) && line.Float(value[1]))
-                m_Obj.texCoords.push_back(value);
+        case 'v':
+            if (IsWordEnd(next, end))
+                return ReadVector3(next, end, m_Obj.positions);
+            if (*next == 'n' && IsWordEnd(next + 1, end))
+                return ReadVector3(next + 1, end, m_Obj.normals);
+            if (*next == 't' && IsWordEnd(next + 1, end))
+                return ReadTexCoord(next + 1, end);
+            break;
+        case 'f':
+            if (IsWordEnd(next, end))
+                return ReadFace(next, end);
+            break;
+        case 'g':
+            if (IsWordEnd(next, end))
+            {
+                SelectGroup(RestOfLine(s = next, end));
+                return s;
+            }
+            break;
+        case 'u':
+            if (IsKeyword(s, end, "usemtl"))
+            {
+                s += 6;
+                const std::string_view name = RestOfLine(s, end);
+                const auto found = m_MaterialIndex.find(std::string(name));
+                m_iMaterial = found == m_MaterialIndex.end() ? -1 : found->second;
+                return s;
+            }
+            break;
+        case 'm':
+            if (IsKeyword(s, end, "mtllib"))
+            {
+                s += 6;
+                ReadLibrary(RestOfLine(s, end));
+                return s;
+            }
+            break;
+        default:
+            break;
         }
-        else if (keyword == "f")
-            ReadFace(line);
-        else if (keyword == "g")
-            m_pCurrentFaces = &m_Obj.groups[std::string(line.Rest())];
-        else if (keyword == "usemtl")
-        {
-            auto found = m_MaterialIndex.find(std::string(line.Rest()));
-            m_iCurrentMaterial = found == m_MaterialIndex.end() ? -1 : found->second;
-        }
-        else if (keyword == "mtllib")
-            ReadLibrary(line.Rest());
+        return NextLine(s, end);
     }
 
-    static void ReadVector3(LineReader& line, std::vector<VectorT<float, 3>>& target)
+    static const char* ReadVector3(const char* s, const char* end, std::vector<VectorT<float, 3>>& target)
     {
         VectorT<float, 3> value;
-        if (line.Float(value[0]) && line.Float(value[1]) && line.Float(value[2]))
+        if (ReadFloat(s, end, value[0]) && ReadFloat(s, end, value[1]) && ReadFloat(s, end, value[2]))
             target.push_back(value);
+        return NextLine(s, end);
     }
 
-    Corner ReadCorner(std::string_view token) const
+    const char* ReadTexCoord(const char* s, const char* end)
     {
-        const char* begin = token.data();
-        const char* end = begin + token.size();
-        const char* firstSlash = std::find(begin, end, '/');
+        VectorT<float, 2> value;
+        if (ReadFloat(s, end, value[0]) && ReadFloat(s, end, value[1]))
+            m_Obj.texCoords.push_back(value);
+        return NextLine(s, end);
+    }
+
+    // One corner in the form p, p/t, p//n or p/t/n; "p/t" is a position and a texture coordinate.
+    Corner ReadCorner(const char*& s, const char* end) const
+    {
         Corner corner;
-        corner.p = ResolveIndex(ParseIndex(begin, firstSlash), m_Obj.positions.size());
-        if (firstSlash == end)
+        corner.p = ResolveIndex(ReadIndexField(s, end), m_Obj.positions.size());
+        if (s == end || *s != '/')
             return corner;
-        const char* secondSlash = std::find(firstSlash + 1, end, '/');
-        // "p/t" is a position and a texture coordinate; "p//n" has no texture coordinate.
-        if (secondSlash == end || secondSlash != firstSlash + 1)
-            corner.t = ResolveIndex(ParseIndex(firstSlash + 1, secondSlash), m_Obj.texCoords.size());
-        if (secondSlash != end)
-            corner.n = ResolveIndex(ParseIndex(secondSlash + 1, end), m_Obj.normals.size());
+        ++s;
+        if (s != end && *s == '/')
+            ++s;
+        else
+        {
+            corner.t = ResolveIndex(ReadIndexField(s, end), m_Obj.texCoords.size());
+            if (s == end || *s != '/')
+                return corner;
+            ++s;
+        }
+        corner.n = ResolveIndex(ReadIndexField(s, end), m_Obj.normals.size());
+        // Whatever follows the normal in the corner is ignored.
+        while (s != end && !IsSpace(*s))
+            ++s;
         return corner;
     }
 
-    void ReadFace(LineReader& line)
+    // Every corner is read (a malformed one fails the read), but the corner list ends at the first
+    // corner without a position.
+    const char* ReadFace(const char* s, const char* end)
     {
-        m_Corners.clear();
-        for (std::string_view token = line.Word(); !token.empty(); token = line.Word())
-            m_Corners.push_back(ReadCorner(token));
-        // The corner list ends at the first corner without a position.
-        auto absent = std::find_if(m_Corners.begin(), m_Corners.end(), [](const Corner& c) { return c.p == 0; });
-        m_Corners.erase(absent, m_Corners.end());
+        const size_t first = m_Obj.corners.size();
+        bool ended = false;
+        for (;;)
+        {
+            s = SkipBlanks(s, end);
+            if (s == end || *s == '\n')
+                break;
+            const Corner corner = ReadCorner(s, end);
+            ended = ended || corner.p == 0;
+            if (!ended)
+                m_Obj.corners.push_back(corner);
+        }
+        AddFace(first);
+        return s == end ? end : s + 1;
+    }
 
-        std::vector<Face>& faces = m_pCurrentFaces ? *m_pCurrentFaces : m_DefaultFaces;
-        Face face;
-        face.material = m_iCurrentMaterial;
-        if (m_Corners.size() <= 4)
-        {
-            std::copy(m_Corners.begin(), m_Corners.end(), face.corners);
-            faces.push_back(face);
-            return;
-        }
-        // A polygon of more than four corners becomes a fan of triangles around its first corner.
-        for (size_t i = 1; i + 1 < m_Corners.size(); ++i)
-        {
-            face.corners[0] = m_Corners[0];
-            face.corners[1] = m_Corners[i];
-            face.corners[2] = m_Corners[i + 1];
-            faces.push_back(face);
-        }
+    void AddFace(size_t firstCorner)
+    {
+        std::vector<FaceRun>& runs = m_Obj.runs;
+        if (runs.empty() || runs.back().group != m_uiGroup || runs.back().material != m_iMaterial)
+            runs.push_back({m_uiGroup, m_iMaterial, uint32_t(m_Obj.faceStarts.size())});
+        m_Obj.faceStarts.push_back(uint32_t(firstCorner));
+        const size_t corners = m_Obj.corners.size() - firstCorner;
+        m_Obj.groups[m_uiGroup].polygonCount += corners > 4 ? corners - 2 : 1;
+    }
+
+    void SelectGroup(std::string_view name)
+    {
+        const auto entry = m_GroupIds.emplace(std::string(name), uint32_t(m_Obj.groups.size()));
+        if (entry.second)
+            m_Obj.groups.push_back({entry.first->first});
+        m_uiGroup = entry.first->second;
+        m_Obj.groups[m_uiGroup].named = true;
     }
 
     void ReadLibrary(std::string_view name)
@@ -460,67 +629,92 @@ private:
 
     std::wstring m_sDirectory;
     ParsedObj m_Obj;
-    std::vector<Face> m_DefaultFaces;
-    std::vector<Face>* m_pCurrentFaces = nullptr;
-    int32_t m_iCurrentMaterial = -1;
+    uint32_t m_uiGroup = 0;
+    int32_t m_iMaterial = -1;
+    std::unordered_map<std::string, uint32_t> m_GroupIds;
     // The first material of each name, as "usemtl" picks it.
     std::unordered_map<std::string, int32_t> m_MaterialIndex;
-    std::vector<Corner> m_Corners;
 };
 
-// Vertex index by stored corner triple, with open addressing (the build is linear in the corners).
-class CornerTable
+constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+
+inline uint64_t MixBits(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+struct CornerHash
+{
+    size_t operator()(const Corner& c) const
+    {
+        return size_t(MixBits((uint64_t(uint32_t(c.p)) << 32 | uint32_t(c.t)) ^ MixBits(uint32_t(c.n))));
+    }
+};
+struct PositionHash
+{
+    size_t operator()(int32_t p) const { return size_t(MixBits(uint32_t(p))); }
+};
+inline bool operator==(const Corner& a, const Corner& b) { return a.p == b.p && a.t == b.t && a.n == b.n; }
+
+// An index for each key, with open addressing; the table stays at most half full.
+template <typename Key, typename Hash>
+class IndexTable
 {
 public:
-    CornerTable() : m_Slots(1024) {}
-
-    // The vertex of the triple, or -1 after storing the given new index for it.
-    int32_t FindOrInsert(const Corner& c, int32_t newIndex)
+    // The index stored for the key; a new key gets `index`, and `inserted` tells which happened.
+    uint32_t FindOrInsert(const Key& key, uint32_t index, bool& inserted)
     {
         if ((m_uiCount + 1) * 2 > m_Slots.size())
             Grow();
         const size_t mask = m_Slots.size() - 1;
-        for (size_t i = Hash(c) & mask;; i = (i + 1) & mask)
+        for (size_t i = Hash()(key) & mask;; i = (i + 1) & mask)
         {
             Slot& slot = m_Slots[i];
-            if (slot.vertex < 0)
+            if (slot.index == kNone)
             {
-                slot.corner = c;
-                slot.vertex = newIndex;
+                slot = {key, index};
                 ++m_uiCount;
-                return -1;
+                inserted = true;
+                return index;
             }
-            if (slot.corner.p == c.p && slot.corner.t == c.t && slot.corner.n == c.n)
-                return slot.vertex;
+            if (slot.key == key)
+            {
+                inserted = false;
+                return slot.index;
+            }
         }
+    }
+
+    uint32_t Find(const Key& key) const
+    {
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = Hash()(key) & mask;; i = (i + 1) & mask)
+            if (m_Slots[i].index == kNone || m_Slots[i].key == key)
+                return m_Slots[i].index;
     }
 
 private:
     struct Slot
     {
-        Corner corner;
-        int32_t vertex = -1;
+        Key key{};
+        uint32_t index = kNone;
     };
-
-    static size_t Hash(const Corner& c)
-    {
-        uint64_t h = uint64_t(uint32_t(c.p)) * 0x9E3779B97F4A7C15ull;
-        h ^= uint64_t(uint32_t(c.t)) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
-        h ^= uint64_t(uint32_t(c.n)) * 0x165667B19E3779F9ull + (h >> 31);
-        return size_t(h ^ (h >> 32));
-    }
 
     void Grow()
     {
-        std::vector<Slot> old(m_Slots.size() * 2);
+        std::vector<Slot> old(std::max<size_t>(16, m_Slots.size() * 2));
         old.swap(m_Slots);
         const size_t mask = m_Slots.size() - 1;
         for (const Slot& slot : old)
         {
-            if (slot.vertex < 0)
+            if (slot.index == kNone)
                 continue;
-            size_t i = Hash(slot.corner) & mask;
-            while (m_Slots[i].vertex >= 0)
+            size_t i = Hash()(slot.key) & mask;
+            while (m_Slots[i].index != kNone)
                 i = (i + 1) & mask;
             m_Slots[i] = slot;
         }
@@ -530,52 +724,91 @@ private:
     size_t m_uiCount = 0;
 };
 
-using PositionLink = IndexBasedHandleT<unsigned int, -1>;
-
-PositionLink MakeLink(unsigned int vertex)
-{
-    PositionLink link;
-    link.SetIndex(vertex);
-    return link;
-}
-
-// The chain of vertices made from each file position: first and last vertex so far.
-class PositionChains
+// One vertex per distinct corner triple, numbered in the order of first use. The vertices made
+// from one file position form a chain in that order. A chain is searched step by step while it is
+// short, which stays within the few cache lines that the neighbouring faces of a mesh touch; a
+// position with many vertices is found through a table of triples instead, so that no file makes
+// the search quadratic.
+class VertexTable
 {
 public:
-    explicit PositionChains(size_t positionCount) : m_InRange(positionCount) {}
+    explicit VertexTable(size_t positionCount) : m_Chains(positionCount) {}
 
-    // Links the previous last vertex of the position to the new one.
-    void Add(int64_t position, unsigned int vertex, std::vector<PositionLink>& links)
+    uint32_t Resolve(const Corner& corner)
     {
-        Chain& chain = position >= 0 && size_t(position) < m_InRange.size() ? m_InRange[size_t(position)]
-                                                                            : m_OutOfRange[position];
-        if (chain.first < 0)
+        Chain& chain = ChainOf(corner.p);
+        if (chain.length <= kShortChain)
+        {
+            for (uint32_t vertex = chain.first; vertex != kNone; vertex = m_Next[vertex])
+                if (m_Keys[vertex].t == corner.t && m_Keys[vertex].n == corner.n)
+                    return vertex;
+        }
+        else
+        {
+            const uint32_t vertex = m_Triples.Find(corner);
+            if (vertex != kNone)
+                return vertex;
+        }
+        const uint32_t vertex = uint32_t(m_Keys.size());
+        m_Keys.push_back(corner);
+        m_Next.push_back(kNone);
+        if (chain.first == kNone)
             chain.first = vertex;
         else
-            links[size_t(chain.last)] = MakeLink(vertex);
+            m_Next[chain.last] = vertex;
         chain.last = vertex;
+        if (++chain.length > kShortChain)
+        {
+            // The chain has just grown long: from now on all its vertices are found by triple.
+            bool inserted;
+            for (uint32_t v = chain.length == kShortChain + 1 ? chain.first : vertex; v != kNone; v = m_Next[v])
+                m_Triples.FindOrInsert(m_Keys[v], v, inserted);
+        }
+        return vertex;
     }
 
-    // Closes every chain into a ring; a vertex alone in its chain links to itself.
-    void Close(std::vector<PositionLink>& links) const
+    size_t Count() const { return m_Keys.size(); }
+    const Corner& Key(uint32_t vertex) const { return m_Keys[vertex]; }
+
+    // The same-position links: each vertex links to the next of its chain, the last one back to
+    // the first, so that every chain is a ring.
+    uint32_t Link(uint32_t vertex)
     {
-        for (const Chain& chain : m_InRange)
-            if (chain.first >= 0)
-                links[size_t(chain.last)] = MakeLink(unsigned(chain.first));
-        for (const auto& entry : m_OutOfRange)
-            links[size_t(entry.second.last)] = MakeLink(unsigned(entry.second.first));
+        const uint32_t next = m_Next[vertex];
+        return next != kNone ? next : ChainOf(m_Keys[vertex].p).first;
     }
 
 private:
+    static constexpr uint32_t kShortChain = 8;
+
     struct Chain
     {
-        int64_t first = -1;
-        int64_t last = -1;
+        uint32_t first = kNone;
+        uint32_t last = kNone;
+        uint32_t length = 0;
     };
-    std::vector<Chain> m_InRange;
-    std::unordered_map<int64_t, Chain> m_OutOfRange;
+
+    // The chain of a 1-based file position; positions outside the file have chains of their own.
+    Chain& ChainOf(int32_t position)
+    {
+        if (position >= 1 && size_t(position) <= m_Chains.size())
+            return m_Chains[size_t(position) - 1];
+        bool inserted;
+        const uint32_t index = m_OtherChainIds.FindOrInsert(position, uint32_t(m_OtherChains.size()), inserted);
+        if (inserted)
+            m_OtherChains.emplace_back();
+        return m_OtherChains[index];
+    }
+
+    std::vector<Chain> m_Chains;
+    std::vector<Chain> m_OtherChains;
+    IndexTable<int32_t, PositionHash> m_OtherChainIds;
+    IndexTable<Corner, CornerHash> m_Triples;
+    std::vector<Corner> m_Keys;    // the triple of each vertex
+    std::vector<uint32_t> m_Next;  // the next vertex of the same position, kNone at the chain's end
 };
+
+using PositionLink = IndexBasedHandleT<unsigned int, -1>;
 
 template <typename T>
 T ElementOr(const std::vector<T>& values, int64_t index, const T& fallback)
@@ -583,62 +816,105 @@ T ElementOr(const std::vector<T>& values, int64_t index, const T& fallback)
     return index >= 0 && size_t(index) < values.size() ? values[size_t(index)] : fallback;
 }
 
+// Appends the polygon of a face: its corners' vertices, or a fan of triangles around the first
+// corner when it has more than four. The fan's vertices come in corner order, as they would
+// triangle by triangle.
+void AddPolygon(MeshGroup& group, int32_t material, const Corner* corners, size_t count, VertexTable& vertices)
+{
+    if (count <= 4)
+    {
+        int indices[4];
+        for (size_t i = 0; i < count; ++i)
+            indices[i] = int(vertices.Resolve(corners[i]));
+        MeshFace& face = group.vFaces.emplace_back();
+        face.iMaterial = material;
+        face.vIndices.assign(indices, indices + count);
+        return;
+    }
+    const int first = int(vertices.Resolve(corners[0]));
+    int previous = int(vertices.Resolve(corners[1]));
+    for (size_t i = 2; i < count; ++i)
+    {
+        const int next = int(vertices.Resolve(corners[i]));
+        MeshFace& face = group.vFaces.emplace_back();
+        face.iMaterial = material;
+        face.vIndices = {first, previous, next};
+        previous = next;
+    }
+}
+
 std::unique_ptr<Mesh> BuildMesh(ParsedObj& obj)
 {
     auto mesh = std::make_unique<Mesh>();
+
+    // Groups in name order: those a "g" line named and the one of the faces before the first "g".
+    std::vector<uint32_t> groupOrder;
+    for (uint32_t id = 0; id < obj.groups.size(); ++id)
+        if (obj.groups[id].named || obj.groups[id].polygonCount > 0)
+            groupOrder.push_back(id);
+    std::sort(groupOrder.begin(), groupOrder.end(),
+              [&](uint32_t a, uint32_t b) { return obj.groups[a].name < obj.groups[b].name; });
+
+    // The runs of each group, in file order.
+    std::vector<uint32_t> runStarts(obj.groups.size() + 1, 0);
+    for (const FaceRun& run : obj.runs)
+        ++runStarts[run.group + 1];
+    for (size_t g = 1; g < runStarts.size(); ++g)
+        runStarts[g] += runStarts[g - 1];
+    std::vector<uint32_t> runsByGroup(obj.runs.size());
+    {
+        std::vector<uint32_t> fill(runStarts.begin(), runStarts.end() - 1);
+        for (uint32_t r = 0; r < obj.runs.size(); ++r)
+            runsByGroup[fill[obj.runs[r].group]++] = r;
+    }
+
+    VertexTable vertices(obj.positions.size());
+    const size_t faceCount = obj.faceStarts.size();
+    mesh->vGroups.reserve(groupOrder.size());
+    for (uint32_t id : groupOrder)
+    {
+        MeshGroup& group = mesh->vGroups.emplace_back();
+        group.strName = std::move(obj.groups[id].name);
+        group.vFaces.reserve(obj.groups[id].polygonCount);
+        for (uint32_t i = runStarts[id]; i < runStarts[id + 1]; ++i)
+        {
+            const uint32_t r = runsByGroup[i];
+            const FaceRun& run = obj.runs[r];
+            const size_t faceEnd = r + 1 < obj.runs.size() ? obj.runs[r + 1].firstFace : faceCount;
+            for (size_t f = run.firstFace; f < faceEnd; ++f)
+            {
+                const size_t begin = obj.faceStarts[f];
+                const size_t end = f + 1 < faceCount ? obj.faceStarts[f + 1] : obj.corners.size();
+                AddPolygon(group, run.material, obj.corners.data() + begin, end - begin, vertices);
+            }
+        }
+    }
+    // The parsed faces are no longer needed; free them before the vertex arrays are made.
+    std::vector<Corner>().swap(obj.corners);
+    std::vector<uint32_t>().swap(obj.faceStarts);
+
+    const size_t vertexCount = vertices.Count();
     const bool hasNormals = !obj.normals.empty();
     const bool hasTexCoords = !obj.texCoords.empty();
     const VectorT<float, 3> noPosition{};
     const VectorT<float, 2> noTexCoord{};
     const VectorT<float, 3> noNormal{{1.0f, 0.0f, 0.0f}};
-
-    size_t faceCount = 0;
-    for (const auto& group : obj.groups)
-        faceCount += group.second.size();
-    mesh->vPositions.reserve(std::min(faceCount * 4, obj.positions.size() + faceCount / 2));
-
-    CornerTable corners;
-    PositionChains chains(obj.positions.size());
-    mesh->vGroups.reserve(obj.groups.size());
-    for (auto& group : obj.groups)
+    mesh->vPositions.reserve(vertexCount);
+    if (hasTexCoords)
+        mesh->vTexCoords.reserve(vertexCount);
+    if (hasNormals)
+        mesh->vNormals.reserve(vertexCount);
+    mesh->vPositionLinks.reserve(vertexCount);
+    for (uint32_t v = 0; v < vertexCount; ++v)
     {
-        mesh->vGroups.emplace_back();
-        MeshGroup& meshGroup = mesh->vGroups.back();
-        meshGroup.strName = group.first;
-        meshGroup.vFaces.reserve(group.second.size());
-        for (const Face& face : group.second)
-        {
-            MeshFace meshFace;
-            meshFace.iMaterial = face.material;
-            int count = 0;
-            while (count < 4 && face.corners[count].p != 0)
-                ++count;
-            meshFace.vIndices.reserve(size_t(count));
-            for (int i = 0; i < count; ++i)
-            {
-                const Corner& corner = face.corners[i];
-                const int64_t p = int64_t(corner.p) - 1;
-                const int32_t newIndex = int32_t(mesh->vPositions.size());
-                int32_t vertex = corners.FindOrInsert(corner, newIndex);
-                if (vertex < 0)
-                {
-                    vertex = newIndex;
-                    mesh->vPositions.push_back(ElementOr(obj.positions, p, noPosition));
-                    if (hasTexCoords)
-                        mesh->vTexCoords.push_back(ElementOr(obj.texCoords, int64_t(corner.t) - 1, noTexCoord));
-                    if (hasNormals)
-                        mesh->vNormals.push_back(ElementOr(obj.normals, int64_t(corner.n) - 1, noNormal));
-                    mesh->vPositionLinks.emplace_back();
-                    chains.Add(p, unsigned(vertex), mesh->vPositionLinks);
-                }
-                meshFace.vIndices.push_back(vertex);
-            }
-            meshGroup.vFaces.push_back(std::move(meshFace));
-        }
-        // The parsed faces are no longer needed; free them while the mesh grows.
-        std::vector<Face>().swap(group.second);
+        const Corner& key = vertices.Key(v);
+        mesh->vPositions.push_back(ElementOr(obj.positions, int64_t(key.p) - 1, noPosition));
+        if (hasTexCoords)
+            mesh->vTexCoords.push_back(ElementOr(obj.texCoords, int64_t(key.t) - 1, noTexCoord));
+        if (hasNormals)
+            mesh->vNormals.push_back(ElementOr(obj.normals, int64_t(key.n) - 1, noNormal));
+        mesh->vPositionLinks.emplace_back().SetIndex(vertices.Link(v));
     }
-    chains.Close(mesh->vPositionLinks);
 
     mesh->vMaterials.reserve(obj.materials.size());
     for (MtlMaterial& record : obj.materials)
@@ -659,7 +935,7 @@ std::unique_ptr<Mesh> BuildMesh(ParsedObj& obj)
 std::unique_ptr<Mesh> ReadObjMesh(const char* bytes, unsigned int size, const std::filesystem::path& directory)
 {
     ObjParser parser(directory);
-    ParsedObj obj = parser.Parse(bytes, bytes ? size : 0);
+    ParsedObj obj = parser.Parse(bytes, bytes ? bytes + size : bytes);
     return BuildMesh(obj);
 }
 } // namespace GFX
