@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <map>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -388,15 +390,6 @@ inline int32_t ReadIndexField(const char*& s, const char* end)
     return int32_t(value);
 }
 
-// A negative index counts back from the entries read so far; 0 stays "absent".
-int32_t ResolveIndex(int32_t index, size_t count)
-{
-    if (index >= 0)
-        return index;
-    const int64_t resolved = int64_t(index) + int64_t(count) + 1;
-    return int32_t(std::max<int64_t>(resolved, std::numeric_limits<int32_t>::min()));
-}
-
 // A face corner as stored: 1-based position, texture-coordinate and normal index, 0 for absent.
 struct Corner
 {
@@ -405,33 +398,38 @@ struct Corner
     int32_t n = 0;
 };
 
-// Consecutive faces (in file order) of one group with one material.
-struct FaceRun
+// The fields of a corner that were given as negative indices (bits of ParsedPart::relative).
+constexpr uint8_t kRelativePosition = 1;
+constexpr uint8_t kRelativeTexCoord = 2;
+constexpr uint8_t kRelativeNormal = 4;
+
+// A "g", "usemtl" or "mtllib" line of a part, after the part's first `face` faces.
+struct PartEvent
 {
-    uint32_t group;
-    int32_t material;
-    uint32_t firstFace;
+    enum Kind : uint8_t
+    {
+        kGroup,
+        kMaterial,
+        kLibrary
+    };
+    Kind kind;
+    uint32_t face;
+    std::string_view name; // in the text, which outlives the read
 };
 
-struct ParsedGroup
-{
-    std::string name;
-    size_t polygonCount = 0; // faces of more than four corners count their triangles
-    bool named = false;      // a "g" line named it, so it exists without faces
-};
-
-// The parsed file. The faces lie flat: every stored corner of every face in one array, the first
-// corner of each face in another, and runs of faces sharing group and material.
-struct ParsedObj
+// One line-aligned part of the text as parsed. The faces lie flat: every corner of every face in
+// one array (also those after a corner without a position, which the build drops) and the first
+// corner of each face in another. A negative index counts back within the part, so it may be 0 or
+// less until the entries of the earlier parts are added; `relative` marks such fields.
+struct ParsedPart
 {
     std::vector<VectorT<float, 3>> positions;
     std::vector<VectorT<float, 3>> normals;
     std::vector<VectorT<float, 2>> texCoords;
-    std::vector<MtlMaterial> materials;
     std::vector<Corner> corners;
     std::vector<uint32_t> faceStarts;
-    std::vector<FaceRun> runs;
-    std::vector<ParsedGroup> groups; // [0] holds the faces before the first "g" line
+    std::vector<uint8_t> relative; // per corner; empty while no corner of the part has one
+    std::vector<PartEvent> events;
 };
 
 // The rest of the line without white space at either end; moves the cursor to the next line.
@@ -455,25 +453,17 @@ bool IsKeyword(const char* s, const char* end, std::string_view keyword)
            IsWordEnd(s + keyword.size(), end);
 }
 
-// Reads the text in one pass, straight from the caller's bytes: every scan stops at "\n" or at the
-// end of the text, so no line is copied.
-class ObjParser
+// Reads one part of the text in one pass, straight from the caller's bytes: every scan stops at
+// "\n" or at the end of the part, so no line is copied.
+class PartParser
 {
 public:
-    explicit ObjParser(const std::filesystem::path& directory) : m_sDirectory(Platform::WideFromPath(directory))
-    {
-        m_Obj.positions.reserve(1000);
-        m_Obj.normals.reserve(1000);
-        m_Obj.texCoords.reserve(1000);
-        m_Obj.groups.push_back({kDefaultGroupName});
-        m_GroupIds.emplace(kDefaultGroupName, 0);
-    }
+    explicit PartParser(ParsedPart& part) : m_Part(part) {}
 
-    ParsedObj Parse(const char* s, const char* const end)
+    void Parse(const char* s, const char* const end)
     {
         while (s != end)
             s = ParseLine(s, end);
-        return std::move(m_Obj);
     }
 
 private:
@@ -488,9 +478,9 @@ private:
         {
         case 'v':
             if (IsWordEnd(next, end))
-                return ReadVector3(next, end, m_Obj.positions);
+                return ReadVector3(next, end, m_Part.positions);
             if (*next == 'n' && IsWordEnd(next + 1, end))
-                return ReadVector3(next + 1, end, m_Obj.normals);
+                return ReadVector3(next + 1, end, m_Part.normals);
             if (*next == 't' && IsWordEnd(next + 1, end))
                 return ReadTexCoord(next + 1, end);
             break;
@@ -500,28 +490,15 @@ private:
             break;
         case 'g':
             if (IsWordEnd(next, end))
-            {
-                SelectGroup(RestOfLine(s = next, end));
-                return s;
-            }
+                return AddEvent(PartEvent::kGroup, next, end);
             break;
         case 'u':
             if (IsKeyword(s, end, "usemtl"))
-            {
-                s += 6;
-                const std::string_view name = RestOfLine(s, end);
-                const auto found = m_MaterialIndex.find(std::string(name));
-                m_iMaterial = found == m_MaterialIndex.end() ? -1 : found->second;
-                return s;
-            }
+                return AddEvent(PartEvent::kMaterial, s + 6, end);
             break;
         case 'm':
             if (IsKeyword(s, end, "mtllib"))
-            {
-                s += 6;
-                ReadLibrary(RestOfLine(s, end));
-                return s;
-            }
+                return AddEvent(PartEvent::kLibrary, s + 6, end);
             break;
         default:
             break;
@@ -541,15 +518,31 @@ private:
     {
         VectorT<float, 2> value;
         if (ReadFloat(s, end, value[0]) && ReadFloat(s, end, value[1]))
-            m_Obj.texCoords.push_back(value);
+            m_Part.texCoords.push_back(value);
         return NextLine(s, end);
     }
 
+    const char* AddEvent(PartEvent::Kind kind, const char* s, const char* end)
+    {
+        const std::string_view name = RestOfLine(s, end);
+        m_Part.events.push_back({kind, uint32_t(m_Part.faceStarts.size()), name});
+        return s;
+    }
+
+    // An index field counted back from the part's entries when negative, with its bit in `relative`.
+    static int32_t Resolve(int32_t index, size_t count, uint8_t bit, uint8_t& relative)
+    {
+        if (index >= 0)
+            return index;
+        relative |= bit;
+        return int32_t(int64_t(index) + int64_t(count) + 1);
+    }
+
     // One corner in the form p, p/t, p//n or p/t/n; "p/t" is a position and a texture coordinate.
-    Corner ReadCorner(const char*& s, const char* end) const
+    Corner ReadCorner(const char*& s, const char* end, uint8_t& relative) const
     {
         Corner corner;
-        corner.p = ResolveIndex(ReadIndexField(s, end), m_Obj.positions.size());
+        corner.p = Resolve(ReadIndexField(s, end), m_Part.positions.size(), kRelativePosition, relative);
         if (s == end || *s != '/')
             return corner;
         ++s;
@@ -557,46 +550,224 @@ private:
             ++s;
         else
         {
-            corner.t = ResolveIndex(ReadIndexField(s, end), m_Obj.texCoords.size());
+            corner.t = Resolve(ReadIndexField(s, end), m_Part.texCoords.size(), kRelativeTexCoord, relative);
             if (s == end || *s != '/')
                 return corner;
             ++s;
         }
-        corner.n = ResolveIndex(ReadIndexField(s, end), m_Obj.normals.size());
+        corner.n = Resolve(ReadIndexField(s, end), m_Part.normals.size(), kRelativeNormal, relative);
         // Whatever follows the normal in the corner is ignored.
         while (s != end && !IsSpace(*s))
             ++s;
         return corner;
     }
 
-    // Every corner is read (a malformed one fails the read), but the corner list ends at the first
-    // corner without a position.
+    // Every corner is read and kept: a malformed one fails the read.
     const char* ReadFace(const char* s, const char* end)
     {
-        const size_t first = m_Obj.corners.size();
-        bool ended = false;
+        m_Part.faceStarts.push_back(uint32_t(m_Part.corners.size()));
         for (;;)
         {
             s = SkipBlanks(s, end);
             if (s == end || *s == '\n')
                 break;
-            const Corner corner = ReadCorner(s, end);
-            ended = ended || corner.p == 0;
-            if (!ended)
-                m_Obj.corners.push_back(corner);
+            uint8_t relative = 0;
+            m_Part.corners.push_back(ReadCorner(s, end, relative));
+            if (relative || !m_Part.relative.empty())
+            {
+                m_Part.relative.resize(m_Part.corners.size() - 1);
+                m_Part.relative.push_back(relative);
+            }
         }
-        AddFace(first);
         return s == end ? end : s + 1;
     }
 
-    void AddFace(size_t firstCorner)
+    ParsedPart& m_Part;
+};
+
+// Below this many bytes a text is parsed on the calling thread alone.
+constexpr size_t kMinPartBytes = size_t(1) << 20;
+
+// The text split at line starts into at most `count` parts, parsed side by side. The first
+// malformed field in file order leaves with its error.
+std::vector<ParsedPart> ParseParts(const char* begin, const char* end, unsigned int count)
+{
+    std::vector<const char*> bounds{begin};
+    for (unsigned int i = 1; i < count; ++i)
     {
-        std::vector<FaceRun>& runs = m_Obj.runs;
-        if (runs.empty() || runs.back().group != m_uiGroup || runs.back().material != m_iMaterial)
-            runs.push_back({m_uiGroup, m_iMaterial, uint32_t(m_Obj.faceStarts.size())});
-        m_Obj.faceStarts.push_back(uint32_t(firstCorner));
-        const size_t corners = m_Obj.corners.size() - firstCorner;
-        m_Obj.groups[m_uiGroup].polygonCount += corners > 4 ? corners - 2 : 1;
+        const char* at = begin + size_t(end - begin) / count * i;
+        if (at <= bounds.back())
+            continue;
+        if (at[-1] != '\n')
+            at = NextLine(at, end);
+        if (at != end && at != bounds.back())
+            bounds.push_back(at);
+    }
+    bounds.push_back(end);
+
+    std::vector<ParsedPart> parts(bounds.size() - 1);
+    std::vector<std::exception_ptr> errors(parts.size());
+    auto parse = [&](size_t i) {
+        try
+        {
+            PartParser(parts[i]).Parse(bounds[i], bounds[i + 1]);
+        }
+        catch (...)
+        {
+            errors[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < parts.size(); ++i)
+    {
+        try
+        {
+            threads.emplace_back(parse, i);
+        }
+        catch (const std::system_error&)
+        {
+            parse(i); // no thread to be had: this one does it
+        }
+    }
+    parse(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+    return parts;
+}
+
+// Consecutive faces (in file order) of one part, one group and one material.
+struct FaceRun
+{
+    uint32_t group;
+    int32_t material;
+    uint32_t part;
+    uint32_t firstFace;
+    uint32_t endFace;
+};
+
+struct ParsedGroup
+{
+    std::string name;
+    size_t polygonCount = 0; // faces of more than four corners count their triangles
+    bool named = false;      // a "g" line named it, so it exists without faces
+};
+
+// The parsed file: the vertex arrays of all parts, the materials, the groups and the runs of faces.
+struct ParsedObj
+{
+    std::vector<VectorT<float, 3>> positions;
+    std::vector<VectorT<float, 3>> normals;
+    std::vector<VectorT<float, 2>> texCoords;
+    std::vector<MtlMaterial> materials;
+    std::vector<ParsedPart> parts;
+    std::vector<FaceRun> runs;
+    std::vector<ParsedGroup> groups; // [0] holds the faces before the first "g" line
+};
+
+// Moves the entries of source to the end of target.
+template <typename T>
+void Append(std::vector<T>& target, std::vector<T>& source)
+{
+    if (target.capacity() == 0)
+        target.swap(source);
+    else
+        target.insert(target.end(), source.begin(), source.end());
+    std::vector<T>().swap(source);
+}
+
+// Joins the parts in file order: counts negative indices back from the entries of all earlier
+// lines, gathers the vertex arrays, and replays the "g", "usemtl" and "mtllib" lines in order,
+// reading each material library when its line comes.
+class PartJoiner
+{
+public:
+    explicit PartJoiner(const std::filesystem::path& directory) : m_sDirectory(Platform::WideFromPath(directory))
+    {
+        m_Obj.groups.push_back({kDefaultGroupName});
+        m_GroupIds.emplace(kDefaultGroupName, 0);
+    }
+
+    ParsedObj Join(std::vector<ParsedPart> parts)
+    {
+        m_Obj.parts = std::move(parts);
+        size_t positions = 0, normals = 0, texCoords = 0;
+        for (ParsedPart& part : m_Obj.parts)
+        {
+            CountBack(part, positions, texCoords, normals);
+            positions += part.positions.size();
+            normals += part.normals.size();
+            texCoords += part.texCoords.size();
+        }
+        if (m_Obj.parts.size() > 1)
+        {
+            m_Obj.positions.reserve(positions);
+            m_Obj.normals.reserve(normals);
+            m_Obj.texCoords.reserve(texCoords);
+        }
+        for (uint32_t p = 0; p < m_Obj.parts.size(); ++p)
+        {
+            ParsedPart& part = m_Obj.parts[p];
+            Append(m_Obj.positions, part.positions);
+            Append(m_Obj.normals, part.normals);
+            Append(m_Obj.texCoords, part.texCoords);
+            uint32_t face = 0;
+            for (const PartEvent& event : part.events)
+            {
+                AddRun(p, face, event.face);
+                face = event.face;
+                if (event.kind == PartEvent::kGroup)
+                    SelectGroup(event.name);
+                else if (event.kind == PartEvent::kMaterial)
+                {
+                    const auto found = m_MaterialIndex.find(std::string(event.name));
+                    m_iMaterial = found == m_MaterialIndex.end() ? -1 : found->second;
+                }
+                else
+                    ReadLibrary(event.name);
+            }
+            AddRun(p, face, uint32_t(part.faceStarts.size()));
+            std::vector<PartEvent>().swap(part.events);
+            std::vector<uint8_t>().swap(part.relative);
+        }
+        return std::move(m_Obj);
+    }
+
+private:
+    static void CountBack(ParsedPart& part, size_t positions, size_t texCoords, size_t normals)
+    {
+        if (part.relative.empty() || (positions == 0 && texCoords == 0 && normals == 0))
+            return;
+        auto add = [](int32_t& index, size_t count) { index = int32_t(int64_t(index) + int64_t(count)); };
+        for (size_t c = 0; c < part.corners.size(); ++c)
+        {
+            const uint8_t relative = part.relative[c];
+            Corner& corner = part.corners[c];
+            if (relative & kRelativePosition)
+                add(corner.p, positions);
+            if (relative & kRelativeTexCoord)
+                add(corner.t, texCoords);
+            if (relative & kRelativeNormal)
+                add(corner.n, normals);
+        }
+    }
+
+    void AddRun(uint32_t part, uint32_t firstFace, uint32_t endFace)
+    {
+        if (firstFace == endFace)
+            return;
+        m_Obj.runs.push_back({m_uiGroup, m_iMaterial, part, firstFace, endFace});
+        const ParsedPart& parsed = m_Obj.parts[part];
+        size_t polygons = 0;
+        for (uint32_t f = firstFace; f < endFace; ++f)
+        {
+            const size_t corners = (f + 1 < parsed.faceStarts.size() ? parsed.faceStarts[f + 1] : parsed.corners.size()) -
+                                   parsed.faceStarts[f];
+            polygons += corners > 4 ? corners - 2 : 1;
+        }
+        m_Obj.groups[m_uiGroup].polygonCount += polygons;
     }
 
     void SelectGroup(std::string_view name)
@@ -869,7 +1040,6 @@ std::unique_ptr<Mesh> BuildMesh(ParsedObj& obj)
     }
 
     VertexTable vertices(obj.positions.size());
-    const size_t faceCount = obj.faceStarts.size();
     mesh->vGroups.reserve(groupOrder.size());
     for (uint32_t id : groupOrder)
     {
@@ -878,20 +1048,22 @@ std::unique_ptr<Mesh> BuildMesh(ParsedObj& obj)
         group.vFaces.reserve(obj.groups[id].polygonCount);
         for (uint32_t i = runStarts[id]; i < runStarts[id + 1]; ++i)
         {
-            const uint32_t r = runsByGroup[i];
-            const FaceRun& run = obj.runs[r];
-            const size_t faceEnd = r + 1 < obj.runs.size() ? obj.runs[r + 1].firstFace : faceCount;
-            for (size_t f = run.firstFace; f < faceEnd; ++f)
+            const FaceRun& run = obj.runs[runsByGroup[i]];
+            const ParsedPart& part = obj.parts[run.part];
+            const size_t faceCount = part.faceStarts.size();
+            for (size_t f = run.firstFace; f < run.endFace; ++f)
             {
-                const size_t begin = obj.faceStarts[f];
-                const size_t end = f + 1 < faceCount ? obj.faceStarts[f + 1] : obj.corners.size();
-                AddPolygon(group, run.material, obj.corners.data() + begin, end - begin, vertices);
+                const Corner* const begin = part.corners.data() + part.faceStarts[f];
+                const Corner* const end =
+                    part.corners.data() + (f + 1 < faceCount ? part.faceStarts[f + 1] : part.corners.size());
+                // The corner list ends at the first corner without a position.
+                const Corner* const last = std::find_if(begin, end, [](const Corner& c) { return c.p == 0; });
+                AddPolygon(group, run.material, begin, size_t(last - begin), vertices);
             }
         }
     }
     // The parsed faces are no longer needed; free them before the vertex arrays are made.
-    std::vector<Corner>().swap(obj.corners);
-    std::vector<uint32_t>().swap(obj.faceStarts);
+    std::vector<ParsedPart>().swap(obj.parts);
 
     const size_t vertexCount = vertices.Count();
     const bool hasNormals = !obj.normals.empty();
@@ -932,11 +1104,19 @@ std::unique_ptr<Mesh> BuildMesh(ParsedObj& obj)
 }
 } // namespace
 
+std::unique_ptr<Mesh> ReadObjMeshInParts(const char* bytes, unsigned int size, const std::filesystem::path& directory,
+                                         unsigned int parts)
+{
+    const char* const end = bytes ? bytes + size : bytes;
+    ParsedObj obj = PartJoiner(directory).Join(ParseParts(bytes, end, std::max(parts, 1u)));
+    return BuildMesh(obj);
+}
+
 std::unique_ptr<Mesh> ReadObjMesh(const char* bytes, unsigned int size, const std::filesystem::path& directory)
 {
-    ObjParser parser(directory);
-    ParsedObj obj = parser.Parse(bytes, bytes ? bytes + size : bytes);
-    return BuildMesh(obj);
+    const size_t threads = std::max(std::thread::hardware_concurrency(), 1u);
+    const size_t parts = std::min<size_t>(threads, bytes ? size / kMinPartBytes : 0);
+    return ReadObjMeshInParts(bytes, size, directory, unsigned(std::max<size_t>(parts, 1)));
 }
 } // namespace GFX
 } // namespace Ulvo

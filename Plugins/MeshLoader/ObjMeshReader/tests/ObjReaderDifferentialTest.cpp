@@ -1,7 +1,7 @@
 // The OBJ reader against the plain reference reader on a corpus of generated files: random mixes
 // of corner forms, groups, materials, negative and out-of-range indices, long lines, CR LF line
-// ends, ignored keywords and malformed fields, small files and files large enough to be read in
-// parts. Both must give the same mesh, field by field, or fail alike.
+// ends, ignored keywords and malformed fields, small files split into parts and files large enough
+// to be split by the reader itself. Both must give the same mesh, field by field, or fail alike.
 #include "ObjReferenceReader.h"
 
 #include "support/TempDirectory.h"
@@ -218,14 +218,16 @@ protected:
     }
 
     // Both readers on the text: the same mesh, or the same kind of failure. Counts the meshes read.
-    void ExpectAlike(const std::string& text, const std::string& name)
+    // Parts 0 lets the reader choose how many parts it parses side by side.
+    void ExpectAlike(const std::string& text, const std::string& name, unsigned int parts = 0)
     {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(name + (parts ? ", " + std::to_string(parts) + " parts" : ""));
         std::unique_ptr<Mesh> ours, reference;
         std::string oursFailure, referenceFailure;
         try
         {
-            ours = Ulvo::GFX::ReadObjMesh(text.data(), unsigned(text.size()), m_Directory.Path());
+            ours = parts ? Ulvo::GFX::ReadObjMeshInParts(text.data(), unsigned(text.size()), m_Directory.Path(), parts)
+                         : Ulvo::GFX::ReadObjMesh(text.data(), unsigned(text.size()), m_Directory.Path());
         }
         catch (const std::exception& e)
         {
@@ -257,12 +259,25 @@ TEST_F(ObjDifferential, SmallFilesReadAsTheReferenceReadsThem)
     for (unsigned int seed = 1; seed <= 300; ++seed)
     {
         const std::string text = ObjGenerator(seed).Make(20 + seed % 200, seed % 10 == 0);
-        ExpectAlike(text, "seed " + std::to_string(seed));
+        // Split into parts, every part after the first counts negative indices back across the
+        // earlier ones, and the groups and materials continue from part to part.
+        ExpectAlike(text, "seed " + std::to_string(seed), 1 + seed % 8);
         if (HasFatalFailure())
             return;
     }
     // Malformed fields fail a tenth of the files, and a few more by chance.
     EXPECT_GT(m_Meshes, 200u);
+}
+
+TEST_F(ObjDifferential, EveryNumberOfPartsReadsTheSame)
+{
+    const std::string text = ObjGenerator(77).Make(3000, false);
+    for (unsigned int parts : {1u, 2u, 3u, 5u, 16u, 100u, 5000u})
+        ExpectAlike(text, "seed 77", parts);
+    EXPECT_EQ(m_Meshes, 7u);
+    const std::string malformed = ObjGenerator(78).Make(3000, true);
+    for (unsigned int parts : {1u, 4u, 64u})
+        ExpectAlike(malformed, "malformed, seed 78", parts);
 }
 
 TEST_F(ObjDifferential, LargeFilesReadAsTheReferenceReadsThem)
