@@ -453,8 +453,57 @@ bool IsKeyword(const char* s, const char* end, std::string_view keyword)
            IsWordEnd(s + keyword.size(), end);
 }
 
+// At least as many entries as the parse of a part makes of each kind, found by looking at the
+// first word of each line and counting the words of face lines.
+struct PartCounts
+{
+    size_t positions = 0;
+    size_t normals = 0;
+    size_t texCoords = 0;
+    size_t faces = 0;
+    size_t corners = 0;
+    size_t events = 0;
+};
+
+PartCounts CountPart(const char* s, const char* const end)
+{
+    PartCounts counts;
+    while (s != end)
+    {
+        s = SkipBlanks(s, end);
+        if (s == end)
+            break;
+        const char* const next = s + 1;
+        if (*s == 'v' && IsWordEnd(next, end))
+            ++counts.positions;
+        else if (*s == 'v' && *next == 'n' && IsWordEnd(next + 1, end))
+            ++counts.normals;
+        else if (*s == 'v' && *next == 't' && IsWordEnd(next + 1, end))
+            ++counts.texCoords;
+        else if (*s == 'f' && IsWordEnd(next, end))
+        {
+            ++counts.faces;
+            for (s = next;;)
+            {
+                s = SkipBlanks(s, end);
+                if (s == end || *s == '\n')
+                    break;
+                ++counts.corners;
+                while (s != end && !IsSpace(*s))
+                    ++s;
+            }
+        }
+        else if (*s == 'g' || *s == 'u' || *s == 'm')
+            ++counts.events;
+        s = NextLine(s, end);
+    }
+    return counts;
+}
+
 // Reads one part of the text in one pass, straight from the caller's bytes: every scan stops at
-// "\n" or at the end of the part, so no line is copied.
+// "\n" or at the end of the part, so no line is copied. The part's arrays are reserved from its
+// counts beforehand, so that the parse itself does not allocate (threads that allocate while
+// others touch new pages wait for each other in the kernel).
 class PartParser
 {
 public:
@@ -575,6 +624,8 @@ private:
             m_Part.corners.push_back(ReadCorner(s, end, relative));
             if (relative || !m_Part.relative.empty())
             {
+                if (m_Part.relative.empty())
+                    m_Part.relative.reserve(m_Part.corners.capacity());
                 m_Part.relative.resize(m_Part.corners.size() - 1);
                 m_Part.relative.push_back(relative);
             }
@@ -587,6 +638,33 @@ private:
 
 // Below this many bytes a text is parsed on the calling thread alone.
 constexpr size_t kMinPartBytes = size_t(1) << 20;
+
+// Calls work(i) for every i below count and returns when all are done: side by side, each on a
+// thread of its own (the first on the calling thread), or one after the other on the calling
+// thread. Work must not throw.
+template <typename Work>
+void ForEachPart(size_t count, bool sideBySide, Work&& work)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    for (size_t i = 1; i < count; ++i)
+    {
+        try
+        {
+            if (sideBySide)
+                threads.emplace_back(work, i);
+            else
+                work(i);
+        }
+        catch (const std::system_error&)
+        {
+            work(i); // no thread to be had: this one does it
+        }
+    }
+    work(0);
+    for (std::thread& thread : threads)
+        thread.join();
+}
 
 // The text split at line starts into at most `count` parts, parsed side by side. The first
 // malformed field in file order leaves with its error.
@@ -606,8 +684,28 @@ std::vector<ParsedPart> ParseParts(const char* begin, const char* end, unsigned 
     bounds.push_back(end);
 
     std::vector<ParsedPart> parts(bounds.size() - 1);
+    if (parts.size() == 1)
+    {
+        PartParser(parts[0]).Parse(begin, end);
+        return parts;
+    }
+
+    // The parts are counted side by side, their arrays reserved here, then parsed side by side.
+    // A small text is split all the same (it reads as a large one does), but needs no threads.
+    const bool sideBySide = size_t(end - begin) >= kMinPartBytes;
+    std::vector<PartCounts> counts(parts.size());
+    ForEachPart(parts.size(), sideBySide, [&](size_t i) { counts[i] = CountPart(bounds[i], bounds[i + 1]); });
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        parts[i].positions.reserve(counts[i].positions);
+        parts[i].normals.reserve(counts[i].normals);
+        parts[i].texCoords.reserve(counts[i].texCoords);
+        parts[i].corners.reserve(counts[i].corners);
+        parts[i].faceStarts.reserve(counts[i].faces);
+        parts[i].events.reserve(counts[i].events);
+    }
     std::vector<std::exception_ptr> errors(parts.size());
-    auto parse = [&](size_t i) {
+    ForEachPart(parts.size(), sideBySide, [&](size_t i) {
         try
         {
             PartParser(parts[i]).Parse(bounds[i], bounds[i + 1]);
@@ -616,22 +714,7 @@ std::vector<ParsedPart> ParseParts(const char* begin, const char* end, unsigned 
         {
             errors[i] = std::current_exception();
         }
-    };
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < parts.size(); ++i)
-    {
-        try
-        {
-            threads.emplace_back(parse, i);
-        }
-        catch (const std::system_error&)
-        {
-            parse(i); // no thread to be had: this one does it
-        }
-    }
-    parse(0);
-    for (std::thread& thread : threads)
-        thread.join();
+    });
     for (const std::exception_ptr& error : errors)
         if (error)
             std::rethrow_exception(error);

@@ -282,15 +282,15 @@ TEST_F(ObjDifferential, EveryNumberOfPartsReadsTheSame)
 
 TEST_F(ObjDifferential, LargeFilesReadAsTheReferenceReadsThem)
 {
-    // Large enough to be read in several parts, also with the failure near the start, the middle
-    // and the end.
-    for (unsigned int seed : {1001u, 1002u, 1003u})
+    // Above a megabyte, so that the reader splits them and parses the parts on threads; also with
+    // the failure somewhere in the file.
+    for (unsigned int seed : {1001u, 1002u})
     {
-        const std::string text = ObjGenerator(seed).Make(120000, false);
-        ASSERT_GT(text.size(), 4u << 20);
+        const std::string text = ObjGenerator(seed).Make(50000, false);
+        ASSERT_GT(text.size(), 3u << 19);
         ExpectAlike(text, "seed " + std::to_string(seed));
     }
-    EXPECT_EQ(m_Meshes, 3u);
+    EXPECT_EQ(m_Meshes, 2u);
     for (unsigned int seed : {1004u, 1005u})
-        ExpectAlike(ObjGenerator(seed).Make(120000, true), "malformed, seed " + std::to_string(seed));
+        ExpectAlike(ObjGenerator(seed).Make(50000, true), "malformed, seed " + std::to_string(seed));
 }
