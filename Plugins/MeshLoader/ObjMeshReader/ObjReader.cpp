@@ -555,19 +555,22 @@ private:
         return NextLine(s, end);
     }
 
+    // The values are read straight into a new last entry, which goes again when the line has too
+    // few of them (a copy through the stack costs more than the reading: the compiler copies
+    // three floats with an eight-byte and a four-byte load, which cannot take the stored floats).
     static const char* ReadVector3(const char* s, const char* end, std::vector<VectorT<float, 3>>& target)
     {
-        VectorT<float, 3> value;
-        if (ReadFloat(s, end, value[0]) && ReadFloat(s, end, value[1]) && ReadFloat(s, end, value[2]))
-            target.push_back(value);
+        VectorT<float, 3>& value = target.emplace_back();
+        if (!(ReadFloat(s, end, value[0]) && ReadFloat(s, end, value[1]) && ReadFloat(s, end, value[2])))
+            target.pop_back();
         return NextLine(s, end);
     }
 
     const char* ReadTexCoord(const char* s, const char* end)
     {
-        VectorT<float, 2> value;
-        if (ReadFloat(s, end, value[0]) && ReadFloat(s, end, value[1]))
-            m_Part.texCoords.push_back(value);
+        VectorT<float, 2>& value = m_Part.texCoords.emplace_back();
+        if (!(ReadFloat(s, end, value[0]) && ReadFloat(s, end, value[1])))
+            m_Part.texCoords.pop_back();
         return NextLine(s, end);
     }
 
@@ -587,13 +590,13 @@ private:
         return int32_t(int64_t(index) + int64_t(count) + 1);
     }
 
-    // One corner in the form p, p/t, p//n or p/t/n; "p/t" is a position and a texture coordinate.
-    Corner ReadCorner(const char*& s, const char* end, uint8_t& relative) const
+    // One corner in the form p, p/t, p//n or p/t/n into a corner of (0, 0, 0); "p/t" is a position
+    // and a texture coordinate.
+    void ReadCorner(const char*& s, const char* end, Corner& corner, uint8_t& relative) const
     {
-        Corner corner;
         corner.p = Resolve(ReadIndexField(s, end), m_Part.positions.size(), kRelativePosition, relative);
         if (s == end || *s != '/')
-            return corner;
+            return;
         ++s;
         if (s != end && *s == '/')
             ++s;
@@ -601,14 +604,13 @@ private:
         {
             corner.t = Resolve(ReadIndexField(s, end), m_Part.texCoords.size(), kRelativeTexCoord, relative);
             if (s == end || *s != '/')
-                return corner;
+                return;
             ++s;
         }
         corner.n = Resolve(ReadIndexField(s, end), m_Part.normals.size(), kRelativeNormal, relative);
         // Whatever follows the normal in the corner is ignored.
         while (s != end && !IsSpace(*s))
             ++s;
-        return corner;
     }
 
     // Every corner is read and kept: a malformed one fails the read.
@@ -621,7 +623,7 @@ private:
             if (s == end || *s == '\n')
                 break;
             uint8_t relative = 0;
-            m_Part.corners.push_back(ReadCorner(s, end, relative));
+            ReadCorner(s, end, m_Part.corners.emplace_back(), relative);
             if (relative || !m_Part.relative.empty())
             {
                 if (m_Part.relative.empty())
