@@ -491,14 +491,16 @@ void PairedObj(benchmark::State& state, const ObjInput* input)
         NoFinish);
 }
 
+void ReadTgaWithUlvo(const TgaInput* input)
+{
+    auto image = Ulvo::GFX::ReadTgaImage(input->file.data(), unsigned(input->file.size()), {});
+    benchmark::DoNotOptimize(image->Data.data());
+}
+
 void PairedTga(benchmark::State& state, const TgaInput* input)
 {
     UlvoTest::TimePaired(
-        state,
-        [input] {
-            auto image = Ulvo::GFX::ReadTgaImage(input->file.data(), unsigned(input->file.size()), {});
-            benchmark::DoNotOptimize(image->Data.data());
-        },
+        state, [input] { ReadTgaWithUlvo(input); },
         [input] {
             const StbImage image(input->file);
             benchmark::DoNotOptimize(image.pixels);
@@ -510,11 +512,7 @@ void PairedTga(benchmark::State& state, const TgaInput* input)
 void PairedTgaWithCopy(benchmark::State& state, const TgaInput* input)
 {
     UlvoTest::TimePaired(
-        state,
-        [input] {
-            auto image = Ulvo::GFX::ReadTgaImage(input->file.data(), unsigned(input->file.size()), {});
-            benchmark::DoNotOptimize(image->Data.data());
-        },
+        state, [input] { ReadTgaWithUlvo(input); },
         [input] {
             const size_t bytes = input->file.size() - 18;
             std::unique_ptr<char[]> copy(new char[bytes]);
