@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -658,9 +657,11 @@ void ForEachPart(size_t count, bool sideBySide, Work&& work)
             else
                 work(i);
         }
-        catch (const std::system_error&)
+        catch (const std::exception&)
         {
-            work(i); // no thread to be had: this one does it
+            // No thread to be had (std::system_error, or no memory for its start): this one does
+            // it; the threads already started must still be joined below.
+            work(i);
         }
     }
     work(0);
