@@ -24,17 +24,6 @@ Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
     return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
 }
 
-wxStaticText* NewText(wxWindow* page, const wxString& text)
-{
-    return new wxStaticText(page, wxID_ANY, text, wxPoint(5, 5), wxDefaultSize, 0, "staticText");
-}
-
-wxListBox* NewList(wxWindow* page)
-{
-    return new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
-                         wxDefaultValidator, "listBox");
-}
-
 // "Failed to create context: <message>." in the wizard's "Error" box.
 void ShowContextError(wxWindow* wizard, const std::string& message)
 {
@@ -52,10 +41,8 @@ DeviceModuleClassPage::DeviceModuleClassPage(wxWizard* wizard, ContextWizardPage
     auto* panel = new Instrumentation::InstrumenterWxPanel(this, "Some Instruments", nullptr);
     panel->AddString("Context Name", &m_sContextName, nullptr);
     sizer->Add(panel, 0, 0, 0);
-    sizer->Add(NewText(this, "Please select a Render Device"), 0, 0, 0);
-    m_pModules = NewList(this);
-    for (const std::string& module : Ulvo::GFX::GetRenderDeviceModules())
-        m_pModules->Append(wxString::FromUTF8(module));
+    sizer->Add(NewPageText(this, "Please select a Render Device"), 0, 0, 0);
+    m_pModules = NewModuleList(this);
     sizer->Add(m_pModules, 1, wxEXPAND, 0);
     SetSizer(sizer);
     ApplyListPageRule(*this, *m_pModules);
@@ -63,23 +50,19 @@ DeviceModuleClassPage::DeviceModuleClassPage(wxWizard* wizard, ContextWizardPage
 
 std::string DeviceModuleClassPage::GetSelectedModule() const
 {
-    const int selection = m_pModules->GetSelection();
-    if (selection == wxNOT_FOUND)
-        throw std::runtime_error("Missing Selection");
-    return m_pModules->GetString(selection).utf8_string();
+    return GetSelectedEntry(*m_pModules);
 }
 
 SharedContextPage::SharedContextPage(wxWizard* wizard, ContextWizardPages& pages)
     : wxMyWizardPageSimple(wizard), m_Pages(pages)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(NewText(this, "If you want a shared context please select the appropriate context to share with."),
-               0, 0, 0);
-    m_pContexts = NewList(this);
-    m_pContexts->Bind(wxEVT_LISTBOX, [](wxCommandEvent&) {
-        if (wxWindow* forward = FindForwardButton())
-            forward->Enable(true);
-    });
+    sizer->Add(
+        NewPageText(this, "If you want a shared context please select the appropriate context to share with."), 0,
+        0, 0);
+    m_pContexts = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
+                                wxDefaultValidator, "listBox");
+    EnableForwardOnSelection(*m_pContexts);
     sizer->Add(m_pContexts, 1, wxEXPAND, 0);
     SetSizer(sizer);
     Bind(wxEVT_WIZARD_PAGE_SHOWN, &SharedContextPage::OnShown, this);
@@ -157,11 +140,9 @@ void ContextInstrumentedPage::OnShown(wxWizardEvent&)
 }
 
 ContextWizard::ContextWizard(wxWindow* parent, Ulvo::Core& core, const wxString& title)
-    : m_pPages(std::make_unique<ContextWizardPages>())
+    : EditorWizard(parent, core, title)
 {
-    CreateEditorWizard(*this, parent, title);
     m_pPages->m_pWizard = this;
-    m_pPages->m_pCore = &core;
     m_pPages->m_pModulePage = new DeviceModuleClassPage(this, *m_pPages);
     m_pPages->m_pSharedPage = new SharedContextPage(this, *m_pPages);
     m_pPages->m_pOptionsPage = new ContextInstrumentedPage(this, *m_pPages);
@@ -169,8 +150,6 @@ ContextWizard::ContextWizard(wxWindow* parent, Ulvo::Core& core, const wxString&
                     {m_pPages->m_pModulePage, m_pPages->m_pOptionsPage});
     Bind(wxEVT_WIZARD_FINISHED, &ContextWizard::OnFinished, this);
 }
-
-ContextWizard::~ContextWizard() {}
 
 void ContextWizard::OnFinished(wxWizardEvent&)
 {
@@ -201,8 +180,6 @@ void ContextWizard::OnFinished(wxWizardEvent&)
 
 void RunContextWizard(wxWindow* parent, Ulvo::Core& core)
 {
-    ContextWizard wizard(parent, core, wxString());
-    wizard.RunWizard(wizard.GetPages()->m_pModulePage);
-    wizard.ReleasePages();
+    RunEditorWizard<ContextWizard>(parent, core);
 }
 } // namespace UlvoEditor

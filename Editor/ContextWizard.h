@@ -97,23 +97,16 @@ private:
     std::unique_ptr<Ulvo::GFX::ContextOptions> m_pOptions;
 };
 
-class ContextWizard : public wxWizard
+class ContextWizard : public EditorWizard<ContextWizardPages>
 {
 public:
     ContextWizard(wxWindow* parent, Ulvo::Core& core, const wxString& title);
-    ~ContextWizard() override;
-
-    // Null once released.
-    ContextWizardPages* GetPages() const { return m_pPages.get(); }
-    void ReleasePages() { m_pPages.reset(); }
 
 private:
     // Makes the platform context from the options and adds it to the configuration; a
     // failure (no context made, a name that is empty or taken, a context that cannot be made)
     // is shown in the "Error" box and adds nothing.
     void OnFinished(wxWizardEvent& event);
-
-    std::unique_ptr<ContextWizardPages> m_pPages;
 };
 
 // Runs a context wizard over the parent from its first page.

@@ -22,12 +22,6 @@ Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
 {
     return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
 }
-
-void AddText(wxWindow* page, wxSizer* sizer, const wxString& text, int proportion, int flags)
-{
-    sizer->Add(new wxStaticText(page, wxID_ANY, text, wxPoint(5, 5), wxDefaultSize, 0, "staticText"), proportion,
-               flags, 0);
-}
 } // namespace
 
 DeviceModulePage::DeviceModulePage(wxWizard* wizard, Ulvo::Core& core)
@@ -39,13 +33,9 @@ DeviceModulePage::DeviceModulePage(wxWizard* wizard, Ulvo::Core& core)
     auto* panel = new Instrumentation::InstrumenterWxPanel(this, "Some Instruments", nullptr);
     panel->AddString("Device Name", &m_sDeviceName, nullptr);
     sizer->Add(panel, 0, 0, 0);
-    AddText(this, sizer, "This wizard will help you to create a RenderDevice.\n\n", 0, 0);
-    AddText(this, sizer, "Please select a Module that will create a Render Device", 0, 0);
-
-    m_pModules = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
-                               wxDefaultValidator, "listBox");
-    for (const std::string& module : Ulvo::GFX::GetRenderDeviceModules())
-        m_pModules->Append(wxString::FromUTF8(module));
+    sizer->Add(NewPageText(this, "This wizard will help you to create a RenderDevice.\n\n"), 0, 0, 0);
+    sizer->Add(NewPageText(this, "Please select a Module that will create a Render Device"), 0, 0, 0);
+    m_pModules = NewModuleList(this);
     sizer->Add(m_pModules, 1, wxEXPAND, 0);
     SetSizer(sizer);
     ApplyListPageRule(*this, *m_pModules);
@@ -53,16 +43,13 @@ DeviceModulePage::DeviceModulePage(wxWizard* wizard, Ulvo::Core& core)
 
 std::string DeviceModulePage::GetSelectedModule() const
 {
-    const int selection = m_pModules->GetSelection();
-    if (selection == wxNOT_FOUND)
-        throw std::runtime_error("Missing Selection");
-    return m_pModules->GetString(selection).utf8_string();
+    return GetSelectedEntry(*m_pModules);
 }
 
 BuilderConfigurationPage::BuilderConfigurationPage(wxWizard* wizard) : wxWizardPageSimple(wizard)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    AddText(this, sizer, "This is the Builder Configuration Page.\n", 1, wxEXPAND);
+    sizer->Add(NewPageText(this, "This is the Builder Configuration Page.\n"), 1, wxEXPAND, 0);
     m_pOptionsWidget = new Instrumentation::Instrument_Dictionary(this, "InstrumentedOptions", &m_Options, nullptr);
     sizer->Add(m_pOptionsWidget, 1, wxEXPAND, 0);
     SetSizer(sizer);
@@ -70,18 +57,14 @@ BuilderConfigurationPage::BuilderConfigurationPage(wxWizard* wizard) : wxWizardP
 }
 
 DeviceWizard::DeviceWizard(wxWindow* parent, Ulvo::Core& core, const wxString& title)
-    : m_pPages(std::make_unique<DeviceWizardPages>())
+    : EditorWizard(parent, core, title)
 {
-    CreateEditorWizard(*this, parent, title);
     m_pPages->m_pWizard = this;
-    m_pPages->m_pCore = &core;
     m_pPages->m_pModulePage = new DeviceModulePage(this, core);
     m_pPages->m_pBuilderPage = new BuilderConfigurationPage(this);
     LinkWizardPages(*this, {m_pPages->m_pModulePage, m_pPages->m_pBuilderPage}, {m_pPages->m_pModulePage});
     Bind(wxEVT_WIZARD_FINISHED, &DeviceWizard::OnFinished, this);
 }
-
-DeviceWizard::~DeviceWizard() {}
 
 void DeviceWizard::OnFinished(wxWizardEvent&)
 {
@@ -109,8 +92,6 @@ void DeviceWizard::OnFinished(wxWizardEvent&)
 
 void RunDeviceWizard(wxWindow* parent, Ulvo::Core& core)
 {
-    DeviceWizard wizard(parent, core, wxString());
-    wizard.RunWizard(wizard.GetPages()->m_pModulePage);
-    wizard.ReleasePages();
+    RunEditorWizard<DeviceWizard>(parent, core);
 }
 } // namespace UlvoEditor

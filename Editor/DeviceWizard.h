@@ -66,22 +66,15 @@ private:
     Instrumentation::Instrument_Dictionary* m_pOptionsWidget = nullptr;
 };
 
-class DeviceWizard : public wxWizard
+class DeviceWizard : public EditorWizard<DeviceWizardPages>
 {
 public:
     DeviceWizard(wxWindow* parent, Ulvo::Core& core, const wxString& title);
-    ~DeviceWizard() override;
-
-    // Null once released.
-    DeviceWizardPages* GetPages() const { return m_pPages.get(); }
-    void ReleasePages() { m_pPages.reset(); }
 
 private:
     // Makes the device; a failure is shown in a box captioned "Failed to create RenderDevice"
     // and nothing is made.
     void OnFinished(wxWizardEvent& event);
-
-    std::unique_ptr<DeviceWizardPages> m_pPages;
 };
 
 // Runs a device wizard over the parent from its first page.

@@ -1,19 +1,17 @@
 // The shared parts of the editor's wizards.
 #include "Editor/wxMyWizardPageSimple.h"
 
+#include "Engine/RenderDeviceBinding.h"
+
 #include <wx/listbox.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include <stdexcept>
 
 namespace UlvoEditor
 {
 wxMyWizardPageSimple::~wxMyWizardPageSimple() {}
-
-void CreateEditorWizard(wxWizard& wizard, wxWindow* parent, const wxString& title)
-{
-    wizard.Create(parent, wxID_ANY, title, wxNullBitmap, wxDefaultPosition, wxDEFAULT_DIALOG_STYLE);
-}
 
 void LinkWizardPages(wxWizard& wizard, std::initializer_list<wxWizardPageSimple*> pages,
                      std::initializer_list<wxWizardPage*> sizingPages)
@@ -39,12 +37,39 @@ wxWindow* FindBackwardButton()
     return wxWindow::FindWindowById(wxID_BACKWARD);
 }
 
-void ApplyListPageRule(wxWizardPage& page, wxListBox& list)
+wxStaticText* NewPageText(wxWindow* page, const wxString& text)
+{
+    return new wxStaticText(page, wxID_ANY, text, wxPoint(5, 5), wxDefaultSize, 0, "staticText");
+}
+
+wxListBox* NewModuleList(wxWindow* page)
+{
+    auto* list = new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
+                               wxDefaultValidator, "listBox");
+    for (const std::string& module : Ulvo::GFX::GetRenderDeviceModules())
+        list->Append(wxString::FromUTF8(module));
+    return list;
+}
+
+std::string GetSelectedEntry(const wxListBox& list)
+{
+    const int selection = list.GetSelection();
+    if (selection == wxNOT_FOUND)
+        throw std::runtime_error("Missing Selection");
+    return list.GetString(selection).utf8_string();
+}
+
+void EnableForwardOnSelection(wxListBox& list)
 {
     list.Bind(wxEVT_LISTBOX, [](wxCommandEvent&) {
         if (wxWindow* forward = FindForwardButton())
             forward->Enable(true);
     });
+}
+
+void ApplyListPageRule(wxWizardPage& page, wxListBox& list)
+{
+    EnableForwardOnSelection(list);
     page.Bind(wxEVT_WIZARD_PAGE_SHOWN, [&list](wxWizardEvent&) {
         if (list.GetCount() > 0)
             list.SetSelection(0);

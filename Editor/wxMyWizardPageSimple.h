@@ -5,9 +5,16 @@
 #include <wx/wizard.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 class wxListBox;
+class wxStaticText;
+
+namespace Ulvo
+{
+class Core;
+} // namespace Ulvo
 
 namespace UlvoEditor
 {
@@ -19,9 +26,36 @@ public:
     ~wxMyWizardPageSimple() override;
 };
 
-// Creates the toolkit wizard of an editor wizard: the parent, any identifier, the title, no
-// bitmap, the default position and dialog style.
-void CreateEditorWizard(wxWizard& wizard, wxWindow* parent, const wxString& title);
+// An editor wizard: the toolkit wizard made with the parent, any identifier, the title, no
+// bitmap, the default position and dialog style, and the record of its pages (which the
+// derived wizard fills), kept until the run is over.
+template <typename Pages>
+class EditorWizard : public wxWizard
+{
+public:
+    // Null once released.
+    Pages* GetPages() const { return m_pPages.get(); }
+    void ReleasePages() { m_pPages.reset(); }
+
+protected:
+    EditorWizard(wxWindow* parent, Ulvo::Core& core, const wxString& title) : m_pPages(std::make_unique<Pages>())
+    {
+        Create(parent, wxID_ANY, title, wxNullBitmap, wxDefaultPosition, wxDEFAULT_DIALOG_STYLE);
+        m_pPages->m_pCore = &core;
+    }
+
+    std::unique_ptr<Pages> m_pPages;
+};
+
+// Runs the wizard over the parent from its module page (modal), then releases its page
+// record and destroys it.
+template <typename Wizard>
+void RunEditorWizard(wxWindow* parent, Ulvo::Core& core)
+{
+    Wizard wizard(parent, core, wxString());
+    wizard.RunWizard(wizard.GetPages()->m_pModulePage);
+    wizard.ReleasePages();
+}
 
 // Links the pages to their neighbours in order and adds those that size the wizard to its
 // page area, so that the wizard is large enough for them.
@@ -33,9 +67,20 @@ void LinkWizardPages(wxWizard& wizard, std::initializer_list<wxWizardPageSimple*
 wxWindow* FindForwardButton();
 wxWindow* FindBackwardButton();
 
+// A static text of a page, at (5, 5).
+wxStaticText* NewPageText(wxWindow* page, const wxString& text);
+
+// The list of render-device modules of a module page.
+wxListBox* NewModuleList(wxWindow* page);
+
+// The selected entry of a module list; std::runtime_error "Missing Selection" without one.
+std::string GetSelectedEntry(const wxListBox& list);
+
 // A selection in the list enables the forward button; showing the page selects the first
 // entry (if any), then enables the forward button exactly when the list has a selection.
 void ApplyListPageRule(wxWizardPage& page, wxListBox& list);
+// The first half of the rule: a selection in the list enables the forward button.
+void EnableForwardOnSelection(wxListBox& list);
 
 // Blueprints find devices and contexts by name, so a new one needs a name that no other of
 // its kind has: std::runtime_error naming the name when it is empty or taken.

@@ -65,6 +65,21 @@ protected:
     };
     std::vector<FileDialogShown> m_FileDialogs;
 
+    // Chooses the command, answers its file dialog with the path and checks what the dialog
+    // offered; no other dialog follows.
+    void ChooseWithFile(int command, const std::wstring& path, const FileDialogShown& expected)
+    {
+        m_FileDialogs.clear();
+        UlvoTest::ModalDialogRecorder recorder(AnswerFilesWith(path));
+        Choose(command);
+        EXPECT_EQ(1u, recorder.GetShown().size());
+        ASSERT_EQ(1u, m_FileDialogs.size());
+        EXPECT_EQ(expected.message, m_FileDialogs[0].message);
+        EXPECT_EQ(expected.fileName, m_FileDialogs[0].fileName);
+        EXPECT_EQ("XML Files (*.xml)|*.xml|All files (*.*)|*.*", m_FileDialogs[0].wildcard);
+        EXPECT_EQ(expected.style, m_FileDialogs[0].style & expected.style);
+    }
+
     void ExpectEmptyCategories()
     {
         EXPECT_TRUE(ChildTexts(Tree(), Tree().GetDevicesItem()).empty());
@@ -226,18 +241,8 @@ TEST_F(DeviceResourcesCtrlTest, SaveClearAndLoadRoundTripThroughTheMenus)
     UlvoTest::TestFiles files("ulvo-configuration-pane");
     const std::wstring path = files.Path("Saved.xml");
 
-    const std::string wildcard = "XML Files (*.xml)|*.xml|All files (*.*)|*.*";
-    {
-        UlvoTest::ModalDialogRecorder recorder(AnswerFilesWith(path));
-        Choose(UlvoEditor::DeviceResourcesCtrl::SaveConfigurationCommand);
-        ASSERT_EQ(1u, recorder.GetShown().size());
-        ASSERT_EQ(1u, m_FileDialogs.size());
-        EXPECT_EQ("Save configuration", m_FileDialogs[0].message);
-        EXPECT_EQ("MyConfiguration.xml", m_FileDialogs[0].fileName);
-        EXPECT_EQ(wildcard, m_FileDialogs[0].wildcard);
-        EXPECT_TRUE(m_FileDialogs[0].style & wxFD_SAVE);
-        EXPECT_TRUE(m_FileDialogs[0].style & wxFD_OVERWRITE_PROMPT);
-    }
+    ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::SaveConfigurationCommand, path,
+                   {"Save configuration", "MyConfiguration.xml", "", wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
     ASSERT_TRUE(Ulvo::IsRegularFile(path));
 
     // A second tree that is gone leaves an empty slot; clearing erases it.
@@ -253,16 +258,8 @@ TEST_F(DeviceResourcesCtrlTest, SaveClearAndLoadRoundTripThroughTheMenus)
     EXPECT_EQ(0, std::count(Configuration().GetObservers().begin(), Configuration().GetObservers().end(), nullptr));
     EXPECT_TRUE(Configuration().IsObserverRegistered(&tree));
 
-    {
-        UlvoTest::ModalDialogRecorder recorder(AnswerFilesWith(path));
-        Choose(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand);
-        ASSERT_EQ(1u, recorder.GetShown().size());
-        ASSERT_EQ(2u, m_FileDialogs.size());
-        EXPECT_EQ("Load Configuration", m_FileDialogs[1].message);
-        EXPECT_EQ("", m_FileDialogs[1].fileName);
-        EXPECT_EQ(wildcard, m_FileDialogs[1].wildcard);
-        EXPECT_TRUE(m_FileDialogs[1].style & wxFD_OPEN);
-    }
+    ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand, path,
+                   {"Load Configuration", "", "", wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW});
     EXPECT_EQ(std::vector<std::string>{"Ulvo::OpenGL::Device - MainDevice"}, ChildTexts(tree, tree.GetDevicesItem()));
     EXPECT_EQ(std::vector<std::string>{"Ulvo::OpenGL::Context - MainContext"},
               ChildTexts(tree, tree.GetContextsItem()));
@@ -284,9 +281,8 @@ TEST_F(DeviceResourcesCtrlTest, AFileThatIsNoConfigurationIsLoggedAndChangesNoth
     UlvoTest::TestFiles files("ulvo-configuration-pane");
     const std::wstring path = files.Write("Broken.xml", "<root><Configuration>");
 
-    UlvoTest::ModalDialogRecorder recorder(AnswerFilesWith(path));
-    Choose(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand);
-    EXPECT_EQ(1u, recorder.GetShown().size()) << "the file dialog only, no message box";
+    ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand, path,
+                   {"Load Configuration", "", "", wxFD_OPEN});
     ASSERT_EQ(1u, m_Logger.m_Errors.size());
     const std::string prefix = "Failed to load Configuration because ";
     EXPECT_EQ(prefix, m_Logger.m_Errors.front().substr(0, prefix.size()));
