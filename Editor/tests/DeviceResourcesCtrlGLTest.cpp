@@ -9,6 +9,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <fstream>
@@ -230,6 +231,18 @@ TEST_F(DeviceResourcesCtrlTest, DoubleClickingAContextOrDeviceListsItsDescriptio
             expected.emplace_back(wxString(row.first).utf8_string() + ":", wxString(row.second).utf8_string());
         EXPECT_EQ(expected, listed) << c.title;
     }
+
+    // A real double click on the context's item opens the same dialog.
+    tree.Expand(tree.GetContextsItem());
+    wxRect bounds;
+    ASSERT_TRUE(tree.GetBoundingRect(tree.FindContextItem(context), bounds, true));
+    UlvoTest::ModalDialogRecorder recorder;
+    wxUIActionSimulator simulator;
+    const wxPoint centre = tree.ClientToScreen(bounds.GetPosition() + wxPoint(bounds.width / 2, bounds.height / 2));
+    simulator.MouseMove(centre);
+    simulator.MouseDblClick();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !recorder.GetShown().empty(); }));
+    EXPECT_EQ("Context Description", recorder.GetShown().front().title);
     EXPECT_TRUE(m_Logger.m_Errors.empty());
 }
 
