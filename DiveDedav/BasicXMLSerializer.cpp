@@ -3,6 +3,8 @@
 
 #include "Platform/Utf8.h"
 
+#include <cctype>
+#include <limits>
 #include <sstream>
 
 namespace Ulvo
@@ -24,12 +26,32 @@ std::string FormatThroughStream(V value)
 }
 
 template <typename V>
-void ParseThroughStream(const char* text, V& value)
+bool ParseThroughStream(const char* text, V& value)
 {
     thread_local std::istringstream stream;
     stream.str(text);
     stream.clear();
-    stream >> value;
+    return static_cast<bool>(stream >> value);
+}
+
+// The stream writes infinities and NaN as "inf", "-inf", "nan" and "-nan" but cannot read them
+// back (it stores 0), so those texts are recognised here and a saved value keeps its meaning.
+template <typename V>
+void ParseFloatingThroughStream(const char* text, V& value)
+{
+    if (ParseThroughStream(text, value))
+        return;
+    std::string word;
+    std::istringstream(text) >> word;
+    bool negative = !word.empty() && word[0] == '-';
+    if (!word.empty() && (word[0] == '-' || word[0] == '+'))
+        word.erase(0, 1);
+    for (char& c : word)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word == "inf" || word == "infinity")
+        value = negative ? -std::numeric_limits<V>::infinity() : std::numeric_limits<V>::infinity();
+    else if (word == "nan")
+        value = negative ? -std::numeric_limits<V>::quiet_NaN() : std::numeric_limits<V>::quiet_NaN();
 }
 } // namespace
 
@@ -42,8 +64,8 @@ std::string ToString(double value) { return FormatThroughStream(value); }
 void FromString(const char* text, bool& value) { ParseThroughStream(text, value); }
 void FromString(const char* text, int& value) { ParseThroughStream(text, value); }
 void FromString(const char* text, unsigned int& value) { ParseThroughStream(text, value); }
-void FromString(const char* text, float& value) { ParseThroughStream(text, value); }
-void FromString(const char* text, double& value) { ParseThroughStream(text, value); }
+void FromString(const char* text, float& value) { ParseFloatingThroughStream(text, value); }
+void FromString(const char* text, double& value) { ParseFloatingThroughStream(text, value); }
 
 std::string WideToUtf8Text(const std::wstring& text)
 {

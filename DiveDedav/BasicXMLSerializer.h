@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/MatrixT.h"
+#include "DiveDedav/QuaternionT.h"
 #include "DiveDedav/StringConversion.h"
 #include "DiveDedav/VectorT.h"
 
@@ -339,6 +340,16 @@ void SerializeContent(S& serializer, VectorT<V, N>& vector)
     static const char* const names[] = {"x", "y", "z", "w"};
     for (int i = 0; i < N; ++i)
         serializer.Serialize(names[i], vector[i]);
+}
+
+// Quaternions: the four components as "x", "y", "z", "w", in this order.
+template <typename S, typename V>
+void SerializeContent(S& serializer, QuaternionT<V>& quaternion)
+{
+    serializer.Serialize("x", quaternion.x);
+    serializer.Serialize("y", quaternion.y);
+    serializer.Serialize("z", quaternion.z);
+    serializer.Serialize("w", quaternion.w);
 }
 
 // Matrices: the elements in storage order as "m0", "m1", ...

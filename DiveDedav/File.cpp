@@ -44,8 +44,7 @@ File::~File()
 
 void File::Load(const std::wstring& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(Platform::PathFromWide(path), error))
+    if (!IsRegularFile(path))
         throw ExceptionFileMissing("File does not exist " + WStringToString(path));
 
     std::ifstream stream;
@@ -73,6 +72,12 @@ std::vector<char> ReadWholeFile(const std::wstring& path)
     bytes.reserve(static_cast<size_t>(size));
     bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
     return bytes;
+}
+
+bool IsRegularFile(const std::wstring& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(Platform::PathFromWide(path), error);
 }
 
 std::wstring GetExecutableDirectory()

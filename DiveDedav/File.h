@@ -31,6 +31,10 @@ private:
 // for a path that cannot be read as a file (a directory included).
 std::vector<char> ReadWholeFile(const std::wstring& path);
 
+// True when the path names an existing regular file (or a link to one); false for a directory,
+// an empty path or anything that cannot be examined. Never throws.
+bool IsRegularFile(const std::wstring& path);
+
 // Directory of the running program, '/'-separated, ending in '/'.
 std::wstring GetExecutableDirectory();
 } // namespace Ulvo

@@ -200,7 +200,7 @@ bool WantsDebugOutput(const std::vector<int>& attributes)
 }
 
 // GLEW, the default state and the swap interval, with the new context current.
-void InitializeGL(Platform::NativeWindow window)
+void InitializeGL()
 {
     if (glGetError() != GL_NO_ERROR)
         throw std::runtime_error("glGetError() == GL_NO_ERROR");
@@ -237,7 +237,7 @@ void InitializeGL(Platform::NativeWindow window)
         glBindVertexArray(vertexArray);
     }
 
-    Platform::SetSwapInterval(window, 0);
+    Platform::SetSwapIntervalOfCurrentDrawable(0);
 }
 
 // The text of a failed attribute-based creation. GLX reports an unsupported version as
@@ -420,7 +420,7 @@ void ContextGLX::Create(const GFX::ContextOptions* options)
 
     // GLEW comes before debug output here: the extension list that decides the debug
     // path is read through GLEW's glGetStringi.
-    InitializeGL(window);
+    InitializeGL();
     if (WantsDebugOutput(m_Description.m_vAttributes))
         EnableDebugOutput();
 }

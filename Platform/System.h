@@ -1,6 +1,8 @@
 // The engine's system services: start-up, the unicode flag and the system clock.
 #pragma once
 
+#include <functional>
+
 namespace Ulvo
 {
 class System
@@ -12,8 +14,17 @@ public:
     // Chooses the wide forms of the command line and library loading; always true here.
     static bool m_bIsUnicodeOS;
 
-    // Seconds since the process started, from a monotonic clock. Seconds since 1970
-    // in a float would only resolve to minutes.
+    // Seconds since the process started, from a monotonic clock (or the clock source a
+    // test set). Seconds since 1970 in a float would only resolve to minutes.
     static float GetCurrentSystemTime();
 };
+
+namespace Platform
+{
+// Seconds, as GetCurrentSystemTime hands them out.
+using ClockSource = std::function<double()>;
+// Replaces the clock for the whole process (tests step time by hand); an empty function
+// restores the monotonic clock. Returns the previous source.
+ClockSource SetClockSource(ClockSource source);
+} // namespace Platform
 } // namespace Ulvo

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -305,26 +306,102 @@ void SwapBuffers(NativeWindow window)
         glXSwapBuffers(GetDisplay(), window);
 }
 
-bool SetSwapInterval(NativeWindow window, int interval)
+namespace
 {
-    if (!GetDisplay())
+SwapControlSeam& SwapSeam()
+{
+    static SwapControlSeam seam;
+    return seam;
+}
+} // namespace
+
+SwapControlSeam SetSwapControlSeam(SwapControlSeam seam)
+{
+    return std::exchange(SwapSeam(), std::move(seam));
+}
+
+NativeWindow GetCurrentDrawable()
+{
+    return glXGetCurrentDrawable();
+}
+
+bool SetSwapIntervalOfCurrentDrawable(int interval)
+{
+    const SwapControlSeam& seam = SwapSeam();
+    auto hasExtension = [&seam](const std::string& name) {
+        return seam.hasExtension ? seam.hasExtension(name) : HasGLXExtension(name);
+    };
+    auto lookUp = [&seam](const char* name) {
+        return seam.getProcAddress ? seam.getProcAddress(name) : GetGLProcAddress(name);
+    };
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!drawable)
         return false;
-    if (HasGLXExtension("GLX_EXT_swap_control"))
+    if (hasExtension("GLX_EXT_swap_control"))
     {
-        auto swap = reinterpret_cast<void (*)(Display*, GLXDrawable, int)>(GetGLProcAddress("glXSwapIntervalEXT"));
-        if (swap && window)
+        if (auto swap = reinterpret_cast<void (*)(Display*, GLXDrawable, int)>(lookUp("glXSwapIntervalEXT")))
         {
-            swap(GetDisplay(), window, interval);
+            Display* display = glXGetCurrentDisplay();
+            swap(display ? display : GetDisplay(), drawable, interval);
             return true;
         }
     }
-    if (HasGLXExtension("GLX_MESA_swap_control"))
+    if (hasExtension("GLX_MESA_swap_control") && interval >= 0)
     {
-        auto swap = reinterpret_cast<int (*)(unsigned)>(GetGLProcAddress("glXSwapIntervalMESA"));
-        if (swap)
-            return swap(static_cast<unsigned>(interval)) == 0;
+        if (auto swap = reinterpret_cast<int (*)(unsigned int)>(lookUp("glXSwapIntervalMESA")))
+            return swap(static_cast<unsigned int>(interval)) == 0;
     }
     return false;
+}
+
+bool GetCursorScreenPosition(int& x, int& y)
+{
+    Display* display = GetDisplay();
+    if (!display)
+        return false;
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                       &mask))
+        return false;
+    x = rootX;
+    y = rootY;
+    return true;
+}
+
+bool ScreenToWindow(NativeWindow window, int& x, int& y)
+{
+    Display* display = GetDisplay();
+    if (!display || !window || !IsNativeWindow(window))
+        return false;
+    int windowX = 0;
+    int windowY = 0;
+    Window child = 0;
+    const Bool sameScreen =
+        XTranslateCoordinates(display, DefaultRootWindow(display), window, x, y, &windowX, &windowY, &child);
+    if (!sameScreen)
+    {
+        TakeLastXError(); // a window gone meanwhile is no failure of anybody else
+        return false;
+    }
+    x = windowX;
+    y = windowY;
+    return true;
+}
+
+bool WarpPointer(int x, int y)
+{
+    Display* display = GetDisplay();
+    if (!display)
+        return false;
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    return true;
 }
 
 void* GetGLProcAddress(const char* name)

@@ -1,6 +1,7 @@
 // Native windows (X11) and OpenGL contexts (GLX): the only door to the window system.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,35 @@ void DestroyContext(GLContextHandle context);
 bool MakeCurrent(NativeWindow window, GLContextHandle context);
 GLContextHandle GetCurrentContext();
 void SwapBuffers(NativeWindow window);
-// Vertical synchronisation through GLX_EXT_swap_control or GLX_MESA_swap_control.
-bool SetSwapInterval(NativeWindow window, int interval);
+// The swap interval of the current drawable (0: no vertical synchronisation) through
+// GLX_EXT_swap_control, else GLX_MESA_swap_control. Makes no call without a current drawable,
+// without either extension or without its entry point; false then.
+bool SetSwapIntervalOfCurrentDrawable(int interval);
+
+// What the swap-interval call goes through: the extension test and the entry-point lookup.
+// Tests replace them to take either extension's path and record the call; an empty function
+// stands for the real one. Returns the previous seam.
+struct SwapControlSeam
+{
+    std::function<bool(const std::string& extension)> hasExtension;
+    std::function<void*(const char* name)> getProcAddress;
+};
+SwapControlSeam SetSwapControlSeam(SwapControlSeam seam);
+// The current drawable (0 when none).
+NativeWindow GetCurrentDrawable();
 
 void* GetGLProcAddress(const char* name);
 bool HasGLXExtension(const std::string& name);
+
+// The pointer's position on the screen, in pixels from its top-left corner; false when
+// there is no display.
+bool GetCursorScreenPosition(int& x, int& y);
+// Screen coordinates into the window's own (from its top-left corner); false, leaving x and
+// y as they were, when the window does not exist.
+bool ScreenToWindow(NativeWindow window, int& x, int& y);
+// Moves the pointer to the screen position (for tests that drive the mouse); false when
+// there is no display.
+bool WarpPointer(int x, int y);
 
 // Text of the last X protocol error seen since the previous call ("" when none).
 std::string TakeLastXError();

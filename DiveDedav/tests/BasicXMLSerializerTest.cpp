@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <functional>
 
 namespace
@@ -145,6 +148,38 @@ TEST_F(SerializerFixture, ReadingTextsAsTheStreamConvertsThem)
     EXPECT_EQ(17, n);
     EXPECT_EQ(0xFFFFFFFFu, m);
     EXPECT_EQ(2.5e10, x);
+}
+
+TEST_F(SerializerFixture, InfinitiesAndNaNComeBackAsWritten)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    float fPlus = inf, fMinus = -inf;
+    double dNan = nan, dMinusNan = -nan;
+    {
+        TestSerializer writer = Writer();
+        writer.Serialize("fPlus", fPlus);
+        writer.Serialize("fMinus", fMinus);
+        writer.Serialize("dNan", dNan);
+        writer.Serialize("dMinusNan", dMinusNan);
+    }
+    EXPECT_EQ("<root><fPlus value=\"inf\" /><fMinus value=\"-inf\" /><dNan value=\"nan\" />"
+              "<dMinusNan value=\"-nan\" /></root>",
+              RootText());
+
+    float rPlus = 0, rMinus = 0;
+    double rNan = 0, rMinusNan = 0;
+    TestSerializer reader = Reader();
+    reader.Serialize("fPlus", rPlus);
+    reader.Serialize("fMinus", rMinus);
+    reader.Serialize("dNan", rNan);
+    reader.Serialize("dMinusNan", rMinusNan);
+    EXPECT_EQ(inf, rPlus);
+    EXPECT_EQ(-inf, rMinus);
+    EXPECT_TRUE(std::isnan(rNan));
+    EXPECT_FALSE(std::signbit(rNan));
+    EXPECT_TRUE(std::isnan(rMinusNan));
+    EXPECT_TRUE(std::signbit(rMinusNan));
 }
 
 TEST_F(SerializerFixture, ErrorTextsOfTheNamedValueForms)

@@ -116,6 +116,21 @@ TEST_F(FileTest, PathAboveLatin1OpensThatFileNotItsTruncation)
     EXPECT_EQ("wide", std::string(bytes.begin(), bytes.end()));
 }
 
+TEST_F(FileTest, OnlyExistingRegularFilesAndLinksToThemAreRegularFiles)
+{
+    const std::wstring file = Write("file.txt", "x");
+    const std::wstring empty = Write("empty.txt", "");
+    std::filesystem::create_directory(m_Dir / "dir");
+    std::filesystem::create_symlink(m_Dir / "file.txt", m_Dir / "link");
+    std::filesystem::create_symlink(m_Dir / "gone.txt", m_Dir / "dangling");
+    EXPECT_TRUE(Ulvo::IsRegularFile(file));
+    EXPECT_TRUE(Ulvo::IsRegularFile(empty));
+    EXPECT_TRUE(Ulvo::IsRegularFile(Wide("link")));
+    for (const std::wstring& notAFile : {Wide("dir"), Wide("missing.txt"), Wide("dangling"), std::wstring(),
+                                         Wide("file.txt/inside")})
+        EXPECT_FALSE(Ulvo::IsRegularFile(notAFile)) << Ulvo::WStringToString(notAFile);
+}
+
 TEST(ExecutableDirectory, IsTheAbsoluteTestDirectoryWithFinalSlash)
 {
     const std::wstring directory = Ulvo::GetExecutableDirectory();

@@ -110,6 +110,8 @@ TEST_F(MeshLoaderTest, NothingToReadAndFailures)
     GetLoader().RegisterLoader(L"obj", Reader(1));
     EXPECT_FALSE(GetLoader().Load(WriteFile("empty.obj", "")));
     EXPECT_FALSE(GetLoader().Load(WriteFile("mesh.stl", "solid")));
+    // A name without a "." has no extension that names a reader.
+    EXPECT_FALSE(GetLoader().Load(WriteFile("mesh", "v 0 0 0")));
     EXPECT_TRUE(m_Calls.empty());
 
     try

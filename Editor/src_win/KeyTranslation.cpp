@@ -1,5 +1,6 @@
 // The key-code table of the native render window.
 #include "Editor/src_win/KeyTranslation.h"
+#include "Engine/KeyCodes.h"
 
 #include <wx/defs.h>
 
@@ -7,10 +8,11 @@
 
 namespace Ulvo
 {
+static_assert(EngineKey::Space == WXK_SPACE && EngineKey::Delete == WXK_DELETE,
+              "space to delete pass unchanged");
+
 namespace
 {
-const int kUnknownKey = 191;
-
 struct KeyRange
 {
     int firstToolkitCode;
@@ -18,46 +20,46 @@ struct KeyRange
     int firstEngineCode;
 };
 
-// Engine codes 144, 163 and 190 have no toolkit key.
+// Toolkit keys and ranges of keys with their engine codes.
 const KeyRange kKeyTable[] = {
-    {WXK_CONTROL, WXK_CONTROL, 128},
-    {WXK_SHIFT, WXK_SHIFT, 129},
-    {WXK_ALT, WXK_ALT, 130},
-    {WXK_WINDOWS_LEFT, WXK_WINDOWS_LEFT, 131},
-    {WXK_WINDOWS_RIGHT, WXK_WINDOWS_RIGHT, 132},
-    {WXK_MENU, WXK_MENU, 133},
-    {WXK_WINDOWS_MENU, WXK_WINDOWS_MENU, 133},
-    {WXK_HOME, WXK_HOME, 134},
-    {WXK_END, WXK_END, 135},
-    {WXK_PAGEUP, WXK_PAGEUP, 136},
-    {WXK_PAGEDOWN, WXK_PAGEDOWN, 137},
-    {WXK_INSERT, WXK_INSERT, 138},
-    {WXK_LEFT, WXK_LEFT, 139},
-    {WXK_RIGHT, WXK_RIGHT, 140},
-    {WXK_UP, WXK_UP, 141},
-    {WXK_DOWN, WXK_DOWN, 142},
-    {WXK_SNAPSHOT, WXK_SNAPSHOT, 143},
-    {WXK_PAUSE, WXK_PAUSE, 145},
-    {WXK_NUMLOCK, WXK_NUMLOCK, 146},
-    {WXK_NUMPAD_ENTER, WXK_NUMPAD_ENTER, 147},
-    {WXK_SEPARATOR, WXK_SEPARATOR, 148},
-    {WXK_NUMPAD_DIVIDE, WXK_NUMPAD_DIVIDE, 148},
-    {WXK_MULTIPLY, WXK_MULTIPLY, 149},
-    {WXK_NUMPAD_MULTIPLY, WXK_NUMPAD_MULTIPLY, 149},
-    {WXK_SUBTRACT, WXK_SUBTRACT, 150},
-    {WXK_NUMPAD_SUBTRACT, WXK_NUMPAD_SUBTRACT, 150},
-    {WXK_ADD, WXK_ADD, 151},
-    {WXK_NUMPAD_ADD, WXK_NUMPAD_ADD, 151},
-    {WXK_NUMPAD0, WXK_NUMPAD9, 152},
-    {WXK_NUMPAD_INSERT, WXK_NUMPAD_INSERT, 162},
-    {WXK_NUMPAD_DOWN, WXK_NUMPAD_DOWN, 164},
-    {WXK_NUMPAD_PAGEDOWN, WXK_NUMPAD_PAGEDOWN, 165},
-    {WXK_NUMPAD_LEFT, WXK_NUMPAD_LEFT, 166},
-    {WXK_NUMPAD_RIGHT, WXK_NUMPAD_RIGHT, 167},
-    {WXK_NUMPAD_HOME, WXK_NUMPAD_HOME, 168},
-    {WXK_NUMPAD_UP, WXK_NUMPAD_UP, 169},
-    {WXK_NUMPAD_PAGEUP, WXK_NUMPAD_PAGEUP, 170},
-    {WXK_F1, WXK_F19, 171},
+    {WXK_CONTROL, WXK_CONTROL, EngineKey::Control},
+    {WXK_SHIFT, WXK_SHIFT, EngineKey::Shift},
+    {WXK_ALT, WXK_ALT, EngineKey::Alt},
+    {WXK_WINDOWS_LEFT, WXK_WINDOWS_LEFT, EngineKey::WindowsLeft},
+    {WXK_WINDOWS_RIGHT, WXK_WINDOWS_RIGHT, EngineKey::WindowsRight},
+    {WXK_MENU, WXK_MENU, EngineKey::Menu},
+    {WXK_WINDOWS_MENU, WXK_WINDOWS_MENU, EngineKey::Menu},
+    {WXK_HOME, WXK_HOME, EngineKey::Home},
+    {WXK_END, WXK_END, EngineKey::End},
+    {WXK_PAGEUP, WXK_PAGEUP, EngineKey::PageUp},
+    {WXK_PAGEDOWN, WXK_PAGEDOWN, EngineKey::PageDown},
+    {WXK_INSERT, WXK_INSERT, EngineKey::Insert},
+    {WXK_LEFT, WXK_LEFT, EngineKey::Left},
+    {WXK_RIGHT, WXK_RIGHT, EngineKey::Right},
+    {WXK_UP, WXK_UP, EngineKey::Up},
+    {WXK_DOWN, WXK_DOWN, EngineKey::Down},
+    {WXK_SNAPSHOT, WXK_SNAPSHOT, EngineKey::Snapshot},
+    {WXK_PAUSE, WXK_PAUSE, EngineKey::Pause},
+    {WXK_NUMLOCK, WXK_NUMLOCK, EngineKey::NumLock},
+    {WXK_NUMPAD_ENTER, WXK_NUMPAD_ENTER, EngineKey::NumpadEnter},
+    {WXK_SEPARATOR, WXK_SEPARATOR, EngineKey::NumpadDivide},
+    {WXK_NUMPAD_DIVIDE, WXK_NUMPAD_DIVIDE, EngineKey::NumpadDivide},
+    {WXK_MULTIPLY, WXK_MULTIPLY, EngineKey::NumpadMultiply},
+    {WXK_NUMPAD_MULTIPLY, WXK_NUMPAD_MULTIPLY, EngineKey::NumpadMultiply},
+    {WXK_SUBTRACT, WXK_SUBTRACT, EngineKey::NumpadSubtract},
+    {WXK_NUMPAD_SUBTRACT, WXK_NUMPAD_SUBTRACT, EngineKey::NumpadSubtract},
+    {WXK_ADD, WXK_ADD, EngineKey::NumpadAdd},
+    {WXK_NUMPAD_ADD, WXK_NUMPAD_ADD, EngineKey::NumpadAdd},
+    {WXK_NUMPAD0, WXK_NUMPAD9, EngineKey::Numpad0},
+    {WXK_NUMPAD_INSERT, WXK_NUMPAD_INSERT, EngineKey::NumpadInsert},
+    {WXK_NUMPAD_DOWN, WXK_NUMPAD_DOWN, EngineKey::NumpadDown},
+    {WXK_NUMPAD_PAGEDOWN, WXK_NUMPAD_PAGEDOWN, EngineKey::NumpadPageDown},
+    {WXK_NUMPAD_LEFT, WXK_NUMPAD_LEFT, EngineKey::NumpadLeft},
+    {WXK_NUMPAD_RIGHT, WXK_NUMPAD_RIGHT, EngineKey::NumpadRight},
+    {WXK_NUMPAD_HOME, WXK_NUMPAD_HOME, EngineKey::NumpadHome},
+    {WXK_NUMPAD_UP, WXK_NUMPAD_UP, EngineKey::NumpadUp},
+    {WXK_NUMPAD_PAGEUP, WXK_NUMPAD_PAGEUP, EngineKey::NumpadPageUp},
+    {WXK_F1, WXK_F19, EngineKey::F1},
 };
 
 const std::map<int, int>& GetSpecialKeys()
@@ -77,19 +79,24 @@ int TranslateKeyCode(int toolkitKeyCode)
 {
     switch (toolkitKeyCode)
     {
-    case 0:
+    case WXK_NONE:
+        return EngineKey::None;
     case WXK_BACK:
+        return EngineKey::Back;
     case WXK_TAB:
+        return EngineKey::Tab;
     case WXK_RETURN:
+        return EngineKey::Return;
     case WXK_ESCAPE:
-        return toolkitKeyCode;
+        return EngineKey::Escape;
     default:
         break;
     }
+    // Space, the printable characters and delete share their codes with the toolkit.
     if (toolkitKeyCode >= WXK_SPACE && toolkitKeyCode <= WXK_DELETE)
         return toolkitKeyCode;
     const std::map<int, int>& keys = GetSpecialKeys();
     auto found = keys.find(toolkitKeyCode);
-    return found != keys.end() ? found->second : kUnknownKey;
+    return found != keys.end() ? found->second : EngineKey::Unknown;
 }
 } // namespace Ulvo

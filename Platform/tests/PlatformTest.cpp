@@ -55,6 +55,23 @@ TEST(System, ClockStartsNearZeroAndGrows)
     EXPECT_GT(Ulvo::System::GetCurrentSystemTime(), first);
 }
 
+TEST(System, ClockSourceCanBeReplacedAndRestored)
+{
+    double now = 1.5;
+    Ulvo::Platform::ClockSource previous = Ulvo::Platform::SetClockSource([&now] { return now; });
+    EXPECT_FALSE(previous);
+    EXPECT_EQ(1.5f, Ulvo::System::GetCurrentSystemTime());
+    now = 1e6 + 0.25;
+    EXPECT_EQ(1000000.25f, Ulvo::System::GetCurrentSystemTime());
+
+    Ulvo::Platform::ClockSource replaced = Ulvo::Platform::SetClockSource(nullptr);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(1000000.25, replaced());
+    const float real = Ulvo::System::GetCurrentSystemTime();
+    EXPECT_GE(real, 0.0f);
+    EXPECT_LT(real, 600.0f);
+}
+
 TEST(Library, MissingLibraryReportsTheLinkerText)
 {
     EXPECT_EQ(nullptr, Ulvo::Platform::LoadLibraryFile(L"/nonexistent/Nothing.so"));

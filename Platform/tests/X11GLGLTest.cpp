@@ -5,7 +5,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 TEST(X11GL, ClearedPixelReadsBack)
 {
@@ -54,4 +57,152 @@ TEST(X11GL, ExtensionQueriesAndErrors)
     Ulvo::Platform::DestroyNativeWindow(0x7ffffff);
     EXPECT_FALSE(Ulvo::Platform::TakeLastXError().empty());
     EXPECT_TRUE(Ulvo::Platform::TakeLastXError().empty());
+}
+
+TEST(X11GL, CursorOnTheScreenAndInAWindow)
+{
+    ASSERT_TRUE(Ulvo::Platform::HasDisplay());
+    const Ulvo::Platform::NativeWindow window = Ulvo::Platform::CreateChildWindow(0, 0, 100, 50, 64, 48);
+    ASSERT_NE(0u, window);
+    struct Case
+    {
+        int screenX, screenY;
+        int windowX, windowY;
+    };
+    const Case cases[] = {{110, 70, 10, 20}, {100, 50, 0, 0}, {163, 97, 63, 47}, {20, 10, -80, -40}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Ulvo::Platform::WarpPointer(c.screenX, c.screenY));
+        int x = -1, y = -1;
+        ASSERT_TRUE(Ulvo::Platform::GetCursorScreenPosition(x, y));
+        EXPECT_EQ(c.screenX, x);
+        EXPECT_EQ(c.screenY, y);
+        ASSERT_TRUE(Ulvo::Platform::ScreenToWindow(window, x, y));
+        EXPECT_EQ(c.windowX, x);
+        EXPECT_EQ(c.windowY, y);
+    }
+
+    // A window that is gone: false, and the coordinates stay.
+    Ulvo::Platform::DestroyNativeWindow(window);
+    int x = 110, y = 70;
+    EXPECT_FALSE(Ulvo::Platform::ScreenToWindow(window, x, y));
+    EXPECT_EQ(110, x);
+    EXPECT_EQ(70, y);
+    EXPECT_FALSE(Ulvo::Platform::ScreenToWindow(0, x, y));
+    EXPECT_TRUE(Ulvo::Platform::TakeLastXError().empty());
+}
+
+namespace
+{
+// Stands in for both extensions' entry points and records what they were called with.
+struct SwapCall
+{
+    std::string entry;
+    unsigned long drawable;
+    int interval;
+};
+std::vector<SwapCall> g_SwapCalls;
+
+void RecordSwapIntervalEXT(void* /*display*/, unsigned long drawable, int interval)
+{
+    g_SwapCalls.push_back({"EXT", drawable, interval});
+}
+
+int RecordSwapIntervalMESA(unsigned int interval)
+{
+    g_SwapCalls.push_back({"MESA", 0, static_cast<int>(interval)});
+    return 0;
+}
+
+// The seam with the given extensions and entry points; every lookup is recorded.
+Ulvo::Platform::SwapControlSeam Seam(std::vector<std::string> extensions, bool entryPoints,
+                                     std::vector<std::string>& lookups)
+{
+    Ulvo::Platform::SwapControlSeam seam;
+    seam.hasExtension = [extensions](const std::string& name) {
+        return std::find(extensions.begin(), extensions.end(), name) != extensions.end();
+    };
+    seam.getProcAddress = [entryPoints, &lookups](const char* name) -> void* {
+        lookups.push_back(name);
+        if (!entryPoints)
+            return nullptr;
+        if (std::string(name) == "glXSwapIntervalEXT")
+            return reinterpret_cast<void*>(&RecordSwapIntervalEXT);
+        if (std::string(name) == "glXSwapIntervalMESA")
+            return reinterpret_cast<void*>(&RecordSwapIntervalMESA);
+        return nullptr;
+    };
+    return seam;
+}
+} // namespace
+
+TEST(X11GL, SwapIntervalMakesNoCallWithoutTheExtension)
+{
+    UlvoTest::GLTestContext context;
+    // The server's own extension list, with every entry point lookup recorded: Xvfb offers
+    // neither swap-control extension, so nothing is looked up or called.
+    std::vector<std::string> lookups;
+    Ulvo::Platform::SwapControlSeam seam = Seam({}, true, lookups);
+    seam.hasExtension = nullptr;
+    Ulvo::Platform::SetSwapControlSeam(seam);
+    g_SwapCalls.clear();
+    EXPECT_FALSE(Ulvo::Platform::HasGLXExtension("GLX_EXT_swap_control"));
+    EXPECT_FALSE(Ulvo::Platform::HasGLXExtension("GLX_MESA_swap_control"));
+    EXPECT_FALSE(Ulvo::Platform::SetSwapIntervalOfCurrentDrawable(0));
+    EXPECT_TRUE(lookups.empty());
+    EXPECT_TRUE(g_SwapCalls.empty());
+    Ulvo::Platform::SetSwapControlSeam({});
+}
+
+TEST(X11GL, SwapIntervalGoesToTheCurrentDrawable)
+{
+    UlvoTest::GLTestContext context;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> extensions;
+        bool entryPoints;
+        int interval;
+        bool result;
+        std::vector<std::string> calls; // entry names
+    };
+    const Case cases[] = {
+        {"EXT", {"GLX_EXT_swap_control"}, true, 1, true, {"EXT"}},
+        {"both: EXT first", {"GLX_MESA_swap_control", "GLX_EXT_swap_control"}, true, 0, true, {"EXT"}},
+        {"MESA", {"GLX_MESA_swap_control"}, true, 1, true, {"MESA"}},
+        {"MESA refuses a negative interval", {"GLX_MESA_swap_control"}, true, -1, false, {}},
+        {"extension without entry point", {"GLX_EXT_swap_control", "GLX_MESA_swap_control"}, false, 1, false, {}},
+        {"no extension", {}, true, 1, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lookups;
+        Ulvo::Platform::SetSwapControlSeam(Seam(c.extensions, c.entryPoints, lookups));
+        g_SwapCalls.clear();
+        EXPECT_EQ(c.result, Ulvo::Platform::SetSwapIntervalOfCurrentDrawable(c.interval));
+        ASSERT_EQ(c.calls.size(), g_SwapCalls.size());
+        for (size_t i = 0; i < c.calls.size(); ++i)
+        {
+            EXPECT_EQ(c.calls[i], g_SwapCalls[i].entry);
+            EXPECT_EQ(c.interval, g_SwapCalls[i].interval);
+            if (g_SwapCalls[i].entry == "EXT")
+            {
+                EXPECT_EQ(context.Window(), g_SwapCalls[i].drawable);
+            }
+        }
+        if (c.extensions.empty())
+        {
+            EXPECT_TRUE(lookups.empty());
+        }
+    }
+
+    // Without a current drawable nothing is called.
+    std::vector<std::string> lookups;
+    Ulvo::Platform::SetSwapControlSeam(Seam({"GLX_EXT_swap_control", "GLX_MESA_swap_control"}, true, lookups));
+    ASSERT_TRUE(Ulvo::Platform::MakeCurrent(0, nullptr));
+    g_SwapCalls.clear();
+    EXPECT_FALSE(Ulvo::Platform::SetSwapIntervalOfCurrentDrawable(1));
+    EXPECT_TRUE(g_SwapCalls.empty());
+    Ulvo::Platform::SetSwapControlSeam({});
 }

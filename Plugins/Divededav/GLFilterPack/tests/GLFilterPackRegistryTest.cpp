@@ -1,24 +1,19 @@
 // The staged GL filter plug-in: its entry, its description record and the filters it registers.
 // The tables grow: a new filter adds its row here.
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
-
-#include <set>
+#include "support/PluginRegistryTestSupport.h"
 
 namespace
 {
 using namespace GLFilterPackTest;
-using UlvoTest::ClassOf;
+using UlvoTest::ControlFlowRow;
+using UlvoTest::ExpectDescriptionRecord;
+using UlvoTest::ExpectRegisteredControlFlowRows;
+using UlvoTest::ExpectRegisteredRows;
+using UlvoTest::ExpectSecondInitRestoresRows;
 using UlvoTest::ExportedSymbols;
 using UlvoTest::Sorted;
-
-struct Row
-{
-    const char* id;
-    const char* className;
-    const char* tags;
-    const char* description;
-    const char* sourceFile;
-};
+using Row = UlvoTest::RecordRow;
 
 // Every filter the plug-in registers, with its record.
 const std::vector<Row> FilterRows = {
@@ -35,7 +30,7 @@ const std::vector<Row> FilterRows = {
 };
 
 // Every control-flow filter it registers by name: {id, class}.
-const std::vector<std::pair<std::string, std::string>> ControlFlowRows = {};
+const std::vector<ControlFlowRow> ControlFlowRows = {};
 
 class GLFilterPackRegistryTest : public UlvoTest::PluginRegistryTest
 {
@@ -52,73 +47,25 @@ TEST_F(GLFilterPackRegistryTest, TheDescriptionRecordIsExactAndStaysTheSame)
 {
     Ulvo::PluginDescription* description = m_Plugin.Description();
     ASSERT_NE(nullptr, description);
-    EXPECT_EQ("DivededavGLFilterPack", description->m_sName);
-    EXPECT_EQ(16, description->m_iFirst);
-    EXPECT_EQ("Divededav filter regarding OpenGL", description->m_sDescription);
-    EXPECT_TRUE(description->m_InitCallback);
-    EXPECT_FALSE(description->m_SecondCallback);
-    ASSERT_TRUE(description->m_ShutdownCallback);
-    EXPECT_EQ(0, description->m_iSecond);
-
     description->m_InitCallback(m_Core);
     EXPECT_EQ(description, m_Plugin.Description());
-    description->m_ShutdownCallback();
+    ExpectDescriptionRecord(*description, "DivededavGLFilterPack", "Divededav filter regarding OpenGL");
 }
 
 TEST_F(GLFilterPackRegistryTest, EveryRegisteredFilterHasItsRowAndMakesItsClassUnderItsId)
 {
     m_Plugin.Description()->m_InitCallback(m_Core);
-    FilterRegistry& registry = RegistryOf(m_Core);
-
-    std::vector<std::string> ids;
-    for (const Row& row : FilterRows)
-        ids.push_back(row.id);
-    EXPECT_EQ(Sorted(ids), Sorted(registry.GetFilterNames()));
-
-    for (const Row& row : FilterRows)
-    {
-        SCOPED_TRACE(row.id);
-        const FilterDesc desc = registry.GetFilterDesc(row.id);
-        EXPECT_EQ(row.id, desc.m_sName);
-        EXPECT_EQ(row.tags, desc.m_sTags);
-        EXPECT_EQ(row.description, desc.m_sDescription);
-        EXPECT_EQ(row.sourceFile, desc.m_sSourceFile);
-
-        // Without a device the filter cannot initialise: ports only.
-        std::shared_ptr<Filter> filter = registry.CreateFilter(row.id, FilterRegistry::CreateFlagSkipInitialize);
-        ASSERT_TRUE(filter);
-        EXPECT_EQ(row.id, filter->GetName());
-        EXPECT_EQ(row.id, filter->GetTypeName());
-        EXPECT_EQ(std::string("DivededavGLFilterPack::") + row.className, ClassOf(*filter));
-    }
-
-    std::vector<std::string> controlFlowIds;
-    for (const auto& row : ControlFlowRows)
-    {
-        controlFlowIds.push_back(row.first);
-        EXPECT_THROW(registry.GetFilterDesc(row.first), std::runtime_error) << "registered by name only";
-        std::shared_ptr<ControlFlowFilter> filter = registry.CreateControlFlowFilter(row.first, nullptr, 0);
-        ASSERT_TRUE(filter);
-        EXPECT_EQ(row.first, filter->GetTypeName());
-        EXPECT_EQ("DivededavGLFilterPack::" + row.second, ClassOf(*filter));
-    }
-    EXPECT_EQ(Sorted(controlFlowIds), Sorted(registry.GetControlFlowFilterNames()));
+    // Without a device the filters cannot initialise: ports only.
+    ExpectRegisteredRows(RegistryOf(m_Core), FilterRows, "DivededavGLFilterPack",
+                         FilterRegistry::CreateFlagSkipInitialize);
+    ExpectRegisteredControlFlowRows(RegistryOf(m_Core), ControlFlowRows, "DivededavGLFilterPack");
 }
 
 TEST_F(GLFilterPackRegistryTest, ASecondInitKeepsTheSetAndAnotherCoreKeepsItsOwnRegistry)
 {
-    m_Plugin.Description()->m_InitCallback(m_Core);
     FilterRegistry& registry = RegistryOf(m_Core);
+    ExpectSecondInitRestoresRows([&] { m_Plugin.Description()->m_InitCallback(m_Core); }, registry, FilterRows);
     const std::vector<std::string> names = Sorted(registry.GetFilterNames());
-    const std::vector<std::string> controlFlowNames = Sorted(registry.GetControlFlowFilterNames());
-    for (const Row& row : FilterRows)
-        registry.RegisterFilter(FilterDesc(row.id, "", "Replaced meanwhile.", "", nullptr));
-
-    m_Plugin.Description()->m_InitCallback(m_Core);
-    EXPECT_EQ(names, Sorted(registry.GetFilterNames()));
-    EXPECT_EQ(controlFlowNames, Sorted(registry.GetControlFlowFilterNames()));
-    for (const Row& row : FilterRows)
-        EXPECT_EQ(row.description, registry.GetFilterDesc(row.id).m_sDescription);
 
     FilterRegistry& other = RegistryOf(m_OtherCore);
     EXPECT_NE(&registry, &other);

@@ -1,0 +1,17 @@
+// An undoable editor command.
+#pragma once
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+// Execute does the command and also redoes it; Undo takes it back.
+class BaseCommand
+{
+public:
+    virtual ~BaseCommand() {}
+    virtual void Execute() = 0;
+    virtual void Undo() = 0;
+};
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

@@ -1,0 +1,187 @@
+// Port boxes: port views, layout from measured names, and drawing.
+#include "GFXGraph/src/BaseParameterBox.h"
+
+#include "DiveDedav/Port.h"
+#include "DiveDedav/PortOwner.h"
+#include "GFXGraph/src/BaseView.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/ViewStyle.h"
+
+#include <wx/dc.h>
+
+#include <algorithm>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+using Ulvo::DiveDedav::Port;
+using Ulvo::DiveDedav::PortHandle;
+
+namespace
+{
+// Erases the map's entry for the view's handle when it is this very view.
+template <typename Map, typename View>
+void EraseEntry(Map& map, const View& view)
+{
+    const auto entry = map.find(view.GetHandle());
+    if (entry != map.end() && entry->second == &view)
+        map.erase(entry);
+}
+
+// Measures each view's name and returns the widest (0 without views).
+template <typename View>
+int MeasureLabels(const BlueprintView& canvas, const std::vector<std::unique_ptr<View>>& views)
+{
+    int widest = 0;
+    for (const std::unique_ptr<View>& view : views)
+    {
+        view->SetLabelWidth(canvas.MeasureText((*view->GetHandle()).GetName()).x);
+        widest = std::max(widest, view->GetLabelWidth());
+    }
+    return widest;
+}
+} // namespace
+
+BaseParameterBox::BaseParameterBox(const BlueprintViewChild& owningView, Ulvo::DiveDedav::PortOwner* owner,
+                                   unsigned int flags)
+    : RelativeBox(owningView, 20, 20), m_uiFlags(flags), m_pOwner(owner)
+{
+}
+
+BaseParameterBox::~BaseParameterBox()
+{
+    BlueprintController* controller = m_pOwningView->GetCanvas().GetController();
+    if (!controller)
+        return;
+    for (const std::unique_ptr<ReceivingPortView>& view : m_ReceivingPortViews)
+        EraseEntry(controller->GetReceivingPortViews(), *view);
+    for (const std::unique_ptr<SourcePortView>& view : m_SourcePortViews)
+        EraseEntry(controller->GetSourcePortViews(), *view);
+}
+
+BlueprintController& BaseParameterBox::GetController() const
+{
+    return *m_pOwningView->GetCanvas().GetController();
+}
+
+void BaseParameterBox::CreatePortViews()
+{
+    if (!m_pOwner)
+        return;
+    const Ulvo::DiveDedav::PortsByDirection ports = m_pOwner->GetPortsByDirection();
+    for (const PortHandle<Port>& handle : ports.m_ReceivingPorts)
+        AddPortView(handle);
+    for (const PortHandle<Port>& handle : ports.m_SourcePorts)
+        AddPortView(handle);
+}
+
+void BaseParameterBox::AddPortView(PortHandle<Port> handle)
+{
+    const Port& port = *handle;
+    if (port.IsSourcePort())
+    {
+        if (!(m_uiFlags & ShowSourcePorts))
+            return;
+        m_SourcePortViews.push_back(std::make_unique<SourcePortView>(handle, *m_pOwningView));
+        GetController().GetSourcePortViews()[handle] = m_SourcePortViews.back().get();
+    }
+    else
+    {
+        if (!(m_uiFlags & ShowReceivingPorts))
+            return;
+        m_ReceivingPortViews.push_back(std::make_unique<ReceivingPortView>(handle, *m_pOwningView));
+        GetController().GetReceivingPortViews()[handle] = m_ReceivingPortViews.back().get();
+    }
+}
+
+void BaseParameterBox::RemovePortView(PortHandle<Port> handle)
+{
+    if (handle.IsEmpty())
+    {
+        if (!handle.GetOwner())
+            Ulvo::DiveDedav::ThrowNullPortHandle();
+        return;
+    }
+    const auto removeFrom = [&](auto& views, auto& map) {
+        for (auto it = views.begin(); it != views.end(); ++it)
+            if ((*it)->GetHandle() == handle)
+            {
+                EraseEntry(map, **it);
+                views.erase(it);
+                return;
+            }
+    };
+    removeFrom(m_ReceivingPortViews, GetController().GetReceivingPortViews());
+    removeFrom(m_SourcePortViews, GetController().GetSourcePortViews());
+    if (m_pOwner)
+        UpdateLayout();
+}
+
+void BaseParameterBox::UpdateLayout()
+{
+    const BlueprintView& canvas = m_pOwningView->GetCanvas();
+    const int pitch = canvas.GetStyle().GetRowPitch();
+    const bool left = (m_uiFlags & ShowReceivingPorts) != 0;
+    const bool right = (m_uiFlags & ShowSourcePorts) != 0;
+
+    // The port views are the owner's ports of the shown columns; a port that is being
+    // removed has lost its view already, so the box shrinks at once.
+    int rows = right ? static_cast<int>(m_SourcePortViews.size()) : 0;
+    if (left)
+        rows = std::max(rows, static_cast<int>(m_ReceivingPortViews.size()));
+
+    const int widestReceiving = MeasureLabels(canvas, m_ReceivingPortViews);
+    const int widestSource = MeasureLabels(canvas, m_SourcePortViews);
+    int labelWidth = left ? widestReceiving : 0;
+    if (right)
+        labelWidth = std::max(labelWidth, widestSource);
+    if (left && right)
+        labelWidth *= 2;
+    if ((m_uiFlags & FitOwnerName) && m_pOwner)
+        labelWidth = std::max(labelWidth, canvas.MeasureText(m_pOwner->GetName()).x);
+
+    const int contentHeight = (rows + ((m_uiFlags & ExtraRow) ? 1 : 0)) * pitch;
+    const int contentWidth = std::max(labelWidth, 20);
+    m_iHeight = std::max(contentHeight, 20);
+    m_iWidth = contentWidth + 30 * ((left ? 1 : 0) + (right ? 1 : 0));
+
+    for (size_t k = 0; k < m_ReceivingPortViews.size(); ++k)
+        m_ReceivingPortViews[k]->SetPosition(m_iX + 5, m_iY + 5 + static_cast<int>(k) * pitch);
+    for (size_t k = 0; k < m_SourcePortViews.size(); ++k)
+        m_SourcePortViews[k]->SetPosition(m_iX + m_iWidth - 20, m_iY + 5 + static_cast<int>(k) * pitch);
+}
+
+void BaseParameterBox::Draw(wxDC& dc, const ViewStyle& style) const
+{
+    wxDCPenChanger pen(dc, wxPen(style.m_BoxOutlineColour, 1, wxPENSTYLE_SOLID));
+    wxDCBrushChanger brush(dc, wxBrush(style.m_BoxOutlineColour, wxBRUSHSTYLE_SOLID));
+    const wxRect screen = style.ToScreen(GetWorldRect());
+    dc.DrawRectangle(screen);
+    dc.GradientFillLinear(screen, style.m_ParameterBoxTopColour, style.m_ParameterBoxBottomColour, wxSOUTH);
+    if (m_uiFlags & ShowReceivingPorts)
+        for (const std::unique_ptr<ReceivingPortView>& view : m_ReceivingPortViews)
+            view->Draw(dc, style);
+    if (m_uiFlags & ShowSourcePorts)
+        for (const std::unique_ptr<SourcePortView>& view : m_SourcePortViews)
+            view->Draw(dc, style);
+}
+
+ReceivingPortView* BaseParameterBox::FindReceivingPortViewAt(const wxPoint& world) const
+{
+    for (const std::unique_ptr<ReceivingPortView>& view : m_ReceivingPortViews)
+        if (view->ContainsPoint(world))
+            return view.get();
+    return nullptr;
+}
+
+SourcePortView* BaseParameterBox::FindSourcePortViewAt(const wxPoint& world) const
+{
+    for (const std::unique_ptr<SourcePortView>& view : m_SourcePortViews)
+        if (view->ContainsPoint(world))
+            return view.get();
+    return nullptr;
+}
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

@@ -1,0 +1,304 @@
+// The blueprint controller: views and item controllers for the model's items, model changes
+// at world points, and the empty canvas's input.
+#include "GFXGraph/src/BlueprintController.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Edge.h"
+#include "DiveDedav/Filter.h"
+#include "GFXGraph/src/BlueprintView.h"
+
+#include <wx/cursor.h>
+
+#include <algorithm>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+using Ulvo::DiveDedav::ControlFlowFilter;
+using Ulvo::DiveDedav::Edge;
+using Ulvo::DiveDedav::Filter;
+using Ulvo::DiveDedav::Port;
+using Ulvo::DiveDedav::PortHandle;
+using Ulvo::DiveDedav::ScopeHandle;
+
+BlueprintController::BlueprintController(Ulvo::Core& core, wxAuiManager* manager, Ulvo::LoggerInterface* logger)
+    : m_pAuiManager(manager), m_pLogger(logger), m_pCore(&core), m_BlueprintMembership(*this)
+{
+}
+
+BlueprintController::~BlueprintController()
+{
+    // Nothing the controller deletes now may come back as a notification.
+    m_BlueprintMembership.LeaveAll();
+    ClearCommands();
+    m_EdgeMap.clear();
+    m_FilterMap.clear();
+    m_ControlFlowFilterMap.clear();
+    m_ScopeMap.clear();
+    m_ReceivingPortViews.clear();
+    m_SourcePortViews.clear();
+    m_ExtraViews.clear();
+    m_pBlueprint.reset();
+}
+
+void BlueprintController::Initialize()
+{
+    if (m_pBlueprint)
+        m_BlueprintMembership.Join(*m_pBlueprint, m_pBlueprint);
+}
+
+template <typename Map, typename Item, typename SetUp>
+void BlueprintController::AddItemEntry(Map& map, const std::shared_ptr<Item>& item, SetUp&& setUp)
+{
+    // Adding an item again only moves it to another scope: it keeps its view.
+    if (!item || !m_pCanvas || map.count(item))
+        return;
+    using Entry = typename Map::mapped_type;
+    auto controller = std::make_unique<typename Entry::second_type::element_type>(*this, item);
+    auto view = std::make_unique<typename Entry::first_type::element_type>(*m_pCanvas, item, controller.get());
+    controller->SetView(view.get());
+    setUp(*view, *controller);
+    map.emplace(item, Entry(std::move(view), std::move(controller)));
+}
+
+void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)
+{
+    AddItemEntry(m_FilterMap, filter, [](FilterView& view, FilterController&) { view.CreateBoxes(); });
+}
+
+void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
+{
+    m_FilterMap.erase(filter);
+    RefreshCanvas();
+}
+
+void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFilter> filter)
+{
+    AddItemEntry(m_ControlFlowFilterMap, filter,
+                 [](ControlFlowFilterView& view, ControlFlowFilterController& controller) {
+                     view.CreateBoxes();
+                     controller.Setup();
+                 });
+}
+
+void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlowFilter> filter)
+{
+    m_ControlFlowFilterMap.erase(filter);
+    RefreshCanvas();
+}
+
+void BlueprintController::OnEdgeAdded(std::shared_ptr<Edge> edge)
+{
+    AddItemEntry(m_EdgeMap, edge, [](EdgeView& view, EdgeController& controller) {
+        controller.Observe();
+        view.Attach();
+    });
+}
+
+void BlueprintController::OnEdgeRemoved(std::shared_ptr<Edge> edge)
+{
+    const auto entry = m_EdgeMap.find(edge);
+    if (entry == m_EdgeMap.end())
+        return;
+    entry->second.first.reset();
+    entry->second.second->SetView(nullptr);
+    entry->second.second.reset();
+    m_EdgeMap.erase(entry);
+    RefreshCanvas();
+}
+
+ScopeHandle BlueprintController::GetScopeAt(const wxPoint& world) const
+{
+    return m_pCanvas ? m_pCanvas->FindScopeAt(world) : m_pBlueprint->GetGlobalScope();
+}
+
+template <typename Map>
+void BlueprintController::MoveViewTo(const Map& map, const typename Map::key_type& item, const wxPoint& world)
+{
+    const auto entry = map.find(item);
+    if (entry != map.end())
+        entry->second.first->SetPosition(world);
+}
+
+void BlueprintController::AddFilterAt(const wxPoint& world, std::shared_ptr<Filter> filter)
+{
+    m_pBlueprint->AddFilter(GetScopeAt(world), filter);
+    MoveViewTo(m_FilterMap, filter, world);
+}
+
+std::shared_ptr<Filter> BlueprintController::CreateFilterAt(const std::string& name, const wxPoint& world)
+{
+    std::shared_ptr<Filter> filter = m_pBlueprint->CreateFilter(name, GetScopeAt(world));
+    MoveViewTo(m_FilterMap, filter, world);
+    return filter;
+}
+
+void BlueprintController::AddControlFlowFilterAt(const wxPoint& world, std::shared_ptr<ControlFlowFilter> filter,
+                                                 const ScopeSizeMap& scopeSizes)
+{
+    m_pBlueprint->AddControlFlowFilter(GetScopeAt(world), filter);
+    MoveViewTo(m_ControlFlowFilterMap, filter, world);
+    if (!filter)
+        return;
+    for (const ScopeHandle& scope : filter->GetScopeHandles())
+    {
+        const auto view = m_ScopeMap.find(scope);
+        const auto size = scopeSizes.find(scope);
+        if (view == m_ScopeMap.end() || !view->second || size == scopeSizes.end())
+            continue;
+        view->second->SetWidth(size->second.x);
+        view->second->SetHeight(size->second.y);
+    }
+}
+
+std::shared_ptr<ControlFlowFilter> BlueprintController::CreateControlFlowFilterAt(const std::string& name,
+                                                                                  const wxPoint& world)
+{
+    std::shared_ptr<ControlFlowFilter> filter = m_pBlueprint->CreateControlFlowFilter(name, GetScopeAt(world));
+    MoveViewTo(m_ControlFlowFilterMap, filter, world);
+    return filter;
+}
+
+void BlueprintController::RemoveFilter(std::shared_ptr<Filter> filter)
+{
+    m_pBlueprint->RemoveFilter(filter);
+}
+
+void BlueprintController::RemoveControlFlowFilter(std::shared_ptr<ControlFlowFilter> filter)
+{
+    m_pBlueprint->RemoveControlFlowFilter(filter);
+}
+
+bool BlueprintController::ConnectIfPossible(PortHandle<Port> source, PortHandle<Port> destination)
+{
+    if (!m_pBlueprint->CheckConnection(source, destination, false, m_pLogger))
+        return false;
+    return m_pBlueprint->Connect(source, destination);
+}
+
+void BlueprintController::NewGraph()
+{
+    if (m_pBlueprint)
+        m_pBlueprint->Clear();
+    if (m_pCanvas)
+    {
+        ViewStyle& style = m_pCanvas->GetStyle();
+        style.m_fZoom = 1.0f;
+        style.m_iOffsetX = 0;
+        style.m_iOffsetY = 0;
+    }
+    RefreshCanvas();
+}
+
+void BlueprintController::OnBackgroundLeftDown(wxMouseEvent& event)
+{
+    FocusCanvas();
+    m_iLeftPressX = event.GetX();
+    m_iLeftPressY = event.GetY();
+    // A press with Ctrl keeps the selection, so that a rectangle drawn with Ctrl adds to it.
+    if (!event.ControlDown())
+        SelectAll(false);
+    RefreshCanvas();
+}
+
+void BlueprintController::OnBackgroundRightDown(wxMouseEvent& event)
+{
+    FocusCanvas();
+    m_iRightPressX = event.GetX();
+    m_iRightPressY = event.GetY();
+    RefreshCanvas();
+}
+
+void BlueprintController::OnBackgroundRightUp(wxMouseEvent& /*event*/)
+{
+    // The filter search popup opens here when the release is at the right-press position;
+    // the popup is not part of the canvas.
+}
+
+void BlueprintController::OnBackgroundMouseMove(wxMouseEvent& /*event*/)
+{
+    if (m_pCanvas)
+        m_pCanvas->SetCursor(*wxSTANDARD_CURSOR);
+    RefreshCanvas();
+}
+
+void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
+{
+    if (!m_pCanvas)
+        return;
+    ViewStyle& style = m_pCanvas->GetStyle();
+    const float oldZoom = style.m_fZoom;
+    float step = m_fZoomStep;
+    if (event.GetModifiers() == wxMOD_CONTROL)
+        step *= 0.3f;
+    const float sign = event.GetWheelRotation() > 0 ? 1.0f : -1.0f;
+    const float zoom = std::max(std::min(oldZoom + sign * (event.GetWheelDelta() * step), m_fMaxZoom), m_fMinZoom);
+    if (zoom != oldZoom)
+    {
+        // The world point under the cursor stays under it.
+        const wxPoint mouse = event.GetPosition();
+        style.m_iOffsetX = mouse.x - static_cast<int>(static_cast<int>((mouse.x - style.m_iOffsetX) / oldZoom) * zoom);
+        style.m_iOffsetY = mouse.y - static_cast<int>(static_cast<int>((mouse.y - style.m_iOffsetY) / oldZoom) * zoom);
+        style.m_fZoom = zoom;
+    }
+    RefreshCanvas();
+}
+
+BaseView* BlueprintController::FindItemViewAt(const wxPoint& world) const
+{
+    for (const auto& entry : m_FilterMap)
+        if (entry.second.first->HitTest(world))
+            return entry.second.first.get();
+    for (const auto& entry : m_ControlFlowFilterMap)
+        if (entry.second.first->HitTest(world))
+            return entry.second.first.get();
+    for (const auto& entry : m_EdgeMap)
+        if (entry.second.first->HitTest(world))
+            return entry.second.first.get();
+    return nullptr;
+}
+
+void BlueprintController::SelectAll(bool selected)
+{
+    for (const auto& entry : m_FilterMap)
+        entry.second.first->SetSelected(selected);
+    for (const auto& entry : m_ControlFlowFilterMap)
+        entry.second.first->SetSelected(selected);
+    for (const auto& entry : m_EdgeMap)
+        entry.second.first->SetSelected(selected);
+    RefreshCanvas();
+}
+
+std::vector<BlueprintViewChild*> BlueprintController::GetSelectedItemViews() const
+{
+    return m_pCanvas ? m_pCanvas->GetSelectedItemViews() : std::vector<BlueprintViewChild*>();
+}
+
+std::vector<BlueprintViewChild*> BlueprintController::GetAllItemViews() const
+{
+    return m_pCanvas ? m_pCanvas->GetAllItemViews() : std::vector<BlueprintViewChild*>();
+}
+
+void BlueprintController::ClearCommands()
+{
+    while (!m_RedoStack.empty())
+        m_RedoStack.pop_back();
+    while (!m_UndoStack.empty())
+        m_UndoStack.pop_back();
+}
+
+void BlueprintController::RefreshCanvas()
+{
+    if (m_pCanvas)
+        m_pCanvas->Refresh();
+}
+
+void BlueprintController::FocusCanvas()
+{
+    if (m_pCanvas && wxWindow::FindFocus() != m_pCanvas)
+        m_pCanvas->SetFocus();
+}
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

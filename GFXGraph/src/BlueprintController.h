@@ -1,0 +1,198 @@
+// The controller of the edited blueprint: one view and one item controller per item and edge,
+// model changes at world points, and input on the empty canvas.
+#pragma once
+
+#include "DiveDedav/BlueprintObserver.h"
+#include "DiveDedav/PortHandle.h"
+#include "DiveDedav/ScopeHandle.h"
+#include "DiveDedav/SubjectMembershipsT.h"
+#include "GFXGraph/src/BaseCommand.h"
+#include "GFXGraph/src/ControlFlowFilterController.h"
+#include "GFXGraph/src/ControlFlowFilterView.h"
+#include "GFXGraph/src/CtrlScopeView.h"
+#include "GFXGraph/src/EdgeController.h"
+#include "GFXGraph/src/EdgeView.h"
+#include "GFXGraph/src/FilterController.h"
+#include "GFXGraph/src/FilterView.h"
+
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class wxAuiManager;
+
+namespace Ulvo
+{
+class Core;
+class LoggerInterface;
+namespace DiveDedav
+{
+class Blueprint;
+class ControlFlowFilter;
+class Edge;
+class Filter;
+class Port;
+} // namespace DiveDedav
+} // namespace Ulvo
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+class BaseView;
+class BlueprintView;
+class BlueprintViewChild;
+class ReceivingPortView;
+class SourcePortView;
+
+// Lives as long as the canvas, which owns it. After Initialize every filter, control-flow
+// filter and edge of the blueprint has exactly one entry in its map, made and deleted only
+// by the observer operations; the views enter their port views in the two port-view maps.
+class BlueprintController : public Ulvo::DiveDedav::BlueprintObserver
+{
+public:
+    template <typename View, typename Controller>
+    using ItemEntry = std::pair<std::unique_ptr<View>, std::unique_ptr<Controller>>;
+    using FilterMap = std::map<std::shared_ptr<Ulvo::DiveDedav::Filter>, ItemEntry<FilterView, FilterController>>;
+    using ControlFlowFilterMap = std::map<std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>,
+                                          ItemEntry<ControlFlowFilterView, ControlFlowFilterController>>;
+    using EdgeMap = std::map<std::shared_ptr<Ulvo::DiveDedav::Edge>, ItemEntry<EdgeView, EdgeController>>;
+    using ScopeViewMap = std::map<Ulvo::DiveDedav::ScopeHandle, CtrlScopeView*>;
+    using ReceivingPortViewMap = std::map<Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>, ReceivingPortView*>;
+    using SourcePortViewMap = std::map<Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>, SourcePortView*>;
+    // Width and height of each scope of a control-flow filter.
+    using ScopeSizeMap = std::map<Ulvo::DiveDedav::ScopeHandle, wxSize>;
+    using CommandStack = std::deque<std::unique_ptr<BaseCommand>>;
+
+    // Canvas and blueprint are set afterwards, then Initialize.
+    BlueprintController(Ulvo::Core& core, wxAuiManager* manager, Ulvo::LoggerInterface* logger);
+    // Deletes the commands, then every view and item controller, and leaves the blueprint's
+    // observer list.
+    ~BlueprintController() override;
+    BlueprintController(const BlueprintController&) = delete;
+    BlueprintController& operator=(const BlueprintController&) = delete;
+
+    void SetCanvas(BlueprintView* canvas) { m_pCanvas = canvas; }
+    BlueprintView* GetCanvas() const { return m_pCanvas; }
+    void SetBlueprint(std::shared_ptr<Ulvo::DiveDedav::Blueprint> blueprint) { m_pBlueprint = std::move(blueprint); }
+    const std::shared_ptr<Ulvo::DiveDedav::Blueprint>& GetBlueprint() const { return m_pBlueprint; }
+    // Becomes an observer of the blueprint.
+    void Initialize();
+
+    // The blueprint's notifications make and delete the views and item controllers.
+    void OnFilterAdded(std::shared_ptr<Ulvo::DiveDedav::Filter> filter) override;
+    void OnFilterRemoved(std::shared_ptr<Ulvo::DiveDedav::Filter> filter) override;
+    void OnControlFlowFilterAdded(std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter) override;
+    void OnControlFlowFilterRemoved(std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter) override;
+    void OnEdgeAdded(std::shared_ptr<Ulvo::DiveDedav::Edge> edge) override;
+    void OnEdgeRemoved(std::shared_ptr<Ulvo::DiveDedav::Edge> edge) override;
+
+    // Model changes at a world point; the blueprint's exceptions pass.
+    Ulvo::DiveDedav::ScopeHandle GetScopeAt(const wxPoint& world) const;
+    void AddFilterAt(const wxPoint& world, std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
+    std::shared_ptr<Ulvo::DiveDedav::Filter> CreateFilterAt(const std::string& name, const wxPoint& world);
+    // The caller passes a size for every scope of the item.
+    void AddControlFlowFilterAt(const wxPoint& world, std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,
+                                const ScopeSizeMap& scopeSizes);
+    std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> CreateControlFlowFilterAt(const std::string& name,
+                                                                                  const wxPoint& world);
+    void RemoveFilter(std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
+    void RemoveControlFlowFilter(std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter);
+    // Connects when the blueprint's connection check passes (refusals go to the logger); no command.
+    bool ConnectIfPossible(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> source,
+                           Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> destination);
+    // Clears the blueprint; zoom 1, offset (0, 0).
+    void NewGraph();
+
+    // Input on empty canvas (no view under the pointer).
+    void OnBackgroundLeftDown(wxMouseEvent& event);
+    void OnBackgroundRightDown(wxMouseEvent& event);
+    void OnBackgroundRightUp(wxMouseEvent& event);
+    void OnBackgroundMouseMove(wxMouseEvent& event);
+    void OnBackgroundMouseWheel(wxMouseEvent& event);
+
+    // The first view whose hit test is true: filters, then control-flow filters, then edges,
+    // each in map order.
+    BaseView* FindItemViewAt(const wxPoint& world) const;
+    void SelectAll(bool selected);
+    std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
+    std::vector<BlueprintViewChild*> GetAllItemViews() const;
+
+    // Deletes every command of the redo stack, then of the undo stack, each from the top.
+    void ClearCommands();
+
+    FilterMap& GetFilterMap() { return m_FilterMap; }
+    const FilterMap& GetFilterMap() const { return m_FilterMap; }
+    ControlFlowFilterMap& GetControlFlowFilterMap() { return m_ControlFlowFilterMap; }
+    const ControlFlowFilterMap& GetControlFlowFilterMap() const { return m_ControlFlowFilterMap; }
+    EdgeMap& GetEdgeMap() { return m_EdgeMap; }
+    const EdgeMap& GetEdgeMap() const { return m_EdgeMap; }
+    ScopeViewMap& GetScopeMap() { return m_ScopeMap; }
+    const ScopeViewMap& GetScopeMap() const { return m_ScopeMap; }
+    // Drawn after the edges.
+    std::vector<std::unique_ptr<BaseView>>& GetExtraViews() { return m_ExtraViews; }
+    ReceivingPortViewMap& GetReceivingPortViews() { return m_ReceivingPortViews; }
+    const ReceivingPortViewMap& GetReceivingPortViews() const { return m_ReceivingPortViews; }
+    SourcePortViewMap& GetSourcePortViews() { return m_SourcePortViews; }
+    const SourcePortViewMap& GetSourcePortViews() const { return m_SourcePortViews; }
+    wxAuiManager* GetAuiManager() const { return m_pAuiManager; }
+    CommandStack& GetUndoStack() { return m_UndoStack; }
+    CommandStack& GetRedoStack() { return m_RedoStack; }
+    // Window pixels of the last left and right press on empty canvas.
+    wxPoint GetLeftPressPosition() const { return wxPoint(m_iLeftPressX, m_iLeftPressY); }
+    wxPoint GetRightPressPosition() const { return wxPoint(m_iRightPressX, m_iRightPressY); }
+    float GetZoomStep() const { return m_fZoomStep; }
+    float GetMaxZoom() const { return m_fMaxZoom; }
+    float GetMinZoom() const { return m_fMinZoom; }
+    // Set while a mouse listener holds the mouse capture for the canvas.
+    bool IsMouseCaptured() const { return m_bMouseCaptured; }
+    void SetMouseCaptured(bool captured) { m_bMouseCaptured = captured; }
+    // Set by a failed graph run, toggled by the graph pane's start/stop button.
+    bool IsExecutionStopped() const { return m_bStopExecution; }
+    void SetExecutionStopped(bool stopped) { m_bStopExecution = stopped; }
+    Ulvo::LoggerInterface* GetLogger() const { return m_pLogger; }
+    Ulvo::Core& GetCore() const { return *m_pCore; }
+
+private:
+    void RefreshCanvas();
+    // Gives the canvas the keyboard focus when it lacks it.
+    void FocusCanvas();
+    // Makes the item's view and item controller, links them, sets them up and enters them.
+    template <typename Map, typename Item, typename SetUp>
+    void AddItemEntry(Map& map, const std::shared_ptr<Item>& item, SetUp&& setUp);
+    template <typename Map>
+    void MoveViewTo(const Map& map, const typename Map::key_type& item, const wxPoint& world);
+
+    BlueprintView* m_pCanvas = nullptr;
+    std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
+    FilterMap m_FilterMap;
+    ControlFlowFilterMap m_ControlFlowFilterMap;
+    EdgeMap m_EdgeMap;
+    ScopeViewMap m_ScopeMap;
+    std::vector<std::unique_ptr<BaseView>> m_ExtraViews;
+    ReceivingPortViewMap m_ReceivingPortViews;
+    SourcePortViewMap m_SourcePortViews;
+    wxAuiManager* m_pAuiManager;
+    CommandStack m_UndoStack;
+    CommandStack m_RedoStack;
+    int m_iLeftPressX = 0;
+    int m_iLeftPressY = 0;
+    int m_iRightPressX = 0;
+    int m_iRightPressY = 0;
+    const float m_fZoomStep = 0.002f;
+    const float m_fMaxZoom = 5.0f;
+    const float m_fMinZoom = 0.2f;
+    bool m_bMouseCaptured = false;
+    bool m_bStopExecution = false;
+    Ulvo::LoggerInterface* m_pLogger;
+    Ulvo::Core* m_pCore;
+    Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::BlueprintObserver> m_BlueprintMembership;
+};
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

@@ -1,0 +1,362 @@
+// The graph canvas: painting in a fixed order, the grid, and routing of the mouse.
+#include "GFXGraph/src/BlueprintView.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/LoggerInterface.h"
+#include "DiveDedav/Port.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/EdgeView.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/EventHandlerGuard.h"
+#include "GFXGraph/src/MouseEventListener.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/dcgraph.h>
+#include <wx/log.h>
+
+#include <climits>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+using Ulvo::DiveDedav::ScopeHandle;
+
+wxBEGIN_EVENT_TABLE(BlueprintView, wxPanel)
+    EVT_PAINT(BlueprintView::OnPaint)
+    EVT_SIZE(BlueprintView::OnSize)
+    EVT_LEFT_DOWN(BlueprintView::OnLeftDown)
+    EVT_LEFT_UP(BlueprintView::OnLeftUp)
+    EVT_LEFT_DCLICK(BlueprintView::OnLeftDoubleClick)
+    EVT_RIGHT_DOWN(BlueprintView::OnRightDown)
+    EVT_RIGHT_UP(BlueprintView::OnRightUp)
+    EVT_RIGHT_DCLICK(BlueprintView::OnRightDoubleClick)
+    EVT_MOUSEWHEEL(BlueprintView::OnMouseWheel)
+    EVT_MOTION(BlueprintView::OnMotion)
+    EVT_MOUSE_CAPTURE_LOST(BlueprintView::OnMouseCaptureLost)
+wxEND_EVENT_TABLE()
+
+BlueprintView::BlueprintView(wxWindow* parent, const wxPoint& position, const wxSize& size)
+    : wxPanel(parent, wxID_ANY, position, size, wxCLIP_CHILDREN | wxCLIP_SIBLINGS | wxTAB_TRAVERSAL, "panel")
+{
+    // The canvas paints every pixel itself.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
+BlueprintView::~BlueprintView()
+{
+    m_pRubberBand.reset();
+    m_MouseListeners.clear();
+    // The views reach the controller through the canvas while they are deleted.
+    m_pOwnedController.reset();
+    m_pController = nullptr;
+}
+
+void BlueprintView::SetController(std::unique_ptr<BlueprintController> controller)
+{
+    m_pOwnedController.reset();
+    m_pOwnedController = std::move(controller);
+    m_pController = m_pOwnedController.get();
+}
+
+void BlueprintView::AddMouseListener(std::unique_ptr<MouseEventListener> listener)
+{
+    if (listener)
+        m_MouseListeners.push_back(std::move(listener));
+}
+
+DummyEdgeView* BlueprintView::StartRubberBand(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> port)
+{
+    if (port.IsEmpty())
+        Ulvo::DiveDedav::ThrowNullPortHandle();
+    const Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> none;
+    const bool isSource = (*port).IsSourcePort();
+    m_pRubberBand = std::make_unique<DummyEdgeView>(*this, isSource ? port : none, isSource ? none : port);
+    return m_pRubberBand.get();
+}
+
+void BlueprintView::ClearRubberBand()
+{
+    m_pRubberBand.reset();
+}
+
+ScopeHandle BlueprintView::FindScopeAt(const wxPoint& world) const
+{
+    ScopeHandle found = m_pBlueprint ? m_pBlueprint->GetGlobalScope() : ScopeHandle();
+    if (!m_pController)
+        return found;
+    long long best = INT_MAX;
+    for (const auto& entry : m_pController->GetScopeMap())
+    {
+        if (!entry.second)
+            continue;
+        const wxRect box = entry.second->GetWorldRect();
+        if (!box.Contains(world))
+            continue;
+        const long long dx = world.x - box.x, dy = world.y - box.y;
+        const long long distance = dx * dx + dy * dy;
+        if (distance < best)
+        {
+            best = distance;
+            found = entry.first;
+        }
+    }
+    return found;
+}
+
+std::vector<BlueprintViewChild*> BlueprintView::GetAllItemViews() const
+{
+    std::vector<BlueprintViewChild*> views;
+    if (!m_pController)
+        return views;
+    for (const auto& entry : m_pController->GetFilterMap())
+        views.push_back(entry.second.first.get());
+    for (const auto& entry : m_pController->GetControlFlowFilterMap())
+        views.push_back(entry.second.first.get());
+    for (const auto& entry : m_pController->GetEdgeMap())
+        views.push_back(entry.second.first.get());
+    return views;
+}
+
+std::vector<BlueprintViewChild*> BlueprintView::GetSelectedItemViews() const
+{
+    std::vector<BlueprintViewChild*> selected;
+    for (BlueprintViewChild* view : GetAllItemViews())
+        if (view->IsSelected())
+            selected.push_back(view);
+    return selected;
+}
+
+wxSize BlueprintView::MeasureText(const std::string& text) const
+{
+    wxClientDC dc(const_cast<BlueprintView*>(this));
+    dc.SetFont(m_Style.m_Font);
+    return dc.GetTextExtent(WxStringFromUtf8(text));
+}
+
+void BlueprintView::OnPaint(wxPaintEvent& /*event*/)
+{
+    if (!m_bEnabled)
+    {
+        wxPaintDC dc(this);
+        dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
+        dc.DrawText("Graph Painting Disabled", 5, 5);
+        return;
+    }
+    wxBufferedPaintDC buffered(this);
+    try
+    {
+        if (m_bAntialias)
+        {
+            wxGCDC dc(buffered);
+            DrawGraph(dc);
+        }
+        else
+            DrawGraph(buffered);
+    }
+    catch (const std::exception& exception)
+    {
+        // Painting is no user action: the failure is logged, not shown.
+        if (m_pController && m_pController->GetLogger())
+            m_pController->GetLogger()->LogError(exception.what());
+    }
+}
+
+void BlueprintView::DrawGraph(wxDC& dc)
+{
+    wxDCPenChanger pen(dc, dc.GetPen());
+    wxDCBrushChanger brush(dc, dc.GetBrush());
+    const wxSize size = GetClientSize();
+
+    dc.SetBrush(wxBrush(m_Style.m_BackgroundColour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(0, 0, size.x + 1, size.y + 1);
+    Draw(dc, m_Style);
+
+    wxFont font(m_Style.m_Font);
+    m_Style.m_iScaledFontSize = static_cast<int>(m_Style.m_iBaseFontSize * m_Style.m_fZoom);
+    font.SetPointSize(m_Style.m_iScaledFontSize);
+    m_Style.m_bAntialias = m_bAntialias;
+    dc.SetFont(font);
+
+    if (m_pController)
+    {
+        for (const auto& entry : m_pController->GetControlFlowFilterMap())
+            entry.second.first->Draw(dc, m_Style);
+        for (const auto& entry : m_pController->GetFilterMap())
+            entry.second.first->Draw(dc, m_Style);
+        for (const auto& entry : m_pController->GetEdgeMap())
+            entry.second.first->Draw(dc, m_Style);
+        for (const std::unique_ptr<BaseView>& view : m_pController->GetExtraViews())
+            view->Draw(dc, m_Style);
+    }
+    if (m_pRubberBand)
+        m_pRubberBand->Draw(dc, m_Style);
+    if (m_SelectionRectangle.m_bActive)
+        DrawSelectionRectangle(dc);
+}
+
+void BlueprintView::Draw(wxDC& dc, ViewStyle& style)
+{
+    dc.SetPen(wxPen(style.m_GridColour, 1, wxPENSTYLE_SOLID));
+    const wxSize size = GetClientSize();
+    int spacing = static_cast<int>(static_cast<int>(style.m_fGridSpacing) * style.m_fZoom);
+    if (spacing < 1)
+        spacing = 1;
+    // With offset 0 the first line is at the spacing, not at 0.
+    const auto first = [spacing](int offset) {
+        return offset > 0 ? offset % spacing : spacing - (-offset) % spacing;
+    };
+    for (int x = first(style.m_iOffsetX); x < size.x; x += spacing)
+        dc.DrawLine(x, 0, x, size.y);
+    for (int y = first(style.m_iOffsetY); y < size.y; y += spacing)
+        dc.DrawLine(0, y, size.x, y);
+}
+
+void BlueprintView::DrawSelectionRectangle(wxDC& dc) const
+{
+    const SelectionRectangle& r = m_SelectionRectangle;
+    int x = m_Style.ToScreenX(r.m_iX), y = m_Style.ToScreenY(r.m_iY);
+    int width = m_Style.ToScreenLength(r.m_iWidth), height = m_Style.ToScreenLength(r.m_iHeight);
+    dc.SetBrush(wxBrush(wxColour(0, 0, 128, 80), wxBRUSHSTYLE_SOLID));
+    if (m_bAntialias)
+    {
+        dc.SetPen(wxPen(wxColour(0, 0, 0, 128), 2, wxPENSTYLE_SHORT_DASH));
+        const auto flip = [](int& start, int& extent) {
+            if (extent >= 0)
+                return;
+            if (extent < -2)
+                start += extent + 1;
+            extent = -extent;
+        };
+        flip(x, width);
+        flip(y, height);
+    }
+    else
+        dc.SetPen(wxPen(wxColour(255, 255, 255), 2, wxPENSTYLE_SHORT_DASH));
+    dc.DrawRectangle(x, y, width, height);
+}
+
+template <typename Event>
+void BlueprintView::NotifyListeners(void (MouseEventListener::*operation)(Event&), Event& event)
+{
+    // Listeners added meanwhile see the next event, not this one.
+    size_t remaining = m_MouseListeners.size();
+    for (auto it = m_MouseListeners.begin(); remaining > 0 && it != m_MouseListeners.end(); --remaining)
+    {
+        ((**it).*operation)(event);
+        if ((*it)->IsFinished())
+            it = m_MouseListeners.erase(it);
+        else
+            ++it;
+    }
+}
+
+BaseView* BlueprintView::FindViewAt(const wxMouseEvent& event) const
+{
+    return m_pController ? m_pController->FindItemViewAt(m_Style.ToWorld(event.GetPosition())) : nullptr;
+}
+
+template <typename Work>
+void BlueprintView::Guard(Work&& work)
+{
+    GuardEventHandler(this, m_pController ? m_pController->GetLogger() : nullptr, std::forward<Work>(work));
+}
+
+void BlueprintView::Route(wxMouseEvent& event, void (MouseEventListener::*toListener)(wxMouseEvent&),
+                          void (BaseView::*toView)(wxMouseEvent&),
+                          void (BlueprintController::*toBackground)(wxMouseEvent&))
+{
+    Guard([&] {
+        NotifyListeners(toListener, event);
+        if (!toView)
+            return;
+        if (BaseView* view = FindViewAt(event))
+            (view->*toView)(event);
+        else if (toBackground && m_pController)
+            (m_pController->*toBackground)(event);
+    });
+}
+
+void BlueprintView::OnLeftDown(wxMouseEvent& event)
+{
+    if (!m_bEnabled)
+        return;
+    SetFocus();
+    Route(event, &MouseEventListener::OnLeftDown, &BaseView::OnLeftDown, &BlueprintController::OnBackgroundLeftDown);
+    Refresh();
+}
+
+void BlueprintView::OnLeftUp(wxMouseEvent& event)
+{
+    if (!m_bEnabled)
+        return;
+    // Left-up is never hit-tested: it ends the listeners' gestures.
+    Route(event, &MouseEventListener::OnLeftUp, nullptr, nullptr);
+    Refresh();
+}
+
+void BlueprintView::OnLeftDoubleClick(wxMouseEvent& event)
+{
+    if (m_bEnabled)
+        Route(event, &MouseEventListener::OnLeftDoubleClick, &BaseView::OnLeftDoubleClick, nullptr);
+}
+
+void BlueprintView::OnRightDown(wxMouseEvent& event)
+{
+    if (!m_bEnabled)
+        return;
+    SetFocus();
+    Route(event, &MouseEventListener::OnRightDown, &BaseView::OnRightDown, &BlueprintController::OnBackgroundRightDown);
+}
+
+void BlueprintView::OnRightUp(wxMouseEvent& event)
+{
+    if (m_bEnabled)
+        Route(event, &MouseEventListener::OnRightUp, &BaseView::OnRightUp, &BlueprintController::OnBackgroundRightUp);
+}
+
+void BlueprintView::OnRightDoubleClick(wxMouseEvent& event)
+{
+    if (m_bEnabled)
+        Route(event, &MouseEventListener::OnRightDoubleClick, &BaseView::OnRightDoubleClick, nullptr);
+}
+
+void BlueprintView::OnMotion(wxMouseEvent& event)
+{
+    if (!m_bEnabled)
+        return;
+    Guard([&] {
+        NotifyListeners(&MouseEventListener::OnMouseMove, event);
+        if (BaseView* view = FindViewAt(event))
+            view->OnMouseMove(m_Style.ToWorld(event.GetPosition()));
+        else if (m_pController)
+            m_pController->OnBackgroundMouseMove(event);
+    });
+    Refresh();
+}
+
+void BlueprintView::OnMouseWheel(wxMouseEvent& event)
+{
+    if (m_bEnabled)
+        Route(event, &MouseEventListener::OnMouseWheel, &BaseView::OnMouseWheel,
+              &BlueprintController::OnBackgroundMouseWheel);
+}
+
+void BlueprintView::OnSize(wxSizeEvent& event)
+{
+    Refresh();
+    event.Skip();
+}
+
+void BlueprintView::OnMouseCaptureLost(wxMouseCaptureLostEvent& event)
+{
+    if (wxLog::IsLevelEnabled(wxLOG_Debug, wxLOG_COMPONENT))
+        wxLog::OnLog(wxLOG_Debug, "UlvoEditor::DiveDedavEditor::BlueprintView::OnMouseCaptureLost",
+                     wxLogRecordInfo("GFXGraph\\src\\BlueprintView", 311, "OnMouseCaptureLost", wxLOG_COMPONENT));
+    Guard([&] { NotifyListeners(&MouseEventListener::OnMouseCaptureLost, event); });
+    if (m_pController)
+        m_pController->SetMouseCaptured(false);
+}
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

@@ -1,0 +1,133 @@
+// The graph canvas: paints the blueprint's views, zooms and pans, and routes the mouse.
+#pragma once
+
+#include "DiveDedav/PortHandle.h"
+#include "DiveDedav/ScopeHandle.h"
+#include "GFXGraph/src/BaseView.h"
+#include "GFXGraph/src/ViewStyle.h"
+
+#include <wx/panel.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+class Blueprint;
+class Port;
+} // namespace DiveDedav
+} // namespace Ulvo
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+class BlueprintController;
+class DummyEdgeView;
+class MouseEventListener;
+
+// The rectangle of a rectangle selection, in world units; width and height may be negative
+// while the user drags up or left.
+struct SelectionRectangle
+{
+    int m_iX = 0;
+    int m_iY = 0;
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    bool m_bActive = false;
+};
+
+// Every mouse event goes first to the mouse listeners, then to the view under the pointer,
+// and only when no view is hit to the controller's background handlers. While the GUI is
+// disabled nothing is painted but a notice and the mouse does nothing.
+class BlueprintView : public wxPanel, public BaseView
+{
+public:
+    BlueprintView(wxWindow* parent, const wxPoint& position, const wxSize& size);
+    ~BlueprintView() override;
+
+    // The canvas owns its controller; a new one replaces (and deletes) the previous one.
+    void SetController(std::unique_ptr<BlueprintController> controller);
+    BlueprintController* GetController() const { return m_pController; }
+    void SetBlueprint(std::shared_ptr<Ulvo::DiveDedav::Blueprint> blueprint) { m_pBlueprint = std::move(blueprint); }
+    const std::shared_ptr<Ulvo::DiveDedav::Blueprint>& GetBlueprint() const { return m_pBlueprint; }
+
+    ViewStyle& GetStyle() { return m_Style; }
+    const ViewStyle& GetStyle() const { return m_Style; }
+    // The graph pane's "Enable-GUI" switch; the caller refreshes.
+    void SetGUIEnabled(bool enabled) { m_bEnabled = enabled; }
+    bool IsGUIEnabled() const { return m_bEnabled; }
+
+    void AddMouseListener(std::unique_ptr<MouseEventListener> listener);
+    const std::list<std::unique_ptr<MouseEventListener>>& GetMouseListeners() const { return m_MouseListeners; }
+
+    // A new rubber band from the port (its source end for a source port, else its destination
+    // end) in place of any earlier one. An empty handle throws "Null pointer exception in PortHandle".
+    DummyEdgeView* StartRubberBand(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> port);
+    DummyEdgeView* GetRubberBand() const { return m_pRubberBand.get(); }
+    void ClearRubberBand();
+    SelectionRectangle& GetSelectionRectangle() { return m_SelectionRectangle; }
+
+    // Of the scope boxes holding the point, the one whose top-left corner is nearest; else
+    // the blueprint's global scope.
+    Ulvo::DiveDedav::ScopeHandle FindScopeAt(const wxPoint& world) const;
+    // Views of all filters, then of all control-flow filters, then of all edges, each group
+    // in the order of the controller's map.
+    std::vector<BlueprintViewChild*> GetAllItemViews() const;
+    std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
+
+    // Size of the text with the unscaled style font, measured on a client device context of
+    // the canvas: world units.
+    wxSize MeasureText(const std::string& text) const;
+    // Paints the whole graph on dc, which covers the canvas's client area.
+    void DrawGraph(wxDC& dc);
+
+    // The canvas's own handlers; they return at once while the GUI is disabled.
+    void OnLeftDown(wxMouseEvent& event) override;
+    void OnLeftUp(wxMouseEvent& event) override;
+    void OnLeftDoubleClick(wxMouseEvent& event) override;
+    void OnRightDown(wxMouseEvent& event) override;
+    void OnRightUp(wxMouseEvent& event) override;
+    void OnRightDoubleClick(wxMouseEvent& event) override;
+    void OnMouseWheel(wxMouseEvent& event) override;
+    void OnSize(wxSizeEvent& event) override;
+    // The grid.
+    void Draw(wxDC& dc, ViewStyle& style) override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+
+    // Calls the listener operation on every listener in order, deleting those that finish.
+    template <typename Event>
+    void NotifyListeners(void (MouseEventListener::*operation)(Event&), Event& event);
+    // Runs a handler's work; what it throws is logged and shown over the canvas.
+    template <typename Work>
+    void Guard(Work&& work);
+    // The listeners, then the view under the pointer through toView, else the controller's
+    // background handler; a null toView ends the event with the listeners.
+    void Route(wxMouseEvent& event, void (MouseEventListener::*toListener)(wxMouseEvent&),
+               void (BaseView::*toView)(wxMouseEvent&), void (BlueprintController::*toBackground)(wxMouseEvent&));
+    // The view under the event's position, or null.
+    BaseView* FindViewAt(const wxMouseEvent& event) const;
+    void DrawSelectionRectangle(wxDC& dc) const;
+
+    BlueprintController* m_pController = nullptr;
+    std::unique_ptr<BlueprintController> m_pOwnedController;
+    std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
+    ViewStyle m_Style;
+    SelectionRectangle m_SelectionRectangle;
+    std::unique_ptr<DummyEdgeView> m_pRubberBand;
+    std::list<std::unique_ptr<MouseEventListener>> m_MouseListeners;
+    bool m_bAntialias = true;
+    bool m_bEnabled = true;
+
+    wxDECLARE_EVENT_TABLE();
+};
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

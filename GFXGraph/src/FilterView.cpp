@@ -1,0 +1,159 @@
+// Filter views: title and port boxes, their layout, drawing and clicks.
+#include "GFXGraph/src/FilterView.h"
+
+#include "DiveDedav/Filter.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/EventHandlerGuard.h"
+#include "GFXGraph/src/FilterSourceFile.h"
+#include "GFXGraph/src/HeaderBoxDrawing.h"
+#include "GFXGraph/src/ViewStyle.h"
+#include "Platform/OpenDocument.h"
+#include "Platform/Utf8.h"
+
+#include <algorithm>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+FilterViewHeaderBox::FilterViewHeaderBox(FilterView& owner)
+    : RelativeBox(owner, 0, 0), m_pOwner(&owner), m_Memberships(*this)
+{
+}
+
+void FilterViewHeaderBox::UpdateLayout(Ulvo::DiveDedav::Filter* filter)
+{
+    if (!filter)
+        return;
+    const BlueprintView& canvas = m_pOwner->GetCanvas();
+    // The parameter box shows every port of the filter and has just measured their names;
+    // a port that is being removed has already lost its view.
+    int widestPort = 0;
+    if (const FilterViewParameterBox* box = m_pOwner->GetParameterBox())
+    {
+        for (const auto& view : box->GetReceivingPortViews())
+            widestPort = std::max(widestPort, view->GetLabelWidth());
+        for (const auto& view : box->GetSourcePortViews())
+            widestPort = std::max(widestPort, view->GetLabelWidth());
+    }
+    const int nameWidth = canvas.MeasureText(filter->GetName()).x;
+    m_iWidth = std::max(2 * widestPort, nameWidth) + 55;
+    m_iHeight = canvas.GetStyle().GetRowPitch();
+}
+
+void FilterViewHeaderBox::Draw(wxDC& dc, const ViewStyle& style) const
+{
+    DrawHeaderBox(dc, style, GetWorldRect(), m_pOwner->IsSelected(), style.m_FilterTitleTopColour,
+                  style.m_FilterTitleBottomColour, m_pOwner->GetFilter()->GetName());
+}
+
+FilterViewParameterBox::FilterViewParameterBox(FilterView& owner, Ulvo::DiveDedav::Filter& filter)
+    : BaseParameterBox(owner, &filter, ShowReceivingPorts | ShowSourcePorts | FitOwnerName)
+    , m_Owner(owner)
+    , m_Memberships(*this)
+{
+}
+
+void FilterViewParameterBox::UpdateLayout(Ulvo::DiveDedav::Filter* /*filter*/)
+{
+    BaseParameterBox::UpdateLayout();
+}
+
+void FilterViewParameterBox::OnPortAdded(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> handle)
+{
+    AddPortView(handle);
+    m_Owner.UpdateLayout(m_Owner.GetFilter().get());
+    m_Owner.GetCanvas().Refresh();
+}
+
+void FilterViewParameterBox::OnPortRemoved(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> handle)
+{
+    RemovePortView(handle);
+    m_Owner.UpdateLayout(m_Owner.GetFilter().get());
+    m_Owner.GetCanvas().Refresh();
+}
+
+FilterView::FilterView(BlueprintView& canvas, std::shared_ptr<Ulvo::DiveDedav::Filter> filter,
+                       FilterController* controller)
+    : BlueprintViewChild(canvas), m_pFilter(std::move(filter)), m_pController(controller), m_Memberships(*this)
+{
+}
+
+FilterView::~FilterView() = default;
+
+void FilterView::CreateBoxes()
+{
+    m_pHeaderBox = std::make_unique<FilterViewHeaderBox>(*this);
+    m_pParameterBox = std::make_unique<FilterViewParameterBox>(*this, *m_pFilter);
+    m_Memberships.Join(*m_pFilter, m_pFilter);
+    m_pHeaderBox->GetMemberships().Join(*m_pFilter, m_pFilter);
+    m_pParameterBox->GetMemberships().Join(*m_pFilter, m_pFilter);
+    m_pParameterBox->CreatePortViews();
+    UpdateLayout(m_pFilter.get());
+}
+
+void FilterView::UpdateLayout(Ulvo::DiveDedav::Filter* filter)
+{
+    if (!m_pHeaderBox || !m_pParameterBox)
+        return;
+    m_pParameterBox->UpdateLayout(filter);
+    m_pHeaderBox->UpdateLayout(filter);
+    if (m_pParameterBox->GetFlags() & BaseParameterBox::FitOwnerName)
+    {
+        const int width = std::max(m_pHeaderBox->GetWidth(), m_pParameterBox->GetWidth());
+        m_pHeaderBox->SetWidth(width);
+        m_pParameterBox->SetWidth(width);
+    }
+    m_pHeaderBox->SetPosition(0, 0);
+    m_pParameterBox->SetPosition(m_pHeaderBox->GetX(), m_pHeaderBox->GetY() + m_pHeaderBox->GetHeight() + 5);
+}
+
+void FilterView::OnLeftDown(wxMouseEvent& event)
+{
+    if (!m_pHeaderBox || !m_pParameterBox)
+        return;
+    const wxPoint world = GetCanvas().GetStyle().ToWorld(event.GetPosition());
+    if (m_pHeaderBox->ContainsPoint(world))
+        SelectOnPress(event);
+}
+
+void FilterView::OnRightDoubleClick(wxMouseEvent& /*event*/)
+{
+    BlueprintController* controller = GetCanvas().GetController();
+    if (!controller)
+        return;
+    GuardEventHandler(&GetCanvas(), controller->GetLogger(), [&] {
+        const std::string file = FindFilterSourceFile(controller->GetCore(), m_pFilter->GetTypeName());
+        if (!file.empty())
+            Ulvo::Platform::OpenDocument(Ulvo::Platform::WideFromPath(file));
+    });
+}
+
+void FilterView::Draw(wxDC& dc, ViewStyle& style)
+{
+    if (!m_pHeaderBox || !m_pParameterBox)
+        return;
+    m_pHeaderBox->Draw(dc, style);
+    m_pParameterBox->Draw(dc, style);
+}
+
+bool FilterView::HitTest(const wxPoint& world)
+{
+    return m_pHeaderBox && m_pParameterBox &&
+           (m_pHeaderBox->ContainsPoint(world) || m_pParameterBox->ContainsPoint(world));
+}
+
+bool FilterView::IntersectsRect(const wxRect& world)
+{
+    return m_pHeaderBox && m_pParameterBox &&
+           (m_pHeaderBox->IntersectsRect(world) || m_pParameterBox->IntersectsRect(world));
+}
+
+void FilterView::SetPosition(const wxPoint& world)
+{
+    BlueprintViewChild::SetPosition(world);
+    UpdateLayout(m_pFilter.get());
+}
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

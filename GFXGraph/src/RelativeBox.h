@@ -1,0 +1,50 @@
+// A rectangle placed relative to the position of the item view it belongs to.
+#pragma once
+
+#include "GFXGraph/src/BaseView.h"
+
+#include <wx/gdicmn.h>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+// The boxes of an item view (title, ports, port squares, scopes) keep their position relative
+// to the view, so moving the view moves them all; the view outlives its boxes.
+class RelativeBox
+{
+public:
+    RelativeBox(const BlueprintViewChild& owningView, int width, int height)
+        : m_iWidth(width), m_iHeight(height), m_pOwningView(&owningView)
+    {
+    }
+
+    int GetX() const { return m_iX; }
+    int GetY() const { return m_iY; }
+    void SetPosition(int x, int y)
+    {
+        m_iX = x;
+        m_iY = y;
+    }
+    int GetWidth() const { return m_iWidth; }
+    void SetWidth(int width) { m_iWidth = width; }
+    int GetHeight() const { return m_iHeight; }
+    void SetHeight(int height) { m_iHeight = height; }
+
+    // In world coordinates: the owning view's position plus the box's own.
+    wxRect GetWorldRect() const
+    {
+        return wxRect(m_pOwningView->GetX() + m_iX, m_pOwningView->GetY() + m_iY, m_iWidth, m_iHeight);
+    }
+    bool ContainsPoint(const wxPoint& world) const { return GetWorldRect().Contains(world); }
+    bool IntersectsRect(const wxRect& world) const { return GetWorldRect().Intersects(world); }
+
+protected:
+    int m_iX = 0;
+    int m_iY = 0;
+    int m_iWidth;
+    int m_iHeight;
+    const BlueprintViewChild* m_pOwningView;
+};
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

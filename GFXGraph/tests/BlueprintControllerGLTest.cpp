@@ -1,0 +1,370 @@
+// The blueprint controller on a real canvas: one view and item controller per model item,
+// model changes at world points, hit testing, selection, a new graph, and observer lists that
+// never keep a destroyed view or controller.
+#include "GFXGraph/tests/CanvasTestSupport.h"
+
+#include "DiveDedav/Edge.h"
+#include "GFXGraph/src/CtrlScopeView.h"
+
+#include <algorithm>
+
+namespace
+{
+::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+
+using namespace CanvasTest;
+
+template <typename T>
+size_t CountObservers(const Ulvo::BaseSubjectT<T>& subject)
+{
+    const auto& slots = subject.GetObservers();
+    return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](T* slot) { return slot != nullptr; }));
+}
+
+class Controller : public CanvasFixture
+{
+protected:
+    std::shared_ptr<ScopeFilter> AddScopeFilter(const std::string& name, const wxPoint& at, int scopes = 1)
+    {
+        auto filter = std::make_shared<ScopeFilter>(m_Core, name, scopes);
+        filter->SetBlueprint(m_pBlueprint.get());
+        filter->CreatePorts();
+        m_pController->AddControlFlowFilterAt(at, filter, {});
+        return filter;
+    }
+
+    EdgeView& OnlyEdgeView()
+    {
+        EXPECT_EQ(1u, m_pController->GetEdgeMap().size());
+        return *m_pController->GetEdgeMap().begin()->second.first;
+    }
+};
+
+TEST_F(Controller, EveryItemGetsOneViewAndOneItemControllerLinkedWithIt)
+{
+    auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
+    auto b = AddFilter("B", wxPoint(300, 20), {"in"}, {"out"});
+    ASSERT_EQ(2u, m_pController->GetFilterMap().size());
+    const auto& entry = m_pController->GetFilterMap().at(a);
+    EXPECT_EQ(entry.second.get(), entry.first->GetController());
+    EXPECT_EQ(entry.first.get(), entry.second->GetView());
+    EXPECT_EQ(a, entry.first->GetFilter());
+    EXPECT_EQ(a, entry.second->GetFilter());
+    EXPECT_EQ(wxPoint(10, 20), entry.first->GetPosition());
+    EXPECT_EQ(4u, m_pController->GetReceivingPortViews().size() + m_pController->GetSourcePortViews().size());
+
+    // Adding a filter again only moves it: it keeps its one view.
+    FilterView* view = entry.first.get();
+    m_pController->AddFilterAt(wxPoint(50, 60), a);
+    EXPECT_EQ(view, &ViewOf(a));
+    EXPECT_EQ(wxPoint(50, 60), view->GetPosition());
+
+    auto loop = AddScopeFilter("Loop", wxPoint(100, 200));
+    ASSERT_EQ(1u, m_pController->GetControlFlowFilterMap().size());
+    const auto& loopEntry = m_pController->GetControlFlowFilterMap().at(loop);
+    EXPECT_EQ(loopEntry.second.get(), loopEntry.first->GetController());
+    EXPECT_EQ(loopEntry.first.get(), loopEntry.second->GetView());
+    const ControlFlowFilterViewHeaderBox& title = *loopEntry.first->GetHeaderBox();
+    EXPECT_EQ(m_pCanvas->MeasureText("Loop").x + 10, title.GetWidth());
+    EXPECT_EQ(40, title.GetHeight());
+    EXPECT_EQ(wxPoint(100, 200), loopEntry.first->GetPosition());
+
+    ASSERT_TRUE(m_pBlueprint->Connect(a->m_Source[0], b->m_Receiving[0]));
+    const auto& edgeEntry = *m_pController->GetEdgeMap().begin();
+    EXPECT_EQ(edgeEntry.second.second.get(), edgeEntry.second.first->GetController());
+    EXPECT_EQ(edgeEntry.second.first.get(), edgeEntry.second.second->GetView());
+    EXPECT_EQ(ViewOf(a).GetParameterBox()->GetSourcePortViews()[0].get(), edgeEntry.second.second->GetSourcePortView());
+    EXPECT_EQ(ViewOf(b).GetParameterBox()->GetReceivingPortViews()[0].get(),
+              edgeEntry.second.second->GetDestinationPortView());
+
+    m_pBlueprint->Disconnect(a->m_Source[0], b->m_Receiving[0]);
+    EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+    m_pController->RemoveFilter(a);
+    EXPECT_EQ(0u, m_pController->GetFilterMap().count(a));
+    EXPECT_EQ(2u, m_pController->GetReceivingPortViews().size() + m_pController->GetSourcePortViews().size());
+    m_pController->RemoveControlFlowFilter(loop);
+    EXPECT_TRUE(m_pController->GetControlFlowFilterMap().empty());
+}
+
+TEST_F(Controller, CreatesRegisteredItemsAtAWorldPoint)
+{
+    m_pRegistry->RegisterFilter(FilterDesc("Test.Ported", "src\\Ported.cpp", "A filter with ports.", "Test",
+                                           [](Ulvo::Core& core, const std::string& name) -> Filter* {
+                                               return new PortFilter(core, name, name, {"in"}, {"out"});
+                                           }));
+    m_pRegistry->RegisterControlFlowFilter(
+        "Test.Loop", [](Ulvo::Core& core, const std::string& name) { return new ScopeFilter(core, name); });
+
+    auto filter = m_pController->CreateFilterAt("Test.Ported", wxPoint(70, 80));
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(wxPoint(70, 80), ViewOf(filter).GetPosition());
+    EXPECT_EQ(2u, ViewOf(filter).GetParameterBox()->GetReceivingPortViews().size() +
+                      ViewOf(filter).GetParameterBox()->GetSourcePortViews().size());
+    EXPECT_EQ(m_pBlueprint->GetGlobalScope(), m_pBlueprint->GetScopeOfItem(filter));
+
+    auto loop = m_pController->CreateControlFlowFilterAt("Test.Loop", wxPoint(5, 200));
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(wxPoint(5, 200), m_pController->GetControlFlowFilterMap().at(loop).first->GetPosition());
+
+    // The registry's error passes.
+    EXPECT_THROW(m_pController->CreateFilterAt("Test.Unknown", wxPoint()), std::runtime_error);
+    EXPECT_EQ(1u, m_pController->GetFilterMap().size());
+}
+
+// Scope views as the control-flow filter views will keep them: each relative to its owner's view.
+class ScopeLookup : public Controller
+{
+protected:
+    void TearDown() override
+    {
+        m_pController->GetScopeMap().clear();
+        m_ScopeViews.clear();
+        Controller::TearDown();
+    }
+
+    CtrlScopeView& AddScopeView(ControlFlowFilterView& owner, const ScopeHandle& scope, const wxRect& box)
+    {
+        m_ScopeViews.push_back(std::make_unique<CtrlScopeView>(owner, scope));
+        CtrlScopeView& view = *m_ScopeViews.back();
+        view.SetPosition(box.x, box.y);
+        view.SetWidth(box.width);
+        view.SetHeight(box.height);
+        m_pController->GetScopeMap()[scope] = &view;
+        return view;
+    }
+
+    std::vector<std::unique_ptr<CtrlScopeView>> m_ScopeViews;
+};
+
+TEST_F(ScopeLookup, TheNearestEnclosingScopeBoxWins)
+{
+    auto outer = AddScopeFilter("Outer", wxPoint(100, 100));
+    auto inner = AddScopeFilter("Inner", wxPoint(200, 150));
+    ControlFlowFilterView& outerView = *m_pController->GetControlFlowFilterMap().at(outer).first;
+    ControlFlowFilterView& innerView = *m_pController->GetControlFlowFilterMap().at(inner).first;
+    const ScopeHandle outerScope = outer->GetScopeHandles().at(0);
+    const ScopeHandle innerScope = inner->GetScopeHandles().at(0);
+    // Outer scope: world (150, 100) to (550, 400); inner: world (250, 200) to (350, 300).
+    AddScopeView(outerView, outerScope, wxRect(50, 0, 400, 300));
+    AddScopeView(innerView, innerScope, wxRect(50, 50, 100, 100));
+
+    struct Case
+    {
+        wxPoint point;
+        ScopeHandle expected;
+    };
+    const Case cases[] = {
+        {{160, 110}, outerScope},                  // in the outer box only
+        {{260, 210}, innerScope},                  // in both: the inner corner is nearer
+        {{150, 100}, outerScope},                  // the outer box's own corner
+        {{349, 299}, innerScope},                  // the inner box's last point
+        {{350, 300}, outerScope},                  // just beyond it
+        {{149, 100}, m_pBlueprint->GetGlobalScope()}, // outside every box
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, m_pCanvas->FindScopeAt(c.point)) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(c.expected, m_pController->GetScopeAt(c.point));
+    }
+
+    // Items go to the scope under their top-left corner.
+    auto placed = AddFilter("Placed", wxPoint(260, 210));
+    EXPECT_EQ(innerScope, m_pBlueprint->GetScopeOfItem(placed));
+}
+
+TEST_F(ScopeLookup, AddingAControlFlowFilterBackRestoresItsScopeSizes)
+{
+    auto holder = AddScopeFilter("Holder", wxPoint(0, 0));
+    auto loop = AddScopeFilter("Loop", wxPoint(50, 50), 2);
+    ControlFlowFilterView& holderView = *m_pController->GetControlFlowFilterMap().at(holder).first;
+    const std::vector<ScopeHandle> scopes = loop->GetScopeHandles();
+    ASSERT_EQ(2u, scopes.size());
+    CtrlScopeView& first = AddScopeView(holderView, scopes[0], wxRect(0, 0, 410, 240));
+    CtrlScopeView& second = AddScopeView(holderView, scopes[1], wxRect(0, 300, 410, 240));
+
+    m_pController->RemoveControlFlowFilter(loop);
+    EXPECT_EQ(0u, m_pController->GetControlFlowFilterMap().count(loop));
+    m_pController->AddControlFlowFilterAt(wxPoint(500, 500), loop,
+                                          {{scopes[0], wxSize(600, 250)}, {scopes[1], wxSize(420, 700)}});
+    EXPECT_EQ(wxPoint(500, 500), m_pController->GetControlFlowFilterMap().at(loop).first->GetPosition());
+    EXPECT_EQ(wxSize(600, 250), wxSize(first.GetWidth(), first.GetHeight()));
+    EXPECT_EQ(wxSize(420, 700), wxSize(second.GetWidth(), second.GetHeight()));
+}
+
+TEST_F(Controller, ConnectsOnlyWhatTheBlueprintAllows)
+{
+    auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
+    auto b = AddFilter("B", wxPoint(300, 20), {"in"}, {"out"});
+    const int rows = ErrorRows();
+    EXPECT_FALSE(m_pController->ConnectIfPossible(a->m_Source[0], b->m_Source[0]));
+    EXPECT_EQ(rows + 1, ErrorRows());
+    EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+    EXPECT_TRUE(m_pController->ConnectIfPossible(a->m_Source[0], b->m_Receiving[0]));
+    EXPECT_EQ(1u, m_pController->GetEdgeMap().size());
+    // The receiving port takes one edge only.
+    EXPECT_FALSE(m_pController->ConnectIfPossible(b->m_Source[0], b->m_Receiving[0]));
+    EXPECT_EQ(1u, m_pController->GetEdgeMap().size());
+}
+
+TEST_F(Controller, FilterViewsWinOverControlFlowViewsAndBothOverEdges)
+{
+    auto from = AddFilter("From", wxPoint(0, 100), {}, {"out"});
+    auto to = AddFilter("To", wxPoint(400, 100), {"in"});
+    ASSERT_TRUE(m_pBlueprint->Connect(from->m_Source[0], to->m_Receiving[0]));
+    EdgeView& edge = OnlyEdgeView();
+    edge.UpdatePoints();
+    const wxPoint start = edge.GetControlPoints().front();
+    auto loop = AddScopeFilter("Loop", start - wxPoint(20, 20));
+    BaseView* loopView = m_pController->GetControlFlowFilterMap().at(loop).first.get();
+
+    // The edge's start lies in the source filter's port square, the control-flow title and the edge.
+    EXPECT_EQ(&ViewOf(from), m_pController->FindItemViewAt(start));
+    // Right of the filter: the control-flow title over the edge.
+    const wxPoint besideFilter(ViewOf(from).GetParameterBox()->GetWorldRect().GetRight() + 3, start.y);
+    ASSERT_TRUE(edge.HitTest(besideFilter));
+    EXPECT_EQ(loopView, m_pController->FindItemViewAt(besideFilter));
+    // Beyond the title only the edge.
+    const wxRect loopTitle = m_pController->GetControlFlowFilterMap().at(loop).first->GetHeaderBox()->GetWorldRect();
+    const wxPoint onEdge(loopTitle.GetRight() + 3, start.y);
+    ASSERT_TRUE(edge.HitTest(onEdge));
+    EXPECT_EQ(&edge, m_pController->FindItemViewAt(onEdge));
+    EXPECT_EQ(nullptr, m_pController->FindItemViewAt(wxPoint(200, 400)));
+}
+
+TEST_F(Controller, SelectsAllAndListsViewsInMapOrder)
+{
+    auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
+    auto b = AddFilter("B", wxPoint(300, 20), {"in"}, {"out"});
+    auto loop = AddScopeFilter("Loop", wxPoint(100, 200));
+    ASSERT_TRUE(m_pBlueprint->Connect(a->m_Source[0], b->m_Receiving[0]));
+
+    std::vector<BlueprintViewChild*> expected;
+    for (const auto& entry : m_pController->GetFilterMap())
+        expected.push_back(entry.second.first.get());
+    expected.push_back(m_pController->GetControlFlowFilterMap().at(loop).first.get());
+    expected.push_back(&OnlyEdgeView());
+    EXPECT_EQ(expected, m_pController->GetAllItemViews());
+    EXPECT_TRUE(m_pController->GetSelectedItemViews().empty());
+
+    m_pController->SelectAll(true);
+    EXPECT_EQ(expected, m_pController->GetSelectedItemViews());
+    ViewOf(a).SetSelected(false);
+    expected.erase(std::find(expected.begin(), expected.end(), &ViewOf(a)));
+    EXPECT_EQ(expected, m_pCanvas->GetSelectedItemViews());
+    m_pController->SelectAll(false);
+    EXPECT_TRUE(m_pController->GetSelectedItemViews().empty());
+}
+
+TEST_F(Controller, EdgeControllersAreAffectedByTheirViewAndBothEnds)
+{
+    auto a = AddFilter("A", wxPoint(10, 20), {}, {"out"});
+    auto b = AddFilter("B", wxPoint(300, 20), {"in"});
+    auto c = AddFilter("C", wxPoint(300, 200), {"in"}, {"out"});
+    ASSERT_TRUE(m_pBlueprint->Connect(a->m_Source[0], b->m_Receiving[0]));
+    EdgeView& edge = OnlyEdgeView();
+    const EdgeController& controller = *edge.GetController();
+    const FilterController& filterController = *ViewOf(a).GetController();
+
+    struct Case
+    {
+        std::vector<BlueprintViewChild*> views;
+        bool edgeAffected;
+        bool filterAffected;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{&edge}, true, false},
+        {{&ViewOf(a)}, true, true},
+        {{&ViewOf(b)}, true, false},
+        {{&ViewOf(c)}, false, false},
+        {{&ViewOf(c), &ViewOf(b)}, true, false},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        EXPECT_EQ(cases[i].edgeAffected, controller.IsAffectedBy(cases[i].views)) << i;
+        EXPECT_EQ(cases[i].filterAffected, filterController.IsAffectedBy(cases[i].views)) << i;
+    }
+}
+
+TEST_F(Controller, NewGraphRemovesEveryViewAndResetsZoomAndOffset)
+{
+    auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
+    auto b = AddFilter("B", wxPoint(300, 20), {"in"}, {"out"});
+    AddScopeFilter("Loop", wxPoint(100, 200));
+    ASSERT_TRUE(m_pBlueprint->Connect(a->m_Source[0], b->m_Receiving[0]));
+    Style().m_fZoom = 2.5f;
+    Style().m_iOffsetX = -40;
+    Style().m_iOffsetY = 75;
+
+    m_pController->NewGraph();
+    EXPECT_TRUE(m_pController->GetFilterMap().empty());
+    EXPECT_TRUE(m_pController->GetControlFlowFilterMap().empty());
+    EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+    EXPECT_TRUE(m_pController->GetReceivingPortViews().empty());
+    EXPECT_TRUE(m_pController->GetSourcePortViews().empty());
+    EXPECT_TRUE(m_pCanvas->GetAllItemViews().empty());
+    EXPECT_EQ(1.0f, Style().m_fZoom);
+    EXPECT_EQ(0, Style().m_iOffsetX);
+    EXPECT_EQ(0, Style().m_iOffsetY);
+}
+
+// Remove a filter that keeps an edge, add it back, add a port, destroy the controller: at
+// every step the observer lists hold exactly the living views and controllers.
+TEST_F(Controller, ObserverListsNeverKeepADestroyedViewOrController)
+{
+    auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
+    auto b = AddFilter("B", wxPoint(300, 20), {"in"}, {"out"});
+    auto loop = AddScopeFilter("Loop", wxPoint(100, 200));
+    ASSERT_TRUE(m_pBlueprint->Connect(a->m_Source[0], b->m_Receiving[0]));
+    std::shared_ptr<Edge> edge = m_pController->GetEdgeMap().begin()->first;
+    // The blueprint keeps an observer of its own on every item.
+    const size_t modelObservers = CountObservers<FilterObserver>(*a) - 3;
+    const size_t blueprintObservers = CountObservers(*m_pBlueprint);
+    const size_t loopObservers = CountObservers<ControlFlowFilterObserver>(*loop);
+    const auto observesA = [&](const FilterView& view) {
+        return a->IsObserverRegistered(&view) && a->IsObserverRegistered(view.GetHeaderBox()) &&
+               a->IsObserverRegistered(view.GetParameterBox());
+    };
+    EXPECT_TRUE(observesA(ViewOf(a)));
+    EXPECT_EQ(2u, CountObservers(*edge));
+    EXPECT_TRUE(m_pBlueprint->IsObserverRegistered(m_pController));
+
+    // The edge stays in the blueprint (the caller disconnects first); its view loses its ends.
+    m_pController->RemoveFilter(a);
+    EXPECT_EQ(modelObservers, CountObservers<FilterObserver>(*a));
+    EdgeView& edgeView = OnlyEdgeView();
+    Repaint();
+    EXPECT_FALSE(edgeView.HitTest(wxPoint(100, 70)));
+    EXPECT_FALSE(edgeView.HasEnds());
+
+    m_pController->AddFilterAt(wxPoint(10, 20), a);
+    EXPECT_EQ(modelObservers + 3, CountObservers<FilterObserver>(*a));
+    EXPECT_TRUE(observesA(ViewOf(a)));
+    edgeView.UpdatePoints();
+    EXPECT_TRUE(edgeView.HasEnds());
+    EXPECT_EQ(ViewOf(a).GetParameterBox()->GetSourcePortViews()[0]->GetWorldCentre(), edgeView.GetControlPoints()[0]);
+
+    // Only the new views hear of the port.
+    PortHandle<Port> added;
+    a->AddPort(added, FlowGraphTest::MakeNumberPort(PortType::Source, "more"));
+    EXPECT_EQ(2u, ViewOf(a).GetParameterBox()->GetSourcePortViews().size());
+    Repaint();
+
+    BlueprintController* controller = m_pController;
+    m_pCanvas->SetController(nullptr);
+    m_pController = nullptr;
+    EXPECT_EQ(modelObservers, CountObservers<FilterObserver>(*a));
+    EXPECT_EQ(modelObservers, CountObservers<FilterObserver>(*b));
+    // The control-flow filter's view, its title box and its item controller have left.
+    EXPECT_EQ(loopObservers - 3, CountObservers<ControlFlowFilterObserver>(*loop));
+    EXPECT_EQ(0u, CountObservers(*edge));
+    EXPECT_EQ(blueprintObservers - 1, CountObservers(*m_pBlueprint));
+    EXPECT_FALSE(m_pBlueprint->IsObserverRegistered(controller));
+
+    // The model goes on without the editor.
+    a->RemovePort(added);
+    m_pBlueprint->Disconnect(a->m_Source[0], b->m_Receiving[0]);
+    m_pBlueprint->RemoveFilter(b);
+    Repaint();
+}
+} // namespace

@@ -1,0 +1,197 @@
+// Shared fixture of the canvas tests: a frame with the graph canvas above the editor's error
+// list, one blueprint with its controller, filters with ports, and the canvas's pixels as the
+// X server shows them.
+#pragma once
+
+#include "support/FlowGraphTestSupport.h"
+#include "support/WxTestApp.h"
+
+#include "DiveDedav/FilterRegistry.h"
+#include "Editor/Logger.h"
+#include "Editor/src_win/NativeToolkit.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "Platform/X11GL.h"
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CanvasTest
+{
+using namespace UlvoEditor::DiveDedavEditor;
+using namespace Ulvo::DiveDedav;
+
+// A filter with the given receiving and source ports; a receiving port's name ending in '?'
+// makes an optional port (the '?' is dropped).
+class PortFilter : public Filter
+{
+public:
+    PortFilter(Ulvo::Core& core, const std::string& typeName, const std::string& name,
+               std::vector<std::string> receiving = {}, std::vector<std::string> source = {})
+        : Filter(core, typeName, name), m_ReceivingNames(std::move(receiving)), m_SourceNames(std::move(source))
+    {
+    }
+
+    void CreatePorts() override
+    {
+        for (std::string name : m_ReceivingNames)
+        {
+            const bool optional = !name.empty() && name.back() == '?';
+            if (optional)
+                name.pop_back();
+            PortHandle<Port> handle;
+            AddPort(handle, FlowGraphTest::MakeNumberPort(PortType::Receiving, name, optional));
+            m_Receiving.push_back(handle);
+        }
+        for (const std::string& name : m_SourceNames)
+        {
+            PortHandle<Port> handle;
+            AddPort(handle, FlowGraphTest::MakeNumberPort(PortType::Source, name));
+            m_Source.push_back(handle);
+        }
+    }
+
+    std::vector<PortHandle<Port>> m_Receiving;
+    std::vector<PortHandle<Port>> m_Source;
+
+private:
+    std::vector<std::string> m_ReceivingNames;
+    std::vector<std::string> m_SourceNames;
+};
+
+// A control-flow filter with the given number of scopes and no ports.
+class ScopeFilter : public ControlFlowFilter
+{
+public:
+    ScopeFilter(Ulvo::Core& core, const std::string& name, int scopes = 1)
+        : ControlFlowFilter(core, name, name), m_iScopes(scopes)
+    {
+    }
+    void CreatePorts() override
+    {
+        for (int i = 0; i < m_iScopes; ++i)
+            AddScope(std::unique_ptr<Scope>(new Scope("Scope" + std::to_string(i))));
+    }
+
+private:
+    int m_iScopes;
+};
+
+class CanvasFixture : public ::testing::Test
+{
+protected:
+    static constexpr int Width = 480;
+    static constexpr int Height = 360;
+
+    void SetUp() override
+    {
+        UlvoTest::FailOnToolkitAsserts();
+        m_pRegistry = &Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core);
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Canvas", wxPoint(0, 0), wxSize(Width, Height + 200));
+        m_pCanvas = new BlueprintView(m_pFrame, wxDefaultPosition, wxSize(Width, Height));
+        m_pCanvas->SetMinSize(wxSize(Width, Height));
+        m_pInfo = new UlvoEditor::ErrorOutputNotebook(m_pFrame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_pCanvas, 0, wxALIGN_LEFT | wxALIGN_TOP, 0);
+        sizer->Add(m_pInfo, 1, wxEXPAND, 0);
+        m_pFrame->SetSizer(sizer);
+        m_pLogger = std::make_unique<UlvoEditor::Logger>(m_pInfo);
+
+        m_pBlueprint = std::make_shared<Blueprint>(m_pRegistry, m_pLogger.get());
+        m_pBlueprint->CreateGlobalScope();
+        auto controller = std::make_unique<BlueprintController>(m_Core, nullptr, m_pLogger.get());
+        m_pController = controller.get();
+        m_pCanvas->SetController(std::move(controller));
+        m_pCanvas->SetBlueprint(m_pBlueprint);
+        m_pController->SetCanvas(m_pCanvas);
+        m_pController->SetBlueprint(m_pBlueprint);
+        m_pController->Initialize();
+
+        m_pFrame->Show();
+        m_pFrame->Layout();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->IsShownOnScreen(); }));
+        // The frame's own X window: a child made native would no longer be painted by the toolkit.
+        m_uiWindow = UlvoEditor::GetNativeWindowId(m_pFrame);
+        ASSERT_NE(0u, m_uiWindow);
+        m_CanvasOrigin = m_pCanvas->GetScreenPosition() - m_pFrame->GetScreenPosition();
+    }
+
+    void TearDown() override
+    {
+        m_pBlueprint.reset();
+        wxFrame* frame = m_pFrame;
+        frame->Destroy();
+        UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+    }
+
+    // A filter with ports, added to the blueprint with its view's top-left corner at the point.
+    std::shared_ptr<PortFilter> AddFilter(const std::string& name, const wxPoint& at,
+                                          std::vector<std::string> receiving = {},
+                                          std::vector<std::string> source = {})
+    {
+        auto filter = std::make_shared<PortFilter>(m_Core, name, name, std::move(receiving), std::move(source));
+        filter->CreatePorts();
+        m_pController->AddFilterAt(at, filter);
+        return filter;
+    }
+
+    FilterView& ViewOf(const std::shared_ptr<Filter>& filter)
+    {
+        return *m_pController->GetFilterMap().at(filter).first;
+    }
+
+    ViewStyle& Style() { return m_pCanvas->GetStyle(); }
+
+    // Paints the canvas now and waits until the X server has it.
+    void Repaint()
+    {
+        m_pCanvas->Refresh();
+        m_pCanvas->Update();
+        Ulvo::Platform::SyncDisplay();
+        UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 500);
+    }
+
+    // The colour the X server shows at the canvas's client point.
+    wxColour Pixel(int x, int y) const
+    {
+        unsigned long rgb = 0;
+        if (x < 0 || y < 0 || x >= Width || y >= Height ||
+            !Ulvo::Platform::ReadWindowPixel(m_uiWindow, m_CanvasOrigin.x + x, m_CanvasOrigin.y + y, rgb))
+            return wxColour();
+        return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+
+    static bool Near(const wxColour& a, const wxColour& b, int tolerance)
+    {
+        return a.IsOk() && std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+               std::abs(a.Blue() - b.Blue()) <= tolerance;
+    }
+
+    // Waits (briefly) until the pixel shows the colour within the tolerance.
+    bool PixelNear(int x, int y, const wxColour& colour, int tolerance = 3)
+    {
+        return UlvoTest::WaitFor([&] { return Near(Pixel(x, y), colour, tolerance); }, 2000);
+    }
+
+    int ErrorRows() const { return m_pInfo->GetErrorListCtrl()->GetItemCount(); }
+    std::string ErrorRow(int row) const { return m_pInfo->GetErrorListCtrl()->GetTextValue(row, 1).utf8_string(); }
+
+    Ulvo::Core m_Core;
+    FilterRegistry* m_pRegistry = nullptr;
+    wxFrame* m_pFrame = nullptr;
+    UlvoEditor::ErrorOutputNotebook* m_pInfo = nullptr;
+    std::unique_ptr<UlvoEditor::Logger> m_pLogger;
+    BlueprintView* m_pCanvas = nullptr;
+    BlueprintController* m_pController = nullptr;
+    std::shared_ptr<Blueprint> m_pBlueprint;
+    Ulvo::Platform::NativeWindow m_uiWindow = 0;
+    wxPoint m_CanvasOrigin;
+};
+} // namespace CanvasTest

@@ -1,0 +1,110 @@
+// The staged scene filter plug-in, loaded by the plug-in manager: its entry, its description
+// record and the filters it registers. The table grows: a new filter adds its row here.
+#include "Engine/PluginManager.h"
+#include "Plugins/Divededav/SceneFilterPack/src/LightTypeNames.h"
+#include "support/PluginRegistryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Ulvo::DiveDedav;
+using namespace UlvoTest;
+
+const char* const PluginName = "General GFX Divededav Filter";
+const char* const Namespace = "DivededavSceneFilterPack";
+
+// Every filter the plug-in registers, with its record.
+const std::vector<RecordRow> FilterRows = {
+    {"Image.Load", "FilterLoadImage", "Image;Load;", "For loading an image", "src\\FilterLoadImage"},
+    {"Mesh.Load", "FilterLoadMesh", "Mesh;Load;", "For loading a mesh into main memory", "src\\FilterLoadMesh"},
+    {"Mesh.LoadMulti", "FilterLoadMultiMesh", "Mesh;Load;Multiple", "For loading multiple meshes into main memory",
+     "src\\FilterLoadMultiMesh"},
+};
+
+// The staged plug-ins as the host's plug-in manager loads them (its init callbacks not yet
+// called), with the scene plug-in's record picked out by its name.
+class SceneFilterPackRegistryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto& manager = Ulvo::DependentSingleton<Ulvo::PluginManager>::GetInstance(m_ManagerCore);
+        m_Plugins = manager.ScanPluginDirectory(StagedPluginDirectory());
+        int found = 0;
+        for (const auto& plugin : m_Plugins)
+            if (plugin.second && plugin.second->m_sName == PluginName)
+            {
+                m_pDescription = plugin.second;
+                ++found;
+            }
+        ASSERT_EQ(1, found) << "plug-ins named \"" << PluginName << "\"";
+    }
+    // The registries (holding the plug-ins' factories) go before the plug-ins.
+    void TearDown() override
+    {
+        for (Ulvo::Core* core : {&m_Core, &m_OtherCore, &m_ManagerCore})
+            Ulvo::DependentSingletonBase::ReleaseInstances(*core);
+    }
+
+    FilterRegistry& RegistryOf(Ulvo::Core& core) { return Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core); }
+    void Init(Ulvo::Core& core) { m_pDescription->m_InitCallback(core); }
+
+    Ulvo::PluginManager::PluginList m_Plugins;
+    Ulvo::Core m_ManagerCore;
+    Ulvo::Core m_Core;
+    Ulvo::Core m_OtherCore;
+    Ulvo::PluginDescription* m_pDescription = nullptr;
+};
+
+TEST_F(SceneFilterPackRegistryTest, ThePluginExportsOnlyItsEntry)
+{
+    EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"},
+              ExportedSymbols(StagedPluginPath(L"SceneFilterPack")));
+}
+
+TEST_F(SceneFilterPackRegistryTest, TheDescriptionRecordIsExact)
+{
+    ExpectDescriptionRecord(*m_pDescription, PluginName, PluginName);
+}
+
+TEST_F(SceneFilterPackRegistryTest, InitForTwoCoresFillsEachRegistryWithItsOwnRecords)
+{
+    Init(m_Core);
+    Init(m_OtherCore);
+    FilterRegistry& registry = RegistryOf(m_Core);
+    FilterRegistry& other = RegistryOf(m_OtherCore);
+    ASSERT_NE(&registry, &other);
+    for (FilterRegistry* each : {&registry, &other})
+    {
+        ExpectRegisteredRows(*each, FilterRows, Namespace, 0);
+        ExpectRegisteredControlFlowRows(*each, {}, Namespace);
+        EXPECT_TRUE(each->GetPortNames().empty()) << "the plug-in registers no port types";
+    }
+
+    other.RegisterFilter(FilterDesc("Mesh.Load", "", "Changed in the other core.", "", nullptr));
+    EXPECT_EQ("For loading a mesh into main memory", registry.GetFilterDesc("Mesh.Load").m_sDescription);
+}
+
+TEST_F(SceneFilterPackRegistryTest, ASecondInitOrALaterOneReplacesRecordsAndKeepsOnePerName)
+{
+    ExpectSecondInitRestoresRows([&] { Init(m_Core); }, RegistryOf(m_Core), FilterRows);
+    ExpectRegisteredRows(RegistryOf(m_Core), FilterRows, Namespace, 0);
+}
+
+TEST(SceneFilterPackLightTypeNames, NameTheFourLightTypes)
+{
+    using DivededavSceneFilterPack::LightTypeNames;
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"PointLight", 0}, {"SpotLight", 1}, {"DirectionalLight", 2}, {"Unknown", 3}};
+    ASSERT_EQ(expected.size(), std::size(LightTypeNames));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].first, LightTypeNames[i].m_sName);
+        EXPECT_EQ(expected[i].second, LightTypeNames[i].m_iType);
+    }
+}
+} // namespace

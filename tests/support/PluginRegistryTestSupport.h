@@ -1,0 +1,124 @@
+// Shared checks of a flow-graph plug-in that registers records: its description record, and the
+// records and classes it registers, against a table of rows kept in the plug-in's own test.
+#pragma once
+
+#include "support/PluginTestSupport.h"
+
+#include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Filter.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/PluginDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace UlvoTest
+{
+// One filter registered with its record: its id, its class (without the plug-in's namespace) and
+// the record's texts.
+struct RecordRow
+{
+    const char* id;
+    const char* className;
+    const char* tags;
+    const char* description;
+    const char* sourceFile;
+};
+
+// One control-flow filter registered by name: {id, class}.
+using ControlFlowRow = std::pair<std::string, std::string>;
+
+// The fields every plug-in's record shares (16, an init callback, no second callback, a
+// shut-down callback, 0) and its own name and description. Calls the shut-down callback.
+inline void ExpectDescriptionRecord(const Ulvo::PluginDescription& description, const std::string& name,
+                                    const std::string& text)
+{
+    EXPECT_EQ(name, description.m_sName);
+    EXPECT_EQ(16, description.m_iFirst);
+    EXPECT_EQ(text, description.m_sDescription);
+    EXPECT_TRUE(description.m_InitCallback);
+    EXPECT_FALSE(description.m_SecondCallback);
+    ASSERT_TRUE(description.m_ShutdownCallback);
+    EXPECT_EQ(0, description.m_iSecond);
+    description.m_ShutdownCallback();
+}
+
+// The registry holds exactly the rows' filters, each record as its row says, and each id makes
+// an object of classNamespace::className whose name and type name are the id. createFlags are
+// the registry's creation flags (a GL filter without a device skips Initialize).
+inline void ExpectRegisteredRows(Ulvo::DiveDedav::FilterRegistry& registry, const std::vector<RecordRow>& rows,
+                                 const std::string& classNamespace, unsigned int createFlags)
+{
+    std::vector<std::string> ids;
+    for (const RecordRow& row : rows)
+        ids.push_back(row.id);
+    EXPECT_EQ(Sorted(ids), Sorted(registry.GetFilterNames()));
+
+    for (const RecordRow& row : rows)
+    {
+        SCOPED_TRACE(row.id);
+        const Ulvo::DiveDedav::FilterDesc desc = registry.GetFilterDesc(row.id);
+        EXPECT_EQ(row.id, desc.m_sName);
+        EXPECT_EQ(row.tags, desc.m_sTags);
+        EXPECT_EQ(row.description, desc.m_sDescription);
+        EXPECT_EQ(row.sourceFile, desc.m_sSourceFile);
+
+        std::shared_ptr<Ulvo::DiveDedav::Filter> filter = registry.CreateFilter(row.id, createFlags);
+        ASSERT_TRUE(filter);
+        EXPECT_EQ(row.id, filter->GetName());
+        EXPECT_EQ(row.id, filter->GetTypeName());
+        EXPECT_EQ(classNamespace + "::" + row.className, ClassOf(*filter));
+    }
+}
+
+// The registry holds exactly the rows' control-flow filters, by name and without a record, and
+// each makes an object of its class.
+inline void ExpectRegisteredControlFlowRows(Ulvo::DiveDedav::FilterRegistry& registry,
+                                            const std::vector<ControlFlowRow>& rows,
+                                            const std::string& classNamespace)
+{
+    std::vector<std::string> ids;
+    for (const ControlFlowRow& row : rows)
+    {
+        SCOPED_TRACE(row.first);
+        ids.push_back(row.first);
+        EXPECT_THROW(registry.GetFilterDesc(row.first), std::runtime_error) << "registered by name only";
+        std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter =
+            registry.CreateControlFlowFilter(row.first, nullptr, 0);
+        ASSERT_TRUE(filter);
+        EXPECT_EQ(row.first, filter->GetTypeName());
+        EXPECT_EQ(classNamespace + "::" + row.second, ClassOf(*filter));
+    }
+    EXPECT_EQ(Sorted(ids), Sorted(registry.GetControlFlowFilterNames()));
+}
+
+// After a first init, records of the rows' names are replaced by others; a second init gives the
+// same set of names back, one record per name, each equal to its row again.
+inline void ExpectSecondInitRestoresRows(const std::function<void()>& init,
+                                         Ulvo::DiveDedav::FilterRegistry& registry,
+                                         const std::vector<RecordRow>& rows)
+{
+    init();
+    const std::vector<std::string> names = Sorted(registry.GetFilterNames());
+    const std::vector<std::string> controlFlowNames = Sorted(registry.GetControlFlowFilterNames());
+    for (const RecordRow& row : rows)
+        registry.RegisterFilter(Ulvo::DiveDedav::FilterDesc(row.id, "", "Replaced meanwhile.", "", nullptr));
+
+    init();
+    EXPECT_EQ(names, Sorted(registry.GetFilterNames()));
+    EXPECT_EQ(controlFlowNames, Sorted(registry.GetControlFlowFilterNames()));
+    for (const RecordRow& row : rows)
+    {
+        const Ulvo::DiveDedav::FilterDesc desc = registry.GetFilterDesc(row.id);
+        EXPECT_EQ(row.description, desc.m_sDescription) << row.id;
+        EXPECT_EQ(row.sourceFile, desc.m_sSourceFile) << row.id;
+        EXPECT_EQ(row.tags, desc.m_sTags) << row.id;
+        EXPECT_TRUE(desc.m_Factory) << row.id;
+    }
+}
+} // namespace UlvoTest
