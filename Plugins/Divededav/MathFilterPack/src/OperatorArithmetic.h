@@ -31,21 +31,25 @@ T Multiply(T a, T b)
     return static_cast<T>(StepType<T>(a) * StepType<T>(b));
 }
 
+// A step of every component pair in the component type's arithmetic.
+template <typename E, int N, typename Step>
+Ulvo::VectorT<E, N> Componentwise(const Ulvo::VectorT<E, N>& a, const Ulvo::VectorT<E, N>& b, Step step)
+{
+    Ulvo::VectorT<E, N> result;
+    for (int i = 0; i < N; ++i)
+        result[i] = step(a[i], b[i]);
+    return result;
+}
+
 template <typename E, int N>
 Ulvo::VectorT<E, N> Add(const Ulvo::VectorT<E, N>& a, const Ulvo::VectorT<E, N>& b)
 {
-    Ulvo::VectorT<E, N> sum;
-    for (int i = 0; i < N; ++i)
-        sum[i] = Add(a[i], b[i]);
-    return sum;
+    return Componentwise(a, b, [](E x, E y) { return Add(x, y); });
 }
 
 template <typename E, int N>
 Ulvo::VectorT<E, N> Subtract(const Ulvo::VectorT<E, N>& a, const Ulvo::VectorT<E, N>& b)
 {
-    Ulvo::VectorT<E, N> difference;
-    for (int i = 0; i < N; ++i)
-        difference[i] = Subtract(a[i], b[i]);
-    return difference;
+    return Componentwise(a, b, [](E x, E y) { return Subtract(x, y); });
 }
 } // namespace MathFilterPack

@@ -4,22 +4,11 @@
 
 #include "support/ErrorText.h"
 
-#include <limits>
-
 namespace
 {
 using namespace MathFilterPackTest;
 
 using BinaryOperatorFiltersTest = MathFilterGraphTest;
-
-const int IntMin = std::numeric_limits<int>::min();
-const int IntMax = std::numeric_limits<int>::max();
-const unsigned int UIntMax = std::numeric_limits<unsigned int>::max();
-const float FloatMax = std::numeric_limits<float>::max();
-const float FloatInf = std::numeric_limits<float>::infinity();
-const float FloatNaN = std::numeric_limits<float>::quiet_NaN();
-const double DoubleInf = std::numeric_limits<double>::infinity();
-const double DoubleNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The 4 by 4 translation by (x, y, z) and the uniform scale by s.
 Ulvo::Matrix44f Translation(float x, float y, float z)

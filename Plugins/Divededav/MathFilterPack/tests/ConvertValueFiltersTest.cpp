@@ -2,21 +2,11 @@
 // every run; the stored "CurrentValue", and a spoiled one.
 #include "support/MathFilterTables.h"
 
-#include "support/XmlTestSupport.h"
-
-#include <limits>
-
 namespace
 {
 using namespace MathFilterPackTest;
 
 using ConvertValueFiltersTest = MathFilterGraphTest;
-
-const int IntMin = std::numeric_limits<int>::min();
-const float FloatMax = std::numeric_limits<float>::max();
-const float FloatInf = std::numeric_limits<float>::infinity();
-const float FloatNaN = std::numeric_limits<float>::quiet_NaN();
-const double DoubleNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct ConversionCase
 {
@@ -46,7 +36,7 @@ const std::vector<ConversionCase>& ConversionCases()
         {"Int.FromFloat", -FloatInf, IntMin},
         {"Double.FromFloat", 0.1f, 0.10000000149011612},
         {"Double.FromFloat", -0.0f, -0.0},
-        {"Double.FromFloat", -FloatInf, -std::numeric_limits<double>::infinity()},
+        {"Double.FromFloat", -FloatInf, -DoubleInf},
         {"Double.FromFloat", FloatNaN, DoubleNaN},
         {"Float.FromDouble", 1.0e300, FloatInf},
         {"Float.FromDouble", -1.0e300, -FloatInf},

@@ -2,18 +2,11 @@
 // output is flagged valid; what a blueprint file keeps.
 #include "support/MathFilterTables.h"
 
-#include <limits>
-
 namespace
 {
 using namespace MathFilterPackTest;
 
 using UnaryOperatorFiltersTest = MathFilterGraphTest;
-
-const float FloatInf = std::numeric_limits<float>::infinity();
-const float FloatNaN = std::numeric_limits<float>::quiet_NaN();
-const double DoubleInf = std::numeric_limits<double>::infinity();
-const double DoubleNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct OperatorCase
 {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +65,16 @@ using Value = std::variant<bool, int, unsigned int, float, double, Ulvo::Vector2
                            Ulvo::Matrix33f, Ulvo::Matrix44f, std::vector<float>, std::vector<double>,
                            std::vector<int>, std::vector<unsigned int>, std::vector<Ulvo::Vector2f>,
                            std::vector<Ulvo::Vector3f>, std::vector<Ulvo::Vector4f>>;
+
+// Edge values of the number types.
+inline const int IntMin = std::numeric_limits<int>::min();
+inline const int IntMax = std::numeric_limits<int>::max();
+inline const unsigned int UIntMax = std::numeric_limits<unsigned int>::max();
+inline const float FloatMax = std::numeric_limits<float>::max();
+inline const float FloatInf = std::numeric_limits<float>::infinity();
+inline const float FloatNaN = std::numeric_limits<float>::quiet_NaN();
+inline const double DoubleInf = std::numeric_limits<double>::infinity();
+inline const double DoubleNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A vector from its components: Vec<float, 3>(1, 0.5, 0).
 template <typename T, int N, typename... C>
