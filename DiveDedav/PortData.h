@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiveDedav/PortHandle.h"
+#include "DiveDedav/PortOwner.h"
 #include "DiveDedav/SimplePortT.h"
 
 namespace Ulvo
@@ -19,6 +20,20 @@ template <typename... Ports>
 bool HaveData(const PortHandle<Ports>&... handles)
 {
     return (((*handles).GetDataPointer() != nullptr) && ...);
+}
+
+// The same test over every required input of the owner, whatever made it: a filter whose inputs
+// come and go at run time (those a shader's annotations declare, for instance) asks this instead
+// of naming handles. Optional inputs and outputs are not consulted.
+inline bool RequiredInputsHaveData(const PortOwner& owner)
+{
+    for (const PortHandle<Port>& handle : owner.GetPortHandles())
+    {
+        const Port& port = *handle;
+        if (!port.IsSourcePort() && !port.IsOptional() && port.GetDataPointer() == nullptr)
+            return false;
+    }
+    return true;
 }
 
 // The value an optional input points at, or the fallback when it carries none (so an unset

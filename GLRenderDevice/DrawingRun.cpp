@@ -2,8 +2,12 @@
 #include "GLRenderDevice/DrawingRun.h"
 
 #include "GLRenderDevice/GLChecks.h"
+#include "GLRenderDevice/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/TextureFunctions.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace Ulvo
 {
@@ -47,6 +51,36 @@ void DrawingRunGuard::RestoreDepthAndViewport() const
     glDepthFunc(static_cast<GLenum>(m_iDepthFunc));
     glDepthMask(m_bDepthMask);
     glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
+}
+
+void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer, GLuint depthTexture)
+{
+    const VectorT<int, 2> size = GetImageSize2D(depthTexture);
+    glViewport(0, 0, size[0], size[1]);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    const std::vector<GLenum> drawBuffers = hooker.BindSurfaces(program, frameBuffer);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthTexture, 0);
+    glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
+    glEnable(GL_DEPTH_TEST);
+}
+
+void EndHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer)
+{
+    hooker.UnbindAttributes(program);
+    glUseProgram(0);
+    hooker.UnbindSurfaces(program, frameBuffer);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, GLuint& program, GLuint& frameBuffer)
+{
+    if (frameBuffer != 0)
+    {
+        glDeleteFramebuffers(1, &frameBuffer);
+        frameBuffer = 0;
+    }
+    DeleteHookedProgram(hooker, program);
 }
 } // namespace OpenGL
 } // namespace Ulvo

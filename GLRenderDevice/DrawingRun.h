@@ -7,6 +7,8 @@ namespace Ulvo
 {
 namespace OpenGL
 {
+class GLSLShaderPortHooker;
+
 // Throws std::runtime_error "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )" when the
 // framebuffer bound to GL_FRAMEBUFFER is incomplete (CheckFrameBufferStatus without a logger).
 void RequireCompleteFrameBuffer(GLuint frameBuffer);
@@ -42,5 +44,18 @@ private:
     GLboolean m_bDepthMask = GL_TRUE;
     GLint m_Viewport[4] = {};
 };
+
+// The start of a run of a filter that draws with a hooked program (BuildHookedProgram) into the
+// graph's targets, its shaders' surfaces and a depth texture: the viewport at the depth texture's
+// level-0 size, the filter's framebuffer bound with the surfaces and the depth texture attached,
+// the draw buffers set to the surfaces, and the depth test enabled. Made after a DrawingRunGuard,
+// which undoes it when the run throws.
+void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer, GLuint depthTexture);
+// Its end, after the draw: the hooked attribute arrays disabled, no program in use, the surfaces
+// and the depth texture detached and framebuffer 0 bound.
+void EndHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer);
+// Deletes the framebuffer and the hooked program (DeleteHookedProgram) of such a filter; each name
+// becomes 0, and 0 is passed over.
+void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, GLuint& program, GLuint& frameBuffer);
 } // namespace OpenGL
 } // namespace Ulvo

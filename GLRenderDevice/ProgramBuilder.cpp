@@ -4,6 +4,7 @@
 #include "DiveDedav/File.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "GLRenderDevice/GLChecks.h"
+#include "GLRenderDevice/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/ShaderCompiler.h"
 
 #include <functional>
@@ -86,6 +87,32 @@ GLuint BuildProgramFromMemory(const std::vector<ShaderText>& shaders)
         for (const ShaderText& shader : shaders)
             created.push_back(compiler.CreateFromMemory(shader.m_Type, shader.m_sSource, std::wstring()));
     });
+}
+
+GLuint BuildHookedProgram(GLSLShaderPortHooker& hooker, const std::vector<ShaderFile>& shaders)
+{
+    GLuint program = BuildProgramFromFiles(shaders);
+    try
+    {
+        hooker.RemoveAllShaderPorts();
+        for (const ShaderFile& shader : shaders)
+            hooker.AddPortsFromShaderFile(program, shader.m_sPath, std::wstring());
+    }
+    catch (...)
+    {
+        DeleteHookedProgram(hooker, program);
+        throw;
+    }
+    return program;
+}
+
+void DeleteHookedProgram(GLSLShaderPortHooker& hooker, GLuint& program)
+{
+    if (program == 0)
+        return;
+    hooker.RemoveHooks(program);
+    glDeleteProgram(program);
+    program = 0;
 }
 } // namespace OpenGL
 } // namespace Ulvo

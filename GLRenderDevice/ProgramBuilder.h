@@ -10,6 +10,8 @@ namespace Ulvo
 {
 namespace OpenGL
 {
+class GLSLShaderPortHooker;
+
 // The full path of a file below the content root: the program's directory, then "../../", then
 // the relative path ("Content/Shader/NegativeImage/NegativeImage.comp").
 std::wstring ShaderPath(const std::wstring& relativePath);
@@ -36,5 +38,13 @@ struct ShaderText
 GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders);
 // The same for sources in memory, tagged "<From Memory>" in the compiler's texts.
 GLuint BuildProgramFromMemory(const std::vector<ShaderText>& shaders);
+
+// A drawing filter's program of shader files, built as BuildProgramFromFiles builds it, with the
+// ports that the files annotate hooked to it: the hooker's hooks are set aside first
+// (RemoveAllShaderPorts), then each file's annotations are added in the order given, so that a
+// port that comes back keeps its edges. A failed build throws before any hook is touched.
+GLuint BuildHookedProgram(GLSLShaderPortHooker& hooker, const std::vector<ShaderFile>& shaders);
+// Sets the program's hooks aside (RemoveHooks) and deletes it, leaving 0; nothing for 0.
+void DeleteHookedProgram(GLSLShaderPortHooker& hooker, GLuint& program);
 } // namespace OpenGL
 } // namespace Ulvo

@@ -43,6 +43,20 @@ TEST_F(PortDataTest, AllHandlesMustPointAtAValueWhateverTheirValidFlags)
     EXPECT_FALSE(HaveData(m_hFirst, m_hSecond));
 }
 
+TEST_F(PortDataTest, EveryRequiredInputMustPointAtAValueOptionalInputsAndOutputsAreNotAsked)
+{
+    PortHandle<NumberPort> output;
+    m_Filter.AddPort(output, MakeNumberPort(PortType::Source, "Out"));
+    EXPECT_FALSE(RequiredInputsHaveData(m_Filter));
+    m_hFirst->SetData(&m_Number, false);
+    m_hSecond->SetData(&m_Number, false);
+    EXPECT_FALSE(RequiredInputsHaveData(m_Filter)) << "Flag is required and carries nothing";
+    m_hFlag->SetOptional(true);
+    EXPECT_TRUE(RequiredInputsHaveData(m_Filter));
+    m_hSecond->ClearDataPointer();
+    EXPECT_FALSE(RequiredInputsHaveData(m_Filter));
+}
+
 TEST_F(PortDataTest, AnEmptyHandleThrowsAsEveryUseOfItDoes)
 {
     EXPECT_EQ("Null pointer exception in PortHandle",

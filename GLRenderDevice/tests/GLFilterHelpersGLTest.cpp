@@ -5,7 +5,9 @@
 #include "GLRenderDevice/Device.h"
 #include "GLRenderDevice/DrawingRun.h"
 #include "GLRenderDevice/ImageBinding.h"
+#include "GLRenderDevice/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/tests/AnnotatedShaders.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
 
@@ -215,6 +217,63 @@ TEST_F(GLFilterHelpersGLTest, AMissingFileThrowsAndShaderPathsLeadIntoTheStagedC
                  std::exception);
     EXPECT_TRUE(std::filesystem::exists(
         Ulvo::Platform::PathFromWide(ShaderPath(L"Content/Samples/CheckerboardBlueprint.xml"))));
+}
+
+// Each port of the filter with, for an input, whether it is optional (a hook set aside makes its
+// input optional); the flag means nothing on an output.
+std::vector<std::pair<std::string, bool>> PortsOf(const Ulvo::DiveDedav::Filter& filter)
+{
+    std::vector<std::pair<std::string, bool>> ports;
+    for (const auto& handle : filter.GetPortHandles())
+        ports.emplace_back(handle->GetName(), !handle->IsSourcePort() && handle->IsOptional());
+    return ports;
+}
+
+TEST_F(GLFilterHelpersGLTest, AHookedProgramHooksItsFilesPortsAndAFailedBuildLeavesThemAsTheyWere)
+{
+    Ulvo::Core core;
+    UlvoTest::HookedTestFilter filter(core, "Hooked");
+    GLSLShaderPortHooker hooker(filter);
+    UlvoTest::ShaderTestFiles files;
+    const std::wstring vertex = files.Write("Draw/Draw.vert", "#version 430 core\n"
+                                                              "#pragma ULVO_PORT_ATTRIBUTE(p, \"Positions\");\n"
+                                                              "in vec3 p;\n"
+                                                              "void main() { gl_Position = vec4(p, 1.0); }\n");
+    const std::wstring fragment = files.Write("Draw/Draw.frag", "#version 430 core\n"
+                                                                "uniform float gain;\n"
+                                                                "#pragma ULVO_PORT_UNIFORM(gain, \"Gain\");\n"
+                                                                "#pragma ULVO_PORT_SURFACE(c, \"Target\", \"Out\");\n"
+                                                                "out vec4 c;\n"
+                                                                "void main() { c = vec4(gain); }\n");
+    const std::wstring broken = files.Write("Broken/Broken.frag", "#version 430 core\n"
+                                                                  "out vec4 c;\n"
+                                                                  "void main() { c = missing; }\n");
+    const std::vector<std::pair<std::string, bool>> hooked = {
+        {"Positions", false}, {"Gain", false}, {"Target", false}, {"Out", false}};
+    const std::vector<std::pair<std::string, bool>> setAside = {
+        {"Positions", true}, {"Gain", true}, {"Target", true}, {"Out", false}};
+
+    GLuint program = BuildHookedProgram(hooker, {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}});
+    EXPECT_TRUE(glIsProgram(program));
+    EXPECT_EQ(hooked, PortsOf(filter));
+
+    const std::string text = ErrorText<std::runtime_error>(
+        [&] { BuildHookedProgram(hooker, {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, broken}}); });
+    EXPECT_EQ(0u, text.find("Failed to compile shader " + Ulvo::Platform::PathFromWide(broken).string() + ":3("))
+        << text;
+    EXPECT_EQ(hooked, PortsOf(filter));
+
+    const GLuint deleted = program;
+    DeleteHookedProgram(hooker, program);
+    EXPECT_EQ(0u, program);
+    EXPECT_FALSE(glIsProgram(deleted));
+    EXPECT_EQ(setAside, PortsOf(filter));
+    DeleteHookedProgram(hooker, program);
+
+    // A new build takes the set-aside hooks over: the same ports, active again.
+    program = BuildHookedProgram(hooker, {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}});
+    EXPECT_EQ(hooked, PortsOf(filter));
+    DeleteHookedProgram(hooker, program);
 }
 
 TEST_F(GLFilterHelpersGLTest, AnIncompleteFrameBufferThrowsTheCheckText)

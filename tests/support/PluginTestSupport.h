@@ -124,23 +124,21 @@ inline std::vector<std::string> Sorted(std::vector<std::string> names)
 }
 
 // Hands on a pointer to its value with a chosen valid flag every run; a null m_pHandOn hands on
-// no data (a producer that delivered nothing). Its value is not stored.
-template <typename T>
+// no data (a producer that delivered nothing). Its value is not stored. A port class other than
+// the simple port of T may carry it (a bare GL name's port, for instance).
+template <typename T, typename PortClass = SimplePortT<T>>
 class SourceFilterT : public Filter
 {
 public:
     SourceFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
-    void CreatePorts() override
-    {
-        AddPort(m_hOut, std::make_unique<SimplePortT<T>>(PortSettings(Source, "Out")));
-    }
+    void CreatePorts() override { AddPort(m_hOut, std::make_unique<PortClass>(PortSettings(Source, "Out"))); }
     void Serialize(Serialization::Serializer& serializer) override { serializer.Serialize("hOut", m_hOut); }
     void Execute(ScopeExecuter&) override { m_hOut->SetData(m_pHandOn, m_bValid); }
 
     T m_Value{};
     T* m_pHandOn = &m_Value;
     bool m_bValid = true;
-    PortHandle<SimplePortT<T>> m_hOut;
+    PortHandle<PortClass> m_hOut;
 };
 
 // Records, every run, what its input "In" carries.
@@ -183,6 +181,16 @@ inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name)
         if (handle->GetName() == name)
             return handle;
     throw std::logic_error("no port \"" + name + "\" on " + filter.GetTypeName());
+}
+
+// The output (source true) or the input of that name: a filter may have one of each.
+inline PortHandle<Port> FindPort(const Filter& filter, const std::string& name, bool source)
+{
+    for (const auto& handle : filter.GetPortHandles())
+        if (handle->GetName() == name && handle->IsSourcePort() == source)
+            return handle;
+    throw std::logic_error("no " + std::string(source ? "output" : "input") + " \"" + name + "\" on " +
+                           filter.GetTypeName());
 }
 
 // What a port of the filter points at (an output: the value it hands on), null when nothing.
@@ -262,9 +270,11 @@ protected:
         return std::dynamic_pointer_cast<F>(filter);
     }
 
+    // From the output of that name to the input of that name.
     void Connect(const Filter& from, const std::string& output, const Filter& to, const std::string& input)
     {
-        ASSERT_TRUE(m_pBlueprint->Connect(FindPort(from, output), FindPort(to, input))) << output << " -> " << input;
+        ASSERT_TRUE(m_pBlueprint->Connect(FindPort(from, output, true), FindPort(to, input, false)))
+            << output << " -> " << input;
     }
 
     // Validates and runs the blueprint once, as the editor does.
@@ -321,23 +331,17 @@ protected:
     }
 
     // The filter at the other end of the first edge of the port (a loaded graph's sources and
-    // probes are found this way).
+    // probes are found this way); of its output (source true) or input of that name when the
+    // filter has both.
     template <typename F = Filter>
     std::shared_ptr<F> Neighbour(const Filter& filter, const std::string& port) const
     {
-        const PortHandle<Port> handle = FindPort(filter, port);
-        const std::vector<std::shared_ptr<Edge>> edges = m_pBlueprint->GetEdgesOfPort(handle);
-        if (edges.empty())
-            throw std::logic_error("no edge at " + port);
-        const PortHandle<Port>& other =
-            edges.front()->GetSource() == handle ? edges.front()->GetDestination() : edges.front()->GetSource();
-        Blueprint::FilterMap filters;
-        Blueprint::ControlFlowFilterMap controlFlowFilters;
-        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
-        for (const auto& entry : filters)
-            if (static_cast<PortOwner*>(entry.first.get()) == other.GetOwner())
-                return std::dynamic_pointer_cast<F>(entry.first);
-        throw std::logic_error("no filter at the other end of " + port);
+        return NeighbourAt<F>(FindPort(filter, port), port);
+    }
+    template <typename F = Filter>
+    std::shared_ptr<F> Neighbour(const Filter& filter, const std::string& port, bool source) const
+    {
+        return NeighbourAt<F>(FindPort(filter, port, source), port);
     }
 
     // The "UserData" element of the saved filter of the type.
@@ -374,6 +378,23 @@ protected:
     std::shared_ptr<Blueprint> m_pBlueprint;
 
 private:
+    template <typename F>
+    std::shared_ptr<F> NeighbourAt(const PortHandle<Port>& handle, const std::string& port) const
+    {
+        const std::vector<std::shared_ptr<Edge>> edges = m_pBlueprint->GetEdgesOfPort(handle);
+        if (edges.empty())
+            throw std::logic_error("no edge at " + port);
+        const PortHandle<Port>& other =
+            edges.front()->GetSource() == handle ? edges.front()->GetDestination() : edges.front()->GetSource();
+        Blueprint::FilterMap filters;
+        Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+        for (const auto& entry : filters)
+            if (static_cast<PortOwner*>(entry.first.get()) == other.GetOwner())
+                return std::dynamic_pointer_cast<F>(entry.first);
+        throw std::logic_error("no filter at the other end of " + port);
+    }
+
     // The "Filter" element whose "Type" child or attribute names the type.
     static void FindFilterElement(const TiXmlElement* element, const std::string& type, const TiXmlElement*& found)
     {

@@ -496,14 +496,9 @@ TEST_F(MeshToBufferGLTest, TexturesAreSharedPerPathAndNothingRemainsAfterResetOr
     EXPECT_FALSE(glIsTexture(rebuiltTexture));
 }
 
-// The texture names in use among the first few hundred (the driver hands out small names).
 std::set<GLuint> LivingTextures()
 {
-    std::set<GLuint> names;
-    for (GLuint name = 1; name < 512; ++name)
-        if (glIsTexture(name))
-            names.insert(name);
-    return names;
+    return LivingNames(glIsTexture);
 }
 
 TEST_F(MeshToBufferGLTest, AMissingTextureFileStopsTheRunAndTheBuildIsTriedAgain)

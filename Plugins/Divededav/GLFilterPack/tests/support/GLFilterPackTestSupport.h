@@ -1,7 +1,8 @@
 // Test support of the GL filter plug-in: the staged plug-in loaded into a core with a real device
-// and context, graphs of its filters with test sources and probes, texture read-back, and a
-// blueprint save, load and run round trip; meshes, mesh buffers and the reader plug-ins for the
-// mesh filters and renderers (meshes themselves: MeshTestSupport.h).
+// and context, graphs of its filters with test sources and probes, texture read-back and images
+// of it, the GL objects alive and the drawing state, and a blueprint save, load and run round
+// trip; meshes, mesh buffers and the reader plug-ins for the mesh filters and renderers (meshes
+// themselves: MeshTestSupport.h).
 #pragma once
 
 #include "DiveDedav/Mesh.h"
@@ -11,11 +12,18 @@
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/MeshTestSupport.h"
 #include "support/PluginTestSupport.h"
+#include "support/PngFile.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,12 +65,21 @@ inline void AddDeviceAndContext(Ulvo::Core& core)
 
 using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
 using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
+using FloatSource = SourceFilterT<float>;
+using IntSource = SourceFilterT<int>;
+using Vector2iSource = SourceFilterT<Ulvo::Vector2i>;
+// A GL object name such as a sampler's.
+using GLuintSource = SourceFilterT<GLuint, Ulvo::OpenGL::GLuintPort>;
 using TextureProbe2D = ProbeFilterT<Ulvo::OpenGL::TextureObject2D>;
 using IntProbe = ProbeFilterT<int>;
 using MeshSource = SourceFilterT<Ulvo::GFX::Mesh>;
 using BufferProbe = ProbeFilterT<Ulvo::OpenGL::BufferObject>;
 using MaterialGroupsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterialGroup>>;
 using MaterialsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterial>>;
+using MatrixSource = SourceFilterT<Ulvo::Matrix44f>;
+using LightSourceSource = SourceFilterT<Ulvo::GFX::LightSource>;
+using Vector3Source = SourceFilterT<Ulvo::Vector3f>;
+using BufferSource = SourceFilterT<Ulvo::OpenGL::BufferObject>;
 
 // A texture of the size with storage of the format; level 0 filled from the RGBA floats when
 // given (width x height x 4 of them). Unbound afterwards.
@@ -89,6 +106,35 @@ inline GLuint MakeTexture3D(GLenum internalFormat, int width, int height, int de
     return texture;
 }
 
+// The names of one kind of GL object that exist in the current context (those below 4096, which
+// is far more than a test makes): taken before and after a step, they show what the step made
+// or deleted.
+inline std::set<GLuint> LiveNames(GLboolean (*isName)(GLuint))
+{
+    std::set<GLuint> names;
+    for (GLuint name = 1; name < 4096; ++name)
+        if (isName(name))
+            names.insert(name);
+    return names;
+}
+inline std::set<GLuint> LivePrograms()
+{
+    return LiveNames([](GLuint name) { return glIsProgram(name); });
+}
+inline std::set<GLuint> LiveSamplers()
+{
+    return LiveNames([](GLuint name) { return glIsSampler(name); });
+}
+// The names in after that are not in before.
+inline std::vector<GLuint> NewNames(const std::set<GLuint>& before, const std::set<GLuint>& after)
+{
+    std::vector<GLuint> added;
+    for (GLuint name : after)
+        if (!before.count(name))
+            added.push_back(name);
+    return added;
+}
+
 // The RGBA floats of a level of a 2D texture, row by row from the bottom.
 inline std::vector<float> ReadTexture2D(GLuint texture, int level = 0)
 {
@@ -100,6 +146,97 @@ inline std::vector<float> ReadTexture2D(GLuint texture, int level = 0)
     glGetTextureImage(texture, level, GL_RGBA, GL_FLOAT, static_cast<GLsizei>(texels.size() * sizeof(float)),
                       texels.data());
     return texels;
+}
+
+// A texture's level 0 as a PNG under the name (".png" added) in the current directory, to be
+// looked at: each texel a square of scale x scale pixels, each colour channel clamped to [0, 1],
+// shown opaque (alpha is data a viewer would blend away), top row first.
+inline bool SaveTexturePng(GLuint texture, const std::string& name, int scale = 8)
+{
+    GLint width = 0;
+    GLint height = 0;
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
+    const std::vector<float> texels = ReadTexture2D(texture);
+    std::vector<std::uint8_t> rgba;
+    for (GLint y = height * scale - 1; y >= 0; --y)
+        for (GLint x = 0; x < width * scale; ++x)
+        {
+            for (GLint c = 0; c < 3; ++c)
+            {
+                const float value = texels[size_t(4 * (width * (y / scale) + x / scale) + c)];
+                rgba.push_back(static_cast<std::uint8_t>(std::min(1.0f, std::max(0.0f, value)) * 255.0f + 0.5f));
+            }
+            rgba.push_back(255);
+        }
+    return UlvoTest::WritePng(name + ".png", width * scale, height * scale, rgba);
+}
+
+// The depths of level 0 of a depth texture, row by row from the bottom.
+inline std::vector<float> ReadDepth2D(GLuint texture)
+{
+    GLint width = 0;
+    GLint height = 0;
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<float> depths(static_cast<size_t>(width) * static_cast<size_t>(height));
+    glGetTextureImage(texture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, static_cast<GLsizei>(depths.size() * sizeof(float)),
+                      depths.data());
+    return depths;
+}
+
+// The names among the first few hundred that the query (glIsTexture, glIsBuffer, glIsFramebuffer,
+// glIsProgram ...) knows as objects; the driver hands out small names. A framebuffer is an object
+// once it has been bound.
+template <typename IsName>
+std::set<GLuint> LivingNames(IsName isName)
+{
+    std::set<GLuint> names;
+    for (GLuint name = 1; name < 512; ++name)
+        if (isName(name))
+            names.insert(name);
+    return names;
+}
+
+// The names of the second set that the first lacks.
+inline std::set<GLuint> Added(const std::set<GLuint>& before, const std::set<GLuint>& after)
+{
+    std::set<GLuint> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(added, added.end()));
+    return added;
+}
+
+// What a drawing filter may leave behind after a run.
+struct DrawingState
+{
+    GLint frameBuffer = -1;
+    GLint program = -1;
+    bool depthTest = false;
+    std::array<GLint, 4> viewport = {};
+    float pointSize = 0.0f;
+
+    static DrawingState Now()
+    {
+        DrawingState state;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &state.frameBuffer);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &state.program);
+        state.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+        glGetIntegerv(GL_VIEWPORT, state.viewport.data());
+        glGetFloatv(GL_POINT_SIZE, &state.pointSize);
+        return state;
+    }
+    bool operator==(const DrawingState& other) const
+    {
+        return frameBuffer == other.frameBuffer && program == other.program && depthTest == other.depthTest &&
+               viewport == other.viewport && pointSize == other.pointSize;
+    }
+};
+
+inline void PrintTo(const DrawingState& state, std::ostream* out)
+{
+    *out << "{framebuffer " << state.frameBuffer << ", program " << state.program << ", depth test " << state.depthTest
+         << ", viewport " << state.viewport[0] << " " << state.viewport[1] << " " << state.viewport[2] << " "
+         << state.viewport[3] << ", point size " << state.pointSize << "}";
 }
 
 // A core that has loaded the staged plug-in, with one OpenGL device "Device" and one created,
@@ -124,6 +261,14 @@ protected:
         registry.RegisterFilter("Test.Probe.Buffer", FactoryOf<BufferProbe>());
         registry.RegisterFilter("Test.Probe.MaterialGroups", FactoryOf<MaterialGroupsProbe>());
         registry.RegisterFilter("Test.Probe.Materials", FactoryOf<MaterialsProbe>());
+        registry.RegisterFilter("Test.Source.Matrix44f", FactoryOf<MatrixSource>());
+        registry.RegisterFilter("Test.Source.LightSource", FactoryOf<LightSourceSource>());
+        registry.RegisterFilter("Test.Source.Vector3f", FactoryOf<Vector3Source>());
+        registry.RegisterFilter("Test.Source.Float", FactoryOf<FloatSource>());
+        registry.RegisterFilter("Test.Source.Buffer", FactoryOf<BufferSource>());
+        registry.RegisterFilter("Test.Source.Int", FactoryOf<IntSource>());
+        registry.RegisterFilter("Test.Source.Vector2i", FactoryOf<Vector2iSource>());
+        registry.RegisterFilter("Test.Source.GLuint", FactoryOf<GLuintSource>());
         glGetError();
     }
 

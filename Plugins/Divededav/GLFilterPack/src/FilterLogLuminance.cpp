@@ -1,0 +1,25 @@
+// "OpenGL.LogLuminance": the logarithm of the luminance of "Color In", written into the target.
+#include "DiveDedav/FilterRegistrar.h"
+#include "HookedComputeFilter.h"
+
+namespace DivededavGLFilterPack
+{
+namespace
+{
+const HookedOperatorLayout Layout{L"Content/Shader/LogLuminance/LogLuminance.comp", "Negative Image", true, true,
+                                  nullptr};
+} // namespace
+
+class FilterLogLuminance : public HookedComputeFilter
+{
+public:
+    FilterLogLuminance(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}
+};
+
+namespace
+{
+const Ulvo::DiveDedav::FilterRegistrar s_Registrar(Ulvo::DiveDedav::FilterDesc(
+    "OpenGL.LogLuminance", "src\\FilterLogLuminance.cpp", "Compute the log(Intensity) of an image",
+    "OpenGL;Texture;Autoexposure;Log;", Ulvo::DiveDedav::MakeFilterFactory<FilterLogLuminance>()));
+} // namespace
+} // namespace DivededavGLFilterPack

@@ -1,0 +1,25 @@
+// "OpenGL.NegativeImage": the negative of "Color In", written into the target.
+#include "DiveDedav/FilterRegistrar.h"
+#include "HookedComputeFilter.h"
+
+namespace DivededavGLFilterPack
+{
+namespace
+{
+const HookedOperatorLayout Layout{L"Content/Shader/NegativeImage/NegativeImage.comp", "Negative Image", true, false,
+                                  nullptr};
+} // namespace
+
+class FilterNegativeImage : public HookedComputeFilter
+{
+public:
+    FilterNegativeImage(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}
+};
+
+namespace
+{
+const Ulvo::DiveDedav::FilterRegistrar s_Registrar(
+    Ulvo::DiveDedav::FilterDesc("OpenGL.NegativeImage", "src\\FilterNegativeImage.cpp", "Compute the negative image",
+                                "OpenGL;Texture;Negative;", Ulvo::DiveDedav::MakeFilterFactory<FilterNegativeImage>()));
+} // namespace
+} // namespace DivededavGLFilterPack

@@ -1,0 +1,24 @@
+// "OpenGL.Texture.Add": the sum of the textures at "Texture A" and "Texture B", written into the target.
+#include "DiveDedav/FilterRegistrar.h"
+#include "HookedComputeFilter.h"
+
+namespace DivededavGLFilterPack
+{
+namespace
+{
+const HookedOperatorLayout Layout{L"Content/Shader/TextureAdd/TextureAdd.comp", "Sum", false, true, nullptr};
+} // namespace
+
+class FilterTextureAdd : public HookedComputeFilter
+{
+public:
+    FilterTextureAdd(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}
+};
+
+namespace
+{
+const Ulvo::DiveDedav::FilterRegistrar s_Registrar(
+    Ulvo::DiveDedav::FilterDesc("OpenGL.Texture.Add", "src\\FilterTextureAdd.cpp", "For adding two textures",
+                                "OpenGL;Texture;Add", Ulvo::DiveDedav::MakeFilterFactory<FilterTextureAdd>()));
+} // namespace
+} // namespace DivededavGLFilterPack

@@ -1,0 +1,68 @@
+// The channel-to-greyscale filter's generated compute shader, byte for byte, for every channel
+// with and without the copy to w, and its refusal of any other channel.
+#include "Plugins/Divededav/GLFilterPack/src/GreyscaleShaderSource.h"
+#include "support/ErrorText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The text the filter must generate, written out line by line.
+std::string Expected(const std::string& channelLine)
+{
+    const char* lines[] = {"#version 430 core",
+                           "#extension GL_ARB_compute_shader : require",
+                           "#extension GL_ARB_shader_storage_buffer_object : require",
+                           "// Tiling Settings",
+                           "#define TILE_WIDTH 16",
+                           "#define TILE_HEIGHT 16",
+                           "// Port hooks",
+                           "#pragma ULVO_PORT_UNIFORM(InColor,\"Color In\");",
+                           "layout( local_size_x = TILE_WIDTH, local_size_y = TILE_HEIGHT ) in;",
+                           "// in/out textures",
+                           "layout(binding = 0) uniform sampler2D InColor;",
+                           "layout(binding = 1) writeonly uniform image2D OutColor;",
+                           "ivec2 GetSamplePos()",
+                           "{",
+                           "\tivec2 tile_xy   = ivec2( gl_WorkGroupID );",
+                           "\tivec2 thread_xy = ivec2( gl_LocalInvocationID );",
+                           "\tivec2 tileSize  = ivec2( TILE_WIDTH, TILE_HEIGHT );",
+                           "\treturn ( tile_xy * tileSize + thread_xy );",
+                           "}",
+                           "void main()",
+                           "{",
+                           "\tconst ivec2 uv = GetSamplePos();",
+                           "\tvec4 vColOrg = texelFetch( InColor, uv, 0 );",
+                           " vec4 vCol = vec4( 0 );"};
+    std::string text;
+    for (const char* line : lines)
+        text += std::string(line) + "\n";
+    return text + channelLine + "\n" + "\timageStore( OutColor, uv, vCol );\n" + "}\n";
+}
+
+TEST(GreyscaleShaderSource, EveryChannelWithAndWithoutTheCopyToWIsGeneratedExactly)
+{
+    const struct
+    {
+        int channel;
+        bool copyToW;
+        const char* line;
+    } cases[] = {
+        {0, true, "vCol = vec4( vColOrg.x );"}, {0, false, "vCol = vec4( vec3( vColOrg.x ), 1.0 );"},
+        {1, true, "vCol = vec4( vColOrg.y );"}, {1, false, "vCol = vec4( vec3( vColOrg.y ), 1.0 );"},
+        {2, true, "vCol = vec4( vColOrg.z );"}, {2, false, "vCol = vec4( vec3( vColOrg.z ), 1.0 );"},
+        {3, true, "vCol = vec4( vColOrg.w );"}, {3, false, "vCol = vec4( vec3( vColOrg.w ), 1.0 );"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Expected(c.line), DivededavGLFilterPack::GreyscaleShaderSource(c.channel, c.copyToW))
+            << c.channel << (c.copyToW ? " copied to w" : "");
+}
+
+TEST(GreyscaleShaderSource, AnyOtherChannelIsInvalid)
+{
+    for (int channel : {-1, 4, 7})
+        for (bool copyToW : {false, true})
+            EXPECT_EQ("Invalid", UlvoTest::ErrorText<std::runtime_error>(
+                                     [&] { DivededavGLFilterPack::GreyscaleShaderSource(channel, copyToW); }));
+}
+} // namespace
