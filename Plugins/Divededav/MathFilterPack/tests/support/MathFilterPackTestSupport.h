@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -210,10 +209,7 @@ std::map<std::string, TestKind> KindsOf(std::index_sequence<I...>)
 {
     return {KindOf<std::variant_alternative_t<I, Value>>()...};
 }
-} // namespace Detail
 
-namespace Detail
-{
 template <typename T>
 bool IdenticalScalars(const T& a, const T& b)
 {
