@@ -122,7 +122,10 @@ public:
     {
         if (IsWriter())
         {
-            WriteNamedValue(strName, value);
+            // TinyXML writes bytes as they are and reads the document as UTF-8: a byte that is
+            // no valid UTF-8 would end the attribute inside a sequence, and the whole file would
+            // not read back. Such a byte is written as the character of its value.
+            WriteNamedValue(strName, WStringToString(StringToWString(value)));
             return;
         }
         const TiXmlElement* pElem = FindElement(strName);

@@ -22,6 +22,26 @@ void RenameChainedPort(const PortHandle<Port>& handle, const std::string& name)
         port->SetName(name);
 }
 
+// The port of a chain's handle, which must belong to the owner; null for an empty handle.
+const Port* ChainEnd(const PortHandle<Port>& handle, const PortOwner& owner, const char* role)
+{
+    if (handle.GetIndex() == PortHandle<Port>::ms_EmptyIndex)
+        return nullptr;
+    const Port* port = handle.GetOwner() == &owner ? owner.GetPort(handle.GetIndex()) : nullptr;
+    if (!port)
+        throw std::runtime_error(std::string("The ") + role + " port of a chain of \"" + owner.GetName() +
+                                 "\" is not one of its ports.");
+    return port;
+}
+
+void CheckSameType(const Port* from, const Port* to)
+{
+    if (from && to && from->GetTransportedType() != to->GetTransportedType())
+        throw std::runtime_error("A chain joins the port \"" + from->GetName() + "\" of type " +
+                                 from->GetTransportedType() + " with the port \"" + to->GetName() + "\" of type " +
+                                 to->GetTransportedType() + ".");
+}
+
 bool HoldsPort(const ControlFlowFilter::Chain& chain, const PortHandle<Port>& handle)
 {
     return chain.m_OuterReceiving == handle || chain.m_OuterSource == handle || chain.m_InnerSource == handle ||
@@ -70,8 +90,17 @@ void ControlFlowFilter::RemoveScopePort(ScopeHandle scope, PortHandle<Port> hand
 
 void ControlFlowFilter::AddChain(ScopeHandle scope, const Chain& chain)
 {
-    if (!GetOwnScope(scope))
+    const Scope* target = GetOwnScope(scope);
+    if (!target)
         return;
+    // Each half hands a data pointer from one end to the other: both ends must be ports of this
+    // filter (outer) and of the scope (inner), and carry the same type.
+    const Port* outerReceiving = ChainEnd(chain.m_OuterReceiving, *this, "outer receiving");
+    const Port* outerSource = ChainEnd(chain.m_OuterSource, *this, "outer source");
+    const Port* innerSource = ChainEnd(chain.m_InnerSource, *target, "inner source");
+    const Port* innerReceiving = ChainEnd(chain.m_InnerReceiving, *target, "inner receiving");
+    CheckSameType(outerReceiving, innerSource);
+    CheckSameType(innerReceiving, outerSource);
     std::set<Chain>& chains = m_Chains[scope];
     chains.erase(chain);
     chains.insert(chain);

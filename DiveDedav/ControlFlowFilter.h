@@ -94,7 +94,10 @@ public:
     // observers are told as well).
     void RemoveScopePort(ScopeHandle scope, PortHandle<Port> handle);
 
-    // Enters the chain under one of this filter's scopes, replacing one with the same outer pair.
+    // Enters the chain under one of this filter's scopes, replacing one with the same outer pair;
+    // a scope of another owner takes nothing. Throws std::runtime_error, adding nothing, when a
+    // non-empty outer handle is not a port of this filter or an inner one not a port of the scope,
+    // or when the two ends of a half carry different types.
     void AddChain(ScopeHandle scope, const Chain& chain);
     const ChainMap& GetChains() const { return m_Chains; }
     // Whether any handle of any chain of any scope is that port.

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -66,11 +65,16 @@ void File::Load(const std::wstring& path)
 
 std::vector<char> ReadWholeFile(const std::wstring& path)
 {
+    // A FIFO would block the reading thread until a writer comes, a device such as /dev/zero
+    // would never end: only regular files are read.
+    if (!IsRegularFile(path))
+        throw ExceptionFileMissing("Could not open file " + WStringToString(path));
     std::ifstream stream;
     const std::streamoff size = OpenForReading(path, stream);
-    std::vector<char> bytes;
-    bytes.reserve(static_cast<size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    std::vector<char> bytes(static_cast<size_t>(size));
+    stream.read(bytes.data(), size);
+    if (stream.gcount() != size)
+        throw ExceptionFileIO("Could not read file " + WStringToString(path));
     return bytes;
 }
 

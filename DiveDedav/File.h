@@ -27,8 +27,9 @@ private:
     unsigned int m_uiSize = 0;
 };
 
-// The file's bytes, no terminating zero; throws ExceptionFileMissing "Could not open file " + path
-// for a path that cannot be read as a file (a directory included).
+// The file's bytes, read in one call, no terminating zero; throws ExceptionFileMissing
+// "Could not open file " + path for a path that is not a regular file (a directory, a FIFO, a
+// device) or cannot be opened, and ExceptionFileIO "Could not read file " + path for a short read.
 std::vector<char> ReadWholeFile(const std::wstring& path);
 
 // True when the path names an existing regular file (or a link to one); false for a directory,

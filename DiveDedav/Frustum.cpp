@@ -34,18 +34,21 @@ bool MakeFrustumMatrix(float l, float r, float b, float t, float n, float f, Mat
         m[14] = -((twoNear * f) * inverseDepth);
     }
 
-    for (float element : m.m_Data)
-        if (!std::isfinite(element))
-            return false;
+    if (!IsFinite(m))
+        return false;
     target = m;
     return true;
 }
 
+float TangentOfHalfAngle(float degrees)
+{
+    const float halfAngle = degrees * 0.017453292f * 0.5f;
+    return static_cast<float>(std::tan(static_cast<double>(halfAngle)));
+}
+
 bool MakePerspectiveMatrix(float fovDegrees, float aspect, float n, float f, MatrixT<float, 4, 4>& target)
 {
-    const float halfAngle = fovDegrees * 0.017453292f * 0.5f;
-    const float tangent = static_cast<float>(std::tan(static_cast<double>(halfAngle)));
-    const float t = n * tangent;
+    const float t = n * TangentOfHalfAngle(fovDegrees);
     const float b = -t;
     const float r = t * aspect;
     const float l = (-t) * aspect;

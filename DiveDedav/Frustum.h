@@ -20,10 +20,14 @@ namespace Ulvo
 [[nodiscard]] bool MakeFrustumMatrix(float l, float r, float b, float t, float n, float f,
                                      MatrixT<float, 4, 4>& target);
 
+// tan(degrees * 0.017453292 * 0.5), as every projection takes the half angle of a field of view:
+// the products in float from left to right (0.017453292 is pi / 180 rounded to float), the
+// tangent in double precision of that float, rounded to float.
+float TangentOfHalfAngle(float degrees);
+
 // The symmetric frustum of a field of view (degrees, spanning bottom to top) and an aspect
-// ratio (width over height): t = n tan(fov / 2) with the tangent in double precision of the
-// float half angle, b = -t, r = t * aspect, l = -t * aspect; then MakeFrustumMatrix, with
-// its answer.
+// ratio (width over height): t = n * TangentOfHalfAngle(fov), b = -t, r = t * aspect,
+// l = -t * aspect; then MakeFrustumMatrix, with its answer.
 [[nodiscard]] bool MakePerspectiveMatrix(float fovDegrees, float aspect, float n, float f,
                                          MatrixT<float, 4, 4>& target);
 } // namespace Ulvo

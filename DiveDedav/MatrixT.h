@@ -2,6 +2,8 @@
 // the translation of a 4x4 matrix sits in elements 12, 13 and 14.
 #pragma once
 
+#include <cmath>
+
 namespace Ulvo
 {
 template <typename T, int R, int C>
@@ -50,6 +52,16 @@ MatrixT<T, R, C> operator*(const MatrixT<T, R, K>& a, const MatrixT<T, K, C>& b)
             result(r, c) = sum;
         }
     return result;
+}
+
+// True when no element is infinite or NaN.
+template <typename T, int R, int C>
+bool IsFinite(const MatrixT<T, R, C>& m)
+{
+    for (const T& element : m.m_Data)
+        if (!std::isfinite(element))
+            return false;
+    return true;
 }
 
 using Matrix33f = MatrixT<float, 3, 3>;

@@ -56,6 +56,12 @@ void Serializer::Serialize(const std::string& strName, PortHandle<Port>& hPort)
         hPort.SetIndex(PortHandle<Port>::ms_EmptyIndex);
 }
 
+void Serializer::ThrowPortOfOtherClass(const std::string& strName, const Port& port)
+{
+    throw std::runtime_error(strName + " names the port \"" + port.GetName() + "\" of class " + port.GetNameOfClass() +
+                             ", which is not the class of that member.");
+}
+
 void Serializer::Serialize(const std::string& strName, ScopeHandle& hScope)
 {
     CheckMode(strName);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiveDedav/BasicXMLSerializer.h"
+#include "DiveDedav/Port.h"
 #include "DiveDedav/PortHandle.h"
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/ScopeHandle.h"
@@ -13,8 +14,6 @@ namespace Ulvo
 {
 namespace DiveDedav
 {
-class Port;
-
 namespace Serialization
 {
 class Serializer : public Ulvo::Serialization::BasicXMLSerializer<Serializer>
@@ -36,7 +35,9 @@ public:
     void Serialize(const std::string& strName, std::pair<PortHandle<Port>, PortHandle<Port>>& pair);
 
     // A filter's typed port member: read through the untyped form; an unknown number leaves
-    // the empty index and the handle's owner as it was.
+    // the empty index and the handle's owner as it was. A file can name a port of any class:
+    // one that is not a T leaves the handle empty and throws std::runtime_error, which fails
+    // the item's load.
     template <typename T>
     void Serialize(const std::string& strName, PortHandle<T>& hPort)
     {
@@ -47,11 +48,20 @@ public:
         Serialize(strName, hUntyped);
         hPort.SetOwner(hUntyped.GetOwner());
         hPort.SetIndex(hUntyped.GetIndex());
+        if (IsWriter() || hUntyped.IsEmpty())
+            return;
+        const Port* pPort = hUntyped.operator->();
+        if (pPort && !dynamic_cast<const T*>(pPort))
+        {
+            hPort.SetIndex(PortHandle<T>::ms_EmptyIndex);
+            ThrowPortOfOtherClass(strName, *pPort);
+        }
     }
 
     SaveInfo* GetSaveInfo() const { return m_pSaveInfo; }
 
 private:
+    [[noreturn]] static void ThrowPortOfOtherClass(const std::string& strName, const Port& port);
     // The attribute's text; std::runtime_error-derived Ulvo::ExceptionParsing when it is missing.
     const char* ReferenceAttribute(const std::string& strName, const char* pAttribute) const;
     void WriteReference(const std::string& strName, const char* pAttribute, unsigned int uiNumber);

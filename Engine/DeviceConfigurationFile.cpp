@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/Serializer.h"
+#include "DiveDedav/XMLDocumentFile.h"
 #include "Engine/BaseWindowHandlerFactory.h"
 #include "Engine/ConfigurationSerializer.h"
 #include "Engine/ModuleManager.h"
@@ -327,7 +328,7 @@ void DeviceConfiguration::SaveToFile(const std::wstring& path)
 void DeviceConfiguration::LoadFromFile(const std::wstring& path)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(Platform::PathFromWide(path).c_str()))
+    if (!Serialization::LoadXMLDocument(document, path))
         throw ExceptionXML("Error loading xml file.", &document);
     Load(document);
 }

@@ -510,6 +510,38 @@ TEST_F(SerializerFixture, NonAsciiWideTextSurvivesAPrintedDocument)
     EXPECT_EQ(name, read);
 }
 
+// Narrow text is written as UTF-8 whatever it holds: a byte that is no valid UTF-8 (text read
+// from a broken or hostile file) is written as the character of its value, so the printed
+// document reads back instead of ending the attribute inside a sequence.
+TEST_F(SerializerFixture, NarrowTextIsWrittenAsValidUtf8)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"valid UTF-8 stays", "caf\xC3\xA9 \xE6\x96\x87", "caf\xC3\xA9 \xE6\x96\x87"},
+        {"a lead byte at the end", "1v\x06\xEB", "1v\x06\xC3\xAB"},
+        {"a lone continuation byte", "a\x80" "b", "a\xC2\x80" "b"},
+        {"a cut sequence before a valid one", "\xE6\x96\xC3\xA9", "\xC3\xA6\xC2\x96\xC3\xA9"},
+    };
+    for (const auto& c : cases)
+    {
+        m_Document.Clear();
+        std::string value = c.text;
+        Writer().Serialize("sName", value);
+        EXPECT_EQ(c.written, Root()->FirstChildElement("sName")->Attribute("value")) << c.what;
+
+        TiXmlPrinter printer;
+        m_Document.Accept(&printer);
+        Parse(printer.Str());
+        std::string read;
+        Reader().Serialize("sName", read);
+        EXPECT_EQ(c.written, read) << c.what;
+    }
+}
+
 TEST_F(SerializerFixture, ChildElementsOnDemand)
 {
     Parse("<root>x<a n=\"1\" /><a n=\"2\" /></root>");

@@ -318,6 +318,29 @@ std::string RetypeItem(const std::string& text, const std::string& marker, const
     return text.substr(0, valueAt) + type + text.substr(text.find('"', valueAt));
 }
 
+// The saved sample graph with the class of the last port of that name before the marker replaced.
+std::string RetypePort(const std::string& text, const std::string& marker, const std::string& portName,
+                       const std::string& className)
+{
+    const size_t nameAt = text.rfind("<Name value=\"" + portName + "\"", text.find(marker));
+    const size_t classAt = text.rfind("<ClassName value=\"", nameAt) + std::string("<ClassName value=\"").size();
+    return text.substr(0, classAt) + className + text.substr(text.find('"', classAt));
+}
+
+// The saved sample graph with the first port reference of the chains (the outer receiving port of
+// the outer loop's chain) naming the port of the third (the chain's inner source port instead).
+std::string ChainOuterPortFromItsScope(const std::string& text)
+{
+    const std::string attribute = "PortID=\"";
+    size_t at = text.find(attribute, text.find("<Chains>"));
+    const size_t first = at + attribute.size();
+    for (int i = 0; i < 2; ++i)
+        at = text.find(attribute, at + 1);
+    const size_t third = at + attribute.size();
+    const std::string number = text.substr(third, text.find('"', third) - third);
+    return text.substr(0, first) + number + text.substr(text.find('"', first));
+}
+
 struct RecoveryCase
 {
     const char* what;
@@ -371,6 +394,20 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          {"Exception during loading of controlflow filter \"Test.Null\":\n" + skipLoop,
           "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter},
          {}, "edge filter(2.000000).fOut -> loop(10).x", 4, 1, 5},
+        {"typed member naming a port of another class",
+         [](const std::string& t) { return RetypePort(t, "<fScale value=\"6\"", "fOut", "Ulvo::StringPort"); },
+         {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the port \"fOut\" of class "
+          "Ulvo::StringPort, which is not the class of that member.\n" + freshFilter},
+         {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+        {"chain joining ports of two types",
+         [](const std::string& t) { return RetypePort(t, "<iIterations value=\"10\"", "x", "Ulvo::StringPort"); },
+         {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nA chain joins the port \"x\" of type "
+          "std::string with the port \"x\" of type float.\nTrying to initialize without serialization.\n"},
+         {noReceiving, noReceiving, noSource, noSource}, "loop(20) in Body of loop(1) {Body}", 5, 2, 1},
+        {"chain whose outer port belongs to its scope", ChainOuterPortFromItsScope,
+         {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nThe outer receiving port of a chain "
+          "of \"Test.Loop\" is not one of its ports.\nTrying to initialize without serialization.\n"},
+         {noReceiving, noReceiving, noSource, noSource}, "loop(20) in Body of loop(1) {Body}", 5, 2, 1},
         {"control-flow filter replaced by a fresh one keeps the items of its scopes",
          [](const std::string& t) { return Replace(t, "<iIterations value=\"10\" />", ""); },
          {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\npElem != nullptr\n"

@@ -188,6 +188,52 @@ TEST_F(ControlFlowFixture, ChainsJoinOuterAndInnerPortsPerOption)
     EXPECT_TRUE(loop->IsChainedPort(0, loop.get()));
 }
 
+// A chain's outer ports must be the filter's, its inner ones the scope's, and the two ends of each
+// half must carry one type; a chain that breaks this is refused whole.
+TEST_F(ControlFlowFixture, ChainsOfForeignPortsOrTwoTypesAreRefused)
+{
+    auto other = std::make_shared<LoopFilter>(core, "Other");
+    other->SetBlueprint(&blueprint);
+    other->CreatePorts();
+    ControlFlowFilter::Chain fitting;
+    loop->AddPort(fitting.m_OuterReceiving, MakeNumberPort(PortType::Receiving, "n"));
+    loop->AddScopePortTo(loop->m_Body, fitting.m_InnerSource, MakeNumberPort(PortType::Source, "n"));
+    PortHandle<Port> light, elsewhere, foreign;
+    loop->AddScopePortTo(loop->m_Body, light, std::unique_ptr<Port>(new LightPort(PortSettings(PortType::Source, "l"))));
+    loop->AddScopePortTo(loop->m_Else, elsewhere, MakeNumberPort(PortType::Source, "e"));
+    other->AddPort(foreign, MakeNumberPort(PortType::Receiving, "f"));
+
+    const auto with = [&](auto change) {
+        ControlFlowFilter::Chain chain = fitting;
+        change(chain);
+        return chain;
+    };
+    const struct
+    {
+        const char* what;
+        ControlFlowFilter::Chain chain;
+        std::string error;
+    } cases[] = {
+        {"outer port of another filter", with([&](auto& c) { c.m_OuterReceiving = foreign; }),
+         "The outer receiving port of a chain of \"Loop\" is not one of its ports."},
+        {"inner port of another scope", with([&](auto& c) { c.m_InnerSource = elsewhere; }),
+         "The inner source port of a chain of \"Body\" is not one of its ports."},
+        {"outer port that is the scope's", with([&](auto& c) { c.m_OuterSource = fitting.m_InnerSource; }),
+         "The outer source port of a chain of \"Loop\" is not one of its ports."},
+        {"index the filter does not hold", with([&](auto& c) { c.m_InnerReceiving = PortHandle<Port>(c.m_InnerSource.GetOwner(), 99); }),
+         "The inner receiving port of a chain of \"Body\" is not one of its ports."},
+        {"two types", with([&](auto& c) { c.m_InnerSource = light; }),
+         "A chain joins the port \"n\" of type Test::Number with the port \"l\" of type Test::Light."},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.error, ErrorText<std::runtime_error>([&] { loop->AddChain(loop->m_Body, c.chain); })) << c.what;
+        EXPECT_TRUE(loop->GetChains().empty()) << c.what;
+    }
+    loop->AddChain(loop->m_Body, fitting);
+    EXPECT_EQ(1u, loop->GetChains().at(loop->m_Body).size());
+}
+
 TEST_F(ControlFlowFixture, RenamingAnOuterPortRenamesItsChainEverywhere)
 {
     const PortHandle<Port> outer = AddChain("old");

@@ -3,9 +3,11 @@
 #include "DiveDedav/File.h"
 #include "DiveDedav/StringConversion.h"
 #include "Platform/Utf8.h"
+#include "support/FinishesWithin.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -85,6 +87,23 @@ TEST_F(FileTest, DirectoriesAndMissingFilesThrowWithThePath)
     EXPECT_EQ("File does not exist " + narrowMissing, What([&] { Ulvo::File().Load(missing); }));
     EXPECT_EQ("Could not open file " + narrowDirectory, What([&] { Ulvo::ReadWholeFile(directory); }));
     EXPECT_EQ("Could not open file " + narrowMissing, What([&] { Ulvo::ReadWholeFile(missing); }));
+}
+
+// A FIFO would block the read until a writer comes and a device may never end: neither is read.
+TEST_F(FileTest, WholeFileReadRefusesWhatIsNotARegularFile)
+{
+    ASSERT_EQ(::mkfifo((m_Dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", m_Dir / "zero");
+    for (const char* name : {"pipe", "zero"})
+    {
+        const std::wstring path = Wide(name);
+        const auto text = UlvoTest::FinishesWithin(std::chrono::seconds(10), [&] {
+            return What([&] { Ulvo::ReadWholeFile(path); });
+        });
+        ASSERT_TRUE(text) << name << " is still being read";
+        EXPECT_EQ("Could not open file " + (m_Dir / name).string(), *text);
+    }
+    EXPECT_EQ("Could not open file /dev/null", What([&] { Ulvo::ReadWholeFile(L"/dev/null"); }));
 }
 
 TEST_F(FileTest, FailedLoadKeepsThePreviousBuffer)

@@ -2,6 +2,7 @@
 // or in double precision.
 #include "DiveDedav/Frustum.h"
 #include "DiveDedav/MathEpsilon.h"
+#include "support/MatrixTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 using Ulvo::Matrix44f;
+using UlvoTest::ExpectMatrix;
 
 namespace
 {
@@ -30,22 +32,6 @@ struct PerspectiveCase
     const char* name;
     float fov, aspect, n, f;
 };
-
-// The expected matrix: all zero except the listed elements.
-struct Element
-{
-    int index;
-    double value;
-};
-
-void ExpectMatrix(const Matrix44f& m, std::initializer_list<Element> nonZero, double relative, const std::string& what)
-{
-    double expected[16] = {};
-    for (const Element& e : nonZero)
-        expected[e.index] = e.value;
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(expected[i], m[i], std::fabs(expected[i]) * relative) << what << ", element " << i;
-}
 } // namespace
 
 TEST(MathEpsilon, IsOneHundredTimesTheSmallestNormalFloatAndCountsStrictlyBelowAsZero)
@@ -71,6 +57,15 @@ TEST(MathEpsilon, IsOneHundredTimesTheSmallestNormalFloatAndCountsStrictlyBelowA
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.zero, Ulvo::IsNearZero(c.value)) << c.value;
+}
+
+TEST(Frustum, TheHalfAngleTangentIsTheTangentOfHalfTheDegrees)
+{
+    for (float degrees : {0.0f, 1.0f, 45.0f, 60.0f, 90.0f, 120.0f, -30.0f})
+        EXPECT_NEAR(std::tan(degrees * M_PI / 360.0), Ulvo::TangentOfHalfAngle(degrees), 1e-7 * (1.0 + degrees / 45.0))
+            << degrees;
+    EXPECT_EQ(1.0f, Ulvo::TangentOfHalfAngle(90.0f));
+    EXPECT_TRUE(std::isnan(Ulvo::TangentOfHalfAngle(kInfinity)));
 }
 
 TEST(Frustum, PerspectiveMatchesTheClosedForm)

@@ -150,3 +150,18 @@ TEST(MatrixT, ColumnMajorProducts)
     EXPECT_EQ(0.0f, y[0]);
     EXPECT_EQ(1.0f, y[1]);
 }
+
+TEST(MatrixT, IsFiniteAnswersWhetherNoElementIsInfiniteOrNaN)
+{
+    EXPECT_TRUE(Ulvo::IsFinite(Matrix44f::Identity()));
+    EXPECT_TRUE(Ulvo::IsFinite(Ulvo::Matrix33f()));
+    EXPECT_TRUE(Ulvo::IsFinite(FromElements({std::numeric_limits<float>::max(), -0.0f, 1e-45f})));
+    for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                      std::numeric_limits<float>::quiet_NaN()})
+        for (int i : {0, 7, 15})
+        {
+            Matrix44f m = Matrix44f::Identity();
+            m[i] = bad;
+            EXPECT_FALSE(Ulvo::IsFinite(m)) << bad << " at " << i;
+        }
+}

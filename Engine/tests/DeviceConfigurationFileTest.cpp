@@ -5,11 +5,15 @@
 #include "Engine/tests/StubRenderDeviceFixture.h"
 #include "Engine/tests/stubdevice/StubRenderDeviceNames.h"
 #include "Platform/Utf8.h"
+#include "support/ErrorText.h"
+#include "support/FinishesWithin.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <fstream>
+
+#include <sys/stat.h>
 
 using namespace Ulvo::GFX;
 using UlvoTest::fs::path;
@@ -339,17 +343,30 @@ TEST_F(DeviceConfigurationFileTest, UnreadableFileChangesNothing)
 
     UlvoTest::WriteTextFile(m_Tree.Path() / "Truncated.xml", "<root><Configuration><RenderDevice>");
     UlvoTest::WriteTextFile(m_Tree.Path() / "Empty.xml", "");
-    for (const char* name : {"Missing.xml", "Truncated.xml", "Empty.xml"})
+    // A file that ends inside a UTF-8 sequence, which TinyXML would read past.
+    UlvoTest::WriteTextFile(m_Tree.Path() / "Cut.xml", "<?xml version=\"1.0\"?><a>\xF0");
+    ASSERT_EQ(::mkfifo((m_Tree.Path() / "Pipe.xml").c_str(), 0600), 0);
+    const struct
     {
-        try
-        {
-            m_Configuration.LoadFromFile(Ulvo::Platform::WideFromPath(m_Tree.Path() / name));
-            ADD_FAILURE() << name;
-        }
-        catch (const Ulvo::ExceptionXML& error)
-        {
-            EXPECT_EQ(std::string(error.what()).rfind("Error loading xml file.", 0), 0u) << error.what();
-        }
+        const char* name;
+        int line;
+        const char* description;
+    } cases[] = {
+        {"Missing.xml", 0, "Failed to open file"},
+        {"Pipe.xml", 0, "Failed to open file"},
+        {"Truncated.xml", 0, "Error reading Element value."},
+        {"Empty.xml", 0, "Error document empty."},
+        {"Cut.xml", 0, "Error reading Element value."},
+    };
+    for (const auto& c : cases)
+    {
+        const path file = m_Tree.Path() / c.name;
+        const auto error = UlvoTest::FinishesWithin(std::chrono::seconds(10), [&] {
+            return UlvoTest::ErrorText<Ulvo::ExceptionXML>([&] { m_Configuration.LoadFromFile(Ulvo::Platform::WideFromPath(file)); });
+        });
+        ASSERT_TRUE(error) << c.name << " is still being read";
+        EXPECT_EQ(*error, "Error loading xml file. Error in document " + file.string() + " In line " +
+                              std::to_string(c.line) + ". Description: \n" + c.description);
         ExpectUnchanged(before, events);
     }
 }

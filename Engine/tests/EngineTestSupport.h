@@ -4,10 +4,8 @@
 #include "DiveDedav/File.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
+#include "support/TempDirectory.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,32 +13,6 @@
 namespace UlvoTest
 {
 namespace fs = std::filesystem;
-
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDirectory
-{
-public:
-    TempDirectory()
-    {
-        static std::atomic<int> counter{0};
-        m_Path = fs::temp_directory_path() /
-                 ("ulvo-engine-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(m_Path);
-    }
-    ~TempDirectory()
-    {
-        std::error_code error;
-        fs::remove_all(m_Path, error);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-
-    const fs::path& Path() const { return m_Path; }
-    std::wstring Wide() const { return Ulvo::Platform::WideFromPath(m_Path); }
-
-private:
-    fs::path m_Path;
-};
 
 // Copies a built library to the destination file, making its directory.
 inline void LayPlugin(const std::string& builtFile, const fs::path& destination)

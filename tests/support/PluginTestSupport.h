@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -286,11 +287,13 @@ protected:
     }
 
     // Saves the blueprint into the document, then replaces it by a new blueprint loaded from it;
-    // loading must report nothing.
-    void SaveAndLoad(TiXmlDocument& document)
+    // loading must report nothing. A test that edits the file in between passes the edit.
+    void SaveAndLoad(TiXmlDocument& document, const std::function<void(TiXmlDocument&)>& editFile = {})
     {
         Serialization::SaveInfo saveInfo;
         m_pBlueprint->Save(saveInfo, &document);
+        if (editFile)
+            editFile(document);
         m_pBlueprint.reset();
         Load(document);
         EXPECT_TRUE(m_Logger.m_Errors.empty()) << m_Logger.m_Errors.front();

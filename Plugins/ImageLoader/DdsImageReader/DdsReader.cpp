@@ -2,6 +2,7 @@
 #include "Plugins/ImageLoader/DdsImageReader/DdsReader.h"
 
 #include "DiveDedav/Exceptions.h"
+#include "Plugins/ImageLoader/DdsImageReader/DxtBlock.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +21,8 @@ constexpr uint32_t kPixelAlpha = 0x1;
 constexpr uint32_t kPixelFourCC = 0x4;
 constexpr uint32_t kPixelRGB = 0x40;
 constexpr uint32_t kCaps2CubeMap = 0x200;
+constexpr uint32_t kCaps2FirstFace = 0x400; // positive X; the six face bits follow it
+constexpr uint32_t kCaps2LastFace = 0x8000;
 constexpr uint32_t kCaps2Volume = 0x200000;
 // Block-compressed levels are flipped for at most this many levels.
 constexpr uint32_t kMaxBlockLevels = 1000;
@@ -84,6 +87,10 @@ unsigned int BytesPerElement(ImageFormat format)
 
 bool IsBlockCompressed(ImageFormat format) { return format >= IMAGEFORMAT_RGTC1_RED && format <= IMAGEFORMAT_DXT5; }
 
+// Width and height of level i; the levels from 32 on are 1x1.
+size_t LevelWidth(const ImageData& image, uint32_t i) { return i < 32 ? std::max<uint32_t>(1, image.Width >> i) : 1; }
+size_t LevelHeight(const ImageData& image, uint32_t i) { return i < 32 ? std::max<uint32_t>(1, image.Height >> i) : 1; }
+
 // One mipmap level as stored: slices of rows, each row of a fixed byte length.
 struct Level
 {
@@ -97,13 +104,12 @@ struct Level
 Level LevelAt(const ImageData& image, uint32_t i)
 {
     const bool blocks = IsBlockCompressed(image.Format);
-    const unsigned int shift = std::min<uint32_t>(i, 31);
-    const size_t width = i < 32 ? std::max<uint32_t>(1, image.Width >> shift) : 1;
-    const size_t height = i < 32 ? std::max<uint32_t>(1, image.Height >> shift) : 1;
+    const size_t width = LevelWidth(image, i);
+    const size_t height = LevelHeight(image, i);
     Level level;
     level.m_RowBytes = (blocks ? (width + 3) / 4 : width) * BytesPerElement(image.Format);
     level.m_Rows = blocks ? (height + 3) / 4 : height;
-    level.m_Slices = i < 32 ? std::max<uint32_t>(1, image.Depth >> shift) : 1;
+    level.m_Slices = i < 32 ? std::max<uint32_t>(1, image.Depth >> i) : 1;
     return level;
 }
 
@@ -115,9 +121,10 @@ uint32_t FlippedLevelCount(const ImageData& image)
     return IsBlockCompressed(image.Format) ? std::min(image.MipLevels, kMaxBlockLevels) : image.MipLevels;
 }
 
-// Refuses a header whose levels need more bytes than the data holds, before anything is
-// allocated. Every factor is below 2^32, so each product is checked by division first.
-void CheckLevels(const ImageData& image, size_t dataSize)
+// Bytes of one face's levels as stored; refuses a header whose levels need more bytes than the
+// data holds, before anything is allocated. Every factor is below 2^32, so each product is
+// checked by division first.
+size_t FaceBytes(const ImageData& image, size_t dataSize)
 {
     const uint32_t count = FlippedLevelCount(image);
     size_t remaining = dataSize;
@@ -132,94 +139,136 @@ void CheckLevels(const ImageData& image, size_t dataSize)
         remaining -= sliceBytes * level.m_Slices;
     }
     // The levels after the 33rd all have the size of a 1x1 level.
-    if (count > 33 && count - 33 > remaining / LevelAt(image, 32).Bytes())
-        throw ExceptionParsing(kShortData);
+    if (count > 33)
+    {
+        const size_t tail = LevelAt(image, 32).Bytes();
+        if (count - 33 > remaining / tail)
+            throw ExceptionParsing(kShortData);
+        remaining -= (count - 33) * tail;
+    }
+    return dataSize - remaining;
 }
 
-void MirrorBlock(ImageFormat format, const uint8_t* source, uint8_t* target)
+// A cube map holds one image with all its levels per face named in caps2, one after the other.
+uint32_t FaceCount(uint32_t caps2)
 {
-    switch (format)
-    {
-    case IMAGEFORMAT_DXT1_RGB:
-    case IMAGEFORMAT_DXT1_RGBA:
-        std::memcpy(target, source, 4);
-        target[4] = source[7];
-        target[5] = source[6];
-        target[6] = source[5];
-        target[7] = source[4];
-        break;
-    case IMAGEFORMAT_DXT3:
-        for (int row = 0; row < 4; ++row)
-        {
-            target[2 * row] = source[2 * (3 - row)];
-            target[2 * row + 1] = source[2 * (3 - row) + 1];
-        }
-        std::memcpy(target + 8, source + 8, 4);
-        for (int row = 0; row < 4; ++row)
-            target[12 + row] = source[15 - row];
-        break;
-    case IMAGEFORMAT_DXT5:
-    {
-        // Four rows of 12-bit alpha indices: rows 0 and 1 in bytes 2-4, rows 2 and 3 in bytes 5-7.
-        const uint32_t first = uint32_t(source[2]) | (uint32_t(source[3]) << 8) | (uint32_t(source[4]) << 16);
-        const uint32_t second = uint32_t(source[5]) | (uint32_t(source[6]) << 8) | (uint32_t(source[7]) << 16);
-        const uint32_t newFirst = (second >> 12) | ((second & 0xFFF) << 12);
-        const uint32_t newSecond = (first >> 12) | ((first & 0xFFF) << 12);
-        target[0] = source[0];
-        target[1] = source[1];
-        target[2] = uint8_t(newFirst);
-        target[3] = uint8_t(newFirst >> 8);
-        target[4] = uint8_t(newFirst >> 16);
-        target[5] = uint8_t(newSecond);
-        target[6] = uint8_t(newSecond >> 8);
-        target[7] = uint8_t(newSecond >> 16);
-        std::memcpy(target + 8, source + 8, 4);
-        for (int row = 0; row < 4; ++row)
-            target[12 + row] = source[15 - row];
-        break;
-    }
-    default:
-        std::memcpy(target, source, BytesPerElement(format));
-        break;
-    }
+    if (!(caps2 & kCaps2CubeMap))
+        return 1;
+    uint32_t faces = 0;
+    for (uint32_t bit = kCaps2FirstFace; bit <= kCaps2LastFace; bit <<= 1)
+        faces += (caps2 & bit) ? 1 : 0;
+    return std::max<uint32_t>(1, faces);
 }
 
-// Reverses the row order of every slice of every level; block rows also get their blocks mirrored.
-// Bytes after the announced levels (further cube faces, padding) are kept as they are.
-void FlipVertically(ImageData& image)
+bool IsDxt(ImageFormat format)
+{
+    return format == IMAGEFORMAT_DXT1_RGB || format == IMAGEFORMAT_DXT1_RGBA || format == IMAGEFORMAT_DXT3 ||
+           format == IMAGEFORMAT_DXT5;
+}
+
+// Whether a level is more than four pixels high and not a multiple of four: its last block row is
+// cut, so flipping whole blocks would shift the level by the rows it lacks.
+bool HasCutBlockRow(const ImageData& image)
+{
+    const uint32_t count = std::min<uint32_t>(FlippedLevelCount(image), 32);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t height = LevelHeight(image, i);
+        if (height > 4 && height % 4 != 0)
+            return true;
+    }
+    return false;
+}
+
+// Reverses the row order of every slice of every level of every face; block rows also get their
+// blocks mirrored (only the rows that exist, in a level less than four pixels high). Bytes after
+// the announced faces are kept as they are.
+void FlipVertically(ImageData& image, uint32_t faces, size_t faceBytes)
 {
     const ImageFormat format = image.Format;
-    const bool mirrorBlocks = format == IMAGEFORMAT_DXT1_RGB || format == IMAGEFORMAT_DXT1_RGBA || format == IMAGEFORMAT_DXT3 || format == IMAGEFORMAT_DXT5;
+    const bool mirrorBlocks = IsDxt(format);
     const unsigned int blockBytes = BytesPerElement(format);
     std::vector<uint8_t> flipped(image.Data.size());
     const uint8_t* source = image.Data.data();
     uint8_t* target = flipped.data();
     const uint32_t levelCount = FlippedLevelCount(image);
-    for (uint32_t i = 0; i < levelCount; ++i)
+    for (uint32_t face = 0; face < faces; ++face)
     {
-        const Level level = LevelAt(image, i);
-        for (size_t slice = 0; slice < level.m_Slices; ++slice)
+        for (uint32_t i = 0; i < levelCount; ++i)
         {
-            for (size_t row = 0; row < level.m_Rows; ++row)
+            const Level level = LevelAt(image, i);
+            const unsigned int pixelRows = unsigned(std::min<size_t>(4, LevelHeight(image, i)));
+            for (size_t slice = 0; slice < level.m_Slices; ++slice)
             {
-                const uint8_t* sourceRow = source + (level.m_Rows - 1 - row) * level.m_RowBytes;
-                uint8_t* targetRow = target + row * level.m_RowBytes;
-                if (mirrorBlocks)
+                for (size_t row = 0; row < level.m_Rows; ++row)
                 {
-                    for (size_t offset = 0; offset < level.m_RowBytes; offset += blockBytes)
-                        MirrorBlock(format, sourceRow + offset, targetRow + offset);
+                    const uint8_t* sourceRow = source + (level.m_Rows - 1 - row) * level.m_RowBytes;
+                    uint8_t* targetRow = target + row * level.m_RowBytes;
+                    if (mirrorBlocks)
+                    {
+                        for (size_t offset = 0; offset < level.m_RowBytes; offset += blockBytes)
+                            MirrorDxtBlockRows(format, sourceRow + offset, targetRow + offset, pixelRows);
+                    }
+                    else
+                        std::memcpy(targetRow, sourceRow, level.m_RowBytes);
                 }
-                else
-                    std::memcpy(targetRow, sourceRow, level.m_RowBytes);
+                source += level.m_Rows * level.m_RowBytes;
+                target += level.m_Rows * level.m_RowBytes;
             }
-            source += level.m_Rows * level.m_RowBytes;
-            target += level.m_Rows * level.m_RowBytes;
         }
     }
-    const size_t done = size_t(source - image.Data.data());
+    const size_t done = size_t(faces) * faceBytes;
     if (done < image.Data.size())
-        std::memcpy(target, source, image.Data.size() - done);
+        std::memcpy(flipped.data() + done, image.Data.data() + done, image.Data.size() - done);
     image.Data.swap(flipped);
+}
+
+// Decodes every level of every face to 8-bit RGBA with its rows in reverse order: the exact flip
+// that moving blocks cannot give. Bytes after the announced faces are dropped.
+void DecodeFlipped(ImageData& image, uint32_t faces)
+{
+    const ImageFormat format = image.Format;
+    const unsigned int blockBytes = DxtBlockBytes(format);
+    const uint32_t levelCount = FlippedLevelCount(image);
+    size_t facePixels = 0;
+    for (uint32_t i = 0; i < levelCount; ++i)
+        facePixels += LevelWidth(image, i) * LevelHeight(image, i) * LevelAt(image, i).m_Slices;
+    std::vector<uint8_t> decoded(size_t(faces) * facePixels * 4);
+    std::vector<uint8_t> slicePixels;
+    uint8_t block[64];
+    const uint8_t* source = image.Data.data();
+    uint8_t* target = decoded.data();
+    for (uint32_t face = 0; face < faces; ++face)
+    {
+        for (uint32_t i = 0; i < levelCount; ++i)
+        {
+            const Level level = LevelAt(image, i);
+            const size_t width = LevelWidth(image, i);
+            const size_t height = LevelHeight(image, i);
+            const size_t rowBytes = width * 4;
+            slicePixels.resize(rowBytes * height);
+            for (size_t slice = 0; slice < level.m_Slices; ++slice)
+            {
+                for (size_t y = 0; y < height; y += 4)
+                {
+                    for (size_t x = 0; x < width; x += 4, source += blockBytes)
+                    {
+                        DecodeDxtBlock(format, source, block);
+                        const size_t columns = std::min<size_t>(4, width - x);
+                        for (size_t row = 0; row < 4 && y + row < height; ++row)
+                            std::memcpy(slicePixels.data() + (y + row) * rowBytes + x * 4, block + 16 * row, columns * 4);
+                    }
+                }
+                for (size_t row = 0; row < height; ++row, target += rowBytes)
+                    std::memcpy(target, slicePixels.data() + (height - 1 - row) * rowBytes, rowBytes);
+            }
+        }
+    }
+    image.Data.swap(decoded);
+    image.Format = IMAGEFORMAT_RGBA8;
+    image.ChannelFormat = IMAGECHANNELFORMAT_RGBA;
+    // Levels past the flipped ones are not decoded.
+    image.MipLevels = levelCount;
 }
 } // namespace
 
@@ -273,11 +322,17 @@ std::unique_ptr<ImageData> ReadDdsImage(const char* bytes, unsigned int size, co
     image->Width = width;
     image->Height = height;
 
-    CheckLevels(*image, size - headerEnd);
+    const size_t dataSize = size - headerEnd;
+    const size_t faceBytes = FaceBytes(*image, dataSize);
+    const uint32_t faces = FaceCount(caps2);
+    if (faces > 1 && faceBytes > 0 && faces - 1 > (dataSize - faceBytes) / faceBytes)
+        throw ExceptionParsing(kShortData);
     image->Data.assign(file + headerEnd, file + size);
     // RGTC data is kept as stored.
-    if (image->Format != IMAGEFORMAT_RGTC1_RED && image->Format != IMAGEFORMAT_RGTC2_RG)
-        FlipVertically(*image);
+    if (IsDxt(image->Format) && HasCutBlockRow(*image))
+        DecodeFlipped(*image, faces);
+    else if (image->Format != IMAGEFORMAT_RGTC1_RED && image->Format != IMAGEFORMAT_RGTC2_RG)
+        FlipVertically(*image, faces, faceBytes);
     return image;
 }
 } // namespace GFX

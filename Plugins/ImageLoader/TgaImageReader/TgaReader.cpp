@@ -219,7 +219,9 @@ std::unique_ptr<ImageData> ReadTgaImage(const char* bytes, unsigned int size, co
 
     if (header.m_Width == 0 || header.m_Height == 0)
         Fail("invalid image?");
-    if (header.m_Attribute > 32)
+    // Bits 6 and 7 give the interleaving; bits 0 to 3 count alpha bits and bit 5 is the
+    // top-down origin, which leaves the rows in file order.
+    if (header.m_Attribute & 0xC0)
         Fail("header.m_Attribute <= 32 && \"Otherwise it's some crazy interleaved data\"");
     if (header.m_Attribute & 0x10)
         Fail("!bIsFlipped && \"Currently not handling flipped images. Never came across one...\"");

@@ -1,6 +1,7 @@
 // The Wavefront OBJ reader with its MTL material libraries.
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
 
+#include "DiveDedav/DebugLog.h"
 #include "DiveDedav/File.h"
 #include "DiveDedav/StringConversion.h"
 #include "Platform/Utf8.h"
@@ -9,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -159,20 +161,6 @@ struct Face
     int32_t material = -1;
 };
 
-struct MtlMaterial
-{
-    std::string name;
-    VectorT<float, 3> ambient;
-    VectorT<float, 3> diffuse;
-    VectorT<float, 3> specular;
-    VectorT<float, 3> emissive;
-    float ns = 1.0f;
-    float ni = 0.0f;
-    float d = 1.0f;
-    float bumpMultiplier = 1.0f;
-    std::vector<std::pair<std::wstring, std::string>> textures;
-};
-
 // The name joined to the directory with one "/"; back-slashes of the name become "/".
 // An empty directory (a file in the current directory) leaves the name alone.
 std::wstring JoinToDirectory(const std::wstring& directory, std::string_view name)
@@ -226,13 +214,23 @@ const std::pair<const char*, const char*> kTextureChannels[] = {
     {"map_opacity", "Alpha"},     {"refl", "Reflection"},         {"map_refl", "Reflection"},
 };
 
-// Reads one material library; throws when the file cannot be read.
-std::vector<MtlMaterial> ReadMaterialLibrary(const std::wstring& directory, std::string_view name)
+// Material libraries above this size are skipped: a real one is far smaller, and the whole
+// file is read into memory.
+constexpr uintmax_t kMaxLibraryBytes = uintmax_t(64) << 20;
+
+DebugLog& GetObjReaderDebugLog()
 {
-    const std::vector<char> text = ReadWholeFile(JoinToDirectory(directory, name));
+    static DebugLog s_DebugLog;
+    return s_DebugLog;
+}
+
+} // namespace
+
+std::vector<MtlMaterial> ReadMtlText(const char* bytes, size_t size, const std::wstring& directory)
+{
     std::vector<MtlMaterial> materials;
     MtlMaterial* current = nullptr;
-    ForEachLine(text.data(), text.size(), [&](const char* begin, const char* end) {
+    ForEachLine(bytes, bytes ? size : 0, [&](const char* begin, const char* end) {
         if (*begin == '\r' || *begin == '#')
             return;
         LineReader line(begin, end);
@@ -307,6 +305,24 @@ std::vector<MtlMaterial> ReadMaterialLibrary(const std::wstring& directory, std:
         }
     });
     return materials;
+}
+
+namespace
+{
+// Reads one material library; throws when the file cannot be read. A library above 64 MiB is
+// skipped with a debug message.
+std::vector<MtlMaterial> ReadMaterialLibrary(const std::wstring& directory, std::string_view name)
+{
+    const std::wstring path = JoinToDirectory(directory, name);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(Platform::PathFromWide(path), error);
+    if (!error && size > kMaxLibraryBytes)
+    {
+        GetObjReaderDebugLog() << "Material library " << path << " is larger than 64 MiB and is skipped." << "\n";
+        return {};
+    }
+    const std::vector<char> text = ReadWholeFile(path);
+    return ReadMtlText(text.data(), text.size(), directory);
 }
 
 // The parsed file: vertex arrays, materials and the faces of each group.

@@ -4,6 +4,8 @@
 #include "ColorFilters.h"
 #include "ConstantAndCopyFilters.h"
 #include "ConvertValueFilters.h"
+#include "ProjectionMatrixFilters.h"
+#include "TransformMatrixFilters.h"
 #include "UnaryOperatorFilters.h"
 #include "ValueTraits.h"
 
@@ -130,6 +132,27 @@ void RegisterVectorFilters(FilterRegistry& registry)
     RegisterVectorTypeFilters<Ulvo::Vector3i>(registry);
 }
 
+// The projection, view and transform matrices, under literal names.
+void RegisterMatrixFilters(FilterRegistry& registry)
+{
+    using Ulvo::Matrix33f;
+    using Ulvo::Matrix44f;
+    RegisterAs<FilterMatrixPerspective<Matrix44f>>(registry, "Matrix44f.Perspective");
+    RegisterAs<FilterMatrixPerspective2<Matrix44f>>(registry, "Matrix44f.Perspective2");
+    RegisterAs<FilterMatrixOrtho<Matrix44f>>(registry, "Matrix44f.Ortho");
+    RegisterAs<FilterMatrixLookAt<Matrix44f>>(registry, "Matrix44f.LookAt");
+    RegisterAs<FilterMatrixIdentityT<Matrix44f>>(registry, "Matrix44f.Identity");
+    RegisterAs<FilterMatrixInvert<Matrix44f>>(registry, "Matrix44f.Invert");
+    RegisterAs<FilterMatrixIdentityT<Matrix33f>>(registry, "Matrix33f.Identity");
+    RegisterAs<FilterMatrixTranslation<Ulvo::Vector3f>>(registry, "Matrix44f.Translation");
+    RegisterAs<FilterMatrixScale<Ulvo::Vector3f>>(registry, "Matrix44f.Scale");
+    RegisterAs<FilterMatrixScaleUniform<float>>(registry, "Matrix44f.ScaleUniform");
+    RegisterAs<FilterMatrixRotation<Matrix44f, 0>>(registry, "Matrix44f.RotateX");
+    RegisterAs<FilterMatrixRotation<Matrix44f, 1>>(registry, "Matrix44f.RotateY");
+    RegisterAs<FilterMatrixRotation<Matrix44f, 2>>(registry, "Matrix44f.RotateZ");
+    RegisterAs<FilterNormalMatrix<Matrix44f>>(registry, "Matrix33f.NormalMatrix");
+}
+
 // The init callback. A name registered before (by an earlier call or another plug-in) gets the
 // new record, so calling it again leaves the same records.
 void RegisterMathFilters(Ulvo::Core& core)
@@ -163,6 +186,7 @@ void RegisterMathFilters(Ulvo::Core& core)
     RegisterMultiplyFilter<Ulvo::Matrix33f>(registry, "Matrix33f");
     RegisterMultiplyFilter<Ulvo::Matrix44f>(registry, "Matrix44f");
 
+    RegisterMatrixFilters(registry);
     RegisterVectorFilters(registry);
 
     RegisterConvertFilters(registry);

@@ -92,7 +92,10 @@ TEST_F(MathFilterPackRegistryTest, EveryNameHasItsRowAndMakesItsClassWithItsPort
             EXPECT_EQ("Ulvo::DiveDedav::Port", handles[i]->GetNameOfBaseClass());
         }
 
-        std::shared_ptr<Filter> bare = registry.CreateFilter(row.m_sName, FilterRegistry::CreateFlagSkipPorts);
+        // Made as a blueprint load makes it, before its ports are restored and it is initialised
+        // (the projections read their inputs in Initialize).
+        std::shared_ptr<Filter> bare = registry.CreateFilter(
+            row.m_sName, FilterRegistry::CreateFlagSkipPorts | FilterRegistry::CreateFlagSkipInitialize);
         EXPECT_TRUE(bare->GetPortHandles().empty());
         DefaultScopeExecuter executer;
         EXPECT_EQ("Null pointer exception in PortHandle",

@@ -1,23 +1,24 @@
-// Tests of the DDS reader: header checks, format tables, mipmap counts, the vertical flip, lying headers.
+// Tests of the DDS reader: header checks, format tables, mipmap counts, lying headers, and the
+// vertical flip of every level and face, checked against ImageMagick's decode of files made here.
 #include "DiveDedav/Exceptions.h"
 #include "Plugins/ImageLoader/DdsImageReader/DdsReader.h"
 
-#include "support/ErrorText.h"
+#include "support/ReaderTestSupport.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
-using Ulvo::GFX::ImageData;
-using Ulvo::GFX::ReadDdsImage;
+using namespace Ulvo::GFX;
+using UlvoTest::Bytes;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
 struct DdsHeader
 {
     uint32_t flags = 0x1007;
@@ -33,29 +34,19 @@ struct DdsHeader
     uint32_t dxgi = 0;
 };
 
-void Put32(Bytes& bytes, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
-}
-
 Bytes MakeDds(const DdsHeader& h, const Bytes& data)
 {
     Bytes bytes(h.dx10 ? 148 : 128, 0);
     std::memcpy(bytes.data(), "DDS ", 4);
-    Put32(bytes, 4, 124);
-    Put32(bytes, 8, h.flags);
-    Put32(bytes, 12, h.height);
-    Put32(bytes, 16, h.width);
-    Put32(bytes, 24, h.depth);
-    Put32(bytes, 28, h.mipMapCount);
-    Put32(bytes, 76, 32);
-    Put32(bytes, 80, h.pixelFlags);
+    const std::pair<size_t, uint32_t> fields[] = {{4, 124},         {8, h.flags},       {12, h.height},
+                                                  {16, h.width},    {24, h.depth},      {28, h.mipMapCount},
+                                                  {76, 32},         {80, h.pixelFlags}, {88, h.bitCount},
+                                                  {112, h.caps2}};
+    for (const auto& field : fields)
+        UlvoTest::PutLittleEndian(bytes, field.first, field.second, 4);
     std::memcpy(bytes.data() + 84, h.fourCC, 4);
-    Put32(bytes, 88, h.bitCount);
-    Put32(bytes, 112, h.caps2);
     if (h.dx10)
-        Put32(bytes, 128, h.dxgi);
+        UlvoTest::PutLittleEndian(bytes, 128, h.dxgi, 4);
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }
@@ -73,13 +64,13 @@ DdsHeader Compressed(const char* fourCC, uint32_t width, uint32_t height)
 
 std::unique_ptr<ImageData> Read(const Bytes& bytes)
 {
-    return ReadDdsImage(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()), {});
+    return UlvoTest::ReadWith(&ReadDdsImage, bytes);
 }
 
 // The reader's error text for the bytes.
 std::string ErrorOf(const Bytes& bytes)
 {
-    return UlvoTest::ErrorText<Ulvo::ExceptionParsing>([&] { Read(bytes); });
+    return UlvoTest::ReaderError<Ulvo::ExceptionParsing>(&ReadDdsImage, bytes);
 }
 
 Bytes Sequence(size_t count)
@@ -112,8 +103,8 @@ TEST(DdsReader, FormatTables)
     {
         const char* name;
         DdsHeader header;
-        int format;
-        int channelFormat;
+        ImageFormat format;
+        ImageChannelFormat channelFormat;
     };
     auto dx10 = [](uint32_t dxgi) {
         DdsHeader h = Compressed("DX10", 4, 4);
@@ -131,32 +122,32 @@ TEST(DdsReader, FormatTables)
     DdsHeader noFlags = rgb(32);
     noFlags.pixelFlags = 0;
     const Case cases[] = {
-        {"DXT1", Compressed("DXT1", 4, 4), 36, 8},
-        {"DXT1 with alpha", dxt1Alpha, 37, 8},
-        {"DXT2", Compressed("DXT2", 4, 4), 38, 8},
-        {"DXT3", Compressed("DXT3", 4, 4), 38, 8},
-        {"DXT4", Compressed("DXT4", 4, 4), 0, 8},
-        {"DXT5", Compressed("DXT5", 4, 4), 39, 8},
-        {"BC1", dx10(71), 37, 8},
-        {"BC2", dx10(74), 0, 8},
-        {"BC3", dx10(77), 39, 8},
-        {"BC4", dx10(80), 33, 8},
-        {"BC5", dx10(83), 34, 8},
-        {"BC7", dx10(98), 35, 8},
-        {"DXGI 200", dx10(200), 0, 8},
-        {"RGB 8", rgb(8), 29, 8},
-        {"RGB 16", rgb(16), 30, 8},
-        {"RGB 24", rgb(24), 31, 8},
-        {"RGB 32", rgb(32), 32, 9},
-        {"RGB 12", rgb(12), 0, 8},
-        {"no format flags", noFlags, 0, 8},
+        {"DXT1", Compressed("DXT1", 4, 4), IMAGEFORMAT_DXT1_RGB, IMAGECHANNELFORMAT_BGR},
+        {"DXT1 with alpha", dxt1Alpha, IMAGEFORMAT_DXT1_RGBA, IMAGECHANNELFORMAT_BGR},
+        {"DXT2", Compressed("DXT2", 4, 4), IMAGEFORMAT_DXT3, IMAGECHANNELFORMAT_BGR},
+        {"DXT3", Compressed("DXT3", 4, 4), IMAGEFORMAT_DXT3, IMAGECHANNELFORMAT_BGR},
+        {"DXT4", Compressed("DXT4", 4, 4), IMAGEFORMAT_NONE, IMAGECHANNELFORMAT_BGR},
+        {"DXT5", Compressed("DXT5", 4, 4), IMAGEFORMAT_DXT5, IMAGECHANNELFORMAT_BGR},
+        {"BC1", dx10(71), IMAGEFORMAT_DXT1_RGBA, IMAGECHANNELFORMAT_BGR},
+        {"BC2", dx10(74), IMAGEFORMAT_NONE, IMAGECHANNELFORMAT_BGR},
+        {"BC3", dx10(77), IMAGEFORMAT_DXT5, IMAGECHANNELFORMAT_BGR},
+        {"BC4", dx10(80), IMAGEFORMAT_RGTC1_RED, IMAGECHANNELFORMAT_BGR},
+        {"BC5", dx10(83), IMAGEFORMAT_RGTC2_RG, IMAGECHANNELFORMAT_BGR},
+        {"BC7", dx10(98), IMAGEFORMAT_BPTC_RGBA, IMAGECHANNELFORMAT_BGR},
+        {"DXGI 200", dx10(200), IMAGEFORMAT_NONE, IMAGECHANNELFORMAT_BGR},
+        {"RGB 8", rgb(8), IMAGEFORMAT_R8, IMAGECHANNELFORMAT_BGR},
+        {"RGB 16", rgb(16), IMAGEFORMAT_RG8, IMAGECHANNELFORMAT_BGR},
+        {"RGB 24", rgb(24), IMAGEFORMAT_RGB8, IMAGECHANNELFORMAT_BGR},
+        {"RGB 32", rgb(32), IMAGEFORMAT_RGBA8, IMAGECHANNELFORMAT_BGRA},
+        {"RGB 12", rgb(12), IMAGEFORMAT_NONE, IMAGECHANNELFORMAT_BGR},
+        {"no format flags", noFlags, IMAGEFORMAT_NONE, IMAGECHANNELFORMAT_BGR},
     };
     for (const Case& c : cases)
     {
         const auto image = Read(MakeDds(c.header, Bytes(4 * 4 * 4, 0)));
-        EXPECT_EQ(int(image->Format), c.format) << c.name;
-        EXPECT_EQ(int(image->ChannelFormat), c.channelFormat) << c.name;
-        EXPECT_EQ(int(image->Type), 2) << c.name;
+        EXPECT_EQ(image->Format, c.format) << c.name;
+        EXPECT_EQ(image->ChannelFormat, c.channelFormat) << c.name;
+        EXPECT_EQ(image->Type, IMAGETYPE_UNSIGNED_BYTE) << c.name;
         EXPECT_EQ(image->Layers, 1u) << c.name;
         EXPECT_EQ(image->BytesPerPixel, 0u) << c.name;
         EXPECT_EQ(image->Data.size(), 64u) << c.name;
@@ -168,7 +159,7 @@ TEST(DdsReader, HeadersWithoutDataOfAnUnknownFormat)
     DdsHeader h;
     h.bitCount = 12;
     const auto image = Read(MakeDds(h, {}));
-    EXPECT_EQ(int(image->Format), 0);
+    EXPECT_EQ(image->Format, IMAGEFORMAT_NONE);
     EXPECT_TRUE(image->Data.empty());
     // A known format needs its pixels.
     EXPECT_NE(ErrorOf(MakeDds(DdsHeader(), {})), "no exception of the expected type");
@@ -216,7 +207,7 @@ TEST(DdsReader, VolumeSlicesAreFlippedSeparately)
     h.caps2 = 0x200000;
     const auto image = Read(MakeDds(h, Sequence(18)));
     EXPECT_EQ(image->Depth, 3u);
-    EXPECT_EQ(int(image->Format), 31);
+    EXPECT_EQ(image->Format, IMAGEFORMAT_RGB8);
     EXPECT_EQ(image->Data, (Bytes{3, 4, 5, 0, 1, 2, 9, 10, 11, 6, 7, 8, 15, 16, 17, 12, 13, 14}));
 
     // A cube map is read as a single image.
@@ -255,6 +246,28 @@ TEST(DdsReader, BlockFlipGoldens)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(MakeDds(Compressed(c.fourCC, 4, 4), c.block))->Data, c.flipped) << c.name;
+
+    // A level less than four pixels high mirrors only the rows it has; the padding rows stay.
+    struct ShortCase
+    {
+        const char* name;
+        const char* fourCC;
+        uint32_t height;
+        Bytes block;
+        Bytes flipped;
+    };
+    const ShortCase shortCases[] = {
+        {"DXT1 height 1", "DXT1", 1, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"DXT1 height 2", "DXT1", 2, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 5, 4, 6, 7}},
+        {"DXT1 height 3", "DXT1", 3, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 6, 5, 4, 7}},
+        {"DXT3 height 2", "DXT3", 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+         {2, 3, 0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12, 14, 15}},
+        // Alpha rows 0x321, 0x654, 0x987, 0xCBA become 0x987, 0x654, 0x321, 0xCBA.
+        {"DXT5 height 3", "DXT5", 3, {0xA0, 0xA1, 0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 8, 9, 10, 11, 12, 13, 14, 15},
+         {0xA0, 0xA1, 0x87, 0x49, 0x65, 0x21, 0xA3, 0xCB, 8, 9, 10, 11, 14, 13, 12, 15}},
+    };
+    for (const ShortCase& c : shortCases)
+        EXPECT_EQ(Read(MakeDds(Compressed(c.fourCC, 4, c.height), c.block))->Data, c.flipped) << c.name;
 
     // Block rows are reversed, each block mirrored: an 8x8 DXT1 image of four blocks.
     const Bytes blocks = Sequence(32);
@@ -299,5 +312,195 @@ TEST(DdsReader, LyingHeadersAreRefused)
     {
         const Bytes file = MakeDds(c.header, Bytes(200 - 128, 0));
         EXPECT_EQ(ErrorOf(file), "Invalid DDS texture file. The data ends before the levels its header announces!") << c.name;
+    }
+}
+
+namespace
+{
+// A DXT texture with a full chain of levels of random blocks, made by the test.
+struct DxtChain
+{
+    const char* fourCC;
+    bool alphaFlag; // DXT1 with the alpha-pixels flag
+    uint32_t width;
+    uint32_t height;
+    std::vector<Bytes> levels; // block bytes of each level, as stored
+
+    uint32_t LevelWidth(size_t i) const { return std::max<uint32_t>(1, width >> i); }
+    uint32_t LevelHeight(size_t i) const { return std::max<uint32_t>(1, height >> i); }
+    unsigned int BlockBytes() const { return std::string(fourCC) == "DXT1" ? 8 : 16; }
+
+    DdsHeader Header(uint32_t w, uint32_t h, size_t levelCount) const
+    {
+        DdsHeader header = Compressed(fourCC, w, h);
+        if (alphaFlag)
+            header.pixelFlags |= 0x1;
+        if (levelCount > 1)
+        {
+            header.flags |= 0x20000;
+            header.mipMapCount = uint32_t(levelCount);
+        }
+        return header;
+    }
+    Bytes AllLevels() const
+    {
+        Bytes data;
+        for (const Bytes& level : levels)
+            data.insert(data.end(), level.begin(), level.end());
+        return data;
+    }
+    Bytes File() const { return MakeDds(Header(width, height, levels.size()), AllLevels()); }
+    // A file of level i alone, with the given blocks.
+    Bytes LevelFile(size_t i, const Bytes& blocks) const { return MakeDds(Header(LevelWidth(i), LevelHeight(i), 1), blocks); }
+};
+
+DxtChain MakeChain(const char* fourCC, bool alphaFlag, uint32_t width, uint32_t height, std::mt19937& random)
+{
+    DxtChain chain{fourCC, alphaFlag, width, height, {}};
+    for (size_t i = 0; (width >> i) > 0 || (height >> i) > 0; ++i)
+    {
+        const size_t blocks = size_t((chain.LevelWidth(i) + 3) / 4) * ((chain.LevelHeight(i) + 3) / 4);
+        Bytes level(blocks * chain.BlockBytes());
+        for (uint8_t& byte : level)
+            byte = uint8_t(random());
+        chain.levels.push_back(level);
+    }
+    return chain;
+}
+
+// Level files given to ImageMagick in one run, and what it made of them.
+class DdsReaderReference : public ::testing::Test
+{
+protected:
+    // Remembers the blocks as a file of level i of the chain; returns its place in the run.
+    size_t AddLevel(const DxtChain& chain, size_t i, const Bytes& blocks)
+    {
+        m_Files.push_back(m_Directory.Path() / ("level" + std::to_string(m_Files.size()) + ".dds"));
+        UlvoTest::WriteFileBytes(m_Files.back(), chain.LevelFile(i, blocks));
+        m_OpaqueDxt1.push_back(std::string(chain.fourCC) == "DXT1" && !chain.alphaFlag);
+        return m_Files.size() - 1;
+    }
+
+    // ImageMagick's decode of every file added: RGBA rows, top row first.
+    std::vector<Bytes> DecodeAll()
+    {
+        std::vector<Bytes> decoded = UlvoTest::MagickDecode(m_Files);
+        // OpenGL shows the fourth colour of a three-colour DXT1 block without the alpha flag
+        // as opaque black; ImageMagick as transparent black.
+        for (size_t f = 0; f < decoded.size(); ++f)
+            if (m_OpaqueDxt1[f])
+                for (size_t p = 3; p < decoded[f].size(); p += 4)
+                    decoded[f][p] = 255;
+        return decoded;
+    }
+
+    UlvoTest::TempDirectory m_Directory;
+    std::vector<std::filesystem::path> m_Files;
+    std::vector<bool> m_OpaqueDxt1;
+};
+} // namespace
+
+// Every level of the chain read from one file equals ImageMagick's decode of that level, flipped
+// vertically, within 1 of 255: no shifted rows, no padding rows. A chain with a level whose height
+// is 4k + r (k, r > 0) comes out decoded to RGBA; the others keep their blocks.
+TEST_F(DdsReaderReference, EveryLevelIsTheReferenceFlipped)
+{
+    struct Case
+    {
+        const char* fourCC;
+        bool alphaFlag;
+        uint32_t width;
+        uint32_t height;
+        ImageFormat format;
+    };
+    const Case cases[] = {
+        {"DXT1", false, 64, 48, IMAGEFORMAT_RGBA8}, {"DXT5", false, 64, 48, IMAGEFORMAT_RGBA8},
+        {"DXT1", false, 64, 32, IMAGEFORMAT_DXT1_RGB}, {"DXT5", false, 64, 32, IMAGEFORMAT_DXT5},
+        {"DXT1", false, 37, 23, IMAGEFORMAT_RGBA8}, {"DXT5", false, 37, 23, IMAGEFORMAT_RGBA8},
+        {"DXT1", true, 37, 23, IMAGEFORMAT_RGBA8},  {"DXT1", true, 64, 32, IMAGEFORMAT_DXT1_RGBA},
+        {"DXT3", false, 8, 3, IMAGEFORMAT_DXT3},    {"DXT5", false, 16, 12, IMAGEFORMAT_RGBA8},
+    };
+    // Per level: the reference's place in the run, our level (pixels, or blocks with their place).
+    struct LevelCheck
+    {
+        std::string name;
+        size_t rowBytes;
+        size_t reference;
+        Bytes oursDecoded;
+        size_t oursInRun;
+    };
+    std::vector<LevelCheck> checks;
+    std::mt19937 random(1717);
+    for (const Case& c : cases)
+    {
+        const std::string name = std::string(c.fourCC) + (c.alphaFlag ? " with alpha " : " ") +
+                                 std::to_string(c.width) + "x" + std::to_string(c.height);
+        const DxtChain chain = MakeChain(c.fourCC, c.alphaFlag, c.width, c.height, random);
+        const auto image = Read(chain.File());
+        ASSERT_EQ(image->Format, c.format) << name;
+        ASSERT_EQ(image->MipLevels, chain.levels.size()) << name;
+        const bool decoded = image->Format == IMAGEFORMAT_RGBA8;
+        if (decoded)
+        {
+            EXPECT_EQ(image->ChannelFormat, IMAGECHANNELFORMAT_RGBA) << name;
+        }
+        size_t offset = 0;
+        for (size_t i = 0; i < chain.levels.size(); ++i)
+        {
+            LevelCheck check{name + " level " + std::to_string(i), size_t(chain.LevelWidth(i)) * 4,
+                             AddLevel(chain, i, chain.levels[i]), {}, 0};
+            const size_t levelBytes = decoded ? check.rowBytes * chain.LevelHeight(i) : chain.levels[i].size();
+            ASSERT_LE(offset + levelBytes, image->Data.size()) << check.name;
+            const Bytes ours(image->Data.begin() + long(offset), image->Data.begin() + long(offset + levelBytes));
+            if (decoded)
+                check.oursDecoded = ours;
+            else
+                check.oursInRun = AddLevel(chain, i, ours);
+            checks.push_back(check);
+            offset += levelBytes;
+        }
+        EXPECT_EQ(offset, image->Data.size()) << name;
+    }
+
+    const std::vector<Bytes> magick = DecodeAll();
+    for (const LevelCheck& check : checks)
+    {
+        const Bytes reference = UlvoTest::ReverseRows(magick[check.reference], check.rowBytes);
+        const Bytes& ours = check.oursDecoded.empty() ? magick[check.oursInRun] : check.oursDecoded;
+        EXPECT_LE(UlvoTest::LargestDifference(ours, reference), 1) << check.name;
+    }
+}
+
+// A cube map flips every face as the same image alone, in the blocks or decoded.
+TEST(DdsReader, CubeMapFlipsEveryFaceAlike)
+{
+    for (uint32_t height : {8u, 6u})
+    {
+        std::mt19937 random(height);
+        std::vector<DxtChain> faces;
+        Bytes data;
+        for (int face = 0; face < 6; ++face)
+        {
+            faces.push_back(MakeChain("DXT5", false, 8, height, random));
+            const Bytes levels = faces.back().AllLevels();
+            data.insert(data.end(), levels.begin(), levels.end());
+        }
+        DdsHeader header = faces[0].Header(8, height, faces[0].levels.size());
+        header.caps2 = 0x200 | 0xFC00;
+        const auto cube = Read(MakeDds(header, data));
+
+        Bytes expected;
+        for (const DxtChain& face : faces)
+        {
+            const auto alone = Read(face.File());
+            EXPECT_EQ(alone->Format, cube->Format);
+            expected.insert(expected.end(), alone->Data.begin(), alone->Data.end());
+        }
+        EXPECT_EQ(cube->Data, expected) << "height " << height;
+
+        // The faces the header names must all be there.
+        Bytes fiveFaces(data.begin(), data.end() - long(faces[5].AllLevels().size()));
+        EXPECT_EQ(ErrorOf(MakeDds(header, fiveFaces)),
+                  "Invalid DDS texture file. The data ends before the levels its header announces!");
     }
 }

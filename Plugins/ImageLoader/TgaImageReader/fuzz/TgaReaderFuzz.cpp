@@ -1,14 +1,14 @@
 // Fuzz target of the TGA reader: any input gives an image or the reader's error.
 #include "Plugins/ImageLoader/TgaImageReader/TgaReader.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > UINT_MAX)
+    // Larger inputs find nothing new and slow every run down.
+    if (size > 64 * 1024)
         return 0;
     try
     {

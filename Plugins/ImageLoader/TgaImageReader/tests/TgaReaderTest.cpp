@@ -1,23 +1,28 @@
-// Tests of the TGA reader: failure texts, pixel formats, palettes, run-length data, truncations.
+// Tests of the TGA reader: failure texts, pixel formats, palettes, run-length data, truncations,
+// and files written by ImageMagick read as ImageMagick and stb_image read them.
 #include "Plugins/ImageLoader/TgaImageReader/TgaReader.h"
 
-#include "support/ErrorText.h"
+#include "support/ReaderTestSupport.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_TGA
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-using Ulvo::GFX::ImageData;
-using Ulvo::GFX::ReadTgaImage;
+using namespace Ulvo::GFX;
+using UlvoTest::Bytes;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
 struct TgaHeader
 {
     uint8_t idLength = 0;
@@ -33,26 +38,33 @@ struct TgaHeader
 
 Bytes MakeTga(const TgaHeader& h, const Bytes& afterHeader)
 {
-    const uint8_t header[18] = {h.idLength, h.colorMapType, h.imageType, 0, 0, uint8_t(h.paletteLength),
-                                uint8_t(h.paletteLength >> 8), h.paletteBits, 0, 0, 0, 0, uint8_t(h.width),
-                                uint8_t(h.width >> 8), uint8_t(h.height), uint8_t(h.height >> 8), h.depth, h.descriptor};
-    Bytes bytes(sizeof(header) + afterHeader.size());
-    std::copy(header, header + sizeof(header), bytes.begin());
-    std::copy(afterHeader.begin(), afterHeader.end(), bytes.begin() + sizeof(header));
+    Bytes bytes(18, 0);
+    bytes[0] = h.idLength;
+    bytes[1] = h.colorMapType;
+    bytes[2] = h.imageType;
+    UlvoTest::PutLittleEndian(bytes, 5, h.paletteLength, 2);
+    bytes[7] = h.paletteBits;
+    UlvoTest::PutLittleEndian(bytes, 12, h.width, 2);
+    UlvoTest::PutLittleEndian(bytes, 14, h.height, 2);
+    bytes[16] = h.depth;
+    bytes[17] = h.descriptor;
+    bytes.insert(bytes.end(), afterHeader.begin(), afterHeader.end());
     return bytes;
 }
 
 std::unique_ptr<ImageData> Read(const Bytes& bytes)
 {
-    return ReadTgaImage(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()), {});
+    return UlvoTest::ReadWith(&ReadTgaImage, bytes);
 }
 
 // The reader's error text for the bytes.
 std::string ErrorOf(const Bytes& bytes)
 {
-    return UlvoTest::ErrorText<std::runtime_error>([&] { Read(bytes); });
+    return UlvoTest::ReaderError<std::runtime_error>(&ReadTgaImage, bytes);
 }
 
+const char* const kTruncated = "Failed to load tga image. The file ends before the data its header announces!";
+const char* const kInterleaved = "header.m_Attribute <= 32 && \"Otherwise it's some crazy interleaved data\"";
 const Bytes kFourPixels32 = Bytes(16, 7);
 } // namespace
 
@@ -80,8 +92,9 @@ TEST(TgaReader, HeaderFailuresGiveTheirTexts)
         {"type 32", with([](TgaHeader& h) { h.imageType = 32; }), "Missing tga implementation for encoded color mapped images."},
         {"type 33", with([](TgaHeader& h) { h.imageType = 33; }), "Missing tga implementation for encoding using multi quadtree."},
         {"type 12", with([](TgaHeader& h) { h.imageType = 12; }), "Invalid tga format!"},
-        {"attribute 0x28", with([](TgaHeader& h) { h.descriptor = 0x28; }),
-         "header.m_Attribute <= 32 && \"Otherwise it's some crazy interleaved data\""},
+        {"interleave bit 6", with([](TgaHeader& h) { h.descriptor = 0x40; }), kInterleaved},
+        {"interleave bit 7", with([](TgaHeader& h) { h.descriptor = 0x80; }), kInterleaved},
+        {"interleave bits with top-down and alpha", with([](TgaHeader& h) { h.descriptor = 0xE8; }), kInterleaved},
         {"right to left", with([](TgaHeader& h) { h.descriptor = 0x10; }),
          "!bIsFlipped && \"Currently not handling flipped images. Never came across one...\""},
         {"depth 16", with([](TgaHeader& h) { h.depth = 16; }), "Failed to load tga image. Unknown format!"},
@@ -98,16 +111,18 @@ TEST(TgaReader, HeaderFailuresGiveTheirTexts)
         EXPECT_EQ(ErrorOf(MakeTga(c.header, Bytes(64, 0))), c.message) << c.name;
 }
 
+// Alpha bits and the top-down origin (bits 0 to 5 but the right-to-left bit 4) are accepted, and
+// the rows stay in file order.
 TEST(TgaReader, DescriptorsThatAreAccepted)
 {
-    for (uint8_t descriptor : {uint8_t(0), uint8_t(8), uint8_t(0x20)})
+    for (uint8_t descriptor : {uint8_t(0), uint8_t(8), uint8_t(0x0F), uint8_t(0x20), uint8_t(0x28), uint8_t(0x2F)})
     {
         TgaHeader h;
-        h.width = 2;
+        h.width = 1;
         h.height = 2;
         h.descriptor = descriptor;
-        const auto image = Read(MakeTga(h, kFourPixels32));
-        EXPECT_EQ(image->Width, 2u) << int(descriptor);
+        const auto image = Read(MakeTga(h, {1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(image->Data, (Bytes{3, 2, 1, 4, 7, 6, 5, 8})) << int(descriptor);
     }
 }
 
@@ -120,14 +135,14 @@ TEST(TgaReader, TrueColourPixelsAndChannelFormats)
         uint8_t depth;
         Bytes data;
         Bytes pixel;
-        int format;
-        int channelFormat;
+        ImageFormat format;
+        ImageChannelFormat channelFormat;
     };
     const Case cases[] = {
-        {"32 bit", 2, 32, {10, 20, 30, 40}, {30, 20, 10, 40}, 32, 7},
-        {"24 bit keeps BGR", 2, 24, {10, 20, 30}, {10, 20, 30}, 31, 8},
-        {"rle 24 bit", 10, 24, {0x80, 10, 20, 30}, {30, 20, 10}, 31, 6},
-        {"rle 32 bit", 10, 32, {0x00, 10, 20, 30, 40}, {30, 20, 10, 40}, 32, 7},
+        {"32 bit", 2, 32, {10, 20, 30, 40}, {30, 20, 10, 40}, IMAGEFORMAT_RGBA8, IMAGECHANNELFORMAT_RGBA},
+        {"24 bit keeps BGR", 2, 24, {10, 20, 30}, {10, 20, 30}, IMAGEFORMAT_RGB8, IMAGECHANNELFORMAT_BGR},
+        {"rle 24 bit", 10, 24, {0x80, 10, 20, 30}, {30, 20, 10}, IMAGEFORMAT_RGB8, IMAGECHANNELFORMAT_RGB},
+        {"rle 32 bit", 10, 32, {0x00, 10, 20, 30, 40}, {30, 20, 10, 40}, IMAGEFORMAT_RGBA8, IMAGECHANNELFORMAT_RGBA},
     };
     for (const Case& c : cases)
     {
@@ -136,10 +151,10 @@ TEST(TgaReader, TrueColourPixelsAndChannelFormats)
         h.depth = c.depth;
         const auto image = Read(MakeTga(h, c.data));
         EXPECT_EQ(image->Data, c.pixel) << c.name;
-        EXPECT_EQ(int(image->Format), c.format) << c.name;
-        EXPECT_EQ(int(image->ChannelFormat), c.channelFormat) << c.name;
+        EXPECT_EQ(image->Format, c.format) << c.name;
+        EXPECT_EQ(image->ChannelFormat, c.channelFormat) << c.name;
         EXPECT_EQ(image->BytesPerPixel, c.depth / 8u) << c.name;
-        EXPECT_EQ(int(image->Type), 2) << c.name;
+        EXPECT_EQ(image->Type, IMAGETYPE_UNSIGNED_BYTE) << c.name;
         EXPECT_EQ(image->Depth, 1u);
         EXPECT_EQ(image->Layers, 1u);
         EXPECT_EQ(image->MipLevels, 1u);
@@ -180,13 +195,15 @@ TEST(TgaReader, RunLengthFailures)
         const char* name;
         uint16_t width;
         Bytes data;
+        const char* message;
     };
+    const char* const pastLastPixel = "Failed to load tga image. A run-length packet passes the last pixel!";
     const Case cases[] = {
-        {"run past the last pixel", 2, {0x82, 1, 2, 3}},
-        {"raw packet past the last pixel", 2, {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"data ends inside a raw packet", 3, {0x02, 1, 2, 3, 4, 5, 6, 7}},
-        {"data ends before all pixels", 3, {0x81, 1, 2, 3}},
-        {"huge image from a few bytes", 65535, {0xFF, 1, 2, 3}},
+        {"run past the last pixel", 2, {0x82, 1, 2, 3}, pastLastPixel},
+        {"raw packet past the last pixel", 2, {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}, pastLastPixel},
+        {"data ends inside a raw packet", 3, {0x02, 1, 2, 3, 4, 5, 6, 7}, kTruncated},
+        {"data ends before all pixels", 3, {0x81, 1, 2, 3}, kTruncated},
+        {"huge image from a few bytes", 65535, {0xFF, 1, 2, 3}, kTruncated},
     };
     for (const Case& c : cases)
     {
@@ -195,7 +212,7 @@ TEST(TgaReader, RunLengthFailures)
         h.depth = 24;
         h.width = c.width;
         h.height = c.width == 65535 ? 65535 : 1;
-        EXPECT_NE(ErrorOf(MakeTga(h, c.data)), "no exception of the expected type") << c.name;
+        EXPECT_EQ(ErrorOf(MakeTga(h, c.data)), c.message) << c.name;
     }
 }
 
@@ -215,25 +232,25 @@ TEST(TgaReader, ColourMappedImages)
     body.insert(body.end(), {0, 255});
     const auto image = Read(MakeTga(h, body));
     EXPECT_EQ(image->Data, (Bytes{3, 2, 1, 6, 5, 4}));
-    EXPECT_EQ(int(image->Format), 31);
-    EXPECT_EQ(int(image->ChannelFormat), 6);
+    EXPECT_EQ(image->Format, IMAGEFORMAT_RGB8);
+    EXPECT_EQ(image->ChannelFormat, IMAGECHANNELFORMAT_RGB);
     EXPECT_EQ(image->BytesPerPixel, 3u);
 
     h.paletteLength = 2;
     h.paletteBits = 32;
     const auto rgba = Read(MakeTga(h, {1, 2, 3, 4, 5, 6, 7, 8, 1, 0}));
     EXPECT_EQ(rgba->Data, (Bytes{7, 6, 5, 8, 3, 2, 1, 4}));
-    EXPECT_EQ(int(rgba->Format), 32);
-    EXPECT_EQ(int(rgba->ChannelFormat), 7);
+    EXPECT_EQ(rgba->Format, IMAGEFORMAT_RGBA8);
+    EXPECT_EQ(rgba->ChannelFormat, IMAGECHANNELFORMAT_RGBA);
 
     h.paletteBits = 8;
     const auto grey = Read(MakeTga(h, {9, 8, 1, 1}));
     EXPECT_EQ(grey->Data, (Bytes{8, 8}));
-    EXPECT_EQ(int(grey->Format), 29);
-    EXPECT_EQ(int(grey->ChannelFormat), 1);
+    EXPECT_EQ(grey->Format, IMAGEFORMAT_R8);
+    EXPECT_EQ(grey->ChannelFormat, IMAGECHANNELFORMAT_R);
 
     // An index past the palette is refused, not read beyond it.
-    EXPECT_NE(ErrorOf(MakeTga(h, {9, 8, 2, 0})), "no exception of the expected type");
+    EXPECT_EQ(ErrorOf(MakeTga(h, {9, 8, 2, 0})), "Failed to load tga image. A colour index lies outside the palette!");
 }
 
 TEST(TgaReader, GreyscaleKeepsTrailingBytes)
@@ -244,11 +261,11 @@ TEST(TgaReader, GreyscaleKeepsTrailingBytes)
     h.width = 2;
     const auto image = Read(MakeTga(h, {5, 6, 7}));
     EXPECT_EQ(image->Data, (Bytes{5, 6, 7}));
-    EXPECT_EQ(int(image->Format), 29);
+    EXPECT_EQ(image->Format, IMAGEFORMAT_R8);
     EXPECT_EQ(image->BytesPerPixel, 1u);
 }
 
-// Every prefix of a valid file of each kind is refused with an error.
+// Every prefix of a valid file of each kind is refused with the truncation error.
 TEST(TgaReader, EveryTruncationGivesAnError)
 {
     auto header = [](uint8_t type, uint8_t depth, uint8_t mapType, uint16_t mapLength, uint8_t mapBits) {
@@ -277,7 +294,106 @@ TEST(TgaReader, EveryTruncationGivesAnError)
         for (size_t length = 0; length < file.size(); ++length)
         {
             Bytes prefix(file.begin(), file.begin() + long(length));
-            EXPECT_THROW(Read(prefix), std::runtime_error) << "type " << int(file[2]) << " cut at " << length;
+            EXPECT_EQ(ErrorOf(prefix), kTruncated) << "type " << int(file[2]) << " cut at " << length;
         }
+    }
+}
+
+namespace
+{
+// The image as 8-bit RGBA rows, top row first: the form both references decode to.
+Bytes TopDownRgba(const ImageData& image, bool topDown)
+{
+    const size_t pixels = size_t(image.Width) * image.Height;
+    Bytes rgba(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        const uint8_t* p = image.Data.data() + i * image.BytesPerPixel;
+        uint8_t* q = rgba.data() + 4 * i;
+        switch (image.ChannelFormat)
+        {
+        case IMAGECHANNELFORMAT_R: q[0] = q[1] = q[2] = p[0], q[3] = 255; break;
+        case IMAGECHANNELFORMAT_RGB: q[0] = p[0], q[1] = p[1], q[2] = p[2], q[3] = 255; break;
+        case IMAGECHANNELFORMAT_BGR: q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 255; break;
+        case IMAGECHANNELFORMAT_RGBA: std::copy(p, p + 4, q); break;
+        default: ADD_FAILURE() << "channel format " << image.ChannelFormat; return {};
+        }
+    }
+    return topDown ? rgba : UlvoTest::ReverseRows(rgba, size_t(image.Width) * 4);
+}
+
+// stb_image's decode of the file as 8-bit RGBA rows, top row first.
+Bytes StbDecode(const Bytes& file)
+{
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(file.data(), int(file.size()), &width, &height, &channels, 4);
+    if (!pixels)
+        return {};
+    const Bytes rgba(pixels, pixels + size_t(width) * size_t(height) * 4);
+    stbi_image_free(pixels);
+    return rgba;
+}
+} // namespace
+
+// Files ImageMagick writes, in every kind the reader reads (the top-down ones with descriptor 0x20
+// or 0x28), read exactly as ImageMagick and stb_image read them.
+TEST(TgaReaderReference, ImageMagickFilesReadAsImageMagickAndStbImageReadThem)
+{
+    struct Case
+    {
+        const char* name;
+        const char* options;
+        uint8_t type;
+        uint8_t descriptor;
+    };
+    const Case cases[] = {
+        {"32 bit", "", 2, 0x08},
+        {"32 bit top-down", "-orient TopLeft", 2, 0x28},
+        {"24 bit", "-alpha off", 2, 0x00},
+        {"24 bit top-down", "-alpha off -orient TopLeft", 2, 0x20},
+        {"run-length 32 bit", "-compress RLE", 10, 0x08},
+        {"run-length 32 bit top-down", "-compress RLE -orient TopLeft", 10, 0x28},
+        {"run-length 24 bit", "-alpha off -compress RLE", 10, 0x00},
+        {"palette", "+dither -colors 256 -type Palette", 1, 0x00},
+        {"palette top-down", "+dither -colors 256 -type Palette -orient TopLeft", 1, 0x20},
+        {"grey", "-type Grayscale", 3, 0x00},
+        {"grey top-down", "-type Grayscale -orient TopLeft", 3, 0x20},
+    };
+    // 37 x 23 pixels of 200 random colours (so that a palette holds them without quantising): the
+    // upper rows a random colour each, the lower ones runs of a few of them.
+    const uint32_t width = 37, height = 23;
+    std::mt19937 random(23);
+    Bytes colours(200 * 4);
+    for (uint8_t& byte : colours)
+        byte = uint8_t(random());
+    Bytes pixels;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const size_t colour = y < height / 2 ? random() % 200 : (x / 5 + y / 3) % 7;
+            pixels.insert(pixels.end(), colours.begin() + long(4 * colour), colours.begin() + long(4 * colour + 4));
+        }
+
+    UlvoTest::TempDirectory directory;
+    std::vector<std::filesystem::path> files;
+    std::vector<std::pair<std::string, std::filesystem::path>> outputs;
+    for (const Case& c : cases)
+    {
+        files.push_back(directory.Path() / ("image" + std::to_string(files.size()) + ".tga"));
+        outputs.emplace_back(c.options, files.back());
+    }
+    UlvoTest::MagickEncode(pixels, width, height, outputs);
+    const std::vector<Bytes> magick = UlvoTest::MagickDecode(files);
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const Case& c = cases[i];
+        const Bytes file = UlvoTest::ReadFileBytes(files[i]);
+        ASSERT_GE(file.size(), 18u) << c.name;
+        ASSERT_EQ(file[2], c.type) << c.name;
+        ASSERT_EQ(file[17], c.descriptor) << c.name;
+        const auto image = Read(file);
+        const Bytes ours = TopDownRgba(*image, (c.descriptor & 0x20) != 0);
+        EXPECT_EQ(ours, magick[i]) << c.name;
+        EXPECT_EQ(ours, StbDecode(file)) << c.name;
     }
 }

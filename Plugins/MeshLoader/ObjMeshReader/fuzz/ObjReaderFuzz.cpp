@@ -2,7 +2,6 @@
 // or a malformed-index error.
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
@@ -36,7 +35,8 @@ void CheckMesh(const Ulvo::GFX::Mesh& mesh)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > UINT_MAX)
+    // Larger inputs find nothing new and slow every run down.
+    if (size > 64 * 1024)
         return 0;
     try
     {

@@ -2,7 +2,13 @@
 #include "DiveDedav/MeshLoader.h"
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
 
+#include "support/CapturedDebugOutput.h"
+#include "support/FinishesWithin.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -247,4 +253,40 @@ TEST_F(ObjFiles, LibrariesAddTheirMaterialsInOrder)
     EXPECT_EQ(mesh->vMaterials[2]->Diffuse, (V3{{0, 0, 1}}));
     EXPECT_EQ(mesh->vGroups[0].vFaces[0].iMaterial, 0);
     EXPECT_EQ(mesh->vGroups[0].vFaces[1].iMaterial, 1);
+}
+
+// Libraries that are not regular files (a FIFO, a device) or are above 64 MiB add no materials and
+// never block or exhaust the read; the others still load.
+TEST_F(ObjFiles, HostileLibrariesAreSkipped)
+{
+    Write("good.mtl", "newmtl good\nKd 1 0 0\n");
+    ASSERT_EQ(::mkfifo((m_Directory / "pipe.mtl").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", m_Directory / "zero.mtl");
+    Write("huge.mtl", "");
+    std::filesystem::resize_file(m_Directory / "huge.mtl", (uintmax_t(64) << 20) + 1); // sparse
+    const std::string obj = "mtllib pipe.mtl\nmtllib zero.mtl\nmtllib huge.mtl\nmtllib good.mtl\nusemtl good\n" +
+                            std::string(kTriangle) + "f 1 2 3\n";
+
+    UlvoTest::CapturedDebugOutput debug;
+    const auto mesh = UlvoTest::FinishesWithin(std::chrono::seconds(10), [&] { return ReadText(obj, m_Directory); });
+    ASSERT_TRUE(mesh) << "the OBJ is still being read";
+    ASSERT_EQ((*mesh)->vMaterials.size(), 1u);
+    EXPECT_EQ((*mesh)->vMaterials[0]->Name, "good");
+    EXPECT_EQ((*mesh)->vGroups[0].vFaces[0].iMaterial, 0);
+    EXPECT_EQ(debug.Text(), "Material library " + (m_Directory / "huge.mtl").string() +
+                                " is larger than 64 MiB and is skipped.\n");
+}
+
+// A library's text on its own, from memory.
+TEST(MtlText, MaterialsOfALibraryText)
+{
+    const std::string text = "newmtl a\nKd 1 0.5 0\nTr 0.25\nbump -bm 2 x.tga\nnewmtl b\nmap_Kd t.tga";
+    const std::vector<Ulvo::GFX::MtlMaterial> materials = Ulvo::GFX::ReadMtlText(text.data(), text.size(), L"/dir");
+    ASSERT_EQ(materials.size(), 2u);
+    EXPECT_EQ(materials[0].diffuse, (V3{{1, 0.5f, 0}}));
+    EXPECT_EQ(materials[0].d, 0.75f);
+    EXPECT_EQ(materials[0].bumpMultiplier, 2.0f);
+    using Texture = std::pair<std::wstring, std::string>;
+    EXPECT_EQ(materials[0].textures, (std::vector<Texture>{{L"/dir/x.tga", "Bump"}}));
+    EXPECT_EQ(materials[1].textures, (std::vector<Texture>{{L"/dir/t.tga", "Diffuse"}}));
 }

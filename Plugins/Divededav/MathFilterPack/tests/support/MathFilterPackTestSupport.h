@@ -300,7 +300,8 @@ void RegisterTestKinds(FilterRegistry& registry, std::index_sequence<I...>)
 
 // The core has loaded the staged plug-in; a source and a probe of every value type are
 // registered beside its filters. Wire makes one filter of the plug-in by name, with a source at
-// each input and a probe at each output; Feed, Run and Out then play one run after another.
+// each input and a probe at each output; Feed, Run and Out then play one run after another (Feed
+// names an input and Out an output, so an input and an output may share a name).
 class MathFilterGraphTest : public UlvoTest::PluginGraphTest
 {
 protected:
@@ -373,9 +374,10 @@ protected:
         return *m_pPane;
     }
 
-    // Saves the blueprint and loads it again; finds the filter, its sources and its probes in the
-    // loaded graph and gives the sources their feeds again (a source's value is not stored).
-    void SaveLoadAndRewire(TiXmlDocument& document)
+    // Saves the blueprint (and applies the edit to the file, if any) and loads it again; finds the
+    // filter, its sources and its probes in the loaded graph and gives the sources their feeds
+    // again (a source's value is not stored).
+    void SaveLoadAndRewire(TiXmlDocument& document, const std::function<void(TiXmlDocument&)>& editFile = {})
     {
         const std::string type = m_pFilter->GetTypeName();
         std::vector<std::string> inputs;
@@ -389,12 +391,12 @@ protected:
         m_Sources.clear();
         m_Probes.clear();
 
-        SaveAndLoad(document);
+        SaveAndLoad(document, editFile);
         m_pFilter = FilterOfType(type);
         for (const std::string& input : inputs)
-            m_Sources[input] = Neighbour(*m_pFilter, input);
+            m_Sources[input] = Neighbour(*m_pFilter, input, false);
         for (const std::string& output : outputs)
-            m_Probes[output] = Neighbour(*m_pFilter, output);
+            m_Probes[output] = Neighbour(*m_pFilter, output, true);
         const std::map<std::string, FeedState> feeds = m_Feeds;
         for (const auto& entry : feeds)
             SetFeed(entry.first, entry.second);

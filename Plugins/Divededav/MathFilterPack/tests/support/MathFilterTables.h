@@ -251,12 +251,72 @@ inline std::vector<FilterRow> ConvertValueFilterRows()
     return rows;
 }
 
+// The projections and the view matrix: every input optional.
+inline std::vector<FilterRow> ProjectionMatrixFilterRows()
+{
+    const std::string matrix = "Ulvo::MatrixT<float, 4, 4>";
+    const auto in = [](const char* name) { return PortRow{name, Receiving, "Ulvo::FloatPort", true}; };
+    return {
+        {"Matrix44f.Perspective",
+         Instance("MathFilterPack::FilterMatrixPerspective", matrix),
+         {in("Field of View X"), in("Aspect Ratio"), in("Near"), in("Far"),
+          {"Perspective Matrix (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+        {"Matrix44f.Perspective2",
+         Instance("MathFilterPack::FilterMatrixPerspective2", matrix),
+         {in("Vertical Field of View"), in("Horizontal Field of View"), in("Near"), in("Far"),
+          {"Perspective Matrix (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+        {"Matrix44f.Ortho",
+         Instance("MathFilterPack::FilterMatrixOrtho", matrix),
+         {in("Left"), in("Right"), in("Top"), in("Bottom"), in("Near"), in("Far"),
+          {"Ortho Matrix (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+        {"Matrix44f.LookAt",
+         Instance("MathFilterPack::FilterMatrixLookAt", matrix),
+         {{"LookAt (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+    };
+}
+
+// Identities, inverse, translation, scales, rotations and the normal matrix.
+inline std::vector<FilterRow> TransformMatrixFilterRows()
+{
+    const std::string matrix = "Ulvo::MatrixT<float, 4, 4>";
+    const PortRow matrixIn{"In", Receiving, "Ulvo::Matrix44fPort"};
+    const std::vector<PortRow> rotationPorts = {{"Rotation", Source, "Ulvo::Matrix44fPort"},
+                                                {"Rotation", Receiving, "Ulvo::FloatPort"}};
+    return {
+        {"Matrix44f.Identity",
+         Instance("MathFilterPack::FilterMatrixIdentityT", matrix),
+         {{"Matrix", Source, "Ulvo::Matrix44fPort"}}},
+        {"Matrix33f.Identity",
+         Instance("MathFilterPack::FilterMatrixIdentityT", "Ulvo::MatrixT<float, 3, 3>"),
+         {{"Matrix", Source, "Ulvo::Matrix33fPort"}}},
+        {"Matrix44f.Invert",
+         Instance("MathFilterPack::FilterMatrixInvert", matrix),
+         {matrixIn, {"Out", Source, "Ulvo::Matrix44fPort"}}},
+        {"Matrix44f.Translation",
+         Instance("MathFilterPack::FilterMatrixTranslation", "Ulvo::VectorT<float, 3>"),
+         {{"Translation (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+        {"Matrix44f.Scale",
+         Instance("MathFilterPack::FilterMatrixScale", "Ulvo::VectorT<float, 3>"),
+         {{"Scale (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+        {"Matrix44f.ScaleUniform",
+         "MathFilterPack::FilterMatrixScaleUniform<float>",
+         {{"Scalar", Receiving, "Ulvo::FloatPort", true}, {"Scale (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+        {"Matrix44f.RotateX", Instance("MathFilterPack::FilterMatrixRotation", matrix + ", 0"), rotationPorts},
+        {"Matrix44f.RotateY", Instance("MathFilterPack::FilterMatrixRotation", matrix + ", 1"), rotationPorts},
+        {"Matrix44f.RotateZ", Instance("MathFilterPack::FilterMatrixRotation", matrix + ", 2"), rotationPorts},
+        {"Matrix33f.NormalMatrix",
+         Instance("MathFilterPack::FilterNormalMatrix", matrix),
+         {{"In (4x4)", Receiving, "Ulvo::Matrix44fPort"}, {"Out (3x3)", Source, "Ulvo::Matrix33fPort"}}},
+    };
+}
+
 // Every filter the plug-in registers.
 inline std::vector<FilterRow> AllFilterRows()
 {
     std::vector<FilterRow> rows;
     for (const auto& family : {ColorFilterRows(), ConstantAndCopyFilterRows(), BinaryOperatorFilterRows(),
-                               UnaryOperatorFilterRows(), ConvertValueFilterRows()})
+                               UnaryOperatorFilterRows(), ConvertValueFilterRows(), ProjectionMatrixFilterRows(),
+                               TransformMatrixFilterRows()})
         rows.insert(rows.end(), family.begin(), family.end());
     return rows;
 }
