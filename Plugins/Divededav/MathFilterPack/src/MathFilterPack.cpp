@@ -4,7 +4,10 @@
 #include "ColorFilters.h"
 #include "ConstantAndCopyFilters.h"
 #include "ConvertValueFilters.h"
+#include "MakeVectorFilters.h"
 #include "ProjectionMatrixFilters.h"
+#include "RandomSequenceFilters.h"
+#include "RandomVectorFilters.h"
 #include "TransformMatrixFilters.h"
 #include "UnaryOperatorFilters.h"
 #include "ValueTraits.h"
@@ -112,6 +115,7 @@ void RegisterVectorTypeFilters(FilterRegistry& registry, const std::string& pref
     RegisterValueFilters<V>(registry, prefix);
     RegisterAs<ArithmeticOperator<V, sz_plus, applyPlus>>(registry, prefix + ".Plus");
     RegisterAs<ArithmeticOperator<V, sz_minus, applyMinus>>(registry, prefix + ".Minus");
+    RegisterAs<FilterMakeVecT<V>>(registry, prefix + ".Make");
 }
 
 template <typename V>
@@ -130,6 +134,17 @@ void RegisterVectorFilters(FilterRegistry& registry)
     RegisterVectorTypeFilters<Ulvo::Vector4d>(registry);
     RegisterVectorTypeFilters<Ulvo::Vector2i>(registry);
     RegisterVectorTypeFilters<Ulvo::Vector3i>(registry);
+}
+
+void RegisterRandomFilters(FilterRegistry& registry)
+{
+    RegisterAs<FilterRandomSequence<float>>(registry, "Float.RandomSeq");
+    RegisterAs<FilterRandomSequence<double>>(registry, "Double.RandomSeq");
+    RegisterAs<FilterRandomSequence<int>>(registry, "Int.RandomSeq");
+    RegisterAs<FilterRandomSequence<unsigned int>>(registry, "UInt.RandomSeq");
+    RegisterAs<FilterRandomVecT<Ulvo::Vector2f>>(registry, "Vec2f.RandomSeq");
+    RegisterAs<FilterRandomVecT<Ulvo::Vector3f>>(registry, "Vec3f.RandomSeq");
+    RegisterAs<FilterRandomVecT<Ulvo::Vector4f>>(registry, "Vec4f.RandomSeq");
 }
 
 // The projection, view and transform matrices, under literal names.
@@ -188,6 +203,7 @@ void RegisterMathFilters(Ulvo::Core& core)
 
     RegisterMatrixFilters(registry);
     RegisterVectorFilters(registry);
+    RegisterRandomFilters(registry);
 
     RegisterConvertFilters(registry);
 }

@@ -310,13 +310,63 @@ inline std::vector<FilterRow> TransformMatrixFilterRows()
     };
 }
 
+// Inputs "0", "1", ... (optional, one per component) and output "Vec".
+inline std::vector<FilterRow> MakeVectorFilterRows()
+{
+    std::vector<FilterRow> rows;
+    for (const ValueTypeRow& type : ValueTypeRows())
+    {
+        if (type.m_sPrefix.compare(0, 3, "Vec") != 0)
+            continue;
+        const int components = type.m_sPrefix[3] - '0';
+        const std::string componentClass = OperandType(type.m_sPrefix[4] == 'f'   ? "Float"
+                                                       : type.m_sPrefix[4] == 'd' ? "Double"
+                                                                                  : "Int")
+                                               .m_sPortClass;
+        FilterRow row{type.m_sPrefix + ".Make", Instance("MathFilterPack::FilterMakeVecT", type.m_sType), {}};
+        for (int i = 0; i < components; ++i)
+            row.m_Ports.push_back({std::to_string(i), Receiving, componentClass, true});
+        row.m_Ports.push_back({"Vec", Source, type.m_sPortClass});
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Output "RandomSequence": a list of scalars, or of float vectors made as many as input
+// "Number Of Elements" says.
+inline std::vector<FilterRow> RandomFilterRows()
+{
+    const struct
+    {
+        const char* prefix;
+        const char* type;
+        const char* listClass;
+    } sequences[] = {
+        {"Float", "float", "Ulvo::VecOfFloatPort"},
+        {"Double", "double", "Ulvo::VecOfDoublePort"},
+        {"Int", "int", "Ulvo::VecOfIntPort"},
+        {"UInt", "unsigned int", "Ulvo::VecOfUIntPort"},
+    };
+    std::vector<FilterRow> rows;
+    for (const auto& sequence : sequences)
+        rows.push_back({std::string(sequence.prefix) + ".RandomSeq",
+                        Instance("MathFilterPack::FilterRandomSequence", sequence.type),
+                        {{"RandomSequence", Source, sequence.listClass}}});
+    for (const char* size : {"2", "3", "4"})
+        rows.push_back({"Vec" + std::string(size) + "f.RandomSeq",
+                        Instance("MathFilterPack::FilterRandomVecT", "Ulvo::VectorT<float, " + std::string(size) + ">"),
+                        {{"Number Of Elements", Receiving, "Ulvo::IntPort"},
+                         {"RandomSequence", Source, "Ulvo::VecOfVec" + std::string(size) + "fPort"}}});
+    return rows;
+}
+
 // Every filter the plug-in registers.
 inline std::vector<FilterRow> AllFilterRows()
 {
     std::vector<FilterRow> rows;
     for (const auto& family : {ColorFilterRows(), ConstantAndCopyFilterRows(), BinaryOperatorFilterRows(),
                                UnaryOperatorFilterRows(), ConvertValueFilterRows(), ProjectionMatrixFilterRows(),
-                               TransformMatrixFilterRows()})
+                               TransformMatrixFilterRows(), MakeVectorFilterRows(), RandomFilterRows()})
         rows.insert(rows.end(), family.begin(), family.end());
     return rows;
 }
