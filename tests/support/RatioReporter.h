@@ -1,9 +1,12 @@
-// A console reporter for benchmark programs that also prints the ratio of two benchmarks' times.
+// A console reporter for benchmark programs that also prints the ratio of two benchmarks' times,
+// and the main program of a benchmark that checks its outputs before it times.
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +32,35 @@ public:
         std::printf("%s / %s = %.3f (below 1: ours is faster)\n", ours.c_str(), theirs.c_str(), a->second / b->second);
     }
 
+    // A benchmark's time per iteration, 0 when it did not run.
+    double TimeOf(const std::string& name) const
+    {
+        const auto found = m_Times.find(name);
+        return found == m_Times.end() ? 0.0 : found->second;
+    }
+
 private:
     std::map<std::string, double> m_Times;
 };
+
+// The body of a benchmark program's main: keeps freed memory with the allocator (so that no side
+// pays for fresh pages), runs the benchmarks only when check() confirms that both sides produce the
+// same, saying so otherwise, and hands the reporter to report() to print the ratios.
+inline int RunCheckedBenchmarks(int argc, char** argv, const std::function<bool()>& check,
+                                const std::function<void(const RatioReporter&)>& report)
+{
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (!check())
+    {
+        std::printf("The outputs differ: nothing timed.\n");
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 } // namespace UlvoTest

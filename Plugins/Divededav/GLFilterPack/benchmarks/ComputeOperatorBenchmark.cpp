@@ -9,15 +9,12 @@
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_ComputeOperatorBenchmark
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
-#include "tests/support/RatioReporter.h"
+#include "tests/support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace
@@ -196,71 +193,17 @@ void Timed(benchmark::State& state, void (Workloads::*work)())
     }
 }
 
-// Both sides in turn in every iteration, each timed on its own and in alternating order, so that a
-// load that comes and goes falls on both alike: the counter "ratio" is the median of the pairs'
-// ratios (ours over theirs).
+// Both sides in turn, each finished on the GPU.
 void Paired(benchmark::State& state, void (Workloads::*ours)(), void (Workloads::*theirs)())
 {
-    using Clock = std::chrono::steady_clock;
-    auto time = [](void (Workloads::*work)()) {
-        const Clock::time_point start = Clock::now();
-        (g_pWorkloads->*work)();
-        glFinish();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
-    std::vector<double> ratios;
-    for (auto _ : state)
-    {
-        const bool oursFirst = ratios.size() % 2 == 0;
-        const double first = time(oursFirst ? ours : theirs);
-        const double second = time(oursFirst ? theirs : ours);
-        ratios.push_back(oursFirst ? first / second : second / first);
-    }
-    std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(ratios.size() / 2), ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    UlvoTest::TimePaired(
+        state, [ours] { (g_pWorkloads->*ours)(); }, [theirs] { (g_pWorkloads->*theirs)(); }, [] { glFinish(); });
 }
-
-// Keeps the paired benchmarks' ratios besides the times.
-class Reporter : public UlvoTest::RatioReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const auto ratio = run.counters.find("ratio");
-            if (ratio != run.counters.end())
-                m_Ratios[run.benchmark_name()] = ratio->second.value;
-        }
-        RatioReporter::ReportRuns(runs);
-    }
-    void PrintPairedRatio(const std::string& name, double target) const
-    {
-        const auto found = m_Ratios.find(name);
-        if (found != m_Ratios.end())
-            std::printf("%s: ours / hand-written, median of paired runs = %.3f (target: at most %.2f)\n",
-                        name.c_str(), found->second, target);
-    }
-
-private:
-    std::map<std::string, double> m_Ratios;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the allocator, so that no side pays for fresh pages.
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    // Defaults first, so that flags given on the command line win.
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=15";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    char minimumTime[] = "--benchmark_min_time=0.1";
-    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates, minimumTime});
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    UlvoTest::InitializeRepeated(argc, argv);
     Workloads workloads;
     g_pWorkloads = &workloads;
 
@@ -290,7 +233,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PairedTenAdds", Paired, &Workloads::RunAddGraph, &Workloads::HandAddLoop)
         ->Unit(benchmark::kMicrosecond);
 
-    Reporter reporter;
+    UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("NegativeImageFilter_median", "NegativeImageBare_median");
     reporter.PrintRatio("TenChainedAddFilters_median", "TenAddsByHand_median");

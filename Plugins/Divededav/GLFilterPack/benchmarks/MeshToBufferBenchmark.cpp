@@ -3,12 +3,11 @@
 // and against uploading the finished arrays alone, after checking that all three leave the same
 // bytes in their buffers; prints the ratios. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MeshToBufferBenchmark
-#include "DiveDedav/DefaultScopeExecuter.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
+#include "tests/support/BenchmarkGraph.h"
 #include "tests/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -33,52 +32,17 @@ const char* const Outputs[] = {"Positions", "Normals", "TextureCoordinates", "In
 
 // The staged plug-in in a core with a device and a current context, and a graph of a mesh
 // source (handing on the mesh as new in every run) and the filter.
-class Bench
-{
-public:
-    Bench()
-    {
-        Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
-        AddDeviceAndContext(m_Core);
-        m_Plugin.Description()->m_InitCallback(m_Core);
-        FilterRegistry& registry = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core);
-        registry.RegisterFilter("Test.Source.Mesh", FactoryOf<MeshSource>());
-        m_pBlueprint = std::make_shared<Blueprint>(&registry, nullptr);
-        m_pBlueprint->CreateGlobalScope();
-        auto source = std::dynamic_pointer_cast<MeshSource>(
-            m_pBlueprint->CreateFilter("Test.Source.Mesh", m_pBlueprint->GetGlobalScope()));
-        m_pFilter = m_pBlueprint->CreateFilter("OpenGL.MeshToBuffer", m_pBlueprint->GetGlobalScope());
-        source->m_Value = BenchmarkMesh();
-        m_pBlueprint->Connect(FindPort(*source, "Out"), FindPort(*m_pFilter, "Mesh"));
-        if (!m_pBlueprint->Validate(nullptr))
-            throw std::runtime_error("the benchmark graph does not validate");
-    }
-    ~Bench()
-    {
-        m_pFilter.reset();
-        m_pBlueprint.reset();
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-    }
-
-    // One run: the mesh is new, so the filter rebuilds everything.
-    void Run()
-    {
-        Ulvo::DiveDedav::DefaultScopeExecuter executer;
-        executer.ExecuteBlueprint(m_pBlueprint);
-    }
-    GLuint Name(const char* output) const { return DataAt<BufferObject>(*m_pFilter, output)->m_uiID; }
-
-private:
-    Ulvo::Core m_Core;
-    StagedPlugin m_Plugin;
-    std::shared_ptr<Blueprint> m_pBlueprint;
-    std::shared_ptr<Filter> m_pFilter;
-};
+using Bench = UlvoTest::SourcedFilterBench<Ulvo::GFX::Mesh>;
 
 Bench& GetBench()
 {
-    static Bench bench;
+    static Bench bench(L"GLFilterPack", AddDeviceAndContext, "OpenGL.MeshToBuffer", "Mesh", BenchmarkMesh());
     return bench;
+}
+
+GLuint Name(const char* output)
+{
+    return DataAt<BufferObject>(GetBench().GetFilter(), output)->m_uiID;
 }
 
 template <typename T>
@@ -177,7 +141,7 @@ bool SameBuffers()
     bool same = true;
     for (size_t i = 0; i < 5; ++i)
     {
-        const std::vector<unsigned char> ours = ReadBuffer<unsigned char>(bench.Name(Outputs[i]));
+        const std::vector<unsigned char> ours = ReadBuffer<unsigned char>(Name(Outputs[i]));
         const std::vector<unsigned char> byHand = ReadBuffer<unsigned char>(GetHandConversion().names[i]);
         const std::vector<unsigned char> uploaded = ReadBuffer<unsigned char>(GetUploadOnly().names[i]);
         const bool equal = !ours.empty() && ours == byHand && ours == uploaded;
@@ -228,21 +192,10 @@ BENCHMARK(HandWrittenUploadOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the allocator, so that neither side pays for fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-    benchmark::Initialize(&argc, argv);
-    if (!SameBuffers())
-    {
-        std::printf("The filter's buffers differ from the hand-written upload: nothing timed.\n");
-        return 1;
-    }
-    UlvoTest::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenConversion/min_time:1.000");
-    std::printf("target: at most 2.0 against the hand-written conversion and upload\n");
-    reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenUploadOnly/min_time:1.000");
-    std::printf("(against uploading finished arrays: the walk over the mesh's faces is the difference)\n");
-    benchmark::Shutdown();
-    return 0;
+    return UlvoTest::RunCheckedBenchmarks(argc, argv, SameBuffers, [](const UlvoTest::RatioReporter& reporter) {
+        reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenConversion/min_time:1.000");
+        std::printf("target: at most 2.0 against the hand-written conversion and upload\n");
+        reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenUploadOnly/min_time:1.000");
+        std::printf("(against uploading finished arrays: the walk over the mesh's faces is the difference)\n");
+    });
 }

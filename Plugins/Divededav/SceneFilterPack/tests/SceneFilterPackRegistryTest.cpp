@@ -23,6 +23,21 @@ const std::vector<RecordRow> FilterRows = {
     {"Mesh.Load", "FilterLoadMesh", "Mesh;Load;", "For loading a mesh into main memory", "src\\FilterLoadMesh"},
     {"Mesh.LoadMulti", "FilterLoadMultiMesh", "Mesh;Load;Multiple", "For loading multiple meshes into main memory",
      "src\\FilterLoadMultiMesh"},
+    {"Mesh.ComputeSmoothNormals", "FilterComputeSmoothNormals", "Mesh;Normals;",
+     "For computing smooth normals given a mesh", "src\\FilterComputeSmoothNormals"},
+    {"Mesh.Combine", "FilterMeshCombine", "Mesh;Transform;",
+     "Combine 2 meshes to a new one. This combines them statically", "src\\FilterMeshCombine"},
+    {"Mesh.ScaleToUnitCube", "FilterMeshScaleToUnitCube", "Mesh;Scale;",
+     "For scaling a mesh to fit inside a cube of given maximal axis length", "src\\FilterMeshScaleToUnitCube"},
+    {"Mesh.ApplyTransform", "FilterMeshTransform", "Mesh;Transform;", "For transforming a mesh using a matrix",
+     "src\\FilterMeshTransform"},
+    {"Light.LightSource", "FilterLightSource", "Light;", "Simple Light Source", "src\\FilterLightSource"},
+    {"Light.GetMatrix", "FilterMatrixFromLight", "Light;", "For retrieving the view matrix of a light source",
+     "src\\FilterMatrixFromLight"},
+    {"Matrix.MultiView", "FilterMultiViewMatrix", "Matrix;Stereo;3D;MultiView;",
+     "For creating multiple view matrices based on 1 matrix", "src\\FilterMultiViewMatrix"},
+    {"Matrix.MultiViewProj", "FilterMultiViewProjMatrix", "Matrix;Stereo;3D;MultiView;",
+     "For creating multiple view and projection matrices based on 1 matrix", "src\\FilterMultiViewProjMatrix"},
 };
 
 // The staged plug-ins as the host's plug-in manager loads them (its init callbacks not yet

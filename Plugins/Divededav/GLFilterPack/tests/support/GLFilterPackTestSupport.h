@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DiveDedav/Mesh.h"
+#include "DiveDedav/SubjectMembershipsT.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/Device.h"
 #include "GLRenderDevice/GLPortTypes.h"
@@ -80,6 +81,22 @@ using MatrixSource = SourceFilterT<Ulvo::Matrix44f>;
 using LightSourceSource = SourceFilterT<Ulvo::GFX::LightSource>;
 using Vector3Source = SourceFilterT<Ulvo::Vector3f>;
 using BufferSource = SourceFilterT<Ulvo::OpenGL::BufferObject>;
+using Vector4Source = SourceFilterT<Ulvo::Vector4f>;
+using FloatListSource = SourceFilterT<std::vector<float>>;
+using Vector3ListSource = SourceFilterT<std::vector<Ulvo::Vector3f>>;
+using Vector4ListSource = SourceFilterT<std::vector<Ulvo::Vector4f>>;
+using TextureProbe3D = ProbeFilterT<Ulvo::OpenGL::TextureObject3D>;
+
+// Records "added <name>" and "removed <name>" for every port the filters it joined add or remove.
+class PortLog : public FilterObserver
+{
+public:
+    void OnPortAdded(PortHandle<Port> handle) override { m_vEntries.push_back("added " + handle->GetName()); }
+    void OnPortRemoved(PortHandle<Port> handle) override { m_vEntries.push_back("removed " + handle->GetName()); }
+
+    std::vector<std::string> m_vEntries;
+    Ulvo::SubjectMembershipsT<FilterObserver> m_Memberships{*this};
+};
 
 // A texture of the size with storage of the format; level 0 filled from the RGBA floats when
 // given (width x height x 4 of them). Unbound afterwards.
@@ -269,6 +286,11 @@ protected:
         registry.RegisterFilter("Test.Source.Int", FactoryOf<IntSource>());
         registry.RegisterFilter("Test.Source.Vector2i", FactoryOf<Vector2iSource>());
         registry.RegisterFilter("Test.Source.GLuint", FactoryOf<GLuintSource>());
+        registry.RegisterFilter("Test.Source.Vector4f", FactoryOf<Vector4Source>());
+        registry.RegisterFilter("Test.Source.VecOfFloat", FactoryOf<FloatListSource>());
+        registry.RegisterFilter("Test.Source.VecOfVec3f", FactoryOf<Vector3ListSource>());
+        registry.RegisterFilter("Test.Source.VecOfVec4f", FactoryOf<Vector4ListSource>());
+        registry.RegisterFilter("Test.Probe.Texture3D", FactoryOf<TextureProbe3D>());
         glGetError();
     }
 

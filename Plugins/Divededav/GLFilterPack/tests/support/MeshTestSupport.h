@@ -18,6 +18,7 @@
 #include "DiveDedav/Mesh.h"
 #include "GLRenderDevice/SimpleMaterial.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
+#include "support/MeshBuilder.h"
 
 #include <GL/glew.h>
 
@@ -55,8 +56,9 @@ inline void PrintTo(const SimpleMaterialGroup& g, std::ostream* out)
 
 namespace GLFilterPackTest
 {
-using Vec2 = std::array<float, 2>;
-using Vec3 = std::array<float, 3>;
+using UlvoTest::MeshBuilder;
+using UlvoTest::Vec2;
+using UlvoTest::Vec3;
 using Material = Ulvo::GFX::MaterialT<float>;
 
 // A group record as the filter must make it: first and count in indices, min and max over them.
@@ -93,79 +95,6 @@ inline std::shared_ptr<Material> MakeMaterial(const std::string& name, Vec3 diff
     material->Textures = std::move(textures);
     return material;
 }
-
-// Builds a mesh step by step. Faces go into the current group (one named "default" is made for
-// a face before any Group call); corner indices are taken as given, also outside the vertex
-// arrays, so that tests can hand the filters faulty meshes.
-//     Ulvo::GFX::Mesh mesh = MeshBuilder()
-//                                .Position({0, 0, 0}).Position({1, 0, 0}).Position({0, 1, 0})
-//                                .Material(MakeMaterial("Red", {1, 0, 0}))
-//                                .Triangle(0, 0, 1, 2)
-//                                .Build();
-class MeshBuilder
-{
-public:
-    MeshBuilder& Position(Vec3 p)
-    {
-        m_Mesh.vPositions.push_back(Vector3(p));
-        return *this;
-    }
-    MeshBuilder& Normal(Vec3 n)
-    {
-        m_Mesh.vNormals.push_back(Vector3(n));
-        return *this;
-    }
-    MeshBuilder& TexCoord(Vec2 t)
-    {
-        Ulvo::VectorT<float, 2> value;
-        value[0] = t[0];
-        value[1] = t[1];
-        m_Mesh.vTexCoords.push_back(value);
-        return *this;
-    }
-    // A position with its normal and texture coordinate.
-    MeshBuilder& Vertex(Vec3 p, Vec3 n, Vec2 t) { return Position(p).Normal(n).TexCoord(t); }
-
-    // An empty pointer stands for a material slot without a material.
-    MeshBuilder& Material(std::shared_ptr<GLFilterPackTest::Material> material)
-    {
-        m_Mesh.vMaterials.push_back(std::move(material));
-        return *this;
-    }
-
-    MeshBuilder& Group(const std::string& name)
-    {
-        m_Mesh.vGroups.emplace_back();
-        m_Mesh.vGroups.back().strName = name;
-        return *this;
-    }
-    MeshBuilder& Face(int material, std::vector<int> corners)
-    {
-        if (m_Mesh.vGroups.empty())
-            Group("default");
-        Ulvo::GFX::MeshFace face;
-        face.iMaterial = material;
-        face.vIndices = std::move(corners);
-        m_Mesh.vGroups.back().vFaces.push_back(std::move(face));
-        return *this;
-    }
-    MeshBuilder& Triangle(int material, int a, int b, int c) { return Face(material, {a, b, c}); }
-    MeshBuilder& Quad(int material, int a, int b, int c, int d) { return Face(material, {a, b, c, d}); }
-
-    Ulvo::GFX::Mesh Build() const { return m_Mesh; }
-
-private:
-    static Ulvo::VectorT<float, 3> Vector3(Vec3 v)
-    {
-        Ulvo::VectorT<float, 3> value;
-        value[0] = v[0];
-        value[1] = v[1];
-        value[2] = v[2];
-        return value;
-    }
-
-    Ulvo::GFX::Mesh m_Mesh;
-};
 
 // A mesh without vertices, faces or materials.
 inline Ulvo::GFX::Mesh EmptyMesh()

@@ -10,10 +10,14 @@
 #include "DiveDedav/MatrixT.h"
 #include "DiveDedav/Mesh.h"
 #include "DiveDedav/VectorT.h"
+#include "support/MeshBuilder.h"
 #include "support/PluginTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/TestFiles.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +34,77 @@ using UlvoTest::SourceFilterT;
 using MeshProbe = ProbeFilterT<Ulvo::GFX::Mesh>;
 using MeshesProbe = ProbeFilterT<std::vector<Ulvo::GFX::Mesh>>;
 using ImageProbe = ProbeFilterT<Ulvo::GFX::ImageData>;
+using NormalsProbe = ProbeFilterT<std::vector<Ulvo::Vector3f>>;
+using MeshSource = SourceFilterT<Ulvo::GFX::Mesh>;
+using FloatSource = SourceFilterT<float>;
+using MatrixSource = SourceFilterT<Ulvo::Matrix44f>;
+using MatrixProbe = ProbeFilterT<Ulvo::Matrix44f>;
+using Vector3fSource = SourceFilterT<Ulvo::Vector3f>;
+using LightValueSource = SourceFilterT<Ulvo::GFX::LightSource>;
+using LightProbe = ProbeFilterT<Ulvo::GFX::LightSource>;
+
+// The plug-in the fixtures load, as a stem under the staged plug-in directory: the staged plug-in,
+// or, in a test program built with the address and undefined-behaviour sanitizers, the plug-in
+// built likewise, kept beside the test programs where no host looks for plug-ins.
+inline std::wstring SceneFilterPackStem()
+{
+#ifdef ULVO_SANITIZED_SCENE_FILTER_PACK
+    return L"../../Tests/Sanitized/SceneFilterPack";
+#else
+    return L"SceneFilterPack";
+#endif
+}
+
+// Vectors compared component by component, floats within four units in the last place.
+template <typename T, int N>
+void ExpectSameVectors(const std::vector<Ulvo::VectorT<T, N>>& expected,
+                       const std::vector<Ulvo::VectorT<T, N>>& actual, const char* what)
+{
+    ASSERT_EQ(expected.size(), actual.size()) << what;
+    for (size_t i = 0; i < expected.size(); ++i)
+        for (int c = 0; c < N; ++c)
+            EXPECT_FLOAT_EQ(expected[i][c], actual[i][c]) << what << " " << i << ", component " << c;
+}
+
+// The matrices agree element by element: within four units in the last place, or within the
+// tolerance times the larger of 1 and the expected magnitude when one is given (for values that
+// float arithmetic reaches only through cancellation).
+inline void ExpectSameMatrix(const Ulvo::Matrix44f& expected, const Ulvo::Matrix44f& actual,
+                             const std::string& what = "", double tolerance = 0.0)
+{
+    for (int i = 0; i < 16; ++i)
+        if (tolerance > 0.0)
+            EXPECT_NEAR(expected[i], actual[i], tolerance * std::max(1.0, std::fabs(double(expected[i]))))
+                << what << " element " << i;
+        else
+            EXPECT_FLOAT_EQ(expected[i], actual[i]) << what << " element " << i;
+}
+
+// The two meshes hold the same vertices, links, groups and faces, and the same material objects.
+inline void ExpectSameMesh(const Ulvo::GFX::Mesh& expected, const Ulvo::GFX::Mesh& actual)
+{
+    ExpectSameVectors(expected.vPositions, actual.vPositions, "position");
+    ExpectSameVectors(expected.vNormals, actual.vNormals, "normal");
+    ExpectSameVectors(expected.vTexCoords, actual.vTexCoords, "texture coordinate");
+    ASSERT_EQ(expected.vPositionLinks.size(), actual.vPositionLinks.size()) << "links";
+    for (size_t i = 0; i < expected.vPositionLinks.size(); ++i)
+        EXPECT_EQ(int(expected.vPositionLinks[i].GetIndex()), int(actual.vPositionLinks[i].GetIndex()))
+            << "link " << i;
+    EXPECT_EQ(expected.vMaterials, actual.vMaterials) << "the same material objects";
+    ASSERT_EQ(expected.vGroups.size(), actual.vGroups.size()) << "groups";
+    for (size_t g = 0; g < expected.vGroups.size(); ++g)
+    {
+        EXPECT_EQ(expected.vGroups[g].strName, actual.vGroups[g].strName) << "group " << g;
+        ASSERT_EQ(expected.vGroups[g].vFaces.size(), actual.vGroups[g].vFaces.size()) << "group " << g;
+        for (size_t f = 0; f < expected.vGroups[g].vFaces.size(); ++f)
+        {
+            EXPECT_EQ(expected.vGroups[g].vFaces[f].iMaterial, actual.vGroups[g].vFaces[f].iMaterial)
+                << "group " << g << ", face " << f;
+            EXPECT_EQ(expected.vGroups[g].vFaces[f].vIndices, actual.vGroups[g].vFaces[f].vIndices)
+                << "group " << g << ", face " << f;
+        }
+    }
+}
 
 // The staged sample content that "Mesh.Load" reads relative names from: Content/kestrune/ two
 // levels above the test programs' directory.
@@ -52,7 +127,7 @@ public:
 class SceneFilterPackTest : public UlvoTest::PluginGraphTest
 {
 protected:
-    SceneFilterPackTest() : PluginGraphTest(L"SceneFilterPack") {}
+    SceneFilterPackTest() : PluginGraphTest(SceneFilterPackStem()) {}
 
     void SetUp() override
     {
@@ -103,6 +178,15 @@ protected:
         return probe;
     }
 
+    // A new edge makes its input read as new in the first run: forgotten for every input of the
+    // filter, so that it sees only what its sources flag.
+    static void ForgetNewEdges(const Filter& filter)
+    {
+        for (const auto& handle : filter.GetPortHandles())
+            if (!handle->IsSourcePort())
+                handle->SetValid(false);
+    }
+
     // The probe on the filter's output in a loaded blueprint, seeing only what the filter flags.
     template <typename P>
     std::shared_ptr<P> LoadedProbeOn(const Filter& filter, const std::string& output)
@@ -112,13 +196,16 @@ protected:
         return probe;
     }
 
-    // Runs the graph twice: the probe must see data both times, the same data, flagged new in the
-    // first run only. What it saw in the first run, or null after a failed expectation.
+    // Runs the graph twice, calling betweenRuns (when given) after the first run: the probe must
+    // see data both times, the same data, flagged new in the first run only. What it saw in the
+    // first run, or null after a failed expectation.
     template <typename P>
-    const typename P::Seen* RunTwiceNewOnlyInTheFirst(const P& probe)
+    const typename P::Seen* RunTwiceNewOnlyInTheFirst(const P& probe, const std::function<void()>& betweenRuns = {})
     {
         const size_t before = probe.m_vSeen.size();
         Run();
+        if (betweenRuns)
+            betweenRuns();
         Run();
         if (probe.m_vSeen.size() != before + 2)
         {

@@ -1,0 +1,82 @@
+// "OpenGL.Buffer.FromVec3f" and "OpenGL.Buffer.FromVec4f": a list of float vectors copied into a GL
+// array buffer.
+#pragma once
+
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/PortData.h"
+#include "DiveDedav/Serializer.h"
+#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/GLPortTypes.h"
+
+#include <GL/glew.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace DivededavGLFilterPack
+{
+// Input "Vec" (required), output "Buffer". Stored after the device and context: "hVecIn",
+// "hBufferOut". A run whose input arrives valid, or the first after the resources were released
+// ("Reset"), copies the vectors as they are (tightly packed floats, GL_STATIC_DRAW; an empty list
+// gives a buffer of size 0) into a new buffer, deletes the old one and flags the output valid;
+// other runs hand on the same buffer. The new buffer stays bound to GL_ARRAY_BUFFER. A run whose
+// input carries nothing does nothing.
+template <typename V>
+class FilterMakeBufferFromVec : public Ulvo::OpenGL::BaseFilter
+{
+    static_assert(sizeof(V) == sizeof(float) * V::Size(), "the vectors are packed floats");
+
+public:
+    using VecPort = Ulvo::DiveDedav::SimplePortT<std::vector<V>>;
+
+    FilterMakeBufferFromVec(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    ~FilterMakeBufferFromVec() override { ReleaseResourcesOnDestruction(); }
+
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
+    {
+        BaseFilter::Serialize(serializer);
+        serializer.Serialize("hVecIn", hVecIn);
+        serializer.Serialize("hBufferOut", hBufferOut);
+    }
+
+    void CreatePorts() override
+    {
+        using namespace Ulvo::DiveDedav;
+        AddPort(hVecIn, std::make_unique<VecPort>(PortSettings(Receiving, "Vec", false)));
+        AddPort(hBufferOut, std::make_unique<Ulvo::OpenGL::BufferPort>(PortSettings(Source, "Buffer")));
+    }
+
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        m_Buffer.Release();
+        m_bRemake = true;
+    }
+
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
+    {
+        if (!Ulvo::DiveDedav::HaveData(hVecIn))
+            return;
+        const bool remake = m_bRemake || hVecIn->IsValid();
+        if (remake)
+        {
+            const std::vector<V>& vectors = *hVecIn->GetData();
+            GLuint buffer = 0;
+            glGenBuffers(1, &buffer);
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vectors.size() * sizeof(V)), vectors.data(),
+                         GL_STATIC_DRAW);
+            m_Buffer.Release();
+            m_Buffer.m_uiID = buffer;
+            m_bRemake = false;
+        }
+        hBufferOut->SetData(&m_Buffer, remake);
+    }
+
+private:
+    Ulvo::DiveDedav::PortHandle<VecPort> hVecIn;
+    Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::BufferPort> hBufferOut;
+    Ulvo::OpenGL::BufferObject m_Buffer;
+    bool m_bRemake = true;
+};
+} // namespace DivededavGLFilterPack

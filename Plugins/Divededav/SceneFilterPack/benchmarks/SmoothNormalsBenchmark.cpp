@@ -1,0 +1,122 @@
+// "Mesh.ComputeSmoothNormals" run in a graph on a 256 x 256 height field split at every grid
+// point (262,144 vertices on rings of one to four) against the same accumulation and ring sums
+// written by hand, after checking that both give the same normals bit for bit; and the filter on
+// one ring through 100,000 vertices, which a walk around the ring from every vertex would take
+// 10^10 steps for. Prints the ratio to the hand-written loop (target: at most 1.5) and the ring's
+// time per vertex over the grid's (target: at most 3).
+#include "Plugins/Divededav/SceneFilterPack/tests/support/SmoothNormalsSupport.h"
+#include "support/BenchmarkGraph.h"
+#include "support/RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+using Ulvo::GFX::Mesh;
+using Normals = std::vector<Ulvo::Vector3f>;
+
+constexpr int GridCells = 256;
+constexpr int RingVertices = 100000;
+
+// The staged plug-in in a core, and a graph of a mesh source (handing on its mesh as new in every
+// run) and the filter.
+using Bench = UlvoTest::SourcedFilterBench<Mesh>;
+
+const Normals& ResultOf(const Bench& bench)
+{
+    return *UlvoTest::DataAt<Normals>(bench.GetFilter(), "SmoothNormals");
+}
+
+Bench& GetGridBench()
+{
+    static Bench bench(L"SceneFilterPack", {}, "Mesh.ComputeSmoothNormals", "Mesh",
+                       SceneFilterPackTest::SeamGrid(GridCells, GridCells));
+    return bench;
+}
+Bench& GetRingBench()
+{
+    static Bench bench(L"SceneFilterPack", {}, "Mesh.ComputeSmoothNormals", "Mesh",
+                       SceneFilterPackTest::OneRingMesh(RingVertices));
+    return bench;
+}
+
+bool SameBits(const Normals& a, const Normals& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+}
+
+// The grid's normals from the filter and by hand must be equal bit for bit; the ring's must all
+// be one normal. Prints what each produced.
+bool SameNormals()
+{
+    GetGridBench().Run();
+    const Normals byHand = SceneFilterPackTest::WalkedNormals(GetGridBench().Value());
+    const bool grid = SameBits(ResultOf(GetGridBench()), byHand);
+    std::printf("grid: %zu vertices, %zu faces; filter %zu normals, by hand %zu normals%s\n",
+                GetGridBench().Value().vPositions.size(), GetGridBench().Value().vGroups[0].vFaces.size(), ResultOf(GetGridBench()).size(),
+                byHand.size(), grid ? ", equal bit for bit" : ", DIFFERENT");
+
+    GetRingBench().Run();
+    const Normals& ring = ResultOf(GetRingBench());
+    bool one = ring.size() == size_t(RingVertices);
+    for (const auto& normal : ring)
+        one = one && std::memcmp(&normal, &ring[0], sizeof(normal)) == 0;
+    std::printf("ring: %zu normals%s (%g, %g, %g)\n", ring.size(), one ? ", all equal" : ", NOT ALL EQUAL",
+                ring.empty() ? 0.0 : ring[0][0], ring.empty() ? 0.0 : ring[0][1], ring.empty() ? 0.0 : ring[0][2]);
+    return grid && one;
+}
+
+void FilterOnGrid(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        GetGridBench().Run();
+        benchmark::DoNotOptimize(ResultOf(GetGridBench()).data());
+    }
+}
+
+void HandWrittenOnGrid(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Normals normals = SceneFilterPackTest::WalkedNormals(GetGridBench().Value());
+        benchmark::DoNotOptimize(normals.data());
+    }
+}
+
+void FilterOnOneRing(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        GetRingBench().Run();
+        benchmark::DoNotOptimize(ResultOf(GetRingBench()).data());
+    }
+}
+
+BENCHMARK(FilterOnGrid)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(HandWrittenOnGrid)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(FilterOnOneRing)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The ring's time per vertex over the grid's.
+void PrintPerVertexRatio(const UlvoTest::RatioReporter& reporter)
+{
+    const double ring = reporter.TimeOf("FilterOnOneRing/min_time:1.000");
+    const double grid = reporter.TimeOf("FilterOnGrid/min_time:1.000");
+    if (ring <= 0 || grid <= 0)
+        return;
+    const double perGridVertex = grid / double(GetGridBench().Value().vPositions.size());
+    std::printf("one ring per vertex / grid per vertex = %.3f (target: at most 3)\n", ring / RingVertices / perGridVertex);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return UlvoTest::RunCheckedBenchmarks(argc, argv, SameNormals, [](const UlvoTest::RatioReporter& reporter) {
+        reporter.PrintRatio("FilterOnGrid/min_time:1.000", "HandWrittenOnGrid/min_time:1.000");
+        std::printf("target: at most 1.5 against the hand-written accumulation and ring sums\n");
+        PrintPerVertexRatio(reporter);
+    });
+}
