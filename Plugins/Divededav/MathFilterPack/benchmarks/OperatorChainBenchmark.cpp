@@ -5,7 +5,6 @@
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <vector>
@@ -195,19 +194,8 @@ BENCHMARK(HandWritten)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the allocator, so that neither side pays for fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-    benchmark::Initialize(&argc, argv);
-    if (!SameSums())
-    {
-        std::printf("The executer and the hand-written loop differ: nothing timed.\n");
-        return 1;
-    }
-    UlvoTest::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Executer", "HandWritten");
-    std::printf("target: at most 2 (the pass-through chain of DiveDedav_GraphRunBenchmark measures about 1.5)\n");
-    benchmark::Shutdown();
-    return 0;
+    return UlvoTest::RunCheckedBenchmarks(argc, argv, SameSums, [](const UlvoTest::RatioReporter& reporter) {
+        reporter.PrintRatio("Executer", "HandWritten");
+        std::printf("target: at most 2 (the pass-through chain of DiveDedav_GraphRunBenchmark measures about 1.5)\n");
+    });
 }

@@ -6,7 +6,6 @@
 #include "support/RecordingInstrumenter.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -115,19 +114,8 @@ BENCHMARK(HandWritten)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the allocator, so that neither side pays for fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-    benchmark::Initialize(&argc, argv);
-    if (!SameValues())
-    {
-        std::printf("The filter and the hand-written loop differ: nothing timed.\n");
-        return 1;
-    }
-    UlvoTest::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Filter", "HandWritten");
-    std::printf("target: at most 1.5\n");
-    benchmark::Shutdown();
-    return 0;
+    return UlvoTest::RunCheckedBenchmarks(argc, argv, SameValues, [](const UlvoTest::RatioReporter& reporter) {
+        reporter.PrintRatio("Filter", "HandWritten");
+        std::printf("target: at most 1.5\n");
+    });
 }
