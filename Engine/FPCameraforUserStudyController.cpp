@@ -7,45 +7,16 @@ namespace DivededavSceneFilterPack
 {
 FPCameraforUserStudyController::FPCameraforUserStudyController(Ulvo::DiveDedav::Filter* filter,
                                                                FPCameraforUserStudyState* state)
-    : m_pFilter(filter), m_pState(state)
+    : CameraInputController(filter, state, 0.4f)
 {
     m_pState->bCanonical = false;
 }
 
-void FPCameraforUserStudyController::OnLeftDown(const Ulvo::GFX::RenderWindowMouseEvent& event)
-{
-    m_bDragging = true;
-    m_iLastX = event.x;
-    m_iLastY = event.y;
-}
-
-void FPCameraforUserStudyController::OnLeftUp(const Ulvo::GFX::RenderWindowMouseEvent& /*event*/)
-{
-    m_bDragging = false;
-}
-
-void FPCameraforUserStudyController::OnMouseMove(const Ulvo::GFX::RenderWindowMouseEvent& event)
-{
-    if (!m_bDragging)
-        return;
-    Ulvo::TurnByDrag(m_pState->qCameraOrientation, event.x - m_iLastX, event.y - m_iLastY, fMouseSensitivity);
-    m_iLastX = event.x;
-    m_iLastY = event.y;
-    m_bChanged = true;
-}
-
 void FPCameraforUserStudyController::OnKeyDown(const Ulvo::GFX::RenderWindowKeyEvent& event)
 {
-    m_KeyboardState.OnKeyDown(event);
+    CameraInputController::OnKeyDown(event);
     if (m_KeyboardState.IsPressed('T'))
         m_pState->bCanonical = !m_pState->bCanonical;
-    m_bChanged = true;
-}
-
-void FPCameraforUserStudyController::OnKeyUp(const Ulvo::GFX::RenderWindowKeyEvent& event)
-{
-    m_KeyboardState.OnKeyUp(event);
-    m_bChanged = true;
 }
 
 void FPCameraforUserStudyController::UpdatePosition()

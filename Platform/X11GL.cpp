@@ -209,6 +209,68 @@ NativeWindow RecreateWindowWithConfig(NativeWindow window, int configIndex)
     return replacement;
 }
 
+NativeWindow GetParentWindow(NativeWindow window)
+{
+    Display* display = GetDisplay();
+    if (!display || !window || !IsNativeWindow(window))
+        return 0;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    const Status known = XQueryTree(display, window, &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    XSync(display, False);
+    if (!known)
+    {
+        TakeLastXError(); // a window gone meanwhile is no failure of anybody else
+        return 0;
+    }
+    return parent;
+}
+
+bool ReparentNativeWindow(NativeWindow window, NativeWindow newParent, int x, int y)
+{
+    Display* display = GetDisplay();
+    if (!display || !window || !newParent || !IsNativeWindow(window) || !IsNativeWindow(newParent))
+        return false;
+    // The server refuses a parent inside the window (BadMatch); ask first rather than let it fail.
+    for (NativeWindow ancestor = newParent; ancestor; ancestor = GetParentWindow(ancestor))
+    {
+        if (ancestor == window)
+            return false;
+        if (ancestor == DefaultRootWindow(display))
+            break;
+    }
+    XReparentWindow(display, window, newParent, x, y);
+    XSync(display, False);
+    if (GetParentWindow(window) != newParent)
+    {
+        TakeLastXError(); // the failure is reported by the result
+        return false;
+    }
+    return true;
+}
+
+bool GetNativeWindowSize(NativeWindow window, int& width, int& height)
+{
+    Display* display = GetDisplay();
+    if (!display || !window || !IsNativeWindow(window))
+        return false;
+    XWindowAttributes attributes;
+    const bool known = XGetWindowAttributes(display, window, &attributes) != 0;
+    XSync(display, False);
+    if (!known)
+    {
+        TakeLastXError(); // a window gone meanwhile is no failure of anybody else
+        return false;
+    }
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
 void SyncDisplay()
 {
     if (GetDisplay())

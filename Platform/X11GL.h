@@ -50,6 +50,16 @@ bool IsNativeWindow(NativeWindow window);
 // position, size and mapped state; the old window is destroyed. 0 on failure, when the
 // old window stays.
 NativeWindow RecreateWindowWithConfig(NativeWindow window, int configIndex);
+// Makes the window a child of newParent, its top-left corner at (x, y) in it; a mapped window
+// stays mapped. Adopting a window that another program or toolkit made works alike, since the
+// server keeps the windows. False, changing nothing, when either window does not exist or the
+// new parent is the window itself or lies inside it.
+bool ReparentNativeWindow(NativeWindow window, NativeWindow newParent, int x, int y);
+// The window's parent (the root window for a top-level one); 0 when the window does not exist.
+NativeWindow GetParentWindow(NativeWindow window);
+// The window's size in pixels; false, leaving width and height as they were, when it does not
+// exist.
+bool GetNativeWindowSize(NativeWindow window, int& width, int& height);
 // Fills the window with the background colour and writes one line of text with the
 // server's default font, its top-left corner at (x, y). Colours are 0xRRGGBB.
 void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, unsigned long foreground,

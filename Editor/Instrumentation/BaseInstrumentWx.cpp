@@ -26,6 +26,14 @@ std::string FromWxString(const wxString& text)
     return Ulvo::WStringToString(text.ToStdWstring());
 }
 
+wxArrayString ToWxStrings(const std::vector<std::string>& texts)
+{
+    wxArrayString converted;
+    for (const std::string& text : texts)
+        converted.Add(ToWxString(text));
+    return converted;
+}
+
 void AssignText(std::string& member, const wxString& text)
 {
     member = FromWxString(text);

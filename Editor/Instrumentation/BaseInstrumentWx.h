@@ -1,6 +1,7 @@
 // The common base of every parameter widget, and what all widgets build alike.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/string.h>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace UlvoEditor
 {
@@ -35,6 +37,15 @@ constexpr long kInstrumentPanelStyle = wxTAB_TRAVERSAL | wxNO_BORDER;
 wxString ToWxString(const std::string& text);
 wxString ToWxString(const std::wstring& text);
 std::string FromWxString(const wxString& text);
+// The option texts of a choice widget, each as ToWxString converts it.
+wxArrayString ToWxStrings(const std::vector<std::string>& texts);
+// Whether the index names one of count options. The index a choice widget starts with comes
+// from the object (a stored value, a table's length for an unknown one); one that names no
+// option selects nothing rather than reach the toolkit, which would assert on it.
+inline bool NamesAnOption(int index, size_t count)
+{
+    return index >= 0 && static_cast<size_t>(index) < count;
+}
 // Stores a text control's text into a narrow (UTF-8) or wide member.
 void AssignText(std::string& member, const wxString& text);
 void AssignText(std::wstring& member, const wxString& text);

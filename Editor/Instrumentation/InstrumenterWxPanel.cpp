@@ -2,7 +2,14 @@
 #include "Editor/Instrumentation/InstrumenterWxPanel.h"
 
 #include "DiveDedav/Instrumentable.h"
+#include "Editor/Instrumentation/Instrument_Bool.h"
+#include "Editor/Instrumentation/Instrument_Callback.h"
 #include "Editor/Instrumentation/Instrument_ColorT.h"
+#include "Editor/Instrumentation/Instrument_Dictionary.h"
+#include "Editor/Instrumentation/Instrument_File.h"
+#include "Editor/Instrumentation/Instrument_MultiOption.h"
+#include "Editor/Instrumentation/Instrument_Option.h"
+#include "Editor/Instrumentation/Instrument_OptionAlternative.h"
 #include "Editor/Instrumentation/Instrument_MultiLineTextT.h"
 #include "Editor/Instrumentation/Instrument_RangedT.h"
 #include "Editor/Instrumentation/Instrument_SimpleMatrix.h"
@@ -10,8 +17,13 @@
 #include "Editor/Instrumentation/Instrument_ValueT.h"
 #include "Editor/Instrumentation/Instrument_Vector.h"
 
+#include "Editor/src_win/NativeToolkit.h"
+#include "Platform/OpenDocument.h"
+#include "Platform/X11GL.h"
+
 #include <wx/stattext.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace UlvoEditor
@@ -28,6 +40,28 @@ wxWindow* WindowOf(Ulvo::Instrumenter::Handle handle)
 Ulvo::Instrumenter::Handle HandleOf(wxWindow* window)
 {
     return static_cast<Ulvo::Instrumenter::Handle>(window);
+}
+
+// Native window handles travel through the parameter interface as untyped pointers.
+Ulvo::Platform::NativeWindow NativeWindowOf(void* handle)
+{
+    return static_cast<Ulvo::Platform::NativeWindow>(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+void* HandleOfNativeWindow(Ulvo::Platform::NativeWindow window)
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
+}
+
+// The X window of one of the panel's windows, made on first request. The toolkit paints no
+// background into a window made native before it is shown (it would stay black), so the
+// window paints its top-level parent's background itself.
+Ulvo::Platform::NativeWindow OwnNativeWindow(wxWindow* window)
+{
+    const Ulvo::Platform::NativeWindow id = UlvoEditor::GetNativeWindowId(window);
+    if (wxWindow* top = wxGetTopLevelParent(window))
+        window->SetBackgroundColour(top->GetBackgroundColour());
+    return id;
 }
 } // namespace
 
@@ -99,6 +133,13 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddWidgetRow(const std::string& 
 {
     return AddRow(name, [&](wxWindow* parent) -> wxWindow* {
         return new Widget(parent, name, std::forward<Args>(args)...);
+    });
+}
+
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddCallback(const std::string& name, Callback action)
+{
+    return AddRow(std::string(), [&](wxWindow* parent) -> wxWindow* {
+        return new Instrument_Callback(parent, name, std::move(action));
     });
 }
 
@@ -201,6 +242,13 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddValue(const std::string& name
     return AddWidgetRow<Instrument_ValueT<int>>(name, value, false, std::move(callback));
 }
 
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddBool(const std::string& name, bool* value, Callback callback)
+{
+    return AddRow(std::string(), [&](wxWindow* parent) -> wxWindow* {
+        return new Instrument_Bool(parent, name, value, std::move(callback));
+    });
+}
+
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddRangedValue(const std::string& name, unsigned int* value,
                                                                unsigned int minimum, unsigned int maximum,
                                                                unsigned int step, Callback callback)
@@ -245,6 +293,46 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddColor(const std::string& name
     return AddWidgetRow<Instrument_ColorT<Ulvo::VectorT<float, 3>>>(name, value, std::move(callback));
 }
 
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddOption(const std::string& name,
+                                                          const std::vector<std::string>& options, int selected,
+                                                          std::function<void(int)> callback)
+{
+    return AddWidgetRow<Instrument_Option>(name, options, selected, std::move(callback));
+}
+
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddOptionAlternative(const std::string& name,
+                                                                     const std::vector<std::string>& options,
+                                                                     int selected, std::function<void(int)> callback)
+{
+    return AddWidgetRow<Instrument_OptionAlternative>(name, options, selected, std::move(callback));
+}
+
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddMultiOption(const std::string& name,
+                                                               const std::vector<std::string>& options,
+                                                               std::vector<unsigned int>* selected, Callback callback)
+{
+    return AddWidgetRow<Instrument_MultiOption>(name, options, selected, std::move(callback));
+}
+
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddDictionary(const std::string& name, Ulvo::Dictionary* value,
+                                                              Callback callback)
+{
+    return AddWidgetRow<Instrument_Dictionary>(name, value, std::move(callback));
+}
+
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddFile(const std::string& name, std::wstring* fileName,
+                                                        std::wstring wildcard, Callback callback)
+{
+    return AddWidgetRow<Instrument_File>(name, fileName, wildcard, std::move(callback));
+}
+
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddOpenButton(const std::string& name, std::wstring target)
+{
+    return AddRow(name, [&](wxWindow* parent) -> wxWindow* {
+        return new Instrument_Callback(parent, "Open", [target] { Ulvo::Platform::OpenDocument(target); });
+    });
+}
+
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddInfoText(const std::string& text)
 {
     return AddLabel(std::string(), text);
@@ -268,6 +356,27 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddMultiLineText(const std::stri
                                                                  Callback callback)
 {
     return AddWidgetRow<Instrument_MultiLineTextT<std::string>>(name, value, std::move(callback));
+}
+
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddWindow(const std::string& name, void* nativeWindow)
+{
+    return AddRow(name, [&](wxWindow* parent) -> wxWindow* {
+        wxWindow* host = new wxWindow(parent, wxID_ANY);
+        const Ulvo::Platform::NativeWindow adopted = NativeWindowOf(nativeWindow);
+        int width = 0;
+        int height = 0;
+        if (!Ulvo::Platform::GetNativeWindowSize(adopted, width, height))
+            return host;
+        host->SetSize(width, height);
+        host->SetMinSize(wxSize(width, height));
+        Ulvo::Platform::ReparentNativeWindow(adopted, OwnNativeWindow(host), 0, 0);
+        return host;
+    });
+}
+
+void* InstrumenterWxPanel::GetWindow()
+{
+    return HandleOfNativeWindow(OwnNativeWindow(this));
 }
 
 void InstrumenterWxPanel::HideInstrument(Handle handle)

@@ -31,6 +31,7 @@ public:
     virtual void PostInstrument();
 
     void InstrumentObject(Ulvo::Instrumentable& object) override;
+    Handle AddCallback(const std::string& name, Callback action) override;
     Handle AddString(const std::string& name, std::wstring* value, Callback callback) override;
     Handle AddString(const std::string& name, std::string* value, Callback callback) override;
     Handle AddMatrix(const std::string& name, Ulvo::MatrixT<float, 4, 4>* value, Callback callback) override;
@@ -48,6 +49,7 @@ public:
     Handle AddValue(const std::string& name, float* value, Callback callback) override;
     Handle AddValue(const std::string& name, unsigned int* value, Callback callback) override;
     Handle AddValue(const std::string& name, int* value, Callback callback) override;
+    Handle AddBool(const std::string& name, bool* value, Callback callback) override;
     Handle AddRangedValue(const std::string& name, unsigned int* value, unsigned int minimum, unsigned int maximum,
                           unsigned int step, Callback callback) override;
     Handle AddRangedValue(const std::string& name, float* value, float minimum, float maximum, float step,
@@ -58,10 +60,27 @@ public:
     Handle AddColor(const std::string& name, Ulvo::VectorT<float, 4>* value, Callback callback) override;
     Handle AddColor(const std::string& name, Ulvo::VectorT<int, 3>* value, Callback callback) override;
     Handle AddColor(const std::string& name, Ulvo::VectorT<float, 3>* value, Callback callback) override;
+    Handle AddOption(const std::string& name, const std::vector<std::string>& options, int selected,
+                     std::function<void(int)> callback) override;
+    Handle AddOptionAlternative(const std::string& name, const std::vector<std::string>& options, int selected,
+                                std::function<void(int)> callback) override;
+    Handle AddMultiOption(const std::string& name, const std::vector<std::string>& options,
+                          std::vector<unsigned int>* selected, Callback callback) override;
+    Handle AddDictionary(const std::string& name, Ulvo::Dictionary* value, Callback callback) override;
+    Handle AddFile(const std::string& name, std::wstring* fileName, std::wstring wildcard,
+                   Callback callback) override;
+    // A row whose "Open" button opens the target, as it is now, with the desktop's default
+    // program; a failed launch is ignored.
+    Handle AddOpenButton(const std::string& name, std::wstring target) override;
     Handle AddInfoText(const std::string& text) override;
     Handle AddLabel(const std::string& name, const std::string& text) override;
     Handle AddMultiLineText(const std::string& name, std::wstring* value, Callback callback) override;
     Handle AddMultiLineText(const std::string& name, std::string* value, Callback callback) override;
+    // A row whose window adopts the native (X) window: the native window becomes its child,
+    // at its top-left corner, and the row takes the native window's size.
+    Handle AddWindow(const std::string& name, void* nativeWindow) override;
+    // The panel's own X window id.
+    void* GetWindow() override;
     void HideInstrument(Handle handle) override;
     void ShowInstrument(Handle handle) override;
     bool IsInstrumentHidden(Handle handle) override;

@@ -17,21 +17,6 @@ using Ulvo::Vector3f;
 using Ulvo::GFX::RenderWindowKeyboardListener;
 using Ulvo::GFX::RenderWindowMouseListener;
 
-Ulvo::GFX::RenderWindowMouseEvent At(int x, int y)
-{
-    Ulvo::GFX::RenderWindowMouseEvent event;
-    event.x = x;
-    event.y = y;
-    return event;
-}
-
-Ulvo::GFX::RenderWindowKeyEvent Key(int code)
-{
-    Ulvo::GFX::RenderWindowKeyEvent event;
-    event.keyCode = code;
-    return event;
-}
-
 void ExpectQuatNear(const Quat& expected, const Quat& actual, float tolerance = 1e-6f)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
@@ -69,15 +54,15 @@ protected:
     }
     void Mouse(void (RenderWindowMouseListener::*handler)(const Ulvo::GFX::RenderWindowMouseEvent&), int x, int y)
     {
-        m_Window.FireMouseEvent(handler, At(x, y));
+        m_Window.FireMouseEvent(handler, UlvoTest::MouseEventAt(x, y));
     }
     void Drag(int fromX, int fromY, int toX, int toY)
     {
         Mouse(&RenderWindowMouseListener::OnLeftDown, fromX, fromY);
         Mouse(&RenderWindowMouseListener::OnMouseMove, toX, toY);
     }
-    void KeyDown(int code) { m_Window.FireKeyEvent(&RenderWindowKeyboardListener::OnKeyDown, Key(code)); }
-    void KeyUp(int code) { m_Window.FireKeyEvent(&RenderWindowKeyboardListener::OnKeyUp, Key(code)); }
+    void KeyDown(int code) { m_Window.FireKeyEvent(&RenderWindowKeyboardListener::OnKeyDown, UlvoTest::KeyEventOf(code)); }
+    void KeyUp(int code) { m_Window.FireKeyEvent(&RenderWindowKeyboardListener::OnKeyUp, UlvoTest::KeyEventOf(code)); }
 
     UlvoTest::EventLog m_Log;
     UlvoTest::StubWindow m_Window;

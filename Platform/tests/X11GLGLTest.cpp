@@ -92,6 +92,66 @@ TEST(X11GL, CursorOnTheScreenAndInAWindow)
     EXPECT_TRUE(Ulvo::Platform::TakeLastXError().empty());
 }
 
+TEST(X11GL, ReparentingAdoptsAWindowAndRefusesWhatTheServerWould)
+{
+    using Ulvo::Platform::NativeWindow;
+    ASSERT_TRUE(Ulvo::Platform::HasDisplay());
+    const NativeWindow host = Ulvo::Platform::CreateChildWindow(0, 0, 10, 10, 200, 100);
+    const NativeWindow guest = Ulvo::Platform::CreateChildWindow(0, 0, 300, 10, 64, 48);
+    const NativeWindow inner = Ulvo::Platform::CreateChildWindow(guest, 0, 0, 0, 8, 8);
+    ASSERT_NE(0u, host);
+    ASSERT_NE(0u, guest);
+    ASSERT_NE(0u, inner);
+    const NativeWindow root = Ulvo::Platform::GetParentWindow(host);
+    ASSERT_NE(0u, root);
+    EXPECT_EQ(root, Ulvo::Platform::GetParentWindow(guest));
+    EXPECT_EQ(guest, Ulvo::Platform::GetParentWindow(inner));
+    int width = 0, height = 0;
+    ASSERT_TRUE(Ulvo::Platform::GetNativeWindowSize(guest, width, height));
+    EXPECT_EQ(64, width);
+    EXPECT_EQ(48, height);
+
+    // What the server would refuse is refused before it is asked; nothing changes.
+    struct Refused
+    {
+        const char* label;
+        NativeWindow window;
+        NativeWindow parent;
+    };
+    const Refused refused[] = {{"into itself", guest, guest},
+                               {"into its own child", guest, inner},
+                               {"into a window that does not exist", guest, 0x7ffffff},
+                               {"a window that does not exist", 0x7ffffff, host},
+                               {"no window", 0, host},
+                               {"no parent", guest, 0}};
+    for (const Refused& r : refused)
+    {
+        SCOPED_TRACE(r.label);
+        EXPECT_FALSE(Ulvo::Platform::ReparentNativeWindow(r.window, r.parent, 0, 0));
+        EXPECT_EQ(root, Ulvo::Platform::GetParentWindow(guest));
+    }
+
+    // Adopted: a child of the host at the given place, still shown, with its own children.
+    ASSERT_TRUE(Ulvo::Platform::ReparentNativeWindow(guest, host, 5, 6));
+    EXPECT_EQ(host, Ulvo::Platform::GetParentWindow(guest));
+    EXPECT_EQ(guest, Ulvo::Platform::GetParentWindow(inner));
+    int x = 10 + 5 + 1, y = 10 + 6 + 2;
+    ASSERT_TRUE(Ulvo::Platform::ScreenToWindow(guest, x, y));
+    EXPECT_EQ(1, x);
+    EXPECT_EQ(2, y);
+    unsigned long rgb = 0;
+    EXPECT_TRUE(Ulvo::Platform::ReadWindowPixel(guest, 0, 0, rgb)) << "the adopted window is viewable";
+
+    // The host goes, and the server takes its children with it.
+    Ulvo::Platform::DestroyNativeWindow(host);
+    EXPECT_FALSE(Ulvo::Platform::IsNativeWindow(guest));
+    EXPECT_EQ(0u, Ulvo::Platform::GetParentWindow(guest));
+    width = height = -1;
+    EXPECT_FALSE(Ulvo::Platform::GetNativeWindowSize(guest, width, height));
+    EXPECT_EQ(-1, width);
+    EXPECT_TRUE(Ulvo::Platform::TakeLastXError().empty());
+}
+
 // Xlib's display type, declared here as Xlib declares it: the stand-in entry point must have the
 // entry point's exact type, since it is called through a pointer of that type.
 struct _XDisplay;

@@ -152,6 +152,24 @@ inline Ulvo::GFX::BaseContextPtr MakeContext(EventLog& log, const std::string& n
     });
 }
 
+// A mouse event at the client position, with the wheel value (0 for events of other kinds).
+inline Ulvo::GFX::RenderWindowMouseEvent MouseEventAt(int x, int y, int wheel = 0)
+{
+    Ulvo::GFX::RenderWindowMouseEvent event;
+    event.x = x;
+    event.y = y;
+    event.wheel = wheel;
+    return event;
+}
+
+// A key event of the engine key code.
+inline Ulvo::GFX::RenderWindowKeyEvent KeyEventOf(int code)
+{
+    Ulvo::GFX::RenderWindowKeyEvent event;
+    event.keyCode = code;
+    return event;
+}
+
 inline Ulvo::GFX::RenderWindowDesc MakeDesc(const std::wstring& name)
 {
     Ulvo::GFX::RenderWindowDesc desc;

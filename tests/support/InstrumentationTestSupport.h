@@ -147,6 +147,40 @@ private:
     int m_iLayoutChanges = 0;
 };
 
+// The panel's grid of rows: caption and widget cells, two per row.
+inline wxFlexGridSizer* RowGrid(UlvoEditor::Instrumentation::InstrumenterWxPanel& panel)
+{
+    return dynamic_cast<wxFlexGridSizer*>(panel.GetSizer()->GetItem(static_cast<size_t>(0))->GetSizer());
+}
+
+// The cells of the rows in order: caption, widget, caption, widget ...
+inline std::vector<wxWindow*> GridWindows(UlvoEditor::Instrumentation::InstrumenterWxPanel& panel)
+{
+    std::vector<wxWindow*> windows;
+    for (wxSizerItem* item : RowGrid(panel)->GetChildren())
+        windows.push_back(item->GetWindow());
+    return windows;
+}
+
+// The caption cell of the row whose widget is the handle's window (null when none).
+inline wxStaticText* CaptionOf(UlvoEditor::Instrumentation::InstrumenterWxPanel& panel, void* handle)
+{
+    const std::vector<wxWindow*> cells = GridWindows(panel);
+    for (size_t i = 1; i < cells.size(); i += 2)
+        if (cells[i] == handle)
+            return dynamic_cast<wxStaticText*>(cells[i - 1]);
+    return nullptr;
+}
+
+// A click of the simulator at the middle of a rectangle on the screen.
+inline void ClickAt(const wxRect& screenArea, int button = wxMOUSE_BTN_LEFT)
+{
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(screenArea.GetLeft() + screenArea.GetWidth() / 2,
+                        screenArea.GetTop() + screenArea.GetHeight() / 2);
+    simulator.MouseClick(button);
+}
+
 // Clicks into a control with the simulator so that it has the keyboard focus (X sends
 // the keys to the window under the pointer).
 inline bool ClickInto(wxWindow* control)

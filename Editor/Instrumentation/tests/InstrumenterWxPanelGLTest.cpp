@@ -17,7 +17,9 @@ namespace
 
 using Handle = Ulvo::Instrumenter::Handle;
 using UlvoTest::Descendants;
+using UlvoTest::GridWindows;
 using UlvoTest::OwnCaptions;
+using UlvoTest::RowGrid;
 using UlvoTest::TextOf;
 using UlvoTest::WaitFor;
 using UlvoTest::WindowOf;
@@ -136,19 +138,6 @@ struct Everything : Ulvo::Instrumentable, EverythingValues
     std::vector<Row> m_Rows;
     std::map<std::string, int> m_Calls;
 };
-
-wxFlexGridSizer* RowGrid(UlvoEditor::Instrumentation::InstrumenterWxPanel& panel)
-{
-    return dynamic_cast<wxFlexGridSizer*>(panel.GetSizer()->GetItem(static_cast<size_t>(0))->GetSizer());
-}
-
-std::vector<wxWindow*> GridWindows(UlvoEditor::Instrumentation::InstrumenterWxPanel& panel)
-{
-    std::vector<wxWindow*> windows;
-    for (wxSizerItem* item : RowGrid(panel)->GetChildren())
-        windows.push_back(item->GetWindow());
-    return windows;
-}
 
 std::string Label(wxWindow* window)
 {

@@ -17,7 +17,7 @@ using namespace UlvoTest;
 const char* const PluginName = "General GFX Divededav Filter";
 const char* const Namespace = "DivededavSceneFilterPack";
 
-// Every filter the plug-in registers, with its record.
+// Every filter the plug-in registers, with its record: all 18.
 const std::vector<RecordRow> FilterRows = {
     {"Image.Load", "FilterLoadImage", "Image;Load;", "For loading an image", "src\\FilterLoadImage"},
     {"Mesh.Load", "FilterLoadMesh", "Mesh;Load;", "For loading a mesh into main memory", "src\\FilterLoadMesh"},
@@ -38,6 +38,18 @@ const std::vector<RecordRow> FilterRows = {
      "For creating multiple view matrices based on 1 matrix", "src\\FilterMultiViewMatrix"},
     {"Matrix.MultiViewProj", "FilterMultiViewProjMatrix", "Matrix;Stereo;3D;MultiView;",
      "For creating multiple view and projection matrices based on 1 matrix", "src\\FilterMultiViewProjMatrix"},
+    {"Camera.FirstPerson", "FilterFirstPersonCamera", "Window;Mouse;Camera;", "First Person Camera",
+     "src\\FilterFirstPersonCamera"},
+    {"Camera.Trackball", "FilterTrackballCamera", "Window;Mouse;Trackball;Camera;", "Trackball Camera",
+     "src\\FilterTrackballCamera"},
+    {"Time.FPS", "FilterFPS", "Time;FPS;Stats", "Simple FPS Timing", "inc\\FilterFPS"},
+    {"Mouse.ScreenPos", "FilterMousePosGlobal", "Mouse;Position;", "For retrieving the global mouse position",
+     "src\\FilterMousePosGlobal"},
+    {"Mouse.WindowPos", "FilterMousePosWindow", "Window;Mouse;Position;",
+     "For retrieving the mouse position within a window", "src\\FilterMousePosWindow"},
+    {"Window.Size", "FilterWindowSize", "Window;Size;", "For retrieving the size of a window", "src\\FilterWindowSize"},
+    {"Window.AspectRatio", "FilterWindowSizeAspectRatio", "Window;Size;", "For retrieving the aspect ratio of a window",
+     "src\\FilterWindowSizeAspectRatio"},
 };
 
 // The staged plug-ins as the host's plug-in manager loads them (its init callbacks not yet
@@ -88,6 +100,7 @@ TEST_F(SceneFilterPackRegistryTest, TheDescriptionRecordIsExact)
 
 TEST_F(SceneFilterPackRegistryTest, InitForTwoCoresFillsEachRegistryWithItsOwnRecords)
 {
+    ASSERT_EQ(18u, FilterRows.size());
     Init(m_Core);
     Init(m_OtherCore);
     FilterRegistry& registry = RegistryOf(m_Core);
