@@ -21,6 +21,8 @@ const std::vector<Row> FilterRows = {
      "For visualizing the contents of a Buffer using points", "src\\FilterBufferAsPoints.cpp"},
     {"OpenGL.GammaCorrection", "FilterGammaCorrection", "OpenGL;Gamma Correction;PostProcess;", "Gamma correction",
      "src\\FilterGammaCorrection.cpp"},
+    {"OpenGL.GenericDeferred", "FilterGenericDeferredRenderer", "OpenGL;Mesh;Deferred;",
+     "Generic Deferred Rendering of a mesh", "src\\FilterGenericDeferredRenderer.cpp"},
     {"OpenGL.LogLuminance", "FilterLogLuminance", "OpenGL;Texture;Autoexposure;Log;",
      "Compute the log(Intensity) of an image", "src\\FilterLogLuminance.cpp"},
     {"OpenGL.MakeRedCyan", "FilterMakeRedCyan", "OpenGL;Texture;3D;anaglyph;Stereo",
