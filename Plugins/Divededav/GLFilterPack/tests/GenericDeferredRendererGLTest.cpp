@@ -496,6 +496,46 @@ TEST_F(GenericDeferredRendererGLTest, ThreeAttributesSurviveSaveAndLoadAndAReadT
     EXPECT_EQ(expected, labelsOfALoadedPane());
 }
 
+// A stored type or modifier outside the tables: loading reports the generator's text for the
+// filter, and the file is not changed by it.
+TEST_F(GenericDeferredRendererGLTest, StoredValuesOutsideTheTablesAreReportedOnLoad)
+{
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        const char* error;
+    };
+    for (const Case& c : {Case{"eAttributeType", "1", "Invalid Attribute Type"},
+                          Case{"eAttributeModifier", "9", "Invalid Modifier."}})
+    {
+        SCOPED_TRACE(c.key);
+        Build();
+        AddAttribute("Normals");
+        Serialization::SaveInfo saveInfo;
+        TiXmlDocument document;
+        m_pBlueprint->Save(saveInfo, &document);
+        SavedUserData(document, Type)
+            .FirstChildElement("DeferredAttribute")
+            ->FirstChildElement("AttributeData")
+            ->FirstChildElement(c.key)
+            ->SetAttribute("value", c.value);
+        TiXmlPrinter before;
+        document.Accept(&before);
+        m_Logger.m_Errors.clear();
+        m_pPane.reset();
+        Load(document);
+        ASSERT_FALSE(m_Logger.m_Errors.empty());
+        EXPECT_NE(std::string::npos, m_Logger.m_Errors.front().find(std::string(":\n") + c.error + "\n"))
+            << m_Logger.m_Errors.front();
+        TiXmlPrinter after;
+        document.Accept(&after);
+        EXPECT_EQ(std::string(before.CStr()), std::string(after.CStr()));
+        m_Logger.m_Errors.clear();
+        NextCase();
+    }
+}
+
 // Index buffers of 10, 22 and 24 bytes give 2, 5 and 6 indices: no triangle, the first one, both.
 TEST_F(GenericDeferredRendererGLTest, TheIndexCountIsTheBufferSizeOverFourRoundedDown)
 {
