@@ -1,4 +1,5 @@
 // The main frame, its panes, the logger and the drag-and-drop data, in a real toolkit under X.
+#include "support/FileDialogChooser.h"
 #include "support/WxTestApp.h"
 
 #include "Editor/DropContainerDivededavFilter.h"
@@ -30,7 +31,14 @@ protected:
     static void SetUpTestSuite()
     {
         EXPECT_THROW(UlvoTest::Editor().GetLogger(), std::runtime_error);
-        ASSERT_TRUE(UlvoTest::Editor().OnInit());
+        {
+            // The graph pane asks for a blueprint file at start-up; cancelled, the editor runs on.
+            UlvoTest::FileDialogAnswers answers;
+            ASSERT_TRUE(UlvoTest::Editor().OnInit());
+            ASSERT_EQ(1u, answers.FileDialogs().size());
+            EXPECT_EQ("Load Blueprint", answers.FileDialogs().front().message);
+            EXPECT_TRUE(answers.MessageBoxes().empty());
+        }
         UlvoTest::PumpEvents(500);
     }
 
@@ -75,7 +83,7 @@ TEST_F(MainFrameTest, TitleStatusBarAndPanes)
     wxAuiPaneInfoArray& panes = Frame().GetAuiManager().GetAllPanes();
     for (size_t i = 0; i < panes.GetCount(); ++i)
         captions.insert(panes[i].caption.utf8_string());
-    EXPECT_EQ((std::set<std::string>{"Info", "Configuration", "Flow Graph"}), captions);
+    EXPECT_EQ((std::set<std::string>{"Info", "Configuration", "Flow Graph", "Divededav Toolbar"}), captions);
 
     wxMenuBar* menus = Frame().GetMenuBar();
     ASSERT_NE(nullptr, menus);

@@ -6,6 +6,7 @@
 #include "Engine/RenderWindowManager.h"
 #include "Engine/tests/EngineTestSupport.h"
 #include "Engine/tests/plugins/PluginTestRecorder.h"
+#include "support/FileDialogChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,12 @@ TEST(EditorStartup, PluginsRunBeforeTheFrameShowsAndShutDownInOrder)
         return true;
     };
 
+    // The graph pane's start-up dialog is cancelled: the editor runs with an empty graph.
+    UlvoTest::FileDialogAnswers answers;
     const int result = (new RecordingEditor())->Run(description);
     EXPECT_EQ(0, result);
+    ASSERT_EQ(1u, answers.FileDialogs().size());
+    EXPECT_EQ("Load Blueprint", answers.FileDialogs().front().message);
 
     const std::vector<std::string> calls = GetRecordedCalls();
     for (const char* call : {"PluginA.init", "PluginB.init", "frame.shown", "window.closed",
@@ -95,6 +100,7 @@ TEST(EditorStartup, WithoutPluginDirectoryExactlyTheBuiltInPortTypesAreRegistere
         wxTheApp->CallAfter([] { wxTheApp->GetTopWindow()->Close(); });
         return true;
     };
+    UlvoTest::FileDialogAnswers answers;
     EXPECT_EQ(0, (new UlvoEditor::Editor())->Run(description));
     EXPECT_EQ(30u, portTypes);
 }

@@ -6,11 +6,15 @@
 #include "DiveDedav/ControlFlowFilter.h"
 #include "DiveDedav/Edge.h"
 #include "DiveDedav/Filter.h"
+#include "DiveDedav/LoggerInterface.h"
 #include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/FilterDropTarget.h"
 
 #include <wx/cursor.h>
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace UlvoEditor
 {
@@ -22,6 +26,34 @@ using Ulvo::DiveDedav::Filter;
 using Ulvo::DiveDedav::Port;
 using Ulvo::DiveDedav::PortHandle;
 using Ulvo::DiveDedav::ScopeHandle;
+
+namespace
+{
+// Runs one step of a command; a failure is logged with the step's name and reported as false.
+template <typename Step>
+bool RunCommandStep(Ulvo::LoggerInterface* logger, const char* step, Step&& run)
+{
+    const auto logError = [logger](const std::string& text) {
+        if (logger)
+            logger->LogError(text);
+    };
+    try
+    {
+        run();
+        return true;
+    }
+    catch (const std::exception& exception)
+    {
+        logError(std::string("Exception during Command ") + step + ":\n");
+        logError(exception.what());
+    }
+    catch (...)
+    {
+        logError(std::string("Exception during Command ") + step + ".\n");
+    }
+    return false;
+}
+} // namespace
 
 BlueprintController::BlueprintController(Ulvo::Core& core, wxAuiManager* manager, Ulvo::LoggerInterface* logger)
     : m_pAuiManager(manager), m_pLogger(logger), m_pCore(&core), m_BlueprintMembership(*this)
@@ -47,6 +79,8 @@ void BlueprintController::Initialize()
 {
     if (m_pBlueprint)
         m_BlueprintMembership.Join(*m_pBlueprint, m_pBlueprint);
+    if (m_pCanvas)
+        m_pCanvas->SetDropTarget(new FilterDropTarget(*this));
 }
 
 template <typename Map, typename Item, typename SetUp>
@@ -65,17 +99,20 @@ void BlueprintController::AddItemEntry(Map& map, const std::shared_ptr<Item>& it
 
 void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)
 {
+    OnBlueprintChanged();
     AddItemEntry(m_FilterMap, filter, [](FilterView& view, FilterController&) { view.CreateBoxes(); });
 }
 
 void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
 {
+    OnBlueprintChanged();
     m_FilterMap.erase(filter);
     RefreshCanvas();
 }
 
 void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFilter> filter)
 {
+    OnBlueprintChanged();
     AddItemEntry(m_ControlFlowFilterMap, filter,
                  [](ControlFlowFilterView& view, ControlFlowFilterController& controller) {
                      view.CreateBoxes();
@@ -85,12 +122,14 @@ void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFi
 
 void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlowFilter> filter)
 {
+    OnBlueprintChanged();
     m_ControlFlowFilterMap.erase(filter);
     RefreshCanvas();
 }
 
 void BlueprintController::OnEdgeAdded(std::shared_ptr<Edge> edge)
 {
+    OnBlueprintChanged();
     AddItemEntry(m_EdgeMap, edge, [](EdgeView& view, EdgeController& controller) {
         controller.Observe();
         view.Attach();
@@ -99,6 +138,7 @@ void BlueprintController::OnEdgeAdded(std::shared_ptr<Edge> edge)
 
 void BlueprintController::OnEdgeRemoved(std::shared_ptr<Edge> edge)
 {
+    OnBlueprintChanged();
     const auto entry = m_EdgeMap.find(edge);
     if (entry == m_EdgeMap.end())
         return;
@@ -192,6 +232,17 @@ void BlueprintController::NewGraph()
     RefreshCanvas();
 }
 
+bool BlueprintController::DropFilterAt(const wxPoint& window, std::shared_ptr<Filter> filter)
+{
+    // A filter already in the graph (a window's filter dropped a second time) would only be
+    // inserted again under the view it has.
+    if (!filter || !m_pCanvas || m_FilterMap.count(filter))
+        return false;
+    AddFilterAt(m_pCanvas->GetStyle().ToWorld(window), filter);
+    RefreshCanvas();
+    return true;
+}
+
 void BlueprintController::OnBackgroundLeftDown(wxMouseEvent& event)
 {
     FocusCanvas();
@@ -279,6 +330,28 @@ std::vector<BlueprintViewChild*> BlueprintController::GetSelectedItemViews() con
 std::vector<BlueprintViewChild*> BlueprintController::GetAllItemViews() const
 {
     return m_pCanvas ? m_pCanvas->GetAllItemViews() : std::vector<BlueprintViewChild*>();
+}
+
+void BlueprintController::Undo()
+{
+    if (m_UndoStack.empty())
+        return;
+    std::unique_ptr<BaseCommand> command = std::move(m_UndoStack.back());
+    m_UndoStack.pop_back();
+    if (RunCommandStep(m_pLogger, "Undo", [&] { command->Undo(); }))
+        m_RedoStack.push_back(std::move(command));
+    RefreshCanvas();
+}
+
+void BlueprintController::Redo()
+{
+    if (m_RedoStack.empty())
+        return;
+    std::unique_ptr<BaseCommand> command = std::move(m_RedoStack.back());
+    m_RedoStack.pop_back();
+    if (RunCommandStep(m_pLogger, "Redo", [&] { command->Execute(); }))
+        m_UndoStack.push_back(std::move(command));
+    RefreshCanvas();
 }
 
 void BlueprintController::ClearCommands()

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+class TiXmlElement;
+class TiXmlNode;
 class wxAuiManager;
 
 namespace Ulvo
@@ -38,6 +40,12 @@ class ControlFlowFilter;
 class Edge;
 class Filter;
 class Port;
+class PortOwner;
+namespace Serialization
+{
+class Serializer;
+struct SaveInfo;
+} // namespace Serialization
 } // namespace DiveDedav
 } // namespace Ulvo
 
@@ -82,7 +90,7 @@ public:
     BlueprintView* GetCanvas() const { return m_pCanvas; }
     void SetBlueprint(std::shared_ptr<Ulvo::DiveDedav::Blueprint> blueprint) { m_pBlueprint = std::move(blueprint); }
     const std::shared_ptr<Ulvo::DiveDedav::Blueprint>& GetBlueprint() const { return m_pBlueprint; }
-    // Becomes an observer of the blueprint.
+    // Becomes an observer of the blueprint and gives the canvas its filter drop target.
     void Initialize();
 
     // The blueprint's notifications make and delete the views and item controllers.
@@ -109,6 +117,21 @@ public:
                            Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> destination);
     // Clears the blueprint; zoom 1, offset (0, 0).
     void NewGraph();
+    // A filter dropped on the canvas at the window point joins the graph there (not as a
+    // command). A filter the graph already holds is refused; returns whether it was added.
+    bool DropFilterAt(const wxPoint& window, std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
+
+    // Blueprint files: the blueprint, then the layout as "GUI" elements in the same document.
+    void Save(TiXmlNode* document);
+    // Reads the blueprint, then the layout. A filter whose layout cannot be read is logged and
+    // keeps its default position; the zoom and offset come from the "GUI" of "Blueprint", or
+    // of "DiveDedav" when "Blueprint" has none, and stay as they are when neither has one.
+    void Load(TiXmlNode* document);
+    // Each works in the serializer's direction from its current node (a "Filter" element,
+    // respectively "Blueprint" or "DiveDedav") and leaves the serializer at the "GUI" it used.
+    void SerializeFilterLayout(Ulvo::DiveDedav::Serialization::Serializer& serializer);
+    // A zoom that is not positive and finite is refused with an error row; the zoom stays.
+    void SerializeViewLayout(Ulvo::DiveDedav::Serialization::Serializer& serializer);
 
     // Input on empty canvas (no view under the pointer).
     void OnBackgroundLeftDown(wxMouseEvent& event);
@@ -124,8 +147,31 @@ public:
     std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
     std::vector<BlueprintViewChild*> GetAllItemViews() const;
 
+    // The top command of the undo stack is undone and goes to the redo stack; Redo executes
+    // the top of the redo stack again and puts it back on the undo stack. A command that fails
+    // is logged and destroyed. Nothing happens on an empty stack.
+    void Undo();
+    void Redo();
     // Deletes every command of the redo stack, then of the undo stack, each from the top.
     void ClearCommands();
+
+    // The continuous run. True when the blueprint is validated or its validation succeeds now.
+    // A validation that throws (a cycle) is logged once, "Exception during graph execution:\n"
+    // and the text, and is not tried again until the blueprint has changed.
+    bool ValidateForRun();
+    // Runs the validated blueprint once through a fresh executer. A run that throws sets the
+    // stop flag, is logged and is shown in a message box over the canvas.
+    void ExecuteGraph();
+    // Validates and runs once, also while stopped, without touching the stop flag; a
+    // preparation error is logged.
+    void PrepareAndRunOnce();
+    // The canvas's key table; keys it does not take are skipped.
+    void OnKeyDown(wxKeyEvent& event);
+    // The key table's operations that the filter search popup and the editor's commands fill;
+    // until then the keys are taken and nothing happens.
+    void OpenFilterWizard(const wxPoint& screen, const wxPoint& world);
+    void DeleteSelection();
+    void CreateFilterAtMouse(const std::string& name);
 
     FilterMap& GetFilterMap() { return m_FilterMap; }
     const FilterMap& GetFilterMap() const { return m_FilterMap; }
@@ -161,6 +207,8 @@ public:
 
 private:
     void RefreshCanvas();
+    // A change of the blueprint: the run validates it again.
+    void OnBlueprintChanged() { m_bValidationFailed = false; }
     // Gives the canvas the keyboard focus when it lacks it.
     void FocusCanvas();
     // Makes the item's view and item controller, links them, sets them up and enters them.
@@ -190,9 +238,15 @@ private:
     const float m_fMinZoom = 0.2f;
     bool m_bMouseCaptured = false;
     bool m_bStopExecution = false;
+    // Set when validating for the run threw; cleared by every change of the blueprint.
+    bool m_bValidationFailed = false;
     Ulvo::LoggerInterface* m_pLogger;
     Ulvo::Core* m_pCore;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::BlueprintObserver> m_BlueprintMembership;
 };
+
+// The port owner whose save number the element's "PortOwnerID" holds.
+Ulvo::DiveDedav::PortOwner* FindPortOwner(const TiXmlElement& element,
+                                          const Ulvo::DiveDedav::Serialization::SaveInfo& saveInfo);
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

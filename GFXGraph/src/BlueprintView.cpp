@@ -26,6 +26,7 @@ using Ulvo::DiveDedav::ScopeHandle;
 wxBEGIN_EVENT_TABLE(BlueprintView, wxPanel)
     EVT_PAINT(BlueprintView::OnPaint)
     EVT_SIZE(BlueprintView::OnSize)
+    EVT_IDLE(BlueprintView::OnIdle)
     EVT_LEFT_DOWN(BlueprintView::OnLeftDown)
     EVT_LEFT_UP(BlueprintView::OnLeftUp)
     EVT_LEFT_DCLICK(BlueprintView::OnLeftDoubleClick)
@@ -35,6 +36,7 @@ wxBEGIN_EVENT_TABLE(BlueprintView, wxPanel)
     EVT_MOUSEWHEEL(BlueprintView::OnMouseWheel)
     EVT_MOTION(BlueprintView::OnMotion)
     EVT_MOUSE_CAPTURE_LOST(BlueprintView::OnMouseCaptureLost)
+    EVT_KEY_DOWN(BlueprintView::OnKeyDown)
 wxEND_EVENT_TABLE()
 
 BlueprintView::BlueprintView(wxWindow* parent, const wxPoint& position, const wxSize& size)
@@ -357,6 +359,23 @@ void BlueprintView::OnMouseCaptureLost(wxMouseCaptureLostEvent& event)
     Guard([&] { NotifyListeners(&MouseEventListener::OnMouseCaptureLost, event); });
     if (m_pController)
         m_pController->SetMouseCaptured(false);
+}
+
+void BlueprintView::OnIdle(wxIdleEvent& /*event*/)
+{
+    if (!m_pController || !m_pController->GetBlueprint())
+        return;
+    // The controller reports the run's and the validation's errors itself.
+    Guard([&] {
+        if (m_pController->ValidateForRun() && !m_pController->IsExecutionStopped())
+            m_pController->ExecuteGraph();
+    });
+}
+
+void BlueprintView::OnKeyDown(wxKeyEvent& event)
+{
+    if (m_bEnabled && m_pController)
+        Guard([&] { m_pController->OnKeyDown(event); });
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

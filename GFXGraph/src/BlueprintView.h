@@ -98,6 +98,12 @@ public:
     // The grid.
     void Draw(wxDC& dc, ViewStyle& style) override;
 
+    // Runs the graph once per idle event that reaches the canvas: a changed blueprint is
+    // validated first (also while the run is stopped); enabled or not, the canvas runs it.
+    void OnIdle(wxIdleEvent& event);
+    // Hands the key to the controller's key table while the canvas is enabled.
+    void OnKeyDown(wxKeyEvent& event);
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnMotion(wxMouseEvent& event);

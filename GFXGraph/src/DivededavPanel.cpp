@@ -1,17 +1,304 @@
-// The "Flow Graph" pane.
+// The "Flow Graph" pane: canvas, blueprint and controller, the tool bar, and blueprint files.
 #include "GFXGraph/src/DivededavPanel.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/Exceptions.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "Engine/DeviceConfiguration.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/EventHandlerGuard.h"
+#include "Platform/Utf8.h"
+
+#include <tinyxml.h>
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <memory>
 
 namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
+namespace
+{
+const wxString& BlueprintWildcard()
+{
+    static const wxString wildcard = wxString::Format("XML Files (*.xml)|*.xml|All files (%s)|%s", "*.*", "*.*");
+    return wildcard;
+}
+
+std::string FileSystemPath(const wxString& path)
+{
+    return Ulvo::Platform::PathFromWide(path.ToStdWstring()).string();
+}
+
+// Whether the document holds a device configuration ("root" / "Configuration").
+bool HasConfiguration(TiXmlDocument& document)
+{
+    const TiXmlElement* root = document.FirstChildElement("root");
+    return root && root->FirstChildElement("Configuration");
+}
+
+// Writes the document; false when the file cannot be opened or a write, the last one
+// included, fails.
+bool WriteDocument(const TiXmlDocument& document, const wxString& path)
+{
+    std::FILE* file = std::fopen(FileSystemPath(path).c_str(), "w");
+    if (!file)
+        return false;
+    const bool printed = document.SaveFile(file);
+    const bool closed = std::fclose(file) == 0;
+    return printed && closed;
+}
+
+Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
+{
+    return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
+}
+} // namespace
+
 DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Core& core,
                                Ulvo::LoggerInterface* logger)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
-    , m_pManager(manager)
-    , m_Core(core)
+    , m_pAuiManager(manager)
+    , m_pCore(&core)
     , m_pLogger(logger)
 {
+    m_pCanvas = new BlueprintView(this, wxDefaultPosition, wxSize(640, 480));
+    m_pCanvas->Bind(wxEVT_KEY_DOWN, &DivededavPanel::OnCanvasKeyDown, this);
+
+    auto controller = std::make_unique<BlueprintController>(core, manager, logger);
+    auto blueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(
+        &Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core), logger);
+    blueprint->CreateGlobalScope();
+    m_pController = controller.get();
+    m_pCanvas->SetController(std::move(controller));
+    m_pCanvas->SetBlueprint(blueprint);
+    m_pController->SetCanvas(m_pCanvas);
+    m_pController->SetBlueprint(blueprint);
+    m_pController->Initialize();
+
+    CreateToolBar();
+
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_pCanvas, 1, wxEXPAND, 0);
+    SetSizer(sizer);
+
+    m_pToolBar->Bind(wxEVT_IDLE, &DivededavPanel::OnToolBarIdle, this);
+
+    // The start-up file; a cancelled dialog leaves the graph empty.
+    const wxString path = AskForBlueprintFile();
+    if (!path.empty())
+        GuardEventHandler(this, m_pLogger, [&] { LoadBlueprintFile(path); });
+}
+
+void DivededavPanel::CreateToolBar()
+{
+    const wxSize iconSize(16, 16);
+    const auto icon = [&iconSize](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, iconSize); };
+
+    m_pToolBar = new wxAuiToolBar(GetParent(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_TEXT);
+    m_pToolBar->SetToolBitmapSize(iconSize);
+    m_pToolBar->AddTool(ID_NEW, "New", icon(wxART_NEW), wxEmptyString, wxITEM_NORMAL);
+    m_pToolBar->AddTool(ID_LOAD, "Load", icon(wxART_FILE_OPEN), wxEmptyString, wxITEM_NORMAL);
+    m_pToolBar->AddTool(ID_SAVE, "Save", icon(wxART_FILE_SAVE), wxEmptyString, wxITEM_NORMAL);
+    m_pToolBar->AddTool(ID_SAVE_AS, "Save As", icon(wxART_FILE_SAVE_AS), wxEmptyString, wxITEM_NORMAL);
+    m_pToolBar->AddSeparator();
+
+    auto* enableGUI = new wxCheckBox(m_pToolBar, ID_ENABLE_GUI, "Enable-GUI", wxDefaultPosition, wxDefaultSize, 0,
+                                     wxDefaultValidator, "check");
+    enableGUI->SetValue(m_pCanvas->IsGUIEnabled());
+    m_pToolBar->AddControl(enableGUI, wxEmptyString);
+    auto* loadStoreConfiguration = new wxCheckBox(m_pToolBar, ID_LOAD_STORE_CONFIGURATION, "Load/Store Cfg",
+                                                  wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    loadStoreConfiguration->SetValue(m_bLoadStoreConfiguration);
+    m_pToolBar->AddControl(loadStoreConfiguration, wxEmptyString);
+    m_pToolBar->AddSeparator();
+
+    m_pToolBar->AddTool(ID_UNDO, "Undo", icon(wxART_UNDO), wxEmptyString, wxITEM_NORMAL);
+    m_pToolBar->AddTool(ID_REDO, "Redo", icon(wxART_REDO), wxEmptyString, wxITEM_NORMAL);
+    m_pToolBar->AddTool(ID_CLEAR_HISTORY, wxEmptyString, icon(wxART_DELETE), wxEmptyString, wxITEM_NORMAL);
+    m_pToolBar->AddSeparator();
+
+    m_pStartStopButton =
+        new wxButton(m_pToolBar, ID_START_STOP, "Stop", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    m_pToolBar->AddControl(m_pStartStopButton, wxEmptyString);
+
+    m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::OnNew, this, ID_NEW);
+    m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::Load, this, ID_LOAD);
+    m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::Save, this, ID_SAVE);
+    m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::SaveAs, this, ID_SAVE_AS);
+    m_pToolBar->Bind(wxEVT_CHECKBOX, &DivededavPanel::OnEnableGUI, this, ID_ENABLE_GUI);
+    m_pToolBar->Bind(wxEVT_CHECKBOX, &DivededavPanel::OnLoadStoreConfiguration, this, ID_LOAD_STORE_CONFIGURATION);
+    m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::OnUndo, this, ID_UNDO);
+    m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::OnRedo, this, ID_REDO);
+    m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::OnClearHistory, this, ID_CLEAR_HISTORY);
+    m_pToolBar->Bind(wxEVT_BUTTON, &DivededavPanel::OnStartStop, this, ID_START_STOP);
+    m_pToolBar->Realize();
+
+    if (m_pAuiManager)
+        m_pAuiManager->AddPane(
+            m_pToolBar,
+            wxAuiPaneInfo().Name("DivededavToolbar").Caption("Divededav Toolbar").ToolbarPane().Top().Row(2));
+}
+
+wxString DivededavPanel::AskForBlueprintFile()
+{
+    return wxFileSelector("Load Blueprint", wxEmptyString, wxEmptyString, wxEmptyString, BlueprintWildcard(),
+                          wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW, this);
+}
+
+void DivededavPanel::LoadBlueprintFile(const wxString& path)
+{
+    TiXmlDocument document;
+    if (!document.LoadFile(FileSystemPath(path).c_str()))
+        throw Ulvo::ExceptionXML("Error loading xml file.", &document);
+
+    m_sFileName.clear();
+    // Without a "Configuration" element the configuration stays as it is: reading would clear it.
+    if (m_bLoadStoreConfiguration && HasConfiguration(document))
+        ConfigurationOf(*m_pCore).Load(document);
+    // The commands hold items of the graph that the load replaces.
+    m_pController->ClearCommands();
+    m_pController->Load(&document);
+    m_sFileName = path;
+}
+
+bool DivededavPanel::WriteBlueprintFile(const wxString& path)
+{
+    TiXmlDocument document;
+    if (m_bLoadStoreConfiguration)
+        ConfigurationOf(*m_pCore).Save(document);
+    m_pController->Save(&document);
+    if (WriteDocument(document, path))
+        return true;
+    ReportHandlerError(this, m_pLogger, "Failed to save Blueprint: " + path.utf8_string());
+    return false;
+}
+
+void DivededavPanel::OnNew(wxCommandEvent& /*event*/)
+{
+    if (!m_pController)
+        return;
+    GuardEventHandler(this, m_pLogger, [&] {
+        m_pController->NewGraph();
+        m_pController->ClearCommands();
+        m_sFileName.clear();
+    });
+}
+
+void DivededavPanel::Load(wxCommandEvent& /*event*/)
+{
+    GuardEventHandler(this, m_pLogger, [&] {
+        const wxString path = AskForBlueprintFile();
+        if (path.empty())
+            return;
+        wxBusyCursor busy;
+        LoadBlueprintFile(path);
+    });
+}
+
+void DivededavPanel::Save(wxCommandEvent& event)
+{
+    if (m_sFileName.empty())
+    {
+        SaveAs(event);
+        return;
+    }
+    GuardEventHandler(this, m_pLogger, [&] { WriteBlueprintFile(m_sFileName); });
+}
+
+void DivededavPanel::SaveAs(wxCommandEvent& /*event*/)
+{
+    GuardEventHandler(this, m_pLogger, [&] {
+        const wxString defaultName = m_sFileName.empty() ? wxString("NewBlueprint.xml") : m_sFileName;
+        wxFileDialog dialog(this, "Save Blueprint", wxEmptyString, defaultName, BlueprintWildcard(),
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        const wxString path = dialog.GetPath();
+        // A failed write keeps the old file name.
+        if (WriteBlueprintFile(path))
+            m_sFileName = path;
+    });
+}
+
+void DivededavPanel::OnEnableGUI(wxCommandEvent& event)
+{
+    if (!m_pCanvas)
+        return;
+    m_pCanvas->SetGUIEnabled(event.IsChecked());
+    m_pCanvas->Refresh();
+}
+
+void DivededavPanel::OnLoadStoreConfiguration(wxCommandEvent& event)
+{
+    m_bLoadStoreConfiguration = event.IsChecked();
+}
+
+void DivededavPanel::OnUndo(wxCommandEvent& /*event*/)
+{
+    if (m_pController)
+        GuardEventHandler(this, m_pLogger, [&] { m_pController->Undo(); });
+}
+
+void DivededavPanel::OnRedo(wxCommandEvent& /*event*/)
+{
+    if (m_pController)
+        GuardEventHandler(this, m_pLogger, [&] { m_pController->Redo(); });
+}
+
+void DivededavPanel::OnClearHistory(wxCommandEvent& /*event*/)
+{
+    if (m_pController)
+        m_pController->ClearCommands();
+}
+
+void DivededavPanel::OnStartStop(wxCommandEvent& /*event*/)
+{
+    if (!m_pController)
+        return;
+    const bool stopped = !m_pController->IsExecutionStopped();
+    m_pController->SetExecutionStopped(stopped);
+    m_pStartStopButton->SetLabel(stopped ? "Start" : "Stop");
+}
+
+void DivededavPanel::OnToolBarIdle(wxIdleEvent& event)
+{
+    // The tool bar's own idle work goes on.
+    event.Skip();
+    if (!m_pController || !m_pStartStopButton)
+        return;
+    const wxString label = m_pController->IsExecutionStopped() ? "Start" : "Stop";
+    if (m_pStartStopButton->GetLabel() != label)
+        m_pStartStopButton->SetLabel(label);
+}
+
+void DivededavPanel::OnCanvasKeyDown(wxKeyEvent& event)
+{
+    if (event.GetModifiers() == wxMOD_CONTROL)
+    {
+        wxCommandEvent command;
+        if (event.GetKeyCode() == 'O')
+        {
+            Load(command);
+            return;
+        }
+        if (event.GetKeyCode() == 'S')
+        {
+            Save(command);
+            return;
+        }
+    }
+    event.Skip();
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

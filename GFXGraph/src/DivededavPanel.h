@@ -1,9 +1,13 @@
-// The editor's "Flow Graph" pane; the graph canvas and its tool bar live here.
+// The editor's "Flow Graph" pane: the graph canvas, the edited blueprint and the pane's tool bar.
 #pragma once
 
+#include <wx/event.h>
 #include <wx/panel.h>
+#include <wx/string.h>
 
 class wxAuiManager;
+class wxAuiToolBar;
+class wxButton;
 
 namespace Ulvo
 {
@@ -15,15 +19,77 @@ namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
-// For now an empty pane that keeps the centre of the main frame.
+class BlueprintController;
+class BlueprintView;
+
+// Creates the one blueprint the editor edits, with its canvas and controller, and docks a
+// tool bar of its own in the main frame. Its construction ends by asking for a blueprint
+// file and loading it; a cancelled dialog leaves an empty graph. No handler lets an
+// exception out: it is logged and shown in a message box over the pane.
 class DivededavPanel : public wxPanel
 {
 public:
+    // The tool bar's controls.
+    enum ToolId
+    {
+        ID_NEW = 6000,
+        ID_LOAD = 6001,
+        ID_SAVE = 6002,
+        ID_SAVE_AS = 6003,
+        ID_ENABLE_GUI = 6004,
+        ID_LOAD_STORE_CONFIGURATION = 6005,
+        ID_START_STOP = 6007,
+        ID_UNDO = 6008,
+        ID_REDO = 6009,
+        ID_CLEAR_HISTORY = 6010
+    };
+
     DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Core& core, Ulvo::LoggerInterface* logger);
 
+    void OnNew(wxCommandEvent& event);
+    void Load(wxCommandEvent& event);
+    void Save(wxCommandEvent& event);
+    void SaveAs(wxCommandEvent& event);
+    void OnEnableGUI(wxCommandEvent& event);
+    void OnLoadStoreConfiguration(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnClearHistory(wxCommandEvent& event);
+    void OnStartStop(wxCommandEvent& event);
+    // Keeps the start/stop button's label in step with the controller's stop flag.
+    void OnToolBarIdle(wxIdleEvent& event);
+    // Ctrl+O loads and Ctrl+S saves; every other key goes on to the canvas.
+    void OnCanvasKeyDown(wxKeyEvent& event);
+
+    // Reads the file into the graph (and, with the configuration option on, the device
+    // configuration it holds) and makes it the current file; throws what the readers throw.
+    // From the moment the file has parsed until it has loaded whole the graph has no file
+    // name, so that a half-read graph is never saved over another file without asking.
+    void LoadBlueprintFile(const wxString& path);
+
+    BlueprintView* GetCanvas() const { return m_pCanvas; }
+    BlueprintController* GetController() const { return m_pController; }
+    wxAuiToolBar* GetToolBar() const { return m_pToolBar; }
+    wxButton* GetStartStopButton() const { return m_pStartStopButton; }
+    const wxString& GetFileName() const { return m_sFileName; }
+    bool IsLoadStoreConfiguration() const { return m_bLoadStoreConfiguration; }
+
 private:
-    wxAuiManager* m_pManager;
-    Ulvo::Core& m_Core;
+    void CreateToolBar();
+    // The open dialog; an empty name when it was cancelled.
+    wxString AskForBlueprintFile();
+    // Writes the graph (and the configuration, with the option on) to the path; a failed
+    // write is logged and shown, and gives false.
+    bool WriteBlueprintFile(const wxString& path);
+
+    BlueprintView* m_pCanvas = nullptr;
+    BlueprintController* m_pController = nullptr;
+    wxAuiManager* m_pAuiManager;
+    Ulvo::Core* m_pCore;
+    bool m_bLoadStoreConfiguration = true;
+    wxButton* m_pStartStopButton = nullptr;
+    wxAuiToolBar* m_pToolBar = nullptr;
+    wxString m_sFileName;
     Ulvo::LoggerInterface* m_pLogger;
 };
 } // namespace DiveDedavEditor

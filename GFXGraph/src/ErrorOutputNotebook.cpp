@@ -1,6 +1,8 @@
 // The error list, the output text and the notebook that holds them.
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 
+#include "GFXGraph/src/wxToggleButtonWithBitmap.h"
+
 #include <wx/artprov.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -81,6 +83,20 @@ ErrorOutputNotebook::ErrorOutputNotebook(wxWindow* parent)
     wxPanel* errorPage = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    // The row of toggle buttons; they filter nothing, the list shows every row.
+    wxPanel* buttonRow = new wxPanel(errorPage, wxID_ANY, wxDefaultPosition, wxSize(300, 30),
+                                     wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_pErrorsButton = new wxToggleButtonWithBitmap(
+        buttonRow, wxID_ANY, wxArtProvider::GetBitmap(wxART_ERROR, wxART_OTHER, kIconSize), "Errors",
+        wxDefaultPosition, wxSize(70, 20), 0, wxDefaultValidator, "check");
+    buttons->Add(m_pErrorsButton, 0, wxEXPAND, 0);
+    m_pWarningsButton = new wxToggleButtonWithBitmap(
+        buttonRow, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_OTHER, kIconSize), "Warnings",
+        wxDefaultPosition, wxSize(90, 20), 0, wxDefaultValidator, "check");
+    buttons->Add(m_pWarningsButton, 0, wxEXPAND, 0);
+    buttonRow->SetSizer(buttons);
+    sizer->Add(buttonRow, 0, wxEXPAND, 0);
     m_pErrorList = new ErrorListCtrl(errorPage);
     sizer->Add(m_pErrorList, 1, wxEXPAND, 0);
     errorPage->SetSizer(sizer);

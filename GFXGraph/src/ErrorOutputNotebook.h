@@ -39,6 +39,10 @@ public:
 // so nothing a caller logs is dropped.
 wxString WxStringFromUtf8(const std::string& text);
 
+class wxToggleButtonWithBitmap;
+
+// Page 1: the "Errors" and "Warnings" toggle buttons above the error list; page 2, shown
+// first: the output text.
 class ErrorOutputNotebook : public wxAuiNotebook
 {
 public:
@@ -47,9 +51,13 @@ public:
     // Either may be null; the logger then skips that part.
     ErrorListCtrl* GetErrorListCtrl() const { return m_pErrorList; }
     OutputCtrl* GetOutputCtrl() const { return m_pOutput; }
+    wxToggleButtonWithBitmap* GetErrorsButton() const { return m_pErrorsButton; }
+    wxToggleButtonWithBitmap* GetWarningsButton() const { return m_pWarningsButton; }
 
 private:
     ErrorListCtrl* m_pErrorList = nullptr;
     OutputCtrl* m_pOutput = nullptr;
+    wxToggleButtonWithBitmap* m_pErrorsButton = nullptr;
+    wxToggleButtonWithBitmap* m_pWarningsButton = nullptr;
 };
 } // namespace UlvoEditor

@@ -1,8 +1,17 @@
-// The item controller of a plain filter.
+// The item controller of a plain filter: its floating parameter pane.
 #include "GFXGraph/src/FilterController.h"
 
 #include "DiveDedav/Filter.h"
+#include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/FilterView.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/msgdlg.h>
+
+#include <exception>
 
 namespace UlvoEditor
 {
@@ -13,9 +22,71 @@ FilterController::FilterController(BlueprintController& controller, std::shared_
 {
 }
 
+FilterController::~FilterController()
+{
+    DestroyParameterPane();
+}
+
 bool FilterController::IsAffectedBy(const std::vector<BlueprintViewChild*>& views) const
 {
     return Contains(views, m_pView);
+}
+
+void FilterController::ShowParameterPane()
+{
+    wxAuiManager* manager = m_pBlueprintController->GetAuiManager();
+    BlueprintView* canvas = m_pBlueprintController->GetCanvas();
+    if (!manager || !canvas)
+        return;
+    if (!m_pParameterPane)
+    {
+        wxString failure;
+        try
+        {
+            m_pPaneManager = manager;
+            m_pParameterPane = new Instrumentation::InstrumenterWxScrolledPanel(canvas->GetParent());
+            m_pParameterPane->Hide();
+            m_pParameterPane->m_pInstrumenter->InstrumentObject(*m_pFilter);
+            m_pParameterPane->Show();
+            manager->AddPane(m_pParameterPane.get(), wxAuiPaneInfo()
+                                                         .Caption(WxStringFromUtf8(m_pFilter->GetName()))
+                                                         .Float()
+                                                         .MinimizeButton(true)
+                                                         .BestSize(600, 800)
+                                                         .MaximizeButton(true));
+        }
+        catch (const std::exception& exception)
+        {
+            failure = wxString::Format("Exception: Failed to Instrument Filter: %s.", WxStringFromUtf8(exception.what()));
+        }
+        catch (...)
+        {
+            failure = "Exception: Failed to Instrument Filter: Unhandled exception.";
+        }
+        if (!failure.empty())
+        {
+            // The half-built pane goes, so the next request builds it anew.
+            DestroyParameterPane();
+            wxMessageBox(failure, "Error", wxOK | wxICON_WARNING, canvas);
+            return;
+        }
+    }
+    manager->GetPane(m_pParameterPane.get()).Show();
+    manager->Update();
+}
+
+void FilterController::DestroyParameterPane()
+{
+    wxWindow* pane = m_pParameterPane.get();
+    if (!pane)
+        return;
+    if (m_pPaneManager && m_pPaneManager->GetPane(pane).IsOk())
+    {
+        m_pPaneManager->DetachPane(pane);
+        m_pPaneManager->Update();
+    }
+    m_pParameterPane = nullptr;
+    pane->Destroy();
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

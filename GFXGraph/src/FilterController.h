@@ -4,7 +4,11 @@
 #include "DiveDedav/FilterObserver.h"
 #include "GFXGraph/src/BaseController.h"
 
+#include <wx/weakref.h>
+
 #include <memory>
+
+class wxAuiManager;
 
 namespace Ulvo
 {
@@ -16,6 +20,11 @@ class Filter;
 
 namespace UlvoEditor
 {
+namespace Instrumentation
+{
+class InstrumenterWxScrolledPanel;
+} // namespace Instrumentation
+
 namespace DiveDedavEditor
 {
 class FilterView;
@@ -25,17 +34,33 @@ class FilterController : public BaseController, public Ulvo::DiveDedav::FilterOb
 {
 public:
     FilterController(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
+    // The parameter pane's widgets point into the filter: the pane leaves the docking manager
+    // and its window is destroyed with the controller.
+    ~FilterController() override;
 
     // True when its view is among them.
     bool IsAffectedBy(const std::vector<BlueprintViewChild*>& views) const override;
 
+    // Builds the filter's floating parameter pane the first time and shows it. When the filter
+    // cannot be instrumented the new pane goes again (the next call tries anew) and the failure
+    // is shown in a message box over the canvas. Without a docking manager there is no pane.
+    void ShowParameterPane();
+
     FilterView* GetView() const { return m_pView; }
     void SetView(FilterView* view) { m_pView = view; }
     const std::shared_ptr<Ulvo::DiveDedav::Filter>& GetFilter() const { return m_pFilter; }
+    // The parameter pane's window; null until it is shown, and once the toolkit destroyed it.
+    Instrumentation::InstrumenterWxScrolledPanel* GetParameterPane() const { return m_pParameterPane.get(); }
 
 private:
+    // Takes the pane out of the docking manager (when it still exists) and destroys its window.
+    void DestroyParameterPane();
+
     FilterView* m_pView = nullptr;
     std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
+    // Both may go before the controller (the main frame closing), so neither is held raw.
+    wxWeakRef<Instrumentation::InstrumenterWxScrolledPanel> m_pParameterPane;
+    wxWeakRef<wxAuiManager> m_pPaneManager;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

@@ -118,6 +118,12 @@ void FilterView::OnLeftDown(wxMouseEvent& event)
         SelectOnPress(event);
 }
 
+void FilterView::OnLeftDoubleClick(wxMouseEvent& /*event*/)
+{
+    if (m_pController)
+        m_pController->ShowParameterPane();
+}
+
 void FilterView::OnRightDoubleClick(wxMouseEvent& /*event*/)
 {
     BlueprintController* controller = GetCanvas().GetController();

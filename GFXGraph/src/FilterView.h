@@ -70,6 +70,8 @@ public:
 
     // A press on the title selects the view.
     void OnLeftDown(wxMouseEvent& event) override;
+    // Shows the filter's parameter pane.
+    void OnLeftDoubleClick(wxMouseEvent& event) override;
     // Opens the filter's source file with the desktop's default program; nothing happens when
     // its registration record names no file that exists.
     void OnRightDoubleClick(wxMouseEvent& event) override;

@@ -305,7 +305,8 @@ TEST_F(CanvasInput, ADisabledCanvasIgnoresTheMouse)
 
 TEST_F(CanvasInput, RightDoubleClickOnAnUnregisteredTypeReportsOnce)
 {
-    auto a = AddFilter("Nowhere", wxPoint(20, 20), {"in"});
+    // An optional port: the idle run reports no missing connection.
+    auto a = AddFilter("Nowhere", wxPoint(20, 20), {"in?"});
     UlvoTest::ModalDialogRecorder dialogs;
     const int rows = ErrorRows();
     MoveTo(TitlePoint(a));

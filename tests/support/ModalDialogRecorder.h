@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
@@ -13,14 +14,20 @@
 namespace UlvoTest
 {
 // While it exists, every modal dialog returns at once with the answer (wxID_OK unless the
-// test gives another) instead of waiting for a user.
+// test gives another) instead of waiting for a user; an answer of wxID_NONE lets the dialog
+// show itself.
 class ModalDialogRecorder : public wxModalDialogHook
 {
 public:
     struct Shown
     {
         std::string title;
-        std::string message; // a message box's text; empty for other dialogs
+        std::string message;  // a message box's text or a file dialog's message; empty for other dialogs
+        std::string fileName; // a file dialog's default file name
+        std::string wildcard; // a file dialog's wildcard
+        long style = 0;       // a message box's or file dialog's style flags
+        bool isMessageBox = false;
+        bool isFileDialog = false;
     };
 
     explicit ModalDialogRecorder(std::function<int(wxDialog*)> answer = nullptr) : m_Answer(std::move(answer))
@@ -34,17 +41,41 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
+        // A dialog let through to show itself passes the hook once more on its way (the file
+        // dialog's ShowModal calls its base's); that is the same dialog, not another one.
+        if (dialog == m_pShowing)
+            return wxID_NONE;
         Shown shown;
         shown.title = dialog->GetTitle().utf8_string();
+        shown.style = dialog->GetWindowStyleFlag();
         if (const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+        {
             shown.message = box->GetMessage().utf8_string();
+            shown.style = box->GetMessageDialogStyle();
+            shown.isMessageBox = true;
+        }
+        if (const auto* files = dynamic_cast<wxFileDialogBase*>(dialog))
+        {
+            shown.message = files->GetMessage().utf8_string();
+            shown.fileName = files->GetFilename().utf8_string();
+            shown.wildcard = files->GetWildcard().utf8_string();
+            shown.isFileDialog = true;
+        }
         m_Shown.push_back(shown);
-        return m_Answer ? m_Answer(dialog) : wxID_OK;
+        const int answer = m_Answer ? m_Answer(dialog) : wxID_OK;
+        if (answer == wxID_NONE)
+            m_pShowing = dialog;
+        return answer;
     }
-    void Exit(wxDialog* /*dialog*/) override {}
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == m_pShowing)
+            m_pShowing = nullptr;
+    }
 
 private:
     std::function<int(wxDialog*)> m_Answer;
     std::vector<Shown> m_Shown;
+    wxDialog* m_pShowing = nullptr;
 };
 } // namespace UlvoTest

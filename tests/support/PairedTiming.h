@@ -18,6 +18,17 @@
 
 namespace UlvoTest
 {
+// One side alone: every iteration does the work and waits until finish returned (glFinish for GL
+// work).
+inline void TimeAlone(benchmark::State& state, const std::function<void()>& work, void (*finish)())
+{
+    for (auto _ : state)
+    {
+        work();
+        finish();
+    }
+}
+
 // Both sides in turn in every iteration, each timed on its own until finish returned (glFinish for
 // GL work) and in alternating order: the counter "ratio" is the median of the pairs' ratios, ours
 // over theirs.

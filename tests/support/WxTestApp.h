@@ -37,6 +37,8 @@ public:
 
     void SetUp() override
     {
+        // Toolkit settings (the file dialog keeps some) stay in memory: tests write no user settings.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
         ms_pEditor = new TestEditor();
         Ulvo::ApplicationDesc description;
         description.m_sApplicationName = L"SampleApp01";

@@ -79,6 +79,22 @@ const std::vector<Row> FilterRows = {
      "Fill a buffer using Vec3f", "src\\DivededavGLFilterPack.cpp"},
     {"OpenGL.Buffer.FromVec4f", "FilterMakeBufferFromVec<Ulvo::VectorT<float, 4> >", "OpenGL;Buffer;",
      "Fill a buffer using Vec4f", "src\\DivededavGLFilterPack.cpp"},
+    {"OpenGL.Texture.DepthToViewSpacePosition", "FilterDepthToViewSpacePos", "OpenGL;Texture;Depth;Reconstruct",
+     "For reconstructing the viewspace position from the depth buffer", "src\\FilterDepthToViewSpacePos.cpp"},
+    {"OpenGL.Texture.LinearizeDepth", "FilterLinearizeDepth", "OpenGL;Texture;Depth", "For linearizing a depth texture",
+     "src\\FilterLinearizeDepth.cpp"},
+    {"OpenGL.Texture.DepthToNormal", "FilterDepthToNormal", "OpenGL;Texture;Normals;Depth",
+     "For deriving the normals from the depth buffer", "src\\FilterDepthToNormal.cpp"},
+    {"OpenGL.FXAA", "FilterFXAA", "OpenGL;FXAA;Antialiasing;PostProcess", "FXAA Antialiasing pass",
+     "src\\FilterFXAA.cpp"},
+    {"OpenGL.Texture.ChannelSelection", "FilterChannelSelect", "OpenGL;Channel;PostProcess;",
+     "Selectively copy only data from specific channel", "src\\FilterChannelSelect.cpp"},
+    {"OpenGL.Texture.CombineToAutostereoscopic", "FilterCombineToAutostereoscopic", "OpenGL;Texture;Stereo;",
+     "For combining 5 images to a tridelity autostereoscopic image", "src\\FilterCombineToAutostereoscopic.cpp"},
+    {"OpenGL.Render.Deferred", "FilterDeferredRenderer", "OpenGL;Mesh;Deferred;", "Deferred Rendering of a mesh",
+     "src\\FilterDeferredRenderer.cpp"},
+    {"OpenGL.Render.DeferredChromo", "FilterDeferredChromoRenderer", "OpenGL;Mesh;DeferredChromo;",
+     "Deferred Chromo Rendering of a mesh", "src\\FilterDeferredChromoRenderer.cpp"},
 };
 
 // Every control-flow filter it registers by name: {id, class}.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -150,6 +151,20 @@ inline std::vector<GLuint> NewNames(const std::set<GLuint>& before, const std::s
         if (!before.count(name))
             added.push_back(name);
     return added;
+}
+
+// The compute invocations the driver ran during the step (a graph run, say).
+inline GLuint64 ComputeInvocationsOf(const std::function<void()>& step)
+{
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB, query);
+    step();
+    glEndQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB);
+    GLuint64 invocations = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
+    glDeleteQueries(1, &query);
+    return invocations;
 }
 
 // The RGBA floats of a level of a 2D texture, row by row from the bottom.

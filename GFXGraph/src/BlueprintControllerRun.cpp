@@ -1,0 +1,160 @@
+// The blueprint controller's graph run and the canvas's key table.
+#include "GFXGraph/src/BlueprintController.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/LoggerInterface.h"
+#include "GFXGraph/src/BlueprintView.h"
+
+#include <wx/msgdlg.h>
+
+#include <exception>
+#include <string>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+namespace
+{
+void LogError(Ulvo::LoggerInterface* logger, const std::string& text)
+{
+    if (logger)
+        logger->LogError(text);
+}
+
+// Runs a preparation step; what it throws is logged as a preparation error and gives false.
+template <typename Step>
+bool LogPreparationErrors(Ulvo::LoggerInterface* logger, Step&& step)
+{
+    try
+    {
+        return step();
+    }
+    catch (const std::exception& exception)
+    {
+        LogError(logger, std::string("Exception during graph execution:\n") + exception.what());
+    }
+    catch (...)
+    {
+        LogError(logger, "Unknown exception during graph execution.\n");
+    }
+    return false;
+}
+} // namespace
+
+bool BlueprintController::ValidateForRun()
+{
+    if (!m_pBlueprint)
+        return false;
+    if (m_pBlueprint->IsValidated())
+        return true;
+    // A blueprint whose validation threw throws again until it changes: once is enough.
+    if (m_bValidationFailed)
+        return false;
+    const bool validated = LogPreparationErrors(m_pLogger, [&] {
+        m_bValidationFailed = true;
+        const bool done = m_pBlueprint->Validate(m_pLogger);
+        m_bValidationFailed = false;
+        return done;
+    });
+    return validated;
+}
+
+void BlueprintController::ExecuteGraph()
+{
+    if (!m_pBlueprint || !m_pBlueprint->IsValidated())
+        return;
+    try
+    {
+        Ulvo::DiveDedav::DefaultScopeExecuter executer;
+        executer.ExecuteBlueprint(m_pBlueprint);
+        return;
+    }
+    catch (const std::exception& exception)
+    {
+        // Set before the box opens, so no run starts while it is shown.
+        m_bStopExecution = true;
+        LogError(m_pLogger, std::string("Graph execution stopped. Exception thrown:\n") + exception.what() + "\n");
+    }
+    catch (...)
+    {
+        m_bStopExecution = true;
+        LogError(m_pLogger, "Graph execution stopped. Unknown exception thrown.\n");
+    }
+    wxMessageBox("Graph execution stopped. See Log.", "Error", wxOK | wxICON_EXCLAMATION, m_pCanvas);
+}
+
+void BlueprintController::PrepareAndRunOnce()
+{
+    if (!m_pBlueprint)
+        return;
+    LogPreparationErrors(m_pLogger, [&] {
+        m_pBlueprint->Validate(m_pLogger);
+        ExecuteGraph();
+        return true;
+    });
+}
+
+void BlueprintController::OnKeyDown(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    const bool exactlyControl = event.GetModifiers() == wxMOD_CONTROL;
+    switch (code)
+    {
+    case WXK_SPACE:
+        if (m_pCanvas)
+        {
+            const wxPoint window = event.GetPosition();
+            OpenFilterWizard(m_pCanvas->ClientToScreen(window), m_pCanvas->GetStyle().ToWorld(window));
+        }
+        return;
+    case WXK_DELETE:
+        DeleteSelection();
+        return;
+    case 'A':
+    case 'D':
+        if (!exactlyControl)
+            break;
+        SelectAll(code == 'A');
+        RefreshCanvas();
+        return;
+    case 'O':
+        ClearCommands();
+        return;
+    case 'R':
+        PrepareAndRunOnce();
+        return;
+    case 'C':
+        CreateFilterAtMouse("Float.Const");
+        return;
+    case 'V':
+        CreateFilterAtMouse("Vec3f.Const");
+        return;
+    case 'B':
+        CreateFilterAtMouse("Color.Const");
+        return;
+    case 'Z':
+        if (!exactlyControl)
+            break;
+        Undo();
+        return;
+    case 'Y':
+        if (!exactlyControl)
+            break;
+        Redo();
+        return;
+    default:
+        break;
+    }
+    // Codes below 32 and above 127, other keys, and the Ctrl keys with other modifiers.
+    event.Skip();
+}
+
+void BlueprintController::OpenFilterWizard(const wxPoint& /*screen*/, const wxPoint& /*world*/) {}
+
+void BlueprintController::DeleteSelection() {}
+
+void BlueprintController::CreateFilterAtMouse(const std::string& /*name*/) {}
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

@@ -1,0 +1,568 @@
+// Blueprint files through the graph pane's tools: the layout round trip, the current file
+// name, the device configuration option, layout errors, hostile values and failed writes.
+#include "GFXGraph/tests/PanelTestSupport.h"
+
+#include "DiveDedav/BasicXMLSerializer.h"
+#include "Engine/RenderWindowManager.h"
+#include "GFXGraph/src/BaseCommand.h"
+
+#include <wx/checkbox.h>
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace PanelTest;
+using Shown = UlvoTest::ModalDialogRecorder::Shown;
+
+class DoNothingCommand : public BaseCommand
+{
+public:
+    void Execute() override {}
+    void Undo() override {}
+};
+
+class BlueprintFiles : public PaneFixture
+{
+protected:
+    // Two filters joined by an edge, at zoom 0.84 and offset (-30, 250).
+    void BuildGraph()
+    {
+        auto first = std::dynamic_pointer_cast<CanvasTest::PortFilter>(AddFilter(wxPoint(40, 60)));
+        auto second = std::dynamic_pointer_cast<CanvasTest::PortFilter>(AddFilter(wxPoint(300, 200)));
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(Controller().ConnectIfPossible(first->m_Source[0], second->m_Receiving[0]));
+        Style().m_fZoom = 0.84f;
+        Style().m_iOffsetX = -30;
+        Style().m_iOffsetY = 250;
+    }
+
+    std::vector<wxPoint> Positions()
+    {
+        std::vector<wxPoint> positions;
+        for (const auto& filter : Filters())
+            positions.push_back(PositionOf(filter));
+        std::sort(positions.begin(), positions.end(),
+                  [](const wxPoint& a, const wxPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        return positions;
+    }
+
+    // The graph written into a document by the controller.
+    void SaveGraph(TiXmlDocument& document) { Controller().Save(&document); }
+
+    std::wstring WriteDocument(const std::string& name, const TiXmlDocument& document)
+    {
+        TiXmlPrinter printer;
+        document.Accept(&printer);
+        return m_Files.Write(name, printer.CStr());
+    }
+
+    static TiXmlElement* DiveDedavOf(TiXmlDocument& document)
+    {
+        return document.FirstChildElement("root")->FirstChildElement("DiveDedav");
+    }
+
+    static std::vector<Shown> Boxes(const std::vector<Shown>& shown)
+    {
+        std::vector<Shown> boxes;
+        for (const Shown& dialog : shown)
+            if (dialog.isMessageBox)
+                boxes.push_back(dialog);
+        return boxes;
+    }
+};
+
+TEST_F(BlueprintFiles, RoundTripKeepsPositionsOffsetZoomAndTheEdge)
+{
+    CreatePanel();
+    BuildGraph();
+    const std::vector<wxPoint> saved = Positions();
+
+    // "Save" on a graph without a file asks, with "NewBlueprint.xml" offered.
+    const std::wstring path = m_Files.Path("RoundTrip.xml");
+    UlvoTest::FileDialogAnswers answers({path});
+    ClickTool(DivededavPanel::ID_SAVE);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Panel().GetFileName() == path; }));
+    ASSERT_EQ(1u, answers.FileDialogs().size());
+    EXPECT_EQ("Save Blueprint", answers.FileDialogs().front().message);
+    EXPECT_EQ("NewBlueprint.xml", answers.FileDialogs().front().fileName);
+    EXPECT_EQ("XML Files (*.xml)|*.xml|All files (*.*)|*.*", answers.FileDialogs().front().wildcard);
+    EXPECT_TRUE(answers.FileDialogs().front().style & wxFD_SAVE);
+    EXPECT_TRUE(answers.FileDialogs().front().style & wxFD_OVERWRITE_PROMPT);
+    const std::string text = ReadFile(path);
+    EXPECT_NE(std::string::npos, text.find("<Zoomfactor value=\"0.84\" />")) << text;
+    EXPECT_NE(std::string::npos, text.find("<ViewOffsetX value=\"-30\" />")) << text;
+    EXPECT_NE(std::string::npos, text.find("<ViewOffsetY value=\"250\" />")) << text;
+
+    // With a file name "Save" writes without asking.
+    Controller().GetFilterMap().begin()->second.first->SetPosition(wxPoint(7, 9));
+    const std::vector<wxPoint> moved = Positions();
+    ClickTool(DivededavPanel::ID_SAVE);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return ReadFile(path).find("<x value=\"7\" />") != std::string::npos; }));
+    EXPECT_EQ(1u, answers.FileDialogs().size());
+
+    Controller().GetUndoStack().push_back(std::make_unique<DoNothingCommand>());
+    ClickTool(DivededavPanel::ID_NEW);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetFilterMap().empty(); }));
+    EXPECT_EQ(1.0f, Style().m_fZoom);
+    EXPECT_EQ(wxPoint(0, 0), wxPoint(Style().m_iOffsetX, Style().m_iOffsetY));
+    EXPECT_EQ("", Panel().GetFileName().utf8_string());
+    EXPECT_TRUE(Controller().GetUndoStack().empty());
+
+    Controller().GetRedoStack().push_back(std::make_unique<DoNothingCommand>());
+    answers.Queue(path);
+    ClickTool(DivededavPanel::ID_LOAD);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetFilterMap().size() == 2; }));
+    EXPECT_NE(saved, moved);
+    EXPECT_EQ(moved, Positions());
+    EXPECT_EQ(1u, Controller().GetEdgeMap().size());
+    EXPECT_EQ(0.84f, Style().m_fZoom);
+    EXPECT_EQ(wxPoint(-30, 250), wxPoint(Style().m_iOffsetX, Style().m_iOffsetY));
+    EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+    EXPECT_TRUE(Controller().GetRedoStack().empty());
+    EXPECT_EQ(0, ErrorRows());
+
+    // A cancelled "Load" changes nothing.
+    const auto filters = Filters();
+    const std::vector<Shown> shown = UseFileTool(DivededavPanel::ID_LOAD, wxString());
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("Load Blueprint", shown.front().message);
+    EXPECT_EQ(filters, Filters());
+    EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+    EXPECT_EQ(0.84f, Style().m_fZoom);
+    EXPECT_EQ(0, ErrorRows());
+}
+
+TEST_F(BlueprintFiles, TheLayoutIsWrittenUnderBlueprintAndReadFromThereOrFromDiveDedav)
+{
+    CreatePanel();
+    BuildGraph();
+    TiXmlDocument document;
+    SaveGraph(document);
+    TiXmlElement* diveDedav = DiveDedavOf(document);
+    TiXmlElement* layout = diveDedav->FirstChildElement("Blueprint")->FirstChildElement("GUI");
+    ASSERT_NE(nullptr, layout);
+    EXPECT_EQ(nullptr, diveDedav->FirstChildElement("GUI"));
+    // Each filter's "GUI" is its element's last child.
+    for (TiXmlElement* filter = diveDedav->FirstChildElement("Filter"); filter;
+         filter = filter->NextSiblingElement("Filter"))
+        EXPECT_EQ(std::string("GUI"), filter->LastChild()->Value());
+
+    // The view's layout moved below "DiveDedav".
+    TiXmlElement moved(*layout);
+    diveDedav->FirstChildElement("Blueprint")->RemoveChild(layout);
+    diveDedav->InsertEndChild(moved);
+    const std::wstring path = WriteDocument("UnderDiveDedav.xml", document);
+
+    ProcessTool(DivededavPanel::ID_NEW);
+    UseFileTool(DivededavPanel::ID_LOAD, path);
+    EXPECT_EQ(0.84f, Style().m_fZoom);
+    EXPECT_EQ(wxPoint(-30, 250), wxPoint(Style().m_iOffsetX, Style().m_iOffsetY));
+    EXPECT_EQ(2u, Controller().GetFilterMap().size());
+    EXPECT_EQ(0, ErrorRows());
+
+    // Neither place: the view stays as it is, silently.
+    diveDedav->RemoveChild(diveDedav->FirstChildElement("GUI"));
+    const std::wstring without = WriteDocument("WithoutViewLayout.xml", document);
+    Style().m_fZoom = 1.5f;
+    Style().m_iOffsetX = 11;
+    UseFileTool(DivededavPanel::ID_LOAD, without);
+    EXPECT_EQ(1.5f, Style().m_fZoom);
+    EXPECT_EQ(11, Style().m_iOffsetX);
+    EXPECT_EQ(2u, Controller().GetFilterMap().size());
+    EXPECT_EQ(0, ErrorRows());
+}
+
+TEST_F(BlueprintFiles, AFilterWithoutLayoutGetsOneErrorRowAndItsDefaultPosition)
+{
+    CreatePanel();
+    BuildGraph();
+    TiXmlDocument document;
+    SaveGraph(document);
+    // The blueprint writes its filters in an order of its own: the one that loses its layout
+    // is told by the position it had.
+    TiXmlElement* firstFilter = DiveDedavOf(document)->FirstChildElement("Filter");
+    TiXmlElement* layout = firstFilter->FirstChildElement("GUI");
+    ASSERT_NE(nullptr, layout);
+    wxPoint kept(40, 60);
+    int strippedX = 0;
+    ASSERT_EQ(TIXML_SUCCESS, layout->FirstChildElement("x")->QueryIntAttribute("value", &strippedX));
+    if (strippedX == kept.x)
+        kept = wxPoint(300, 200);
+    firstFilter->RemoveChild(layout);
+    const std::wstring path = WriteDocument("FilterWithoutLayout.xml", document);
+
+    ProcessTool(DivededavPanel::ID_NEW);
+    const std::vector<Shown> shown = UseFileTool(DivededavPanel::ID_LOAD, path);
+    EXPECT_TRUE(Boxes(shown).empty());
+    ASSERT_EQ(1, ErrorRows());
+    EXPECT_EQ("Failed to load auxiliary data for filter because: "
+              "pElemGUI && \"GUI Node could not be found in XML\"",
+              ErrorRow(0));
+    const std::vector<wxPoint> positions = Positions();
+    ASSERT_EQ(2u, positions.size());
+    EXPECT_EQ(wxPoint(0, 0), positions.front());
+    EXPECT_EQ(kept, positions.back());
+    EXPECT_EQ(1u, Controller().GetEdgeMap().size());
+    EXPECT_EQ(0.84f, Style().m_fZoom);
+    EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+}
+
+// Files whose layout or blueprint cannot be read: the error is logged and shown where the
+// user loaded, and what was read stays.
+struct BrokenFile
+{
+    const char* name;
+    std::function<void(TiXmlDocument&)> breakIt;
+    const char* error;
+    size_t filtersLeft; // the filters the blueprint read before the failure
+};
+
+TEST_F(BlueprintFiles, BrokenFilesAreLoggedAndShownAndKeepWhatWasRead)
+{
+    const BrokenFile cases[] = {
+        {"NoBlueprint",
+         [](TiXmlDocument& document) {
+             TiXmlElement* diveDedav = DiveDedavOf(document);
+             diveDedav->RemoveChild(diveDedav->FirstChildElement("Blueprint"));
+         },
+         "pBlueprint != nullptr && \"Missing blueprint XML node.\\n\"", 2},
+        {"NoDiveDedav",
+         [](TiXmlDocument& document) {
+             document.FirstChildElement("root")->RemoveChild(DiveDedavOf(document));
+         },
+         "XML Element does not exist", 0},
+        {"NoRoot", [](TiXmlDocument& document) { document.RemoveChild(document.FirstChildElement("root")); },
+         "XML Element does not exist", 0},
+    };
+    CreatePanel();
+    for (const BrokenFile& broken : cases)
+    {
+        SCOPED_TRACE(broken.name);
+        ProcessTool(DivededavPanel::ID_NEW);
+        BuildGraph();
+        TiXmlDocument document;
+        SaveGraph(document);
+        broken.breakIt(document);
+        const std::wstring path = WriteDocument(std::string(broken.name) + ".xml", document);
+
+        const int rows = ErrorRows();
+        const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
+        EXPECT_EQ(broken.filtersLeft, Controller().GetFilterMap().size());
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ("Error", boxes.front().title);
+        EXPECT_EQ(broken.error, boxes.front().message);
+        ASSERT_EQ(rows + 1, ErrorRows());
+        EXPECT_EQ(broken.error, ErrorRow(rows));
+        // Nothing of a half-read file may be saved over another file without asking.
+        EXPECT_EQ("", Panel().GetFileName().utf8_string());
+    }
+}
+
+TEST_F(BlueprintFiles, AFailedLoadLeavesNoFileNameSoSaveAsksInsteadOfOverwriting)
+{
+    CreatePanel();
+    BuildGraph();
+    const std::wstring good = m_Files.Path("Good.xml");
+    UseFileTool(DivededavPanel::ID_SAVE_AS, good);
+    ASSERT_EQ(good, Panel().GetFileName().ToStdWstring());
+    const std::string goodText = ReadFile(good);
+
+    const std::wstring broken = m_Files.Write("NoDiveDedav.xml", "<?xml version=\"1.0\" ?><root/>");
+    UseFileTool(DivededavPanel::ID_LOAD, broken);
+    EXPECT_EQ("", Panel().GetFileName().utf8_string());
+
+    const std::vector<Shown> shown = UseFileTool(DivededavPanel::ID_SAVE, wxString());
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("Save Blueprint", shown.front().message);
+    EXPECT_EQ("NewBlueprint.xml", shown.front().fileName);
+    EXPECT_EQ(goodText, ReadFile(good));
+
+    // A file that does not parse changes nothing, the name included.
+    UseFileTool(DivededavPanel::ID_LOAD, good);
+    const std::wstring garbage = m_Files.Write("Garbage.xml", "not xml at all <");
+    const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, garbage));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes.front().message.find("Error loading xml file.")) << boxes.front().message;
+    EXPECT_EQ(good, Panel().GetFileName().ToStdWstring());
+    EXPECT_EQ(2u, Controller().GetFilterMap().size());
+}
+
+struct ZoomCase
+{
+    const char* text;
+    bool accepted;
+};
+
+TEST_F(BlueprintFiles, AZoomThatIsNotPositiveAndFiniteIsRefusedAndTheZoomKept)
+{
+    const ZoomCase cases[] = {{"nan", false},  {"0", false},   {"-0.5", false}, {"inf", false},
+                              {"-inf", false}, {"12.5", true}, {"0.05", true}};
+    CreatePanel();
+    BuildGraph();
+    TiXmlDocument document;
+    SaveGraph(document);
+    TiXmlElement* zoom = DiveDedavOf(document)->FirstChildElement("Blueprint")->FirstChildElement("GUI")->FirstChildElement(
+        "Zoomfactor");
+    for (const ZoomCase& zoomCase : cases)
+    {
+        SCOPED_TRACE(zoomCase.text);
+        zoom->SetAttribute("value", zoomCase.text);
+        const std::wstring path = WriteDocument("Zoom.xml", document);
+        Style().m_fZoom = 1.7f;
+        Style().m_iOffsetX = 0;
+        const int rows = ErrorRows();
+        const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(2u, Controller().GetFilterMap().size());
+        // The offset is read either way.
+        EXPECT_EQ(-30, Style().m_iOffsetX);
+        if (zoomCase.accepted)
+        {
+            EXPECT_EQ(std::stof(zoomCase.text), Style().m_fZoom);
+            EXPECT_EQ(rows, ErrorRows());
+            continue;
+        }
+        EXPECT_EQ(1.7f, Style().m_fZoom);
+        ASSERT_EQ(rows + 1, ErrorRows());
+        EXPECT_NE(std::string::npos, ErrorRow(rows).find(std::string("Zoomfactor ") + zoomCase.text))
+            << ErrorRow(rows);
+        // The canvas converts as before.
+        EXPECT_EQ(wxPoint(17, 10), Style().ToWorld(wxPoint(-1, 267)));
+    }
+}
+
+// The configuration option with files with and without a device configuration.
+struct ConfigurationCase
+{
+    bool option;
+    bool fileHasConfiguration;
+    const char* windowAfter; // the configuration's window after the load
+    bool read;               // the configuration was cleared and read from the file
+};
+
+// Counts the configuration's removals, which only clearing it makes here.
+class RemovalCounter : public Ulvo::GFX::ConfigurationObserver
+{
+public:
+    void OnRenderWindowRemoved(Ulvo::GFX::RenderWindow*) override { ++m_iRemoved; }
+    void OnRenderDeviceRemoved(Ulvo::GFX::RenderDevice*) override { ++m_iRemoved; }
+    void OnContextRemoved(Ulvo::GFX::BaseContext*) override { ++m_iRemoved; }
+    int m_iRemoved = 0;
+};
+
+class BlueprintConfigurationFiles : public BlueprintFiles
+{
+protected:
+    // The sample configuration with its window renamed, as a file.
+    std::wstring ConfigurationNamed(const std::string& windowName)
+    {
+        std::string text = ReadFile(SamplePath(L"CheckerboardConfiguration.xml"));
+        const std::string name = "<Name value=\"Checkerboard\" />";
+        text.replace(text.find(name), name.size(), "<Name value=\"" + windowName + "\" />");
+        return m_Files.Write(windowName + "Configuration.xml", text);
+    }
+
+    std::vector<std::string> WindowNames()
+    {
+        std::vector<std::string> names;
+        for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+            names.push_back(window->GetName());
+        return names;
+    }
+};
+
+TEST_F(BlueprintConfigurationFiles, TheOptionReadsAConfigurationOnlyWhenTheFileHasOne)
+{
+    const ConfigurationCase cases[] = {
+        {true, true, "Checkerboard", true},
+        {true, false, "Before", false},
+        {false, true, "Before", false},
+        {false, false, "Before", false},
+    };
+    CreatePanel();
+    BuildGraph();
+    // A file with the graph and the checkerboard configuration, and one with the graph alone.
+    TiXmlDocument withConfiguration;
+    ASSERT_TRUE(withConfiguration.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardConfiguration.xml")).c_str()));
+    SaveGraph(withConfiguration);
+    const std::wstring withPath = WriteDocument("WithConfiguration.xml", withConfiguration);
+    TiXmlDocument graphOnly;
+    SaveGraph(graphOnly);
+    const std::wstring withoutPath = WriteDocument("WithoutConfiguration.xml", graphOnly);
+    const std::wstring before = ConfigurationNamed("Before");
+    auto* option = dynamic_cast<wxCheckBox*>(Panel().GetToolBar()->FindControl(DivededavPanel::ID_LOAD_STORE_CONFIGURATION));
+    ASSERT_NE(nullptr, option);
+
+    for (const ConfigurationCase& configurationCase : cases)
+    {
+        SCOPED_TRACE(std::string(configurationCase.option ? "on, " : "off, ") +
+                     (configurationCase.fileHasConfiguration ? "with" : "without"));
+        Configuration().LoadFromFile(before);
+        if (option->GetValue() != configurationCase.option)
+            ClickWindow(option);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Panel().IsLoadStoreConfiguration() == configurationCase.option; }));
+
+        ProcessTool(DivededavPanel::ID_NEW);
+        RemovalCounter removals;
+        Configuration().RegisterObserver(&removals);
+        UseFileTool(DivededavPanel::ID_LOAD, configurationCase.fileHasConfiguration ? withPath : withoutPath);
+        Configuration().UnregisterObserver(&removals);
+        EXPECT_EQ(configurationCase.read, removals.m_iRemoved > 0);
+        EXPECT_EQ(2u, Controller().GetFilterMap().size());
+        EXPECT_EQ(std::vector<std::string>{configurationCase.windowAfter}, WindowNames());
+        EXPECT_EQ(1u, Configuration().GetRenderDevices().size());
+        EXPECT_EQ(1u, Configuration().GetContexts().size());
+        EXPECT_EQ(0, ErrorRows());
+    }
+
+    // Saving writes the configuration only with the option on.
+    for (const bool on : {false, true})
+    {
+        if (option->GetValue() != on)
+            ClickWindow(option);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Panel().IsLoadStoreConfiguration() == on; }));
+        const std::wstring path = m_Files.Path(on ? "SavedWith.xml" : "SavedWithout.xml");
+        UseFileTool(DivededavPanel::ID_SAVE_AS, path);
+        const std::string text = ReadFile(path);
+        EXPECT_EQ(on, text.find("<Configuration>") != std::string::npos) << text;
+        EXPECT_NE(std::string::npos, text.find("<DiveDedav>"));
+    }
+}
+
+TEST_F(BlueprintConfigurationFiles, TheCheckerboardSampleInOneFileOpensThroughLoadAndAtStartUp)
+{
+    const std::wstring path = WriteCheckerboardInOneFile(m_Files);
+
+    const auto expectSample = [&] {
+        EXPECT_EQ(1u, Configuration().GetRenderDevices().size());
+        EXPECT_EQ(1u, Configuration().GetContexts().size());
+        EXPECT_EQ(std::vector<std::string>{"Checkerboard"}, WindowNames());
+        std::set<std::string> types;
+        for (const auto& filter : Filters())
+            types.insert(filter->GetTypeName());
+        EXPECT_EQ((std::set<std::string>{"Test.Checkerboard", "Test.FilterWindowHandlerDefault"}), types);
+        EXPECT_EQ(1u, Controller().GetEdgeMap().size());
+        EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+        EXPECT_EQ(0, ErrorRows());
+    };
+
+    CreatePanel();
+    UseFileTool(DivededavPanel::ID_LOAD, path);
+    expectSample();
+    const std::vector<wxPoint> positions = Positions();
+    EXPECT_EQ((std::vector<wxPoint>{wxPoint(60, 80), wxPoint(320, 80)}), positions);
+
+    PaneFrame* first = m_pFrame;
+    first->Destroy();
+    UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(first); });
+    Configuration().Clear();
+    m_pFrame = new PaneFrame();
+    CreatePanel(path);
+    expectSample();
+}
+
+TEST_F(BlueprintFiles, AFailedWriteIsLoggedAndShownAndTheFileNameKept)
+{
+    CreatePanel();
+    BuildGraph();
+    // A read-only directory; the file's name is taken by a directory as well, so that the
+    // write fails also for a user whom file modes do not stop.
+    const std::filesystem::path readOnly = m_Files.Root() / "ReadOnly";
+    const std::wstring path = m_Files.Path("ReadOnly/Blueprint.xml");
+    std::filesystem::create_directories(readOnly);
+    UseFileTool(DivededavPanel::ID_SAVE_AS, path);
+    ASSERT_EQ(path, Panel().GetFileName().ToStdWstring());
+    std::filesystem::remove(Ulvo::Platform::PathFromWide(path));
+    std::filesystem::create_directory(Ulvo::Platform::PathFromWide(path));
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    const std::string expected = "Failed to save Blueprint: " + wxString(path).utf8_string();
+    int rows = ErrorRows();
+    std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_SAVE, wxString()));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Error", boxes.front().title);
+    EXPECT_EQ(expected, boxes.front().message);
+    ASSERT_EQ(rows + 1, ErrorRows());
+    EXPECT_EQ(expected, ErrorRow(rows));
+    EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+
+    // "Save As" onto a device that takes no bytes: the failure shows at the last write.
+    rows = ErrorRows();
+    boxes = Boxes(UseFileTool(DivededavPanel::ID_SAVE_AS, "/dev/full"));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Failed to save Blueprint: /dev/full", boxes.front().message);
+    EXPECT_EQ(rows + 1, ErrorRows());
+    EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
+TEST_F(BlueprintFiles, AConfigurationThatCannotBeSavedIsReportedAndNothingWritten)
+{
+    CreatePanel();
+    BuildGraph();
+    // A window without a handler cannot be written into a configuration.
+    Ulvo::GFX::RenderWindowDesc desc;
+    desc.Name = L"Bare";
+    desc.Size = {{32, 32}};
+    desc.Position = {{1100, 600}};
+    Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(Core()).CreateRenderWindow(desc);
+    const std::wstring path = m_Files.Path("NotWritten.xml");
+    const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_SAVE_AS, path));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Render window Bare has no window handler to save", boxes.front().message);
+    EXPECT_EQ(boxes.front().message, ErrorRow(ErrorRows() - 1));
+    EXPECT_FALSE(std::filesystem::exists(Ulvo::Platform::PathFromWide(path)));
+    EXPECT_EQ("", Panel().GetFileName().utf8_string());
+}
+
+// Ctrl+O and Ctrl+S on the canvas, typed by the input simulator.
+struct KeyCase
+{
+    const char* name;
+    int modifiers;
+    int key;
+    const char* dialog; // the file dialog's message, or none
+};
+
+TEST_F(BlueprintFiles, CtrlOAndCtrlSOpenTheirDialogsAndOtherModifiersDoNothing)
+{
+    const KeyCase cases[] = {
+        {"Ctrl+O", wxMOD_CONTROL, 'O', "Load Blueprint"},
+        {"Ctrl+S", wxMOD_CONTROL, 'S', "Save Blueprint"},
+        {"Ctrl+Shift+S", wxMOD_CONTROL | wxMOD_SHIFT, 'S', nullptr},
+        {"Ctrl+Shift+O", wxMOD_CONTROL | wxMOD_SHIFT, 'O', nullptr},
+        {"S", wxMOD_NONE, 'S', nullptr},
+    };
+    CreatePanel();
+    int keysUp = 0;
+    Canvas().Bind(wxEVT_KEY_UP, [&keysUp](wxKeyEvent& event) {
+        ++keysUp;
+        event.Skip();
+    });
+    for (const KeyCase& keyCase : cases)
+    {
+        SCOPED_TRACE(keyCase.name);
+        Canvas().SetFocus();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Canvas().HasFocus(); }));
+        UlvoTest::FileDialogAnswers answers;
+        const int before = keysUp;
+        wxUIActionSimulator().Char(keyCase.key, keyCase.modifiers);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return keysUp > before; }));
+        if (!keyCase.dialog)
+        {
+            EXPECT_TRUE(answers.GetShown().empty());
+            continue;
+        }
+        ASSERT_EQ(1u, answers.FileDialogs().size());
+        EXPECT_EQ(keyCase.dialog, answers.FileDialogs().front().message);
+    }
+}
+} // namespace

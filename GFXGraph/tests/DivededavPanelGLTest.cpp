@@ -1,0 +1,422 @@
+// The "Flow Graph" pane in a real frame: its tool bar, the start-up dialog, and the tools that
+// act on the graph, driven by the input simulator and answered through the modal-dialog hook.
+#include "GFXGraph/tests/PanelTestSupport.h"
+
+#include "Editor/DropContainerDivededavFilter.h"
+#include "GFXGraph/src/BaseCommand.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dnd.h>
+#include <wx/timer.h>
+
+#include <tinyxml.h>
+
+#include <cstring>
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace PanelTest;
+
+class PaneTools : public PaneFixture
+{
+};
+
+// The kind the tool bar gives a control (a check box or button) it holds.
+constexpr int kControl = wxITEM_MAX;
+
+struct ToolRow
+{
+    int id;
+    int kind;
+    const char* label;
+    const char* windowName; // of a control
+};
+
+TEST_F(PaneTools, ToolBarHoldsItsControlsInOrderDockedAtTheTop)
+{
+    CreatePanel();
+    const ToolRow rows[] = {
+        {6000, wxITEM_NORMAL, "New", ""},
+        {6001, wxITEM_NORMAL, "Load", ""},
+        {6002, wxITEM_NORMAL, "Save", ""},
+        {6003, wxITEM_NORMAL, "Save As", ""},
+        {-1, wxITEM_SEPARATOR, "", ""},
+        {6004, kControl, "Enable-GUI", "check"},
+        {6005, kControl, "Load/Store Cfg", "check"},
+        {-1, wxITEM_SEPARATOR, "", ""},
+        {6008, wxITEM_NORMAL, "Undo", ""},
+        {6009, wxITEM_NORMAL, "Redo", ""},
+        {6010, wxITEM_NORMAL, "", ""},
+        {-1, wxITEM_SEPARATOR, "", ""},
+        {6007, kControl, "Stop", "button"},
+    };
+    wxAuiToolBar* bar = Panel().GetToolBar();
+    ASSERT_EQ(std::size(rows), bar->GetToolCount());
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
+        ASSERT_NE(nullptr, item) << i;
+        EXPECT_EQ(rows[i].kind, item->GetKind()) << i;
+        if (rows[i].kind == wxITEM_SEPARATOR)
+            continue;
+        EXPECT_EQ(rows[i].id, item->GetId()) << i;
+        if (rows[i].kind == kControl)
+        {
+            ASSERT_NE(nullptr, item->GetWindow()) << i;
+            EXPECT_EQ(rows[i].label, item->GetWindow()->GetLabel().utf8_string()) << i;
+            EXPECT_EQ(rows[i].windowName, item->GetWindow()->GetName().utf8_string()) << i;
+            EXPECT_EQ("", item->GetLabel().utf8_string()) << i;
+        }
+        else
+        {
+            EXPECT_EQ(rows[i].label, item->GetLabel().utf8_string()) << i;
+            const wxBitmap icon = item->GetBitmapFor(bar);
+            EXPECT_TRUE(icon.IsOk()) << i;
+            EXPECT_EQ(wxSize(16, 16), icon.GetSize()) << i;
+        }
+    }
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(bar->FindControl(6004))->GetValue());
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(bar->FindControl(6005))->GetValue());
+    EXPECT_TRUE(Panel().IsLoadStoreConfiguration());
+
+    const wxAuiPaneInfo& pane = m_pFrame->Manager().GetPane("DivededavToolbar");
+    ASSERT_TRUE(pane.IsOk());
+    EXPECT_EQ(bar, pane.window);
+    EXPECT_EQ("Divededav Toolbar", pane.caption.utf8_string());
+    EXPECT_TRUE(pane.IsToolbar());
+    // The docking manager hands the gripper to the tool bar, which draws its own.
+    EXPECT_TRUE(bar->GetGripperVisible());
+    EXPECT_FALSE(pane.HasCaption());
+    EXPECT_FALSE(pane.IsResizable());
+    EXPECT_EQ(wxAUI_DOCK_TOP, pane.dock_direction);
+    EXPECT_EQ(2, pane.dock_row);
+    EXPECT_EQ(10, pane.dock_layer);
+    // The canvas was made 640 x 480.
+    EXPECT_EQ(wxSize(640, 480), Canvas().GetMinSize());
+}
+
+TEST_F(PaneTools, EnableGUISwitchesTheCanvasAndLoadStoreTheOption)
+{
+    CreatePanel();
+    auto* enable = dynamic_cast<wxCheckBox*>(Panel().GetToolBar()->FindControl(6004));
+    auto* configuration = dynamic_cast<wxCheckBox*>(Panel().GetToolBar()->FindControl(6005));
+    ASSERT_NE(nullptr, enable);
+    ASSERT_NE(nullptr, configuration);
+
+    ClickWindow(enable);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !Canvas().IsGUIEnabled(); }));
+    EXPECT_FALSE(enable->GetValue());
+    ClickWindow(enable);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Canvas().IsGUIEnabled(); }));
+
+    ClickWindow(configuration);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !Panel().IsLoadStoreConfiguration(); }));
+    ClickWindow(configuration);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Panel().IsLoadStoreConfiguration(); }));
+}
+
+TEST_F(PaneTools, StartStopTogglesTheFlagAndIdleKeepsTheLabelInStep)
+{
+    CreatePanel();
+    wxButton* button = Panel().GetStartStopButton();
+    EXPECT_FALSE(Controller().IsExecutionStopped());
+    EXPECT_EQ("Stop", button->GetLabel().utf8_string());
+
+    ClickWindow(button);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().IsExecutionStopped(); }));
+    EXPECT_EQ("Start", button->GetLabel().utf8_string());
+    ClickWindow(button);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !Controller().IsExecutionStopped(); }));
+    EXPECT_EQ("Stop", button->GetLabel().utf8_string());
+
+    // A failed run sets the flag; the next idle event of the tool bar shows "Start".
+    Controller().SetExecutionStopped(true);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return button->GetLabel() == "Start"; }));
+    Controller().SetExecutionStopped(false);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return button->GetLabel() == "Stop"; }));
+}
+
+// Counts how often it is done and undone; throws when told to.
+class CountingCommand : public BaseCommand
+{
+public:
+    CountingCommand(int& executed, int& undone, bool throws = false)
+        : m_Executed(executed), m_Undone(undone), m_bThrows(throws)
+    {
+    }
+    void Execute() override
+    {
+        if (m_bThrows)
+            throw std::runtime_error("redo refused");
+        ++m_Executed;
+    }
+    void Undo() override
+    {
+        if (m_bThrows)
+            throw std::runtime_error("undo refused");
+        ++m_Undone;
+    }
+
+private:
+    int& m_Executed;
+    int& m_Undone;
+    bool m_bThrows;
+};
+
+TEST_F(PaneTools, UndoRedoAndClearHistoryToolsWorkTheStacks)
+{
+    CreatePanel();
+    int executed = 0, undone = 0;
+    Controller().GetUndoStack().push_back(std::make_unique<CountingCommand>(executed, undone));
+    Controller().GetUndoStack().push_back(std::make_unique<CountingCommand>(executed, undone));
+
+    ClickTool(6008);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return undone == 1; }));
+    EXPECT_EQ(1u, Controller().GetUndoStack().size());
+    EXPECT_EQ(1u, Controller().GetRedoStack().size());
+    ClickTool(6009);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return executed == 1; }));
+    EXPECT_EQ(2u, Controller().GetUndoStack().size());
+    EXPECT_TRUE(Controller().GetRedoStack().empty());
+    ClickTool(6009); // nothing to redo
+    EXPECT_EQ(1, executed);
+
+    // A command that fails is logged and leaves the stacks.
+    const int rows = ErrorRows();
+    int unused = 0;
+    Controller().GetUndoStack().push_back(std::make_unique<CountingCommand>(unused, unused, true));
+    ClickTool(6008);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() == rows + 2; }));
+    EXPECT_EQ((std::vector<std::string>{"Exception during Command Undo:\n", "undo refused"}), ErrorRowsFrom(rows));
+    EXPECT_EQ(2u, Controller().GetUndoStack().size());
+    EXPECT_TRUE(Controller().GetRedoStack().empty());
+
+    ClickTool(6008);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetRedoStack().size() == 1; }));
+    ClickTool(6010);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetUndoStack().empty(); }));
+    EXPECT_TRUE(Controller().GetRedoStack().empty());
+}
+
+// The start-up dialog, answered as a user would: the chosen file loads, a cancelled dialog or
+// a file that cannot be loaded leaves an empty graph and a working pane.
+class StartupDialog : public PaneFixture
+{
+};
+
+TEST_F(StartupDialog, IsTheOpenDialogOfBlueprintFiles)
+{
+    CreatePanel();
+    ASSERT_EQ(1u, m_StartupDialogs.size());
+    const UlvoTest::ModalDialogRecorder::Shown& dialog = m_StartupDialogs.front();
+    EXPECT_TRUE(dialog.isFileDialog);
+    EXPECT_EQ("Load Blueprint", dialog.message);
+    EXPECT_EQ("XML Files (*.xml)|*.xml|All files (*.*)|*.*", dialog.wildcard);
+    EXPECT_EQ("", dialog.fileName);
+    EXPECT_TRUE(dialog.style & wxFD_OPEN);
+    EXPECT_TRUE(dialog.style & wxFD_CHANGE_DIR);
+}
+
+TEST_F(StartupDialog, CancelLeavesAnEmptyGraphWithoutErrors)
+{
+    CreatePanel();
+    EXPECT_TRUE(Controller().GetFilterMap().empty());
+    EXPECT_EQ(0, ErrorRows());
+    EXPECT_EQ("", Panel().GetFileName().utf8_string());
+    // The pane works: a filter can be added and the graph saved later.
+    AddFilter(wxPoint(10, 10));
+    EXPECT_EQ(1u, Controller().GetFilterMap().size());
+}
+
+TEST_F(StartupDialog, AChosenFileLoadsAndBecomesTheCurrentFile)
+{
+    std::wstring path;
+    {
+        // A graph saved by another pane.
+        CreatePanel();
+        AddFilter(wxPoint(120, 40));
+        TiXmlDocument document;
+        Controller().Save(&document);
+        path = m_Files.Path("Startup.xml");
+        ASSERT_TRUE(document.SaveFile(Ulvo::Platform::PathFromWide(path).c_str()));
+    }
+    PaneFrame* first = m_pFrame;
+    first->Destroy();
+    UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(first); });
+    m_pFrame = new PaneFrame();
+
+    CreatePanel(path);
+    ASSERT_EQ(1u, Controller().GetFilterMap().size());
+    EXPECT_EQ(wxPoint(120, 40), PositionOf(Filters().front()));
+    EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+    EXPECT_EQ(0, ErrorRows());
+}
+
+TEST_F(StartupDialog, AFileThatCannotBeLoadedIsLoggedAndShownAndTheGraphStaysEmpty)
+{
+    const std::wstring path = m_Files.Write("Broken.xml", "<root><DiveDedav>");
+    UlvoTest::FileDialogAnswers answers({path});
+    m_pPanel = m_pFrame->CreatePanel(Core());
+    ASSERT_NE(nullptr, m_pPanel);
+    const std::vector<UlvoTest::ModalDialogRecorder::Shown> boxes = answers.MessageBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Error", boxes.front().title);
+    EXPECT_EQ(0u, boxes.front().message.find("Error loading xml file.")) << boxes.front().message;
+    ASSERT_EQ(1, ErrorRows());
+    EXPECT_EQ(boxes.front().message, ErrorRow(0));
+    EXPECT_TRUE(Controller().GetFilterMap().empty());
+    EXPECT_EQ("", Panel().GetFileName().utf8_string());
+}
+} // namespace
+
+namespace
+{
+// A window that drags a data object when the mouse is dragged over it, as the device tree
+// drags a render window's filter.
+class DragSource : public wxFrame
+{
+public:
+    DragSource() : wxFrame(nullptr, wxID_ANY, "Drag source", wxPoint(1060, 40), wxSize(160, 160))
+    {
+        m_pArea = new wxPanel(this);
+        m_pArea->Bind(wxEVT_MOTION, &DragSource::OnMotion, this);
+        m_MoveTimer.Bind(wxEVT_TIMER, &DragSource::OnMoveTimer, this);
+    }
+
+    // Presses the mouse here, drags the data to the screen point and releases it there. (The
+    // source learns the action the target offered while dragging over it, not what the drop did.)
+    void DragTo(wxDataObject& data, const wxPoint& target)
+    {
+        m_pData = &data;
+        m_Target = target;
+        m_iStep = 0;
+        m_bDone = false;
+        const wxPoint start = m_pArea->GetScreenRect().GetPosition() + wxPoint(40, 40);
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(start);
+        UlvoTest::WaitFor([&] { return wxGetMousePosition() == start; }, 1000);
+        simulator.MouseDown();
+        simulator.MouseMove(start + wxPoint(10, 10));
+        simulator.MouseMove(start + wxPoint(20, 20));
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return m_bDone; }, 10000));
+    }
+
+private:
+    void OnMotion(wxMouseEvent& event)
+    {
+        if (!event.Dragging() || !m_pData || m_bDragging)
+            return;
+        m_bDragging = true;
+        // The pointer moves on from a timer of its own while the drag runs its loop.
+        m_MoveTimer.StartOnce(50);
+        wxDropSource source(*m_pData, m_pArea);
+        source.DoDragDrop(wxDrag_CopyOnly);
+        m_bDragging = false;
+        m_pData = nullptr;
+        m_bDone = true;
+    }
+
+    void OnMoveTimer(wxTimerEvent&)
+    {
+        wxUIActionSimulator simulator;
+        switch (m_iStep++)
+        {
+        case 0: simulator.MouseMove(m_Target - wxPoint(20, 20)); break;
+        case 1: simulator.MouseMove(m_Target - wxPoint(5, 5)); break;
+        case 2: simulator.MouseMove(m_Target); break;
+        default: simulator.MouseUp(); return;
+        }
+        m_MoveTimer.StartOnce(50);
+    }
+
+    wxPanel* m_pArea;
+    wxTimer m_MoveTimer;
+    wxDataObject* m_pData = nullptr;
+    wxPoint m_Target;
+    int m_iStep = 0;
+    bool m_bDragging = false;
+    bool m_bDone = false;
+};
+
+// Data of the filter format whose token no pending drag has.
+class ForgedFilterData : public wxDataObjectSimple
+{
+public:
+    ForgedFilterData() : wxDataObjectSimple(wxDataFormat(UlvoEditor::DropContainerDivededavFilter::ms_sFormatName)) {}
+    size_t GetDataSize() const override { return 8; }
+    bool GetDataHere(void* buffer) const override
+    {
+        std::memset(buffer, 0x5A, 8);
+        return true;
+    }
+};
+
+class PaneDrop : public PaneFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (m_pSource)
+            m_pSource->Destroy();
+        PaneFixture::TearDown();
+    }
+    // Drags the data onto the canvas point; the drop target fetched the data there, for the
+    // target starts every drop with a data object of its own.
+    void Drop(wxDataObject& data, const wxPoint& canvasPoint)
+    {
+        const wxDataObject* before = Canvas().GetDropTarget()->GetDataObject();
+        m_pSource->DragTo(data, Canvas().ClientToScreen(canvasPoint));
+        EXPECT_NE(before, Canvas().GetDropTarget()->GetDataObject());
+    }
+    DragSource* m_pSource = nullptr;
+};
+
+TEST_F(PaneDrop, ADroppedFilterJoinsAtItsWorldPointOnceAndForgedDataAddsNothing)
+{
+    CreatePanel();
+    m_pSource = new DragSource();
+    m_pSource->Show();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pSource->IsShownOnScreen(); }));
+    Style().m_fZoom = 2.0f;
+    Style().m_iOffsetX = 10;
+    Style().m_iOffsetY = 20;
+
+    // The window handler's filter, say: a filter no graph holds yet (its input optional, so
+    // the idle run reports nothing).
+    auto filter = std::make_shared<CanvasTest::PortFilter>(Core(), kFilterType, "Window: Dropped",
+                                                           std::vector<std::string>{"Texture?"});
+    filter->CreatePorts();
+    {
+        UlvoEditor::DropContainerDivededavFilter data(filter);
+        Drop(data, wxPoint(110, 220));
+    }
+    ASSERT_EQ(1u, Controller().GetFilterMap().count(filter));
+    EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
+    EXPECT_TRUE(Controller().GetUndoStack().empty());
+
+    {
+        // A second drop of the same filter is refused: it stays where it is, once.
+        UlvoEditor::DropContainerDivededavFilter data(filter);
+        Drop(data, wxPoint(300, 300));
+    }
+    EXPECT_EQ(1u, Controller().GetFilterMap().size());
+    EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
+
+    UlvoTest::TakeScreenshotWhen("GraphPaneWithDroppedFilter", [&](const wxImage& screen) {
+        return screen.IsOk() && screen.GetWidth() > 100;
+    });
+
+    // Data whose token no drag has: nothing, also after the dropped filter left the graph.
+    ForgedFilterData forged;
+    Drop(forged, wxPoint(200, 120));
+    EXPECT_EQ(1u, Controller().GetFilterMap().size());
+    Controller().RemoveFilter(filter);
+    Drop(forged, wxPoint(200, 120));
+    EXPECT_TRUE(Controller().GetFilterMap().empty());
+    EXPECT_EQ(0, ErrorRows());
+}
+} // namespace

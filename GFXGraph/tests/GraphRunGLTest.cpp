@@ -1,0 +1,406 @@
+// The continuous graph run of the graph pane: once per idle event, stopped by a failing run
+// and started again by the pane's button, validation errors reported once per change, the
+// canvas's keys typed by the input simulator, and the sample graph drawing its checkerboard.
+#include "GFXGraph/tests/PanelTestSupport.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "Editor/src_win/RenderWindowWx.h"
+#include "GFXGraph/src/BaseCommand.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace PanelTest;
+using Shown = UlvoTest::ModalDialogRecorder::Shown;
+
+// Counts its runs; throws in every run while a failure is set. Its input is optional, so an
+// unconnected filter is no validation error.
+class RunCounter : public CanvasTest::PortFilter
+{
+public:
+    RunCounter(Ulvo::Core& core, const std::string& name)
+        : PortFilter(core, "Test.Run.Counter", name, {"In?"}, {"Out"})
+    {
+    }
+    void Execute(Ulvo::DiveDedav::ScopeExecuter& /*executer*/) override
+    {
+        ++m_iRuns;
+        if (m_Failure)
+            m_Failure();
+    }
+    int m_iRuns = 0;
+    std::function<void()> m_Failure;
+};
+
+class GraphRun : public PaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PaneFixture::SetUp();
+        CreatePanel();
+        // Counts the idle events the canvas gets; the canvas's own idle handler runs after.
+        Canvas().Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            ++m_iIdleEvents;
+            event.Skip();
+        });
+        Canvas().Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
+            ++m_iKeysUp;
+            event.Skip();
+        });
+    }
+
+    std::shared_ptr<RunCounter> AddCounter(const std::string& name, const wxPoint& world)
+    {
+        auto filter = std::make_shared<RunCounter>(Core(), name);
+        filter->CreatePorts();
+        Controller().AddFilterAt(world, filter);
+        return filter;
+    }
+
+    // Lets the canvas get this many more idle events.
+    void PassIdleEvents(int count)
+    {
+        const int until = m_iIdleEvents + count;
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_iIdleEvents >= until; }));
+    }
+
+    // Types the key on the focused canvas and waits until the canvas has seen it released.
+    void Type(int key, int modifiers = wxMOD_NONE)
+    {
+        Canvas().SetFocus();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Canvas().HasFocus(); }));
+        const int before = m_iKeysUp;
+        wxUIActionSimulator().Char(key, modifiers);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_iKeysUp > before; }));
+    }
+
+    static std::vector<Shown> Boxes(const UlvoTest::ModalDialogRecorder& dialogs)
+    {
+        std::vector<Shown> boxes;
+        for (const Shown& shown : dialogs.GetShown())
+            if (shown.isMessageBox)
+                boxes.push_back(shown);
+        return boxes;
+    }
+
+    // The text of each error row from the first one on, counted by text.
+    int RowsWith(const std::string& text, int first = 0)
+    {
+        int count = 0;
+        for (const std::string& row : ErrorRowsFrom(first))
+            count += row == text ? 1 : 0;
+        return count;
+    }
+
+    wxButton& StartStop() { return *Panel().GetStartStopButton(); }
+
+    int m_iIdleEvents = 0;
+    int m_iKeysUp = 0;
+};
+
+struct RunFailure
+{
+    const char* name;
+    std::function<void()> failure;
+    const char* row;
+};
+
+const RunFailure kRunFailures[] = {
+    {"standard exception", [] { throw std::runtime_error("Texture lost"); },
+     "Graph execution stopped. Exception thrown:\nTexture lost\n"},
+    {"other exception", [] { throw 7; }, "Graph execution stopped. Unknown exception thrown.\n"},
+};
+
+TEST_F(GraphRun, AFailingRunStopsOnceIsReportedAndStartRunsAgain)
+{
+    for (const RunFailure& failure : kRunFailures)
+    {
+        SCOPED_TRACE(failure.name);
+        ProcessTool(DivededavPanel::ID_NEW);
+        auto filter = AddCounter("Failing", wxPoint(40, 40));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return filter->m_iRuns >= 3; }));
+        EXPECT_EQ("Stop", StartStop().GetLabel());
+
+        const int rows = ErrorRows();
+        {
+            UlvoTest::ModalDialogRecorder dialogs;
+            filter->m_Failure = failure.failure;
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return !dialogs.GetShown().empty(); }));
+            const int runs = filter->m_iRuns;
+            PassIdleEvents(30);
+            // One box, one row, no further run while stopped.
+            EXPECT_EQ(runs, filter->m_iRuns);
+            const std::vector<Shown> boxes = Boxes(dialogs);
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ("Graph execution stopped. See Log.", boxes.front().message);
+            EXPECT_EQ("Error", boxes.front().title);
+            EXPECT_TRUE(boxes.front().style & wxOK);
+            EXPECT_TRUE(boxes.front().style & wxICON_EXCLAMATION);
+            EXPECT_EQ(1u, dialogs.GetShown().size());
+        }
+        ASSERT_EQ(rows + 1, ErrorRows());
+        EXPECT_EQ(failure.row, ErrorRow(rows));
+        EXPECT_TRUE(Controller().IsExecutionStopped());
+        EXPECT_EQ("Start", StartStop().GetLabel());
+
+        // "Start" clears the flag and the graph runs again.
+        filter->m_Failure = nullptr;
+        const int runs = filter->m_iRuns;
+        ClickWindow(&StartStop());
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return filter->m_iRuns >= runs + 3; }));
+        EXPECT_FALSE(Controller().IsExecutionStopped());
+        EXPECT_EQ("Stop", StartStop().GetLabel());
+        EXPECT_EQ(rows + 1, ErrorRows());
+    }
+}
+
+TEST_F(GraphRun, RWhileStoppedRunsOnceAndAFailureShowsAgainAndStaysStopped)
+{
+    auto filter = AddCounter("Counted", wxPoint(40, 40));
+    ClickWindow(&StartStop());
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return StartStop().GetLabel() == "Start"; }));
+    PassIdleEvents(5);
+    const int runs = filter->m_iRuns;
+    PassIdleEvents(20);
+    ASSERT_EQ(runs, filter->m_iRuns);
+
+    Type('R');
+    EXPECT_EQ(runs + 1, filter->m_iRuns);
+    PassIdleEvents(20);
+    EXPECT_EQ(runs + 1, filter->m_iRuns);
+    EXPECT_TRUE(Controller().IsExecutionStopped());
+
+    // A run by key that throws: the box again, the row again, still stopped.
+    for (const RunFailure& failure : kRunFailures)
+    {
+        SCOPED_TRACE(failure.name);
+        filter->m_Failure = failure.failure;
+        const int rows = ErrorRows();
+        UlvoTest::ModalDialogRecorder dialogs;
+        Type('R');
+        ASSERT_EQ(1u, Boxes(dialogs).size());
+        EXPECT_EQ("Graph execution stopped. See Log.", Boxes(dialogs).front().message);
+        ASSERT_EQ(rows + 1, ErrorRows());
+        EXPECT_EQ(failure.row, ErrorRow(rows));
+        EXPECT_TRUE(Controller().IsExecutionStopped());
+        EXPECT_EQ("Start", StartStop().GetLabel());
+    }
+}
+
+TEST_F(GraphRun, ACycleIsReportedOncePerChangeAndTheEditorKeepsRunning)
+{
+    const std::string cycleRow = "Exception during graph execution:\nCycle found in the graph!\n";
+    auto first = AddCounter("First", wxPoint(40, 40));
+    auto second = AddCounter("Second", wxPoint(300, 40));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return first->m_iRuns > 0 && second->m_iRuns > 0; }));
+    ASSERT_EQ(0, ErrorRows());
+
+    // Connected through the model, as a file or another pane can.
+    ASSERT_TRUE(Controller().GetBlueprint()->Connect(first->m_Source[0], second->m_Receiving[0]));
+    ASSERT_TRUE(Controller().GetBlueprint()->Connect(second->m_Source[0], first->m_Receiving[0]));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() > 0; }));
+    const int runs = first->m_iRuns;
+    PassIdleEvents(40);
+    EXPECT_EQ(std::vector<std::string>{cycleRow}, ErrorRowsFrom(0));
+    EXPECT_EQ(runs, first->m_iRuns);
+    EXPECT_FALSE(Controller().GetBlueprint()->IsValidated());
+
+    // An edit that leaves the cycle: reported once more.
+    auto third = AddCounter("Third", wxPoint(40, 250));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() == 2; }));
+    PassIdleEvents(40);
+    EXPECT_EQ(2, RowsWith(cycleRow));
+    EXPECT_EQ(2, ErrorRows());
+    EXPECT_EQ(0, third->m_iRuns);
+
+    // "R" reports the same error as a preparation error, once per press.
+    Type('R');
+    EXPECT_EQ(3, RowsWith(cycleRow));
+    EXPECT_FALSE(Controller().IsExecutionStopped());
+
+    // The cycle broken: everything runs again.
+    Controller().RemoveFilter(second);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return first->m_iRuns > runs && third->m_iRuns > 0; }));
+    EXPECT_EQ(3, ErrorRows());
+}
+
+TEST_F(GraphRun, AnEditIsValidatedAndRunAtTheNextIdleEvent)
+{
+    auto first = AddCounter("First", wxPoint(40, 40));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return first->m_iRuns > 0; }));
+    ASSERT_TRUE(Controller().GetBlueprint()->IsValidated());
+
+    // One run per idle event, from the first idle event after the edit on.
+    auto second = AddCounter("Second", wxPoint(300, 40));
+    EXPECT_FALSE(Controller().GetBlueprint()->IsValidated());
+    int idle = m_iIdleEvents;
+    PassIdleEvents(1);
+    EXPECT_TRUE(Controller().GetBlueprint()->IsValidated());
+    EXPECT_EQ(m_iIdleEvents - idle, second->m_iRuns);
+
+    // Connected through the canvas's controller: the next idle event runs the new edge.
+    ASSERT_TRUE(Controller().ConnectIfPossible(first->m_Source[0], second->m_Receiving[0]));
+    EXPECT_FALSE(Controller().GetBlueprint()->IsValidated());
+    const int runs = second->m_iRuns;
+    idle = m_iIdleEvents;
+    PassIdleEvents(5);
+    EXPECT_TRUE(Controller().GetBlueprint()->IsValidated());
+    EXPECT_EQ(runs + m_iIdleEvents - idle, second->m_iRuns);
+    EXPECT_EQ(0, ErrorRows());
+
+    // While stopped the changed blueprint is still validated, but not run.
+    Controller().SetExecutionStopped(true);
+    auto third = AddCounter("Third", wxPoint(40, 250));
+    PassIdleEvents(3);
+    EXPECT_TRUE(Controller().GetBlueprint()->IsValidated());
+    EXPECT_EQ(0, third->m_iRuns);
+}
+
+struct SelectionKey
+{
+    const char* name;
+    int key;
+    int modifiers;
+    bool selectedBefore;
+    bool selectedAfter;
+};
+
+TEST_F(GraphRun, SelectionKeysActWithCtrlAloneAndNothingActsOnADisabledCanvas)
+{
+    const SelectionKey keys[] = {
+        {"Ctrl+A", 'A', wxMOD_CONTROL, false, true},
+        {"Ctrl+D", 'D', wxMOD_CONTROL, true, false},
+        {"Ctrl+Shift+A", 'A', wxMOD_CONTROL | wxMOD_SHIFT, false, false},
+        {"Ctrl+Shift+D", 'D', wxMOD_CONTROL | wxMOD_SHIFT, true, true},
+        {"A", 'A', wxMOD_NONE, false, false},
+    };
+    auto first = AddCounter("First", wxPoint(40, 40));
+    auto second = AddCounter("Second", wxPoint(300, 40));
+    for (const SelectionKey& key : keys)
+    {
+        SCOPED_TRACE(key.name);
+        Controller().SelectAll(key.selectedBefore);
+        Type(key.key, key.modifiers);
+        EXPECT_EQ(key.selectedAfter ? 2u : 0u, Controller().GetSelectedItemViews().size());
+    }
+
+    // "Enable-GUI" off: keys do nothing, the graph runs on.
+    auto* enable = dynamic_cast<wxCheckBox*>(Panel().GetToolBar()->FindControl(DivededavPanel::ID_ENABLE_GUI));
+    ASSERT_NE(nullptr, enable);
+    ClickWindow(enable);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !Canvas().IsGUIEnabled(); }));
+    Controller().SelectAll(false);
+    Type('A', wxMOD_CONTROL);
+    EXPECT_TRUE(Controller().GetSelectedItemViews().empty());
+    Controller().SetExecutionStopped(true);
+    PassIdleEvents(3);
+    const int runs = first->m_iRuns;
+    Type('R');
+    PassIdleEvents(3);
+    EXPECT_EQ(runs, first->m_iRuns);
+    Controller().SetExecutionStopped(false);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return first->m_iRuns > runs + 2 && second->m_iRuns > runs + 2; }));
+    EXPECT_EQ(0, ErrorRows());
+}
+
+// Records what is done to it.
+class RecordedCommand : public BaseCommand
+{
+public:
+    explicit RecordedCommand(std::vector<std::string>& log) : m_Log(log) {}
+    void Execute() override { m_Log.push_back("execute"); }
+    void Undo() override { m_Log.push_back("undo"); }
+
+private:
+    std::vector<std::string>& m_Log;
+};
+
+struct HistoryKey
+{
+    const char* name;
+    int key;
+    int modifiers;
+    size_t undoAfter;
+    size_t redoAfter;
+    const char* logged; // what the command saw, or nothing
+};
+
+TEST_F(GraphRun, HistoryKeysUndoRedoWithCtrlAloneAndOClearsBoth)
+{
+    const HistoryKey keys[] = {
+        {"Ctrl+Shift+Z", 'Z', wxMOD_CONTROL | wxMOD_SHIFT, 2, 0, nullptr},
+        {"Ctrl+Z", 'Z', wxMOD_CONTROL, 1, 1, "undo"},
+        {"Z", 'Z', wxMOD_NONE, 1, 1, nullptr},
+        {"Ctrl+Shift+Y", 'Y', wxMOD_CONTROL | wxMOD_SHIFT, 1, 1, nullptr},
+        {"Ctrl+Y", 'Y', wxMOD_CONTROL, 2, 0, "execute"},
+        {"O", 'O', wxMOD_NONE, 0, 0, nullptr},
+    };
+    std::vector<std::string> log;
+    Controller().GetUndoStack().push_back(std::make_unique<RecordedCommand>(log));
+    Controller().GetUndoStack().push_back(std::make_unique<RecordedCommand>(log));
+    for (const HistoryKey& key : keys)
+    {
+        SCOPED_TRACE(key.name);
+        const size_t logged = log.size();
+        Type(key.key, key.modifiers);
+        EXPECT_EQ(key.undoAfter, Controller().GetUndoStack().size());
+        EXPECT_EQ(key.redoAfter, Controller().GetRedoStack().size());
+        if (key.logged)
+            EXPECT_EQ((std::vector<std::string>{key.logged}), std::vector<std::string>(log.begin() + logged, log.end()));
+        else
+            EXPECT_EQ(logged, log.size());
+    }
+    EXPECT_EQ(0, ErrorRows());
+}
+
+// Whether the screen shows the sample's board in its window: white cells where column and row
+// (from the lower left) add up to an even number, black cells elsewhere.
+bool ShowsCheckerboard(const wxImage& screen, const wxRect& window, int cells)
+{
+    const int cell = window.width / cells;
+    for (int row = 0; row < cells; ++row)
+        for (int column = 0; column < cells; ++column)
+        {
+            const int x = window.x + column * cell + cell / 2;
+            const int y = window.y + window.height - 1 - (row * cell + cell / 2);
+            const unsigned char expected = (row + column) % 2 == 0 ? 255 : 0;
+            if (screen.GetRed(x, y) != expected || screen.GetGreen(x, y) != expected || screen.GetBlue(x, y) != expected)
+                return false;
+        }
+    return true;
+}
+
+TEST_F(GraphRun, TheSampleLoadedInOneFileDrawsItsBoardInItsWindow)
+{
+    const std::wstring path = WriteCheckerboardInOneFile(m_Files);
+    UseFileTool(DivededavPanel::ID_LOAD, path);
+    // The open dialog went to the file's directory; the screenshot goes beside the others.
+    wxSetWorkingDirectory(m_sWorkingDirectory);
+    ASSERT_EQ(2u, Controller().GetFilterMap().size());
+    const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
+    ASSERT_EQ(1u, windows.size());
+    auto* window = dynamic_cast<Ulvo::RenderWindowWx*>(windows.front());
+    ASSERT_NE(nullptr, window);
+    window->GetParent()->Raise();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return window->IsShownOnScreen(); }));
+    const wxRect area(window->GetScreenPosition(), window->GetClientSize());
+    ASSERT_EQ(wxSize(64, 64), area.GetSize());
+
+    // The idle run alone draws it: nothing here runs the graph.
+    const wxImage screen = UlvoTest::TakeScreenshotWhen(
+        "GraphRunCheckerboard", [&](const wxImage& shot) { return ShowsCheckerboard(shot, area, 4); });
+    EXPECT_TRUE(ShowsCheckerboard(screen, area, 4));
+    EXPECT_EQ(0, ErrorRows());
+}
+} // namespace

@@ -1,0 +1,229 @@
+// The owner-drawn toggle button, pressed by the input simulator, and its row in the Info pane.
+#include "support/WxTestApp.h"
+
+#include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/wxToggleButtonWithBitmap.h"
+
+#include <gtest/gtest.h>
+#include <wx/artprov.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+
+#include <vector>
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using UlvoEditor::wxToggleButtonWithBitmap;
+
+wxBitmap Icon(const wxArtID& id)
+{
+    return wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(16, 16));
+}
+
+class ToggleButton : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UlvoTest::FailOnToolkitAsserts();
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Toggle", wxPoint(0, 0), wxSize(300, 120));
+        // On a panel: a frame would stretch its only child over its whole client area.
+        auto* panel = new wxPanel(m_pFrame, wxID_ANY);
+        m_pButton = new wxToggleButtonWithBitmap(panel, 4711, Icon(wxART_ERROR), "Errors", wxPoint(30, 30),
+                                                 wxSize(90, 30));
+        // Made at the default position whatever is given; placed afterwards.
+        m_pButton->Move(20, 20);
+        m_pButton->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) { m_Events.push_back(event.GetInt()); });
+        m_pFrame->Show();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pButton->IsShownOnScreen(); }));
+    }
+    void TearDown() override
+    {
+        wxFrame* frame = m_pFrame;
+        frame->Destroy();
+        UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
+    }
+
+    wxPoint Centre() const { return m_pButton->GetScreenRect().GetPosition() + m_pButton->GetSize() / 2; }
+    wxPoint Outside() const { return m_pButton->GetScreenRect().GetPosition() + wxPoint(m_pButton->GetSize().x + 40, 5); }
+
+    // Moves the pointer there and waits until the toolkit has handled the move.
+    void MoveTo(const wxPoint& screen)
+    {
+        m_Simulator.MouseMove(screen);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
+        UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 300);
+    }
+    void Press()
+    {
+        m_Simulator.MouseDown();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pButton->IsTracking(); }));
+    }
+    void Release()
+    {
+        m_Simulator.MouseUp();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !m_pButton->IsTracking(); }));
+        UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 300);
+    }
+
+    wxFrame* m_pFrame = nullptr;
+    wxToggleButtonWithBitmap* m_pButton = nullptr;
+    std::vector<int> m_Events;
+    wxUIActionSimulator m_Simulator;
+};
+
+TEST_F(ToggleButton, APressFollowsThePointerAndOnlyAReleaseInsideToggles)
+{
+    // Press, out, release: the old value, no event.
+    MoveTo(Centre());
+    Press();
+    EXPECT_TRUE(m_pButton->GetValue());
+    MoveTo(Outside());
+    EXPECT_FALSE(m_pButton->GetValue());
+    Release();
+    EXPECT_FALSE(m_pButton->GetValue());
+    EXPECT_TRUE(m_Events.empty());
+
+    // Press, out, back in, release: the new value, one event carrying it.
+    MoveTo(Centre());
+    Press();
+    MoveTo(Outside());
+    EXPECT_FALSE(m_pButton->GetValue());
+    MoveTo(Centre());
+    EXPECT_TRUE(m_pButton->GetValue());
+    Release();
+    EXPECT_TRUE(m_pButton->GetValue());
+    EXPECT_EQ(std::vector<int>{1}, m_Events);
+
+    // And back off with a plain click, and on with a second one at once: a quick second
+    // press counts like any other.
+    Press();
+    Release();
+    EXPECT_FALSE(m_pButton->GetValue());
+    Press();
+    Release();
+    EXPECT_TRUE(m_pButton->GetValue());
+    EXPECT_EQ((std::vector<int>{1, 0, 1}), m_Events);
+    EXPECT_EQ(wxSize(90, 30), m_pButton->GetSize());
+}
+
+TEST_F(ToggleButton, WhileAPressIsFollowedSetValueAndEnableAreRefused)
+{
+    MoveTo(Centre());
+    Press();
+    ASSERT_TRUE(m_pButton->GetValue());
+    m_pButton->SetValue(false);
+    EXPECT_TRUE(m_pButton->GetValue());
+    EXPECT_FALSE(m_pButton->Enable(false));
+    EXPECT_TRUE(m_pButton->IsEnabled());
+    Release();
+    EXPECT_EQ(std::vector<int>{1}, m_Events);
+
+    m_pButton->SetValue(false);
+    EXPECT_FALSE(m_pButton->GetValue());
+    EXPECT_TRUE(m_pButton->Enable(false));
+    EXPECT_FALSE(m_pButton->IsEnabled());
+    // A disabled button ignores the mouse.
+    m_Simulator.MouseClick();
+    UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 300);
+    EXPECT_FALSE(m_pButton->GetValue());
+    EXPECT_FALSE(m_pButton->IsTracking());
+    EXPECT_EQ(std::vector<int>{1}, m_Events);
+    EXPECT_TRUE(m_pButton->Enable(true));
+}
+
+TEST_F(ToggleButton, SpaceTogglesAndSendsOneEventOtherKeysNothing)
+{
+    m_pButton->SetFocus();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pButton->HasFocus(); }));
+    m_Simulator.Char(WXK_SPACE);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !m_Events.empty(); }));
+    EXPECT_TRUE(m_pButton->GetValue());
+    m_Simulator.Char('x');
+    m_Simulator.Char(WXK_SPACE);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_Events.size() == 2; }));
+    EXPECT_FALSE(m_pButton->GetValue());
+    EXPECT_EQ((std::vector<int>{1, 0}), m_Events);
+}
+
+struct BestSizeCase
+{
+    const char* name;
+    wxBitmap bitmap;
+    wxSize best;
+};
+
+TEST_F(ToggleButton, TheBestSizeIsTheBitmapWithEightPixelsEachWay)
+{
+    const BestSizeCase cases[] = {
+        {"16 x 16", Icon(wxART_WARNING), wxSize(24, 24)},
+        {"10 x 6", wxBitmap(10, 6), wxSize(18, 14)},
+        {"none", wxBitmap(), wxSize(16, 16)},
+    };
+    for (const BestSizeCase& sizeCase : cases)
+    {
+        SCOPED_TRACE(sizeCase.name);
+        // A size of -1 each way comes from the best size.
+        auto* button = new wxToggleButtonWithBitmap(m_pFrame, wxID_ANY, sizeCase.bitmap, wxEmptyString);
+        button->InvalidateBestSize();
+        EXPECT_EQ(sizeCase.best, button->GetBestSize());
+        EXPECT_EQ(sizeCase.best, button->GetSize());
+        button->Destroy();
+    }
+    // A given width stays; the height comes from the best size.
+    auto* button = new wxToggleButtonWithBitmap(m_pFrame, wxID_ANY, Icon(wxART_WARNING), "W", wxDefaultPosition,
+                                                wxSize(70, -1));
+    EXPECT_EQ(wxSize(70, 24), button->GetSize());
+    EXPECT_EQ("check", button->GetName());
+    button->Destroy();
+}
+
+TEST(InfoPane, ErrorsAndWarningsButtonsSitAboveTheListAndFilterNothing)
+{
+    UlvoTest::FailOnToolkitAsserts();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Info", wxPoint(0, 0), wxSize(640, 300));
+    auto* notebook = new UlvoEditor::ErrorOutputNotebook(frame);
+    frame->Show();
+    notebook->SetSelection(0);
+    notebook->GetErrorListCtrl()->AddError("An error");
+    notebook->GetErrorListCtrl()->AddWarning("A warning");
+    wxToggleButtonWithBitmap* errors = notebook->GetErrorsButton();
+    wxToggleButtonWithBitmap* warnings = notebook->GetWarningsButton();
+    ASSERT_TRUE(errors && warnings);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return errors->IsShownOnScreen() && warnings->IsShownOnScreen(); }));
+    // Their widths as made; the row's sizer stretches them to its height.
+    EXPECT_EQ(70, errors->GetSize().x);
+    EXPECT_EQ(90, warnings->GetSize().x);
+    EXPECT_EQ(errors->GetParent()->GetClientSize().y, errors->GetSize().y);
+    EXPECT_EQ("check", errors->GetName());
+    EXPECT_EQ("check", warnings->GetName());
+    EXPECT_EQ(errors->GetParent(), warnings->GetParent());
+    // The row above the list, "Errors" left of "Warnings".
+    const wxRect list = notebook->GetErrorListCtrl()->GetScreenRect();
+    EXPECT_LE(errors->GetScreenRect().GetBottom(), list.GetTop());
+    EXPECT_LT(errors->GetScreenRect().GetRight(), warnings->GetScreenRect().GetLeft());
+    EXPECT_EQ(notebook->GetErrorListCtrl()->GetParent(), errors->GetParent()->GetParent());
+
+    // Pressing them changes nothing of the list.
+    wxUIActionSimulator simulator;
+    for (wxToggleButtonWithBitmap* button : {errors, warnings})
+    {
+        const wxPoint centre = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+        simulator.MouseMove(centre);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == centre; }));
+        simulator.MouseClick();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return button->GetValue(); }));
+    }
+    EXPECT_EQ(2, notebook->GetErrorListCtrl()->GetItemCount());
+    UlvoTest::TakeScreenshotWhen("InfoPaneToggleButtons", [&](const wxImage& screen) {
+        const wxPoint at = errors->GetScreenPosition();
+        return screen.IsOk() && UlvoTest::CountColours(screen, wxRect(at, errors->GetSize())) > 4;
+    });
+    frame->Destroy();
+    UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
+}
+} // namespace
