@@ -3,11 +3,11 @@
 // two refusals of stored values outside the tables.
 #include "Plugins/Divededav/GLFilterPack/src/DeferredAttribute.h"
 #include "support/ErrorText.h"
+#include "support/TextLines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 namespace
 {
@@ -23,14 +23,7 @@ std::string Join(const std::vector<std::string>& lines)
     return text;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using UlvoTest::Lines;
 
 bool HasLine(const std::string& text, const std::string& line)
 {

@@ -73,8 +73,8 @@ protected:
         m_pProjection->m_Value = projection;
         m_pIndices = Source<BufferSource>("Test.Source.Buffer", "Index-Buffer");
         m_pIndices->m_Value.m_uiID = MakeIndexBuffer(QuadIndices);
-        m_pDepthTarget = Source<TextureSource2D>("Test.Source.Texture2D", "Depth Target");
-        m_pDepthTarget->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, Size));
+        m_pDepth = Source<TextureSource2D>("Test.Source.Texture2D", "Depth Target");
+        m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, Size));
         m_pDepthOut = Add<TextureProbe2D>("Test.Probe.Texture2D");
         Connect(*m_pFilter, "Depth", *m_pDepthOut, "In");
         ClearDepth();
@@ -95,7 +95,7 @@ protected:
     void ClearDepth()
     {
         const float far = 1.0f;
-        glClearTexImage(m_pDepthTarget->m_Value.m_uiID, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+        glClearTexImage(m_pDepth->m_Value.m_uiID, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
     }
 
     void AddAttribute(const std::string& name)
@@ -137,7 +137,7 @@ protected:
     // depth target 0.5 (z = 0) where covered and 1 elsewhere.
     void ExpectQuad(const Attribute* attribute, const Vec3& value, double extentX = 1, double extentY = 1)
     {
-        const std::vector<float> depths = ReadDepth2D(m_pDepthTarget->m_Value.m_uiID);
+        const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
         const std::vector<float> texels =
             attribute ? ReadTexture2D(attribute->target->m_Value.m_uiID) : std::vector<float>();
         int covered = 0;
@@ -159,7 +159,6 @@ protected:
 
     std::shared_ptr<MatrixSource> m_pProjection;
     std::shared_ptr<BufferSource> m_pIndices;
-    std::shared_ptr<TextureSource2D> m_pDepthTarget;
     std::shared_ptr<TextureProbe2D> m_pDepthOut;
     std::unique_ptr<UlvoTest::RecordingInstrumenter> m_pPane;
 };
@@ -186,7 +185,7 @@ TEST_F(GenericDeferredRendererGLTest, AnEmptyListWritesDepthOnly)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_EQ(GL_NONE, drawBuffer);
     ASSERT_FALSE(m_pDepthOut->m_vSeen.empty());
-    EXPECT_EQ(&m_pDepthTarget->m_Value, m_pDepthOut->m_vSeen.back().m_pData);
+    EXPECT_EQ(&m_pDepth->m_Value, m_pDepthOut->m_vSeen.back().m_pData);
     EXPECT_TRUE(m_pDepthOut->m_vSeen.back().m_bValid);
 }
 
@@ -561,7 +560,7 @@ TEST_F(GenericDeferredRendererGLTest, TheIndexCountIsTheBufferSizeOverFourRounde
         EXPECT_EQ(c.primitives, primitives);
 
         // The first triangle (0, 1, 2) covers the pixels right of the diagonal x = y.
-        const std::vector<float> depths = ReadDepth2D(m_pDepthTarget->m_Value.m_uiID);
+        const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
             {
@@ -583,11 +582,11 @@ TEST_F(GenericDeferredRendererGLTest, AnIndexBufferNamedZeroDrawsNothingAndStill
     const Attribute normals = Feed("Normals", SameAtEveryVertex({1, 2, 3}));
     m_pIndices->m_Value.m_uiID = 0;
     Run();
-    EXPECT_EQ(std::vector<float>(Size * Size, 1.0f), ReadDepth2D(m_pDepthTarget->m_Value.m_uiID));
+    EXPECT_EQ(std::vector<float>(Size * Size, 1.0f), ReadDepth2D(m_pDepth->m_Value.m_uiID));
     const std::vector<float> texels = ReadTexture2D(normals.target->m_Value.m_uiID);
     for (size_t i = 0; i < texels.size(); ++i)
         ASSERT_EQ(Background[i % 4], texels[i]) << i;
-    EXPECT_EQ(&m_pDepthTarget->m_Value, m_pDepthOut->m_vSeen.back().m_pData);
+    EXPECT_EQ(&m_pDepth->m_Value, m_pDepthOut->m_vSeen.back().m_pData);
     EXPECT_TRUE(m_pDepthOut->m_vSeen.back().m_bValid);
     EXPECT_EQ(&normals.target->m_Value, normals.probe->m_vSeen.back().m_pData);
     EXPECT_TRUE(normals.probe->m_vSeen.back().m_bValid);
@@ -602,7 +601,7 @@ TEST_F(GenericDeferredRendererGLTest, ARequiredInputWithoutDataDoesNothing)
         Build();
         FeedPositions();
         if (std::string(input) == "Depth Target")
-            m_pDepthTarget->m_pHandOn = nullptr;
+            m_pDepth->m_pHandOn = nullptr;
         else if (std::string(input) == "Index-Buffer")
             m_pIndices->m_pHandOn = nullptr;
         else
@@ -610,7 +609,7 @@ TEST_F(GenericDeferredRendererGLTest, ARequiredInputWithoutDataDoesNothing)
         const DrawingState before = DrawingState::Now();
         Run();
         EXPECT_EQ(before, DrawingState::Now());
-        EXPECT_EQ(std::vector<float>(Size * Size, 1.0f), ReadDepth2D(m_pDepthTarget->m_Value.m_uiID));
+        EXPECT_EQ(std::vector<float>(Size * Size, 1.0f), ReadDepth2D(m_pDepth->m_Value.m_uiID));
         ASSERT_FALSE(m_pDepthOut->m_vSeen.empty());
         EXPECT_EQ(nullptr, m_pDepthOut->m_vSeen.back().m_pData);
         NextCase();
@@ -635,7 +634,7 @@ TEST_F(GenericDeferredRendererGLTest, AProgramThatFailsThrowsTheCompilersTextAnd
     FeedPositions();
     const Attribute normals = Feed("Normals", SameAtEveryVertex({1, 2, 3}));
     Run();
-    EXPECT_EQ(std::vector<float>(Size * Size, 1.0f), ReadDepth2D(m_pDepthTarget->m_Value.m_uiID));
+    EXPECT_EQ(std::vector<float>(Size * Size, 1.0f), ReadDepth2D(m_pDepth->m_Value.m_uiID));
 
     // The same failure comes out of InitResources ("Reset").
     UlvoTest::RecordingInstrumenter reset;
@@ -654,19 +653,7 @@ TEST_F(GenericDeferredRendererGLTest, AnIncompleteFramebufferThrowsAndLeavesFram
     AddAttribute("Normals");
     FeedPositions();
     Feed("Normals", SameAtEveryVertex({1, 2, 3}));
-    m_pDepthTarget->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, Size, Size));
-    glViewport(1, 2, 3, 4);
-    const DrawingState before = DrawingState::Now();
-    EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )",
-              UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
-    EXPECT_EQ(before, DrawingState::Now());
-    for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT})
-    {
-        GLint name = -1;
-        glGetNamedFramebufferAttachmentParameteriv(FilterFrameBuffer(), attachment,
-                                                   GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-        EXPECT_EQ(0, name) << attachment;
-    }
+    ExpectAnIncompleteFrameBufferThrows();
 }
 
 TEST_F(GenericDeferredRendererGLTest, SurvivesABlueprintRoundTripAndLeavesNoGLObjects)
@@ -681,7 +668,7 @@ TEST_F(GenericDeferredRendererGLTest, SurvivesABlueprintRoundTripAndLeavesNoGLOb
     ExpectQuad(&normals, {-2, -4, -6});
 
     // The sources' values are not stored: they are given again after the load.
-    const GLuint depth = m_pDepthTarget->m_Value.m_uiID;
+    const GLuint depth = m_pDepth->m_Value.m_uiID;
     const GLuint target = normals.target->m_Value.m_uiID;
     const GLuint indices = m_pIndices->m_Value.m_uiID;
     const GLuint positions = Neighbour<BufferSource>(*m_pFilter, "Positions")->m_Value.m_uiID;
@@ -690,8 +677,8 @@ TEST_F(GenericDeferredRendererGLTest, SurvivesABlueprintRoundTripAndLeavesNoGLOb
     TiXmlDocument document;
     SaveAndLoad(document);
     m_pFilter = FilterOfType(Type);
-    m_pDepthTarget = Neighbour<TextureSource2D>(*m_pFilter, "Depth Target");
-    m_pDepthTarget->m_Value.m_uiID = depth;
+    m_pDepth = Neighbour<TextureSource2D>(*m_pFilter, "Depth Target");
+    m_pDepth->m_Value.m_uiID = depth;
     Neighbour<BufferSource>(*m_pFilter, "Index-Buffer")->m_Value.m_uiID = indices;
     Neighbour<BufferSource>(*m_pFilter, "Positions")->m_Value.m_uiID = positions;
     Neighbour<MatrixSource>(*m_pFilter, "Projection-Matrix")->m_Value = Matrix44f::Identity();
