@@ -130,6 +130,30 @@ TEST_F(CoordinateSystemGLTest, AWorldScaledByTwoGivesLongerArrowsAtHalfBrightnes
     }
 }
 
+// A core-profile context (the last one in the configuration, so the new filter takes it) gives the
+// same picture: the filter relies on the vertex array such a context binds when it is made.
+TEST_F(CoordinateSystemGLTest, ACoreProfileContextGivesTheSamePicture)
+{
+    Build();
+    Run();
+    const std::vector<float> compatibility = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    const std::vector<float> compatibilityDepth = ReadDepth2D(m_pDepth->m_Value.m_uiID);
+    NextCase();
+
+    const auto options = UlvoTest::Options(4, 5, {0x9126, 1}); // core profile
+    Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core).AddContext(
+        "GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Core", &options));
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    ASSERT_EQ(GL_CONTEXT_CORE_PROFILE_BIT, profile);
+    m_Programs = LivingNames(glIsProgram);
+    m_FrameBuffers = LivingNames(glIsFramebuffer);
+    Build();
+    Run();
+    EXPECT_EQ(compatibility, ReadTexture2D(m_pColour->m_Value.m_uiID));
+    EXPECT_EQ(compatibilityDepth, ReadDepth2D(m_pDepth->m_Value.m_uiID));
+}
+
 TEST_F(CoordinateSystemGLTest, GeometryInFrontHidesTheArrows)
 {
     Build();
