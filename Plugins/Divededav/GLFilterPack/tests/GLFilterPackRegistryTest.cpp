@@ -19,6 +19,8 @@ using Row = UlvoTest::RecordRow;
 const std::vector<Row> FilterRows = {
     {"OpenGL.BufferAsPoints", "FilterBufferAsPoints", "OpenGL;Buffer;Points;Debug",
      "For visualizing the contents of a Buffer using points", "src\\FilterBufferAsPoints.cpp"},
+    {"OpenGL.CubeMapVisualizer", "FilterCubeMapVisualizer", "OpenGL;CubeMap;", "For visualizing a cubemap",
+     "src\\FilterCubeMapVisualizer.cpp"},
     {"OpenGL.ShowCoordinateSystem", "FilterCoordinateSystem", "OpenGL;Coordinate System;Debug;Matrix",
      "For visualizing a coordinate system given a matrix", "src\\FilterCoordinateSystem.cpp"},
     {"OpenGL.GammaCorrection", "FilterGammaCorrection", "OpenGL;Gamma Correction;PostProcess;", "Gamma correction",
