@@ -2,6 +2,7 @@
 // from the frame's origin) as shaded arrows into the graph's colour and depth targets, depth-tested
 // against what they hold, as a debugging overlay.
 #include "CoordinateSystemGeometry.h"
+#include "NormalMatrix.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
@@ -148,11 +149,7 @@ public:
         const Matrix44f world = ValueOr(hMatWorldIn, Matrix44f::Identity());
         const Matrix44f modelView = *hMatViewIn->GetData() * world;
         const Matrix44f mvp = *hMatProjIn->GetData() * modelView;
-        const Matrix44f inverse = Ulvo::InvertMatrix44(modelView);
-        Matrix33f normalMatrix;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                normalMatrix(row, column) = inverse(column, row);
+        const Matrix33f normalMatrix = NormalMatrixOf(modelView);
         const GLuint depth = hTextureDepthIn->GetData()->m_uiID;
         const GLuint colour = hTextureTargetColor->GetData()->m_uiID;
 

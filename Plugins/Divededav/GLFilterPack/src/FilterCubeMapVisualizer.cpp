@@ -1,5 +1,7 @@
 // "OpenGL.CubeMapVisualizer": draws one indexed mesh with a cube map bound, so that a cube map can
 // be looked at on a mesh, into the graph's depth target and the surfaces its shaders annotate.
+#include "NormalMatrix.h"
+
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/PortData.h"
@@ -107,11 +109,7 @@ public:
         const Matrix44f world = ValueOr(hMatWorldIn, Matrix44f::Identity());
         const Matrix44f& view = *hMatViewIn->GetData();
         const Matrix44f mvp = *hMatProjIn->GetData() * view * world;
-        const Matrix44f worldInverse = Ulvo::InvertMatrix44(world);
-        Matrix33f normalMatrix;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                normalMatrix(row, column) = worldInverse(column, row);
+        const Matrix33f normalMatrix = NormalMatrixOf(world);
         const Matrix44f viewInverse = Ulvo::InvertMatrix44(view);
         // The camera sits where the inverse view takes the origin; a w of 0 is not divided by.
         const float w = viewInverse[15] != 0.0f ? viewInverse[15] : 1.0f;

@@ -2,6 +2,7 @@
 // named attributes in the parameter pane. The filter writes its GLSL program for the list itself
 // (DeferredAttribute.h) and writes it again whenever the list changes.
 #include "DeferredAttribute.h"
+#include "NormalMatrix.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
@@ -175,17 +176,6 @@ public:
     }
 
 private:
-    // The transpose of the upper-left 3x3 block of the inverse.
-    static Matrix33f NormalMatrixOf(const Matrix44f& matrix)
-    {
-        const Matrix44f inverse = Ulvo::InvertMatrix44(matrix);
-        Matrix33f normal;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                normal(row, column) = inverse(column, row);
-        return normal;
-    }
-
     // Deletes the program, then builds and links the one of the current list and hooks its ports;
     // a program that fails throws the compiler's text and leaves the filter without a program and
     // with its ports as they were.
