@@ -333,4 +333,68 @@ TEST_F(AmbientOcclusionGLTest, SurvivesASaveLoadAndRunAndLeavesNoGLObjectsAfterR
     for (GLuint name : frameBuffers)
         EXPECT_FALSE(glIsFramebuffer(name));
 }
+
+TEST_F(AmbientOcclusionGLTest, TheComputeVariantTakesItsShadersPortsAndHandsOnItsTarget)
+{
+    const std::vector<std::set<GLuint>> before = {LivingNames(glIsProgram), LivingNames(glIsSampler)};
+    m_pFilter = Add(SSAO01);
+    // "Target Texture" and "Ambient Occlusion", then the samplers "SSAO_01.comp" annotates, in its order.
+    EXPECT_EQ((std::vector<std::string>{"Target Texture", "Ambient Occlusion", "WorldSpace", "Normal"}),
+              PortNames(*m_pFilter));
+    for (const auto& layout : std::vector<GBufferLayout>{[](int i, int j) { return FacingPlane(i, j, Size); }, Crease})
+    {
+        m_GBuffer = MakeGBuffer(Size, layout);
+        for (GLuint texture : {m_GBuffer.position, m_GBuffer.normal, m_GBuffer.color})
+            Keep(texture);
+        m_pBlueprint = NewBlueprint();
+        m_pFilter = Add(SSAO01);
+        Source<TextureSource2D>("Test.Source.Texture2D", "Normal")->m_Value.m_uiID = m_GBuffer.normal;
+        Source<TextureSource2D>("Test.Source.Texture2D", "WorldSpace")->m_Value.m_uiID = m_GBuffer.position;
+        auto target = Source<TextureSource2D>("Test.Source.Texture2D", "Target Texture");
+        target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA16F, Size, Size));
+        m_pProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
+        Connect(*m_pFilter, "Ambient Occlusion", *m_pProbe, "In");
+        Run();
+        Run();
+        ASSERT_EQ(2u, m_pProbe->m_vSeen.size());
+        EXPECT_EQ(&target->m_Value, m_pProbe->m_vSeen[1].m_pData);
+        EXPECT_TRUE(m_pProbe->m_vSeen[1].m_bValid);
+        const std::vector<float> factors = ReadTexture2D(target->m_Value.m_uiID);
+        for (int j = 0; j < Size; ++j)
+        {
+            const bool flat = m_GBuffer.At(0, j).normal[0] == 0.0;
+            EXPECT_EQ(1.0f, factors[size_t(4 * (j * Size))]) << "row " << j;
+            if (flat)
+                EXPECT_EQ(1.0f, factors[size_t(4 * (j * Size + Size / 2))]) << "row " << j;
+            else
+                EXPECT_LT(factors[size_t(4 * (j * Size + Size / 2))], 0.9f) << "row " << j;
+        }
+
+        TiXmlDocument document;
+        m_pFilter.reset();
+        m_pProbe.reset();
+        target.reset();
+        SaveAndLoad(document);
+        EXPECT_EQ((std::vector<std::string>{"ShaderHelper", "hTargetTexture", "hTextureOut"}),
+                  SavedKeys(document, SSAO01));
+        m_pFilter = FilterOfType(SSAO01);
+        Neighbour<TextureSource2D>(*m_pFilter, "Target Texture")->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, Size, Size));
+        Neighbour<TextureSource2D>(*m_pFilter, "Normal")->m_Value.m_uiID = m_GBuffer.normal;
+        Neighbour<TextureSource2D>(*m_pFilter, "WorldSpace")->m_Value.m_uiID = m_GBuffer.position;
+        Run();
+        const GLuint loadedTarget = Neighbour<TextureSource2D>(*m_pFilter, "Target Texture")->m_Value.m_uiID;
+        const std::vector<float> again = ReadTexture2D(loadedTarget);
+        for (size_t k = 0; k < again.size(); ++k)
+            ASSERT_NEAR(factors[k], again[k], 2.0 / 255.0) << k;
+    }
+    UlvoTest::RecordingInstrumenter pane;
+    m_pFilter->Instrument(pane);
+    EXPECT_EQ((std::vector<std::string>{"Main Device", "Main Context", "Reset"}), pane.Labels());
+    pane.Press("Reset");
+    EXPECT_EQ(1u, Added(before[0], LivingNames(glIsProgram)).size());
+    m_pFilter.reset();
+    m_pBlueprint = NewBlueprint();
+    EXPECT_EQ(before[0], LivingNames(glIsProgram));
+    EXPECT_EQ(before[1], LivingNames(glIsSampler));
+}
 } // namespace
