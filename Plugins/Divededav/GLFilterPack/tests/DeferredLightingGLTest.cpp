@@ -62,7 +62,9 @@ TEST_F(DeferredRendererGLTest, ShadingAndAmbientOcclusionWorkOnTheRenderersGBuff
                     EXPECT_NEAR(colour[k + c], shaded[k + c], 2.0f / 255.0f) << i << ", " << j << " channel " << c;
             }
             if (Covered(i, j))
+            {
                 EXPECT_GT(shaded[k] + shaded[k + 1] + shaded[k + 2], 0.9f) << i << ", " << j;
+            }
         }
     EXPECT_TRUE(SaveTexturePng(target->m_Value.m_uiID, "DeferredLighting"));
 }
