@@ -6,6 +6,7 @@
 #include "DiveDedav/TemporaryInstrumentData.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/Context.h"
+#include "GLRenderDevice/DebugLogGL.h"
 #include "GLRenderDevice/Device.h"
 #include "Singleton/DependentSingleton.h"
 
@@ -200,6 +201,22 @@ void Activate(Context* context)
     if (!context)
         throw std::runtime_error("No context to activate");
     context->Activate();
+}
+
+void ReleaseOnDestruction(Device* device, Context* context, const std::string& ownerName,
+                          const std::function<void(Device&, Context&)>& release) noexcept
+{
+    if (!device || !context)
+        return;
+    try
+    {
+        context->Activate();
+        release(*device, *context);
+    }
+    catch (const std::exception& error)
+    {
+        GetDebugLog() << "Releasing the resources of " << ownerName << " failed: " << error.what() << "\n";
+    }
 }
 } // namespace Detail
 } // namespace OpenGL

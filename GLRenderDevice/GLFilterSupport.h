@@ -77,6 +77,12 @@ void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, Device*&
 
 // Makes the context current; std::runtime_error "No context to activate" when it is null.
 void Activate(Context* context);
+
+// For a destructor: with a device and a context, makes the context current and calls release;
+// without them does nothing, since the objects went with their context. Never throws: a failure
+// is written to the debug log under the owner's name.
+void ReleaseOnDestruction(Device* device, Context* context, const std::string& ownerName,
+                          const std::function<void(Device&, Context&)>& release) noexcept;
 } // namespace Detail
 } // namespace OpenGL
 } // namespace Ulvo

@@ -129,7 +129,7 @@ const std::vector<Row> FilterRows = {
 };
 
 // Every control-flow filter it registers by name: {id, class}.
-const std::vector<ControlFlowRow> ControlFlowRows = {};
+const std::vector<ControlFlowRow> ControlFlowRows = {{"Ctrl.TimingScopeOpenGL", "CtrlTimedScopeWithQuery"}};
 
 class GLFilterPackRegistryTest : public UlvoTest::PluginRegistryTest
 {
