@@ -55,27 +55,6 @@ private:
 class CanvasInput : public CanvasFixture
 {
 protected:
-    // Moves the pointer to the canvas point and waits until it is there.
-    void MoveTo(const wxPoint& point)
-    {
-        const wxPoint screen = m_pCanvas->ClientToScreen(point);
-        m_Simulator.MouseMove(screen);
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
-    }
-
-    // A left click at the canvas point, with Ctrl held when asked; waits until the canvas saw the release.
-    void Click(const wxPoint& point, bool control = false, int button = wxMOUSE_BTN_LEFT)
-    {
-        MoveTo(point);
-        if (control)
-            m_Simulator.KeyDown(WXK_CONTROL);
-        m_Simulator.MouseClick(button);
-        if (control)
-            m_Simulator.KeyUp(WXK_CONTROL);
-        UlvoTest::WaitFor([&] { return !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY) && !wxTheApp->Pending(); });
-        UlvoTest::WaitFor([] { return false; }, 50);
-    }
-
     // A wheel event as the toolkit delivers it.
     void Wheel(const wxPoint& at, int rotation, bool control = false, bool shift = false)
     {
@@ -96,7 +75,6 @@ protected:
         return Style().ToScreen(view.GetPosition() + wxPoint(view.GetHeaderBox()->GetWidth() - 10, 15));
     }
 
-    wxUIActionSimulator m_Simulator;
 };
 
 TEST_F(CanvasInput, TitleClicksSelectAndCtrlOnlyAdds)
