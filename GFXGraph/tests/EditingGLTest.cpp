@@ -217,6 +217,23 @@ TEST_F(Editing, UndoingADeleteRestoresTheSameFilterWithItsEdges)
     EXPECT_EQ(0, ErrorRows());
 }
 
+TEST_F(Editing, ASelectionCommandFindsTheViewOfARestoredFilter)
+{
+    m_pController->SetExecutionStopped(true);
+    auto filter = AddSetting(wxPoint(10, 10));
+    m_pController->ExecuteCommand(
+        std::make_unique<CommandSetSelection>(*m_pController, std::vector<BlueprintViewChild*>{&ViewOf(filter)}));
+    EXPECT_TRUE(ViewOf(filter).IsSelected());
+    m_pController->DeleteSelection();
+    m_pController->Undo();
+    // The restored filter has a new view; undoing the selection deselects that one.
+    ViewOf(filter).SetSelected(true);
+    m_pController->Undo();
+    EXPECT_FALSE(ViewOf(filter).IsSelected());
+    m_pController->Redo();
+    EXPECT_TRUE(ViewOf(filter).IsSelected());
+}
+
 TEST_F(Editing, ARightDragMovesTheGraphByThePointersMotion)
 {
     // Each drag starts elsewhere: two presses at one point in quick succession are a double click.
@@ -348,6 +365,12 @@ TEST_F(Editing, DraggingAConnection)
     Press();
     EXPECT_NE(nullptr, m_pCanvas->GetRubberBand());
     EXPECT_EQ(1u, GestureListeners());
+    // The rubber band follows the pointer; the screenshot shows it from the port to there.
+    const wxPoint loose(200, 200);
+    MoveTo(loose);
+    EXPECT_EQ(Style().ToWorld(loose), m_pCanvas->GetRubberBand()->GetFreeEnd());
+    Repaint();
+    UlvoTest::TakeScreenshotWhen("EditingRubberBand", [&](const wxImage&) { return true; });
 
     // Released over empty canvas, or onto another filter's source port: nothing.
     MoveTo(wxPoint(200, 300));
