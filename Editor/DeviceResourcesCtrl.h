@@ -1,15 +1,26 @@
 // The editor's "Configuration" pane: the tree of devices, contexts and render windows.
 #pragma once
 
+#include "Engine/ConfigurationObserver.h"
+
 #include <wx/treectrl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+class wxMenu;
 
 namespace Ulvo
 {
 class Core;
 class LoggerInterface;
+namespace GFX
+{
+class DeviceConfiguration;
+} // namespace GFX
 } // namespace Ulvo
 
 namespace UlvoEditor
@@ -18,14 +29,89 @@ namespace UlvoEditor
 // its 32-bit two's complement (-1 gives "FFFFFFFF"). Window handles are shown this way.
 std::string ToHexString(std::int32_t value);
 
-// For now the tree shows its root only.
-class DeviceResourcesCtrl : public wxTreeCtrl
+// Item data of a device item.
+class TreeItemDataDevice : public wxTreeItemData
 {
 public:
+    explicit TreeItemDataDevice(Ulvo::GFX::RenderDevice* device) : m_pDevice(device) {}
+    Ulvo::GFX::RenderDevice* m_pDevice;
+};
+
+// Item data of a context item.
+class TreeItemDataContext : public wxTreeItemData
+{
+public:
+    explicit TreeItemDataContext(Ulvo::GFX::BaseContext* context) : m_pContext(context) {}
+    Ulvo::GFX::BaseContext* m_pContext;
+};
+
+// Shows the core's device configuration below three categories and keeps in step with it
+// through its notifications; its menus start the wizards and load, save and clear the
+// configuration.
+class DeviceResourcesCtrl : public wxTreeCtrl, public Ulvo::GFX::ConfigurationObserver
+{
+public:
+    // The menu commands.
+    enum Command
+    {
+        CreateWindowCommand = 0,
+        CreateDeviceCommand = 1,
+        CreateContextCommand = 2,
+        LoadConfigurationCommand = 6,
+        SaveConfigurationCommand = 7,
+        ClearConfigurationCommand = 8
+    };
+
     DeviceResourcesCtrl(wxWindow* parent, Ulvo::Core& core, Ulvo::LoggerInterface* logger);
+    // Leaves the configuration's observer list (its slot becomes empty).
+    ~DeviceResourcesCtrl() override;
+
+    void OnRenderDeviceAdded(Ulvo::GFX::RenderDevice* device) override;
+    void OnRenderDeviceRemoved(Ulvo::GFX::RenderDevice* device) override;
+    void OnContextAdded(Ulvo::GFX::BaseContext* context) override;
+    void OnContextRemoved(Ulvo::GFX::BaseContext* context) override;
+    void OnConfigurationDestroyed(Ulvo::GFX::DeviceConfiguration* configuration) override;
+
+    // The device's (context's) item; std::runtime_error when it has none.
+    wxTreeItemId FindDeviceItem(const Ulvo::GFX::RenderDevice* device) const;
+    wxTreeItemId FindContextItem(const Ulvo::GFX::BaseContext* context) const;
+    // Whether the item lies below the node, at any depth.
+    bool IsItemUnder(const wxTreeItemId& node, const wxTreeItemId& item) const;
+
+    const wxTreeItemId& GetDevicesItem() const { return m_RenderDevices; }
+    const wxTreeItemId& GetContextsItem() const { return m_Contexts; }
+    const wxTreeItemId& GetWindowsItem() const { return m_RenderWindows; }
+
+    // The menu an item offers (null when it offers none) and the configuration menu,
+    // as the tree pops them up.
+    std::unique_ptr<wxMenu> CreateItemMenu(const wxTreeItemId& item) const;
+    static std::unique_ptr<wxMenu> CreateConfigurationMenu();
 
 private:
+    Ulvo::GFX::DeviceConfiguration& Configuration() const;
+    wxTreeItemId FindItemWithData(const wxTreeItemId& category, const void* object) const;
+
+    void OnCreateDevice(wxCommandEvent& event);
+    void OnCreateContext(wxCommandEvent& event);
+    void OnLoadConfiguration(wxCommandEvent& event);
+    void OnSaveConfiguration(wxCommandEvent& event);
+    void OnClearConfiguration(wxCommandEvent& event);
+    void OnItemActivated(wxTreeEvent& event);
+    void OnItemMenu(wxTreeEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+
+    // Shows the rows in a modal information dialog with the title.
+    void ShowDescription(const wxString& title, const std::vector<std::pair<std::wstring, std::wstring>>& rows);
+
     Ulvo::Core& m_Core;
     Ulvo::LoggerInterface* m_pLogger;
+    // Cleared when the configuration goes before the tree (core shut-down).
+    bool m_bObserving = true;
+    wxTreeItemId m_Root;
+    wxTreeItemId m_RenderDevices;
+    wxTreeItemId m_RenderWindows;
+    wxTreeItemId m_Contexts;
+
+    wxDECLARE_EVENT_TABLE();
 };
 } // namespace UlvoEditor

@@ -73,6 +73,14 @@ void EndHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frame
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+std::vector<GLenum> BindSurfaceAttachments(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer)
+{
+    std::vector<GLenum> drawBuffers = hooker.BindSurfaces(program, frameBuffer);
+    while (!drawBuffers.empty() && drawBuffers.back() == GL_NONE)
+        drawBuffers.pop_back();
+    return drawBuffers;
+}
+
 void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, GLuint& program, GLuint& frameBuffer)
 {
     if (frameBuffer != 0)

@@ -3,6 +3,8 @@
 
 #include <GL/glew.h>
 
+#include <vector>
+
 namespace Ulvo
 {
 namespace OpenGL
@@ -54,6 +56,11 @@ void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint fra
 // Its end, after the draw: the hooked attribute arrays disabled, no program in use, the surfaces
 // and the depth texture detached and framebuffer 0 bound.
 void EndHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer);
+// Attaches the program's surfaces (BindSurfaces) to the bound framebuffer and returns their
+// draw-buffer list up to the last colour attachment a surface takes (the hooker's list always has
+// eight entries, GL_NONE where no surface is): empty without surfaces, so that a filter may append
+// the attachments of its own targets after it.
+std::vector<GLenum> BindSurfaceAttachments(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer);
 // Deletes the framebuffer and the hooked program (DeleteHookedProgram) of such a filter; each name
 // becomes 0, and 0 is passed over.
 void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, GLuint& program, GLuint& frameBuffer);

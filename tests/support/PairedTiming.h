@@ -18,9 +18,20 @@
 
 namespace UlvoTest
 {
+// One side alone: every iteration does the work and waits until finish returned (glFinish for GL
+// work).
+inline void TimeAlone(benchmark::State& state, const std::function<void()>& work, void (*finish)())
+{
+    for (auto _ : state)
+    {
+        work();
+        finish();
+    }
+}
+
 // Both sides in turn in every iteration, each timed on its own until finish returned (glFinish for
 // GL work) and in alternating order: the counter "ratio" is the median of the pairs' ratios, ours
-// over theirs.
+// over theirs; "ours" and "theirs" are each side's median time in seconds.
 inline void TimePaired(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& theirs,
                        void (*finish)())
 {
@@ -31,16 +42,23 @@ inline void TimePaired(benchmark::State& state, const std::function<void()>& our
         finish();
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
-    std::vector<double> ratios;
+    std::vector<double> ratios, oursTimes, theirsTimes;
     for (auto _ : state)
     {
         const bool oursFirst = ratios.size() % 2 == 0;
         const double first = time(oursFirst ? ours : theirs);
         const double second = time(oursFirst ? theirs : ours);
-        ratios.push_back(oursFirst ? first / second : second / first);
+        oursTimes.push_back(oursFirst ? first : second);
+        theirsTimes.push_back(oursFirst ? second : first);
+        ratios.push_back(oursTimes.back() / theirsTimes.back());
     }
-    std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(ratios.size() / 2), ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["ours"] = median(oursTimes);
+    state.counters["theirs"] = median(theirsTimes);
 }
 
 // Keeps the paired benchmarks' ratios besides the times.
@@ -50,23 +68,30 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-        {
-            const auto ratio = run.counters.find("ratio");
-            if (ratio != run.counters.end())
-                m_Ratios[run.benchmark_name()] = ratio->second.value;
-        }
+            for (const auto& counter : run.counters)
+                m_Counters[run.benchmark_name()][counter.first] = counter.second.value;
         RatioReporter::ReportRuns(runs);
     }
     void PrintPairedRatio(const std::string& name, double target) const
     {
-        const auto found = m_Ratios.find(name);
-        if (found != m_Ratios.end())
+        const double ratio = CounterOf(name, "ratio");
+        if (ratio > 0)
             std::printf("%s: ours / hand-written, median of paired runs = %.3f (target: at most %.2f)\n", name.c_str(),
-                        found->second, target);
+                        ratio, target);
+    }
+
+    // A counter of a benchmark ("ratio", "ours", "theirs" of a paired one), 0 when it was not reported.
+    double CounterOf(const std::string& name, const std::string& counter) const
+    {
+        const auto run = m_Counters.find(name);
+        if (run == m_Counters.end())
+            return 0.0;
+        const auto found = run->second.find(counter);
+        return found == run->second.end() ? 0.0 : found->second;
     }
 
 private:
-    std::map<std::string, double> m_Ratios;
+    std::map<std::string, std::map<std::string, double>> m_Counters;
 };
 
 // The start of a paired program: freed memory stays with the allocator, so that no side pays for

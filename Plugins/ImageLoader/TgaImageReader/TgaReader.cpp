@@ -63,6 +63,25 @@ void CopySwapped(const uint8_t* source, uint8_t* target, size_t pixelCount)
     }
 }
 
+// The same for whole images of 4-byte pixels, sixteen bytes at a time: each pixel read as a
+// little-endian word has its low and third byte exchanged, which the compiler turns into a few
+// vector instructions.
+void CopySwapped32(const uint8_t* source, uint8_t* target, size_t pixelCount)
+{
+    size_t done = 0;
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    typedef uint32_t Words __attribute__((vector_size(16)));
+    for (; done + 4 <= pixelCount; done += 4)
+    {
+        Words words;
+        std::memcpy(&words, source + done * 4, sizeof(words));
+        words = (words & 0xFF00FF00u) | ((words >> 16) & 0xFFu) | ((words & 0xFFu) << 16);
+        std::memcpy(target + done * 4, &words, sizeof(words));
+    }
+#endif
+    CopySwapped<4>(source + done * 4, target + done * 4, pixelCount - done);
+}
+
 void CopySwapped(const uint8_t* source, uint8_t* target, size_t pixelCount, unsigned int bytesPerPixel)
 {
     if (bytesPerPixel == 4)
@@ -139,7 +158,7 @@ void ReadTrueColor(const TgaHeader& header, const uint8_t* data, size_t availabl
     else
     {
         image.Data.resize(byteCount);
-        CopySwapped(data, image.Data.data(), pixelCount, bytesPerPixel);
+        CopySwapped32(data, image.Data.data(), pixelCount);
     }
 }
 

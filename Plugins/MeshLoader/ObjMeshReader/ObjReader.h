@@ -17,7 +17,13 @@ namespace GFX
 // libraries and relative texture names are taken from the directory. A malformed face
 // index throws std::invalid_argument or std::out_of_range; a material library that cannot
 // be read only contributes no materials.
+// Large texts are parsed in line-aligned parts side by side, one per hardware thread; the mesh is
+// the same as from one part.
 std::unique_ptr<Mesh> ReadObjMesh(const char* bytes, unsigned int size, const std::filesystem::path& directory);
+
+// ReadObjMesh with the text split into at most `parts` parts, however small it is.
+std::unique_ptr<Mesh> ReadObjMeshInParts(const char* bytes, unsigned int size, const std::filesystem::path& directory,
+                                         unsigned int parts);
 
 // One material of an MTL library as read, with the values the mesh material does not take.
 struct MtlMaterial

@@ -127,11 +127,7 @@ bool ClearedAlike()
 // One side's work, finished on the GPU every iteration.
 void Timed(benchmark::State& state, void (Workloads::*work)())
 {
-    for (auto _ : state)
-    {
-        (g_pWorkloads->*work)();
-        glFinish();
-    }
+    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
 }
 
 void Paired(benchmark::State& state)

@@ -2,7 +2,6 @@
 // the target, through a compute shader generated for the chosen channel.
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
-#include "GLRenderDevice/ProgramBuilder.h"
 #include "GreyscaleShaderSource.h"
 #include "HookedComputeFilter.h"
 
@@ -25,13 +24,6 @@ public:
     {
     }
 
-    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
-    {
-        HookedComputeFilter::Serialize(serializer);
-        serializer.Serialize("m_bCopyToW", m_bCopyToW);
-        serializer.Serialize("m_iChannel", m_iChannel);
-    }
-
     void Instrument(Ulvo::Instrumenter& instrumenter) override
     {
         BaseFilter::Instrument(instrumenter);
@@ -39,39 +31,21 @@ public:
                                [this](int channel)
                                {
                                    m_iChannel = channel;
-                                   m_bShaderDirty = true;
+                                   MarkForRebuild();
                                });
-        instrumenter.AddBool("Copy to w-component", &m_bCopyToW, [this] { m_bShaderDirty = true; });
-    }
-
-    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
-    {
-        HookedComputeFilter::InitResources(device, context);
-        m_bShaderDirty = false;
-    }
-
-    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer) override
-    {
-        if (m_bShaderDirty)
-        {
-            DeleteProgram();
-            BuildProgram();
-            m_bShaderDirty = false;
-        }
-        HookedComputeFilter::ExecuteGL(executer);
+        instrumenter.AddBool("Copy to w-component", &m_bCopyToW, [this] { MarkForRebuild(); });
     }
 
 protected:
-    void BuildProgram() override
+    std::string GenerateShaderSource() const override { return GreyscaleShaderSource(m_iChannel, m_bCopyToW); }
+
+    void SerializeFurtherState(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
-        const std::string source = GreyscaleShaderSource(m_iChannel, m_bCopyToW);
-        AdoptProgram(Ulvo::OpenGL::BuildProgramFromMemory({{GL_COMPUTE_SHADER, source}}));
-        m_ShaderHelper.RemoveAllShaderPorts();
-        m_ShaderHelper.AddPortsFromShaderMemory(m_uiProgram, source, std::wstring());
+        serializer.Serialize("m_bCopyToW", m_bCopyToW);
+        serializer.Serialize("m_iChannel", m_iChannel);
     }
 
 private:
-    bool m_bShaderDirty = true;
     bool m_bCopyToW = false;
     int m_iChannel = 0;
 };

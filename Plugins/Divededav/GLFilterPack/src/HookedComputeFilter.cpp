@@ -23,7 +23,7 @@ HookedComputeFilter::~HookedComputeFilter()
 
 void HookedComputeFilter::Serialize(Serialization::Serializer& serializer)
 {
-    m_ShaderHelper.Serialize(serializer);
+    SerializeShaderPorts(serializer);
     const FloatParameter* parameter = m_Layout.m_pParameter;
     if (parameter && parameter->m_bFirst)
         serializer.Serialize(parameter->m_sKey, hParameter);
@@ -31,6 +31,17 @@ void HookedComputeFilter::Serialize(Serialization::Serializer& serializer)
     serializer.Serialize("hTextureOut", hTextureOut);
     if (parameter && !parameter->m_bFirst)
         serializer.Serialize(parameter->m_sKey, hParameter);
+    SerializeFurtherState(serializer);
+}
+
+GLuint HookedComputeFilter::TargetImageUnit(int samplerUnits) const
+{
+    return m_Layout.m_bImageAfterSamplers ? static_cast<GLuint>(samplerUnits) : 2u;
+}
+
+void HookedComputeFilter::SerializeShaderPorts(Serialization::Serializer& serializer)
+{
+    m_ShaderHelper.Serialize(serializer);
 }
 
 void HookedComputeFilter::CreatePorts()
@@ -44,6 +55,7 @@ void HookedComputeFilter::CreatePorts()
             std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortSettings(Receiving, "Target Texture", false)));
     if (parameter && !parameter->m_bFirst)
         addParameter();
+    CreateFurtherInputs();
     AddPort(hTextureOut, std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortSettings(Source, m_Layout.m_sOutput)));
 }
 
@@ -51,6 +63,7 @@ void HookedComputeFilter::InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Con
 {
     DeleteProgram();
     BuildProgram();
+    m_bRebuild = false;
 }
 
 void HookedComputeFilter::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
@@ -60,7 +73,14 @@ void HookedComputeFilter::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::
 
 void HookedComputeFilter::ExecuteGL(ScopeExecuter&)
 {
-    if (m_uiProgram == 0 || !RequiredInputsHaveData(*this))
+    if (m_bRebuild)
+    {
+        // A failed build leaves no program and the rebuild pending, so every run reports it.
+        DeleteProgram();
+        BuildProgram();
+        m_bRebuild = false;
+    }
+    if (m_uiProgram == 0 || !RequiredInputsHaveData(*this) || !SetFurtherUniforms(m_uiProgram))
         return;
     Ulvo::OpenGL::TextureObject2D* target = hTargetTexture->GetData();
     const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
@@ -73,7 +93,7 @@ void HookedComputeFilter::ExecuteGL(ScopeExecuter&)
     // would override the operand's own parameters and could even make it incomplete.
     if (samplerUnits > 0)
         glBindSamplers(0, samplerUnits, nullptr);
-    const GLuint imageUnit = m_Layout.m_bImageAfterSamplers ? static_cast<GLuint>(samplerUnits) : 2u;
+    const GLuint imageUnit = TargetImageUnit(samplerUnits);
     if (m_Layout.m_bActivateImageUnit)
         glActiveTexture(GL_TEXTURE0 + imageUnit);
     Ulvo::OpenGL::BindTargetImage(imageUnit, target->m_uiID);
@@ -85,17 +105,25 @@ void HookedComputeFilter::ExecuteGL(ScopeExecuter&)
 
 void HookedComputeFilter::BuildProgram()
 {
-    const std::wstring path = Ulvo::OpenGL::ShaderPath(m_Layout.m_sShaderPath);
-    AdoptProgram(Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, path}}));
-    m_ShaderHelper.RemoveAllShaderPorts();
-    m_ShaderHelper.AddPortsFromShaderFile(m_uiProgram, path, std::wstring());
-}
-
-void HookedComputeFilter::AdoptProgram(GLuint program)
-{
-    m_uiProgram = program;
+    // The program is the filter's as soon as it exists, so that it is deleted with the filter
+    // also when hooking its ports throws.
+    if (m_Layout.m_sShaderPath)
+    {
+        const std::wstring path = Ulvo::OpenGL::ShaderPath(m_Layout.m_sShaderPath);
+        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, path}});
+        m_ShaderHelper.RemoveAllShaderPorts();
+        m_ShaderHelper.AddPortsFromShaderFile(m_uiProgram, path, std::wstring());
+    }
+    else
+    {
+        const std::string source = GenerateShaderSource();
+        m_uiProgram = Ulvo::OpenGL::BuildProgramFromMemory({{GL_COMPUTE_SHADER, source}});
+        m_ShaderHelper.RemoveAllShaderPorts();
+        m_ShaderHelper.AddPortsFromShaderMemory(m_uiProgram, source, std::wstring());
+    }
     if (const FloatParameter* parameter = m_Layout.m_pParameter)
-        m_iParameterLocation = parameter->m_sUniform ? glGetUniformLocation(program, parameter->m_sUniform) : 0;
+        m_iParameterLocation =
+            parameter->m_sUniform ? glGetUniformLocation(m_uiProgram, parameter->m_sUniform) : 0;
 }
 
 void HookedComputeFilter::DeleteProgram()

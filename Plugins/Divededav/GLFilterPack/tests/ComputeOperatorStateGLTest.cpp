@@ -19,15 +19,7 @@ protected:
     // The compute invocations the driver ran during one graph run.
     GLuint64 InvocationsOfARun()
     {
-        GLuint query = 0;
-        glGenQueries(1, &query);
-        glBeginQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB, query);
-        Run();
-        glEndQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB);
-        GLuint64 invocations = 0;
-        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
-        glDeleteQueries(1, &query);
-        return invocations;
+        return ComputeInvocationsOf([this] { Run(); });
     }
 
     // The one program a step made.

@@ -1,5 +1,7 @@
-// The channel-to-greyscale filter's generated compute shader, byte for byte, for every channel
-// with and without the copy to w, and its refusal of any other channel.
+// The compute shaders that filters generate, byte for byte: the channel-to-greyscale filter's for
+// every channel with and without the copy to w, and its refusal of any other channel; the channel
+// selection's for every set of kept channels.
+#include "Plugins/Divededav/GLFilterPack/src/ChannelSelectShaderSource.h"
 #include "Plugins/Divededav/GLFilterPack/src/GreyscaleShaderSource.h"
 #include "support/ErrorText.h"
 
@@ -7,8 +9,9 @@
 
 namespace
 {
-// The text the filter must generate, written out line by line.
-std::string Expected(const std::string& channelLine)
+// The text a filter must generate, written out line by line, around the lines of its body (each
+// ending in a line feed).
+std::string Expected(const std::string& body)
 {
     const char* lines[] = {"#version 430 core",
                            "#extension GL_ARB_compute_shader : require",
@@ -37,7 +40,7 @@ std::string Expected(const std::string& channelLine)
     std::string text;
     for (const char* line : lines)
         text += std::string(line) + "\n";
-    return text + channelLine + "\n" + "\timageStore( OutColor, uv, vCol );\n" + "}\n";
+    return text + body + "\timageStore( OutColor, uv, vCol );\n" + "}\n";
 }
 
 TEST(GreyscaleShaderSource, EveryChannelWithAndWithoutTheCopyToWIsGeneratedExactly)
@@ -54,7 +57,8 @@ TEST(GreyscaleShaderSource, EveryChannelWithAndWithoutTheCopyToWIsGeneratedExact
         {3, true, "vCol = vec4( vColOrg.w );"}, {3, false, "vCol = vec4( vec3( vColOrg.w ), 1.0 );"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Expected(c.line), DivededavGLFilterPack::GreyscaleShaderSource(c.channel, c.copyToW))
+        EXPECT_EQ(Expected(std::string(c.line) + "\n"),
+                  DivededavGLFilterPack::GreyscaleShaderSource(c.channel, c.copyToW))
             << c.channel << (c.copyToW ? " copied to w" : "");
 }
 
@@ -64,5 +68,22 @@ TEST(GreyscaleShaderSource, AnyOtherChannelIsInvalid)
         for (bool copyToW : {false, true})
             EXPECT_EQ("Invalid", UlvoTest::ErrorText<std::runtime_error>(
                                      [&] { DivededavGLFilterPack::GreyscaleShaderSource(channel, copyToW); }));
+}
+TEST(ChannelSelectShaderSource, EverySetOfKeptChannelsCopiesThemInTheOrderRedGreenBlueAlpha)
+{
+    const char* const lines[] = {"vCol.x = vColOrg.x;\n", "vCol.y = vColOrg.y;\n", "vCol.z = vColOrg.z;\n",
+                                 "vCol.w = vColOrg.w;\n"};
+    for (unsigned flags = 0; flags < 16; ++flags)
+    {
+        std::array<bool, 4> keep{};
+        std::string body;
+        for (unsigned channel = 0; channel < 4; ++channel)
+        {
+            keep[channel] = (flags >> channel & 1u) != 0;
+            if (keep[channel])
+                body += lines[channel];
+        }
+        EXPECT_EQ(Expected(body), DivededavGLFilterPack::ChannelSelectShaderSource(keep)) << "flags " << flags;
+    }
 }
 } // namespace

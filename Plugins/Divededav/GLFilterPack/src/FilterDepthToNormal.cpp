@@ -1,0 +1,126 @@
+// "OpenGL.Texture.DepthToNormal": the view-space normals of the surface a depth texture shows,
+// drawn in one full-screen pass into the target.
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/FilterRegistrar.h"
+#include "DiveDedav/PortData.h"
+#include "DiveDedav/Serializer.h"
+#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "ProjectionValues.h"
+
+#include <GL/glew.h>
+
+#include <string>
+#include <vector>
+
+namespace DivededavGLFilterPack
+{
+using namespace Ulvo::DiveDedav;
+
+// Ports: "Target Texture", "Projection Matrix" (receiving, required), "ViewSpace Normal", then
+// those of the shaders (the depth texture). Stored: the hooker's state straight into the filter's
+// element, "hTargetTexture", "hTextureOut", "hProjectionMatrix".
+//
+// A run draws a four-vertex strip over the current viewport into the filter's framebuffer, with
+// the target on colour attachment 0, last in the draw-buffer list, and depth testing off; it then
+// binds framebuffer 0, enables depth testing and hands the target object on, valid. The target
+// stays attached to the filter's framebuffer. A run whose target cannot be rendered to throws
+// "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )" with framebuffer 0 bound, nothing attached
+// and depth state and viewport as it found them. A run does nothing while an input carries no
+// data or the matrix gives frustum values that are not finite. The filter deletes its program and
+// framebuffer when it replaces them, in ReleaseResources and when it is destroyed.
+class FilterDepthToNormal : public Ulvo::OpenGL::BaseFilter
+{
+public:
+    FilterDepthToNormal(Ulvo::Core& core, const std::string& name)
+        : BaseFilter(core, name, name), m_ShaderHelper(*this)
+    {
+    }
+    ~FilterDepthToNormal() override { ReleaseResourcesOnDestruction(); }
+
+    void Serialize(Serialization::Serializer& serializer) override
+    {
+        m_ShaderHelper.Serialize(serializer);
+        serializer.Serialize("hTargetTexture", hTargetTexture);
+        serializer.Serialize("hTextureOut", hTextureOut);
+        serializer.Serialize("hProjectionMatrix", hProjectionMatrix);
+    }
+
+    void CreatePorts() override
+    {
+        using Ulvo::OpenGL::TexturePort2D;
+        AddPort(hTargetTexture, std::make_unique<TexturePort2D>(PortSettings(Receiving, "Target Texture", false)));
+        AddPort(hProjectionMatrix,
+                std::make_unique<Ulvo::Matrix44fPort>(PortSettings(Receiving, "Projection Matrix", false)));
+        AddPort(hTextureOut, std::make_unique<TexturePort2D>(PortSettings(Source, "ViewSpace Normal")));
+    }
+
+    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
+            m_ShaderHelper,
+            {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/DepthToNormal/DepthToNormal.vert")},
+             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/DepthToNormal/DepthToNormal.frag")}});
+        glGenFramebuffers(1, &m_uiFBO);
+    }
+
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+    }
+
+    void ExecuteGL(ScopeExecuter&) override
+    {
+        if (m_uiProgram == 0 || !RequiredInputsHaveData(*this) ||
+            !SetProjectionUniforms(m_uiProgram, *hProjectionMatrix->GetData()))
+            return;
+        Ulvo::OpenGL::TextureObject2D* target = hTargetTexture->GetData();
+
+        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
+        std::vector<GLenum> drawBuffers = Ulvo::OpenGL::BindSurfaceAttachments(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target->m_uiID, 0);
+        drawBuffers.push_back(GL_COLOR_ATTACHMENT0);
+        glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
+        glDisable(GL_DEPTH_TEST);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+
+        glUseProgram(m_uiProgram);
+        const int samplerUnits = m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+        // A sampler object left on the depth texture's unit by an earlier filter would replace the
+        // texture's own parameters.
+        if (samplerUnits > 0)
+            glBindSamplers(0, samplerUnits, nullptr);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+
+        glUseProgram(0);
+        m_ShaderHelper.UnbindSurfaces(m_uiProgram, m_uiFBO);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_DEPTH_TEST);
+        guard.Finish();
+
+        m_ShaderHelper.SetOutputs();
+        hTextureOut->SetData(target, true);
+    }
+
+private:
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
+    PortHandle<Ulvo::Matrix44fPort> hProjectionMatrix;
+    GLuint m_uiProgram = 0;
+    GLuint m_uiFBO = 0;
+    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
+};
+
+namespace
+{
+const FilterRegistrar s_Registrar(FilterDesc("OpenGL.Texture.DepthToNormal", "src\\FilterDepthToNormal.cpp",
+                                             "For deriving the normals from the depth buffer",
+                                             "OpenGL;Texture;Normals;Depth",
+                                             MakeFilterFactory<FilterDepthToNormal>()));
+} // namespace
+} // namespace DivededavGLFilterPack

@@ -1,0 +1,164 @@
+// "OpenGL.FXAA": fast approximate anti-aliasing of "Input Texture", drawn in one full-screen pass
+// into the target.
+#include "DiveDedav/FilterRegistrar.h"
+#include "DiveDedav/PortData.h"
+#include "DiveDedav/Serializer.h"
+#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/GLChecks.h"
+#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/TextureFunctions.h"
+
+#include <GL/glew.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace DivededavGLFilterPack
+{
+using namespace Ulvo::DiveDedav;
+
+// Ports: "Input Texture", "Target Texture" (receiving, required), "Out", then those of the
+// shaders. Stored: the hooker's state inside "ShaderHelper", "hTextureIn", "hTextureTargetIn",
+// "hTextureOut".
+//
+// Initialisation needs GL_EXT_texture_filter_anisotropic and makes nothing without it. A run
+// samples the input on texture unit 0 through the filter's sampler (linear filtering, anisotropy
+// 4), sets the viewport to the input's size and uniform location 0 to (1 / width, 1 / height),
+// and draws the filter's quad (attribute 0) into the target, which takes the colour attachment
+// after the shaders' surfaces. Afterwards framebuffer 0 is bound and nothing is attached to the
+// filter's, depth testing and depth writes are on, and the viewport, the sampler on unit 0 and
+// the quad buffer on GL_ARRAY_BUFFER stay for the next filter. A run whose target cannot be
+// rendered to throws "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )" with framebuffer 0
+// bound, nothing attached and depth state and viewport as it found them. A run does nothing while
+// an input carries no data. The filter deletes its framebuffer, quad buffer, program and sampler
+// when it replaces them, in ReleaseResources and when it is destroyed.
+class FilterFXAA : public Ulvo::OpenGL::BaseFilter
+{
+public:
+    FilterFXAA(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this) {}
+    ~FilterFXAA() override { ReleaseResourcesOnDestruction(); }
+
+    void Serialize(Serialization::Serializer& serializer) override
+    {
+        Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
+        serializer.Serialize("hTextureIn", hTextureIn);
+        serializer.Serialize("hTextureTargetIn", hTextureTargetIn);
+        serializer.Serialize("hTextureOut", hTextureOut);
+    }
+
+    void CreatePorts() override
+    {
+        using Ulvo::OpenGL::TexturePort2D;
+        AddPort(hTextureIn, std::make_unique<TexturePort2D>(PortSettings(Receiving, "Input Texture", false)));
+        AddPort(hTextureTargetIn, std::make_unique<TexturePort2D>(PortSettings(Receiving, "Target Texture", false)));
+        AddPort(hTextureOut, std::make_unique<TexturePort2D>(PortSettings(Source, "Out")));
+    }
+
+    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        if (!Ulvo::OpenGL::HasExtension("GL_EXT_texture_filter_anisotropic"))
+            throw std::runtime_error("FXAA requires support for anisotropic filtering. You don't have that "
+                                     "(GL_EXT_texture_filter_anisotropic)!");
+        DeleteObjects();
+        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
+            m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/FXAA/TinyFxaa.vert")},
+                             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/FXAA/TinyFxaa.frag")}});
+
+        m_uiSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
+        glSamplerParameterf(m_uiSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
+        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+        // Clip-space corners drawn as a triangle strip over the whole viewport.
+        static const GLfloat Quad[8] = {-1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
+        glGenBuffers(1, &m_uiQuadBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), Quad, GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+        glGenFramebuffers(1, &m_uiFBO);
+    }
+
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { DeleteObjects(); }
+
+    void ExecuteGL(ScopeExecuter&) override
+    {
+        if (m_uiProgram == 0 || !RequiredInputsHaveData(*this))
+            return;
+        Ulvo::OpenGL::TextureObject2D* target = hTextureTargetIn->GetData();
+        const GLuint input = hTextureIn->GetData()->m_uiID;
+        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+
+        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
+        std::vector<GLenum> drawBuffers = Ulvo::OpenGL::BindSurfaceAttachments(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        const GLenum targetAttachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(drawBuffers.size());
+        glFramebufferTexture(GL_FRAMEBUFFER, targetAttachment, target->m_uiID, 0);
+        drawBuffers.push_back(targetAttachment);
+        glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(input);
+        glViewport(0, 0, size[0], size[1]);
+        const GLfloat rcpFrame[2] = {1.0f / static_cast<float>(size[0]), 1.0f / static_cast<float>(size[1])};
+        glProgramUniform2fv(m_uiProgram, 0, 1, rcpFrame);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+
+        glUseProgram(m_uiProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, input);
+        glBindSampler(0, m_uiSampler);
+        glEnableVertexAttribArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisableVertexAttribArray(0);
+        glUseProgram(0);
+
+        glFramebufferTexture(GL_FRAMEBUFFER, targetAttachment, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        guard.Finish();
+
+        m_ShaderHelper.SetOutputs();
+        hTextureOut->SetData(target, true);
+    }
+
+private:
+    void DeleteObjects()
+    {
+        if (m_uiFBO != 0)
+            glDeleteFramebuffers(1, &m_uiFBO);
+        m_uiFBO = 0;
+        if (m_uiQuadBuffer != 0)
+            glDeleteBuffers(1, &m_uiQuadBuffer);
+        m_uiQuadBuffer = 0;
+        Ulvo::OpenGL::DeleteHookedProgram(m_ShaderHelper, m_uiProgram);
+        if (m_uiSampler != 0)
+            glDeleteSamplers(1, &m_uiSampler);
+        m_uiSampler = 0;
+    }
+
+    GLuint m_uiFBO = 0;
+    GLuint m_uiProgram = 0;
+    GLuint m_uiQuadBuffer = 0;
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureIn;
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureTargetIn;
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
+    GLuint m_uiSampler = 0;
+    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
+};
+
+namespace
+{
+const FilterRegistrar s_Registrar(FilterDesc("OpenGL.FXAA", "src\\FilterFXAA.cpp", "FXAA Antialiasing pass",
+                                             "OpenGL;FXAA;Antialiasing;PostProcess",
+                                             MakeFilterFactory<FilterFXAA>()));
+} // namespace
+} // namespace DivededavGLFilterPack

@@ -1,0 +1,375 @@
+// The deferred geometry passes on the real driver: a textured quad drawn into the G-buffer and a
+// depth target, against the CPU's rasterisation, depth, positions, normals and texels; the
+// messages for broken buffers and the state a failed run leaves; which groups are drawn; the
+// matrices and the camera position they write; their pane; and their GL objects and stored form.
+#include "Plugins/Divededav/GLFilterPack/tests/support/DeferredRendererTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
+#include "support/ChildTestRun.h"
+#include "support/ErrorText.h"
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace
+{
+using namespace GLFilterPackTest;
+constexpr int Size = DeferredSize;
+
+TEST_F(DeferredRendererGLTest, ATexturedQuadFillsTheGeometryBufferAsTheCpuComputes)
+{
+    // The pass tests with whatever depth function is current: here the default one.
+    GLint previousDepthFunction = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &previousDepthFunction);
+    glDepthFunc(GL_LESS);
+    for (const char* type : {Deferred, Chromo})
+        for (const bool nearest : {true, false})
+        {
+            SCOPED_TRACE(std::string(type) + (nearest ? ", GL_NEAREST sampler connected" : ", the default sampler"));
+            m_pFilter.reset();
+            m_pBlueprint = NewBlueprint();
+            Build(type);
+            if (nearest)
+                Source<GLuintSource>("Test.Source.GLuint", "SamplerState")->m_Value = MakeSampler(GL_NEAREST);
+            Run();
+            ASSERT_TRUE(OutputsHandedOn());
+            if (nearest)
+                ExpectTheQuad(Nearest, 0.0f);
+            else
+                ExpectTheQuad(Bilinear, 2.0f / 255.0f);
+            if (nearest && type == std::string(Deferred))
+                SaveTexturePng(m_Surfaces[2]->m_Value.m_uiID, "DeferredColor");
+
+            // A second run without clearing the depth: with the default depth function nothing is
+            // nearer, so the surfaces keep what a test writes into them in between.
+            const float marker[4] = {0.125f, 0.25f, 0.375f, 0.5f};
+            glClearTexImage(m_Surfaces[0]->m_Value.m_uiID, 0, GL_RGBA, GL_FLOAT, marker);
+            Run();
+            const std::vector<float> kept = ReadTexture2D(m_Surfaces[0]->m_Value.m_uiID);
+            int redrawn = 0;
+            for (size_t k = 0; k < kept.size(); ++k)
+                redrawn += kept[k] != marker[k % 4];
+            EXPECT_EQ(0, redrawn) << "fragments not nearer are discarded";
+        }
+    glDepthFunc(static_cast<GLenum>(previousDepthFunction));
+}
+
+TEST_F(DeferredRendererGLTest, EveryBrokenBufferOrTargetHasItsMessageAndTheRunLeavesNothingBoundOrAttached)
+{
+    const struct
+    {
+        size_t buffer; // Positions, Normals, TexCoords, IndexBuffer; 4: the depth target
+        bool empty;    // a buffer without data, else the name 0
+        const char* message;
+    } cases[] = {
+        {0, false, "Positions: Invalid OpenGL Buffer (is zero)"},
+        {0, true, "Position Buffer is empty"},
+        {1, false, "Normals: Invalid OpenGL Buffer (is zero)"},
+        {1, true, "Normal Buffer is empty"},
+        {2, false, "Texture Coordinates: Invalid OpenGL Buffer (is zero)"},
+        {2, true, "TexCoord Buffer is empty"},
+        {3, false, "IndexBuffer: Invalid OpenGL Buffer (is zero)"},
+        {3, true, "Index Buffer is empty"},
+        {4, false, "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )"},
+    };
+    for (const char* type : {Deferred, Chromo})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(type) + ": " + c.message);
+            m_pFilter.reset();
+            m_pBlueprint = NewBlueprint();
+            Build(type);
+            if (c.buffer < m_Buffers.size())
+                m_Buffers[c.buffer]->m_Value.m_uiID = c.empty ? MakeBuffer(nullptr, 0) : 0;
+            else // a colour format as the depth target
+                m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, Size, Size));
+            EXPECT_EQ(c.message, UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
+            GLint frameBuffer = -1;
+            GLint program = -1;
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+            glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+            EXPECT_EQ(0, frameBuffer);
+            EXPECT_EQ(0, program);
+            for (GLuint attribute : {0u, 1u, 2u})
+            {
+                GLint enabled = -1;
+                glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+                EXPECT_EQ(0, enabled) << "attribute " << attribute;
+            }
+            if (c.buffer < m_Buffers.size())
+            {
+                EXPECT_TRUE(TargetsUntouched());
+            }
+            GLint attached = -1;
+            for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_DEPTH_ATTACHMENT})
+            {
+                const std::set<GLuint> frameBuffers = LivingNames(glIsFramebuffer);
+                for (GLuint name : frameBuffers)
+                {
+                    glGetNamedFramebufferAttachmentParameteriv(name, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                                               &attached);
+                    EXPECT_EQ(0, attached) << "framebuffer " << name << " attachment " << attachment;
+                }
+            }
+        }
+}
+
+TEST_F(DeferredRendererGLTest, OnlyGroupsWithAMaterialAndADiffuseTextureAreDrawn)
+{
+    using Materials = std::vector<SimpleMaterial>;
+    using Groups = std::vector<SimpleMaterialGroup>;
+    const struct
+    {
+        const char* name;
+        std::function<void(Materials&, Groups&)> spoil;
+    } cases[] = {
+        {"material -1", [](Materials&, Groups& groups) { groups[0].m_iMaterialIndex = -1; }},
+        {"material equal to the count", [](Materials&, Groups& groups) { groups[0].m_iMaterialIndex = 1; }},
+        {"no \"Diffuse\" entry", [](Materials& materials, Groups&) { materials[0].m_Textures.pop_back(); }},
+        {"a \"Diffuse\" entry whose image failed",
+         [](Materials& materials, Groups&) { materials[0].m_Textures.back().first.reset(); }},
+        {"no groups", [](Materials&, Groups& groups) { groups.clear(); }},
+        {"a group without indices", [](Materials&, Groups& groups) { groups[0].m_uiIndexCount = 0; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pFilter.reset();
+        m_pBlueprint = NewBlueprint();
+        Build(Deferred);
+        c.spoil(m_pMaterials->m_Value, m_pGroups->m_Value);
+        Run();
+        EXPECT_TRUE(TargetsUntouched());
+        EXPECT_TRUE(OutputsHandedOn()) << "the pass runs completely";
+        GLint frameBuffer = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+        EXPECT_EQ(0, frameBuffer);
+    }
+}
+
+TEST_F(DeferredRendererGLTest, TheMatricesAndTheObjectSpaceCameraReachTheirLocations)
+{
+    using Ulvo::Matrix44f;
+    const struct
+    {
+        const char* name;
+        bool world; // connected
+        Matrix44f worldMatrix;
+        Matrix44f view;
+        float normalScale;     // the normal matrix is this times the identity
+        std::array<float, 3> camera;
+    } cases[] = {
+        {"no world, identity view", false, Matrix44f::Identity(), Matrix44f::Identity(), 1.0f, {0, 0, 0}},
+        {"view translating by (1, -2, 3)", false, Matrix44f::Identity(), Translation(1, -2, 3), 1.0f, {-1, 2, -3}},
+        {"world translating", true, Translation(4, 5, 6), Matrix44f::Identity(), 1.0f, {-4, -5, -6}},
+        {"world scaled by 2", true, Scaling(2, 2, 2), Matrix44f::Identity(), 0.5f, {0, 0, 0}},
+        {"world scaled by 2, view translating by (0, 0, -10)", true, Scaling(2, 2, 2), Translation(0, 0, -10), 0.5f,
+         {0, 0, 5}},
+    };
+    for (const char* type : {Deferred, Chromo})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(type) + ", " + c.name);
+            m_pFilter.reset();
+            m_pBlueprint = NewBlueprint();
+            const std::set<GLuint> before = LivingNames(glIsProgram);
+            Build(type);
+            const std::set<GLuint> programs = Added(before, LivingNames(glIsProgram));
+            ASSERT_EQ(1u, programs.size());
+            const GLuint program = *programs.begin();
+            m_pView->m_Value = c.view;
+            if (c.world)
+                Source<MatrixSource>("Test.Source.Matrix44f", "World-Matrix")->m_Value = c.worldMatrix;
+            Run();
+            ASSERT_TRUE(OutputsHandedOn());
+
+            std::array<float, 16> world{};
+            std::array<float, 9> normal{};
+            glGetUniformfv(program, 1, world.data());
+            glGetUniformfv(program, 2, normal.data());
+            for (size_t k = 0; k < 16; ++k)
+                EXPECT_EQ(c.worldMatrix[int(k)], world[k]) << "world " << k;
+            for (size_t k = 0; k < 9; ++k)
+                EXPECT_NEAR(k % 4 == 0 ? c.normalScale : 0.0f, normal[k], 1e-6f) << "normal matrix " << k;
+            if (type == std::string(Chromo))
+            {
+                std::array<float, 3> camera{};
+                glGetUniformfv(program, 3, camera.data());
+                for (size_t k = 0; k < 3; ++k)
+                    EXPECT_FLOAT_EQ(c.camera[k], camera[k]) << "camera " << k;
+            }
+        }
+}
+
+TEST_F(DeferredRendererGLTest, APaneOffersTheShaderFilesAndASingularMatrixThrowsBeforeAnythingIsBound)
+{
+    const struct
+    {
+        const char* type;
+        const wchar_t* folder;
+    } filters[] = {{Deferred, L"DeferredRenderer"}, {Chromo, L"DeferredChromoRenderer"}};
+    for (const auto& f : filters)
+    {
+        SCOPED_TRACE(f.type);
+        m_pFilter.reset();
+        m_pBlueprint = NewBlueprint();
+        Build(f.type);
+        UlvoTest::RecordingInstrumenter pane;
+        m_pFilter->Instrument(pane);
+        EXPECT_EQ((std::vector<std::string>{"Main Device", "Main Context", "Reset", "Vertex Shader", "Fragment Shader"}),
+                  pane.Labels());
+        const std::wstring stem = std::wstring(L"Content/Shader/") + f.folder + L"/" + f.folder;
+        EXPECT_TRUE(pane.Row("Vertex Shader").m_sWideText == Ulvo::OpenGL::ShaderPath(stem + L".vert"));
+        EXPECT_TRUE(pane.Row("Fragment Shader").m_sWideText == Ulvo::OpenGL::ShaderPath(stem + L".frag"));
+
+        // A view that is singular: only the chromo pass inverts it.
+        m_pView->m_Value = Scaling(0, 1, 1);
+        if (f.type == std::string(Chromo))
+            EXPECT_EQ("Matrix is singular", UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
+        else
+            Run();
+        GLint frameBuffer = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+        EXPECT_EQ(0, frameBuffer);
+    }
+}
+
+TEST_F(DeferredRendererGLTest, BothSurviveABlueprintSaveLoadAndRunAndResetAndTheirEndLeaveNoGLObjects)
+{
+    for (const char* type : {Deferred, Chromo})
+    {
+        SCOPED_TRACE(type);
+        m_pFilter.reset();
+        m_pBlueprint = NewBlueprint();
+        std::vector<std::set<GLuint>> before = {LivingNames(glIsProgram), LivingNames(glIsFramebuffer),
+                                                LivingNames(glIsSampler)};
+        Build(type);
+        const std::vector<std::string> ports = PortNames(*m_pFilter);
+
+        TiXmlDocument document;
+        SaveLoadAndFindAgain(type, document);
+        EXPECT_EQ((std::vector<std::string>{"MainDevicePtr", "MainContextPtr", "ShaderHelper", "hMatWorldIn", "hMatViewIn",
+                                            "hMatProjIn", "hTextureDepthIn", "hIndicesIn", "hPositionsIn", "hNormalsIn",
+                                            "hTexCoords", "hDepthOut", "hMaterialsIn", "hMaterialGroupIn",
+                                            "hSamplerStateIn"}),
+                  SavedKeys(document, type));
+        EXPECT_EQ(ports, PortNames(*m_pFilter));
+        Run();
+        ASSERT_TRUE(OutputsHandedOn());
+        ExpectTheQuad(Bilinear, 2.0f / 255.0f);
+
+        UlvoTest::RecordingInstrumenter pane;
+        m_pFilter->Instrument(pane);
+        const std::vector<std::set<GLuint>> made = {LivingNames(glIsProgram), LivingNames(glIsFramebuffer),
+                                                    LivingNames(glIsSampler)};
+        pane.Press("Reset");
+        const std::vector<std::function<GLboolean(GLuint)>> alive = {
+            [](GLuint name) { return glIsProgram(name); }, [](GLuint name) { return glIsFramebuffer(name); },
+            [](GLuint name) { return glIsSampler(name); }};
+        for (size_t kind = 0; kind < made.size(); ++kind)
+            for (GLuint name : Added(before[kind], made[kind]))
+                EXPECT_FALSE(alive[kind](name)) << "kind " << kind << " name " << name;
+        m_pFilter.reset();
+        m_pBlueprint = NewBlueprint();
+        EXPECT_EQ(before[0], LivingNames(glIsProgram));
+        EXPECT_EQ(before[1], LivingNames(glIsFramebuffer));
+        EXPECT_EQ(before[2], LivingNames(glIsSampler));
+    }
+}
+TEST_F(DeferredRendererGLTest, TargetsMadeAndClearedByTheGraphHoldTheMeshAfterTheRun)
+{
+    BuildMesh(Deferred);
+    auto size = Add<IntSource>("Test.Source.Int");
+    size->m_Value = Size;
+    auto targets = Add("OpenGL.Texture.MultiSource2D");
+    Connect(*size, "Out", *targets, "Width");
+    Connect(*size, "Out", *targets, "Height");
+    UlvoTest::RecordingInstrumenter targetPane;
+    targets->Instrument(targetPane);
+    targetPane.Set("Number of Textures", 4u);
+    // GL_DEPTH_COMPONENT32F, GL_RGBA32F, GL_RGBA32F, GL_RGBA8 in the format table.
+    const int formats[] = {5, 18, 18, 0};
+    for (int i = 0; i < 4; ++i)
+        targetPane.Choose("Texture " + std::to_string(i), formats[i]);
+
+    auto clear = Add("OpenGL.Texture.MultiClear");
+    UlvoTest::RecordingInstrumenter clearPane;
+    clear->Instrument(clearPane);
+    clearPane.Set("Number of Targets", 4u);
+    auto colour = Add<Vector4Source>("Test.Source.Vector4f");
+    colour->m_Value = Ulvo::Vector4f{0.25f, 0.5f, 0.75f, 0.5f};
+    Connect(*colour, "Out", *clear, "ClearColor");
+    auto depth = Add<FloatSource>("Test.Source.Float");
+    depth->m_Value = 1.0f;
+    Connect(*depth, "Out", *clear, "ClearDepth");
+    const char* inputs[] = {"Depth Target", "Position-Target", "Normal-Target", "Color-Target"};
+    for (int i = 0; i < 4; ++i)
+    {
+        Connect(*targets, std::to_string(i), *clear, "Target " + std::to_string(i));
+        Connect(*clear, "Clear Target " + std::to_string(i), *m_pFilter, inputs[i]);
+    }
+    auto probe = Add<TextureProbe2D>("Test.Probe.Texture2D");
+    Connect(*m_pFilter, "Color", *probe, "In");
+    Source<GLuintSource>("Test.Source.GLuint", "SamplerState")->m_Value = MakeSampler(GL_NEAREST);
+
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Run();
+        ASSERT_EQ(static_cast<size_t>(run + 1), probe->m_vSeen.size());
+        ASSERT_NE(nullptr, probe->m_vSeen.back().m_pData);
+        std::array<GLuint, 4> made{};
+        for (size_t i = 0; i < 4; ++i)
+            made[i] = DataAt<Ulvo::OpenGL::TextureObject2D>(*targets, std::to_string(i))->m_uiID;
+        EXPECT_EQ(made[3], probe->m_vSeen.back().m_pData->m_uiID);
+        // Cleared before each run, so the second run draws the same picture again.
+        ExpectTheQuadIn(made, Nearest, 0.0f);
+    }
+}
+// The deferred fragment stage with two annotated samplers, "Extra B" declared before "Extra A",
+// that a fragment reads only where no texture coordinate reaches (so the picture stays the same).
+std::string WithExtraSamplers(const std::filesystem::path& path, const std::string& text)
+{
+    if (path.filename() != "DeferredRenderer.frag")
+        return text;
+    std::string edited = text;
+    const size_t main = edited.find("void main()");
+    edited.insert(main, "#pragma ULVO_PORT_UNIFORM(ExtraB,\"Extra B\");\nuniform sampler2D ExtraB;\n"
+                        "#pragma ULVO_PORT_UNIFORM(ExtraA,\"Extra A\");\nuniform sampler2D ExtraA;\n");
+    const std::string call = "WriteGeometryBuffer();";
+    edited.insert(edited.find(call) + call.size(),
+                  "\n    if (TexCoord.x < -100.0)\n        OutColor = texture(ExtraA, TexCoord) + texture(ExtraB, TexCoord);");
+    return edited;
+}
+
+// Run by the test below in a tree whose deferred fragment stage has the two samplers.
+TEST_F(DeferredRendererGLTest, DISABLED_AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder)
+{
+    const std::set<GLuint> before = LivingNames(glIsProgram);
+    Build(Deferred);
+    const std::set<GLuint> programs = Added(before, LivingNames(glIsProgram));
+    ASSERT_EQ(1u, programs.size());
+    for (const char* port : {"Extra A", "Extra B"})
+        Source<TextureSource2D>("Test.Source.Texture2D", port)->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, 2, 2));
+    Source<GLuintSource>("Test.Source.GLuint", "SamplerState")->m_Value = MakeSampler(GL_NEAREST);
+    Run();
+    ASSERT_TRUE(OutputsHandedOn());
+    GLint unitA = -1;
+    GLint unitB = -1;
+    glGetUniformiv(*programs.begin(), glGetUniformLocation(*programs.begin(), "ExtraA"), &unitA);
+    glGetUniformiv(*programs.begin(), glGetUniformLocation(*programs.begin(), "ExtraB"), &unitB);
+    EXPECT_EQ(0, unitA);
+    EXPECT_EQ(1, unitB);
+    // Unit 0 is rebound to the group's "Diffuse" texture for the draw.
+    ExpectTheQuad(Nearest, 0.0f);
+}
+
+TEST_F(DeferredRendererGLTest, AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder)
+{
+    const ShaderTreeCopy tree("extra-samplers-tree", WithExtraSamplers);
+    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
+        "DeferredRendererGLTest.DISABLED_AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder", std::string(),
+        tree.Program());
+    EXPECT_TRUE(child.passed) << child.output;
+}
+} // namespace

@@ -1,0 +1,214 @@
+// The FXAA pass on the real driver: a black and white step anti-aliased as the pass's formula
+// computes it on the CPU, changed only next to the step; its viewport and uniform; the drawing
+// state it leaves; and a context without anisotropic filtering, which it refuses.
+#include "GLRenderDevice/GLChecks.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ScreenSpacePassTestSupport.h"
+#include "support/ChildTestRun.h"
+#include "support/ErrorText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace
+{
+using namespace GLFilterPackTest;
+
+constexpr int Size = 32;
+using Rgb = std::array<double, 3>;
+
+// White where x > y, black elsewhere; row y = 0 first.
+bool WhiteAt(int x, int y)
+{
+    return x > y;
+}
+
+// The input as the filter's sampler reads it: bilinear, repeating at the edges.
+Rgb Sample(double u, double v)
+{
+    const double x = u * Size - 0.5;
+    const double y = v * Size - 0.5;
+    const double x0 = std::floor(x);
+    const double y0 = std::floor(y);
+    const double fx = x - x0;
+    const double fy = y - y0;
+    auto at = [](double i, double j)
+    {
+        const int wrappedX = ((static_cast<int>(i) % Size) + Size) % Size;
+        const int wrappedY = ((static_cast<int>(j) % Size) + Size) % Size;
+        return WhiteAt(wrappedX, wrappedY) ? 1.0 : 0.0;
+    };
+    const double value = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+                         (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+    return {value, value, value};
+}
+
+double Luma(const Rgb& c)
+{
+    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+}
+
+Rgb Mix(const Rgb& a, double wa, const Rgb& b, double wb)
+{
+    return {a[0] * wa + b[0] * wb, a[1] * wa + b[1] * wb, a[2] * wa + b[2] * wb};
+}
+
+// The pass's formula (its shader's header) at texel (i, j).
+Rgb Antialiased(int i, int j)
+{
+    const double rcp = 1.0 / Size;
+    const double u = (i + 0.5) * rcp;
+    const double v = (j + 0.5) * rcp;
+    const Rgb centre = Sample(u, v);
+    const double m = Luma(centre);
+    const double nw = Luma(Sample(u - rcp, v + rcp));
+    const double ne = Luma(Sample(u + rcp, v + rcp));
+    const double sw = Luma(Sample(u - rcp, v - rcp));
+    const double se = Luma(Sample(u + rcp, v - rcp));
+    const double lo = std::min({m, nw, ne, sw, se});
+    const double hi = std::max({m, nw, ne, sw, se});
+    if (hi - lo < std::max(1.0 / 16.0, hi / 8.0))
+        return centre;
+    const double dx = -((nw + ne) - (sw + se));
+    const double dy = (ne + se) - (nw + sw);
+    const double r = std::max((nw + ne + sw + se) / 32.0, 1.0 / 128.0);
+    const double scale = 1.0 / (std::min(std::fabs(dx), std::fabs(dy)) + r);
+    const double sx = std::clamp(dx * scale, -8.0, 8.0) * rcp;
+    const double sy = std::clamp(dy * scale, -8.0, 8.0) * rcp;
+    const Rgb a = Mix(Sample(u - sx / 6, v - sy / 6), 0.5, Sample(u + sx / 6, v + sy / 6), 0.5);
+    const Rgb b = Mix(a, 0.5, Mix(Sample(u - sx / 2, v - sy / 2), 0.25, Sample(u + sx / 2, v + sy / 2), 0.25), 1.0);
+    const double lumaB = Luma(b);
+    return lumaB < lo || lumaB > hi ? a : b;
+}
+
+// Whether texel (i, j) and its eight neighbours (repeating at the edges) have one colour.
+bool AwayFromTheStep(int i, int j)
+{
+    for (int dj = -1; dj <= 1; ++dj)
+        for (int di = -1; di <= 1; ++di)
+            if (WhiteAt((i + di + Size) % Size, (j + dj + Size) % Size) != WhiteAt(i, j))
+                return false;
+    return true;
+}
+
+class FXAAGLTest : public ScreenSpacePassGLTest
+{
+protected:
+    PassGraph BuildWithStep(int targetSize = Size)
+    {
+        const PassCase c = PassCaseOf("OpenGL.FXAA");
+        const PassGraph graph = Build(c);
+        Feed(graph, c, targetSize, targetSize);
+        std::vector<float> step;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                for (int channel = 0; channel < 4; ++channel)
+                    step.push_back(channel == 3 ? 1.0f : (WhiteAt(x, y) ? 1.0f : 0.0f));
+        graph.inputs[0]->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, Size, Size, step));
+        return graph;
+    }
+};
+
+TEST_F(FXAAGLTest, AStepChangesOnlyTexelsNextToItAsThePassesFormulaDoesOnTheCpu)
+{
+    const PassGraph graph = BuildWithStep();
+    graph.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, Size, Size));
+    Run();
+    ASSERT_TRUE(HandedOnTheTarget(graph));
+    SaveTexturePng(graph.target->m_Value.m_uiID, "FXAAStep");
+
+    const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
+    int wrong = 0;
+    int changed = 0;
+    for (int j = 0; j < Size; ++j)
+        for (int i = 0; i < Size; ++i)
+        {
+            const float* texel = &texels[static_cast<size_t>((j * Size + i) * 4)];
+            const float input = WhiteAt(i, j) ? 1.0f : 0.0f;
+            const Rgb expected = Antialiased(i, j);
+            bool texelChanged = false;
+            for (size_t channel = 0; channel < 3; ++channel)
+            {
+                texelChanged = texelChanged || texel[channel] != input;
+                // The driver filters with weights of limited precision: two steps of 1/255.
+                if (std::fabs(texel[channel] - expected[channel]) > 2.0 / 255.0 && ++wrong <= 5)
+                    ADD_FAILURE() << "texel (" << i << ", " << j << ") channel " << channel << ": " << texel[channel]
+                                  << ", expected " << expected[channel];
+            }
+            EXPECT_EQ(1.0f, texel[3]);
+            if (texelChanged)
+            {
+                ++changed;
+                EXPECT_FALSE(AwayFromTheStep(i, j)) << "texel (" << i << ", " << j << ") changed";
+            }
+        }
+    EXPECT_EQ(0, wrong);
+    EXPECT_GT(changed, Size) << "the step is smoothed";
+}
+
+TEST_F(FXAAGLTest, TheViewportIsTheInputsSizeAndTheRestOfALargerTargetKeepsItsTexels)
+{
+    const std::set<GLuint> programsBefore = LivingNames(glIsProgram);
+    const PassGraph graph = BuildWithStep(48);
+    const std::set<GLuint> programs = Added(programsBefore, LivingNames(glIsProgram));
+    ASSERT_EQ(1u, programs.size());
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    Run();
+    ASSERT_TRUE(HandedOnTheTarget(graph));
+
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ((std::array<GLint, 4>{0, 0, Size, Size}), viewport);
+    GLfloat rcpFrame[2] = {};
+    glGetUniformfv(*programs.begin(), 0, rcpFrame);
+    EXPECT_EQ(1.0f / Size, rcpFrame[0]);
+    EXPECT_EQ(1.0f / Size, rcpFrame[1]);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLboolean depthMask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_EQ(GL_TRUE, depthMask);
+    GLint frameBuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    EXPECT_EQ(0, frameBuffer);
+
+    const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
+    int outside = 0;
+    int kept = 0;
+    for (int j = 0; j < 48; ++j)
+        for (int i = 0; i < 48; ++i)
+            if (i >= Size || j >= Size)
+            {
+                ++outside;
+                const float* texel = &texels[static_cast<size_t>((j * 48 + i) * 4)];
+                kept += std::all_of(texel, texel + 4, [](float value) { return value == 0.125f; });
+            }
+    EXPECT_EQ(outside, kept);
+}
+
+// Run by the test below in a process of its own whose context lacks the extension.
+TEST_F(FXAAGLTest, DISABLED_WithoutAnisotropicFilteringInitialisationThrowsAndMakesNothing)
+{
+    ASSERT_FALSE(Ulvo::OpenGL::HasExtension("GL_EXT_texture_filter_anisotropic"));
+    using IsName = GLboolean (*)(GLuint);
+    const IsName kinds[] = {glIsProgram, glIsFramebuffer, glIsBuffer, glIsSampler};
+    std::vector<std::set<GLuint>> before;
+    for (IsName kind : kinds)
+        before.push_back(LivingNames(kind));
+    EXPECT_EQ("FXAA requires support for anisotropic filtering. You don't have that "
+              "(GL_EXT_texture_filter_anisotropic)!",
+              UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter("OpenGL.FXAA", 0); }));
+    for (size_t kind = 0; kind < before.size(); ++kind)
+        EXPECT_EQ(before[kind], LivingNames(kinds[kind])) << "kind " << kind;
+}
+
+TEST_F(FXAAGLTest, WithoutAnisotropicFilteringInitialisationThrowsAndMakesNothing)
+{
+    ASSERT_TRUE(Ulvo::OpenGL::HasExtension("GL_EXT_texture_filter_anisotropic"));
+    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
+        "FXAAGLTest.DISABLED_WithoutAnisotropicFilteringInitialisationThrowsAndMakesNothing",
+        "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic");
+    EXPECT_TRUE(child.passed) << child.output;
+}
+} // namespace
