@@ -163,8 +163,9 @@ TEST_F(CanvasInput, ListenersHearFirstInOrderAndGoWhenFinished)
     EXPECT_EQ((std::vector<std::string>{"first left-down", "second left-down"}), log);
     EXPECT_FALSE(selectedDuringListener);
     EXPECT_TRUE(ViewOf(a).IsSelected());
-    // The first listener finished and is gone.
-    ASSERT_EQ(2u, m_pCanvas->GetMouseListeners().size());
+    // The first listener finished and is gone; the port information, the second, the late one
+    // and the move that the title press started remain.
+    ASSERT_EQ(4u, m_pCanvas->GetMouseListeners().size());
 
     log.clear();
     wxMouseEvent release(wxEVT_LEFT_UP);
@@ -198,7 +199,8 @@ TEST_F(CanvasInput, CaptureLossReachesTheListenersClearsTheFlagAndIsLogged)
     lost.SetEventObject(m_pCanvas);
     m_pCanvas->GetEventHandler()->ProcessEvent(lost);
     EXPECT_EQ((std::vector<std::string>{"gesture capture-lost"}), log);
-    EXPECT_TRUE(m_pCanvas->GetMouseListeners().empty());
+    // Only the port information stays.
+    EXPECT_EQ(1u, m_pCanvas->GetMouseListeners().size());
     EXPECT_FALSE(m_pController->IsMouseCaptured());
 
     // Below the debug level nothing is written.
