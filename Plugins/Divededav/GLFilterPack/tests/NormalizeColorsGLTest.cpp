@@ -46,10 +46,11 @@ TEST_F(NormalizeColorsGLTest, EveryTexelBecomesHalfOfItsValuePlusOne)
         GLenum format;
         int width, height;
         float tolerance;
+        GLuint64 groups; // 16 x 16 work groups covering the target
     } cases[] = {
-        {GL_RGBA32F, 4, 2, 0.0f},
-        {GL_RGBA8, 4, 2, 1.0f / 255.0f},
-        {GL_RGBA32F, 33, 17, 0.0f}, // three by two tiles, the last ones partly outside
+        {GL_RGBA32F, 4, 2, 0.0f, 1},
+        {GL_RGBA8, 4, 2, 1.0f / 255.0f, 1},
+        {GL_RGBA32F, 33, 17, 0.0f, 3 * 2}, // three by two tiles, the last ones partly outside
     };
     for (const auto& c : cases)
     {
@@ -59,7 +60,7 @@ TEST_F(NormalizeColorsGLTest, EveryTexelBecomesHalfOfItsValuePlusOne)
         const GLuint source = Keep(MakeTexture2D(GL_RGBA32F, c.width, c.height, values));
         const GLuint target = Keep(MakeTexture2D(c.format, c.width, c.height));
         AddNormalize(source, target);
-        Run();
+        EXPECT_EQ(c.groups * 16 * 16, ComputeInvocationsOf([this] { Run(); }));
         const std::vector<float> texels = ReadTexture2D(target);
         ASSERT_EQ(values.size(), texels.size());
         for (size_t i = 0; i < values.size(); ++i)

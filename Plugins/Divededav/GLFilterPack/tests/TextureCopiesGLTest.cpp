@@ -185,10 +185,11 @@ TEST_F(TextureCopiesGLTest, TheCubeFaceCopyWritesTheTargetInItsOwnFormatAndCover
         GLenum format;
         int width, height;
         float tolerance;
+        GLuint64 groups; // 16 x 16 work groups covering the target
     } cases[] = {
-        {GL_RGBA32F, 8, 4, 0.0f},
-        {GL_RGBA8, 8, 4, 0.5f / 255.0f + 1e-6f},
-        {GL_RGBA16F, 100, 50, 0.0f},
+        {GL_RGBA32F, 8, 4, 0.0f, 1},
+        {GL_RGBA8, 8, 4, 0.5f / 255.0f + 1e-6f, 1},
+        {GL_RGBA16F, 100, 50, 0.0f, 7 * 4},
     };
     for (const auto& c : cases)
     {
@@ -199,7 +200,7 @@ TEST_F(TextureCopiesGLTest, TheCubeFaceCopyWritesTheTargetInItsOwnFormatAndCover
         Copy copy = AddCopy<CubeSource, TextureSource2D>("OpenGL.CubeMapFaceCopy", "Test.Source.TextureCube", cube,
                                                          "Test.Source.Texture2D", target);
         Feed(*copy.filter, "Face Index", 3);
-        Run();
+        EXPECT_EQ(c.groups * 16 * 16, ComputeInvocationsOf([this] { Run(); }));
         ExpectEveryTexel(target, colours[3], c.tolerance);
         const std::vector<GLuint> made = NewNames(before, LivePrograms());
         ASSERT_EQ(1u, made.size());
@@ -311,7 +312,8 @@ TEST_F(TextureCopiesGLTest, TheLayerCopyCopiesTheChosenLayerLevelAndOffset)
             offset->m_Value = c.offset;
             Connect(*offset, "Out", *copy.filter, "Offset");
         }
-        Run();
+        // One 16 x 16 work group per started tile: 17 x 1 takes two.
+        EXPECT_EQ(GLuint64(wide ? 2 : 1) * 16 * 16, ComputeInvocationsOf([this] { Run(); }));
         const std::array<int, 3> sourceSize = wide ? std::array<int, 3>{17, 1, 1} : std::array<int, 3>{4, 4, 3};
         EXPECT_EQ(ExpectedLayerCopy(c.width, c.height, sourceSize, wide ? 1 : 2, c.layer, c.level, c.offset),
                   ReadTexture2D(target));
