@@ -104,6 +104,12 @@ bool WaitFor(Condition&& condition, int timeoutMilliseconds = 3000)
     }
 }
 
+// Until nothing is pending: no event, no window waiting to be deleted.
+inline bool WaitUntilSettled()
+{
+    return WaitFor([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() && wxPendingDelete.IsEmpty(); });
+}
+
 // The whole screen of the X server as an image (through xwd and ImageMagick), also saved
 // as a PNG under the given name in the current directory, to be looked at.
 inline wxImage TakeScreenshot(const std::string& name)
