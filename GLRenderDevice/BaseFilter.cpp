@@ -55,17 +55,8 @@ void BaseFilter::ReleaseResources(Device&, Context&) {}
 
 void BaseFilter::ReleaseResourcesOnDestruction() noexcept
 {
-    if (!m_pDevice || !m_pContext)
-        return;
-    try
-    {
-        Detail::ReleaseInContext(m_pDevice, m_pContext,
+    Detail::ReleaseOnDestruction(m_pDevice, m_pContext, GetName(),
                                  [this](Device& device, Context& context) { ReleaseResources(device, context); });
-    }
-    catch (const std::exception& error)
-    {
-        GetDebugLog() << "Releasing the resources of " << GetName() << " failed: " << error.what() << "\n";
-    }
 }
 
 void BaseFilter::MakeCurrent()

@@ -6,6 +6,7 @@
 #include "DiveDedav/TemporaryInstrumentData.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/Context.h"
+#include "GLRenderDevice/DebugLogGL.h"
 #include "GLRenderDevice/Device.h"
 #include "Singleton/DependentSingleton.h"
 
@@ -203,6 +204,19 @@ void ReleaseInContext(Device* device, Context* context, const std::function<void
         return;
     context->Activate();
     release(*device, *context);
+}
+
+void ReleaseOnDestruction(Device* device, Context* context, const std::string& ownerName,
+                          const std::function<void(Device&, Context&)>& release) noexcept
+{
+    try
+    {
+        ReleaseInContext(device, context, release);
+    }
+    catch (const std::exception& error)
+    {
+        GetDebugLog() << "Releasing the resources of " << ownerName << " failed: " << error.what() << "\n";
+    }
 }
 } // namespace Detail
 } // namespace OpenGL
