@@ -130,6 +130,20 @@ inline std::array<float, 4> FrameColor(const std::vector<Quad>& quads, const std
     return color;
 }
 
+// The textures made since the set was taken whose level 0 has the internal format, by name.
+inline std::vector<GLuint> NewTexturesOfFormat(const std::set<GLuint>& before, GLenum format)
+{
+    std::vector<GLuint> found;
+    for (GLuint name : Added(before, LivingNames(glIsTexture)))
+    {
+        GLint internalFormat = 0;
+        glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+        if (static_cast<GLenum>(internalFormat) == format)
+            found.push_back(name);
+    }
+    return found;
+}
+
 // A frame drawn by the test: a colour (RGBA8) and a depth texture.
 struct Frame
 {
@@ -344,20 +358,6 @@ protected:
         auto pane = std::make_unique<UlvoTest::RecordingInstrumenter>();
         filter.Instrument(*pane);
         return pane;
-    }
-
-    // The textures made since the set was taken whose level 0 has the internal format, by name.
-    static std::vector<GLuint> NewTexturesOfFormat(const std::set<GLuint>& before, GLenum format)
-    {
-        std::vector<GLuint> found;
-        for (GLuint name : Added(before, LivingNames(glIsTexture)))
-        {
-            GLint internalFormat = 0;
-            glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
-            if (static_cast<GLenum>(internalFormat) == format)
-                found.push_back(name);
-        }
-        return found;
     }
 
     GLuint Keep(GLuint texture)
