@@ -212,10 +212,13 @@ protected:
         }
     };
 
-    Graph MakeGraph(const std::vector<Quad>& quads = {})
+    // The filter is made through the registry, or given (one made without initialising, say).
+    Graph MakeGraph(const std::vector<Quad>& quads = {}, std::shared_ptr<Filter> filter = nullptr)
     {
         Graph graph;
-        graph.filter = Add(FilterType);
+        if (filter)
+            m_pBlueprint->AddFilter(m_pBlueprint->GetGlobalScope(), filter);
+        graph.filter = filter ? filter : Add(FilterType);
         graph.view = Add<MatrixSource>("Test.Source.Matrix44f");
         graph.projection = Add<MatrixSource>("Test.Source.Matrix44f");
         graph.indices = Add<BufferSource>("Test.Source.Buffer");
