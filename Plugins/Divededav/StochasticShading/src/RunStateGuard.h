@@ -2,8 +2,9 @@
 // ends, normally or by a throw.
 #pragma once
 
-#include <GL/glew.h>
+#include "GLRenderDevice/DrawingRun.h"
 
+#include <GL/glew.h>
 
 namespace Ombrix
 {
@@ -20,13 +21,9 @@ public:
     static constexpr GLuint TextureUnits = 8;
 
     RunStateGuard(GLuint frameBuffer1, GLuint frameBuffer2, GLuint vertexArray)
-        : m_uiFrameBuffers{frameBuffer1, frameBuffer2}, m_uiVertexArray(vertexArray),
-          m_bDepthTest(glIsEnabled(GL_DEPTH_TEST))
+        : m_DepthAndViewport(frameBuffer1), m_uiFrameBuffers{frameBuffer1, frameBuffer2}, m_uiVertexArray(vertexArray)
     {
-        glGetIntegerv(GL_DEPTH_FUNC, &m_iDepthFunc);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &m_bDepthMask);
         glGetFloatv(GL_COLOR_CLEAR_VALUE, m_ClearColor);
-        glGetIntegerv(GL_VIEWPORT, m_Viewport);
         glGetFloatv(GL_POINT_SIZE, &m_fPointSize);
         glGetIntegerv(GL_CURRENT_PROGRAM, &m_iProgram);
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_iVertexArray);
@@ -63,14 +60,9 @@ public:
         glUseProgram(static_cast<GLuint>(m_iProgram));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_iReadFrameBuffer));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_iDrawFrameBuffer));
-        if (m_bDepthTest)
-            glEnable(GL_DEPTH_TEST);
-        else
-            glDisable(GL_DEPTH_TEST);
-        glDepthFunc(static_cast<GLenum>(m_iDepthFunc));
-        glDepthMask(m_bDepthMask);
+        m_DepthAndViewport.RestoreDepthAndViewport();
+        m_DepthAndViewport.Finish(); // the framebuffers were detached above
         glClearColor(m_ClearColor[0], m_ClearColor[1], m_ClearColor[2], m_ClearColor[3]);
-        glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
         glPointSize(m_fPointSize);
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_iActiveUnitTexture));
@@ -87,13 +79,10 @@ public:
     RunStateGuard& operator=(const RunStateGuard&) = delete;
 
 private:
+    Ulvo::OpenGL::DrawingRunGuard m_DepthAndViewport; // the depth test, function and mask, and the viewport
     GLuint m_uiFrameBuffers[2];
     GLuint m_uiVertexArray;
-    GLboolean m_bDepthTest;
-    GLint m_iDepthFunc = GL_LESS;
-    GLboolean m_bDepthMask = GL_TRUE;
     GLfloat m_ClearColor[4] = {};
-    GLint m_Viewport[4] = {};
     GLfloat m_fPointSize = 1.0f;
     GLint m_iProgram = 0;
     GLint m_iVertexArray = 0;

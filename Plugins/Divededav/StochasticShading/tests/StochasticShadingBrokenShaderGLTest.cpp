@@ -10,7 +10,6 @@
 #include "support/ErrorText.h"
 
 #include <filesystem>
-#include <sstream>
 
 namespace
 {
@@ -24,22 +23,12 @@ const char* const ChildTest = "StochasticShadingBrokenShaderChildGLTest.DISABLED
 // The broken file with the broken line after its "#version" line; the others as they are.
 std::string Broken(const fs::path& path, const std::string& text)
 {
-    if (path.filename() != BrokenFile)
-        return text;
-    std::istringstream lines(text);
-    std::string broken;
-    for (std::string line; std::getline(lines, line);)
-    {
-        broken += line + "\n";
-        if (line.rfind("#version", 0) == 0)
-            broken += std::string(BrokenLine) + "\n";
-    }
-    return broken;
+    return path.filename() == BrokenFile ? WithLineAfterVersion(text, BrokenLine) : text;
 }
 
 TEST(StochasticShadingBrokenShaderGLTest, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
 {
-    const GLFilterPackTest::ShaderTreeCopy tree("broken-stochastic-tree", Broken, "StochasticShading",
+    const ShaderTreeCopy tree("broken-stochastic-tree", Broken, "StochasticShading",
                                                 "Content/Ombrix/Shader/StochasticShading");
     const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
     EXPECT_TRUE(child.passed) << child.output;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace GLFilterPackTest
@@ -23,6 +24,20 @@ inline std::string ReadText(const std::filesystem::path& path)
 {
     std::ifstream stream(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// The shader text with the line inserted after its "#version" line.
+inline std::string WithLineAfterVersion(const std::string& text, const std::string& inserted)
+{
+    std::istringstream lines(text);
+    std::string edited;
+    for (std::string line; std::getline(lines, line);)
+    {
+        edited += line + "\n";
+        if (line.rfind("#version", 0) == 0)
+            edited += inserted + "\n";
+    }
+    return edited;
 }
 
 class ShaderTreeCopy

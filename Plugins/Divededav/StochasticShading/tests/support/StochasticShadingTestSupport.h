@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "support/RecordingInstrumenter.h"
@@ -87,15 +88,6 @@ inline std::vector<float> ReadRGB(GLuint texture)
     std::vector<float> rgb(static_cast<size_t>(Size * Size * 3));
     glGetTextureImage(texture, 0, GL_RGB, GL_FLOAT, static_cast<GLsizei>(rgb.size() * sizeof(float)), rgb.data());
     return rgb;
-}
-
-inline Ulvo::Matrix44f Translation(float x, float y, float z)
-{
-    Ulvo::Matrix44f m = Ulvo::Matrix44f::Identity();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
 }
 
 // An axis-aligned quad in normalised device coordinates at depth z (NDC), drawn as two triangles
