@@ -49,6 +49,7 @@ public:
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer) override;
     void Instrument(Ulvo::Instrumenter& instrumenter) override;
 
+private:
     // The number of 32-bit indices an element buffer of that many bytes holds (a partial index at
     // the end is not drawn).
     static GLsizei IndexCount(GLint64 bufferBytes);
@@ -56,7 +57,6 @@ public:
     // texture, so that a blit from it succeeds; GL_DEPTH_COMPONENT32F for a texture without depth.
     static GLenum SizedDepthFormatOf(GLuint texture);
 
-private:
     // The programs in the order they are loaded, by file name below the shader folder.
     enum Program
     {
