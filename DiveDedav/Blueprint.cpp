@@ -116,6 +116,8 @@ Blueprint::~Blueprint()
         items.insert(filter.first.get());
     for (const auto& filter : p.m_ControlFlowFilters)
         items.insert(filter.first.get());
+    for (const auto& scope : p.m_Scopes)
+        items.insert(scope.first.GetScope());
     std::vector<std::shared_ptr<PortOwner>> removed;
     for (const std::weak_ptr<PortOwner>& item : p.m_RemovedItems)
         if (std::shared_ptr<PortOwner> alive = item.lock())
