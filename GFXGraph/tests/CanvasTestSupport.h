@@ -121,6 +121,10 @@ protected:
                 ++m_iButtonEvents;
                 event.Skip();
             });
+        m_pCanvas->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+            m_LastMotion = event.GetPosition();
+            event.Skip();
+        });
         m_pFrame->Show();
         m_pFrame->Layout();
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->IsShownOnScreen(); }));
@@ -161,8 +165,17 @@ protected:
     void MoveTo(const wxPoint& point)
     {
         const wxPoint screen = m_pCanvas->ClientToScreen(point);
+        // The canvas sees a motion where the pointer lands on it, or anywhere while it holds the
+        // mouse; the test goes on only once it has handled that motion.
+        const bool seen = wxGetMousePosition() != screen &&
+                          (wxRect(m_pCanvas->GetClientSize()).Contains(point) || m_pCanvas->HasCapture());
+        m_LastMotion = wxDefaultPosition;
         m_Simulator.MouseMove(screen);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
+        if (seen)
+        {
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_LastMotion == point; }));
+        }
         UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 500);
     }
 
@@ -250,6 +263,7 @@ protected:
 
     wxUIActionSimulator m_Simulator;
     int m_iButtonEvents = 0;
+    wxPoint m_LastMotion = wxDefaultPosition; // where the canvas last saw the pointer move
     Ulvo::Core m_Core;
     FilterRegistry* m_pRegistry = nullptr;
     wxFrame* m_pFrame = nullptr;
