@@ -552,4 +552,24 @@ TEST_F(FilterSearch, DismissingTakesOffOnlyThePopupsOwnHandlerAndThePopupGoesWit
     EXPECT_FALSE(open);
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
 }
+
+TEST_F(FilterSearch, LosingTheMouseCaptureClosesThePopupWithoutAChoice)
+{
+    RegisterMixedCaseNames();
+    FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+    ASSERT_NE(nullptr, wizard);
+    Type(*wizard, "Math.Add");
+    MoveTo(wxPoint(10, 10));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    const wxWeakRef<wxWindow> popup(wizard);
+    // What the toolkit sends when another window takes the pointer away.
+    wxMouseCaptureLostEvent lost(wizard->GetId());
+    lost.SetEventObject(wizard);
+    wizard->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(wizard->IsShown());
+    EXPECT_FALSE(wizard->HasCapture());
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+    EXPECT_TRUE(m_pController->GetFilterMap().empty());
+}
 } // namespace
