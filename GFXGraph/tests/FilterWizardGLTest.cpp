@@ -162,6 +162,16 @@ public:
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return field->HasFocus(); }));
     }
 
+    // A left click on the middle of one of the popup's windows.
+    void ClickInside(FilterWizard& wizard, wxWindow* window)
+    {
+        ASSERT_NE(nullptr, window);
+        const wxPoint screen = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+        m_Simulator.MouseMove(screen);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+        m_Simulator.MouseClick();
+    }
+
     // A double click on the row's middle.
     void DoubleClickRow(FilterWizard& wizard, long row)
     {
@@ -318,6 +328,8 @@ struct Choice
 
 const Choice kChoices[] = {
     {"Enter on the exact name", "Test.ADDer", [](FilterSearch& t, FilterWizard& w) { t.Key(w, WXK_RETURN); }, 0},
+    {"the OK button on the exact name", "Ctrl.While",
+     [](FilterSearch& t, FilterWizard& w) { t.ClickInside(w, wxWindow::FindWindowByName("button", &w)); }, 0},
     {"Enter on the name in another case", "test.adder",
      [](FilterSearch& t, FilterWizard& w) { t.Key(w, WXK_RETURN); }, -1},
     {"Enter on a part of a name", "Test.ADD", [](FilterSearch& t, FilterWizard& w) { t.Key(w, WXK_RETURN); }, -1},
