@@ -55,9 +55,7 @@ class FilterSearch : public CanvasFixture
 public:
     void TearDown() override
     {
-        for (FilterWizard* wizard : Wizards())
-            wizard->Dismiss();
-        UlvoTest::WaitFor([&] { return Wizards().empty(); });
+        CloseFilterWizards();
         CanvasFixture::TearDown();
     }
 
@@ -90,22 +88,12 @@ public:
         return rows;
     }
 
-    // Every popup that exists, shown or not.
-    static std::vector<FilterWizard*> Wizards()
-    {
-        std::vector<FilterWizard*> wizards;
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* wizard = dynamic_cast<FilterWizard*>(window))
-                wizards.push_back(wizard);
-        return wizards;
-    }
-
     // Waits until exactly one popup exists and the X server shows it; watches its search field's keys.
     FilterWizard* TheOnlyWizard()
     {
-        if (!UlvoTest::WaitFor([&] { return Wizards().size() == 1 && Wizards().front()->IsShown(); }))
+        if (!UlvoTest::WaitFor([&] { return FilterWizards().size() == 1 && FilterWizards().front()->IsShown(); }))
             return nullptr;
-        FilterWizard* wizard = Wizards().front();
+        FilterWizard* wizard = FilterWizards().front();
         if (!UlvoTest::WaitUntilMapped(wizard))
             return nullptr;
         // A new popup may take the place in memory of one deleted before.
@@ -220,7 +208,7 @@ TEST_F(FilterSearch, ARightClickOnEmptyCanvasOpensOnePopupAtTheClickAndARightDra
     EXPECT_EQ(70, Style().m_iOffsetX);
     EXPECT_EQ(10, Style().m_iOffsetY);
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
-    EXPECT_TRUE(Wizards().empty());
+    EXPECT_TRUE(FilterWizards().empty());
 
     const wxPoint click(151, 97);
     FilterWizard* wizard = OpenAt(click);
@@ -372,10 +360,10 @@ TEST_F(FilterSearch, ChoosingARowOrTheExactNameCreatesItAtTheClickAsAnUndoableCo
             EXPECT_TRUE(m_pController->GetUndoStack().empty());
             EXPECT_TRUE(m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty());
             wizard->Dismiss();
-            ASSERT_TRUE(UlvoTest::WaitFor([&] { return Wizards().empty(); }));
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
             continue;
         }
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Wizards().empty(); }));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
         EXPECT_TRUE(UlvoTest::WaitUntilSettled());
         const Row& row = rows.at(choice.createdRow);
         // Exactly one item, through one command, with its view's top-left corner at the click.
@@ -442,7 +430,7 @@ TEST_F(FilterSearch, UpAndDownMoveTheSelectionAndWrapAround)
             EXPECT_EQ("a", wizard->GetSearchField()->GetValue().utf8_string());
         }
         wizard->Dismiss();
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Wizards().empty(); }));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
     }
     EXPECT_TRUE(m_pController->GetUndoStack().empty());
 }
@@ -491,7 +479,7 @@ TEST_F(FilterSearch, ALeftClickOutsideClosesThePopupAndTheCanvasStartsARectangle
     EXPECT_FALSE(m_pCanvas->GetSelectionRectangle().m_bActive);
     EXPECT_TRUE(ViewOf(filter).IsSelected());
     EXPECT_EQ(1u, m_pController->GetUndoStack().size());
-    EXPECT_TRUE(Wizards().empty());
+    EXPECT_TRUE(FilterWizards().empty());
 }
 
 TEST_F(FilterSearch, ASecondDestroyIsRefusedAndTheFrameGoesAtTheNextIdleTime)
@@ -535,7 +523,7 @@ TEST_F(FilterSearch, SpaceOnTheCanvasOpensThePopupAtThePointerAndEveryOpeningMak
         MoveTo(pointer + wxPoint(-40, -40));
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
         m_Simulator.MouseClick();
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Wizards().empty(); }));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
         WaitForRelease();
     }
 }
@@ -553,7 +541,7 @@ TEST_F(FilterSearch, DismissingTakesOffOnlyThePopupsOwnHandlerAndThePopupGoesWit
     // A second popup stays open; the canvas goes before the first is deleted (no events are
     // handled in between, so the first still waits for its deletion).
     m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(wxPoint(60, 60)), wxPoint(60, 60));
-    const std::vector<FilterWizard*> wizards = Wizards();
+    const std::vector<FilterWizard*> wizards = FilterWizards();
     ASSERT_EQ(2u, wizards.size());
     const wxWeakRef<wxWindow> open(wizards[0] == wizard ? wizards[1] : wizards[0]);
     ASSERT_TRUE(dismissed && open && open->IsShown());
