@@ -3,7 +3,6 @@
 // it, all driven by the toolkit's input simulator with events pumped between the steps.
 #include "GFXGraph/tests/CanvasTestSupport.h"
 
-#include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/FilterWizard.h"
 #include "GFXGraph/src/MouseEventListener.h"
 
