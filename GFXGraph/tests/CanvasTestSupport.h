@@ -12,6 +12,7 @@
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/FilterWizard.h"
 #include "Platform/X11GL.h"
 
 #include <wx/frame.h>
@@ -256,6 +257,25 @@ protected:
     bool PixelNear(int x, int y, const wxColour& colour, int tolerance = 3)
     {
         return UlvoTest::WaitFor([&] { return Near(Pixel(x, y), colour, tolerance); }, 2000);
+    }
+
+    // The filter search popups that exist, shown or not (a right click on empty canvas opens one).
+    static std::vector<FilterWizard*> FilterWizards()
+    {
+        std::vector<FilterWizard*> wizards;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* wizard = dynamic_cast<FilterWizard*>(window))
+                wizards.push_back(wizard);
+        return wizards;
+    }
+
+    // Closes the open filter search popups and waits until they are gone.
+    static bool CloseFilterWizards()
+    {
+        for (FilterWizard* wizard : FilterWizards())
+            if (wizard->IsShown())
+                wizard->Dismiss();
+        return UlvoTest::WaitFor([] { return FilterWizards().empty(); });
     }
 
     int ErrorRows() const { return m_pInfo->GetErrorListCtrl()->GetItemCount(); }
