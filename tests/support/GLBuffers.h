@@ -39,17 +39,16 @@ std::vector<T> ReadBuffer(GLuint buffer)
     return values;
 }
 
-// The names among the first few hundred that the query (glIsTexture, glIsBuffer, glIsFramebuffer,
-// glIsProgram ...) knows as objects; the driver hands out small names. A framebuffer is an object
-// once it has been bound.
+// The names below the limit (by default the first few hundred) that the query (glIsTexture,
+// glIsBuffer, glIsFramebuffer, glIsProgram ...) knows as objects; the driver hands out small names.
+// A framebuffer is an object once it has been bound.
 template <typename IsName>
-std::set<GLuint> LivingNames(IsName isName)
+std::set<GLuint> LivingNames(IsName isName, GLuint limit = 512)
 {
     std::set<GLuint> names;
-    for (GLuint name = 1; name < 512; ++name)
+    for (GLuint name = 1; name < limit; ++name)
         if (isName(name))
             names.insert(name);
     return names;
 }
-
 } // namespace UlvoTest

@@ -19,6 +19,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,7 +63,8 @@ inline Ulvo::GFX::Mesh TwoGroupMesh()
     return builder.Group("First").Triangle(0, 0, 1, 2).Quad(1, 2, 3, 4, 5).Group("Second").Build();
 }
 
-// Every GL buffer and texture that exists in the current context.
+// Every GL buffer and texture that exists in the current context (among the first 4096 names: a
+// test of many conversions makes hundreds of buffers, and the driver does not reuse freed names).
 struct GLObjects
 {
     std::set<GLuint> buffers;
@@ -71,10 +73,21 @@ struct GLObjects
     {
         return buffers == other.buffers && textures == other.textures;
     }
+    bool operator!=(const GLObjects& other) const { return !(*this == other); }
 };
+inline void PrintTo(const GLObjects& objects, std::ostream* out)
+{
+    *out << "buffers {";
+    for (GLuint name : objects.buffers)
+        *out << " " << name;
+    *out << " }, textures {";
+    for (GLuint name : objects.textures)
+        *out << " " << name;
+    *out << " }";
+}
 inline GLObjects LivingObjects()
 {
-    return {LivingNames(glIsBuffer), LivingNames(glIsTexture)};
+    return {LivingNames(glIsBuffer, 4096), LivingNames(glIsTexture, 4096)};
 }
 
 // The buffers of a conversion that the outputs carry: the three vertex buffers and each node's two.
