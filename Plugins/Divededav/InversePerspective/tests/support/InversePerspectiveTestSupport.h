@@ -144,17 +144,6 @@ protected:
 
     Ulvo::GFX::ImageLoader& Images() { return Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(m_Core); }
 
-    // A probe of the kind on the filter's output. A new edge makes its input read as new in the
-    // first run; that is forgotten, so the probe sees only what the filter flags.
-    template <typename P>
-    std::shared_ptr<P> ProbeOn(const Filter& filter, const std::string& output, const std::string& kind)
-    {
-        std::shared_ptr<P> probe = Add<P>("Test.Probe." + kind);
-        Connect(filter, output, *probe, "In");
-        FindPort(*probe, "In")->SetValid(false);
-        return probe;
-    }
-
     // A mesh source feeding a new "MeshToNodeList", with a probe on each of its five outputs.
     struct Stage
     {
