@@ -98,10 +98,23 @@ Blueprint::~Blueprint()
 {
     Private& p = *m_pPrivate;
     // A filter that outlives the graph (a window handler keeps its own) keeps no pointer into
-    // the filters that go with it.
+    // the filters that go with it. Only ports of items and scopes the graph still holds are
+    // touched: a filter removed without its edges may be gone already.
+    std::unordered_set<const PortOwner*> owners;
+    for (const auto& entry : p.m_Filters)
+        owners.insert(entry.first.get());
+    for (const auto& entry : p.m_ControlFlowFilters)
+    {
+        owners.insert(entry.first.get());
+        for (const ScopeHandle& scope : entry.first->GetScopeHandles())
+            owners.insert(scope.GetScope());
+    }
+    for (const auto& entry : p.m_Scopes)
+        owners.insert(entry.first.GetScope());
     for (const std::shared_ptr<Edge>& edge : p.m_Edges)
-        if (Port* port = edge->GetDestination().operator->())
-            port->ClearDataPointer();
+        if (owners.count(edge->GetDestination().GetOwner()))
+            if (Port* port = edge->GetDestination().operator->())
+                port->ClearDataPointer();
     p.m_pGlobalScopeOwner.reset();
     p.m_pPlan.reset();
     p.m_Scopes.clear();

@@ -179,6 +179,27 @@ TEST_F(BlueprintFixture, ConnectOrdersSourceFirstAndDisconnectResetsTheDestinati
               ErrorText<std::runtime_error>([&] { blueprint->Disconnect(PortHandle<Port>(), in); }));
 }
 
+// A graph that goes clears the data pointers of the inputs its edges lead into, of its own items
+// only: a filter taken out without its edges may be gone already, or live on elsewhere.
+TEST_F(BlueprintFixture, AGraphThatGoesClearsTheInputsOfItsOwnItemsOnly)
+{
+    auto s = AddFilter("S"), kept = AddFilter("Kept"), removed = AddFilter("Removed");
+    const PortHandle<Port> out = AddPort<Ulvo::FloatPort>(s, PortType::Source, "Out");
+    const PortHandle<Ulvo::FloatPort> keptIn = AddPort<Ulvo::FloatPort>(kept, PortType::Receiving, "In");
+    const PortHandle<Ulvo::FloatPort> removedIn = AddPort<Ulvo::FloatPort>(removed, PortType::Receiving, "In");
+    ASSERT_TRUE(blueprint->Connect(out, keptIn));
+    ASSERT_TRUE(blueprint->Connect(out, removedIn));
+    float value = 1.0f;
+    keptIn->SetData(&value, true);
+    removedIn->SetData(&value, true);
+
+    blueprint->RemoveFilter(removed);
+    EXPECT_EQ(2u, blueprint->GetEdges().size()) << "removing a filter leaves its edges to the caller";
+    blueprint.reset();
+    EXPECT_EQ(nullptr, keptIn->GetData());
+    EXPECT_EQ(&value, removedIn->GetData());
+}
+
 TEST_F(BlueprintFixture, ItemsLiveInTheirRecordedScope)
 {
     auto global = AddFilter("G");
