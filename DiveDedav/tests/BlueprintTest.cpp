@@ -179,27 +179,6 @@ TEST_F(BlueprintFixture, ConnectOrdersSourceFirstAndDisconnectResetsTheDestinati
               ErrorText<std::runtime_error>([&] { blueprint->Disconnect(PortHandle<Port>(), in); }));
 }
 
-// A graph that goes clears the data pointers of the inputs its edges lead into, of its own items
-// only: a filter taken out without its edges may be gone already, or live on elsewhere.
-TEST_F(BlueprintFixture, AGraphThatGoesClearsTheInputsOfItsOwnItemsOnly)
-{
-    auto s = AddFilter("S"), kept = AddFilter("Kept"), removed = AddFilter("Removed");
-    const PortHandle<Port> out = AddPort<Ulvo::FloatPort>(s, PortType::Source, "Out");
-    const PortHandle<Ulvo::FloatPort> keptIn = AddPort<Ulvo::FloatPort>(kept, PortType::Receiving, "In");
-    const PortHandle<Ulvo::FloatPort> removedIn = AddPort<Ulvo::FloatPort>(removed, PortType::Receiving, "In");
-    ASSERT_TRUE(blueprint->Connect(out, keptIn));
-    ASSERT_TRUE(blueprint->Connect(out, removedIn));
-    float value = 1.0f;
-    keptIn->SetData(&value, true);
-    removedIn->SetData(&value, true);
-
-    blueprint->RemoveFilter(removed);
-    EXPECT_EQ(2u, blueprint->GetEdges().size()) << "removing a filter leaves its edges to the caller";
-    blueprint.reset();
-    EXPECT_EQ(nullptr, keptIn->GetData());
-    EXPECT_EQ(&value, removedIn->GetData());
-}
-
 TEST_F(BlueprintFixture, ItemsLiveInTheirRecordedScope)
 {
     auto global = AddFilter("G");
@@ -326,6 +305,37 @@ TEST_F(BlueprintFixture, SetFilterSetsKeepsTheEdgesThatStillPass)
     EXPECT_EQ(1u, blueprint->GetEdges().size());
     EXPECT_EQ(std::vector<void*>{&sender}, recorder.m_Senders);
     EXPECT_EQ(control->m_Body, blueprint->GetScopeOfItem(q));
+}
+
+// A graph that goes clears the data pointers of the inputs its edges lead into, of its own
+// filters and of filters taken out of it that still live, and never reaches a filter taken out
+// of it that has gone since (its edges stay in the graph).
+TEST_F(BlueprintFixture, AGraphThatGoesClearsThePointersIntoItOfFiltersThatStillLive)
+{
+    auto s = AddFilter("S");
+    auto kept = AddFilter("Kept");
+    auto removed = AddFilter("Removed");
+    auto gone = AddFilter("Gone");
+    const PortHandle<Port> out = AddPort<Ulvo::FloatPort>(s, PortType::Source, "Out");
+    std::vector<PortHandle<Ulvo::FloatPort>> inputs;
+    for (const auto& filter : {kept, removed, gone})
+    {
+        inputs.push_back(AddPort<Ulvo::FloatPort>(filter, PortType::Receiving, "In"));
+        ASSERT_TRUE(blueprint->Connect(out, inputs.back()));
+    }
+    float value = 1.0f;
+    for (const auto& input : inputs)
+        input->SetData(&value, true);
+    blueprint->RemoveFilter(removed);
+    blueprint->RemoveFilter(gone);
+    ASSERT_EQ(3u, blueprint->GetEdges().size()) << "removing a filter leaves its edges";
+    const std::weak_ptr<PlainFilter> watched = gone;
+    gone.reset();
+    ASSERT_TRUE(watched.expired());
+
+    blueprint.reset();
+    EXPECT_EQ(nullptr, inputs[0]->GetData());
+    EXPECT_EQ(nullptr, inputs[1]->GetData());
 }
 
 TEST(Blueprint, ObserversLeaveItemsThatOutliveTheBlueprint)
