@@ -166,10 +166,12 @@ protected:
     void MoveTo(const wxPoint& point)
     {
         const wxPoint screen = m_pCanvas->ClientToScreen(point);
-        // The canvas sees a motion where the pointer lands on it, or anywhere while it holds the
-        // mouse; the test goes on only once it has handled that motion.
+        // The canvas sees a motion where the pointer lands on it uncovered, or anywhere while it
+        // holds the mouse (not while a popup holds it); the test goes on only once it has handled
+        // that motion.
+        const wxWindow* capture = wxWindow::GetCapture();
         const bool seen = wxGetMousePosition() != screen &&
-                          (wxRect(m_pCanvas->GetClientSize()).Contains(point) || m_pCanvas->HasCapture());
+                          (capture == m_pCanvas || (!capture && wxFindWindowAtPoint(screen) == m_pCanvas));
         m_LastMotion = wxDefaultPosition;
         m_Simulator.MouseMove(screen);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
