@@ -88,6 +88,8 @@ using FloatListSource = SourceFilterT<std::vector<float>>;
 using Vector3ListSource = SourceFilterT<std::vector<Ulvo::Vector3f>>;
 using Vector4ListSource = SourceFilterT<std::vector<Ulvo::Vector4f>>;
 using TextureProbe3D = ProbeFilterT<Ulvo::OpenGL::TextureObject3D>;
+using StringSource = SourceFilterT<std::string>;
+using Vector2Source = SourceFilterT<Ulvo::Vector2f>;
 
 // Records "added <name>" and "removed <name>" for every port the filters it joined add or remove.
 class PortLog : public FilterObserver
@@ -332,6 +334,8 @@ protected:
         registry.RegisterFilter("Test.Source.VecOfVec3f", FactoryOf<Vector3ListSource>());
         registry.RegisterFilter("Test.Source.VecOfVec4f", FactoryOf<Vector4ListSource>());
         registry.RegisterFilter("Test.Probe.Texture3D", FactoryOf<TextureProbe3D>());
+        registry.RegisterFilter("Test.Source.String", FactoryOf<StringSource>());
+        registry.RegisterFilter("Test.Source.Vector2f", FactoryOf<Vector2Source>());
         glGetError();
     }
 
