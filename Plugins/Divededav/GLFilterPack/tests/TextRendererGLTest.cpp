@@ -2,7 +2,7 @@
 // from the font image, the runs that draw nothing, the state a run leaves (also a failed one), a
 // core-profile context, a blueprint round trip and the lifetime of its GL objects.
 #include "Plugins/Divededav/GLFilterPack/src/TextRendererFont.h"
-#include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
 #include "support/ErrorText.h"
 #include "support/RecordingInstrumenter.h"
 
@@ -197,7 +197,7 @@ struct Text
     int height = 32;
 };
 
-class TextRendererGLTest : public GLFilterPackGLTest
+class TextRendererGLTest : public DrawingFilterGLTest
 {
 protected:
     // The filter with a black RGBA8 target and a probe at "Texture"; the text's sources.
@@ -212,23 +212,11 @@ protected:
         m_pProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
         Connect(*m_pFilter, "Texture", *m_pProbe, "In");
         if (text.string != nullptr)
-        {
-            m_pString = Add<StringSource>("Test.Source.String");
-            m_pString->m_Value = text.string;
-            Connect(*m_pString, "Out", *m_pFilter, "String");
-        }
+            Source<StringSource>("Test.Source.String", "String")->m_Value = text.string;
         if (text.position)
-        {
-            auto position = Add<Vector2Source>("Test.Source.Vector2f");
-            position->m_Value = *text.position;
-            Connect(*position, "Out", *m_pFilter, "Text Position");
-        }
+            Source<Vector2Source>("Test.Source.Vector2f", "Text Position")->m_Value = *text.position;
         if (text.colour)
-        {
-            auto colour = Add<Vector3Source>("Test.Source.Vector3f");
-            colour->m_Value = *text.colour;
-            Connect(*colour, "Out", *m_pFilter, "Color");
-        }
+            Source<Vector3Source>("Test.Source.Vector3f", "Color")->m_Value = *text.colour;
     }
 
     void ClearTarget()
@@ -245,12 +233,8 @@ protected:
                m_pProbe->m_vSeen.back().m_bValid;
     }
 
-    // The framebuffer the filter made, once a run has bound it.
-    GLuint FilterFrameBuffer() const
-    {
-        const std::set<GLuint> made = LiveObjects::Now().Since(m_Before).frameBuffers;
-        return made.size() == 1 ? *made.begin() : 0;
-    }
+    // Whether a framebuffer was made and bound since the test began.
+    bool AFrameBufferWasBound() const { return !Added(m_FrameBuffers, LivingNames(glIsFramebuffer)).empty(); }
 
     GLint ColourAttachmentOfTheFilter() const
     {
@@ -260,17 +244,8 @@ protected:
         return name;
     }
 
-    void NextCase()
-    {
-        m_pFilter.reset();
-        m_pString.reset();
-        m_pBlueprint = NewBlueprint();
-    }
-
-    std::shared_ptr<Filter> m_pFilter;
     std::shared_ptr<TextureSource2D> m_pTarget;
     std::shared_ptr<TextureProbe2D> m_pProbe;
-    std::shared_ptr<StringSource> m_pString;
     LiveObjects m_Before;
 };
 
@@ -341,7 +316,7 @@ TEST_F(TextRendererGLTest, WithoutTextOrWithEmptyTextTheTargetIsHandedOnUntouche
     EXPECT_EQ(Picture(64, 32), Target());
     EXPECT_TRUE(TargetHandedOn());
     EXPECT_EQ(before, RunState::Now());
-    EXPECT_EQ(0u, FilterFrameBuffer()) << "no framebuffer was bound";
+    EXPECT_FALSE(AFrameBufferWasBound());
     NextCase();
 
     for (const char* text : {"", "\n\r\n"})
@@ -353,7 +328,7 @@ TEST_F(TextRendererGLTest, WithoutTextOrWithEmptyTextTheTargetIsHandedOnUntouche
         EXPECT_EQ(Picture(64, 32), Target());
         EXPECT_TRUE(TargetHandedOn());
         EXPECT_EQ(StateAfterTheRun(), RunState::Now());
-        ASSERT_NE(0u, FilterFrameBuffer()) << "the framebuffer was bound";
+        ASSERT_TRUE(AFrameBufferWasBound());
         EXPECT_EQ(0, ColourAttachmentOfTheFilter());
         NextCase();
     }
@@ -368,7 +343,7 @@ TEST_F(TextRendererGLTest, ATargetWithoutATextureIsNotReadAndNothingIsHandedOn)
     EXPECT_EQ(before, RunState::Now());
     ASSERT_EQ(1u, m_pProbe->m_vSeen.size());
     EXPECT_EQ(nullptr, m_pProbe->m_vSeen.back().m_pData);
-    EXPECT_EQ(0u, FilterFrameBuffer());
+    EXPECT_FALSE(AFrameBufferWasBound());
 }
 
 TEST_F(TextRendererGLTest, ARunLeavesFrameBufferZeroAndTheDepthTestAndWritesOn)
@@ -404,12 +379,7 @@ TEST_F(TextRendererGLTest, ACoreProfileContextGivesTheSamePixels)
     const Picture compatibility = Target();
     NextCase();
 
-    const auto options = UlvoTest::Options(4, 5, {0x9126, 1}); // core profile
-    Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core).AddContext(
-        "GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Core", &options));
-    GLint profile = 0;
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    ASSERT_EQ(GL_CONTEXT_CORE_PROFILE_BIT, profile);
+    ASSERT_TRUE(AddCoreProfileContext(m_Core));
     Build(text);
     Run();
     EXPECT_EQ(compatibility, Target());

@@ -66,6 +66,18 @@ inline void AddDeviceAndContext(Ulvo::Core& core)
     configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
 }
 
+// Adds a created, current core-profile context "Core" (OpenGL 4.5) to the core's configuration;
+// being the last one, it is the context new GL filters take. Whether the current context is one.
+inline bool AddCoreProfileContext(Ulvo::Core& core)
+{
+    const auto options = UlvoTest::Options(4, 5, {0x9126, 1}); // WGL/GLX_CONTEXT_PROFILE_MASK: core
+    Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core).AddContext(
+        "GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Core", &options));
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    return profile == GL_CONTEXT_CORE_PROFILE_BIT;
+}
+
 using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
 using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
 using FloatSource = SourceFilterT<float>;
