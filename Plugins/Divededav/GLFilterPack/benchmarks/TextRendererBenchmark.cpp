@@ -175,17 +175,6 @@ bool DrewAlike()
                 ours == bare ? "equal" : "DIFFERENT");
     return ours == bare && inked > 0;
 }
-
-void Timed(benchmark::State& state, void (Workloads::*work)())
-{
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
-}
-
-void Paired(benchmark::State& state)
-{
-    UlvoTest::TimePaired(
-        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->BareDraw(); }, [] { glFinish(); });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -205,15 +194,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("TextRendererFilter", Timed, &Workloads::RunGraph)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BareInstancedDraws", Timed, &Workloads::BareDraw)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PairedTextRenderer", Paired)->Unit(benchmark::kMicrosecond);
-
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("TextRendererFilter_median", "BareInstancedDraws_median",
-                        "medians of the sides timed alone; the target applies to the paired ratio below");
-    reporter.PrintPairedRatio("PairedTextRenderer_median", 1.3);
+    UlvoTest::RunPairedBenchmarks(
+        "TextRendererFilter", [] { g_pWorkloads->RunGraph(); }, "BareInstancedDraws", [] { g_pWorkloads->BareDraw(); },
+        "PairedTextRenderer", 1.3, [] { glFinish(); });
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;
