@@ -108,4 +108,28 @@ inline void InitializeRepeated(int argc, char** argv)
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
 }
+
+// The run of a program that sets our work against a hand-written one: each side timed alone under
+// its name, then both in pairs under the paired name, in microseconds; the medians' ratio of the
+// sides alone and the paired ratio against the target are printed at the end. finish waits for the
+// work (glFinish for GL work).
+inline void RunPairedBenchmarks(const std::string& ours, const std::function<void()>& oursWork,
+                                const std::string& theirs, const std::function<void()>& theirsWork,
+                                const std::string& paired, double target, void (*finish)())
+{
+    benchmark::RegisterBenchmark(ours.c_str(), [=](benchmark::State& state) { TimeAlone(state, oursWork, finish); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(theirs.c_str(),
+                                 [=](benchmark::State& state) { TimeAlone(state, theirsWork, finish); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(paired.c_str(), [=](benchmark::State& state) {
+        TimePaired(state, oursWork, theirsWork, finish);
+    })->Unit(benchmark::kMicrosecond);
+
+    PairedRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio(ours + "_median", theirs + "_median",
+                        "medians of the sides timed alone; the target applies to the paired ratio below");
+    reporter.PrintPairedRatio(paired + "_median", target);
+}
 } // namespace UlvoTest

@@ -144,17 +144,6 @@ bool DrewAlike()
                 ours == bare ? "equal" : "DIFFERENT", ourDepths == bareDepths ? "equal" : "DIFFERENT");
     return same;
 }
-
-void Timed(benchmark::State& state, void (Workloads::*work)())
-{
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
-}
-
-void Paired(benchmark::State& state)
-{
-    UlvoTest::TimePaired(
-        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->BareDraw(); }, [] { glFinish(); });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -174,15 +163,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("CoordinateSystemFilter", Timed, &Workloads::RunGraph)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BareDrawElements", Timed, &Workloads::BareDraw)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PairedCoordinateSystem", Paired)->Unit(benchmark::kMicrosecond);
-
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("CoordinateSystemFilter_median", "BareDrawElements_median",
-                        "medians of the sides timed alone; the target applies to the paired ratio below");
-    reporter.PrintPairedRatio("PairedCoordinateSystem_median", 1.2);
+    UlvoTest::RunPairedBenchmarks(
+        "CoordinateSystemFilter", [] { g_pWorkloads->RunGraph(); }, "BareDrawElements", [] { g_pWorkloads->BareDraw(); },
+        "PairedCoordinateSystem", 1.2, [] { glFinish(); });
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;

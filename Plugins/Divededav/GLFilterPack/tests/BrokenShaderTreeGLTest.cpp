@@ -68,6 +68,7 @@ TEST_F(BrokenShaderTreeChildGLTest, DISABLED_InitialisingEachFilterThrowsTheComp
         {"OpenGL.Texture.LayerCopy", L"LayerCopy/LayerCopy.comp"},
         {"OpenGL.Texture3D.TexelCopy", L"TexelCopy3D/TexelCopy3D.comp"},
         {"OpenGL.NormalizeColors", L"NormalizeColors/NormalizeColors.comp"},
+        {"OpenGL.TextRenderer", L"TextRenderer/TextRenderer.vert"},
     };
     const std::set<GLuint> programs = LivePrograms();
     const std::set<GLuint> samplers = LiveSamplers();

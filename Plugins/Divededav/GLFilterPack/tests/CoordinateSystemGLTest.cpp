@@ -140,12 +140,7 @@ TEST_F(CoordinateSystemGLTest, ACoreProfileContextGivesTheSamePicture)
     const std::vector<float> compatibilityDepth = ReadDepth2D(m_pDepth->m_Value.m_uiID);
     NextCase();
 
-    const auto options = UlvoTest::Options(4, 5, {0x9126, 1}); // core profile
-    Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core).AddContext(
-        "GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Core", &options));
-    GLint profile = 0;
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    ASSERT_EQ(GL_CONTEXT_CORE_PROFILE_BIT, profile);
+    ASSERT_TRUE(AddCoreProfileContext(m_Core));
     m_Programs = LivingNames(glIsProgram);
     m_FrameBuffers = LivingNames(glIsFramebuffer);
     Build();

@@ -1,5 +1,5 @@
 // The staged GL filter plug-in: its entry, its description record and the filters it registers.
-// The tables grow: a new filter adds its row here.
+// The tables hold every filter of the plug-in: 54 records and one control-flow filter.
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/PluginRegistryTestSupport.h"
 
@@ -73,6 +73,8 @@ const std::vector<Row> FilterRows = {
     {"OpenGL.Texture.SimilarMultiSource2D", "FilterSimilarTextureSource2D", "OpenGL;Texture",
      "Can be used to create several OpenGL 2D textures similar to the input texture (type, size)",
      "src\\FilterSimilarTextureSource2D.cpp"},
+    {"OpenGL.TextRenderer", "FilterTextRenderer", "OpenGL;Text;Font;", "For outputting text to a texture",
+     "src\\FilterTextRenderer.cpp"},
     {"OpenGL.Texture.MultiSource3D", "FilterMultiTextureSource3D", "OpenGL;Texture",
      "Can be used to create several OpenGL 3D textures", "src\\FilterMultiTextureSource3D.cpp"},
     {"OpenGL.Texture.FromFloat", "FilterMakeTextureFromFloat", "OpenGL;Texture;Float;",
@@ -158,6 +160,21 @@ TEST_F(GLFilterPackRegistryTest, EveryRegisteredFilterHasItsRowAndMakesItsClassU
     ExpectRegisteredRows(RegistryOf(m_Core), FilterRows, "DivededavGLFilterPack",
                          FilterRegistry::CreateFlagSkipInitialize);
     ExpectRegisteredControlFlowRows(RegistryOf(m_Core), ControlFlowRows, "DivededavGLFilterPack");
+}
+
+// The plug-in is complete: exactly 54 filters, each under its own id, and the GPU-timed scope.
+TEST_F(GLFilterPackRegistryTest, TheRegistryHoldsExactlyTheFiftyFourFiltersAndTheTimingScope)
+{
+    m_Plugin.Description()->m_InitCallback(m_Core);
+    FilterRegistry& registry = RegistryOf(m_Core);
+    std::vector<std::string> ids;
+    for (const Row& row : FilterRows)
+        ids.push_back(row.id);
+    ids = Sorted(ids);
+    EXPECT_EQ(54u, ids.size());
+    EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end())) << "an id twice";
+    EXPECT_EQ(ids, Sorted(registry.GetFilterNames()));
+    EXPECT_EQ(std::vector<std::string>{"Ctrl.TimingScopeOpenGL"}, Sorted(registry.GetControlFlowFilterNames()));
 }
 
 TEST_F(GLFilterPackRegistryTest, ASecondInitKeepsTheSetAndAnotherCoreKeepsItsOwnRegistry)

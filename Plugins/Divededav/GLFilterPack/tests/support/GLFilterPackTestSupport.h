@@ -57,6 +57,18 @@ public:
 
 using UlvoTest::AddDeviceAndContext;
 
+// Adds a created, current core-profile context "Core" (OpenGL 4.5) to the core's configuration;
+// being the last one, it is the context new GL filters take. Whether the current context is one.
+inline bool AddCoreProfileContext(Ulvo::Core& core)
+{
+    const auto options = UlvoTest::Options(4, 5, {0x9126, 1}); // WGL/GLX_CONTEXT_PROFILE_MASK: core
+    Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core).AddContext(
+        "GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Core", &options));
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    return profile == GL_CONTEXT_CORE_PROFILE_BIT;
+}
+
 using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
 using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
 using FloatSource = SourceFilterT<float>;
@@ -79,6 +91,8 @@ using FloatListSource = SourceFilterT<std::vector<float>>;
 using Vector3ListSource = SourceFilterT<std::vector<Ulvo::Vector3f>>;
 using Vector4ListSource = SourceFilterT<std::vector<Ulvo::Vector4f>>;
 using TextureProbe3D = ProbeFilterT<Ulvo::OpenGL::TextureObject3D>;
+using StringSource = SourceFilterT<std::string>;
+using Vector2Source = SourceFilterT<Ulvo::Vector2f>;
 
 // Records "added <name>" and "removed <name>" for every port the filters it joined add or remove.
 class PortLog : public FilterObserver
@@ -312,6 +326,8 @@ protected:
         registry.RegisterFilter("Test.Source.VecOfVec3f", FactoryOf<Vector3ListSource>());
         registry.RegisterFilter("Test.Source.VecOfVec4f", FactoryOf<Vector4ListSource>());
         registry.RegisterFilter("Test.Probe.Texture3D", FactoryOf<TextureProbe3D>());
+        registry.RegisterFilter("Test.Source.String", FactoryOf<StringSource>());
+        registry.RegisterFilter("Test.Source.Vector2f", FactoryOf<Vector2Source>());
         glGetError();
     }
 
