@@ -74,6 +74,16 @@ protected:
     {
         return Probe<std::wstring>(*FilterOfType("File.Name"), "Filename", "WString");
     }
+
+    // The loaded filter's first run hands on the name, flagged valid.
+    void ExpectFirstRunHandsOn(const std::wstring& name)
+    {
+        auto probe = ProbeOnName();
+        Run();
+        ASSERT_EQ(1u, probe->m_vSeen.size());
+        EXPECT_EQ(name, probe->m_vSeen[0].m_Value);
+        EXPECT_TRUE(probe->m_vSeen[0].m_bValid);
+    }
 };
 
 TEST_F(FilenameFilterTest, ValidInTheFirstRunAndAfterEachPick)
@@ -110,11 +120,7 @@ TEST_F(FilenameFilterTest, APickedNameSurvivesSavingAndLoading)
     TiXmlDocument document;
     SaveAndLoad(document);
     EXPECT_EQ((std::vector<std::string>{"hOutFilename", "sFilename"}), SavedKeys(document, "File.Name"));
-    auto probe = ProbeOnName();
-    Run();
-    ASSERT_EQ(1u, probe->m_vSeen.size());
-    EXPECT_EQ(L"/data/\u0131mage.png", probe->m_vSeen[0].m_Value);
-    EXPECT_TRUE(probe->m_vSeen[0].m_bValid);
+    ExpectFirstRunHandsOn(L"/data/\u0131mage.png");
 }
 
 TEST_F(FilenameFilterTest, AnOldFileWithoutTheNameLoadsWithAnEmptyName)
@@ -128,10 +134,6 @@ TEST_F(FilenameFilterTest, AnOldFileWithoutTheNameLoadsWithAnEmptyName)
         TiXmlElement& userData = SavedUserData(file, "File.Name");
         userData.RemoveChild(userData.FirstChildElement("sFilename"));
     });
-    auto probe = ProbeOnName();
-    Run();
-    ASSERT_EQ(1u, probe->m_vSeen.size());
-    EXPECT_EQ(L"", probe->m_vSeen[0].m_Value);
-    EXPECT_TRUE(probe->m_vSeen[0].m_bValid);
+    ExpectFirstRunHandsOn(L"");
 }
 } // namespace
