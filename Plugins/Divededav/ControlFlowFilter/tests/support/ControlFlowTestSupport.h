@@ -6,6 +6,7 @@
 #include "DiveDedav/Scope.h"
 #include "Platform/System.h"
 #include "support/PluginTestSupport.h"
+#include "support/ScriptedClock.h"
 
 #include <chrono>
 #include <functional>
@@ -116,34 +117,7 @@ public:
     void Execute(ScopeExecuter&) override { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 };
 
-// Replaces the process's clock (which the plug-in reads too) while it lives: each reading hands out
-// the next of the given times (the last one again when they run out) and first calls onReading
-// with the reading's number, from 0.
-class ScriptedClock
-{
-public:
-    explicit ScriptedClock(std::vector<double> times, std::function<void(size_t)> onReading = {})
-        : m_vTimes(std::move(times)), m_OnReading(std::move(onReading))
-    {
-        m_Previous = Ulvo::Platform::SetClockSource([this] {
-            const size_t reading = m_uiReadings++;
-            if (m_OnReading)
-                m_OnReading(reading);
-            return m_vTimes.at(reading < m_vTimes.size() ? reading : m_vTimes.size() - 1);
-        });
-    }
-    ~ScriptedClock() { Ulvo::Platform::SetClockSource(m_Previous); }
-    ScriptedClock(const ScriptedClock&) = delete;
-    ScriptedClock& operator=(const ScriptedClock&) = delete;
-
-    size_t Readings() const { return m_uiReadings; }
-
-private:
-    std::vector<double> m_vTimes;
-    std::function<void(size_t)> m_OnReading;
-    size_t m_uiReadings = 0;
-    Ulvo::Platform::ClockSource m_Previous;
-};
+using UlvoTest::ScriptedClock;
 
 // The plug-in loaded into a core with the test filters: "Test.Source.Int", "Test.Probe.Int",
 // "Test.Probe.Float", "Test.Source.Bool", "Test.Less", "Test.Add", "Test.Throw", "Test.Sleep".
