@@ -99,6 +99,15 @@ const char* const TetrahedronObj = "# A tetrahedron, four corners and four trian
                                    "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
                                    "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
 
+// The tutorial filters' background: 16 by 16 pixels, a blue to orange ramp from left to right
+// over a green ramp from the bottom up, so every pixel differs from its neighbours.
+Bytes BackgroundTga()
+{
+    return Tga24(16, 16, [](int x, int y) {
+        return Rgb{std::uint8_t(16 * x + 8), std::uint8_t(16 * y + 8), std::uint8_t(248 - 16 * x)};
+    });
+}
+
 struct ContentFile
 {
     const char* m_sPath; // below the Content directory
@@ -111,6 +120,7 @@ const std::vector<ContentFile> ContentFiles = {
     {"kestrune/cube.mtl", [] { return Text(CubeMtl); }},
     {"kestrune/cube.tga", CubeTga},
     {"kestrune/tetrahedron.OBJ", [] { return Text(TetrahedronObj); }},
+    {"Test/background.tga", BackgroundTga},
 };
 
 Bytes ReadIfPresent(const std::filesystem::path& path)

@@ -5,9 +5,9 @@
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
-#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
 #include "support/ChildTestRun.h"
 #include "support/ErrorText.h"
+#include "support/ShaderTreeCopy.h"
 
 #include <filesystem>
 #include <sstream>
@@ -38,7 +38,7 @@ std::string Broken(const fs::path&, const std::string& text)
 
 TEST(BrokenShaderTreeGLTest, InitialisingAFilterWhoseShaderDoesNotCompileThrowsTheCompilersText)
 {
-    const ShaderTreeCopy tree("broken-shader-tree", Broken);
+    const UlvoTest::ShaderTreeCopy tree("broken-shader-tree", Broken, {"GLFilterPack"});
     const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
     EXPECT_TRUE(child.passed) << child.output;
 }
@@ -86,7 +86,7 @@ TEST_F(BrokenShaderTreeChildGLTest, DISABLED_InitialisingEachFilterThrowsTheComp
         SCOPED_TRACE(o.filterType);
         const fs::path shader = Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(
             std::wstring(L"Content/Shader/") + o.shader));
-        const std::string source = ReadText(shader);
+        const std::string source = UlvoTest::ReadText(shader);
         const size_t at = source.find(BrokenLine);
         ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
         const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;

@@ -55,16 +55,7 @@ public:
     }
 };
 
-// Puts one OpenGL device "Device" and one created, current context "Context" into the core's
-// device configuration, where the GL filters pick them up.
-inline void AddDeviceAndContext(Ulvo::Core& core)
-{
-    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
-    Ulvo::GFX::RenderDevicePtr device(new Ulvo::OpenGL::Device(core, "Device", Ulvo::Dictionary()),
-                                      [](Ulvo::GFX::RenderDevice* d) { delete d; });
-    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
-    configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
-}
+using UlvoTest::AddDeviceAndContext;
 
 using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
 using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;

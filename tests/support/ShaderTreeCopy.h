@@ -1,8 +1,9 @@
 // A staged tree of its own beside the build's, for tests that need other shaders than the staged
-// ones: the running test program (hard-linked, or copied where that fails), the GL filter plug-in
-// and a copy of the staged shaders, each shader file passed through an edit. The program finds the
-// plug-in and the shaders relative to its own directory, as in the build's tree; a test runs one
-// of its DISABLED_ tests there with RunDisabledTestInChild(test, "", tree.Program()).
+// ones: the running test program (hard-linked, or copied where that fails), the plug-ins it names
+// and a copy of the staged content, each shader file (.comp, .vert, .frag) passed through an edit.
+// The program finds the plug-ins and the content relative to its own directory, as in the build's
+// tree; a test runs one of its DISABLED_ tests there with
+// RunDisabledTestInChild(test, "", tree.Program()).
 #pragma once
 
 #include "DiveDedav/File.h"
@@ -13,10 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
-namespace GLFilterPackTest
+namespace UlvoTest
 {
 inline std::string ReadText(const std::filesystem::path& path)
 {
@@ -27,9 +29,11 @@ inline std::string ReadText(const std::filesystem::path& path)
 class ShaderTreeCopy
 {
 public:
-    // edit(path, text) returns the new text of the shader file (.comp, .vert, .frag) at path.
+    // edit(path, text) returns the new text of the shader file at path; plugins are the stems of
+    // the staged plug-ins the tree holds ("GLFilterPack").
     ShaderTreeCopy(const std::string& name,
-                   const std::function<std::string(const std::filesystem::path&, const std::string&)>& edit)
+                   const std::function<std::string(const std::filesystem::path&, const std::string&)>& edit,
+                   std::initializer_list<const char*> plugins)
     {
         namespace fs = std::filesystem;
         const fs::path program = Ulvo::Platform::PathFromWide(Ulvo::GetExecutableDirectory()) /
@@ -40,15 +44,18 @@ public:
         fs::remove_all(m_Top);
         fs::create_directories(root / "bin/Tests");
         fs::create_directories(root / "bin/Win32/Plugins");
-        fs::create_directories(root / "Content");
         m_Program = root / "bin/Tests" / program.filename();
         std::error_code linkFailed;
         fs::create_hard_link(program, m_Program, linkFailed);
         if (linkFailed)
             fs::copy_file(program, m_Program);
-        fs::create_symlink(staged / "bin/Win32/Plugins/GLFilterPack.so", root / "bin/Win32/Plugins/GLFilterPack.so");
-        fs::copy(staged / "Content/Shader", root / "Content/Shader", fs::copy_options::recursive);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / "Content/Shader"))
+        for (const char* plugin : plugins)
+        {
+            const std::string file = std::string(plugin) + ".so";
+            fs::create_symlink(staged / "bin/Win32/Plugins" / file, root / "bin/Win32/Plugins" / file);
+        }
+        fs::copy(staged / "Content", root / "Content", fs::copy_options::recursive);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / "Content"))
         {
             const fs::path extension = entry.path().extension();
             if (extension == ".comp" || extension == ".vert" || extension == ".frag")
@@ -72,4 +79,4 @@ private:
     std::filesystem::path m_Top;
     std::filesystem::path m_Program;
 };
-} // namespace GLFilterPackTest
+} // namespace UlvoTest
