@@ -120,7 +120,7 @@ TEST_F(FilterChangingPortsTest, ASavedFilterLoadsWithItsThreeOutputsBoundAndMake
     EXPECT_EQ(3u, pane.Bound<unsigned int>(Number));
 
     Run();
-    for (const std::string& name : {"0", "1", "2"})
+    for (const char* name : {"0", "1", "2"})
     {
         const auto probe = Neighbour<FloatProbe>(*loaded, name);
         ASSERT_EQ(1u, probe->m_vSeen.size());

@@ -12,6 +12,7 @@
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/MeshTestSupport.h"
+#include "support/GLObjectNames.h"
 #include "support/PluginTestSupport.h"
 #include "support/PngFile.h"
 
@@ -234,26 +235,8 @@ inline std::vector<float> ReadDepth2D(GLuint texture)
     return depths;
 }
 
-// The names among the first few hundred that the query (glIsTexture, glIsBuffer, glIsFramebuffer,
-// glIsProgram ...) knows as objects; the driver hands out small names. A framebuffer is an object
-// once it has been bound.
-template <typename IsName>
-std::set<GLuint> LivingNames(IsName isName)
-{
-    std::set<GLuint> names;
-    for (GLuint name = 1; name < 512; ++name)
-        if (isName(name))
-            names.insert(name);
-    return names;
-}
-
-// The names of the second set that the first lacks.
-inline std::set<GLuint> Added(const std::set<GLuint>& before, const std::set<GLuint>& after)
-{
-    std::set<GLuint> added;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(added, added.end()));
-    return added;
-}
+using UlvoTest::Added;
+using UlvoTest::LivingNames;
 
 // What a drawing filter may leave behind after a run.
 struct DrawingState

@@ -6,6 +6,7 @@
 #include "DiveDedav/VectorT.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
+#include "support/GLObjectNames.h"
 #include "support/PluginTestSupport.h"
 
 #include <GL/glew.h>
@@ -22,9 +23,11 @@
 namespace TutorialTest
 {
 using namespace Ulvo::DiveDedav;
+using UlvoTest::Added;
 using UlvoTest::DataAt;
 using UlvoTest::FactoryOf;
 using UlvoTest::FindPort;
+using UlvoTest::LivingNames;
 using UlvoTest::PortNames;
 
 using FloatSource = UlvoTest::SourceFilterT<float>;
@@ -102,16 +105,6 @@ inline std::vector<Rgba> ReadTexture(GLuint texture, int width, int height)
     glBindTexture(GL_TEXTURE_2D, 0);
     return texels;
 }
-// The names below 256 for which the query (glIsTexture, glIsBuffer ...) answers true: every object
-// a test here makes has such a name.
-inline std::set<GLuint> LivingNames(GLboolean (*isObject)(GLuint))
-{
-    std::set<GLuint> names;
-    for (GLuint name = 1; name < 256; ++name)
-        if (isObject(name))
-            names.insert(name);
-    return names;
-}
 
 // The GL objects of every kind the tutorial filters make, alive at one moment.
 struct LiveObjects
@@ -129,14 +122,4 @@ struct LiveObjects
                programs == other.programs && buffers == other.buffers;
     }
 };
-
-// The names in after that are not in before.
-inline std::set<GLuint> Added(const std::set<GLuint>& before, const std::set<GLuint>& after)
-{
-    std::set<GLuint> added;
-    for (GLuint name : after)
-        if (!before.count(name))
-            added.insert(name);
-    return added;
-}
 } // namespace TutorialTest
