@@ -5,12 +5,11 @@
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
 #include "support/ChildTestRun.h"
 #include "support/ErrorText.h"
-#include "support/ShaderTreeCopy.h"
 
 #include <filesystem>
-#include <sstream>
 
 namespace
 {
@@ -25,20 +24,12 @@ const char* const ChildTest = "BrokenShaderTreeChildGLTest.DISABLED_Initialising
 // Every shader with the broken line after its "#version" line.
 std::string Broken(const fs::path&, const std::string& text)
 {
-    std::istringstream lines(text);
-    std::string broken;
-    for (std::string line; std::getline(lines, line);)
-    {
-        broken += line + "\n";
-        if (line.rfind("#version", 0) == 0)
-            broken += std::string(BrokenLine) + "\n";
-    }
-    return broken;
+    return WithLineAfterVersion(text, BrokenLine);
 }
 
 TEST(BrokenShaderTreeGLTest, InitialisingAFilterWhoseShaderDoesNotCompileThrowsTheCompilersText)
 {
-    const UlvoTest::ShaderTreeCopy tree("broken-shader-tree", Broken, {"GLFilterPack"});
+    const ShaderTreeCopy tree("broken-shader-tree", Broken);
     const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
     EXPECT_TRUE(child.passed) << child.output;
 }
@@ -86,7 +77,7 @@ TEST_F(BrokenShaderTreeChildGLTest, DISABLED_InitialisingEachFilterThrowsTheComp
         SCOPED_TRACE(o.filterType);
         const fs::path shader = Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(
             std::wstring(L"Content/Shader/") + o.shader));
-        const std::string source = UlvoTest::ReadText(shader);
+        const std::string source = ReadText(shader);
         const size_t at = source.find(BrokenLine);
         ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
         const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;

@@ -3,9 +3,9 @@
 // messages for broken buffers and the state a failed run leaves; which groups are drawn; the
 // matrices and the camera position they write; their pane; and their GL objects and stored form.
 #include "Plugins/Divededav/GLFilterPack/tests/support/DeferredRendererTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
 #include "support/ChildTestRun.h"
 #include "support/ErrorText.h"
-#include "support/ShaderTreeCopy.h"
 
 #include <cmath>
 #include <functional>
@@ -366,7 +366,7 @@ TEST_F(DeferredRendererGLTest, DISABLED_AnnotatedSamplersTakeTextureUnitsFromZer
 
 TEST_F(DeferredRendererGLTest, AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder)
 {
-    const UlvoTest::ShaderTreeCopy tree("extra-samplers-tree", WithExtraSamplers, {"GLFilterPack"});
+    const ShaderTreeCopy tree("extra-samplers-tree", WithExtraSamplers);
     const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
         "DeferredRendererGLTest.DISABLED_AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder", std::string(),
         tree.Program());

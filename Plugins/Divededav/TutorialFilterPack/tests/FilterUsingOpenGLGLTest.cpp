@@ -4,11 +4,11 @@
 #include "Plugins/Divededav/TutorialFilterPack/tests/support/TutorialFilterPackTestSupport.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
 #include "Platform/Utf8.h"
 #include "support/ChildTestRun.h"
 #include "support/ErrorText.h"
 #include "support/RecordingInstrumenter.h"
-#include "support/ShaderTreeCopy.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -137,21 +137,23 @@ TEST_F(FilterUsingOpenGLGLTest, ItsOutputIsNeverValid)
     EXPECT_FALSE(probe->m_vSeen[2].m_bValid);
 }
 
-// The sample fragment shader gets a line that does not compile; this program runs its child test in
-// that tree.
+// The sample fragment shader gets a line that does not compile in a staged tree of the content,
+// the tutorial plug-in and the TGA reader (for the background image); this program runs its child
+// test in that tree.
 TEST(FilterUsingOpenGLBrokenShaderGLTest, ASampleShaderThatDoesNotCompileMakesInitialisationThrowTheDriversText)
 {
-    const UlvoTest::ShaderTreeCopy tree(
+    namespace fs = std::filesystem;
+    const GLFilterPackTest::ShaderTreeCopy tree(
         "broken-sample-shader-tree",
-        [](const std::filesystem::path& path, const std::string& text) {
-            if (path.filename() != "SampleFragmentShader.frag")
-                return text;
-            const std::size_t version = text.find("#version");
-            const std::size_t lineEnd = text.find('\n', version);
-            return text.substr(0, lineEnd + 1) + "float broken = undeclaredInSampleShader;\n" +
-                   text.substr(lineEnd + 1);
+        [](const fs::path& path, const std::string& text) {
+            return path.filename() == "SampleFragmentShader.frag"
+                       ? GLFilterPackTest::WithLineAfterVersion(text, "float broken = undeclaredInSampleShader;")
+                       : text;
         },
-        {"TutorialFilterPack", "TgaImageReader"});
+        "TutorialFilterPack", "Content");
+    const fs::path plugins = tree.Program().parent_path() / "../Win32/Plugins";
+    fs::create_symlink(Ulvo::Platform::PathFromWide(UlvoTest::StagedPluginPath(L"TgaImageReader")),
+                       plugins / "TgaImageReader.so");
     const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
         "FilterUsingOpenGLGLTest.DISABLED_InTheBrokenTreeInitialisationThrowsTheDriversText", std::string(),
         tree.Program());
@@ -162,7 +164,7 @@ TEST_F(FilterUsingOpenGLGLTest, DISABLED_InTheBrokenTreeInitialisationThrowsTheD
 {
     const std::filesystem::path shader =
         Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(L"Content/Shader/SampleFragmentShader.frag"));
-    const std::string source = UlvoTest::ReadText(shader);
+    const std::string source = GLFilterPackTest::ReadText(shader);
     const std::size_t at = source.find("undeclaredInSampleShader");
     ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
     const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;
