@@ -12,7 +12,6 @@
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/MeshTestSupport.h"
-#include "support/GLObjectNames.h"
 #include "support/PluginTestSupport.h"
 #include "support/PngFile.h"
 

@@ -6,7 +6,7 @@
 #include "DiveDedav/VectorT.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
-#include "support/GLObjectNames.h"
+#include "support/GLBuffers.h"
 #include "support/PluginTestSupport.h"
 
 #include <GL/glew.h>
