@@ -29,7 +29,8 @@ public:
     std::string m_sText;
 };
 
-GLuint Link(const std::function<void(ShaderCompiler&, std::vector<GLuint>&)>& createShaders)
+GLuint Link(const std::function<void(ShaderCompiler&, std::vector<GLuint>&)>& createShaders,
+            const std::function<void(GLuint)>& beforeLink = {})
 {
     CollectingLogger logger;
     ShaderCompiler compiler(&logger);
@@ -57,6 +58,18 @@ GLuint Link(const std::function<void(ShaderCompiler&, std::vector<GLuint>&)>& cr
         glAttachShader(program, shader);
         glDeleteShader(shader);
     }
+    if (beforeLink)
+    {
+        try
+        {
+            beforeLink(program);
+        }
+        catch (...)
+        {
+            glDeleteProgram(program);
+            throw;
+        }
+    }
     glLinkProgram(program);
     CollectingLogger linkLogger;
     if (!CheckProgram(program, &linkLogger))
@@ -73,12 +86,14 @@ std::wstring ShaderPath(const std::wstring& relativePath)
     return GetExecutableDirectory() + L"../../" + relativePath;
 }
 
-GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders)
+GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders, const std::function<void(GLuint)>& beforeLink)
 {
-    return Link([&shaders](ShaderCompiler& compiler, std::vector<GLuint>& created) {
-        for (const ShaderFile& shader : shaders)
-            created.push_back(compiler.Create(shader.m_Type, shader.m_sPath, std::wstring()));
-    });
+    return Link(
+        [&shaders](ShaderCompiler& compiler, std::vector<GLuint>& created) {
+            for (const ShaderFile& shader : shaders)
+                created.push_back(compiler.Create(shader.m_Type, shader.m_sPath, std::wstring()));
+        },
+        beforeLink);
 }
 
 GLuint BuildProgramFromMemory(const std::vector<ShaderText>& shaders)

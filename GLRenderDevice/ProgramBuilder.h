@@ -3,6 +3,7 @@
 
 #include <GL/glew.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ struct ShaderText
 // deleted and throws std::runtime_error "Failed to link program " with the driver's log. Nothing
 // is left behind on failure; the caller owns the program it gets and deletes it in
 // ReleaseResources. A file that cannot be read throws the file reader's exception.
-GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders);
+// beforeLink, when given, runs on the new program with its shaders attached, just before it is
+// linked (to bind attribute locations or fragment outputs by name).
+GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders,
+                             const std::function<void(GLuint)>& beforeLink = {});
 // The same for sources in memory, tagged "<From Memory>" in the compiler's texts.
 GLuint BuildProgramFromMemory(const std::vector<ShaderText>& shaders);
 

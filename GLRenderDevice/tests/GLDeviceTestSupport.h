@@ -1,6 +1,7 @@
 // Test helpers for the render device: contexts made the way the host makes them.
 #pragma once
 
+#include "DiveDedav/Dictionary.h"
 #include "Engine/BaseContext.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/ContextDescription.h"

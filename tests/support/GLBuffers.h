@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -50,5 +52,13 @@ std::set<GLuint> LivingNames(IsName isName, GLuint limit = 512)
         if (isName(name))
             names.insert(name);
     return names;
+}
+
+// The names of the second set that the first lacks.
+inline std::set<GLuint> Added(const std::set<GLuint>& before, const std::set<GLuint>& after)
+{
+    std::set<GLuint> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(added, added.end()));
+    return added;
 }
 } // namespace UlvoTest

@@ -19,8 +19,8 @@
 
 namespace UlvoTest
 {
-// One filter registered with its record: its id, its class (without the plug-in's namespace) and
-// the record's texts.
+// One filter registered with its record: its id, its class (without the plug-in's namespace), the
+// record's texts and, for a filter whose name is not its id, its name.
 struct RecordRow
 {
     const char* id;
@@ -28,6 +28,7 @@ struct RecordRow
     const char* tags;
     const char* description;
     const char* sourceFile;
+    const char* filterName = nullptr; // null: the id
 };
 
 // One control-flow filter registered by name: {id, class}.
@@ -49,7 +50,8 @@ inline void ExpectDescriptionRecord(const Ulvo::PluginDescription& description, 
 }
 
 // The registry holds exactly the rows' filters, each record as its row says, and each id makes
-// an object of classNamespace::className whose name and type name are the id. createFlags are
+// an object of classNamespace::className whose type name is the id and whose name is the row's
+// filter name (the id unless the row gives one). createFlags are
 // the registry's creation flags (a GL filter without a device skips Initialize).
 inline void ExpectRegisteredRows(Ulvo::DiveDedav::FilterRegistry& registry, const std::vector<RecordRow>& rows,
                                  const std::string& classNamespace, unsigned int createFlags)
@@ -70,7 +72,7 @@ inline void ExpectRegisteredRows(Ulvo::DiveDedav::FilterRegistry& registry, cons
 
         std::shared_ptr<Ulvo::DiveDedav::Filter> filter = registry.CreateFilter(row.id, createFlags);
         ASSERT_TRUE(filter);
-        EXPECT_EQ(row.id, filter->GetName());
+        EXPECT_EQ(row.filterName ? row.filterName : row.id, filter->GetName());
         EXPECT_EQ(row.id, filter->GetTypeName());
         EXPECT_EQ(classNamespace + "::" + row.className, ClassOf(*filter));
     }

@@ -237,6 +237,15 @@ Bytes HeightMapTga()
     });
 }
 
+// The tutorial filters' background: 16 by 16 pixels, a blue to orange ramp from left to right
+// over a green ramp from the bottom up, so every pixel differs from its neighbours.
+Bytes BackgroundTga()
+{
+    return Tga24(16, 16, [](int x, int y) {
+        return Rgb{std::uint8_t(16 * x + 8), std::uint8_t(16 * y + 8), std::uint8_t(248 - 16 * x)};
+    });
+}
+
 struct ContentFile
 {
     std::string m_sPath; // below the Content directory
@@ -255,6 +264,7 @@ const std::vector<ContentFile> ContentFiles = {
     {"kestrune/Samples/skybox.mtl", [] { return Text(SkyMtl); }},
     {"kestrune/Samples/sky.tga", SkyTga},
     {"kestrune/Samples/heightmap.tga", HeightMapTga},
+    {"Test/background.tga", BackgroundTga},
 };
 
 // The city's diffuse maps, one file per material.

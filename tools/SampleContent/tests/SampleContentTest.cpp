@@ -54,5 +54,7 @@ TEST(SampleContent, TwoRunsIntoFreshDirectoriesWriteTheSameBytes)
         EXPECT_EQ(1u, written.count(name)) << name;
     // 18 header bytes and three per pixel.
     EXPECT_EQ(18u + 64u * 64u * 3u, written.at("kestrune/Samples/heightmap.tga").size());
+    // The tutorial filters' background, 16 by 16 pixels.
+    EXPECT_EQ(18u + 16u * 16u * 3u, written.at("Test/background.tga").size());
 }
 } // namespace

@@ -248,15 +248,8 @@ inline std::vector<float> ReadDepth2D(GLuint texture)
     return depths;
 }
 
+using UlvoTest::Added;
 using UlvoTest::LivingNames;
-
-// The names of the second set that the first lacks.
-inline std::set<GLuint> Added(const std::set<GLuint>& before, const std::set<GLuint>& after)
-{
-    std::set<GLuint> added;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(added, added.end()));
-    return added;
-}
 
 // What a drawing filter may leave behind after a run.
 struct DrawingState

@@ -1,0 +1,112 @@
+// A filter that shows how an OpenGL filter makes and frees its resources: a framebuffer, a texture
+// loaded from an image file, a sampler and a program of two shader files. It draws nothing.
+#include "DiveDedav/FilterRegistrar.h"
+#include "DiveDedav/ImageData.h"
+#include "DiveDedav/ImageLoader.h"
+#include "DiveDedav/Serializer.h"
+#include "DiveDedav/StringConversion.h"
+#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/TextureFunctions.h"
+#include "Singleton/DependentSingleton.h"
+
+#include <GL/glew.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace Tutorial
+{
+// Its output "OutputTexture" is never set: the filter only holds its objects between
+// initialisation and release.
+class FilterUsingOpenGL : public Ulvo::OpenGL::BaseFilter
+{
+public:
+    FilterUsingOpenGL(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, "MySuperFilter") {}
+    ~FilterUsingOpenGL() override { ReleaseResourcesOnDestruction(); }
+
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
+    {
+        BaseFilter::Serialize(serializer);
+        serializer.Serialize("hTextureOut", m_hTextureOut);
+    }
+
+    void CreatePorts() override
+    {
+        AddPort(m_hTextureOut, std::make_unique<Ulvo::OpenGL::TexturePort2D>(
+                                   Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Source, "OutputTexture")));
+    }
+
+    // A second initialisation replaces what the first made. An image no reader can read, a
+    // shader that fails to compile or a program that fails to link throws; what was made until
+    // then stays the filter's and goes with ReleaseResources.
+    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
+    {
+        ReleaseResources(device, context);
+        glGenFramebuffers(1, &m_uiFBO);
+        // The name becomes a framebuffer object when it is first bound.
+        GLint drawFramebuffer = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiFBO);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+
+        const std::wstring imagePath = Ulvo::OpenGL::ShaderPath(L"Content/Test/background.tga");
+        {
+            std::unique_ptr<Ulvo::GFX::ImageData> image =
+                Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(GetCore()).Load(imagePath);
+            if (!image)
+                throw std::runtime_error("No image could be read from " + Ulvo::WStringToString(imagePath));
+            m_uiTexture = Ulvo::OpenGL::LoadTexture2D(*image, false, false);
+        }
+
+        glGenSamplers(1, &m_uiSampler);
+        glSamplerParameteri(m_uiSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(m_uiSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameterf(m_uiSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, 16.0f);
+
+        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles(
+            {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SampleVertexShader.vert")},
+             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SampleFragmentShader.frag")}},
+            [](GLuint program) {
+                glBindAttribLocation(program, 0, "Position");
+                glBindAttribLocation(program, 1, "TexCoord");
+                glBindFragDataLocation(program, 2, "o_FragData");
+            });
+    }
+
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        if (m_uiFBO != 0)
+            glDeleteFramebuffers(1, &m_uiFBO);
+        if (m_uiTexture != 0)
+            glDeleteTextures(1, &m_uiTexture);
+        if (m_uiSampler != 0)
+            glDeleteSamplers(1, &m_uiSampler);
+        if (m_uiProgram != 0)
+            glDeleteProgram(m_uiProgram);
+        m_uiFBO = m_uiTexture = m_uiSampler = m_uiProgram = 0;
+    }
+
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override {}
+
+    void Instrument(Ulvo::Instrumenter& instrumenter) override { BaseFilter::Instrument(instrumenter); }
+
+private:
+    GLuint m_uiFBO = 0;
+    GLuint m_uiTexture = 0;
+    GLuint m_uiSampler = 0;
+    GLuint m_uiProgram = 0;
+    Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> m_hTextureOut;
+};
+
+namespace
+{
+const Ulvo::DiveDedav::FilterRegistrar s_Registrar(Ulvo::DiveDedav::FilterDesc(
+    "Tutorial.FilterUsingOpenGL", "src\\FilterUsingOpenGL.cpp", "Tutorial on Divededav Filter using OpenGL",
+    "Tutorial;", Ulvo::DiveDedav::MakeFilterFactory<FilterUsingOpenGL>()));
+} // namespace
+} // namespace Tutorial

@@ -1,0 +1,177 @@
+// The OpenGL resources filter under Xvfb: the framebuffer, texture, sampler and program it makes,
+// which it deletes on "Reset" and when it goes, its output that is never valid, and a sample shader
+// that does not compile.
+#include "Plugins/Divededav/TutorialFilterPack/tests/support/TutorialFilterPackTestSupport.h"
+
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
+#include "Platform/Utf8.h"
+#include "support/ChildTestRun.h"
+#include "support/ErrorText.h"
+#include "support/RecordingInstrumenter.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+using namespace TutorialTest;
+
+const char* const Type = "Tutorial.FilterUsingOpenGL";
+
+using FilterUsingOpenGLGLTest = TutorialGLTest;
+
+// The one name of the set.
+GLuint Only(const std::set<GLuint>& names)
+{
+    EXPECT_EQ(1u, names.size());
+    return names.empty() ? 0 : *names.begin();
+}
+} // namespace
+
+TEST_F(FilterUsingOpenGLGLTest, InitialisationMakesAFramebufferTheBackgroundTextureASamplerAndAProgram)
+{
+    const LiveObjects before = LiveObjects::Now();
+    std::shared_ptr<Filter> filter = Add(Type);
+    EXPECT_EQ("MySuperFilter", filter->GetName());
+    EXPECT_EQ((std::vector<std::string>{"OutputTexture"}), PortNames(*filter));
+    const LiveObjects made = LiveObjects::Now();
+    EXPECT_EQ(1u, Added(before.framebuffers, made.framebuffers).size());
+
+    // The sample image: 16 x 16, red rising to the right, green upwards, blue falling to the right.
+    const GLuint texture = Only(Added(before.textures, made.textures));
+    GLint width = 0, height = 0, maxLevel = -1;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ASSERT_EQ(16, width);
+    ASSERT_EQ(16, height);
+    EXPECT_EQ(0, maxLevel) << "no mipmaps";
+    const std::vector<Rgba> texels = ReadTexture(texture, 16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ((Rgba{std::uint8_t(16 * x + 8), std::uint8_t(16 * y + 8), std::uint8_t(248 - 16 * x), 255}),
+                      texels[static_cast<std::size_t>(y * 16 + x)])
+                << x << ", " << y;
+
+    const GLuint sampler = Only(Added(before.samplers, made.samplers));
+    const struct
+    {
+        GLenum parameter;
+        GLint value;
+    } parameters[] = {{GL_TEXTURE_WRAP_S, GL_REPEAT},
+                      {GL_TEXTURE_WRAP_T, GL_REPEAT},
+                      {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                      {GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR}};
+    for (const auto& parameter : parameters)
+    {
+        GLint value = 0;
+        glGetSamplerParameteriv(sampler, parameter.parameter, &value);
+        EXPECT_EQ(parameter.value, value) << std::hex << parameter.parameter;
+    }
+    GLfloat anisotropy = 0;
+    glGetSamplerParameterfv(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    EXPECT_EQ(16.0f, anisotropy);
+
+    const GLuint program = Only(Added(before.programs, made.programs));
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(GL_TRUE, linked);
+    EXPECT_EQ(0, glGetAttribLocation(program, "Position"));
+    EXPECT_EQ(1, glGetAttribLocation(program, "TexCoord"));
+    EXPECT_EQ(2, glGetFragDataLocation(program, "o_FragData"));
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(FilterUsingOpenGLGLTest, ResetAndDestructionDeleteEveryObjectItMade)
+{
+    const LiveObjects before = LiveObjects::Now();
+    std::shared_ptr<Filter> filter = Add(Type);
+    const LiveObjects made = LiveObjects::Now();
+
+    UlvoTest::RecordingInstrumenter pane;
+    filter->Instrument(pane);
+    EXPECT_EQ((std::vector<std::string>{"Main Device", "Main Context", "Reset"}), pane.Labels());
+    pane.Press("Reset");
+    const LiveObjects reset = LiveObjects::Now();
+    const auto expectGone = [](const std::set<GLuint>& old, const std::set<GLuint>& now, const char* kind) {
+        for (GLuint name : old)
+            EXPECT_FALSE(now.count(name)) << kind << " " << name << " outlived \"Reset\"";
+    };
+    expectGone(Added(before.framebuffers, made.framebuffers), reset.framebuffers, "framebuffer");
+    expectGone(Added(before.textures, made.textures), reset.textures, "texture");
+    expectGone(Added(before.samplers, made.samplers), reset.samplers, "sampler");
+    expectGone(Added(before.programs, made.programs), reset.programs, "program");
+    // "Reset" initialises again: one object of each kind.
+    EXPECT_EQ(1u, Added(before.framebuffers, reset.framebuffers).size());
+    EXPECT_EQ(1u, Added(before.textures, reset.textures).size());
+    EXPECT_EQ(1u, Added(before.samplers, reset.samplers).size());
+    EXPECT_EQ(1u, Added(before.programs, reset.programs).size());
+
+    // A second initialisation replaces them as well.
+    filter->Initialize();
+    const LiveObjects again = LiveObjects::Now();
+    EXPECT_EQ(reset.textures.size(), again.textures.size());
+    EXPECT_EQ(reset.programs.size(), again.programs.size());
+
+    m_pBlueprint = NewBlueprint();
+    filter.reset();
+    EXPECT_TRUE(before == LiveObjects::Now());
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(FilterUsingOpenGLGLTest, ItsOutputIsNeverValid)
+{
+    std::shared_ptr<Filter> filter = Add(Type);
+    auto probe = Add<TextureProbe>("Test.Probe.Texture2D");
+    Connect(*filter, "OutputTexture", *probe, "In");
+    for (int run = 0; run < 3; ++run)
+        Run();
+    ASSERT_EQ(3u, probe->m_vSeen.size());
+    for (const TextureProbe::Seen& seen : probe->m_vSeen)
+        EXPECT_EQ(nullptr, seen.m_pData);
+    // Valid flags mean something from the second run on (connecting flags an input valid).
+    EXPECT_FALSE(probe->m_vSeen[1].m_bValid);
+    EXPECT_FALSE(probe->m_vSeen[2].m_bValid);
+}
+
+// The sample fragment shader gets a line that does not compile in a staged tree of the content,
+// the tutorial plug-in and the TGA reader (for the background image); this program runs its child
+// test in that tree.
+TEST(FilterUsingOpenGLBrokenShaderGLTest, ASampleShaderThatDoesNotCompileMakesInitialisationThrowTheDriversText)
+{
+    namespace fs = std::filesystem;
+    const GLFilterPackTest::ShaderTreeCopy tree(
+        "broken-sample-shader-tree",
+        [](const fs::path& path, const std::string& text) {
+            return path.filename() == "SampleFragmentShader.frag"
+                       ? GLFilterPackTest::WithLineAfterVersion(text, "float broken = undeclaredInSampleShader;")
+                       : text;
+        },
+        "TutorialFilterPack", "Content");
+    const fs::path plugins = tree.Program().parent_path() / "../Win32/Plugins";
+    fs::create_symlink(Ulvo::Platform::PathFromWide(UlvoTest::StagedPluginPath(L"TgaImageReader")),
+                       plugins / "TgaImageReader.so");
+    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
+        "FilterUsingOpenGLGLTest.DISABLED_InTheBrokenTreeInitialisationThrowsTheDriversText", std::string(),
+        tree.Program());
+    EXPECT_TRUE(child.passed) << child.output;
+}
+
+TEST_F(FilterUsingOpenGLGLTest, DISABLED_InTheBrokenTreeInitialisationThrowsTheDriversText)
+{
+    const std::filesystem::path shader =
+        Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(L"Content/Shader/SampleFragmentShader.frag"));
+    const std::string source = GLFilterPackTest::ReadText(shader);
+    const std::size_t at = source.find("undeclaredInSampleShader");
+    ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
+    const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;
+    const LiveObjects before = LiveObjects::Now();
+    const std::string text = UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(Type, 0); });
+    EXPECT_NE(std::string::npos, text.find("undeclaredInSampleShader")) << text;
+    EXPECT_NE(std::string::npos, text.find("error")) << text;
+    EXPECT_NE(std::string::npos, text.find(shader.string() + ":" + std::to_string(line) + "(")) << text;
+    EXPECT_TRUE(before == LiveObjects::Now()) << "what was made before the failure goes with the filter";
+}
