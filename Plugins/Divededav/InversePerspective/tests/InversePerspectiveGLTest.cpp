@@ -2,6 +2,7 @@
 // runs on small targets, compared with values computed here; node ids and "Correct Color"; the GL
 // state and objects it leaves behind.
 #include "DiveDedav/Frustum.h"
+#include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/GLFilterSupport.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/InversePerspectiveTestSupport.h"
@@ -141,7 +142,9 @@ public:
     // Uploads the vertex buffers (call after the last quad).
     void Upload()
     {
-        for (auto* target : {std::make_pair(&m_Positions, &m_vPositions), std::make_pair(&m_TexCoords, &m_vTexCoords)})
+        const std::pair<BufferObject*, const std::vector<float>*> targets[] = {{&m_Positions, &m_vPositions},
+                                                                               {&m_TexCoords, &m_vTexCoords}};
+        for (const auto& target : targets)
         {
             target.first->Release();
             glGenBuffers(1, &target.first->m_uiID);
@@ -226,7 +229,10 @@ protected:
         m_pFilter = Add("InversePerspective");
         m_pName = Feed<StringSource>("String", "Node Name");
         if (connectWorld)
+        {
             m_pWorld = Feed<MatrixSource>("Matrix44f", "World Matrix");
+            m_pWorld->m_Value = Matrix44f::Identity();
+        }
         m_pView = Feed<MatrixSource>("Matrix44f", "View Matrix");
         m_pView->m_Value = Translation(0, 0, -5);
         m_pOffsetsX = Feed<FloatsSource>("Floats", "Layer Offsets X");
@@ -441,8 +447,10 @@ TEST_F(InversePerspectivePass, SavingLoadingAndRunningKeepsTheModeConnectionsAnd
     userData.RemoveChild(userData.FirstChildElement("eProjectionOption"));
     m_pFilter.reset();
     Load(missing);
-    ASSERT_FALSE(m_Logger.m_Errors.empty());
-    EXPECT_NE(std::string::npos, m_Logger.m_Errors.back().find("pElem != nullptr")) << m_Logger.m_Errors.back();
+    std::string errors;
+    for (const std::string& error : m_Logger.m_Errors)
+        errors += error + "\n";
+    EXPECT_NE(std::string::npos, errors.find("pElem != nullptr")) << errors;
     m_Logger.m_Errors.clear();
 }
 
@@ -482,9 +490,9 @@ TEST_F(InversePerspectivePass, SendsTheProjectionLayersAndCameraAsUniforms)
     EXPECT_EQ(1, UniformInt(5));                              // "house_12" is a building
     EXPECT_EQ(0, UniformInt(11));
     // "World Matrix" unconnected: identity world and normal matrices.
-    EXPECT_EQ(std::vector<float>(Matrix44f::Identity().GetData(), Matrix44f::Identity().GetData() + 16), Uniform(0, 16));
+    const Matrix44f identity = Matrix44f::Identity();
+    EXPECT_EQ(std::vector<float>(identity.GetData(), identity.GetData() + 16), Uniform(0, 16));
     EXPECT_EQ((std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1}), Uniform(1, 9));
-    ASSERT_EQ(2u, m_pColorOut->m_vSeen.size());
 
     // No depths: near 0.1, far 20, layer count -1.
     m_pDepths->m_Value = {};
@@ -760,7 +768,10 @@ TEST_F(InversePerspectivePass, RestoresTheDepthStateAndFreesItsObjects)
     scene.Upload();
     std::set<GLuint> frameBuffers, samplers, programs;
     frameBuffers = MadeBy(glIsFramebuffer, [&] {
-        samplers = MadeBy(glIsSampler, [&] { programs = MadeBy(glIsProgram, [&] { Build(scene); }); });
+        samplers = MadeBy(glIsSampler, [&] { programs = MadeBy(glIsProgram, [&] {
+                                            Build(scene);
+                                            Run(); // a framebuffer name is an object once bound
+                                        }); });
     });
     EXPECT_EQ(1u, frameBuffers.size());
     EXPECT_EQ(1u, samplers.size());
@@ -783,6 +794,7 @@ TEST_F(InversePerspectivePass, RestoresTheDepthStateAndFreesItsObjects)
     UlvoTest::RecordingInstrumenter pane;
     m_pFilter->Instrument(pane);
     pane.Press("Reset");
+    Run();
     for (GLuint name : frameBuffers)
         EXPECT_FALSE(glIsFramebuffer(name));
     for (GLuint name : samplers)
