@@ -42,7 +42,7 @@ using ColorProbe = ProbeFilterT<Vector3i>;
 
 using Rgba = std::array<int, 4>;
 
-// The n pixels of level 0 as bytes, row 0 at the bottom.
+// The pixels of level 0 as RGBA bytes, row 0 at the bottom.
 std::vector<std::uint8_t> ReadRgba(GLuint texture, int width, int height)
 {
     std::vector<std::uint8_t> bytes(4 * static_cast<size_t>(width) * static_cast<size_t>(height));
