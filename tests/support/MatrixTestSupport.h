@@ -32,16 +32,6 @@ void ExpectMatrix(const Ulvo::MatrixT<T, R, C>& m, const std::vector<Element>& n
         EXPECT_NEAR(expected[i], m[i], std::fabs(expected[i]) * relative) << what << ", element " << i;
 }
 
-// The identity with the translation (x, y, z).
-inline Ulvo::MatrixT<float, 4, 4> Translation(float x, float y, float z)
-{
-    Ulvo::MatrixT<float, 4, 4> m = Ulvo::MatrixT<float, 4, 4>::Identity();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
 // The matrix with its elements widened to double.
 template <int R, int C>
 Ulvo::MatrixT<double, R, C> InDouble(const Ulvo::MatrixT<float, R, C>& m)

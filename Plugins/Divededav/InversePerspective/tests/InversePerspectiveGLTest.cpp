@@ -6,7 +6,6 @@
 #include "GLRenderDevice/GLFilterSupport.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/InversePerspectiveTestSupport.h"
-#include "support/MatrixTestSupport.h"
 #include "support/PngFile.h"
 #include "support/RecordingInstrumenter.h"
 
@@ -41,6 +40,16 @@ using TextureProbe = ProbeFilterT<TextureObject2D>;
 using ColorProbe = ProbeFilterT<Vector3i>;
 
 using Rgba = std::array<int, 4>;
+
+// The identity with the translation (x, y, z).
+Matrix44f Translation(float x, float y, float z)
+{
+    Matrix44f m = Matrix44f::Identity();
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
 
 // The pixels of level 0 as RGBA bytes, row 0 at the bottom.
 std::vector<std::uint8_t> ReadRgba(GLuint texture, int width, int height)
@@ -226,7 +235,7 @@ protected:
             m_pWorld->m_Value = Matrix44f::Identity();
         }
         m_pView = Feed<MatrixSource>("Matrix44f", "View Matrix");
-        m_pView->m_Value = UlvoTest::Translation(0, 0, -5);
+        m_pView->m_Value = Translation(0, 0, -5);
         m_pOffsetsX = Feed<FloatsSource>("Floats", "Layer Offsets X");
         m_pOffsetsY = Feed<FloatsSource>("Floats", "Layer Offsets Y");
         m_pDepths = Feed<FloatsSource>("Floats", "Layer Depths");
@@ -417,7 +426,7 @@ TEST_F(InversePerspectivePass, SavingLoadingAndRunningKeepsTheModeConnectionsAnd
     Neighbour<TextureSource>(*m_pFilter, "Color-Target", false)->m_Value.m_uiID = m_Color;
     Neighbour<TextureSource>(*m_pFilter, "NodeId-Target", false)->m_Value.m_uiID = m_NodeId;
     Neighbour<FloatsSource>(*m_pFilter, "Layer Depths", false)->m_Value = {1.0f, 10.0f};
-    Neighbour<MatrixSource>(*m_pFilter, "View Matrix", false)->m_Value = UlvoTest::Translation(0, 0, -5);
+    Neighbour<MatrixSource>(*m_pFilter, "View Matrix", false)->m_Value = Translation(0, 0, -5);
     Neighbour<MatrixSource>(*m_pFilter, "World Matrix", false)->m_Value = Matrix44f::Identity();
     Run();
     EXPECT_EQ(2, UniformInt(11));

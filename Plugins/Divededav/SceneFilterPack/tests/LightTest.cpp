@@ -3,7 +3,6 @@
 // values that give no finite matrices, inputs without data, ports and the blueprint round trip.
 #include "Plugins/Divededav/SceneFilterPack/tests/support/SceneFilterPackTestSupport.h"
 #include "support/ErrorText.h"
-#include "support/MatrixTestSupport.h"
 
 #include <optional>
 
@@ -27,6 +26,15 @@ LightSource Light(std::int32_t type, float x, float y, float z, float cutoff = 1
     return light;
 }
 
+// The identity with the translation (x, y, z).
+Matrix44f Moved(float x, float y, float z)
+{
+    Matrix44f m = Matrix44f::Identity();
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
 
 // A perspective by hand: m[0] = x, m[5] = y, m[10] = c, m[11] = -1, m[14] = e, all else 0.
 Matrix44f Perspective(float x, float y, float c, float e)
@@ -212,12 +220,12 @@ TEST_F(Lights, TheMatricesOfEachLightType)
     } cases[] = {
         // Near 0.1, far 1, aspect 1: m[10] = -1.1 / 0.9, m[14] = -0.2 / 0.9.
         {"point", Light(LightSource::PointLight, 1, 2, 3), {}, {}, {},
-         Perspective(1, 1, -1.2222223f, -0.22222224f), UlvoTest::Translation(-1, -2, -3)},
+         Perspective(1, 1, -1.2222223f, -0.22222224f), Moved(-1, -2, -3)},
         {"spot-90", Light(LightSource::SpotLight, 1, 2, 3, 90), {}, {}, {},
-         Perspective(1, 1, -1.2222223f, -0.22222224f), UlvoTest::Translation(-1, -2, -3)},
+         Perspective(1, 1, -1.2222223f, -0.22222224f), Moved(-1, -2, -3)},
         // tan 30 degrees = 1 / sqrt 3: m[5] = sqrt 3, m[0] = sqrt 3 / 2; n 1, f 3: -2 and -3.
         {"spot-60-aspect-2", Light(LightSource::SpotLight, -4, 0, 0.5f, 60), 1.0f, 3.0f, 2.0f,
-         Perspective(0.8660254f, 1.7320508f, -2, -3), UlvoTest::Translation(4, 0, -0.5f)},
+         Perspective(0.8660254f, 1.7320508f, -2, -3), Moved(4, 0, -0.5f)},
         {"directional", Light(LightSource::DirectionalLight, 1, 2, 3), {}, {}, {},
          [] {
              Matrix44f m = Matrix44f::Identity();
@@ -225,7 +233,7 @@ TEST_F(Lights, TheMatricesOfEachLightType)
              m[14] = -(1.1f / 0.9f);
              return m;
          }(),
-         UlvoTest::Translation(-1, -2, -3)},
+         Moved(-1, -2, -3)},
         {"directional-near-2-far-10", Light(LightSource::DirectionalLight, 0, 0, -7), 2.0f, 10.0f, 3.0f,
          [] {
              Matrix44f m = Matrix44f::Identity();
@@ -233,10 +241,10 @@ TEST_F(Lights, TheMatricesOfEachLightType)
              m[14] = -1.5f;
              return m;
          }(),
-         UlvoTest::Translation(0, 0, 7)},
+         Moved(0, 0, 7)},
         // A far of -1: the far plane at infinity, m[10] = -0.999, m[14] = 2n (-0.999).
         {"point-far-infinite", Light(LightSource::PointLight, 0, 0, 0), {}, -1.0f, 2.0f,
-         Perspective(0.5f, 1, -0.999f, -0.1998f), UlvoTest::Translation(0, 0, 0)},
+         Perspective(0.5f, 1, -0.999f, -0.1998f), Moved(0, 0, 0)},
     };
     for (const auto& each : cases)
     {
@@ -392,6 +400,6 @@ TEST_F(Lights, PortsInTheirOrderAndSavedKeys)
     Run();
     ASSERT_EQ(1u, probe->m_vSeen.size());
     EXPECT_TRUE(probe->m_vSeen[0].m_bValid);
-    ExpectSameMatrix(UlvoTest::Translation(-4, -5, -6), probe->m_vSeen[0].m_Value);
+    ExpectSameMatrix(Moved(-4, -5, -6), probe->m_vSeen[0].m_Value);
 }
 } // namespace
