@@ -19,6 +19,8 @@ using UlvoTest::RecordRow;
 const std::vector<RecordRow> FilterRows = {
     {"MeshToNodeList", "MeshToNodeList", "OpenGL;Mesh;NodeList", "Converting an OBJ mesh to a list of nodes",
      "MeshToNodeList"},
+    {"InversePerspective", "InversePerspective", "OpenGL;InversePerspective",
+     "Rendering certain nodes of an OBJ file in inverse perspective", "InversePerspective"},
 };
 
 class InversePerspectiveRegistry : public UlvoTest::PluginRegistryTest

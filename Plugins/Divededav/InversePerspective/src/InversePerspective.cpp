@@ -1,0 +1,321 @@
+// "InversePerspective": draws the nodes of a node list in a layered projection (regular, inverse
+// or inception perspective), numbers them and hands on the id colour of one node chosen by name.
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/FilterRegistrar.h"
+#include "DiveDedav/Frustum.h"
+#include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/PortData.h"
+#include "DiveDedav/Serializer.h"
+#include "DiveDedav/StoredValues.h"
+#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/TextureFunctions.h"
+#include "Plugins/Divededav/InversePerspective/src/Node.h"
+
+#include <GL/glew.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Ulvo::Matrix33f;
+using Ulvo::Matrix44f;
+using Ulvo::DiveDedav::PortHandle;
+using Ulvo::DiveDedav::PortSettings;
+using Ulvo::DiveDedav::SimplePortT;
+
+// The shaders (Content/kestrune/InversePerspective.vert and .frag; their header comments hold the
+// formulas of the three modes) take the vertex buffers and the colour and id targets through the
+// ports they annotate; the filter sets the uniforms by location: 0 world, 1 normal matrix,
+// 2 projection, 3 view, 4 layer count, 5 building flag, 6 camera position in model space, 7 to 9
+// the node's box centre, minimum and maximum, 10 node id, 11 mode, 20 layer depths, 40 layer
+// offsets.
+//
+// Each run draws every node of "Node List" with its first material's "Diffuse" texture on unit 0,
+// depth-tested with GL_LEQUAL against the depth texture handed in; nothing is cleared. A node
+// whose material has no "Diffuse" entry is skipped (neither drawn nor numbered); a node without a
+// usable material index (none, negative, or past the list) and a "Diffuse" entry without a texture
+// draw with texture 0. Every other node takes the next id, and is drawn when it has an index
+// buffer. The depth test, depth function, depth mask and viewport are put back as found.
+//
+// A run does nothing while a required input carries no data, and draws nothing and flags no
+// output when the projection is degenerate (equal first and last depths, an empty target); a
+// singular world or view x world matrix throws "Matrix is singular" before anything is bound.
+class InversePerspective : public Ulvo::OpenGL::BaseFilter
+{
+public:
+    InversePerspective(Ulvo::Core& core, const std::string& name)
+        : BaseFilter(core, name, name),
+          m_vBuildingPrefixes{"building", "Garage", "gas-station", "Hospital", "House",
+                              "house",    "misc-kiosk", "sky_scrape_", "Object"},
+          m_ShaderHelper(*this)
+    {}
+    ~InversePerspective() override { ReleaseResourcesOnDestruction(); }
+
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
+    {
+        BaseFilter::Serialize(serializer);
+        Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
+        serializer.Serialize("hNodeName", hNodeName);
+        serializer.Serialize("hMatWorldIn", hMatWorldIn);
+        serializer.Serialize("hMatViewIn", hMatViewIn);
+        serializer.Serialize("hLayerOffsetsX", hLayerOffsetsX);
+        serializer.Serialize("hLayerOffsetsY", hLayerOffsetsY);
+        serializer.Serialize("hLayerDepthsZ", hLayerDepthsZ);
+        serializer.Serialize("hNodeListIn", hNodeListIn);
+        serializer.Serialize("hMaterialsIn", hMaterialsIn);
+        serializer.Serialize("hTextureDepthIn", hTextureDepthIn);
+        serializer.Serialize("hDepthOut", hDepthOut);
+        serializer.Serialize("hCorrectColor", hCorrectColor);
+        int mode = serializer.IsReader() ? 0 : eProjectionOption;
+        serializer.Serialize("eProjectionOption", mode);
+        // A stored mode outside the table draws, and shows, as regular perspective.
+        eProjectionOption = Ulvo::DiveDedav::TableIndexOr(mode, ModeNames().size(), 0);
+    }
+
+    void CreatePorts() override
+    {
+        using Ulvo::DiveDedav::Receiving;
+        using Ulvo::DiveDedav::Source;
+        using Ulvo::OpenGL::TexturePort2D;
+        AddPort(hNodeName, std::make_unique<Ulvo::StringPort>(PortSettings(Receiving, "Node Name", false)));
+        AddPort(hMatWorldIn, std::make_unique<Ulvo::Matrix44fPort>(PortSettings(Receiving, "World Matrix", true)));
+        AddPort(hMatViewIn, std::make_unique<Ulvo::Matrix44fPort>(PortSettings(Receiving, "View Matrix", false)));
+        AddPort(hLayerOffsetsX, std::make_unique<FloatsPort>(PortSettings(Receiving, "Layer Offsets X", false)));
+        AddPort(hLayerOffsetsY, std::make_unique<FloatsPort>(PortSettings(Receiving, "Layer Offsets Y", false)));
+        AddPort(hLayerDepthsZ, std::make_unique<FloatsPort>(PortSettings(Receiving, "Layer Depths", false)));
+        AddPort(hNodeListIn, std::make_unique<NodeListPort>(PortSettings(Receiving, "Node List", false)));
+        AddPort(hMaterialsIn,
+                std::make_unique<Ulvo::OpenGL::VecOfMaterials>(PortSettings(Receiving, "Materials", false)));
+        AddPort(hTextureDepthIn, std::make_unique<TexturePort2D>(PortSettings(Receiving, "Depth Target", false)));
+        AddPort(hDepthOut, std::make_unique<TexturePort2D>(PortSettings(Source, "Depth", false)));
+        AddPort(hCorrectColor, std::make_unique<Ulvo::Vector3iPort>(PortSettings(Source, "Correct Color", false)));
+    }
+
+    void Instrument(Ulvo::Instrumenter& instrumenter) override
+    {
+        BaseFilter::Instrument(instrumenter);
+        instrumenter.AddOption("Projection mode", ModeNames(), eProjectionOption, [this](int index) {
+            eProjectionOption = Ulvo::DiveDedav::TableIndexOr(index, ModeNames().size(), 0);
+        });
+    }
+
+    // A shader that fails to compile or link throws with the driver's text before anything is made.
+    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
+            m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/InversePerspective.vert")},
+                             {GL_FRAGMENT_SHADER,
+                              Ulvo::OpenGL::ShaderPath(L"Content/kestrune/InversePerspective.frag")}});
+        glGenFramebuffers(1, &m_uiFBO);
+        m_uiSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
+    }
+
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        if (m_uiSampler != 0)
+        {
+            glDeleteSamplers(1, &m_uiSampler);
+            m_uiSampler = 0;
+        }
+    }
+
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
+    {
+        // The required inputs include the buffers and targets that the shaders declare.
+        if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+            return;
+        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+
+        const Ulvo::OpenGL::TextureObject2D& depthTarget = *hTextureDepthIn->GetData();
+        m_sNodeName = *hNodeName->GetData();
+        const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depthTarget.m_uiID);
+        const float aspect = static_cast<float>(size[0]) / static_cast<float>(size[1]);
+
+        m_vLayerDepths = *hLayerDepthsZ->GetData();
+        const std::vector<float>& offsetsX = *hLayerOffsetsX->GetData();
+        const std::vector<float>& offsetsY = *hLayerOffsetsY->GetData();
+        m_vLayerOffsets.clear();
+        for (size_t i = 0; i < offsetsX.size() && i < offsetsY.size(); ++i)
+            m_vLayerOffsets.emplace_back(offsetsX[i], offsetsY[i]);
+
+        const float nearPlane = m_vLayerDepths.empty() ? 0.1f : m_vLayerDepths.front();
+        const float farPlane = m_vLayerDepths.empty() ? 20.0f : m_vLayerDepths.back();
+        // Equal near and far planes, or an empty target, have no projection: nothing is drawn.
+        if (!Ulvo::MakePerspectiveMatrix(60.0f, aspect, nearPlane, farPlane, m_mProjection))
+            return;
+
+        // Both inverses come first, so that a singular matrix throws before anything is bound.
+        const Matrix44f world = ValueOr(hMatWorldIn, m_mWorld);
+        const Matrix44f worldInverse = Ulvo::InvertMatrix44(world);
+        const Matrix44f view = *hMatViewIn->GetData();
+        const Matrix44f modelToEye = Ulvo::InvertMatrix44(view * world);
+        m_mWorld = world;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                m_mNormal(row, column) = worldInverse(column, row);
+        m_mView = view;
+
+        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
+        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTarget.m_uiID);
+        glDepthFunc(GL_LEQUAL);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+
+        SetRunUniforms(modelToEye);
+        glUseProgram(m_uiProgram);
+        m_ShaderHelper.BindAttributes(m_uiProgram);
+        DrawNodes(*hNodeListIn->GetData(), *hMaterialsIn->GetData());
+        hCorrectColor->SetData(&m_CorrectColor, true);
+
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        guard.RestoreDepthAndViewport();
+        guard.Finish();
+
+        hDepthOut->SetData(hTextureDepthIn->GetData(), true);
+        m_ShaderHelper.SetOutputs();
+    }
+
+private:
+    using FloatsPort = SimplePortT<std::vector<float>>;
+
+    static const std::vector<std::string>& ModeNames()
+    {
+        static const std::vector<std::string> names = {"Regular perspective", "Inverse perspective",
+                                                       "Inception perspective"};
+        return names;
+    }
+
+    // The uniforms that hold for every node of the run. Location 40 gets one pair per layer, the
+    // layers without an offset pair getting (0, 0).
+    void SetRunUniforms(const Matrix44f& modelToEye)
+    {
+        glProgramUniformMatrix4fv(m_uiProgram, 2, 1, GL_FALSE, m_mProjection.GetData());
+        glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, m_mWorld.GetData());
+        glProgramUniformMatrix3fv(m_uiProgram, 1, 1, GL_FALSE, m_mNormal.GetData());
+        glProgramUniformMatrix4fv(m_uiProgram, 3, 1, GL_FALSE, m_mView.GetData());
+        m_iLayerCount = static_cast<int>(m_vLayerDepths.size()) - 1;
+        glProgramUniform1i(m_uiProgram, 4, m_iLayerCount);
+        if (!m_vLayerDepths.empty())
+            glProgramUniform1fv(m_uiProgram, 20, static_cast<GLsizei>(m_vLayerDepths.size()), m_vLayerDepths.data());
+        if (m_iLayerCount > 0)
+        {
+            std::vector<float> pairs(2 * static_cast<size_t>(m_iLayerCount), 0.0f);
+            for (size_t i = 0; i < m_vLayerOffsets.size() && i < static_cast<size_t>(m_iLayerCount); ++i)
+            {
+                pairs[2 * i] = m_vLayerOffsets[i].first;
+                pairs[2 * i + 1] = m_vLayerOffsets[i].second;
+            }
+            glProgramUniform2fv(m_uiProgram, 40, m_iLayerCount, pairs.data());
+        }
+        glProgramUniform1i(m_uiProgram, 11, eProjectionOption == 1 || eProjectionOption == 2 ? eProjectionOption : 0);
+
+        // The camera is where the inverse of view x world takes the origin; a w of 0 is not divided by.
+        const float w = modelToEye[15];
+        float camera[3];
+        for (int i = 0; i < 3; ++i)
+            camera[i] = w != 0.0f ? modelToEye[12 + i] / w : modelToEye[12 + i];
+        glProgramUniform3fv(m_uiProgram, 6, 1, camera);
+    }
+
+    void DrawNodes(const std::vector<Node*>& nodes, const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials)
+    {
+        int id = 0;
+        for (const Node* node : nodes)
+        {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node->m_IndexBuffer.m_uiID);
+            if (!node->m_MaterialIndices.empty() && !materials.empty())
+            {
+                const int index = node->m_MaterialIndices.front();
+                // A face without a known material keeps the texture bound before it.
+                if (index >= 0 && static_cast<size_t>(index) < materials.size())
+                {
+                    const Ulvo::OpenGL::TextureObject2D* diffuse = nullptr;
+                    if (!FindDiffuse(materials[static_cast<size_t>(index)], diffuse))
+                        continue;
+                    glActiveTexture(GL_TEXTURE0);
+                    glBindTexture(GL_TEXTURE_2D, diffuse ? diffuse->m_uiID : 0);
+                }
+            }
+            if (node->m_Name == m_sNodeName)
+                m_CorrectColor = Ulvo::VectorT<int, 3>{{id % 256, (id / 256) % 256, (id / 65536) % 256}};
+            glProgramUniform1i(m_uiProgram, 5, IsBuilding(node->m_Name) ? 1 : 0);
+            float centre[3];
+            for (int c = 0; c < 3; ++c)
+                centre[c] = (node->m_BoundingBoxMin[c] + node->m_BoundingBoxMax[c]) / 2.0f;
+            glProgramUniform3fv(m_uiProgram, 7, 1, centre);
+            glProgramUniform3fv(m_uiProgram, 8, 1, node->m_BoundingBoxMin.GetData());
+            glProgramUniform3fv(m_uiProgram, 9, 1, node->m_BoundingBoxMax.GetData());
+            if (node->m_IndexBuffer.m_uiID != 0)
+            {
+                glProgramUniform1i(m_uiProgram, 10, id);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * node->m_Triangles.size()), GL_UNSIGNED_INT,
+                               nullptr);
+            }
+            ++id;
+        }
+    }
+
+    // Whether the material has a "Diffuse" entry; diffuse is its texture (null when it has none).
+    static bool FindDiffuse(const Ulvo::OpenGL::SimpleMaterial& material,
+                            const Ulvo::OpenGL::TextureObject2D*& diffuse)
+    {
+        for (const auto& texture : material.m_Textures)
+            if (texture.second == "Diffuse")
+            {
+                diffuse = texture.first.get();
+                return true;
+            }
+        return false;
+    }
+
+    bool IsBuilding(const std::string& name) const
+    {
+        for (const std::string& prefix : m_vBuildingPrefixes)
+            if (name.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+
+    PortHandle<Ulvo::StringPort> hNodeName;
+    PortHandle<Ulvo::Matrix44fPort> hMatWorldIn;
+    PortHandle<Ulvo::Matrix44fPort> hMatViewIn;
+    PortHandle<FloatsPort> hLayerOffsetsX;
+    PortHandle<FloatsPort> hLayerOffsetsY;
+    PortHandle<FloatsPort> hLayerDepthsZ;
+    PortHandle<NodeListPort> hNodeListIn;
+    PortHandle<Ulvo::OpenGL::VecOfMaterials> hMaterialsIn;
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureDepthIn;
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hDepthOut;
+    PortHandle<Ulvo::Vector3iPort> hCorrectColor;
+    Matrix44f m_mWorld = Matrix44f::Identity();
+    Matrix33f m_mNormal = Matrix33f::Identity();
+    Matrix44f m_mView = Matrix44f::Identity();
+    Matrix44f m_mProjection = Matrix44f::Identity();
+    Ulvo::VectorT<int, 3> m_CorrectColor; // (0, 0, 0) until a node matches
+    int m_iLayerCount = 1;
+    std::vector<float> m_vLayerDepths;
+    std::vector<std::pair<float, float>> m_vLayerOffsets;
+    std::string m_sNodeName;
+    GLuint m_uiFBO = 0;
+    GLuint m_uiProgram = 0;
+    GLuint m_uiSampler = 0;
+    std::vector<std::string> m_vBuildingPrefixes;
+    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
+    int eProjectionOption = 0;
+};
+
+namespace
+{
+using Ulvo::DiveDedav::FilterDesc;
+const Ulvo::DiveDedav::FilterRegistrar s_Registrar(FilterDesc("InversePerspective", "InversePerspective",
+                                             "Rendering certain nodes of an OBJ file in inverse perspective",
+                                             "OpenGL;InversePerspective",
+                                             Ulvo::DiveDedav::MakeFilterFactory<InversePerspective>()));
+} // namespace
