@@ -1,0 +1,252 @@
+// The window wizard and the tree's window items over the real OpenGL render device: pages
+// shown as the toolkit shows them, Finish sent as the toolkit sends it, real render windows.
+#include "ConfigurationPaneTestSupport.h"
+
+#include "Editor/WindowWizard.h"
+#include "Engine/BaseWindowHandlerFactory.h"
+#include "Engine/RenderWindowManager.h"
+#include "DiveDedav/StringConversion.h"
+
+#include <gtk/gtk.h>
+#include <wx/listbox.h>
+
+#include <cstdio>
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace ConfigurationPaneTest;
+
+std::vector<std::string> ListTexts(const wxListBox& list)
+{
+    std::vector<std::string> texts;
+    for (unsigned int i = 0; i < list.GetCount(); ++i)
+        texts.push_back(list.GetString(i).utf8_string());
+    return texts;
+}
+
+class WindowWizardTest : public ConfigurationPaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        ConfigurationPaneFixture::SetUp();
+        m_pDevice = MakeDevice("MainDevice");
+        MakeContext("MainContext");
+    }
+
+    Ulvo::GFX::RenderWindow* MakeWindow(const std::wstring& name)
+    {
+        Ulvo::GFX::RenderWindowDesc desc;
+        desc.Name = name;
+        desc.Size = {{32, 24}};
+        return Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(Core()).CreateRenderWindow(desc);
+    }
+
+    // Shows the pages in order up to the handler settings page; the handler list's entry is
+    // chosen when given (wxNOT_FOUND leaves none chosen).
+    void ShowAllPages(UlvoEditor::WindowWizard& wizard, int handlerEntry = 0)
+    {
+        UlvoEditor::WindowWizardPages& pages = *wizard.GetPages();
+        wizard.ShowPage(pages.m_pModulePage);
+        wizard.ShowPage(pages.m_pDescPage);
+        wizard.ShowPage(pages.m_pHandlerSelectionPage);
+        pages.m_pHandlerSelectionPage->GetHandlerList()->SetSelection(handlerEntry);
+        wizard.ShowPage(pages.m_pHandlerPage);
+    }
+
+    // Opens the item's menu as a right click does and closes it again at once.
+    void OpenItemMenu(const wxTreeItemId& item)
+    {
+        auto closeMenu = [](wxMenuEvent& event) {
+            wxMenu* menu = event.GetMenu();
+            wxTheApp->CallAfter([menu] { gtk_menu_popdown(GTK_MENU(menu->m_menu)); });
+            event.Skip();
+        };
+        Tree().Bind(wxEVT_MENU_OPEN, closeMenu);
+        wxTreeEvent opened(wxEVT_TREE_ITEM_MENU, &Tree(), item);
+        opened.SetPoint(wxPoint(5, 5));
+        Tree().ProcessWindowEvent(opened);
+        Tree().Unbind(wxEVT_MENU_OPEN, closeMenu);
+    }
+
+    Ulvo::GFX::RenderDevice* m_pDevice = nullptr;
+};
+
+TEST_F(WindowWizardTest, EveryRunStartsFromTheSameDescriptionAndNamesByTheWindowCount)
+{
+    const struct
+    {
+        int windows;
+        const char* name;
+    } cases[] = {{0, "MainWindow"}, {2, "Window_2"}};
+    for (const auto& c : cases)
+    {
+        for (int i = 0; i < c.windows; ++i)
+            MakeWindow(L"Existing" + std::to_wstring(i));
+        UlvoEditor::WindowWizard wizard(&Tree(), Core(), wxString());
+        const Ulvo::GFX::RenderWindowDesc& desc = wizard.GetPages()->m_pDescPage->GetDesc();
+        EXPECT_EQ(Ulvo::StringToWString(c.name), desc.Name);
+        EXPECT_EQ(800, desc.Size[0]);
+        EXPECT_EQ(600, desc.Size[1]);
+        EXPECT_EQ(20, desc.Position[0]);
+        EXPECT_EQ(20, desc.Position[1]);
+        EXPECT_EQ(32, desc.Bpp);
+        EXPECT_FALSE(desc.IsFullScreen);
+        EXPECT_FALSE(desc.AllowEmbedding);
+        ASSERT_NE(nullptr, NameField(wizard.GetPages()->m_pDescPage));
+        EXPECT_EQ(c.name, NameField(wizard.GetPages()->m_pDescPage)->GetValue().utf8_string());
+        wizard.ReleasePages();
+        Configuration().Clear();
+        m_pDevice = MakeDevice("MainDevice");
+    }
+}
+
+TEST_F(WindowWizardTest, TheHandlerListFollowsTheDeviceAndTheHandlerIsMadeOnce)
+{
+    Ulvo::GFX::RenderDevice* second = MakeDevice("SecondDevice");
+    UlvoEditor::WindowWizard wizard(&Tree(), Core(), wxString());
+    UlvoEditor::WindowWizardPages& pages = *wizard.GetPages();
+    wizard.ShowPage(pages.m_pModulePage);
+    const std::vector<Ulvo::GFX::RenderDevice*> devices = Configuration().GetRenderDevices();
+    std::vector<std::string> entries;
+    for (Ulvo::GFX::RenderDevice* device : devices)
+        entries.push_back("Ulvo::OpenGL::Device - " + device->GetName());
+    EXPECT_EQ(entries, ListTexts(*pages.m_pModulePage->GetDeviceList()));
+    ASSERT_EQ(2u, devices.size());
+    EXPECT_NE(devices[0], devices[1]);
+    EXPECT_TRUE(devices[0] == second || devices[1] == second);
+    for (int entry : {1, 0, 1})
+    {
+        if (wizard.GetCurrentPage() != pages.m_pModulePage)
+            wizard.ShowPage(pages.m_pModulePage, false);
+        pages.m_pModulePage->GetDeviceList()->SetSelection(entry);
+        wizard.ShowPage(pages.m_pDescPage);
+        wizard.ShowPage(pages.m_pHandlerSelectionPage);
+        Ulvo::GFX::RenderDevice* chosen = devices[entry];
+        EXPECT_EQ(chosen, pages.m_pModulePage->GetSelectedDevice());
+        EXPECT_EQ(chosen->GetWindowHandlerFactory()->GetAllCreators(),
+                  ListTexts(*pages.m_pHandlerSelectionPage->GetHandlerList()));
+        EXPECT_EQ(0, pages.m_pHandlerSelectionPage->GetHandlerList()->GetSelection());
+    }
+    EXPECT_EQ(2u, pages.m_pHandlerSelectionPage->GetHandlerList()->GetCount());
+
+    wizard.ShowPage(pages.m_pHandlerPage);
+    Ulvo::GFX::RenderWindowHandler* handler = pages.m_pHandlerPage->GetHandler();
+    ASSERT_NE(nullptr, handler);
+    EXPECT_FALSE(IsEnabled(wxID_BACKWARD));
+    wizard.ShowPage(pages.m_pHandlerSelectionPage, false);
+    wizard.ShowPage(pages.m_pHandlerPage);
+    EXPECT_EQ(handler, pages.m_pHandlerPage->GetHandler()) << "no second handler";
+    EXPECT_FALSE(IsEnabled(wxID_BACKWARD));
+    wizard.ReleasePages();
+    EXPECT_TRUE(Configuration().GetRenderWindows().empty());
+}
+
+TEST_F(WindowWizardTest, FinishMakesOneWindowWithTheChosenHandlerAndTheTreeShowsIt)
+{
+    UlvoTest::ModalDialogRecorder recorder;
+    UlvoEditor::WindowWizard wizard(&Tree(), Core(), wxString());
+    ShowAllPages(wizard, 1);
+    const std::string handlerName = wizard.GetPages()->m_pHandlerSelectionPage->GetSelectedHandlerName();
+    Ulvo::GFX::RenderWindowHandler* handler = wizard.GetPages()->m_pHandlerPage->GetHandler();
+    ASSERT_NE(nullptr, handler);
+    Finish(wizard);
+    wizard.ReleasePages();
+    EXPECT_TRUE(recorder.GetShown().empty()) << recorder.GetShown().front().message;
+
+    const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
+    ASSERT_EQ(1u, windows.size());
+    Ulvo::GFX::RenderWindow* window = windows.front();
+    EXPECT_EQ("MainWindow", window->GetName());
+    EXPECT_EQ(handler, window->GetWindowHandler());
+    EXPECT_EQ(m_pDevice->GetWindowHandlerFactory()->Create(handlerName)->GetNameOfClass(),
+              window->GetWindowHandler()->GetNameOfClass());
+
+    const std::string hex = [&] {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%lX", static_cast<unsigned long>(window->GetWindowHandle()));
+        return std::string(digits);
+    }();
+    EXPECT_EQ((std::vector<std::string>{"HWND: 0x" + hex + ": MainWindow"}),
+              ChildTexts(Tree(), Tree().GetWindowsItem()));
+    EXPECT_TRUE(Tree().FindWindowItem(window).IsOk());
+    const Ulvo::VectorT<int, 2> position = window->GetPosition();
+    EXPECT_EQ(position[0], window->GetRenderWindowDesc().Position[0]);
+    EXPECT_EQ(position[1], window->GetRenderWindowDesc().Position[1]);
+}
+
+// Finish refuses a size below 1 and a handler page that made nothing: the "Exception" box says
+// why and no window is made.
+TEST_F(WindowWizardTest, ASizeBelowOneOrAMissingHandlerIsRefusedInTheExceptionBox)
+{
+    const struct
+    {
+        const char* what;
+        int width;
+        int handlerEntry;
+        size_t boxes;
+    } cases[] = {{"size 0", 0, 0, 1}, {"handler page failed", 800, wxNOT_FOUND, 2}};
+    for (const auto& c : cases)
+    {
+        UlvoTest::ModalDialogRecorder recorder;
+        {
+            UlvoEditor::WindowWizard wizard(&Tree(), Core(), wxString());
+            auto& desc = const_cast<Ulvo::GFX::RenderWindowDesc&>(wizard.GetPages()->m_pDescPage->GetDesc());
+            desc.Size[0] = c.width;
+            ShowAllPages(wizard, c.handlerEntry);
+            Finish(wizard);
+            wizard.ReleasePages();
+        }
+        ASSERT_EQ(c.boxes, recorder.GetShown().size()) << c.what;
+        for (const auto& box : recorder.GetShown())
+        {
+            EXPECT_EQ("Exception", box.title) << c.what;
+            EXPECT_TRUE(box.isMessageBox) << c.what;
+        }
+        EXPECT_TRUE(Configuration().GetRenderWindows().empty()) << c.what;
+        EXPECT_TRUE(ChildTexts(Tree(), Tree().GetWindowsItem()).empty()) << c.what;
+    }
+}
+
+TEST_F(WindowWizardTest, HideShowAndCloseActOnTheItemWhoseMenuWasOpened)
+{
+    Tree();
+    Ulvo::GFX::RenderWindow* window = MakeWindow(L"Commanded");
+    const wxTreeItemId item = Tree().FindWindowItem(window);
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_EQ((std::vector<std::pair<int, std::string>>{{3, "&Close Window"}, {4, "&Hide Window"}, {5, "&Show Window"}}),
+              MenuEntries(Tree().CreateItemMenu(item).get()));
+    OpenItemMenu(item);
+    EXPECT_EQ(item, Tree().GetCurrentSelection());
+
+    auto* native = dynamic_cast<wxWindow*>(window);
+    ASSERT_NE(nullptr, native);
+    const auto mapped = [&] { return native->IsShownOnScreen(); };
+    ASSERT_TRUE(UlvoTest::WaitFor(mapped));
+    Choose(UlvoEditor::DeviceResourcesCtrl::HideWindowCommand);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !mapped(); })) << "hidden";
+    Choose(UlvoEditor::DeviceResourcesCtrl::ShowWindowCommand);
+    EXPECT_TRUE(UlvoTest::WaitFor(mapped)) << "shown";
+    Choose(UlvoEditor::DeviceResourcesCtrl::CloseWindowCommand);
+    EXPECT_TRUE(Configuration().GetRenderWindows().empty());
+    EXPECT_TRUE(ChildTexts(Tree(), Tree().GetWindowsItem()).empty());
+    EXPECT_TRUE(m_Logger.m_Errors.empty());
+}
+
+TEST_F(WindowWizardTest, ANewTreeShowsTheWindowsThatExist)
+{
+    MakeWindow(L"First");
+    MakeWindow(L"Second");
+    std::vector<std::string> expected;
+    for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+        expected.push_back("HWND: 0x" + UlvoEditor::ToHexString(static_cast<std::int32_t>(window->GetWindowHandle())) +
+                           ": " + window->GetName());
+    EXPECT_EQ(expected, ChildTexts(Tree(), Tree().GetWindowsItem()));
+    ASSERT_EQ(2u, expected.size());
+    for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+        EXPECT_TRUE(Tree().FindWindowItem(window).IsOk());
+}
+} // namespace
