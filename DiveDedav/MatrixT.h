@@ -37,7 +37,8 @@ public:
     bool operator!=(const MatrixT& other) const { return !(*this == other); }
 };
 
-// The matrix product a * b.
+// The matrix product a * b. Each element sums its K products from k = 0 upwards, left to right,
+// starting with the first product (not with zero, which would turn a sum of -0 into +0).
 template <typename T, int R, int K, int C>
 MatrixT<T, R, C> operator*(const MatrixT<T, R, K>& a, const MatrixT<T, K, C>& b)
 {
@@ -45,8 +46,8 @@ MatrixT<T, R, C> operator*(const MatrixT<T, R, K>& a, const MatrixT<T, K, C>& b)
     for (int c = 0; c < C; ++c)
         for (int r = 0; r < R; ++r)
         {
-            T sum = T(0);
-            for (int k = 0; k < K; ++k)
+            T sum = a(r, 0) * b(0, c);
+            for (int k = 1; k < K; ++k)
                 sum += a(r, k) * b(k, c);
             result(r, c) = sum;
         }

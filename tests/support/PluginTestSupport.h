@@ -142,8 +142,8 @@ public:
     PortHandle<PortClass> m_hOut;
 };
 
-// Records, every run, what its input "In" carries.
-template <typename T>
+// Records, every run, what its input "In" carries; like the source, another port class may carry it.
+template <typename T, typename PortClass = SimplePortT<T>>
 class ProbeFilterT : public Filter
 {
 public:
@@ -157,7 +157,7 @@ public:
     ProbeFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     void CreatePorts() override
     {
-        AddPort(m_hIn, std::make_unique<SimplePortT<T>>(PortSettings(Receiving, "In")));
+        AddPort(m_hIn, std::make_unique<PortClass>(PortSettings(Receiving, "In")));
     }
     void Serialize(Serialization::Serializer& serializer) override { serializer.Serialize("hIn", m_hIn); }
     void Execute(ScopeExecuter&) override
@@ -167,7 +167,7 @@ public:
     }
 
     std::vector<Seen> m_vSeen;
-    PortHandle<SimplePortT<T>> m_hIn;
+    PortHandle<PortClass> m_hIn;
 };
 
 template <typename F>

@@ -28,4 +28,12 @@ int NameTableIndex(const Entry (&table)[N], const V& value)
             return static_cast<int>(i);
     return -1;
 }
+
+// The value when the table holds it, else the fallback: a value read from a file outside the
+// table stays stored as read, selects nothing, and the filter's default applies.
+template <typename Entry, std::size_t N, typename V>
+V NameTableValueOr(const Entry (&table)[N], const V& value, const V& fallback)
+{
+    return NameTableIndex(table, value) < 0 ? fallback : value;
+}
 } // namespace DivededavGLFilterPack

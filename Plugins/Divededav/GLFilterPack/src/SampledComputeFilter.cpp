@@ -6,6 +6,7 @@
 #include "GLRenderDevice/ImageBinding.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
+#include "OwnedNames.h"
 
 namespace DivededavGLFilterPack
 {
@@ -79,15 +80,7 @@ void SampledComputeFilter::ExecuteGL(ScopeExecuter&)
 
 void SampledComputeFilter::DeleteObjects()
 {
-    if (m_uiProgram != 0)
-    {
-        glDeleteProgram(m_uiProgram);
-        m_uiProgram = 0;
-    }
-    if (m_uiDefaultSampler != 0)
-    {
-        glDeleteSamplers(1, &m_uiDefaultSampler);
-        m_uiDefaultSampler = 0;
-    }
+    DeleteProgram(m_uiProgram);
+    DeleteSampler(m_uiDefaultSampler);
 }
 } // namespace DivededavGLFilterPack

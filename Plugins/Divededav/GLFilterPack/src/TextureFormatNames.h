@@ -42,6 +42,6 @@ inline const TextureFormatName TextureFormatNames[] = {
 // the default GL_RGBA8 (it stays stored as read, and its option shows no selection).
 inline GLenum TextureFormatOrDefault(GLenum format)
 {
-    return NameTableIndex(TextureFormatNames, format) < 0 ? TextureFormatNames[0].m_Value : format;
+    return NameTableValueOr(TextureFormatNames, format, TextureFormatNames[0].m_Value);
 }
 } // namespace DivededavGLFilterPack

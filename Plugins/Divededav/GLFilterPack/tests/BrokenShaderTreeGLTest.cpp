@@ -72,6 +72,11 @@ TEST_F(BrokenShaderTreeChildGLTest, DISABLED_InitialisingEachFilterThrowsTheComp
         {"OpenGL.Texture.CombineToAutostereoscopic", L"CombineToAutostereoscopic/CombineToAutostereoscopic.comp"},
         {"OpenGL.Render.Deferred", L"DeferredRenderer/DeferredRenderer.vert"},
         {"OpenGL.Render.DeferredChromo", L"DeferredChromoRenderer/DeferredChromoRenderer.vert"},
+        {"OpenGL.Texture3D.MinMaxValue", L"TexelCopy/TexelCopy.comp"},
+        {"OpenGL.CubeMapFaceCopy", L"CubeMapFaceCopy/CubeMapFaceCopy.comp"},
+        {"OpenGL.Texture.LayerCopy", L"LayerCopy/LayerCopy.comp"},
+        {"OpenGL.Texture3D.TexelCopy", L"TexelCopy3D/TexelCopy3D.comp"},
+        {"OpenGL.NormalizeColors", L"NormalizeColors/NormalizeColors.comp"},
     };
     const std::set<GLuint> programs = LivePrograms();
     const std::set<GLuint> samplers = LiveSamplers();

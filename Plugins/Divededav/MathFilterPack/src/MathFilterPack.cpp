@@ -1,9 +1,15 @@
 // The math plug-in's entry: its description record and the registration of every math filter by
 // name and factory, family by family.
+#include "BinaryOperatorFilters.h"
 #include "ColorFilters.h"
 #include "ConstantAndCopyFilters.h"
+#include "ConvertValueFilters.h"
+#include "MakeVectorFilters.h"
 #include "ProjectionMatrixFilters.h"
+#include "RandomSequenceFilters.h"
+#include "RandomVectorFilters.h"
 #include "TransformMatrixFilters.h"
+#include "UnaryOperatorFilters.h"
 #include "ValueTraits.h"
 
 #include "DiveDedav/FilterRegistrar.h"
@@ -36,6 +42,70 @@ template <typename T>
 void RegisterArithmeticFilters(FilterRegistry& registry, const std::string& prefix)
 {
     RegisterValueFilters<T>(registry, prefix);
+    RegisterAs<ArithmeticOperator<T, sz_plus, applyPlus>>(registry, prefix + ".Plus");
+    RegisterAs<ArithmeticOperator<T, sz_minus, applyMinus>>(registry, prefix + ".Minus");
+    RegisterAs<ArithmeticOperator<T, sz_divides, applyDivides>>(registry, prefix + ".Divides");
+    RegisterAs<ArithmeticOperator<T, sz_multiplies, applyMultiplies>>(registry, prefix + ".Multiplies");
+    RegisterAs<ArithmeticOperator<T, sz_max, applyMax>>(registry, prefix + ".Max");
+    RegisterAs<ArithmeticOperator<T, sz_min, applyMin>>(registry, prefix + ".Min");
+    RegisterAs<UnaryOperator<T, sz_A, sz_squared, square>>(registry, prefix + ".Squared");
+    RegisterAs<UnaryOperator<T, sz_A, sz_cubed, cube>>(registry, prefix + ".Cubed");
+}
+
+// The scalar types int, float, double and unsigned int.
+template <typename T>
+void RegisterCompareFilters(FilterRegistry& registry, const std::string& prefix)
+{
+    RegisterAs<ComparisonOperator<T, sz_less, std::less>>(registry, prefix + ".Less");
+    RegisterAs<ComparisonOperator<T, sz_greater, std::greater>>(registry, prefix + ".Greater");
+    RegisterAs<ComparisonOperator<T, sz_less_equal, std::less_equal>>(registry, prefix + ".LessEqual");
+    RegisterAs<ComparisonOperator<T, sz_greater_equal, std::greater_equal>>(registry, prefix + ".GreaterEqual");
+    RegisterAs<ComparisonOperator<T, sz_equalto, std::equal_to>>(registry, prefix + ".EqualTo");
+    RegisterAs<ComparisonOperator<T, sz_not_equalto, std::not_equal_to>>(registry, prefix + ".NotEqualTo");
+}
+
+// int and unsigned int.
+template <typename T>
+void RegisterLogicFilters(FilterRegistry& registry, const std::string& prefix)
+{
+    RegisterAs<ArithmeticOperator<T, sz_and, std::logical_and>>(registry, prefix + ".LogicalAnd");
+    RegisterAs<ArithmeticOperator<T, sz_or, std::logical_or>>(registry, prefix + ".LogicalOr");
+}
+
+// float and double.
+template <typename T>
+void RegisterTrigonometricFilters(FilterRegistry& registry, const std::string& prefix)
+{
+    RegisterAs<UnaryOperator<T, sz_A, sz_cos, applyCos>>(registry, prefix + ".Cos");
+    RegisterAs<UnaryOperator<T, sz_A, sz_acos, applyACos>>(registry, prefix + ".ACos");
+    RegisterAs<UnaryOperator<T, sz_A, sz_sin, applySin>>(registry, prefix + ".Sin");
+    RegisterAs<UnaryOperator<T, sz_A, sz_asin, applyASin>>(registry, prefix + ".ASin");
+    RegisterAs<UnaryOperator<T, sz_A, sz_tan, applyTan>>(registry, prefix + ".Tan");
+    RegisterAs<UnaryOperator<T, sz_A, sz_atan, applyATan>>(registry, prefix + ".ATan");
+    RegisterAs<ArithmeticOperator<T, sz_atan2, applyATan2>>(registry, prefix + ".ATan2");
+}
+
+// float and double.
+template <typename T>
+void RegisterAngleFilters(FilterRegistry& registry, const std::string& prefix)
+{
+    RegisterAs<UnaryOperator<T, sz_Rad, sz_Degree, applyRadToDegree>>(registry, prefix + ".RadToDegree");
+    RegisterAs<UnaryOperator<T, sz_Degree, sz_Rad, applyDegreeToRad>>(registry, prefix + ".DegreeToRad");
+}
+
+// The 3 by 3 and the 4 by 4 float matrix.
+template <typename M>
+void RegisterMultiplyFilter(FilterRegistry& registry, const std::string& prefix)
+{
+    RegisterAs<ArithmeticOperator<M, sz_multiplies, applyMultiplies>>(registry, prefix + ".Multiplies");
+}
+
+void RegisterConvertFilters(FilterRegistry& registry)
+{
+    RegisterAs<FilterConvertValueT<int, float>>(registry, "Float.FromInt");
+    RegisterAs<FilterConvertValueT<float, int>>(registry, "Int.FromFloat");
+    RegisterAs<FilterConvertValueT<float, double>>(registry, "Double.FromFloat");
+    RegisterAs<FilterConvertValueT<double, float>>(registry, "Float.FromDouble");
 }
 
 // Each of the eight vector types.
@@ -43,6 +113,9 @@ template <typename V>
 void RegisterVectorTypeFilters(FilterRegistry& registry, const std::string& prefix)
 {
     RegisterValueFilters<V>(registry, prefix);
+    RegisterAs<ArithmeticOperator<V, sz_plus, applyPlus>>(registry, prefix + ".Plus");
+    RegisterAs<ArithmeticOperator<V, sz_minus, applyMinus>>(registry, prefix + ".Minus");
+    RegisterAs<FilterMakeVecT<V>>(registry, prefix + ".Make");
 }
 
 template <typename V>
@@ -61,6 +134,17 @@ void RegisterVectorFilters(FilterRegistry& registry)
     RegisterVectorTypeFilters<Ulvo::Vector4d>(registry);
     RegisterVectorTypeFilters<Ulvo::Vector2i>(registry);
     RegisterVectorTypeFilters<Ulvo::Vector3i>(registry);
+}
+
+void RegisterRandomFilters(FilterRegistry& registry)
+{
+    RegisterAs<FilterRandomSequence<float>>(registry, "Float.RandomSeq");
+    RegisterAs<FilterRandomSequence<double>>(registry, "Double.RandomSeq");
+    RegisterAs<FilterRandomSequence<int>>(registry, "Int.RandomSeq");
+    RegisterAs<FilterRandomSequence<unsigned int>>(registry, "UInt.RandomSeq");
+    RegisterAs<FilterRandomVecT<Ulvo::Vector2f>>(registry, "Vec2f.RandomSeq");
+    RegisterAs<FilterRandomVecT<Ulvo::Vector3f>>(registry, "Vec3f.RandomSeq");
+    RegisterAs<FilterRandomVecT<Ulvo::Vector4f>>(registry, "Vec4f.RandomSeq");
 }
 
 // The projection, view and transform matrices, under literal names.
@@ -100,8 +184,28 @@ void RegisterMathFilters(Ulvo::Core& core)
     RegisterArithmeticFilters<double>(registry, ValueTraits<double>::Prefix);
     RegisterArithmeticFilters<unsigned int>(registry, ValueTraits<unsigned int>::Prefix);
 
+    RegisterCompareFilters<int>(registry, ValueTraits<int>::Prefix);
+    RegisterCompareFilters<float>(registry, ValueTraits<float>::Prefix);
+    RegisterCompareFilters<double>(registry, ValueTraits<double>::Prefix);
+    RegisterCompareFilters<unsigned int>(registry, ValueTraits<unsigned int>::Prefix);
+
+    RegisterLogicFilters<int>(registry, ValueTraits<int>::Prefix);
+    RegisterLogicFilters<unsigned int>(registry, ValueTraits<unsigned int>::Prefix);
+
+    RegisterTrigonometricFilters<float>(registry, ValueTraits<float>::Prefix);
+    RegisterTrigonometricFilters<double>(registry, ValueTraits<double>::Prefix);
+
+    RegisterAngleFilters<float>(registry, ValueTraits<float>::Prefix);
+    RegisterAngleFilters<double>(registry, ValueTraits<double>::Prefix);
+
+    RegisterMultiplyFilter<Ulvo::Matrix33f>(registry, "Matrix33f");
+    RegisterMultiplyFilter<Ulvo::Matrix44f>(registry, "Matrix44f");
+
     RegisterMatrixFilters(registry);
     RegisterVectorFilters(registry);
+    RegisterRandomFilters(registry);
+
+    RegisterConvertFilters(registry);
 }
 
 namespace

@@ -7,6 +7,8 @@
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/VectorT.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -122,5 +124,20 @@ void SerializeValue(Ulvo::DiveDedav::Serialization::Serializer& serializer, cons
                     Ulvo::VectorT<T, N>& value)
 {
     Ulvo::Serialization::Serialize(serializer, key, value);
+}
+
+// The key of element i of a filter's fixed set of values or handles: "Elem_0", "Elem_1", ...
+inline std::string ElementKey(std::size_t i)
+{
+    return "Elem_" + std::to_string(i);
+}
+
+// Stores a fixed-size array element by element as the named values "Elem_0", "Elem_1", ...,
+// directly among the filter's own values, with no enclosing element.
+template <typename T, std::size_t N>
+void SerializeElements(Ulvo::DiveDedav::Serialization::Serializer& serializer, std::array<T, N>& elements)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        serializer.Serialize(ElementKey(i), elements[i]);
 }
 } // namespace MathFilterPack

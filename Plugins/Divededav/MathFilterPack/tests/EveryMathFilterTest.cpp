@@ -60,7 +60,7 @@ TEST_F(EveryMathFilterTest, ABlueprintFileKeepsWhatTheFilterDelivers)
             EXPECT_TRUE(entry.second.m_bRan && seen.m_bRan);
             EXPECT_EQ(entry.second.m_pData != nullptr, seen.m_pData != nullptr);
             EXPECT_EQ(entry.second.m_bValid, seen.m_bValid);
-            EXPECT_EQ(entry.second.m_Value, seen.m_Value);
+            EXPECT_PRED2(Identical, entry.second.m_Value, seen.m_Value);
         }
     }
 }
@@ -101,7 +101,7 @@ TEST_F(EveryMathFilterTest, AnInputWithoutDataMakesTheFilterDoNothing)
             {
                 SCOPED_TRACE(entry.first);
                 EXPECT_EQ(delivered.at(entry.first).m_pData, entry.second.m_pData);
-                EXPECT_EQ(delivered.at(entry.first).m_Value, entry.second.m_Value);
+                EXPECT_PRED2(Identical, delivered.at(entry.first).m_Value, entry.second.m_Value);
                 EXPECT_FALSE(entry.second.m_bValid);
             }
         }

@@ -140,6 +140,58 @@ TEST_F(MathFilterPackRegistryTest, ThePluginManagerLoadsItWithItsNames)
     }
 }
 
+// The plug-in's complete list of names, as data of its own (the family tables build theirs from
+// type and operation tables), and names that must not exist.
+TEST_F(MathFilterPackRegistryTest, TheRegistryHoldsExactlyTheListedNames)
+{
+    const std::vector<std::string> names = {
+        "Color.Const", "Color.Make", "Int.Copy", "Int.Const", "Int.Plus", "Int.Minus", "Int.Divides",
+        "Int.Multiplies", "Int.Max", "Int.Min", "Int.Squared", "Int.Cubed", "Float.Copy", "Float.Const",
+        "Float.Plus", "Float.Minus", "Float.Divides", "Float.Multiplies", "Float.Max", "Float.Min", "Float.Squared",
+        "Float.Cubed", "Double.Copy", "Double.Const", "Double.Plus", "Double.Minus", "Double.Divides",
+        "Double.Multiplies", "Double.Max", "Double.Min", "Double.Squared", "Double.Cubed", "UInt.Copy", "UInt.Const",
+        "UInt.Plus", "UInt.Minus", "UInt.Divides", "UInt.Multiplies", "UInt.Max", "UInt.Min", "UInt.Squared",
+        "UInt.Cubed", "Int.Less", "Int.Greater", "Int.LessEqual", "Int.GreaterEqual", "Int.EqualTo",
+        "Int.NotEqualTo", "Float.Less", "Float.Greater", "Float.LessEqual", "Float.GreaterEqual", "Float.EqualTo",
+        "Float.NotEqualTo", "Double.Less", "Double.Greater", "Double.LessEqual", "Double.GreaterEqual",
+        "Double.EqualTo", "Double.NotEqualTo", "UInt.Less", "UInt.Greater", "UInt.LessEqual", "UInt.GreaterEqual",
+        "UInt.EqualTo", "UInt.NotEqualTo", "Int.LogicalAnd", "Int.LogicalOr", "UInt.LogicalAnd", "UInt.LogicalOr",
+        "Float.Cos", "Float.ACos", "Float.Sin", "Float.ASin", "Float.Tan", "Float.ATan", "Float.ATan2", "Double.Cos",
+        "Double.ACos", "Double.Sin", "Double.ASin", "Double.Tan", "Double.ATan", "Double.ATan2", "Float.RadToDegree",
+        "Float.DegreeToRad", "Double.RadToDegree", "Double.DegreeToRad", "Matrix33f.Multiplies",
+        "Matrix44f.Multiplies", "Matrix44f.Perspective", "Matrix44f.Perspective2", "Matrix44f.Ortho",
+        "Matrix44f.LookAt", "Matrix44f.Identity", "Matrix44f.Invert", "Matrix33f.Identity", "Matrix44f.Translation",
+        "Matrix44f.Scale", "Matrix44f.ScaleUniform", "Matrix44f.RotateX", "Matrix44f.RotateY", "Matrix44f.RotateZ",
+        "Matrix33f.NormalMatrix", "Vec2f.Copy", "Vec2f.Const", "Vec2f.Plus", "Vec2f.Minus", "Vec2f.Make",
+        "Vec3f.Copy", "Vec3f.Const", "Vec3f.Plus", "Vec3f.Minus", "Vec3f.Make", "Vec4f.Copy", "Vec4f.Const",
+        "Vec4f.Plus", "Vec4f.Minus", "Vec4f.Make", "Vec2d.Copy", "Vec2d.Const", "Vec2d.Plus", "Vec2d.Minus",
+        "Vec2d.Make", "Vec3d.Copy", "Vec3d.Const", "Vec3d.Plus", "Vec3d.Minus", "Vec3d.Make", "Vec4d.Copy",
+        "Vec4d.Const", "Vec4d.Plus", "Vec4d.Minus", "Vec4d.Make", "Vec2i.Copy", "Vec2i.Const", "Vec2i.Plus",
+        "Vec2i.Minus", "Vec2i.Make", "Vec3i.Copy", "Vec3i.Const", "Vec3i.Plus", "Vec3i.Minus", "Vec3i.Make",
+        "Float.RandomSeq", "Double.RandomSeq", "Int.RandomSeq", "UInt.RandomSeq", "Vec2f.RandomSeq",
+        "Vec3f.RandomSeq", "Vec4f.RandomSeq", "Float.FromInt", "Int.FromFloat", "Double.FromFloat",
+        "Float.FromDouble"};
+    ASSERT_EQ(155u, names.size());
+    m_Plugin.Description()->m_InitCallback(m_Core);
+    const std::vector<std::string> registered = RegistryOf(m_Core).GetFilterNames();
+    EXPECT_EQ(Sorted(names), Sorted(registered));
+
+    for (const std::string& name : registered)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_NE(0u, name.find('.'));
+        EXPECT_NE("Vec4i", name.substr(0, name.find('.')));
+        const std::string prefix = name.substr(0, 3), suffix = name.substr(name.find('.'));
+        const std::vector<std::string> absent =
+            prefix == "Vec" ? std::vector<std::string>{".Divides", ".Multiplies", ".Max", ".Min"}
+            : prefix == "Mat" ? std::vector<std::string>{".Const", ".Copy"}
+                              : std::vector<std::string>{};
+        for (const std::string& other : absent)
+            EXPECT_NE(other, suffix);
+        EXPECT_FALSE(suffix == ".RandomSeq" && prefix == "Vec" && name[4] != 'f') << "no random double or int vectors";
+    }
+}
+
 // The editor's canvas creates these three by name from its keyboard shortcuts.
 TEST_F(MathFilterPackRegistryTest, TheCanvasShortcutNamesExist)
 {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -122,6 +123,31 @@ inline GLuint MakeTexture3D(GLenum internalFormat, int width, int height, int de
     glTexStorage3D(GL_TEXTURE_3D, 1, internalFormat, width, height, depth);
     glBindTexture(GL_TEXTURE_3D, 0);
     return texture;
+}
+
+// The faces in GL order (+X, -X, +Y, -Y, +Z, -Z): their colours and their cells (column, band)
+// in a cross four faces wide and three high, bands counted from the first row of the image:
+// -X, +Z, +X, -Z across the middle band, +Y above +Z in the first band, -Y below it in the last.
+inline const std::uint8_t FaceColours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255},
+                                        {255, 0, 255}};
+inline const int FaceCells[6][2] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
+
+// A cross of faces of face x face texels; cells outside the cross are grey.
+inline std::string CrossTga(int face)
+{
+    const int width = 4 * face;
+    const int height = 3 * face;
+    std::vector<std::uint8_t> rgba(size_t(width * height * 4), 128);
+    for (int f = 0; f < 6; ++f)
+        for (int y = 0; y < face; ++y)
+            for (int x = 0; x < face; ++x)
+            {
+                const size_t texel = size_t((FaceCells[f][1] * face + y) * width + FaceCells[f][0] * face + x);
+                for (int c = 0; c < 3; ++c)
+                    rgba[4 * texel + size_t(c)] = FaceColours[f][c];
+                rgba[4 * texel + 3] = 255;
+            }
+    return TgaFile(width, height, rgba);
 }
 
 // The names of one kind of GL object that exist in the current context (those below 4096, which
@@ -317,11 +343,11 @@ protected:
         PluginGraphTest::TearDown();
     }
 
-    // Registers the staged OBJ and TGA readers with the core's mesh and image loaders (they stay
-    // loaded until the end of the test).
-    void LoadReaderPlugins()
+    // Registers the staged reader plug-ins, by default the OBJ and TGA readers, with the core's
+    // mesh and image loaders (they stay loaded until the end of the test).
+    void LoadReaderPlugins(std::initializer_list<const char*> names = {"ObjMeshReader", "TgaImageReader"})
     {
-        for (const char* name : {"ObjMeshReader", "TgaImageReader"})
+        for (const char* name : names)
         {
             m_vReaderPlugins.push_back(std::make_unique<StagedPlugin>(name));
             m_vReaderPlugins.back()->Description()->m_InitCallback(m_Core);

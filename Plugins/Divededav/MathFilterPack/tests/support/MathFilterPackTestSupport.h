@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,12 +65,37 @@ using Value = std::variant<bool, int, unsigned int, float, double, Ulvo::Vector2
                            std::vector<int>, std::vector<unsigned int>, std::vector<Ulvo::Vector2f>,
                            std::vector<Ulvo::Vector3f>, std::vector<Ulvo::Vector4f>>;
 
+// Edge values of the number types.
+inline const int IntMin = std::numeric_limits<int>::min();
+inline const int IntMax = std::numeric_limits<int>::max();
+inline const unsigned int UIntMax = std::numeric_limits<unsigned int>::max();
+inline const float FloatMax = std::numeric_limits<float>::max();
+inline const float FloatInf = std::numeric_limits<float>::infinity();
+inline const float FloatNaN = std::numeric_limits<float>::quiet_NaN();
+inline const double DoubleInf = std::numeric_limits<double>::infinity();
+inline const double DoubleNaN = std::numeric_limits<double>::quiet_NaN();
+
 // A vector from its components: Vec<float, 3>(1, 0.5, 0).
 template <typename T, int N, typename... C>
 Ulvo::VectorT<T, N> Vec(C... components)
 {
     static_assert(sizeof...(C) == N, "one value per component");
     return Ulvo::VectorT<T, N>{{static_cast<T>(components)...}};
+}
+
+// A square matrix written row by row, as on paper (it is stored column by column):
+// Mat<float, 2>(1, 2,
+//               3, 4).
+template <typename T, int N, typename... E>
+Ulvo::MatrixT<T, N, N> Mat(E... rowByRow)
+{
+    static_assert(sizeof...(E) == N * N, "one value per element");
+    const T elements[] = {static_cast<T>(rowByRow)...};
+    Ulvo::MatrixT<T, N, N> matrix;
+    for (int row = 0; row < N; ++row)
+        for (int column = 0; column < N; ++column)
+            matrix(row, column) = elements[row * N + column];
+    return matrix;
 }
 
 // What a probe saw in the last run: whether it ran at all, whether its input pointed at a value,
@@ -180,7 +209,64 @@ std::map<std::string, TestKind> KindsOf(std::index_sequence<I...>)
 {
     return {KindOf<std::variant_alternative_t<I, Value>>()...};
 }
+
+template <typename T>
+bool IdenticalScalars(const T& a, const T& b)
+{
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        if (std::isnan(a) || std::isnan(b))
+            return std::isnan(a) && std::isnan(b);
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    else
+        return a == b;
+}
+
+template <typename T>
+bool IdenticalValues(const T& a, const T& b)
+{
+    if constexpr (std::is_arithmetic_v<T>)
+        return IdenticalScalars(a, b);
+    else if constexpr (IsList<T>::value)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!IdenticalValues(a[i], b[i]))
+                return false;
+        return true;
+    }
+    else // a vector or a matrix
+    {
+        for (size_t i = 0; i < std::size(a.m_Data); ++i)
+            if (!IdenticalScalars(a.m_Data[i], b.m_Data[i]))
+                return false;
+        return true;
+    }
+}
 } // namespace Detail
+
+// The same type and the same bits in every component, so -0 differs from +0; any NaN matches any
+// NaN, since its sign and payload are the processor's.
+inline bool Identical(const Value& a, const Value& b)
+{
+    if (a.index() != b.index())
+        return false;
+    return std::visit(
+        [&](const auto& value) { return Detail::IdenticalValues(value, std::get<std::decay_t<decltype(value)>>(b)); },
+        a);
+}
+
+// The float or double with the bit pattern: FromBits<float>(0x42652EE1).
+template <typename T, typename Bits>
+T FromBits(Bits bits)
+{
+    static_assert(sizeof(T) == sizeof(Bits), "as many bits as the type has");
+    T value;
+    std::memcpy(&value, &bits, sizeof(T));
+    return value;
+}
 
 // The test kinds by the class name of the port they serve.
 inline const std::map<std::string, TestKind>& TestKinds()
@@ -270,6 +356,14 @@ protected:
     {
         const std::shared_ptr<Filter>& probe = ProbeAt(output);
         return KindOfPort(*FindPort(*probe, "In")).m_LastSeen(*probe);
+    }
+
+    // What the probe at the filter's only output saw in its last run.
+    Seen Out() const
+    {
+        if (m_Probes.size() != 1)
+            throw std::logic_error("the filter has " + std::to_string(m_Probes.size()) + " outputs");
+        return Out(m_Probes.begin()->first);
     }
 
     // The filter's parameter pane, as the editor would build it.

@@ -1,0 +1,29 @@
+// TexelCopy3D: one slice of a 3D texture copied unfiltered into the same slice of the target; the
+// filter runs it once per target slice: Target(t) = texelFetch(InVolume, (t + Offset, Slice),
+// LodLevel). Target texels whose source lies outside that level, or for which LodLevel names no
+// level of the input, keep their values.
+// No ports are declared here: the filter binds "Texture In" (InVolume) and the sampler state to
+// texture unit 0, sets Slice (location 0), LodLevel (location 1) and Offset (location 2), the
+// last two 0 or (0, 0) when their ports carry nothing, and binds slice Slice of "Target Texture"
+// alone to image unit 1.
+#version 430 core
+#include "../ComputeTexel.glsl"
+
+layout(binding = 0) uniform sampler3D InVolume;
+layout(location = 0) uniform int Slice;
+layout(location = 1) uniform int LodLevel;
+layout(location = 2) uniform ivec2 Offset;
+layout(binding = 1) writeonly uniform image2D Target;
+
+void main()
+{
+    const ivec2 texel = TargetTexel();
+    if (!IsInside(texel, imageSize(Target)))
+        return;
+    if (LodLevel < 0 || LodLevel >= textureQueryLevels(InVolume))
+        return;
+    const ivec3 source = ivec3(texel + Offset, Slice);
+    if (any(lessThan(source, ivec3(0))) || any(greaterThanEqual(source, textureSize(InVolume, LodLevel))))
+        return;
+    imageStore(Target, texel, texelFetch(InVolume, source, LodLevel));
+}
