@@ -1,7 +1,7 @@
 // The common base of plain filters: registered type name, core and shared self reference.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/ScopeItem.h"
 
 #include <memory>

@@ -97,6 +97,11 @@ Blueprint::Blueprint(FilterRegistry* registry, LoggerInterface* logger)
 Blueprint::~Blueprint()
 {
     Private& p = *m_pPrivate;
+    // A filter that outlives the graph (a window handler keeps its own) keeps no pointer into
+    // the filters that go with it.
+    for (const std::shared_ptr<Edge>& edge : p.m_Edges)
+        if (Port* port = edge->GetDestination().operator->())
+            port->ClearDataPointer();
     p.m_pGlobalScopeOwner.reset();
     p.m_pPlan.reset();
     p.m_Scopes.clear();

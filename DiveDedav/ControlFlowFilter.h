@@ -3,7 +3,7 @@
 
 #include "DiveDedav/BaseSubjectT.h"
 #include "DiveDedav/ControlFlowFilterObserver.h"
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/ScopeItem.h"
 #include "DiveDedav/ScopeOwner.h"
 

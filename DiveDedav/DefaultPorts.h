@@ -2,7 +2,7 @@
 #pragma once
 
 #include "DiveDedav/ContainerPortT.h"
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/ImageData.h"
 #include "DiveDedav/LightSource.h"
 #include "DiveDedav/MatrixT.h"

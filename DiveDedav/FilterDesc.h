@@ -1,7 +1,7 @@
 // The registration record of one filter.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 
 #include <functional>
 #include <string>

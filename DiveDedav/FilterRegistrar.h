@@ -1,7 +1,7 @@
 // Static registration of a library's filters and control-flow filters: their lists and registrars.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/FilterDesc.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // The record a plug-in returns from its exported GetPluginDescription.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 
 #include <functional>
 #include <string>

@@ -14,6 +14,25 @@
 
 namespace UlvoEditor
 {
+namespace
+{
+// A plain menu item with an empty help text. The toolkit fills an empty help text with a
+// stock one for its standard identifiers (exit, about), which the status bar would show.
+class PlainMenuItem : public wxMenuItem
+{
+public:
+    PlainMenuItem(wxMenu* menu, int id, const wxString& text) : wxMenuItem(menu, id, text, wxEmptyString, wxITEM_NORMAL)
+    {
+        m_help.clear();
+    }
+};
+
+void AppendPlainItem(wxMenu* menu, int id, const wxString& text)
+{
+    menu->Append(new PlainMenuItem(menu, id, text));
+}
+} // namespace
+
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_CLOSE(MainFrame::OnClose)
     EVT_MENU(ID_VIEW_CONFIGURATION, MainFrame::OnViewConfiguration)
@@ -52,18 +71,18 @@ void MainFrame::CreateMenuBar()
     wxMenuBar* menuBar = new wxMenuBar();
 
     wxMenu* fileMenu = new wxMenu();
-    fileMenu->Append(wxID_EXIT, "E&xit", wxEmptyString, wxITEM_NORMAL);
+    AppendPlainItem(fileMenu, wxID_EXIT, "E&xit");
     menuBar->Append(fileMenu, "&File");
 
     wxMenu* viewsMenu = new wxMenu();
-    viewsMenu->Append(ID_VIEW_CONFIGURATION, "Device Configuration", wxEmptyString, wxITEM_NORMAL);
-    viewsMenu->Append(ID_VIEW_FLOW_GRAPH, "Divededav Editor", wxEmptyString, wxITEM_NORMAL);
+    AppendPlainItem(viewsMenu, ID_VIEW_CONFIGURATION, "Device Configuration");
+    AppendPlainItem(viewsMenu, ID_VIEW_FLOW_GRAPH, "Divededav Editor");
     viewsMenu->AppendSeparator();
-    viewsMenu->Append(ID_VIEW_INFO, "Output/Error List", wxEmptyString, wxITEM_NORMAL);
+    AppendPlainItem(viewsMenu, ID_VIEW_INFO, "Output/Error List");
     menuBar->Append(viewsMenu, "&Views");
 
     wxMenu* helpMenu = new wxMenu();
-    helpMenu->Append(wxID_ABOUT, "&About", wxEmptyString, wxITEM_NORMAL);
+    AppendPlainItem(helpMenu, wxID_ABOUT, "&About");
     menuBar->Append(helpMenu, "&Help");
 
     menuBar->SetBackgroundColour(wxColour(250, 0, 0, 255));

@@ -7,22 +7,34 @@ namespace GFX
 {
 namespace
 {
-template <typename Map>
-std::vector<typename Map::key_type> Keys(const Map& map)
+// The object of a map entry or of a set element.
+template <typename K, typename V>
+K KeyOf(const std::pair<const K, V>& entry)
 {
-    std::vector<typename Map::key_type> keys;
-    keys.reserve(map.size());
-    for (const auto& entry : map)
-        keys.push_back(entry.first);
+    return entry.first;
+}
+template <typename K>
+K KeyOf(K key)
+{
+    return key;
+}
+
+template <typename Container>
+std::vector<typename Container::key_type> Keys(const Container& container)
+{
+    std::vector<typename Container::key_type> keys;
+    keys.reserve(container.size());
+    for (const auto& entry : container)
+        keys.push_back(KeyOf(entry));
     return keys;
 }
 
-template <typename Map>
-typename Map::key_type FindByName(const Map& map, const std::string& name)
+template <typename Container>
+typename Container::key_type FindByName(const Container& container, const std::string& name)
 {
-    for (const auto& entry : map)
-        if (entry.first->GetName() == name)
-            return entry.first;
+    for (const auto& entry : container)
+        if (KeyOf(entry)->GetName() == name)
+            return KeyOf(entry);
     return nullptr;
 }
 } // namespace
@@ -38,8 +50,8 @@ DeviceConfiguration::~DeviceConfiguration()
         entry.second.m_pContext.reset();
     m_Contexts.clear();
     // A handler keeps pointers to its device and context: it must not outlive them.
-    for (auto& entry : m_RenderWindows)
-        entry.first->SetWindowHandler(nullptr);
+    for (RenderWindow* window : m_RenderWindows)
+        window->SetWindowHandler(nullptr);
     ForgetRenderWindows();
     for (auto& entry : m_Devices)
         entry.second.m_pDevice.reset();
@@ -78,11 +90,11 @@ void DeviceConfiguration::AddContext(const std::string& moduleName, std::unique_
     NotifyObservers([key](ConfigurationObserver& observer) { observer.OnContextAdded(key); });
 }
 
-void DeviceConfiguration::AddRenderWindow(RenderWindow* window, const RenderWindowDesc& desc)
+void DeviceConfiguration::AddRenderWindow(RenderWindow* window)
 {
     if (!window)
         return;
-    m_RenderWindows[window] = desc;
+    m_RenderWindows.insert(window);
     window->RegisterObserver(this);
     NotifyObservers([window](ConfigurationObserver& observer) { observer.OnRenderWindowAdded(window); });
 }
@@ -157,8 +169,8 @@ void DeviceConfiguration::OnRenderWindowClosed(RenderWindow* window)
 
 void DeviceConfiguration::ForgetRenderWindows()
 {
-    for (auto& entry : m_RenderWindows)
-        entry.first->UnregisterObserver(this);
+    for (RenderWindow* window : m_RenderWindows)
+        window->UnregisterObserver(this);
     m_RenderWindows.clear();
 }
 } // namespace GFX

@@ -8,12 +8,12 @@
 #include "Engine/ContextOptions.h"
 #include "Engine/RenderDevice.h"
 #include "Engine/RenderWindow.h"
-#include "Engine/RenderWindowDesc.h"
 #include "Engine/RenderWindowObserver.h"
 #include "Singleton/DependentSingleton.h"
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ namespace Ulvo
 namespace GFX
 {
 // Owns the devices and contexts and frees each through the deleter that came with it;
-// keeps a copy of every window's description and forgets a window when it closes.
+// knows the windows (each keeps its own description) and forgets a window when it closes.
 // Every list comes out in the order of the objects' addresses.
 class DeviceConfiguration : public DependentSingleton<DeviceConfiguration>,
                             public BaseSubjectT<ConfigurationObserver>,
@@ -45,8 +45,8 @@ public:
     // Stores a non-null context with its options, then tells the observers. With a null
     // context (or one already held) nothing is stored and the options are deleted.
     void AddContext(const std::string& moduleName, std::unique_ptr<ContextOptions> options, BaseContextPtr context);
-    // Stores a copy of the description, observes the window, then tells the observers.
-    void AddRenderWindow(RenderWindow* window, const RenderWindowDesc& desc);
+    // Stores the window, observes it, then tells the observers.
+    void AddRenderWindow(RenderWindow* window);
 
     std::vector<RenderDevice*> GetRenderDevices() const;
     std::vector<RenderWindow*> GetRenderWindows() const;
@@ -65,8 +65,10 @@ public:
     void OnRenderWindowClosed(RenderWindow* window) override;
 
     // Writes every device, context and window under the document's "root" and its
-    // "Configuration" element (both made when missing), numbering them in list order.
-    // Every context needs its options, and every window a handler made by one of the devices.
+    // "Configuration" element (both made when missing), numbering them in list order; a
+    // window is written where it is now, without changing its description. Every context
+    // needs its options, and every window a handler made by one of the devices, whose number
+    // is written beside it.
     void Save(TiXmlNode& document);
     // Clears the configuration, then rebuilds it from the document: devices through their
     // module, contexts after the contexts they share with, windows through the render-window
@@ -100,7 +102,7 @@ private:
     void ForgetRenderWindows();
 
     std::map<RenderDevice*, DeviceEntry> m_Devices;
-    std::map<RenderWindow*, RenderWindowDesc> m_RenderWindows;
+    std::set<RenderWindow*> m_RenderWindows;
     std::map<BaseContext*, ContextEntry> m_Contexts;
 };
 } // namespace GFX

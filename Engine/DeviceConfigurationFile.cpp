@@ -13,6 +13,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <stdexcept>
@@ -32,10 +33,13 @@ TiXmlElement* ConfigurationElement(TiXmlNode& document)
     return GetOrCreateChildElement(GetOrCreateChildElement(&document, "root", true), "Configuration", true);
 }
 
-// The device whose window-handler factory makes handlers of the handler's class: a handler
-// does not name the device that made it.
+// The device that made the handler; for a handler that does not know it, the first device
+// whose window-handler factory makes handlers of the handler's class.
 RenderDevice* DeviceOfHandler(const std::vector<RenderDevice*>& devices, const RenderWindowHandler& handler)
 {
+    RenderDevice* maker = handler.GetRenderDevice();
+    if (maker && std::find(devices.begin(), devices.end(), maker) != devices.end())
+        return maker;
     const std::string className = handler.GetNameOfClass();
     for (RenderDevice* device : devices)
     {
@@ -189,9 +193,8 @@ void DeviceConfiguration::Save(TiXmlNode& document)
 
     const std::vector<RenderDevice*> devices = GetRenderDevices();
     unsigned int windowNumber = 0;
-    for (auto& entry : m_RenderWindows)
+    for (RenderWindow* window : m_RenderWindows)
     {
-        RenderWindow* window = entry.first;
         RenderWindowHandler* handler = window->GetWindowHandler();
         if (!handler)
             throw std::runtime_error("Render window " + window->GetName() + " has no window handler to save");
@@ -200,8 +203,8 @@ void DeviceConfiguration::Save(TiXmlNode& document)
         TiXmlElement* element = appendElement("RenderWindow");
         unsigned int id = windowNumber++;
         serializer.Serialize("ID", id);
-        // A moved window is saved where it is now.
-        RenderWindowDesc& desc = window->GetRenderWindowDesc();
+        // A moved window is saved where it is now; its own description stays as it is.
+        RenderWindowDesc desc = window->GetRenderWindowDesc();
         desc.Position = window->GetPosition();
         Serialization::Serialize(serializer, "RenderWindowDescription", desc);
         std::string handlerClass = handler->GetNameOfClass();

@@ -1,7 +1,7 @@
 // The engine's application base: what a program built on the engine provides to it.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Engine/CoreDesc.h"
 
 #include <string>
 

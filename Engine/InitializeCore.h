@@ -1,7 +1,7 @@
 // Starting the engine core: search directories and plug-ins.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Engine/CoreDesc.h"
 
 namespace Ulvo
 {

@@ -2,7 +2,7 @@
 // made through its four exported entry points.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/Dictionary.h"
 #include "Engine/BaseContextFactory.h"
 #include "Engine/RenderDevice.h"

@@ -1,7 +1,7 @@
 // The four plain functions that a render-device library exports, bound by name at run time.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/Dictionary.h"
 #include "Engine/BaseContextFactory.h"
 #include "Engine/RenderDevice.h"

@@ -20,12 +20,13 @@ class Serializer;
 
 namespace GFX
 {
+class RenderDevice;
 class RenderWindow;
 
 // Virtual operations in table order: destructor, GetNameOfClass, GetNameOfBaseClass,
 // IsClassDerivedFrom, SetRenderWindow, Render, OnResize, Serialize, Initialize,
-// RefreshRenderWindow, RedrawRenderWindow, GetFilter. The Instrumentable part keeps
-// its own table (destructor, Instrument).
+// RefreshRenderWindow, RedrawRenderWindow, GetFilter, GetRenderDevice. The Instrumentable
+// part keeps its own table (destructor, Instrument).
 class RenderWindowHandler : public IClass, public Instrumentable
 {
 public:
@@ -50,6 +51,9 @@ public:
     virtual void RedrawRenderWindow() = 0;
     // The handler's internal filter, through which a graph delivers what is shown.
     virtual std::shared_ptr<DiveDedav::Filter> GetFilter() = 0;
+    // The device whose window-handler factory made this handler, which a saved configuration
+    // names beside it; null when the handler does not know.
+    virtual RenderDevice* GetRenderDevice() const { return nullptr; }
 };
 } // namespace GFX
 } // namespace Ulvo

@@ -27,7 +27,7 @@ RenderWindow* RenderWindowManager::CreateRenderWindow(const RenderWindowDesc& de
     RenderWindow* window = m_Creator(desc);
     if (!window)
         throw std::runtime_error("Failed to create Rendering Window");
-    DependentSingleton<DeviceConfiguration>::GetInstance(*m_pCore).AddRenderWindow(window, desc);
+    DependentSingleton<DeviceConfiguration>::GetInstance(*m_pCore).AddRenderWindow(window);
     return window;
 }
 } // namespace GFX

@@ -37,6 +37,10 @@ public:
     void MakeCurrent();
 
 protected:
+    // For the destructor of a filter that owns GL objects: with a device and a context, makes
+    // the context current and calls ReleaseResources. Never throws.
+    void ReleaseResourcesOnDestruction() noexcept;
+
     Device* m_pDevice = nullptr;
     Context* m_pContext = nullptr;
 

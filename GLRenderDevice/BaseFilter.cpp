@@ -55,17 +55,8 @@ void BaseFilter::ReleaseResources(Device&, Context&) {}
 
 void BaseFilter::ReleaseResourcesOnDestruction() noexcept
 {
-    if (!m_pDevice || !m_pContext)
-        return;
-    try
-    {
-        m_pContext->Activate();
-        ReleaseResources(*m_pDevice, *m_pContext);
-    }
-    catch (const std::exception& error)
-    {
-        GetDebugLog() << "Releasing the resources of " << GetName() << " failed: " << error.what() << "\n";
-    }
+    Detail::ReleaseOnDestruction(m_pDevice, m_pContext, GetName(),
+                                 [this](Device& device, Context& context) { ReleaseResources(device, context); });
 }
 
 void BaseFilter::MakeCurrent()

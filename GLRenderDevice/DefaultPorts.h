@@ -1,7 +1,7 @@
 // Registration of the render device's port types with a core's filter registry.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 
 namespace Ulvo
 {

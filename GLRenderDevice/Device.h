@@ -2,7 +2,7 @@
 // and owns the factory of window handlers.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/Dictionary.h"
 #include "Engine/RenderDevice.h"
 #include "GLRenderDevice/WindowHandlerFactory.h"

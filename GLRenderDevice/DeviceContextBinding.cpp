@@ -9,7 +9,13 @@ namespace Ulvo
 {
 namespace OpenGL
 {
-DeviceContextBinding::DeviceContextBinding(Core& core) : DeviceContextBinding(core, m_pOwnDevice, m_pOwnContext) {}
+// Not delegating: the own pair is taken by address only once this object's members exist.
+DeviceContextBinding::DeviceContextBinding(Core& core)
+    : m_pConfiguration(&DependentSingleton<GFX::DeviceConfiguration>::GetInstance(core)), m_ppDevice(&m_pOwnDevice),
+      m_ppContext(&m_pOwnContext)
+{
+    m_pConfiguration->RegisterObserver(this);
+}
 
 DeviceContextBinding::DeviceContextBinding(Core& core, Device*& device, Context*& context)
     : m_pConfiguration(&DependentSingleton<GFX::DeviceConfiguration>::GetInstance(core)), m_ppDevice(&device),

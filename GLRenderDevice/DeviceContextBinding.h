@@ -2,7 +2,7 @@
 // device configuration removes them.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "Engine/ConfigurationObserver.h"
 
 namespace Ulvo

@@ -1,7 +1,7 @@
 // The render-device library's four plain entry points, bound by name at run time.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/Dictionary.h"
 #include "Engine/BaseContextFactory.h"
 #include "Engine/RenderDevice.h"

@@ -32,8 +32,16 @@ void FilterWindowHandlerDefault::Execute(DiveDedav::ScopeExecuter&)
     const TextureObject2D* texture = texturePort.GetData();
     GLuintPort* samplerPort = m_hSampler.operator->();
     const GLuint* sampler = samplerPort ? samplerPort->GetData() : nullptr;
-    handler->SetTexture(texture ? *texture : TextureObject2D(), sampler ? *sampler : 0);
+    const std::shared_ptr<const ScopeItem> self = weak_from_this().lock();
+    handler->SetTexture(texture ? *texture : TextureObject2D(), sampler ? *sampler : 0,
+                        std::static_pointer_cast<const FilterWindowHandlerDefault>(self));
     handler->RefreshRenderWindow();
+}
+
+bool FilterWindowHandlerDefault::ReceivesTexture() const
+{
+    const TexturePort2D* port = m_hTexture.operator->();
+    return port && port->GetData() != nullptr;
 }
 
 void FilterWindowHandlerDefault::Initialize()

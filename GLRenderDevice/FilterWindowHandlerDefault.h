@@ -18,8 +18,11 @@ public:
     // The required receiving port "Texture" and the optional "SamplerObject".
     void CreatePorts() override;
     // With a handler: hands it a copy of the texture holder and the sampler (0 when none
-    // arrives), then refreshes the window.
+    // arrives) with this filter as their source, then refreshes the window.
     void Execute(DiveDedav::ScopeExecuter& executer) override;
+    // Whether the "Texture" port points at a texture holder: removing the edge into it, or a
+    // run that brings none, clears it.
+    bool ReceivesTexture() const;
     // With a handler whose window is set, the filter is named "Window: " and the window's name.
     void Initialize() override;
     // "WindowHandler", then the port handles as "InTexture" and "InSampler"; std::runtime_error

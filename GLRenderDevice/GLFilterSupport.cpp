@@ -6,6 +6,7 @@
 #include "DiveDedav/TemporaryInstrumentData.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/Context.h"
+#include "GLRenderDevice/DebugLogGL.h"
 #include "GLRenderDevice/Device.h"
 #include "Singleton/DependentSingleton.h"
 
@@ -183,12 +184,7 @@ void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, Device*&
     Device** filterDevice = &device;
     Context** filterContext = &context;
     instrumenter.AddCallback("Reset", [=] {
-        if (*filterDevice && *filterContext)
-        {
-            // The resources were made in that context, so they are deleted there.
-            (*filterContext)->Activate();
-            releaseResources(**filterDevice, **filterContext);
-        }
+        ReleaseInContext(*filterDevice, *filterContext, releaseResources);
         *filterDevice = *chosenDevice;
         *filterContext = *chosenContext;
         initialize();
@@ -200,6 +196,27 @@ void Activate(Context* context)
     if (!context)
         throw std::runtime_error("No context to activate");
     context->Activate();
+}
+
+void ReleaseInContext(Device* device, Context* context, const std::function<void(Device&, Context&)>& release)
+{
+    if (!device || !context)
+        return;
+    context->Activate();
+    release(*device, *context);
+}
+
+void ReleaseOnDestruction(Device* device, Context* context, const std::string& ownerName,
+                          const std::function<void(Device&, Context&)>& release) noexcept
+{
+    try
+    {
+        ReleaseInContext(device, context, release);
+    }
+    catch (const std::exception& error)
+    {
+        GetDebugLog() << "Releasing the resources of " << ownerName << " failed: " << error.what() << "\n";
+    }
 }
 } // namespace Detail
 } // namespace OpenGL

@@ -1,7 +1,7 @@
 // What the OpenGL filter base classes and window handlers share: choosing, saving and offering their device and context.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 
 #include <functional>
 #include <string>
@@ -77,6 +77,15 @@ void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, Device*&
 
 // Makes the context current; std::runtime_error "No context to activate" when it is null.
 void Activate(Context* context);
+
+// With both device and context, makes the context current and calls release: a filter's
+// resources were made in its context, so they are deleted there. Otherwise nothing.
+void ReleaseInContext(Device* device, Context* context, const std::function<void(Device&, Context&)>& release);
+
+// For a destructor: with a device and a context, calls ReleaseInContext. Never throws: a failure
+// is written to the debug log under the owner's name.
+void ReleaseOnDestruction(Device* device, Context* context, const std::string& ownerName,
+                          const std::function<void(Device&, Context&)>& release) noexcept;
 } // namespace Detail
 } // namespace OpenGL
 } // namespace Ulvo

@@ -142,10 +142,6 @@ void GenericAttributeHook::Bind()
 {
     const PortClass* port = PortOf(hPort);
     const BufferObject* buffer = port ? port->GetData() : nullptr;
-    // A vertex array without a buffer would read from client memory at address 0.
-    if (!buffer)
-        return;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->m_uiID);
     GLint size = 0;
     switch (eType)
     {
@@ -155,8 +151,13 @@ void GenericAttributeHook::Bind()
     case GL_FLOAT_VEC4: size = 4; break;
     default: break;
     }
-    if (size > 0)
-        glVertexAttribPointer(iLocation, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    // Only an array pointed into a buffer is enabled: one without a buffer (no data, buffer
+    // name 0, or a type that gets no pointer) would read client memory at address 0. A
+    // disabled input takes its current generic value instead.
+    if (!buffer || buffer->m_uiID == 0 || size == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->m_uiID);
+    glVertexAttribPointer(iLocation, size, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(iLocation);
 }
 

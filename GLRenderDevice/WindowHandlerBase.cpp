@@ -114,6 +114,11 @@ void WindowHandlerBase::Instrument(Instrumenter& instrumenter)
     });
 }
 
+GFX::RenderDevice* WindowHandlerBase::GetRenderDevice() const
+{
+    return m_pDevice;
+}
+
 std::shared_ptr<DiveDedav::Filter> WindowHandlerBase::GetFilter()
 {
     if (!m_pFilter)

@@ -1,7 +1,7 @@
 // What the two OpenGL window handlers share: device and context, window, settings, pane and filter.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/FilterDesc.h"
 #include "Engine/RenderWindowHandler.h"
 #include "GLRenderDevice/DeviceContextBinding.h"
@@ -53,6 +53,8 @@ public:
     void Instrument(Instrumenter& instrumenter) override;
     // The internal filter, made through the core's filter registry on the first call.
     std::shared_ptr<DiveDedav::Filter> GetFilter() override;
+    // The device that made the handler.
+    GFX::RenderDevice* GetRenderDevice() const override;
 
     // The registered name of the handler's internal filter type.
     virtual std::string GetFilterTypeName() const = 0;

@@ -98,10 +98,12 @@ void WindowHandlerDefault::Initialize()
     glSamplerParameteri(m_uiWindowSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 }
 
-void WindowHandlerDefault::SetTexture(const TextureObject2D& texture, GLuint sampler)
+void WindowHandlerDefault::SetTexture(const TextureObject2D& texture, GLuint sampler,
+                                      const std::shared_ptr<const FilterWindowHandlerDefault>& source)
 {
     m_Texture = texture;
     m_uiSampler = sampler;
+    m_pSource = source;
 }
 
 void WindowHandlerDefault::Render()
@@ -112,6 +114,9 @@ void WindowHandlerDefault::Render()
         return;
     context->Activate(*window);
 
+    const std::shared_ptr<const FilterWindowHandlerDefault> source = m_pSource.lock();
+    if (!source || !source->ReceivesTexture())
+        SetTexture(TextureObject2D(), 0, nullptr);
     // A name whose texture its producer has deleted counts as none.
     const bool hasTexture = m_Texture.m_uiID != 0 && glIsTexture(m_Texture.m_uiID);
     const VectorT<int, 2>& size = window->GetRenderWindowDesc().Size;
@@ -130,9 +135,12 @@ void WindowHandlerDefault::Render()
             glUniform1i(m_iSamplerLocation, 0);
             glBindSampler(0, m_uiSampler != 0 ? m_uiSampler : m_uiWindowSampler);
         }
+        // The depth test is left as it was found.
+        const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
         glDisable(GL_DEPTH_TEST);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glEnable(GL_DEPTH_TEST);
+        if (depthTest)
+            glEnable(GL_DEPTH_TEST);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisableVertexAttribArray(0);

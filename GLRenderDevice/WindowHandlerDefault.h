@@ -6,14 +6,21 @@
 
 #include <GL/glew.h>
 
+#include <memory>
+
 namespace Ulvo
 {
 namespace OpenGL
 {
+class FilterWindowHandlerDefault;
+
 // Paints the last delivered texture with the delivered sampler (or its own nearest-filtering
 // one), and red while there is none. It keeps a copy of the delivered holder, i.e. the
 // texture's name, not the producer's holder, so a producer that goes leaves no pointer here.
-// Its GL objects stay with the context when it goes.
+// GL reuses freed names, so the name counts only while the filter that delivered it still
+// receives a texture: once that filter's port has lost its edge or its data, the producer's
+// texture may be gone and its name another texture's. Its GL objects stay with the context
+// when it goes.
 class WindowHandlerDefault : public WindowHandlerBase
 {
 public:
@@ -30,8 +37,9 @@ public:
     // the window's size (or clears it to red without one) and presents when double buffered.
     void Render() override;
 
-    // Called by the internal filter at each run.
-    void SetTexture(const TextureObject2D& texture, GLuint sampler);
+    // Called by the internal filter at each run with itself as the source (null for none).
+    void SetTexture(const TextureObject2D& texture, GLuint sampler,
+                    const std::shared_ptr<const FilterWindowHandlerDefault>& source);
     const TextureObject2D& GetTexture() const { return m_Texture; }
     GLuint GetSampler() const { return m_uiSampler; }
     GLuint GetProgram() const { return m_uiProgram; }
@@ -40,6 +48,7 @@ public:
 private:
     TextureObject2D m_Texture;
     GLuint m_uiSampler = 0;
+    std::weak_ptr<const FilterWindowHandlerDefault> m_pSource;
     GLuint m_uiProgram = 0;
     GLint m_iSamplerLocation = -1;
     GLuint m_uiVertexBuffer = 0;

@@ -1,7 +1,7 @@
 // A device's factory of window handlers, by creator name.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "Engine/BaseWindowHandlerFactory.h"
 
 #include <functional>

@@ -519,7 +519,7 @@ void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, 
     if (XFontStruct* font = XQueryFont(display, XGContextFromGC(gc)))
     {
         ascent = font->ascent;
-        XFreeFontInfo(nullptr, font, 0);
+        XFreeFontInfo(nullptr, font, 1); // the one structure and its per-character table
     }
     XDrawString(display, window, gc, x, y + ascent, text.data(), static_cast<int>(text.size()));
     XFreeGC(display, gc);

@@ -1,7 +1,7 @@
 // Per-core named singletons shared by every library of the process.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 
 #include <functional>
 #include <list>

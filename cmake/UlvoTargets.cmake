@@ -2,6 +2,34 @@
 
 set(ULVO_WITH_X ${CMAKE_SOURCE_DIR}/scripts/with-x.sh)
 
+# Each library sees only its own headers and those of the libraries it links, so a header
+# that reaches into a library above it fails to compile. A target's public include root,
+# build/include/<target>/, holds one link, <folder> -> the source folder, so that every
+# source keeps including "Folder/File.h".
+#   ulvo_public_headers(<target> [<folder relative to the source root>])
+# The folder defaults to the folder of the calling CMakeLists.txt.
+function(ulvo_public_headers target)
+  if(ARGC GREATER 1)
+    set(folder ${ARGV1})
+  else()
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# The shared test helpers, "support/File.h" from tests/support/.
+add_library(UlvoTestSupport INTERFACE)
+target_include_directories(UlvoTestSupport INTERFACE ${CMAKE_SOURCE_DIR}/tests)
+
 # A shared library of the engine: no "lib" prefix, staged beside the program.
 function(ulvo_shared_library name)
   add_library(${name} SHARED ${ARGN})
@@ -30,6 +58,33 @@ function(ulvo_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${ULVO_PLUGIN_DIR})
 endfunction()
 
+# A flow-graph plug-in. Every one has the same shape, and a new one copies it:
+#   Plugins/Divededav/<Name>/src/      one source file per filter, and <Name>.cpp, the entry
+#                                      (its PluginDescription and GetPluginDescription)
+#   Plugins/Divededav/<Name>/tests/    *Test.cpp and *GLTest.cpp
+#   Plugins/Divededav/<Name>/CMakeLists.txt:
+#     file(GLOB SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+#     ulvo_filter_plugin(<Name> SOURCES ${SOURCES} LIBS GLRenderDevice)
+#     ulvo_add_tests(PREFIX <Name> DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests LIBS <Name>Headers GLRenderDevice
+#                    DEPENDS <Name>)
+#   and add_subdirectory(Divededav/<Name>) in Plugins/CMakeLists.txt.
+# LIBS names what the filters use: GLRenderDevice for OpenGL filters (it brings the flow-graph
+# library, the engine, GLEW and OpenGL), DiveDedav alone for filters without a device. The
+# plug-in compiles its filter sources itself (a static library would drop their registrars).
+# Its headers, src/ and tests/support/ alike, are included as "Plugins/Divededav/<Name>/src/File.h";
+# the interface target <Name>Headers gives them to the plug-in and to its tests. Its tests start a
+# core on the staged tree (tests/support/StagedCore.h), whose plug-in manager loads the
+# plug-in from bin/Win32/Plugins/, and make its filters through the filter registry, as the
+# editor does; Plugins/Divededav/SampleFilters/ is the example.
+#   ulvo_filter_plugin(<name> SOURCES <sources...> LIBS <libraries...>)
+function(ulvo_filter_plugin name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name}Headers INTERFACE)
+  ulvo_public_headers(${name}Headers)
+  ulvo_plugin(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${name}Headers ${P_LIBS})
+endfunction()
+
 # One test program per tests/*Test.cpp file of a folder. Files ending in
 # GLTest.cpp need an X server and OpenGL: each runs on a private Xvfb through
 # scripts/with-x.sh and carries the label "gl"; all others carry the label "pure".
@@ -41,8 +96,7 @@ function(ulvo_add_tests)
     get_filename_component(stem ${src} NAME_WE)
     set(target ${T_PREFIX}_${stem})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${T_LIBS} UlvoTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
     if(T_DEPENDS)
       add_dependencies(${target} ${T_DEPENDS})
@@ -63,8 +117,7 @@ endfunction()
 function(ulvo_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} UlvoTestSupport benchmark::benchmark Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_STAGE_DIR}/bin/Benchmarks)
 endfunction()
 
@@ -136,11 +189,16 @@ function(ulvo_fuzz_target name)
     target_link_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name}Fuzzer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endif()
+  # The fuzz source lives in <folder>/fuzz/; the program sees that folder's headers.
+  get_filename_component(folder ${F_SOURCE} ABSOLUTE)
+  get_filename_component(folder ${folder} DIRECTORY)
+  get_filename_component(folder ${folder} DIRECTORY)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${folder})
   foreach(program ${programs})
     target_compile_options(${program} PRIVATE ${ULVO_SANITIZE_COMPILE_FLAGS})
     target_link_options(${program} PRIVATE ${ULVO_SANITIZE_LINK_FLAGS})
-    target_link_libraries(${program} PRIVATE ${F_LIBS})
-    target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${program} PRIVATE ${F_LIBS} UlvoTestSupport)
+    ulvo_public_headers(${program} ${folder})
     if(F_DEFINITIONS)
       target_compile_definitions(${program} PRIVATE ${F_DEFINITIONS})
     endif()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then configures
 # and builds the staged tree in build/. Safe to run again: quick when nothing changed.
+#   setup.sh [--packages-only [more packages...]]
+# With --packages-only it installs the packages (and the ones named after it) and stops.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ULVO_BUILD_DIR:-$ROOT/build}
@@ -12,6 +14,12 @@ PACKAGES=(
   xvfb xauth x11-apps x11-utils imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev libtinyobjloader-dev libstb-dev
 )
+PACKAGES_ONLY=0
+if [ "${1:-}" = "--packages-only" ]; then
+  PACKAGES_ONLY=1
+  shift
+  PACKAGES+=("$@")
+fi
 missing=()
 for package in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -25,6 +33,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "$PACKAGES_ONLY" -eq 1 ] && exit 0
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sourced: starts one Xvfb for the caller when there is no display, exports DISPLAY,
-# and stops the server when the caller's shell exits.
+# and stops the server when the caller's shell exits. OpenGL on that private server is
+# Mesa's software renderer (llvmpipe); a display the caller already has keeps its own driver.
 if [ -z "${DISPLAY:-}" ]; then
   ULVO_XVFB_FD_FILE=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ULVO_XVFB_FD_FILE" >/dev/null 2>&1 &
@@ -15,6 +16,6 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
   fi
   export DISPLAY=":$(head -n1 "$ULVO_XVFB_FD_FILE")"
+  export LIBGL_ALWAYS_SOFTWARE=1
+  export GALLIUM_DRIVER=llvmpipe
 fi
-export LIBGL_ALWAYS_SOFTWARE=1
-export GALLIUM_DRIVER=llvmpipe

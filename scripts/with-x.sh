@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with an X server: the current display, or a private Xvfb when there is
 # none or when --private is given (tests: screenshots never see another test's windows).
-# OpenGL comes from Mesa's software renderer (llvmpipe).
+# On the private Xvfb OpenGL is Mesa's software renderer (llvmpipe); on a display of the
+# caller's it is that display's own driver.
 set -euo pipefail
 if [ "${1:-}" = "--private" ]; then
   shift

@@ -4,12 +4,15 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/Filter.h"
+#include "support/BenchmarkMemory.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,30 @@ struct HandLoop
     std::vector<Step> steps;
 };
 
+// Run once each way, every filter hands on filter 0's value; checked before timing, so that
+// the ratio compares the same work.
+void CheckBothWaysAgree()
+{
+    for (const bool fanOut : {false, true})
+    {
+        Graph byExecuter(fanOut);
+        DefaultScopeExecuter executer;
+        executer.ExecuteBlueprint(byExecuter.blueprint);
+        Graph byHand(fanOut);
+        HandLoop loop(byHand);
+        loop.Run(executer);
+        size_t agreeing = 0;
+        for (size_t i = 0; i < byExecuter.filters.size(); ++i)
+            if (byExecuter.filters[i]->m_pOut->GetData() == &byExecuter.filters[0]->m_fValue &&
+                byHand.filters[i]->m_pOut->GetData() == &byHand.filters[0]->m_fValue)
+                ++agreeing;
+        std::printf("%s: both ways hand filter 0's value on through %zu of %zu filters\n", fanOut ? "FanOut" : "Chain",
+                    agreeing, byExecuter.filters.size());
+        if (agreeing != byExecuter.filters.size() || byExecuter.order.size() != byExecuter.filters.size())
+            throw std::runtime_error("the executer and the hand-written loop disagree");
+    }
+}
+
 void Executer(benchmark::State& state, bool fanOut)
 {
     Graph graph(fanOut);
@@ -115,6 +142,7 @@ void Executer(benchmark::State& state, bool fanOut)
         executer.ExecuteBlueprint(graph.blueprint);
     }
     benchmark::DoNotOptimize(graph.filters.back()->m_pOut->GetData());
+    state.counters["filters"] = static_cast<double>(graph.order.size());
 }
 
 void HandWritten(benchmark::State& state, bool fanOut)
@@ -125,6 +153,7 @@ void HandWritten(benchmark::State& state, bool fanOut)
     for (auto _ : state)
         loop.Run(unused);
     benchmark::DoNotOptimize(graph.filters.back()->m_pOut->GetData());
+    state.counters["filters"] = static_cast<double>(loop.steps.size());
 }
 
 BENCHMARK_CAPTURE(Executer, Chain, false)->Unit(benchmark::kMicrosecond);
@@ -132,37 +161,18 @@ BENCHMARK_CAPTURE(HandWritten, Chain, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Executer, FanOut, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(HandWritten, FanOut, true)->Unit(benchmark::kMicrosecond);
 
-// Reports as usual and keeps each run's time, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void PrintRatio(const std::string& shape)
-    {
-        const double executer = m_Times["Executer/" + shape];
-        const double byHand = m_Times["HandWritten/" + shape];
-        if (executer > 0.0 && byHand > 0.0)
-            std::printf("%s: executer / hand-written loop = %.2f (target: within 2)\n", shape.c_str(),
-                        executer / byHand);
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
+    UlvoTest::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    CheckBothWaysAgree();
+    UlvoTest::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Chain");
-    reporter.PrintRatio("FanOut");
+    for (const char* shape : {"Chain", "FanOut"})
+        reporter.PrintRatio(std::string("Executer/") + shape, std::string("HandWritten/") + shape,
+                            "the executer's run against the same calls and hand-offs written out; target: within 2");
     benchmark::Shutdown();
     return 0;
 }

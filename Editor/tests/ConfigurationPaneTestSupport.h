@@ -127,7 +127,7 @@ protected:
             m_pFrame->Destroy();
         m_pFrame = nullptr;
         m_pTree = nullptr;
-        UlvoTest::PumpEvents(50);
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     }
 
     // A device made as the wizard makes it, without the wizard.

@@ -1,14 +1,19 @@
 // The whole engine at work: the sample configuration and graph, loaded from their files in the
 // staged tree, drive the editor's render window, which shows the graph's checkerboard.
+#include "support/ErrorText.h"
 #include "support/FlowGraphTestSupport.h"
 #include "support/WxTestApp.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/SaveInfo.h"
 #include "Editor/src_win/RenderWindowWx.h"
+#include "Engine/ConfigurationSerializer.h"
 #include "Engine/DeviceConfiguration.h"
+#include "Engine/ModuleManager.h"
+#include "Engine/RenderDeviceBinding.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 
@@ -16,8 +21,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -69,11 +76,14 @@ protected:
         executer.ExecuteBlueprint(m_pBlueprint);
     }
 
+    // The one render window, once the X server shows it.
     Ulvo::RenderWindowWx* TheWindow()
     {
         const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
         EXPECT_EQ(1u, windows.size());
-        return windows.size() == 1 ? dynamic_cast<Ulvo::RenderWindowWx*>(windows.front()) : nullptr;
+        auto* window = windows.size() == 1 ? dynamic_cast<Ulvo::RenderWindowWx*>(windows.front()) : nullptr;
+        EXPECT_TRUE(window && UlvoTest::WaitUntilMapped(window->GetParent()));
+        return window;
     }
 
     std::shared_ptr<Ulvo::DiveDedav::Filter> FilterOfType(const std::string& type)
@@ -87,33 +97,50 @@ protected:
         return nullptr;
     }
 
-    // Whether the screen shows the checkerboard in the window: white cells where column and
-    // row (from the lower left) add up to an even number, black cells elsewhere.
-    void ExpectCheckerboard(Ulvo::RenderWindowWx& window, const std::string& screenshot)
+    // The colour each cell of the window should show, counted from the lower left.
+    using CellColour = std::function<wxColour(int column, int row)>;
+
+    static wxColour Checkerboard(int column, int row)
     {
-        window.GetParent()->Raise();
-        UlvoTest::PumpEvents(400);
-        const wxImage screen = UlvoTest::TakeScreenshot(screenshot);
-        ASSERT_TRUE(screen.IsOk());
-        const wxPoint origin = window.GetScreenPosition();
+        return (row + column) % 2 == 0 ? *wxWHITE : *wxBLACK;
+    }
+    static wxColour Red(int, int) { return *wxRED; }
+
+    // The cells whose centre the screen does not show in the expected colour.
+    static std::vector<std::string> WrongCells(const wxImage& screen, const wxPoint& origin, const CellColour& expected)
+    {
+        std::vector<std::string> wrong;
         const int cell = WindowSize / Cells;
         for (int row = 0; row < Cells; ++row)
             for (int column = 0; column < Cells; ++column)
             {
                 const int x = origin.x + column * cell + cell / 2;
                 const int y = origin.y + WindowSize - 1 - (row * cell + cell / 2);
-                const int expected = (row + column) % 2 == 0 ? 255 : 0;
-                EXPECT_EQ(expected, screen.GetRed(x, y)) << "cell " << column << ", " << row;
-                EXPECT_EQ(expected, screen.GetGreen(x, y)) << "cell " << column << ", " << row;
-                EXPECT_EQ(expected, screen.GetBlue(x, y)) << "cell " << column << ", " << row;
+                const wxColour want = expected(column, row);
+                if (x >= screen.GetWidth() || y >= screen.GetHeight() || screen.GetRed(x, y) != want.Red() ||
+                    screen.GetGreen(x, y) != want.Green() || screen.GetBlue(x, y) != want.Blue())
+                    wrong.push_back("cell " + std::to_string(column) + ", " + std::to_string(row));
             }
+        return wrong;
+    }
+
+    // Whether the screen comes to show the expected colours in the window's cells.
+    void ExpectWindowShows(Ulvo::RenderWindowWx& window, const std::string& screenshot, const CellColour& expected)
+    {
+        window.GetParent()->Raise();
+        const wxPoint origin = window.GetScreenPosition();
+        const wxImage screen = UlvoTest::TakeScreenshotWhen(
+            screenshot, [&](const wxImage& shown) { return WrongCells(shown, origin, expected).empty(); });
+        ASSERT_TRUE(screen.IsOk());
+        for (const std::string& cell : WrongCells(screen, origin, expected))
+            ADD_FAILURE() << cell << " of " << screenshot;
     }
 
     void TearDown() override
     {
         m_pBlueprint.reset();
         Configuration().Clear();
-        UlvoTest::PumpEvents(100);
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     }
 
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
@@ -136,7 +163,7 @@ TEST_F(EndToEndTest, TheSampleGraphShowsItsCheckerboardInTheSampleWindow)
     ASSERT_NE(nullptr, FilterOfType("Test.Checkerboard"));
 
     Run();
-    ExpectCheckerboard(*window, "CheckerboardSample");
+    ExpectWindowShows(*window, "CheckerboardSample", Checkerboard);
 }
 
 TEST_F(EndToEndTest, SavingAndLoadingTheConfigurationKeepsTheWindowItsHandlerAndTheFiltersLink)
@@ -153,7 +180,7 @@ TEST_F(EndToEndTest, SavingAndLoadingTheConfigurationKeepsTheWindowItsHandlerAnd
     }
     m_pBlueprint.reset();
     Configuration().Clear();
-    UlvoTest::PumpEvents(100);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_TRUE(Configuration().GetRenderWindows().empty());
 
     Configuration().LoadFromFile(configuration);
@@ -171,7 +198,7 @@ TEST_F(EndToEndTest, SavingAndLoadingTheConfigurationKeepsTheWindowItsHandlerAnd
     ASSERT_NE(nullptr, windowFilter);
     EXPECT_EQ("Window: Checkerboard", windowFilter->GetName());
     Run();
-    ExpectCheckerboard(*window, "CheckerboardReloaded");
+    ExpectWindowShows(*window, "CheckerboardReloaded", Checkerboard);
 }
 
 TEST_F(EndToEndTest, DeletingTheProducerOrClosingTheWindowThenRunningAndPaintingIsSafe)
@@ -180,9 +207,10 @@ TEST_F(EndToEndTest, DeletingTheProducerOrClosingTheWindowThenRunningAndPainting
     Run();
     Ulvo::RenderWindowWx* window = TheWindow();
     ASSERT_NE(nullptr, window);
+    ExpectWindowShows(*window, "CheckerboardBeforeDeletion", Checkerboard);
 
-    // The producer is deleted as the editor deletes a filter; the window keeps the picture
-    // it was given.
+    // The producer is deleted as the editor deletes a filter: it takes its texture with it,
+    // and the window, whose filter lost its edge, shows red (no texture).
     std::shared_ptr<Ulvo::DiveDedav::Filter> producer = FilterOfType("Test.Checkerboard");
     ASSERT_NE(nullptr, producer);
     for (const Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>& port : producer->GetPortHandles())
@@ -193,17 +221,45 @@ TEST_F(EndToEndTest, DeletingTheProducerOrClosingTheWindowThenRunningAndPainting
     Run();
     EXPECT_TRUE(gone.expired());
     window->Redraw();
-    ExpectCheckerboard(*window, "CheckerboardProducerDeleted");
+    ExpectWindowShows(*window, "CheckerboardProducerDeleted", Red);
 
     // The window closes: its handler goes, the graph keeps the handler's filter and runs on.
     static_cast<Ulvo::GFX::RenderWindow*>(window)->Destroy();
-    UlvoTest::PumpEvents(200);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_TRUE(Configuration().GetRenderWindows().empty());
     std::shared_ptr<Ulvo::DiveDedav::Filter> windowFilter = FilterOfType("Test.FilterWindowHandlerDefault");
     ASSERT_NE(nullptr, windowFilter);
     Run();
     windowFilter->Initialize();
-    UlvoTest::PumpEvents(100);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+}
+
+// The program's render window and the render device's contexts share one X connection and one
+// record of X errors, so a refused context still says why once the editor has used X.
+TEST_F(EndToEndTest, AContextRefusedWhileARenderWindowIsOpenReportsTheXError)
+{
+    LoadSample();
+    Ulvo::RenderWindowWx* window = TheWindow();
+    ASSERT_NE(nullptr, window);
+    ASSERT_NE(0ul, window->GetWindowHandle());
+
+    Ulvo::GFX::ContextFactoryPtr factory = Ulvo::GFX::LoadContextFactory(
+        Ulvo::DependentSingleton<Ulvo::ModuleManager>::GetInstance(Core()), Ulvo::GFX::g_sGLRenderDeviceModule);
+    Ulvo::GFX::BaseContextPtr context =
+        factory->CreateContext("TooNew", Ulvo::GFX::g_sGLRenderDeviceModule, nullptr);
+    ASSERT_NE(nullptr, context);
+    std::unique_ptr<Ulvo::GFX::ContextOptions> options = context->CreateOptions();
+    ASSERT_NE(nullptr, options);
+    TiXmlDocument document;
+    document.Parse("<ContextOptions><MajorVersion value='9' /><MinoVersion value='9' />"
+                   "<IsDoubleBuffered value='1' /><FrameBufferBits value='32' /><DepthBufferBits value='24' />"
+                   "<StencilBufferBits value='8' /><IsHardwareAccelerated value='1' /><IsStereo value='0' />"
+                   "<ContextAttributes /></ContextOptions>");
+    Ulvo::GFX::ConfigurationSerializer serializer(false, &document, document.RootElement());
+    options->Serialize(serializer);
+
+    EXPECT_EQ("Context creation failed: Invalid OpenGL Version.\n X11 Error: GLXBadFBConfig",
+              UlvoTest::ErrorText<Ulvo::ExceptionRenderer>([&] { context->Create(options.get()); }));
 }
 
 TEST_F(EndToEndTest, AColourHandlerWindowIsLoadedAndSavedAgain)
@@ -231,7 +287,7 @@ TEST_F(EndToEndTest, AColourHandlerWindowIsLoadedAndSavedAgain)
         EXPECT_EQ("Ulvo::OpenGL::WindowHandlerColor", window->GetWindowHandler()->GetNameOfClass());
         Configuration().SaveToFile(configuration);
         Configuration().Clear();
-        UlvoTest::PumpEvents(100);
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     }
     std::remove(Ulvo::Platform::PathFromWide(configuration).c_str());
 }

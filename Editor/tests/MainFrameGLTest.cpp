@@ -39,7 +39,7 @@ protected:
             EXPECT_EQ("Load Blueprint", answers.FileDialogs().front().message);
             EXPECT_TRUE(answers.MessageBoxes().empty());
         }
-        UlvoTest::PumpEvents(500);
+        ASSERT_TRUE(UlvoTest::WaitUntilMapped(GetMainFrame()));
     }
 
     UlvoEditor::MainFrame& Frame()
@@ -91,16 +91,44 @@ TEST_F(MainFrameTest, TitleStatusBarAndPanes)
     EXPECT_NE(wxNOT_FOUND, menus->FindMenuItem("&Views", "Output/Error List"));
 }
 
+// Every menu item has an empty help text, so highlighting one leaves the status bar empty;
+// the toolkit would show stock texts for the standard exit and about identifiers.
+TEST_F(MainFrameTest, HighlightedMenuItemsShowNoHelpText)
+{
+    wxMenuBar* menus = Frame().GetMenuBar();
+    ASSERT_NE(nullptr, menus);
+    int items = 0;
+    for (size_t m = 0; m < menus->GetMenuCount(); ++m)
+        for (wxMenuItem* item : menus->GetMenu(m)->GetMenuItems())
+        {
+            if (item->IsSeparator())
+                continue;
+            ++items;
+            const std::string label = item->GetItemLabelText().utf8_string();
+            EXPECT_EQ("", item->GetHelp().utf8_string()) << label;
+            Frame().SetStatusText("before", 0);
+            wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, item->GetId());
+            highlight.SetEventObject(&Frame());
+            Frame().GetEventHandler()->ProcessEvent(highlight);
+            EXPECT_EQ("", Frame().GetStatusBar()->GetStatusText(0).utf8_string()) << label;
+        }
+    EXPECT_EQ(5, items);
+    Frame().SetStatusText("Welcome to UlvoEditor!", 0);
+}
+
 TEST_F(MainFrameTest, ScreenshotShowsTheFrameDrawn)
 {
     Frame().Raise();
-    UlvoTest::PumpEvents(500);
-    const wxImage screen = UlvoTest::TakeScreenshot("MainFrame");
-    ASSERT_TRUE(screen.IsOk());
-    const wxRect frame = Frame().GetScreenRect().Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
-    ASSERT_FALSE(frame.IsEmpty());
     // Menus, captions, status text and the tree draw in many colours; an undrawn frame has one.
-    EXPECT_GT(UlvoTest::CountColours(screen, frame), 16);
+    const int drawnColours = 16;
+    auto colours = [&](const wxImage& screen) {
+        const wxRect frame = Frame().GetScreenRect().Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
+        return frame.IsEmpty() ? 0 : UlvoTest::CountColours(screen, frame);
+    };
+    const wxImage screen = UlvoTest::TakeScreenshotWhen(
+        "MainFrame", [&](const wxImage& shown) { return colours(shown) > drawnColours; });
+    ASSERT_TRUE(screen.IsOk());
+    EXPECT_GT(colours(screen), drawnColours);
 }
 
 TEST_F(MainFrameTest, WarningsAndErrorsBecomeRowsAndText)

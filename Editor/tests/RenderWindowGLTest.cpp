@@ -87,7 +87,7 @@ protected:
             Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(Core()).CreateRenderWindow(desc);
         auto* native = dynamic_cast<Ulvo::RenderWindowWx*>(window);
         EXPECT_NE(nullptr, native);
-        UlvoTest::PumpEvents(200);
+        EXPECT_TRUE(native && UlvoTest::WaitUntilMapped(native->GetParent()));
         return native;
     }
 
@@ -96,7 +96,7 @@ protected:
     void TearDown() override
     {
         Configuration().Clear();
-        UlvoTest::PumpEvents(100);
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     }
 
     UlvoTest::EventLog m_Log;
@@ -125,22 +125,25 @@ TEST_F(RenderWindowTest, WithoutHandlerTheMessageIsDrawn)
     Ulvo::RenderWindowWx* window = Create(320, 24);
     ASSERT_NE(nullptr, window);
     FrameOf(window)->Raise();
-    UlvoTest::PumpEvents(400);
-    const wxImage screen = UlvoTest::TakeScreenshot("RenderWindowWithoutHandler");
-    ASSERT_TRUE(screen.IsOk());
-    const wxRect area = wxRect(window->GetScreenPosition(), window->GetClientSize())
-                            .Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
-    ASSERT_FALSE(area.IsEmpty());
-    // The text's pixels differ from the background around them.
     const wxColour background = window->GetBackgroundColour();
-    int differing = 0;
-    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
-        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
-            if (screen.GetRed(x, y) != background.Red() || screen.GetGreen(x, y) != background.Green() ||
-                screen.GetBlue(x, y) != background.Blue())
-                ++differing;
-    EXPECT_GT(differing, 50);
-    EXPECT_LT(differing, area.GetWidth() * area.GetHeight() / 2);
+    const wxRect client(window->GetScreenPosition(), window->GetClientSize());
+    // The pixels of the window that differ from its background: the text's.
+    auto differing = [&](const wxImage& screen) {
+        const wxRect area = client.Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
+        int count = 0;
+        for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+            for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+                if (screen.GetRed(x, y) != background.Red() || screen.GetGreen(x, y) != background.Green() ||
+                    screen.GetBlue(x, y) != background.Blue())
+                    ++count;
+        return count;
+    };
+    const int textPixels = 50;
+    const wxImage screen = UlvoTest::TakeScreenshotWhen(
+        "RenderWindowWithoutHandler", [&](const wxImage& shown) { return differing(shown) > textPixels; });
+    ASSERT_TRUE(screen.IsOk());
+    EXPECT_GT(differing(screen), textPixels);
+    EXPECT_LT(differing(screen), client.GetWidth() * client.GetHeight() / 2);
 }
 
 TEST_F(RenderWindowTest, ResizeUpdatesTheDescriptionAndTellsTheHandler)
@@ -152,7 +155,10 @@ TEST_F(RenderWindowTest, ResizeUpdatesTheDescriptionAndTellsTheHandler)
     window->SetWindowHandler(std::move(handler));
 
     FrameOf(window)->SetClientSize(100, 50);
-    UlvoTest::PumpEvents(300);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] {
+        return window->GetRenderWindowDesc().Size[0] == 100 && window->GetRenderWindowDesc().Size[1] == 50 &&
+               !painter->m_Resizes.empty() && painter->m_iRenders > 0;
+    }));
     EXPECT_EQ(100, window->GetRenderWindowDesc().Size[0]);
     EXPECT_EQ(50, window->GetRenderWindowDesc().Size[1]);
     ASSERT_FALSE(painter->m_Resizes.empty());
@@ -167,7 +173,9 @@ TEST_F(RenderWindowTest, AHandlerThatThrowsIsCalledAgain)
     auto handler = std::make_unique<PaintingHandler>(m_Log, true);
     PaintingHandler* painter = handler.get();
     window->SetWindowHandler(std::move(handler));
-    UlvoTest::PumpEvents(300);
+    window->Refresh();
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return painter->m_iRenders > 1; }));
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     const int painted = painter->m_iRenders;
     EXPECT_GT(painted, 1);
     EXPECT_NO_THROW(window->Redraw());
@@ -187,8 +195,7 @@ TEST_F(RenderWindowTest, CloseButtonDestroysTheWindowAndTellsObserversOnce)
     EXPECT_EQ(1, observer.m_iClosed);
     EXPECT_EQ(1u, m_Log.Count("handler-deleted:closing"));
     EXPECT_TRUE(Configuration().GetRenderWindows().empty());
-    UlvoTest::PumpEvents(200);
-    EXPECT_FALSE(IsTopLevelWindow(frame));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !IsTopLevelWindow(frame); }));
     EXPECT_EQ(1, observer.m_iClosed);
 }
 
@@ -200,19 +207,20 @@ TEST_F(RenderWindowTest, DestroyClosesTheFrameAndShowFollows)
     Ulvo::GFX::RenderWindow* renderWindow = window;
 
     renderWindow->Show(false);
-    UlvoTest::PumpEvents(100);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_FALSE(frame->IsShown());
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !UlvoTest::IsViewable(window->GetWindowHandle()); }));
     renderWindow->Show(true);
-    UlvoTest::PumpEvents(100);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return UlvoTest::IsViewable(window->GetWindowHandle()); }));
 
     CountingObserver observer;
     window->RegisterObserver(&observer);
     renderWindow->Destroy();
     EXPECT_EQ(1, observer.m_iClosed);
     EXPECT_TRUE(Configuration().GetRenderWindows().empty());
-    UlvoTest::PumpEvents(200);
-    EXPECT_FALSE(IsTopLevelWindow(frame));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !IsTopLevelWindow(frame); }));
 }
 
 TEST_F(RenderWindowTest, MouseAndKeyEventsReachTheListeners)

@@ -1,6 +1,7 @@
 // The device configuration's XML form, with the stub render-device library: round trips,
 // shared-context order, refused module names and files, and what a failed load leaves.
 #include "DiveDedav/Exceptions.h"
+#include "DiveDedav/StringConversion.h"
 #include "Engine/RenderWindowManager.h"
 #include "Engine/tests/StubRenderDeviceFixture.h"
 #include "Engine/tests/stubdevice/StubRenderDeviceNames.h"
@@ -151,10 +152,12 @@ TEST_F(DeviceConfigurationFileTest, RoundTripRebuildsDevicesContextsAndWindows)
     AddContext("Follower", main);
     const std::wstring windowName = L"Fen\u00eatre \u6f22\U0001F600";
     PlacedWindow* window = AddWindow(windowName, *device);
+    const Ulvo::VectorT<int, 2> madeAt = window->GetRenderWindowDesc().Position;
     window->m_Position = {{40, 50}}; // moved since it was made
 
     TiXmlDocument document;
     m_Configuration.Save(document);
+    EXPECT_EQ(window->GetRenderWindowDesc().Position, madeAt) << "saving writes nothing into the window";
     TiXmlHandle configuration = TiXmlHandle(&document).FirstChildElement("root").FirstChildElement("Configuration");
     TiXmlHandle firstItem = configuration.FirstChildElement("RenderDevice")
                                 .FirstChildElement("Settings")
@@ -424,5 +427,44 @@ TEST_F(DeviceConfigurationFileTest, SaveRefusesWhatItCannotWrite)
     TiXmlDocument document;
     EXPECT_THROW(m_Configuration.Save(document), std::runtime_error);
     (void)device;
+}
+// With two devices that both make the handler's class, a window is saved beside the device
+// whose factory made its handler, and comes back with a handler of that device.
+TEST_F(DeviceConfigurationFileTest, AWindowIsSavedBesideTheDeviceThatMadeItsHandler)
+{
+    CreateRenderDeviceFromModule(m_Core, "First", "GLRenderDevice", Ulvo::Dictionary());
+    CreateRenderDeviceFromModule(m_Core, "Second", "GLRenderDevice", Ulvo::Dictionary());
+    for (RenderDevice* device : m_Configuration.GetRenderDevices())
+        AddWindow(Ulvo::StringToWString(device->GetName()), *device);
+
+    TiXmlDocument document;
+    m_Configuration.Save(document);
+    TiXmlElement* configuration = TiXmlHandle(&document).FirstChildElement("root").FirstChildElement("Configuration").ToElement();
+    ASSERT_NE(configuration, nullptr);
+    std::map<std::string, std::string> deviceNames; // ID to name
+    for (TiXmlElement* device = configuration->FirstChildElement("RenderDevice"); device;
+         device = device->NextSiblingElement("RenderDevice"))
+        deviceNames[device->FirstChildElement("ID")->Attribute("value")] =
+            device->FirstChildElement("ResourceName")->Attribute("value");
+    size_t windows = 0;
+    for (TiXmlElement* window = configuration->FirstChildElement("RenderWindow"); window;
+         window = window->NextSiblingElement("RenderWindow"), ++windows)
+    {
+        // Each window is named after the device that made its handler.
+        const std::string name =
+            window->FirstChildElement("RenderWindowDescription")->FirstChildElement("Name")->Attribute("value");
+        EXPECT_EQ(deviceNames[window->FirstChildElement("DeviceID")->Attribute("value")], name);
+    }
+    EXPECT_EQ(windows, 2u);
+
+    m_Configuration.Load(document);
+    ASSERT_EQ(m_Configuration.GetRenderWindows().size(), 2u);
+    for (RenderWindow* window : m_Configuration.GetRenderWindows())
+    {
+        ASSERT_NE(window->GetWindowHandler(), nullptr);
+        ASSERT_NE(window->GetWindowHandler()->GetRenderDevice(), nullptr);
+        EXPECT_EQ(Ulvo::StringToWString(window->GetWindowHandler()->GetRenderDevice()->GetName()),
+                  window->GetRenderWindowDesc().Name);
+    }
 }
 } // namespace

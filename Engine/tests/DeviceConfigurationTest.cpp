@@ -19,7 +19,7 @@ protected:
     {
         UlvoTest::StubWindow* window = MakeWindow(UlvoTest::MakeDesc(std::wstring(name.begin(), name.end())));
         window->SetWindowHandler(std::make_unique<UlvoTest::StubWindowHandler>(m_Log, name));
-        m_Configuration.AddRenderWindow(window, window->GetRenderWindowDesc());
+        m_Configuration.AddRenderWindow(window);
         return window;
     }
 };
@@ -105,7 +105,7 @@ TEST_F(DeviceConfigurationTest, NullContextDeletesItsOptionsAndTellsNoOne)
 {
     m_Configuration.AddContext("GLRenderDevice", std::make_unique<UlvoTest::StubOptions>(m_Log, "C"), nullptr);
     m_Configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), nullptr);
-    m_Configuration.AddRenderWindow(nullptr, RenderWindowDesc());
+    m_Configuration.AddRenderWindow(nullptr);
 
     EXPECT_EQ(m_Log.m_Events, std::vector<std::string>{"options-deleted:C"});
     EXPECT_TRUE(m_Configuration.GetContexts().empty());

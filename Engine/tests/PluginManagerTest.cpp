@@ -2,9 +2,12 @@
 #include "Engine/PluginManager.h"
 #include "Engine/tests/EngineTestSupport.h"
 #include "Engine/tests/plugins/PluginTestRecorder.h"
+#include "Platform/System.h"
+#include "support/CapturedDebugOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace
@@ -128,3 +131,24 @@ TEST_F(PluginManagerTest, AThrowingInitCallbackReleasesSingletonsBeforeUnloading
     EXPECT_TRUE(GetRecordedCalls().empty());
 }
 } // namespace
+
+// The platform layer is one per process: a plug-in reads the program's clock and writes to the
+// program's debug channel.
+TEST_F(PluginManagerTest, APluginSharesTheProgramsClockAndDebugChannel)
+{
+    const auto root = m_Tree.Path() / "Plugins";
+    LayPlugin(TEST_FILE_PluginPlatform, root / "Platform.so");
+    UlvoTest::CapturedDebugOutput output;
+    const float before = Ulvo::System::GetCurrentSystemTime();
+    Manager().LoadPlugins(Ulvo::Platform::WideFromPath(root));
+    const float after = Ulvo::System::GetCurrentSystemTime();
+
+    const Calls calls = GetRecordedCalls();
+    ASSERT_EQ(3u, calls.size()); // init, its clock, second
+    const std::string prefix = "PluginPlatform.clock ";
+    ASSERT_EQ(0u, calls[1].find(prefix)) << calls[1];
+    const float plugin = std::strtof(calls[1].c_str() + prefix.size(), nullptr);
+    EXPECT_LE(before, plugin);
+    EXPECT_LE(plugin, after);
+    EXPECT_NE(output.Text().find("written by PluginPlatform"), std::string::npos) << output.Text();
+}

@@ -46,7 +46,7 @@ protected:
     RenderWindow* AddWindow(const std::wstring& name)
     {
         RenderWindow* window = MakeWindow(UlvoTest::MakeDesc(name));
-        m_Configuration.AddRenderWindow(window, window->GetRenderWindowDesc());
+        m_Configuration.AddRenderWindow(window);
         return window;
     }
 

@@ -17,7 +17,7 @@ protected:
         for (const wchar_t* name : {L"Left", L"Middle", L"Right"})
         {
             Ulvo::GFX::RenderWindow* window = MakeWindow(UlvoTest::MakeDesc(name));
-            m_Configuration.AddRenderWindow(window, window->GetRenderWindowDesc());
+            m_Configuration.AddRenderWindow(window);
         }
         return m_Configuration.GetRenderWindows();
     }
@@ -99,7 +99,7 @@ TEST_F(RenderWindowOptionTest, PickingStoresTheWindowOrNull)
 
     // The list is the one of the moment the pane was built; an empty callback is allowed.
     Ulvo::GFX::RenderWindow* later = MakeWindow(UlvoTest::MakeDesc(L"Later"));
-    m_Configuration.AddRenderWindow(later, later->GetRenderWindowDesc());
+    m_Configuration.AddRenderWindow(later);
     pick(3);
     EXPECT_EQ(nullptr, target);
     Ulvo::GFX::AddRenderWindowOption(m_Instrumenter, m_Configuration, "Window", &target, nullptr);

@@ -25,8 +25,8 @@ TEST_F(RenderWindowReferenceTest, WindowIsWrittenByNameAndFoundAgain)
 {
     Ulvo::GFX::RenderWindow* pMain = MakeWindow(UlvoTest::MakeDesc(L"Main \u00e9"));
     Ulvo::GFX::RenderWindow* pOther = MakeWindow(UlvoTest::MakeDesc(L"Other"));
-    m_Configuration.AddRenderWindow(pMain, pMain->GetRenderWindowDesc());
-    m_Configuration.AddRenderWindow(pOther, pOther->GetRenderWindowDesc());
+    m_Configuration.AddRenderWindow(pMain);
+    m_Configuration.AddRenderWindow(pOther);
 
     ReferenceSerializer writer(true, &m_Document, Node());
     writer.Serialize("pRenderWindow", m_Configuration, pMain);
@@ -47,7 +47,7 @@ TEST_F(RenderWindowReferenceTest, UnknownNameReadsAsNoWindow)
     m_Document.Clear();
     m_Document.Parse("<Handler><pRenderWindow><ResourceName value=\"Gone\" /></pRenderWindow></Handler>");
     Ulvo::GFX::RenderWindow* pWindow = MakeWindow(UlvoTest::MakeDesc(L"Present"));
-    m_Configuration.AddRenderWindow(pWindow, pWindow->GetRenderWindowDesc());
+    m_Configuration.AddRenderWindow(pWindow);
     ReferenceSerializer reader(false, &m_Document, Node());
     reader.Serialize("pRenderWindow", m_Configuration, pWindow);
     EXPECT_EQ(nullptr, pWindow);

@@ -8,10 +8,10 @@
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
-#include "tests/support/RatioReporter.h"
+#include "support/BenchmarkMemory.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <wx/app.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
@@ -318,9 +318,7 @@ bool SamePixels()
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the allocator, so that fresh pages are not what is timed.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    UlvoTest::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp());
     int toolkitArgc = 1;
@@ -348,8 +346,8 @@ int main(int argc, char** argv)
         {
             UlvoTest::RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.PrintRatio("DrawGraph/min_time:2.000", "HandWritten/min_time:2.000");
-            std::printf("target: at most 1.3\n");
+            reporter.PrintRatio("DrawGraph/min_time:2.000", "HandWritten/min_time:2.000",
+                                "the canvas against the same drawing calls written out; target: at most 1.3");
         }
         g_pScene = nullptr;
         g_pHandLoop = nullptr;

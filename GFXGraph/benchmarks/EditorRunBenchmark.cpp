@@ -7,7 +7,7 @@
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/Filter.h"
 #include "GFXGraph/src/BlueprintController.h"
-#include "tests/support/RatioReporter.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,8 +136,8 @@ int main(int argc, char** argv)
     Graph graph;
     g_pGraph = &graph;
     const int result = UlvoTest::RunCheckedBenchmarks(argc, argv, SameOutputs, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("ExecuteGraph", "ReusedExecuter");
-        std::printf("target: at most 1.5\n");
+        reporter.PrintRatio("ExecuteGraph", "ReusedExecuter",
+                            "the editor's run against an executer kept from run to run; target: at most 1.5");
     });
     g_pGraph = nullptr;
     return result;

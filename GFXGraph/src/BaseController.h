@@ -10,6 +10,8 @@ namespace DiveDedavEditor
 {
 class BlueprintController;
 class BlueprintViewChild;
+class ReceivingPortView;
+class SourcePortView;
 
 class BaseController
 {
@@ -20,6 +22,11 @@ public:
     virtual bool IsAffectedBy(const std::vector<BlueprintViewChild*>& /*views*/) const { return false; }
 
     BlueprintController& GetBlueprintController() const { return *m_pBlueprintController; }
+
+    // A press on a port starts dragging a connection from it: the rubber band and its
+    // listener. A receiving port that already has an edge starts nothing.
+    void StartConnectFromReceivingPort(ReceivingPortView& view);
+    void StartConnectFromSourcePort(SourcePortView& view);
 
 protected:
     static bool Contains(const std::vector<BlueprintViewChild*>& views, const BlueprintViewChild* view)

@@ -8,6 +8,8 @@
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/Commands.h"
+#include "GFXGraph/src/MouseListeners.h"
 #include "GFXGraph/src/FilterDropTarget.h"
 
 #include <wx/cursor.h>
@@ -79,8 +81,10 @@ void BlueprintController::Initialize()
 {
     if (m_pBlueprint)
         m_BlueprintMembership.Join(*m_pBlueprint, m_pBlueprint);
-    if (m_pCanvas)
-        m_pCanvas->SetDropTarget(new FilterDropTarget(*this));
+    if (!m_pCanvas)
+        return;
+    m_pCanvas->AddMouseListener(std::make_unique<MouseListenerPortInfo>(*this));
+    m_pCanvas->SetDropTarget(new FilterDropTarget(*this));
 }
 
 template <typename Map, typename Item, typename SetUp>
@@ -248,6 +252,8 @@ void BlueprintController::OnBackgroundLeftDown(wxMouseEvent& event)
     FocusCanvas();
     m_iLeftPressX = event.GetX();
     m_iLeftPressY = event.GetY();
+    if (m_pCanvas)
+        m_pCanvas->AddMouseListener(std::make_unique<MouseListenerRectangleSelect>(*this, event.GetPosition()));
     // A press with Ctrl keeps the selection, so that a rectangle drawn with Ctrl adds to it.
     if (!event.ControlDown())
         SelectAll(false);
@@ -259,6 +265,8 @@ void BlueprintController::OnBackgroundRightDown(wxMouseEvent& event)
     FocusCanvas();
     m_iRightPressX = event.GetX();
     m_iRightPressY = event.GetY();
+    if (m_pCanvas && !FindItemViewAt(m_pCanvas->GetStyle().ToWorld(event.GetPosition())))
+        m_pCanvas->AddMouseListener(std::make_unique<MouseListenerPan>(*this, event.GetPosition()));
     RefreshCanvas();
 }
 
@@ -330,6 +338,117 @@ std::vector<BlueprintViewChild*> BlueprintController::GetSelectedItemViews() con
 std::vector<BlueprintViewChild*> BlueprintController::GetAllItemViews() const
 {
     return m_pCanvas ? m_pCanvas->GetAllItemViews() : std::vector<BlueprintViewChild*>();
+}
+
+void BlueprintController::ConnectPortViews(const PortViewBase* first, const PortViewBase* second)
+{
+    if (!first || !second || !m_pBlueprint->CanConnect(first->GetHandle(), second->GetHandle(), m_pLogger))
+        return;
+    ExecuteCommand(std::make_unique<CommandCreateEdge>(m_pBlueprint.get(), first->GetHandle(), second->GetHandle()));
+}
+
+void BlueprintController::DeleteSelection()
+{
+    const std::vector<BlueprintViewChild*> selection = GetSelectedItemViews();
+    auto command = std::make_unique<CommandDelete>(*this);
+    for (const auto& entry : m_EdgeMap)
+        if (entry.second.second->IsAffectedBy(selection))
+            command->m_Edges.push_back(entry.first);
+    for (const auto& entry : m_FilterMap)
+        if (entry.second.second->IsAffectedBy(selection))
+            command->m_Filters.push_back(entry.first);
+    for (const auto& entry : m_ControlFlowFilterMap)
+        if (entry.second.second->IsAffectedBy(selection))
+            command->m_ControlFlowFilters.push_back(entry.first);
+    ExecuteCommand(std::move(command));
+    RefreshCanvas();
+}
+
+void BlueprintController::UpdateItemScopes()
+{
+    if (!m_pBlueprint)
+        return;
+    Ulvo::DiveDedav::Blueprint::FilterMap filters;
+    Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap controlFlowFilters;
+    m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+    for (auto& item : filters)
+    {
+        const auto entry = m_FilterMap.find(item.first);
+        if (entry != m_FilterMap.end())
+            item.second = GetScopeAt(entry->second.first->GetPosition());
+    }
+    for (auto& item : controlFlowFilters)
+    {
+        const auto entry = m_ControlFlowFilterMap.find(item.first);
+        if (entry != m_ControlFlowFilterMap.end())
+            item.second = GetScopeAt(entry->second.first->GetPosition());
+    }
+    m_pBlueprint->SetFilterSets(this, filters, controlFlowFilters);
+    m_pBlueprint->Validate(m_pLogger);
+}
+
+void BlueprintController::StartMoveItems(const wxPoint& world)
+{
+    if (!m_pCanvas)
+        return;
+    m_pCanvas->AddMouseListener(std::make_unique<MouseListenerMoveItems>(*m_pCanvas, world));
+    // One capture for the canvas: a second one would outlive the gesture's release.
+    if (!m_pCanvas->HasCapture())
+        m_pCanvas->CaptureMouse();
+    m_bMouseCaptured = true;
+    RefreshCanvas();
+}
+
+void BlueprintController::CreateFilterAtMouse(const std::string& name)
+{
+    if (!m_pCanvas)
+        return;
+    const wxPoint window = m_pCanvas->ScreenToClient(wxGetMousePosition());
+    if (!wxRect(m_pCanvas->GetClientSize()).Contains(window))
+        return;
+    ExecuteCommand(std::make_unique<CommandCreateFilter>(*this, name, m_pCanvas->GetStyle().ToWorld(window)));
+}
+
+std::shared_ptr<void> BlueprintController::FindItemOfView(const BlueprintViewChild* view) const
+{
+    for (const auto& entry : m_FilterMap)
+        if (entry.second.first.get() == view)
+            return entry.first;
+    for (const auto& entry : m_ControlFlowFilterMap)
+        if (entry.second.first.get() == view)
+            return entry.first;
+    for (const auto& entry : m_EdgeMap)
+        if (entry.second.first.get() == view)
+            return entry.first;
+    return nullptr;
+}
+
+BlueprintViewChild* BlueprintController::FindViewOfItem(const std::shared_ptr<void>& item) const
+{
+    for (const auto& entry : m_FilterMap)
+        if (std::shared_ptr<void>(entry.first) == item)
+            return entry.second.first.get();
+    for (const auto& entry : m_ControlFlowFilterMap)
+        if (std::shared_ptr<void>(entry.first) == item)
+            return entry.second.first.get();
+    for (const auto& entry : m_EdgeMap)
+        if (std::shared_ptr<void>(entry.first) == item)
+            return entry.second.first.get();
+    return nullptr;
+}
+
+void BlueprintController::ExecuteCommand(std::unique_ptr<BaseCommand> command)
+{
+    if (command && RunCommandStep(m_pLogger, "Execution", [&] { command->Execute(); }))
+        PushCommand(std::move(command));
+    RefreshCanvas();
+}
+
+void BlueprintController::PushCommand(std::unique_ptr<BaseCommand> command)
+{
+    m_UndoStack.push_back(std::move(command));
+    while (!m_RedoStack.empty())
+        m_RedoStack.pop_back();
 }
 
 void BlueprintController::Undo()

@@ -14,6 +14,7 @@
 #include "GFXGraph/src/EdgeView.h"
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
+#include "GFXGraph/src/PortView.h"
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -56,8 +57,7 @@ namespace DiveDedavEditor
 class BaseView;
 class BlueprintView;
 class BlueprintViewChild;
-class ReceivingPortView;
-class SourcePortView;
+
 
 // Lives as long as the canvas, which owns it. After Initialize every filter, control-flow
 // filter and edge of the blueprint has exactly one entry in its map, made and deleted only
@@ -90,7 +90,8 @@ public:
     BlueprintView* GetCanvas() const { return m_pCanvas; }
     void SetBlueprint(std::shared_ptr<Ulvo::DiveDedav::Blueprint> blueprint) { m_pBlueprint = std::move(blueprint); }
     const std::shared_ptr<Ulvo::DiveDedav::Blueprint>& GetBlueprint() const { return m_pBlueprint; }
-    // Becomes an observer of the blueprint and gives the canvas its filter drop target.
+    // Becomes an observer of the blueprint and gives the canvas its port-information listener
+    // and its filter drop target.
     void Initialize();
 
     // The blueprint's notifications make and delete the views and item controllers.
@@ -112,6 +113,18 @@ public:
                                                                                   const wxPoint& world);
     void RemoveFilter(std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
     void RemoveControlFlowFilter(std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter);
+    // Executes a command that connects the two ports' views when both are given and the
+    // blueprint allows the pair (refusals go to the logger).
+    void ConnectPortViews(const PortViewBase* first, const PortViewBase* second);
+    // Every filter and control-flow filter with a view goes to the scope under its view's
+    // top-left corner; edges that no longer fit are removed; then the blueprint is validated.
+    void UpdateItemScopes();
+    // Starts moving the selected views from the world point with the mouse captured.
+    void StartMoveItems(const wxPoint& world);
+    // The model item a view shows, and the view of an item (null when there is none).
+    std::shared_ptr<void> FindItemOfView(const BlueprintViewChild* view) const;
+    BlueprintViewChild* FindViewOfItem(const std::shared_ptr<void>& item) const;
+
     // Connects when the blueprint's connection check passes (refusals go to the logger); no command.
     bool ConnectIfPossible(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> source,
                            Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> destination);
@@ -147,6 +160,11 @@ public:
     std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
     std::vector<BlueprintViewChild*> GetAllItemViews() const;
 
+    // Runs the command; on success it goes on the undo stack, on failure it is logged and
+    // destroyed. The canvas is refreshed either way.
+    void ExecuteCommand(std::unique_ptr<BaseCommand> command);
+    // Puts the command on the undo stack and destroys the redo stack's commands.
+    void PushCommand(std::unique_ptr<BaseCommand> command);
     // The top command of the undo stack is undone and goes to the redo stack; Redo executes
     // the top of the redo stack again and puts it back on the undo stack. A command that fails
     // is logged and destroyed. Nothing happens on an empty stack.
@@ -167,10 +185,13 @@ public:
     void PrepareAndRunOnce();
     // The canvas's key table; keys it does not take are skipped.
     void OnKeyDown(wxKeyEvent& event);
-    // The key table's operations that the filter search popup and the editor's commands fill;
-    // until then the keys are taken and nothing happens.
+    // The filter search popup's place; until it exists the key is taken and nothing happens.
     void OpenFilterWizard(const wxPoint& screen, const wxPoint& world);
+    // Deletes the selected views' items and every edge touching them, as one command (also
+    // when nothing is selected).
     void DeleteSelection();
+    // Creates the filter with its view's top-left corner under the pointer, as a command, when
+    // the pointer is over the canvas.
     void CreateFilterAtMouse(const std::string& name);
 
     FilterMap& GetFilterMap() { return m_FilterMap; }

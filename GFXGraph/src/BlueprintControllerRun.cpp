@@ -152,9 +152,5 @@ void BlueprintController::OnKeyDown(wxKeyEvent& event)
 }
 
 void BlueprintController::OpenFilterWizard(const wxPoint& /*screen*/, const wxPoint& /*world*/) {}
-
-void BlueprintController::DeleteSelection() {}
-
-void BlueprintController::CreateFilterAtMouse(const std::string& /*name*/) {}
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

@@ -48,6 +48,9 @@ BlueprintView::BlueprintView(wxWindow* parent, const wxPoint& position, const wx
 
 BlueprintView::~BlueprintView()
 {
+    // A gesture still holding the mouse when the canvas goes must not leave the capture behind.
+    if (HasCapture())
+        ReleaseMouse();
     m_pRubberBand.reset();
     m_MouseListeners.clear();
     // The views reach the controller through the canvas while they are deleted.

@@ -2,6 +2,7 @@
 #include "GFXGraph/src/ControlFlowFilterView.h"
 
 #include "DiveDedav/ControlFlowFilter.h"
+#include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/HeaderBoxDrawing.h"
 #include "GFXGraph/src/ViewStyle.h"
@@ -57,8 +58,12 @@ void ControlFlowFilterView::UpdateLayout(Ulvo::DiveDedav::ControlFlowFilter* fil
 
 void ControlFlowFilterView::OnLeftDown(wxMouseEvent& event)
 {
-    if (m_pHeaderBox && m_pHeaderBox->ContainsPoint(GetCanvas().GetStyle().ToWorld(event.GetPosition())))
-        SelectOnPress(event);
+    const wxPoint world = GetCanvas().GetStyle().ToWorld(event.GetPosition());
+    if (!m_pHeaderBox || !m_pHeaderBox->ContainsPoint(world))
+        return;
+    SelectOnPress(event);
+    if (BlueprintController* controller = GetCanvas().GetController())
+        controller->StartMoveItems(world);
 }
 
 void ControlFlowFilterView::Draw(wxDC& dc, ViewStyle& style)

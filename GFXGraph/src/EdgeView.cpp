@@ -109,8 +109,11 @@ void EdgeView::UpdateCurvePoints()
 
 void EdgeView::OnLeftDown(wxMouseEvent& event)
 {
-    if (m_pController)
-        SelectOnPress(event);
+    if (!m_pController)
+        return;
+    SelectOnPress(event);
+    if (BlueprintController* controller = GetCanvas().GetController())
+        controller->StartMoveItems(GetCanvas().GetStyle().ToWorld(event.GetPosition()));
 }
 
 void EdgeView::Draw(wxDC& dc, ViewStyle& style)

@@ -4,6 +4,7 @@
 #include "DiveDedav/Filter.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/EdgeView.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/FilterSourceFile.h"
 #include "GFXGraph/src/HeaderBoxDrawing.h"
@@ -115,7 +116,30 @@ void FilterView::OnLeftDown(wxMouseEvent& event)
         return;
     const wxPoint world = GetCanvas().GetStyle().ToWorld(event.GetPosition());
     if (m_pHeaderBox->ContainsPoint(world))
+    {
         SelectOnPress(event);
+        if (BlueprintController* controller = GetCanvas().GetController())
+            controller->StartMoveItems(world);
+    }
+    else if (m_pParameterBox->ContainsPoint(world) && m_pController)
+    {
+        if (ReceivingPortView* receiving = m_pParameterBox->FindReceivingPortViewAt(world))
+            m_pController->StartConnectFromReceivingPort(*receiving);
+        else if (SourcePortView* source = m_pParameterBox->FindSourcePortViewAt(world))
+            m_pController->StartConnectFromSourcePort(*source);
+    }
+}
+
+void FilterView::OnEdgeDropped(DummyEdgeView& rubberBand)
+{
+    BlueprintController* controller = GetCanvas().GetController();
+    const wxPoint end = rubberBand.GetFreeEnd();
+    if (!controller || !m_pParameterBox || !m_pParameterBox->ContainsPoint(end))
+        return;
+    if (ReceivingPortView* receiving = m_pParameterBox->FindReceivingPortViewAt(end))
+        controller->ConnectPortViews(rubberBand.GetSourcePortView(), receiving);
+    else if (SourcePortView* source = m_pParameterBox->FindSourcePortViewAt(end))
+        controller->ConnectPortViews(source, rubberBand.GetDestinationPortView());
 }
 
 void FilterView::OnLeftDoubleClick(wxMouseEvent& /*event*/)

@@ -69,7 +69,11 @@ public:
     void UpdateLayout(Ulvo::DiveDedav::Filter* filter) override;
 
     // A press on the title selects the view.
+    // A title press selects the view and starts moving the selection; a port press starts
+    // dragging a connection.
     void OnLeftDown(wxMouseEvent& event) override;
+    // A connection dropped on a port of the parameter box is connected as an undoable command.
+    void OnEdgeDropped(DummyEdgeView& rubberBand) override;
     // Shows the filter's parameter pane.
     void OnLeftDoubleClick(wxMouseEvent& event) override;
     // Opens the filter's source file with the desktop's default program; nothing happens when

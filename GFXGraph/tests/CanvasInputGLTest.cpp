@@ -55,27 +55,6 @@ private:
 class CanvasInput : public CanvasFixture
 {
 protected:
-    // Moves the pointer to the canvas point and waits until it is there.
-    void MoveTo(const wxPoint& point)
-    {
-        const wxPoint screen = m_pCanvas->ClientToScreen(point);
-        m_Simulator.MouseMove(screen);
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
-    }
-
-    // A left click at the canvas point, with Ctrl held when asked; waits until the canvas saw the release.
-    void Click(const wxPoint& point, bool control = false, int button = wxMOUSE_BTN_LEFT)
-    {
-        MoveTo(point);
-        if (control)
-            m_Simulator.KeyDown(WXK_CONTROL);
-        m_Simulator.MouseClick(button);
-        if (control)
-            m_Simulator.KeyUp(WXK_CONTROL);
-        UlvoTest::WaitFor([&] { return !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY) && !wxTheApp->Pending(); });
-        UlvoTest::WaitFor([] { return false; }, 50);
-    }
-
     // A wheel event as the toolkit delivers it.
     void Wheel(const wxPoint& at, int rotation, bool control = false, bool shift = false)
     {
@@ -96,7 +75,6 @@ protected:
         return Style().ToScreen(view.GetPosition() + wxPoint(view.GetHeaderBox()->GetWidth() - 10, 15));
     }
 
-    wxUIActionSimulator m_Simulator;
 };
 
 TEST_F(CanvasInput, TitleClicksSelectAndCtrlOnlyAdds)
@@ -185,8 +163,9 @@ TEST_F(CanvasInput, ListenersHearFirstInOrderAndGoWhenFinished)
     EXPECT_EQ((std::vector<std::string>{"first left-down", "second left-down"}), log);
     EXPECT_FALSE(selectedDuringListener);
     EXPECT_TRUE(ViewOf(a).IsSelected());
-    // The first listener finished and is gone.
-    ASSERT_EQ(2u, m_pCanvas->GetMouseListeners().size());
+    // The first listener finished and is gone; the port information, the second, the late one
+    // and the move that the title press started remain.
+    ASSERT_EQ(4u, m_pCanvas->GetMouseListeners().size());
 
     log.clear();
     wxMouseEvent release(wxEVT_LEFT_UP);
@@ -220,7 +199,8 @@ TEST_F(CanvasInput, CaptureLossReachesTheListenersClearsTheFlagAndIsLogged)
     lost.SetEventObject(m_pCanvas);
     m_pCanvas->GetEventHandler()->ProcessEvent(lost);
     EXPECT_EQ((std::vector<std::string>{"gesture capture-lost"}), log);
-    EXPECT_TRUE(m_pCanvas->GetMouseListeners().empty());
+    // Only the port information stays.
+    EXPECT_EQ(1u, m_pCanvas->GetMouseListeners().size());
     EXPECT_FALSE(m_pController->IsMouseCaptured());
 
     // Below the debug level nothing is written.

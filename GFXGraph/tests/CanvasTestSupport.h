@@ -16,6 +16,7 @@
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <memory>
@@ -113,6 +114,13 @@ protected:
         m_pController->SetBlueprint(m_pBlueprint);
         m_pController->Initialize();
 
+        // Counts the button events the canvas receives; its own handlers still run afterwards.
+        for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+                                       wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
+            m_pCanvas->Bind(type, [this](wxMouseEvent& event) {
+                ++m_iButtonEvents;
+                event.Skip();
+            });
         m_pFrame->Show();
         m_pFrame->Layout();
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->IsShownOnScreen(); }));
@@ -149,6 +157,63 @@ protected:
 
     ViewStyle& Style() { return m_pCanvas->GetStyle(); }
 
+    // Moves the pointer to the canvas point and waits until the canvas has seen it there.
+    void MoveTo(const wxPoint& point)
+    {
+        const wxPoint screen = m_pCanvas->ClientToScreen(point);
+        m_Simulator.MouseMove(screen);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
+        UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 500);
+    }
+
+    // A click at the canvas point, with Ctrl held when asked; waits until the canvas saw the release.
+    void Click(const wxPoint& point, bool control = false, int button = wxMOUSE_BTN_LEFT)
+    {
+        MoveTo(point);
+        if (control)
+            m_Simulator.KeyDown(WXK_CONTROL);
+        m_Simulator.MouseClick(button);
+        if (control)
+            m_Simulator.KeyUp(WXK_CONTROL);
+        WaitForRelease();
+    }
+
+    // Presses the button at the first point, moves through the others and releases at the last,
+    // pumping events between the steps; Ctrl is held throughout when asked.
+    void Drag(const std::vector<wxPoint>& path, int button = wxMOUSE_BTN_LEFT, bool control = false)
+    {
+        MoveTo(path.front());
+        if (control)
+            m_Simulator.KeyDown(WXK_CONTROL);
+        Press(button);
+        for (size_t i = 1; i < path.size(); ++i)
+            MoveTo(path[i]);
+        Release(button);
+        if (control)
+            m_Simulator.KeyUp(WXK_CONTROL);
+        WaitForRelease();
+    }
+
+    // A button press or release, waiting until the canvas has handled it.
+    void Press(int button = wxMOUSE_BTN_LEFT)
+    {
+        const int seen = m_iButtonEvents;
+        m_Simulator.MouseDown(button);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_iButtonEvents > seen; }));
+    }
+    void Release(int button = wxMOUSE_BTN_LEFT)
+    {
+        const int seen = m_iButtonEvents;
+        m_Simulator.MouseUp(button);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_iButtonEvents > seen; }));
+    }
+
+    void WaitForRelease()
+    {
+        UlvoTest::WaitFor([&] { return !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY) && !wxTheApp->Pending(); });
+        UlvoTest::WaitFor([] { return false; }, 50);
+    }
+
     // Paints the canvas now and waits until the X server has it.
     void Repaint()
     {
@@ -183,6 +248,8 @@ protected:
     int ErrorRows() const { return m_pInfo->GetErrorListCtrl()->GetItemCount(); }
     std::string ErrorRow(int row) const { return m_pInfo->GetErrorListCtrl()->GetTextValue(row, 1).utf8_string(); }
 
+    wxUIActionSimulator m_Simulator;
+    int m_iButtonEvents = 0;
     Ulvo::Core m_Core;
     FilterRegistry* m_pRegistry = nullptr;
     wxFrame* m_pFrame = nullptr;

@@ -119,6 +119,19 @@ const char* const AttributeFragment = "#version 330\n"
                                       "out vec4 color;\n"
                                       "void main() { color = vec4(vIds, 1.0); }\n";
 
+// A position and a normal, as a mesh without normals is drawn; the colour shows the normal.
+const char* const UnfedNormalVertex = "#version 330\n"
+                                      "in vec3 Position;\n"
+                                      "in vec3 Normal;\n"
+                                      "#pragma ULVO_PORT_ATTRIBUTE(Position,\"Positions\");\n"
+                                      "#pragma ULVO_PORT_ATTRIBUTE(Normal,\"Normals\");\n"
+                                      "out vec3 vNormal;\n"
+                                      "void main() { vNormal = Normal; gl_Position = vec4(Position, 1.0); }\n";
+const char* const UnfedNormalFragment = "#version 330\n"
+                                        "in vec3 vNormal;\n"
+                                        "out vec4 color;\n"
+                                        "void main() { color = vec4(vNormal + vec3(0.25, 0.5, 0.75), 1.0); }\n";
+
 // The same uniform annotated in both stages of one program.
 const char* const SharedUniformVertex = "#version 330\n"
                                         "uniform float uShared;\n"

@@ -280,9 +280,9 @@ TEST_F(GLSLShaderPortHookerGLTest, VertexInputsBindTheirBuffers)
     EXPECT_EQ(static_cast<GLint>(names[0]), value);
     glGetVertexAttribiv(position, GL_VERTEX_ATTRIB_ARRAY_SIZE, &value);
     EXPECT_EQ(3, value);
-    // An integer vector is enabled, but gets no float pointer into the buffer.
+    // An integer vector gets no float pointer into the buffer, so it stays disabled.
     glGetVertexAttribiv(id, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
-    EXPECT_EQ(1, value);
+    EXPECT_EQ(0, value);
     glGetVertexAttribiv(id, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &value);
     EXPECT_EQ(0, value);
 
@@ -291,6 +291,53 @@ TEST_F(GLSLShaderPortHookerGLTest, VertexInputsBindTheirBuffers)
     EXPECT_EQ(0, value);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDeleteBuffers(2, names);
+}
+
+// A mesh without normals hands on a buffer holder of name 0: the program still draws, with the
+// normal's generic value (0, 0, 0, 1), and nothing reads client memory.
+TEST_F(GLSLShaderPortHookerGLTest, AProgramWithAnUnfedVertexInputDrawsWithItsGenericValue)
+{
+    const GLuint program = Link(UnfedNormalVertex, UnfedNormalFragment);
+    m_Hooker.AddPortsFromShaderMemory(program, UnfedNormalVertex, L"");
+    ASSERT_EQ(std::vector<std::string>({"Positions", "Normals"}), PortNames());
+
+    // One triangle over the whole viewport.
+    const GLfloat corners[9] = {-1.0f, -1.0f, 0.0f, 3.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f};
+    Ulvo::OpenGL::BufferObject positions;
+    glGenBuffers(1, &positions.m_uiID);
+    glBindBuffer(GL_ARRAY_BUFFER, positions.m_uiID);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    Ulvo::OpenGL::BufferObject noNormals; // name 0
+    FindPortOf<Ulvo::OpenGL::BufferObject>("Positions")->SetData(&positions, true);
+    FindPortOf<Ulvo::OpenGL::BufferObject>("Normals")->SetData(&noNormals, true);
+
+    TextureObject2D& target = MakeTexture();
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.m_uiID, 0);
+    glViewport(0, 0, 16, 16);
+    glUseProgram(program);
+    m_Hooker.BindAttributes(program);
+    GLint enabled = 1;
+    glGetVertexAttribiv(glGetAttribLocation(program, "Normal"), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(0, enabled);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    m_Hooker.UnbindAttributes(program);
+    glUseProgram(0);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+
+    unsigned char pixel[4] = {};
+    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    positions.Release();
+    // Normal (0, 0, 0) plus (0.25, 0.5, 0.75) in 8 bits.
+    EXPECT_NEAR(64, pixel[0], 1);
+    EXPECT_NEAR(128, pixel[1], 1);
+    EXPECT_NEAR(191, pixel[2], 1);
+    EXPECT_EQ(255, pixel[3]);
 }
 
 TEST_F(GLSLShaderPortHookerGLTest, ASurfaceRendersIntoItsTargetTexture)

@@ -21,6 +21,7 @@
 #include <tinyxml.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ using Ulvo::OpenGL::WindowHandlerBase;
 
 namespace
 {
+// Mesa gives every new object a fresh name unless asked to reuse freed names, as other
+// drivers do; set before the first context is made.
+const bool g_bReuseNames = ::setenv("force_gl_names_reuse", "true", 1) == 0;
+
 using Pixel = std::array<int, 3>;
 const Pixel Red = {255, 0, 0};
 
@@ -91,7 +96,8 @@ private:
     Ulvo::Platform::NativeWindow m_Parent = 0;
 };
 
-// Hands on a texture holder and, when asked, a sampler, as a producing GL filter does.
+// Hands on a texture holder (none once m_bDeliver is cleared) and, when asked, a sampler, as a
+// producing GL filter does.
 class TextureSource : public Ulvo::DiveDedav::Filter
 {
 public:
@@ -108,7 +114,7 @@ public:
     }
     void Execute(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        m_hTexture->SetData(&m_Texture, true);
+        m_hTexture->SetData(m_bDeliver ? &m_Texture : nullptr, true);
         if (m_bWithSampler)
             m_hSampler->SetData(&m_uiSampler, true);
     }
@@ -117,6 +123,7 @@ public:
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::GLuintPort> m_hSampler;
     Ulvo::OpenGL::TextureObject2D m_Texture;
     GLuint m_uiSampler = 0;
+    bool m_bDeliver = true;
 
 private:
     bool m_bWithSampler;
@@ -254,6 +261,28 @@ protected:
         return source;
     }
 
+    // A window with its own context and default handler, whose port a source feeds with the
+    // quadrant texture (made in that context).
+    struct ShownTexture
+    {
+        CountingContext* context;
+        TestWindow* window;
+        Ulvo::OpenGL::WindowHandlerDefault* handler;
+        std::shared_ptr<TextureSource> source;
+    };
+    ShownTexture ShowQuadrants(bool withSampler, const std::string& name = "Ctx")
+    {
+        ShownTexture shown;
+        shown.context = AddContext(name, true);
+        shown.window = AddWindow(name == "Ctx" ? std::wstring(L"Main") : std::wstring(name.begin(), name.end()));
+        shown.handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault",
+                                                                       shown.window, name);
+        shown.source = ConnectSource(*shown.handler, withSampler);
+        shown.context->Activate();
+        shown.source->m_Texture.m_uiID = MakeQuadrantTexture();
+        return shown;
+    }
+
     void Run()
     {
         ASSERT_TRUE(m_pBlueprint->Validate(nullptr));
@@ -291,6 +320,7 @@ TEST_F(WindowHandlerTest, FactoryListsTheTwoCreatorsAndRefusesOthers)
         EXPECT_EQ("Ulvo::GFX::RenderWindowHandler", handler->GetNameOfBaseClass());
         EXPECT_TRUE(handler->IsClassDerivedFrom("Ulvo::GFX::RenderWindowHandler"));
         EXPECT_FALSE(handler->IsClassDerivedFrom("Ulvo::IClass"));
+        EXPECT_EQ(m_pDevice, handler->GetRenderDevice()) << "the device that made it";
     }
     // Making handlers registered their filter types.
     EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerDefault"));
@@ -325,7 +355,7 @@ TEST_F(WindowHandlerTest, WithoutTextureTheWindowIsRedAndPresentedOnlyWhenDouble
         EXPECT_EQ(Red, ReadPixel(*context, *window, WindowSize - 2, WindowSize - 2));
 
         // A holder of no texture counts as none.
-        handler->SetTexture(Ulvo::OpenGL::TextureObject2D(), 0);
+        handler->SetTexture(Ulvo::OpenGL::TextureObject2D(), 0, nullptr);
         handler->Render();
         EXPECT_EQ(Red, ReadPixel(*context, *window, 3, 3));
         EXPECT_EQ(GL_NO_ERROR, glGetError());
@@ -334,12 +364,7 @@ TEST_F(WindowHandlerTest, WithoutTextureTheWindowIsRedAndPresentedOnlyWhenDouble
 
 TEST_F(WindowHandlerTest, ARunShowsTheTexelsInTheQuadrantsWithTheWindowSamplerOrTheDeliveredOne)
 {
-    CountingContext* context = AddContext("Ctx", true);
-    TestWindow* window = AddWindow();
-    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
-    std::shared_ptr<TextureSource> source = ConnectSource(*handler, true);
-    context->Activate();
-    source->m_Texture.m_uiID = MakeQuadrantTexture();
+    auto [context, window, handler, source] = ShowQuadrants(true);
 
     Run();
     EXPECT_EQ((std::vector<std::string>{"Refresh"}), window->m_Calls);
@@ -511,7 +536,7 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
 {
     AddContext("Ctx", true);
     TestWindow* window = AddWindow(L"Main");
-    m_Configuration.AddRenderWindow(window, window->GetRenderWindowDesc());
+    m_Configuration.AddRenderWindow(window);
     auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
     std::shared_ptr<Ulvo::DiveDedav::Filter> filter = handler->GetFilter();
 
@@ -550,7 +575,7 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
 
     // A colour handler's window does not link a default filter.
     TestWindow* colorWindow = AddWindow(L"Colour");
-    m_Configuration.AddRenderWindow(colorWindow, colorWindow->GetRenderWindowDesc());
+    m_Configuration.AddRenderWindow(colorWindow);
     AddHandler<Ulvo::OpenGL::WindowHandlerColor>("OpenGL.WindowHandlerColor", colorWindow);
     userData->FirstChildElement("WindowHandler")
         ->FirstChildElement("RenderWindow")
@@ -561,16 +586,14 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
 
 TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDangling)
 {
-    CountingContext* context = AddContext("Ctx", true);
-    TestWindow* window = AddWindow();
-    auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window);
-    std::shared_ptr<TextureSource> source = ConnectSource(*handler, false);
-    context->Activate();
-    source->m_Texture.m_uiID = MakeQuadrantTexture();
+    auto [context, window, handler, source] = ShowQuadrants(false);
     Run();
 
-    // The producer is deleted as the editor deletes it: the handler kept the texture's name,
-    // not the producer's holder.
+    handler->Render();
+    EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
+
+    // The producer is deleted as the editor deletes it: the handler kept no pointer to the
+    // producer's holder, and the window turns red.
     std::weak_ptr<TextureSource> gone = source;
     m_pBlueprint->DisconnectPort(source->m_hTexture);
     m_pBlueprint->RemoveFilter(source);
@@ -578,13 +601,6 @@ TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDang
     m_pBlueprint->Validate(nullptr);
     ASSERT_TRUE(gone.expired());
     Run();
-    handler->Render();
-    EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
-
-    // Its texture deleted as well: the window turns red again.
-    context->Activate();
-    GLuint texture = handler->GetTexture().m_uiID;
-    glDeleteTextures(1, &texture);
     handler->Render();
     EXPECT_EQ(Red, ReadPixel(*context, *window, 2, 2));
 
@@ -603,6 +619,82 @@ TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDang
     EXPECT_EQ("Test.FilterWindowHandlerDefault", filter->GetName());
     m_Windows.clear();
     Run();
+}
+
+// GL hands a freed name to the next texture made, so a window that kept the name of a texture
+// whose producer went would show an unrelated texture. The window forgets the name once its
+// port loses its edge or its data, however that happens.
+TEST_F(WindowHandlerTest, AWindowShowsNoTextureOnceItsPortLostItsEdgeOrDataThoughGLReusesTheName)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(std::shared_ptr<TextureSource>&)> loseTheTexture;
+    } cases[] = {
+        {"the edge is removed",
+         [this](std::shared_ptr<TextureSource>& source) { m_pBlueprint->DisconnectPort(source->m_hTexture); }},
+        {"the producer is deleted",
+         [this](std::shared_ptr<TextureSource>& source) {
+             m_pBlueprint->DisconnectPort(source->m_hTexture);
+             m_pBlueprint->RemoveFilter(source);
+         }},
+        {"the graph goes", [this](std::shared_ptr<TextureSource>&) { m_pBlueprint.reset(); }},
+        {"a run brings no texture",
+         [this](std::shared_ptr<TextureSource>& source) {
+             source->m_bDeliver = false;
+             Run();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("Ctx ") + c.what;
+        auto [context, window, handler, source] = ShowQuadrants(false, name);
+        Run();
+        handler->Render();
+        ASSERT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
+
+        c.loseTheTexture(source);
+        // The producer's texture goes, and the next texture made gets its name.
+        context->Activate();
+        const GLuint freed = source->m_Texture.m_uiID;
+        source->m_Texture.Release();
+        source.reset();
+        const GLubyte white[4] = {255, 255, 255, 255};
+        GLuint reused = 0;
+        glGenTextures(1, &reused);
+        ASSERT_TRUE(g_bReuseNames);
+        ASSERT_EQ(freed, reused);
+        glBindTexture(GL_TEXTURE_2D, reused);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        handler->Render();
+        EXPECT_EQ(Red, ReadPixel(*context, *window, 2, 2));
+        context->Activate();
+        glDeleteTextures(1, &reused);
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        m_pBlueprint.reset();
+    }
+}
+
+// The handler switches the depth test off for its draw and leaves it as it found it.
+TEST_F(WindowHandlerTest, DrawingTheTextureLeavesTheDepthTestAsItWas)
+{
+    auto [context, window, handler, source] = ShowQuadrants(false);
+    Run();
+    for (const bool enabled : {false, true, false})
+    {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        context->Activate(*window);
+        if (enabled)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        handler->Render();
+        EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
+        EXPECT_EQ(enabled, glIsEnabled(GL_DEPTH_TEST) == GL_TRUE);
+    }
 }
 
 TEST_F(WindowHandlerTest, RemovedContextsAreNotPaintedWith)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -51,7 +52,10 @@ TEST(System, ClockStartsNearZeroAndGrows)
     const float first = Ulvo::System::GetCurrentSystemTime();
     EXPECT_GE(first, 0.0f);
     EXPECT_LT(first, 60.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // It moves on within a deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Ulvo::System::GetCurrentSystemTime() <= first && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     EXPECT_GT(Ulvo::System::GetCurrentSystemTime(), first);
 }
 

@@ -152,6 +152,10 @@ TEST(X11GL, ReparentingAdoptsAWindowAndRefusesWhatTheServerWould)
     EXPECT_TRUE(Ulvo::Platform::TakeLastXError().empty());
 }
 
+// Xlib's display type, declared here as Xlib declares it: the stand-in entry point must have the
+// entry point's exact type, since it is called through a pointer of that type.
+struct _XDisplay;
+
 namespace
 {
 // Stands in for both extensions' entry points and records what they were called with.
@@ -163,7 +167,7 @@ struct SwapCall
 };
 std::vector<SwapCall> g_SwapCalls;
 
-void RecordSwapIntervalEXT(void* /*display*/, unsigned long drawable, int interval)
+void RecordSwapIntervalEXT(_XDisplay* /*display*/, unsigned long drawable, int interval)
 {
     g_SwapCalls.push_back({"EXT", drawable, interval});
 }

@@ -12,8 +12,6 @@
 #include <malloc.h>
 #include <tiny_obj_loader.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_TGA
 #include <stb_image.h>
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -99,8 +98,7 @@ private:
 // command line win: 15 repetitions of at least 0.1 s in random order, aggregates only.
 inline void InitializeRepeated(int argc, char** argv)
 {
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    KeepFreedMemory();
     std::vector<char*> arguments(argv, argv + argc);
     static char repetitions[] = "--benchmark_repetitions=15";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";

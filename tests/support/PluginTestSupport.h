@@ -398,12 +398,13 @@ private:
         throw std::logic_error("no filter at the other end of " + port);
     }
 
-    // The "Filter" element whose "Type" child or attribute names the type.
+    // The "Filter" (or "ControlFlowFilter") element whose "Type" child or attribute names the type.
     static void FindFilterElement(const TiXmlElement* element, const std::string& type, const TiXmlElement*& found)
     {
         for (; element && !found; element = element->NextSiblingElement())
         {
-            if (std::string(element->Value()) == "Filter" && NamesType(*element, type))
+            const std::string kind = element->Value();
+            if ((kind == "Filter" || kind == "ControlFlowFilter") && NamesType(*element, type))
                 found = element;
             else
                 FindFilterElement(element->FirstChildElement(), type, found);

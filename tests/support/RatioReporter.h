@@ -2,8 +2,9 @@
 // and the main program of a benchmark that checks its outputs before it times.
 #pragma once
 
+#include "support/BenchmarkMemory.h"
+
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <functional>
@@ -24,12 +25,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void PrintRatio(const std::string& ours, const std::string& theirs) const
+    // "<ours> / <theirs> = <ratio> (<meaning>)"; nothing when either did not run.
+    void PrintRatio(const std::string& ours, const std::string& theirs, const std::string& meaning) const
     {
         const auto a = m_Times.find(ours), b = m_Times.find(theirs);
         if (a == m_Times.end() || b == m_Times.end() || b->second <= 0)
             return;
-        std::printf("%s / %s = %.3f (below 1: ours is faster)\n", ours.c_str(), theirs.c_str(), a->second / b->second);
+        std::printf("%s / %s = %.3f (%s)\n", ours.c_str(), theirs.c_str(), a->second / b->second, meaning.c_str());
     }
 
     // A benchmark's time per iteration, 0 when it did not run.
@@ -49,8 +51,7 @@ private:
 inline int RunCheckedBenchmarks(int argc, char** argv, const std::function<bool()>& check,
                                 const std::function<void(const RatioReporter&)>& report)
 {
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     if (!check())
     {

@@ -3,13 +3,16 @@
 
 #include "Editor/Editor.h"
 #include "Editor/src_win/NativeToolkit.h"
+#include "Platform/X11GL.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -72,36 +75,55 @@ inline TestEditor& Editor()
     return *WxEnvironment::ms_pEditor;
 }
 
-// Lets the toolkit and the X server handle what is pending, for about the given time.
-inline void PumpEvents(int milliseconds = 300)
+// Lets the toolkit and the X server handle what is pending, once.
+inline void ProcessPending()
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    Ulvo::Platform::SyncDisplay();
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
 }
 
 // Lets the toolkit handle events until the condition holds or the time is up; returns
 // whether it holds. Tests wait on what they expect rather than for a fixed time.
 template <typename Condition>
-bool WaitFor(Condition&& condition, int timeoutMilliseconds = 3000)
+bool WaitFor(Condition&& condition, int timeoutMilliseconds = 10000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     for (;;)
     {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
+        ProcessPending();
         if (condition())
             return true;
         if (std::chrono::steady_clock::now() >= end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+// Whether the X server shows the native window (it and all its parents mapped).
+inline bool IsViewable(Ulvo::Platform::NativeWindow window)
+{
+    unsigned long rgb = 0;
+    return Ulvo::Platform::ReadWindowPixel(window, 0, 0, rgb);
+}
+
+// Until nothing is pending: no event, no window waiting to be deleted.
+inline bool WaitUntilSettled()
+{
+    return WaitFor([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() && wxPendingDelete.IsEmpty(); });
+}
+
+// Until the X server shows the top-level window and the toolkit has handled its map
+// notification, which would otherwise come late and show the window again if it was hidden
+// in the meantime.
+inline bool WaitUntilMapped(wxWindow* topLevel)
+{
+    const Ulvo::Platform::NativeWindow window = topLevel ? UlvoEditor::GetNativeWindowId(topLevel) : 0;
+    if (!WaitFor([&] { return IsViewable(window); }))
+        return false;
+    gdk_display_sync(gdk_display_get_default()); // the notification is now in the toolkit's queue
+    return WaitUntilSettled();
 }
 
 // The whole screen of the X server as an image (through xwd and ImageMagick), also saved
@@ -118,7 +140,7 @@ inline wxImage TakeScreenshot(const std::string& name)
 // Takes screenshots until one shows what the check looks for (the toolkit draws a moment
 // after a window is shown) or the deadline passes; returns the last one.
 inline wxImage TakeScreenshotWhen(const std::string& name, const std::function<bool(const wxImage&)>& check,
-                                  int timeoutMilliseconds = 5000)
+                                  int timeoutMilliseconds = 10000)
 {
     wxImage screen;
     WaitFor(

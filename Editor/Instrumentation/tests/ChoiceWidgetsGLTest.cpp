@@ -265,7 +265,7 @@ TEST_F(ChoiceTest, EachEditWritesTheMemberThenCallsBack)
         frame.Show(object);
         edit.edit(object);
         EXPECT_TRUE(WaitFor([&] { return object.seen.size() >= edit.seen.size(); }));
-        UlvoTest::PumpEvents(100); // nothing further follows
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled()); // nothing further follows
         EXPECT_EQ(edit.seen, object.seen);
         // The option widgets keep and write no member.
         EXPECT_EQ(1, object.iSelected);

@@ -197,7 +197,7 @@ TEST_F(DictionaryTest, TypingAValueRewritesTheDictionaryAndCallsBackOnce)
     simulator.Char('5');
     simulator.Char(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return Calls() == 1; }));
-    UlvoTest::PumpEvents(100);
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_EQ(1u, Calls());
     EXPECT_EQ((Entries{{"a", "5"}, {"b", "2"}}), Dictionary());
     EXPECT_EQ(Dictionary(), m_Object.seen.back());
@@ -263,7 +263,7 @@ TEST_F(DictionaryTest, ARowCommandWithoutARememberedRowDoesNothing)
     ASSERT_TRUE(WaitFor([&] { return RowsOf(m_pGrid).size() == 1; }));
     Choose(Instrument_Dictionary::AddPropertyAfter);
     Choose(Instrument_Dictionary::RemoveProperty);
-    UlvoTest::PumpEvents(100);
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_EQ((Entries{{"b", "2"}}), RowsOf(m_pGrid));
     EXPECT_EQ((Entries{{"b", "2"}}), Dictionary());
     EXPECT_EQ(1u, Calls());

@@ -1,8 +1,11 @@
 // A test plug-in that records its callbacks and its unloading under TEST_PLUGIN_NAME.
 #include "DiveDedav/PluginDescription.h"
 #include "Engine/tests/plugins/PluginTestRecorder.h"
+#include "Platform/Process.h"
+#include "Platform/System.h"
 #include "Singleton/DependentSingleton.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace
@@ -40,6 +43,14 @@ Ulvo::PluginDescription MakeDescription()
 #if defined(TEST_PLUGIN_KIND_throwing)
         Ulvo::DependentSingleton<PluginSingleton>::GetInstance(core);
         throw std::runtime_error(g_sName + " failed to initialize");
+#elif defined(TEST_PLUGIN_KIND_platform)
+        // The clock as this library reads it (exactly, as a hexadecimal float), and a piece
+        // for the debug channel.
+        char clock[64] = {};
+        std::snprintf(clock, sizeof(clock), "%a", static_cast<double>(Ulvo::System::GetCurrentSystemTime()));
+        UlvoTest::RecordCall(g_sName + ".clock " + clock);
+        Ulvo::Platform::WriteDebugOutput(L"written by " + std::wstring(g_sName.begin(), g_sName.end()));
+        (void)core;
 #else
         (void)core;
 #endif

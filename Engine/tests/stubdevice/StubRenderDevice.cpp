@@ -69,6 +69,7 @@ void StubLibraryOptions::Serialize(Ulvo::GFX::ConfigurationSerializer& serialize
 class StubLibraryHandler : public Ulvo::GFX::RenderWindowHandler
 {
 public:
+    explicit StubLibraryHandler(Ulvo::GFX::RenderDevice& device) : m_pDevice(&device) {}
     ~StubLibraryHandler() override { RecordCall("Handler.Deleted:" + std::to_string(m_iColour)); }
 
     std::string GetNameOfClass() const override { return UlvoTest::g_sStubHandlerClass; }
@@ -85,8 +86,10 @@ public:
     void RefreshRenderWindow() override {}
     void RedrawRenderWindow() override {}
     std::shared_ptr<Ulvo::DiveDedav::Filter> GetFilter() override { return nullptr; }
+    Ulvo::GFX::RenderDevice* GetRenderDevice() const override { return m_pDevice; }
 
 private:
+    Ulvo::GFX::RenderDevice* m_pDevice;
     Ulvo::GFX::RenderWindow* m_pWindow = nullptr;
     int m_iColour = UlvoTest::g_iStubDefaultColour;
 };
@@ -99,19 +102,23 @@ void StubLibraryHandler::Serialize(Ulvo::DiveDedav::Serialization::Serializer& s
 class StubLibraryHandlerFactory : public Ulvo::GFX::BaseWindowHandlerFactory
 {
 public:
+    explicit StubLibraryHandlerFactory(Ulvo::GFX::RenderDevice& device) : m_pDevice(&device) {}
     std::unique_ptr<Ulvo::GFX::RenderWindowHandler> Create(const std::string& name) override
     {
         if (name != UlvoTest::g_sStubHandlerClass)
             throw std::runtime_error("Could not find matching creator for WindowHandler.");
-        return std::make_unique<StubLibraryHandler>();
+        return std::make_unique<StubLibraryHandler>(*m_pDevice);
     }
     std::vector<std::string> GetAllCreators() const override { return {UlvoTest::g_sStubHandlerClass}; }
+
+private:
+    Ulvo::GFX::RenderDevice* m_pDevice;
 };
 
 class StubLibraryDevice : public Ulvo::GFX::RenderDevice
 {
 public:
-    explicit StubLibraryDevice(const std::string& name) { SetName(name); }
+    explicit StubLibraryDevice(const std::string& name) : m_Factory(*this) { SetName(name); }
 
     std::string GetNameOfClass() const override { return "UlvoTest::StubLibraryDevice"; }
     std::vector<std::pair<std::wstring, std::wstring>> GetDescription() const override { return {}; }

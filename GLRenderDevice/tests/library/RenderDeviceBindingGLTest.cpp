@@ -1,5 +1,7 @@
 // The host's binding makes a real OpenGL device and context from the staged library by module
 // name, and the configuration file brings both back.
+#include "support/StagedCore.h"
+
 #include "DiveDedav/Dictionary.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/InitializeCore.h"
@@ -18,25 +20,7 @@
 
 namespace
 {
-// A core started on the staged engine root, as the editor starts it.
-class StagedCore
-{
-public:
-    StagedCore()
-    {
-        Ulvo::CoreDesc description;
-        description.m_sEngineRootDirectory = L"../../../UlvoEngine";
-        description.m_sWorkingDirectory = L"./";
-        Ulvo::InitializeCore(m_Core, description);
-    }
-    ~StagedCore() { Ulvo::DependentSingletonBase::ReleaseInstances(m_Core); }
-
-    Ulvo::Core m_Core;
-    Ulvo::GFX::DeviceConfiguration& Configuration()
-    {
-        return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core);
-    }
-};
+using UlvoTest::StagedCore;
 
 void ExpectContextClearsWithItsDefaultColour(Ulvo::GFX::BaseContext& context)
 {

@@ -9,7 +9,7 @@
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_ComputeOperatorBenchmark
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
-#include "tests/support/PairedTiming.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -231,8 +231,9 @@ int main(int argc, char** argv)
 
     UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("NegativeImageFilter_median", "NegativeImageBare_median");
-    reporter.PrintRatio("TenChainedAddFilters_median", "TenAddsByHand_median");
+    const std::string meaning = "medians of the sides timed alone; the targets apply to the paired ratios below";
+    reporter.PrintRatio("NegativeImageFilter_median", "NegativeImageBare_median", meaning);
+    reporter.PrintRatio("TenChainedAddFilters_median", "TenAddsByHand_median", meaning);
     reporter.PrintPairedRatio("PairedNegativeImage_median", 1.15);
     reporter.PrintPairedRatio("PairedTenAdds_median", 1.1);
     benchmark::Shutdown();

@@ -7,7 +7,7 @@
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_DeferredRendererBenchmark
 #include "GLRenderDevice/TextureFunctions.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/DeferredRendererTestSupport.h"
-#include "tests/support/PairedTiming.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -196,7 +196,8 @@ int main(int argc, char** argv)
 
     UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("DeferredRendererFilter_median", "BareDrawRangeElements_median");
+    reporter.PrintRatio("DeferredRendererFilter_median", "BareDrawRangeElements_median",
+                        "medians of the sides timed alone; the target applies to the paired ratio below");
     reporter.PrintPairedRatio("PairedDeferredRenderer_median", 1.2);
     benchmark::Shutdown();
     g_pWorkloads = nullptr;

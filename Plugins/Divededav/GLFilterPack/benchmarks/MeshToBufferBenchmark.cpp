@@ -4,8 +4,8 @@
 // bytes in their buffers; prints the ratios. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MeshToBufferBenchmark
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
-#include "tests/support/BenchmarkGraph.h"
-#include "tests/support/RatioReporter.h"
+#include "support/BenchmarkGraph.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -193,9 +193,9 @@ BENCHMARK(HandWrittenUploadOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 int main(int argc, char** argv)
 {
     return UlvoTest::RunCheckedBenchmarks(argc, argv, SameBuffers, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenConversion/min_time:1.000");
-        std::printf("target: at most 2.0 against the hand-written conversion and upload\n");
-        reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenUploadOnly/min_time:1.000");
-        std::printf("(against uploading finished arrays: the walk over the mesh's faces is the difference)\n");
+        reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenConversion/min_time:1.000",
+                            "the filter against the hand-written conversion and upload; target: at most 2.0");
+        reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenUploadOnly/min_time:1.000",
+                            "against uploading finished arrays: the walk over the mesh's faces is the difference");
     });
 }

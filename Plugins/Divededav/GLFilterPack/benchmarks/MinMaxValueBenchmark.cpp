@@ -6,7 +6,7 @@
 // what the target applies to. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MinMaxValueBenchmark
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
-#include "tests/support/PairedTiming.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,7 +168,8 @@ int main(int argc, char** argv)
 
     UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("MinMaxValueFilter_median", "MinMaxValueByHand_median");
+    reporter.PrintRatio("MinMaxValueFilter_median", "MinMaxValueByHand_median",
+                        "medians of the sides timed alone; the target applies to the paired ratio below");
     reporter.PrintPairedRatio("PairedMinMaxValue_median", 1.3);
     benchmark::Shutdown();
     g_pWorkloads = nullptr;

@@ -8,7 +8,7 @@
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MultiClearBenchmark
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
-#include "tests/support/PairedTiming.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -160,7 +160,8 @@ int main(int argc, char** argv)
 
     UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("MultiClearFilter_median", "BareFramebufferClear_median");
+    reporter.PrintRatio("MultiClearFilter_median", "BareFramebufferClear_median",
+                        "medians of the sides timed alone; the target applies to the paired ratio below");
     reporter.PrintPairedRatio("PairedMultiClear_median", 1.3);
     benchmark::Shutdown();
     g_pWorkloads = nullptr;

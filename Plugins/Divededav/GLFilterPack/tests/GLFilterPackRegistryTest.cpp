@@ -19,8 +19,14 @@ using Row = UlvoTest::RecordRow;
 const std::vector<Row> FilterRows = {
     {"OpenGL.BufferAsPoints", "FilterBufferAsPoints", "OpenGL;Buffer;Points;Debug",
      "For visualizing the contents of a Buffer using points", "src\\FilterBufferAsPoints.cpp"},
+    {"OpenGL.CubeMapVisualizer", "FilterCubeMapVisualizer", "OpenGL;CubeMap;", "For visualizing a cubemap",
+     "src\\FilterCubeMapVisualizer.cpp"},
+    {"OpenGL.ShowCoordinateSystem", "FilterCoordinateSystem", "OpenGL;Coordinate System;Debug;Matrix",
+     "For visualizing a coordinate system given a matrix", "src\\FilterCoordinateSystem.cpp"},
     {"OpenGL.GammaCorrection", "FilterGammaCorrection", "OpenGL;Gamma Correction;PostProcess;", "Gamma correction",
      "src\\FilterGammaCorrection.cpp"},
+    {"OpenGL.GenericDeferred", "FilterGenericDeferredRenderer", "OpenGL;Mesh;Deferred;",
+     "Generic Deferred Rendering of a mesh", "src\\FilterGenericDeferredRenderer.cpp"},
     {"OpenGL.LogLuminance", "FilterLogLuminance", "OpenGL;Texture;Autoexposure;Log;",
      "Compute the log(Intensity) of an image", "src\\FilterLogLuminance.cpp"},
     {"OpenGL.MakeRedCyan", "FilterMakeRedCyan", "OpenGL;Texture;3D;anaglyph;Stereo",
@@ -50,6 +56,12 @@ const std::vector<Row> FilterRows = {
      "src\\FilterMeshToBuffer.cpp"},
     {"OpenGL.Shade.SimpleMesh", "FilterShadeSimpleMesh", "OpenGL;Mesh;Shading;",
      "For shading a mesh (without textures)", "src\\FilterShadeSimpleMesh.cpp"},
+    {"OpenGL.ShadeBuffer", "FilterShadeBuffer", "OpenGL;Deferred;Shading;", "For shading a deferred Buffer",
+     "src\\FilterShadeBuffer.cpp"},
+    {"OpenGL.SSAO", "FilterAmbientOcclusion", "OpenGL;Deferred;Effects;", "Multiplies texture by SSAO contribution",
+     "src\\FilterAmbientOcclusion.cpp"},
+    {"OpenGL.SSAO_01", "FilterAmbientOcclusion_01", "OpenGL;SSAO;AO;Ambient Occlusion;", "SSAO Example (not done yet)",
+     "src\\FilterAmbientOcclusion_01.cpp"},
     {"OpenGL.Texture.Flipper", "FilterTextureFlipper", "OpenGL;Texture;Flip", "For flipping between two textures",
      "src\\FilterTextureFlipper.cpp"},
     {"OpenGL.Texture.GenerateMipMap", "FilterTextureGenerateMipMap", "OpenGL;Texture;MipMap",
@@ -117,7 +129,7 @@ const std::vector<Row> FilterRows = {
 };
 
 // Every control-flow filter it registers by name: {id, class}.
-const std::vector<ControlFlowRow> ControlFlowRows = {};
+const std::vector<ControlFlowRow> ControlFlowRows = {{"Ctrl.TimingScopeOpenGL", "CtrlTimedScopeWithQuery"}};
 
 class GLFilterPackRegistryTest : public UlvoTest::PluginRegistryTest
 {

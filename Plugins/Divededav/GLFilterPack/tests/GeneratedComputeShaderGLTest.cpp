@@ -7,6 +7,7 @@
 #include "GLRenderDevice/ImageBinding.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "support/GLTestFixture.h"
+#include "support/TextLines.h"
 
 #include <sstream>
 
@@ -16,14 +17,7 @@ using namespace DivededavGLFilterPack;
 using GLFilterPackTest::MakeTexture2D;
 using GLFilterPackTest::ReadTexture2D;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
+using UlvoTest::Lines;
 
 TEST(GeneratedComputeShader, TheHeadIsTwentyFourLinesEndingInLineFeeds)
 {

@@ -195,7 +195,8 @@ BENCHMARK(HandWritten)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     return UlvoTest::RunCheckedBenchmarks(argc, argv, SameSums, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("Executer", "HandWritten");
-        std::printf("target: at most 2 (the pass-through chain of DiveDedav_GraphRunBenchmark measures about 1.5)\n");
+        reporter.PrintRatio("Executer", "HandWritten",
+                            "the executer's run against the same calls and hand-offs written out; target: at most 2 (the "
+                            "pass-through chain of DiveDedav_GraphRunBenchmark measures about 1.5)");
     });
 }

@@ -115,7 +115,7 @@ BENCHMARK(HandWritten)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return UlvoTest::RunCheckedBenchmarks(argc, argv, SameValues, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("Filter", "HandWritten");
-        std::printf("target: at most 1.5\n");
+        reporter.PrintRatio("Filter", "HandWritten",
+                            "the filter's values against a loop over std::mt19937 with the same mapping; target: at most 1.5");
     });
 }

@@ -9,13 +9,15 @@
 namespace
 {
 // Four by four texels, white where column and row add up to an even number (so texel (0, 0),
-// the lower-left one, is white) and black elsewhere.
+// the lower-left one, is white) and black elsewhere. The filter owns its texture and
+// framebuffer: made in InitResources, deleted in ReleaseResources ("Reset") and with the filter.
 class FilterCheckerboard : public Ulvo::OpenGL::BaseFilter
 {
 public:
     static constexpr int Cells = 4;
 
     FilterCheckerboard(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    ~FilterCheckerboard() override { ReleaseResourcesOnDestruction(); }
 
     void CreatePorts() override
     {
@@ -31,8 +33,10 @@ public:
         serializer.Serialize("OutTexture", m_hTexture);
     }
 
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    // A second initialisation replaces what the first made.
+    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
+        ReleaseResources(device, context);
         glGenTextures(1, &m_Texture.m_uiID);
         glBindTexture(GL_TEXTURE_2D, m_Texture.m_uiID);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Cells, Cells, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

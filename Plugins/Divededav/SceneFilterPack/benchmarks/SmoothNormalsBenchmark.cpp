@@ -115,8 +115,8 @@ void PrintPerVertexRatio(const UlvoTest::RatioReporter& reporter)
 int main(int argc, char** argv)
 {
     return UlvoTest::RunCheckedBenchmarks(argc, argv, SameNormals, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("FilterOnGrid/min_time:1.000", "HandWrittenOnGrid/min_time:1.000");
-        std::printf("target: at most 1.5 against the hand-written accumulation and ring sums\n");
+        reporter.PrintRatio("FilterOnGrid/min_time:1.000", "HandWrittenOnGrid/min_time:1.000",
+                            "the filter against the hand-written accumulation and ring sums; target: at most 1.5");
         PrintPerVertexRatio(reporter);
     });
 }

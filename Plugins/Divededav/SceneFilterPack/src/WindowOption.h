@@ -2,7 +2,7 @@
 // choosing the window a link holds, and the size a window records.
 #pragma once
 
-#include "DiveDedav/Core.h"
+#include "Singleton/Core.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/TemporaryInstrumentData.h"
 #include "Engine/DeviceConfiguration.h"

@@ -58,7 +58,7 @@ void ExpectSameLight(const LightSource& expected, const LightSource& actual)
     EXPECT_EQ(expected.m_vSpotDirection, actual.m_vSpotDirection);
 }
 
-class Lights : public SceneFilterPackTest
+class Lights : public ::SceneFilterPackTest::SceneFilterPackTest
 {
 protected:
     // "Light.GetMatrix" in a new blueprint with a light source, the optional inputs given, and

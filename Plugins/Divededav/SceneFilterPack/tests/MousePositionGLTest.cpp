@@ -40,7 +40,7 @@ protected:
         desc.Size = Ulvo::VectorT<int, 2>{{64, 48}};
         m_pWindow = std::make_unique<NativeWindow>(desc);
         ASSERT_NE(0u, m_pWindow->GetWindowHandle());
-        Configuration().AddRenderWindow(m_pWindow.get(), desc);
+        Configuration().AddRenderWindow(m_pWindow.get());
     }
 
     // The filter of the type with probes on "PosX" and "PosY".

@@ -47,7 +47,7 @@ Matrix44f Camera()
 // The perspective of 90 degrees, aspect 1, near 1, far 3.
 Matrix44f Perspective90() { return MatrixOf({{0, 1}, {5, 1}, {10, -2}, {11, -1}, {14, -3}}); }
 
-class MultiView : public SceneFilterPackTest
+class MultiView : public ::SceneFilterPackTest::SceneFilterPackTest
 {
 protected:
     struct Staged

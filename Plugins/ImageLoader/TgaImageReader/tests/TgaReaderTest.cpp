@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_TGA
 #include <stb_image.h>
 
 #include <algorithm>

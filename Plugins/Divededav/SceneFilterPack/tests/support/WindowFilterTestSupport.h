@@ -29,7 +29,7 @@ protected:
         Ulvo::GFX::RenderWindowDesc desc = UlvoTest::MakeDesc(name);
         desc.Size = Ulvo::VectorT<int, 2>{{width, height}};
         m_Windows.push_back(std::make_unique<UlvoTest::StubWindow>(m_Log, desc));
-        Configuration().AddRenderWindow(m_Windows.back().get(), desc);
+        Configuration().AddRenderWindow(m_Windows.back().get());
         return m_Windows.back().get();
     }
 

@@ -1,16 +1,13 @@
-// The engine core: the identity under which per-core singletons are kept, and its start-up description.
+// The descriptions that start a core and an application built on the engine.
 #pragma once
+
+#include "Singleton/Core.h"
 
 #include <functional>
 #include <string>
 
 namespace Ulvo
 {
-// Carries no data; every plug-in callback, filter and render device receives it by reference.
-class Core
-{
-};
-
 class GameApplication;
 
 struct CoreDesc

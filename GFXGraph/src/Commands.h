@@ -1,0 +1,108 @@
+// The editor's undoable commands: creating filters and control-flow filters, connecting two
+// ports, deleting the selection and changing the selection.
+#pragma once
+
+#include "DiveDedav/PortHandle.h"
+#include "GFXGraph/src/BaseCommand.h"
+#include "GFXGraph/src/BlueprintController.h"
+
+#include <wx/gdicmn.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+// Creates a filter of a registered name at a world point. The first run creates it; a redo
+// adds that same object again, so later commands that hold its ports keep working.
+class CommandCreateFilter : public BaseCommand
+{
+public:
+    CommandCreateFilter(BlueprintController& controller, std::string name, const wxPoint& world);
+    void Execute() override;
+    void Undo() override;
+    const std::shared_ptr<Ulvo::DiveDedav::Filter>& GetFilter() const { return m_pFilter; }
+
+private:
+    BlueprintController* m_pController;
+    std::string m_sName;
+    int m_iX;
+    int m_iY;
+    std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
+};
+
+// The same for a control-flow filter; a redo adds the held item again with its scope sizes.
+class CommandCreateControlFlowFilter : public BaseCommand
+{
+public:
+    CommandCreateControlFlowFilter(BlueprintController& controller, std::string name, const wxPoint& world);
+    void Execute() override;
+    void Undo() override;
+    const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& GetFilter() const { return m_pFilter; }
+
+private:
+    BlueprintController* m_pController;
+    std::string m_sName;
+    int m_iX;
+    int m_iY;
+    std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> m_pFilter;
+    BlueprintController::ScopeSizeMap m_ScopeSizes;
+};
+
+// Connects two ports (either may be the source); undo disconnects them.
+class CommandCreateEdge : public BaseCommand
+{
+public:
+    CommandCreateEdge(Ulvo::DiveDedav::Blueprint* blueprint, Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> first,
+                      Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> second);
+    void Execute() override;
+    void Undo() override;
+
+private:
+    Ulvo::DiveDedav::Blueprint* m_pBlueprint;
+    Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> m_First;
+    Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> m_Second;
+};
+
+// Removes edges, filters and control-flow filters; undo brings the same objects back at their
+// positions (scope sizes included) and connects the edges anew where the rules still allow it.
+class CommandDelete : public BaseCommand
+{
+public:
+    explicit CommandDelete(BlueprintController& controller);
+    void Execute() override;
+    void Undo() override;
+
+    std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>> m_Filters;
+    std::vector<wxPoint> m_FilterPositions;
+    std::vector<std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>> m_ControlFlowFilters;
+    std::vector<wxPoint> m_ControlFlowFilterPositions;
+    BlueprintController::ScopeSizeMap m_ScopeSizes;
+    std::vector<std::shared_ptr<Ulvo::DiveDedav::Edge>> m_Edges;
+
+private:
+    BlueprintController* m_pController;
+};
+
+// Inverts the selected flag of the given views that are not selected when it is made; views
+// already selected are touched by neither Execute nor Undo. The views are kept as their model
+// items and found again at each run, because a view is made anew when its item comes back.
+class CommandSetSelection : public BaseCommand
+{
+public:
+    CommandSetSelection(BlueprintController& controller, const std::vector<BlueprintViewChild*>& views);
+    void Execute() override;
+    void Undo() override;
+    size_t GetRecordedCount() const { return m_Items.size(); }
+
+private:
+    void Invert();
+
+    BlueprintController* m_pController;
+    std::vector<std::shared_ptr<void>> m_Items;
+};
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

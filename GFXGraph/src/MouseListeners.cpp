@@ -1,0 +1,287 @@
+// The canvas's gesture listeners.
+#include "GFXGraph/src/MouseListeners.h"
+
+#include "DiveDedav/Port.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/Commands.h"
+#include "GFXGraph/src/EdgeView.h"
+#include "GFXGraph/src/PortView.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+void TakeCanvasCapture(BlueprintController& controller)
+{
+    BlueprintView* canvas = controller.GetCanvas();
+    if (!canvas || controller.IsMouseCaptured())
+        return;
+    if (!canvas->HasCapture())
+        canvas->CaptureMouse();
+    controller.SetMouseCaptured(true);
+}
+
+void ReleaseCanvasCapture(BlueprintController& controller)
+{
+    if (!controller.IsMouseCaptured())
+        return;
+    BlueprintView* canvas = controller.GetCanvas();
+    if (canvas && canvas->HasCapture())
+        canvas->ReleaseMouse();
+    controller.SetMouseCaptured(false);
+}
+
+namespace
+{
+template <typename PortViewMap>
+const PortViewBase* FindPortViewAt(const PortViewMap& map, const wxPoint& world)
+{
+    for (const auto& entry : map)
+        if (entry.second && entry.second->ContainsPoint(world))
+            return entry.second;
+    return nullptr;
+}
+
+std::string DescribePort(const Ulvo::DiveDedav::Port& port)
+{
+    std::string text = "Port Information\n";
+    text += "Class Name:" + std::string(18, ' ') + port.GetNameOfClass() + "\n";
+    text += "Transported Type:" + std::string(8, ' ') + port.GetTransportedType();
+    if (!port.IsSourcePort() && port.AllowsMultipleEdges())
+        text += "\nStored Type:" + std::string(17, ' ') + port.GetStoredType();
+    return text;
+}
+} // namespace
+
+void MouseListenerPortInfo::OnMouseMove(wxMouseEvent& event)
+{
+    BlueprintView* canvas = m_pController->GetCanvas();
+    if (!canvas)
+        return;
+    const wxPoint world = canvas->GetStyle().ToWorld(event.GetPosition());
+    const PortViewBase* view = FindPortViewAt(m_pController->GetReceivingPortViews(), world);
+    if (!view)
+        view = FindPortViewAt(m_pController->GetSourcePortViews(), world);
+    const Ulvo::DiveDedav::Port* port = view ? view->GetHandle().operator->() : nullptr;
+    if (port)
+        canvas->SetToolTip(wxString::FromUTF8(DescribePort(*port)));
+    else
+        canvas->UnsetToolTip();
+}
+
+MouseListenerPan::MouseListenerPan(BlueprintController& controller, const wxPoint& press)
+    : m_pController(&controller), m_Last(press)
+{
+    TakeCanvasCapture(controller);
+}
+
+void MouseListenerPan::OnMouseMove(wxMouseEvent& event)
+{
+    BlueprintView* canvas = m_pController->GetCanvas();
+    if (!canvas)
+        return;
+    const wxPoint current = event.GetPosition();
+    ViewStyle& style = canvas->GetStyle();
+    style.m_iOffsetX += current.x - m_Last.x;
+    style.m_iOffsetY += current.y - m_Last.y;
+    m_Last = current;
+}
+
+void MouseListenerPan::OnLeftUp(wxMouseEvent& /*event*/)
+{
+    Finish();
+}
+
+void MouseListenerPan::OnRightUp(wxMouseEvent& /*event*/)
+{
+    Finish();
+}
+
+void MouseListenerPan::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
+{
+    Finish();
+}
+
+void MouseListenerPan::Finish()
+{
+    ReleaseCanvasCapture(*m_pController);
+    SetFinished();
+}
+
+MouseListenerMoveItems::MouseListenerMoveItems(BlueprintView& canvas, const wxPoint& world)
+    : m_Last(world), m_pCanvas(&canvas), m_Views(canvas.GetSelectedItemViews())
+{
+}
+
+void MouseListenerMoveItems::OnMouseMove(wxMouseEvent& event)
+{
+    const wxPoint current = m_pCanvas->GetStyle().ToWorld(event.GetPosition());
+    const wxPoint delta = current - m_Last;
+    if (delta.x != 0 || delta.y != 0)
+    {
+        for (BlueprintViewChild* view : m_Views)
+            view->SetPosition(view->GetPosition() + delta);
+        m_bMoved = true;
+    }
+    m_Last = current;
+}
+
+void MouseListenerMoveItems::OnLeftUp(wxMouseEvent& /*event*/)
+{
+    // Whether anything moved is known here; comparing the release's pixels with a world point
+    // would skip the scopes after some moves.
+    Finish(m_bMoved);
+}
+
+void MouseListenerMoveItems::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
+{
+    Finish(true);
+}
+
+void MouseListenerMoveItems::Finish(bool updateScopes)
+{
+    SetFinished();
+    BlueprintController* controller = m_pCanvas->GetController();
+    if (!controller)
+        return;
+    ReleaseCanvasCapture(*controller);
+    if (updateScopes)
+        controller->UpdateItemScopes();
+}
+
+MouseListenerRectangleSelect::MouseListenerRectangleSelect(BlueprintController& controller, const wxPoint& press)
+    : m_Press(press), m_pController(&controller)
+{
+    if (BlueprintView* canvas = controller.GetCanvas())
+    {
+        const ViewStyle& style = canvas->GetStyle();
+        SelectionRectangle& rectangle = canvas->GetSelectionRectangle();
+        rectangle.m_iX = static_cast<int>((press.x - style.m_iOffsetX - 4) / style.m_fZoom);
+        rectangle.m_iY = static_cast<int>((press.y - style.m_iOffsetY - 4) / style.m_fZoom);
+        rectangle.m_iWidth = rectangle.m_iHeight = static_cast<int>(5 / style.m_fZoom);
+        rectangle.m_bActive = true;
+    }
+    TakeCanvasCapture(controller);
+}
+
+void MouseListenerRectangleSelect::OnMouseMove(wxMouseEvent& event)
+{
+    BlueprintView* canvas = m_pController->GetCanvas();
+    if (!canvas)
+        return;
+    const ViewStyle& style = canvas->GetStyle();
+    SelectionRectangle& rectangle = canvas->GetSelectionRectangle();
+    const int unit = static_cast<int>(1 / style.m_fZoom);
+    rectangle.m_iWidth = static_cast<int>((event.GetX() - style.m_iOffsetX) / style.m_fZoom) + unit - rectangle.m_iX;
+    rectangle.m_iHeight = static_cast<int>((event.GetY() - style.m_iOffsetY) / style.m_fZoom) + unit - rectangle.m_iY;
+}
+
+void MouseListenerRectangleSelect::OnLeftUp(wxMouseEvent& event)
+{
+    BlueprintView* canvas = m_pController->GetCanvas();
+    if (canvas)
+    {
+        const SelectionRectangle& r = canvas->GetSelectionRectangle();
+        const int left = std::min(r.m_iX, r.m_iX + r.m_iWidth - 1), right = std::max(r.m_iX, r.m_iX + r.m_iWidth - 1);
+        const int top = std::min(r.m_iY, r.m_iY + r.m_iHeight - 1), bottom = std::max(r.m_iY, r.m_iY + r.m_iHeight - 1);
+        const wxRect test(wxPoint(left, top), wxPoint(right, bottom));
+        const bool ctrlOnly = event.GetModifiers() == wxMOD_CONTROL;
+        std::vector<BlueprintViewChild*> taken;
+        for (BlueprintViewChild* view : canvas->GetAllItemViews())
+            if (view->IntersectsRect(test) || (ctrlOnly && view->IsSelected()))
+                taken.push_back(view);
+        m_pController->ExecuteCommand(std::make_unique<CommandSetSelection>(*m_pController, taken));
+    }
+    Finish();
+}
+
+void MouseListenerRectangleSelect::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
+{
+    Finish();
+}
+
+void MouseListenerRectangleSelect::OnRightDown(wxMouseEvent& /*event*/)
+{
+    Finish();
+}
+
+void MouseListenerRectangleSelect::Finish()
+{
+    // An ended selection is not left drawn.
+    if (BlueprintView* canvas = m_pController->GetCanvas())
+    {
+        canvas->GetSelectionRectangle().m_bActive = false;
+        canvas->Refresh();
+    }
+    ReleaseCanvasCapture(*m_pController);
+    SetFinished();
+}
+
+MouseListenerConnectEdge::MouseListenerConnectEdge(BlueprintView& canvas, ReceivingPortView* receiving,
+                                                   SourcePortView* source, DummyEdgeView& rubberBand,
+                                                   const wxPoint& world)
+    : m_pCanvas(&canvas)
+    , m_pReceivingPortView(receiving)
+    , m_pSourcePortView(source)
+    , m_pRubberBand(&rubberBand)
+    , m_Last(world)
+    , m_iOffsetX(canvas.GetStyle().m_iOffsetX)
+    , m_iOffsetY(canvas.GetStyle().m_iOffsetY)
+    , m_fZoom(canvas.GetStyle().m_fZoom)
+{
+    m_pRubberBand->SetFreeEnd(world);
+}
+
+wxPoint MouseListenerConnectEdge::ToWorld(const wxPoint& screen) const
+{
+    return wxPoint(static_cast<int>((screen.x - m_iOffsetX) / m_fZoom), static_cast<int>((screen.y - m_iOffsetY) / m_fZoom));
+}
+
+void MouseListenerConnectEdge::OnMouseMove(wxMouseEvent& event)
+{
+    m_Last = ToWorld(event.GetPosition());
+    if (m_pCanvas->GetRubberBand() == m_pRubberBand)
+        m_pRubberBand->SetFreeEnd(m_Last);
+}
+
+void MouseListenerConnectEdge::OnLeftUp(wxMouseEvent& event)
+{
+    const wxPoint world = ToWorld(event.GetPosition());
+    BlueprintController* controller = m_pCanvas->GetController();
+    // The drop goes where the button was released, whether or not a motion reported it.
+    try
+    {
+        if (controller && m_pCanvas->GetRubberBand() == m_pRubberBand)
+        {
+            m_pRubberBand->SetFreeEnd(world);
+            if (BaseView* view = controller->FindItemViewAt(world))
+                view->OnEdgeDropped(*m_pRubberBand);
+        }
+    }
+    catch (...)
+    {
+        Finish();
+        throw;
+    }
+    Finish();
+}
+
+void MouseListenerConnectEdge::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
+{
+    Finish();
+}
+
+void MouseListenerConnectEdge::Finish()
+{
+    SetFinished();
+    if (m_pCanvas->GetRubberBand() == m_pRubberBand)
+        m_pCanvas->ClearRubberBand();
+    m_pCanvas->Refresh();
+}
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

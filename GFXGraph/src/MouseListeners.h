@@ -1,0 +1,123 @@
+// The canvas's gesture listeners: port information, panning, moving the selection, rectangle
+// selection and dragging a new connection.
+#pragma once
+
+#include "GFXGraph/src/MouseEventListener.h"
+
+#include <wx/gdicmn.h>
+
+#include <vector>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+class BlueprintController;
+class BlueprintView;
+class BlueprintViewChild;
+class DummyEdgeView;
+class ReceivingPortView;
+class SourcePortView;
+
+// Takes the canvas's mouse capture for a listener when no listener holds it, and sets the
+// controller's captured flag.
+void TakeCanvasCapture(BlueprintController& controller);
+// Releases the capture when the captured flag is set, and clears the flag.
+void ReleaseCanvasCapture(BlueprintController& controller);
+
+// Stays for the canvas's life: over a port the canvas's tooltip describes it, elsewhere the
+// canvas has none.
+class MouseListenerPortInfo : public MouseEventListener
+{
+public:
+    explicit MouseListenerPortInfo(BlueprintController& controller) : m_pController(&controller) {}
+    void OnMouseMove(wxMouseEvent& event) override;
+
+private:
+    BlueprintController* m_pController;
+};
+
+// A right drag: the canvas's offset follows the pointer's pixel motion.
+class MouseListenerPan : public MouseEventListener
+{
+public:
+    MouseListenerPan(BlueprintController& controller, const wxPoint& press);
+    void OnMouseMove(wxMouseEvent& event) override;
+    void OnLeftUp(wxMouseEvent& event) override;
+    void OnRightUp(wxMouseEvent& event) override;
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event) override;
+
+private:
+    void Finish();
+
+    BlueprintController* m_pController;
+    wxPoint m_Last;
+};
+
+// Moves the views selected when the gesture started by the pointer's world motion. When the
+// gesture moved anything, the items' scopes are taken again from their positions at the end.
+class MouseListenerMoveItems : public MouseEventListener
+{
+public:
+    MouseListenerMoveItems(BlueprintView& canvas, const wxPoint& world);
+    void OnMouseMove(wxMouseEvent& event) override;
+    void OnLeftUp(wxMouseEvent& event) override;
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event) override;
+
+private:
+    void Finish(bool updateScopes);
+
+    wxPoint m_Last;
+    BlueprintView* m_pCanvas;
+    std::vector<BlueprintViewChild*> m_Views;
+    bool m_bMoved = false;
+};
+
+// A left drag on empty canvas draws the selection rectangle; the release selects the views it
+// touches (with exactly Ctrl held, the selected views stay selected) as an undoable command.
+// Capture loss or a right press ends it without a selection and hides the rectangle.
+class MouseListenerRectangleSelect : public MouseEventListener
+{
+public:
+    MouseListenerRectangleSelect(BlueprintController& controller, const wxPoint& press);
+    void OnMouseMove(wxMouseEvent& event) override;
+    void OnLeftUp(wxMouseEvent& event) override;
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event) override;
+    void OnRightDown(wxMouseEvent& event) override;
+
+private:
+    void Finish();
+
+    wxPoint m_Press;
+    BlueprintController* m_pController;
+};
+
+// A drag from a port: the rubber band's free end follows the pointer; the release hands the
+// rubber band to the view under the pointer, which may connect it. Takes no capture.
+class MouseListenerConnectEdge : public MouseEventListener
+{
+public:
+    MouseListenerConnectEdge(BlueprintView& canvas, ReceivingPortView* receiving, SourcePortView* source,
+                             DummyEdgeView& rubberBand, const wxPoint& world);
+    void OnMouseMove(wxMouseEvent& event) override;
+    void OnLeftUp(wxMouseEvent& event) override;
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event) override;
+
+    ReceivingPortView* GetReceivingPortView() const { return m_pReceivingPortView; }
+    SourcePortView* GetSourcePortView() const { return m_pSourcePortView; }
+
+private:
+    wxPoint ToWorld(const wxPoint& screen) const;
+    void Finish();
+
+    BlueprintView* m_pCanvas;
+    ReceivingPortView* m_pReceivingPortView;
+    SourcePortView* m_pSourcePortView;
+    DummyEdgeView* m_pRubberBand;
+    wxPoint m_Last;
+    int m_iOffsetX;
+    int m_iOffsetY;
+    float m_fZoom;
+};
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

@@ -1,0 +1,153 @@
+// "Ctrl.TimingScopeOpenGL": runs its scope once per run and measures with an OpenGL timer query
+// how long the GPU took for the commands the scope's filters issued.
+#include "CtrlTimedScopeWithQuery.h"
+
+#include "DiveDedav/FilterRegistrar.h"
+#include "DiveDedav/Scope.h"
+#include "DiveDedav/ScopeExecuter.h"
+#include "DiveDedav/Serializer.h"
+
+#include <GL/glew.h>
+
+namespace DivededavGLFilterPack
+{
+using Ulvo::DiveDedav::Port;
+using Ulvo::DiveDedav::PortHandle;
+using Ulvo::DiveDedav::PortType;
+using Ulvo::DiveDedav::Scope;
+using Ulvo::DiveDedav::ScopeHandle;
+
+CtrlTimedScopeWithQuery::CtrlTimedScopeWithQuery(Ulvo::Core& core, const std::string& name)
+    : BaseControlFlowFilter(core, name, "Timed Scope (OpenGL)")
+{
+}
+
+CtrlTimedScopeWithQuery::~CtrlTimedScopeWithQuery()
+{
+    ReleaseResourcesOnDestruction();
+}
+
+void CtrlTimedScopeWithQuery::CreatePorts()
+{
+    hScopeTimed = AddScope(std::unique_ptr<Scope>(new Scope("Timed Scope")));
+    AddPort(hOutputTime,
+            std::make_unique<Ulvo::FloatPort>(Ulvo::DiveDedav::PortSettings(PortType::Source, "Time", false)));
+}
+
+void CtrlTimedScopeWithQuery::Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
+{
+    serializer.Serialize("hScopeTimed", hScopeTimed);
+    serializer.Serialize("hOutputTime", hOutputTime);
+}
+
+void CtrlTimedScopeWithQuery::AddScopePort(PortHandle<Port>& out, std::unique_ptr<Port> port, int selector,
+                                           ScopeHandle scope)
+{
+    if (!port)
+        return;
+    const bool inputHalf = selector != 2;
+    const bool outputHalf = selector != 1;
+    const bool isSource = port->IsSourcePort();
+    // The clones carry the port's class and name but no data.
+    const std::unique_ptr<Port> model = port->Clone(PortType::Source);
+
+    Chain chain;
+    const bool onFilter = scope.IsEmpty();
+    if (onFilter)
+        AddPort(out, std::move(port));
+    else
+        AddScopePortTo(scope, out, std::move(port));
+    // A scope of another owner takes no port: there is nothing to chain.
+    if (out.IsEmpty())
+        return;
+    const bool onOwnScope = !onFilter && scope == hScopeTimed;
+
+    if (inputHalf)
+    {
+        if (onFilter && !isSource)
+            chain.m_OuterReceiving = out;
+        else
+            AddPort(chain.m_OuterReceiving, model->Clone(PortType::Receiving));
+    }
+    if (outputHalf)
+    {
+        if (onFilter && isSource)
+            chain.m_OuterSource = out;
+        else
+            AddPort(chain.m_OuterSource, model->Clone(PortType::Source));
+    }
+    if (inputHalf)
+    {
+        if (onOwnScope && isSource)
+            chain.m_InnerSource = out;
+        else
+            AddScopePortTo(hScopeTimed, chain.m_InnerSource, model->Clone(PortType::Source));
+    }
+    if (outputHalf)
+    {
+        if (onOwnScope && !isSource)
+            chain.m_InnerReceiving = out;
+        else
+            AddScopePortTo(hScopeTimed, chain.m_InnerReceiving, model->Clone(PortType::Receiving));
+    }
+    AddChain(hScopeTimed, chain);
+}
+
+void CtrlTimedScopeWithQuery::InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
+{
+    // A second Initialize (e.g. after loading) replaces the query: the earlier one goes first.
+    DeleteQuery();
+    glGenQueries(1, &m_uiQuery);
+}
+
+void CtrlTimedScopeWithQuery::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
+{
+    DeleteQuery();
+}
+
+void CtrlTimedScopeWithQuery::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer)
+{
+    HandChainsIntoScope(hScopeTimed);
+
+    // A handle that resolves to no scope has nothing to run and nothing to measure.
+    Scope* scope = hScopeTimed.GetScope();
+    if (!scope)
+        return;
+
+    glBeginQuery(GL_TIME_ELAPSED, m_uiQuery);
+    try
+    {
+        executer.ExecuteScope(scope);
+    }
+    catch (...)
+    {
+        // Left active, the query would make every later glBeginQuery fail.
+        glEndQuery(GL_TIME_ELAPSED);
+        throw;
+    }
+    glEndQuery(GL_TIME_ELAPSED);
+
+    // Waits until the GPU has finished the measured commands.
+    GLuint64 nanoseconds = 0;
+    glGetQueryObjectui64v(m_uiQuery, GL_QUERY_RESULT, &nanoseconds);
+    m_fTime = NanosecondsToMilliseconds(nanoseconds);
+
+    HandChainsOutOfScope(hScopeTimed);
+
+    (*hOutputTime).SetData(&m_fTime, true);
+}
+
+void CtrlTimedScopeWithQuery::DeleteQuery()
+{
+    if (m_uiQuery == 0)
+        return;
+    glDeleteQueries(1, &m_uiQuery);
+    m_uiQuery = 0;
+}
+
+namespace
+{
+const Ulvo::DiveDedav::ControlFlowFilterRegistrar
+    s_Registrar("Ctrl.TimingScopeOpenGL", Ulvo::DiveDedav::MakeControlFlowFilterFactory<CtrlTimedScopeWithQuery>());
+} // namespace
+} // namespace DivededavGLFilterPack

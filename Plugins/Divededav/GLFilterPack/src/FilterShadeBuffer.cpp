@@ -1,0 +1,146 @@
+// "OpenGL.ShadeBuffer": lights a deferred G-buffer with one light in one compute dispatch and
+// writes the result into the texture at "TargetTexture", handed on at "Shaded".
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/FilterRegistrar.h"
+#include "DiveDedav/PortData.h"
+#include "DiveDedav/Serializer.h"
+#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/ComputeDispatch.h"
+#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/ImageBinding.h"
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/TextureFunctions.h"
+
+#include <GL/glew.h>
+
+#include <string>
+
+namespace DivededavGLFilterPack
+{
+using namespace Ulvo::DiveDedav;
+using Ulvo::Matrix44f;
+
+// The shader (its header comment lists its ports and the lighting formula) reads the G-buffer
+// through the textures it declares; the filter sets the shininess at location 0 (90 while
+// "Shininess" carries nothing), "CameraPosition" (the eye in the space "World Matrix" maps from)
+// in every run, and the light's members "LightSources[0]." + name in the first run after the
+// program was built and afterwards only when the light arrives valid. The target is written in
+// place through image unit 3 in its own format (RGBA8 where that is no image format); the
+// filter owns its program and no texture.
+class FilterShadeBuffer : public Ulvo::OpenGL::BaseFilter
+{
+public:
+    FilterShadeBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this)
+    {}
+    ~FilterShadeBuffer() override { ReleaseResourcesOnDestruction(); }
+
+    void Serialize(Serialization::Serializer& serializer) override
+    {
+        m_ShaderHelper.Serialize(serializer);
+        serializer.Serialize("hMatWorldIn", hMatWorldIn);
+        serializer.Serialize("hMatViewMatrixIn", hMatViewMatrixIn);
+        serializer.Serialize("hTargetTexture", hTargetTexture);
+        serializer.Serialize("hInLight", hInLight);
+        serializer.Serialize("hTextureOut", hTextureOut);
+        serializer.Serialize("hShininess", hShininess);
+    }
+
+    void CreatePorts() override
+    {
+        using Ulvo::Matrix44fPort;
+        AddPort(hMatWorldIn, std::make_unique<Matrix44fPort>(PortSettings(Receiving, "World Matrix", true)));
+        AddPort(hMatViewMatrixIn, std::make_unique<Matrix44fPort>(PortSettings(Receiving, "View Matrix", false)));
+        AddPort(hInLight, std::make_unique<Ulvo::GFX::LightSourcePort>(PortSettings(Receiving, "Light Source", false)));
+        AddPort(hTargetTexture,
+                std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortSettings(Receiving, "TargetTexture", false)));
+        AddPort(hShininess, std::make_unique<Ulvo::FloatPort>(PortSettings(Receiving, "Shininess", true)));
+        AddPort(hTextureOut, std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortSettings(Source, "Shaded")));
+    }
+
+    // Builds the program (throwing the compiler's text when that fails) and hooks the ports its
+    // shader declares; the new program gets the light in its first run.
+    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        DeleteProgram();
+        const std::wstring path = Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeBuffer/ShadeBuffer.comp");
+        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, path}});
+        m_ShaderHelper.RemoveAllShaderPorts();
+        m_ShaderHelper.AddPortsFromShaderFile(m_uiProgram, path, std::wstring());
+        m_bLightDirty = true;
+    }
+
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { DeleteProgram(); }
+
+    void ExecuteGL(ScopeExecuter&) override
+    {
+        if (m_uiProgram == 0 || !RequiredInputsHaveData(*this))
+            return;
+        const GLuint target = hTargetTexture->GetData()->m_uiID;
+        const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(target);
+
+        // The inverse comes first, so that a singular matrix throws before anything is set.
+        const Matrix44f world = ValueOr(hMatWorldIn, Matrix44f::Identity());
+        const Matrix44f inverse = Ulvo::InvertMatrix44(*hMatViewMatrixIn->GetData() * world);
+        // A w of 0 is not divided by.
+        const float w = inverse[15];
+        Ulvo::VectorT<float, 3> camera;
+        for (int i = 0; i < 3; ++i)
+            camera[i] = w != 0.0f ? inverse[12 + i] / w : inverse[12 + i];
+        glProgramUniform3fv(m_uiProgram, glGetUniformLocation(m_uiProgram, "CameraPosition"), 1, camera.GetData());
+        glProgramUniform1f(m_uiProgram, 0, ValueOr(hShininess, 90.0f));
+
+        glUseProgram(m_uiProgram);
+        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+        if (hInLight->IsValid() || m_bLightDirty)
+            SetLight(*hInLight->GetData());
+        glActiveTexture(GL_TEXTURE3);
+        Ulvo::OpenGL::BindTargetImage(3, target);
+        Ulvo::OpenGL::DispatchTiles(size[0], size[1]);
+
+        m_ShaderHelper.SetOutputs();
+        hTextureOut->SetData(hTargetTexture->GetData(), true);
+        m_bLightDirty = false;
+    }
+
+private:
+    void SetLight(const Ulvo::GFX::LightSource& light) const
+    {
+        auto location = [this](const char* member) {
+            return glGetUniformLocation(m_uiProgram, (std::string("LightSources[0].") + member).c_str());
+        };
+        glProgramUniform1i(m_uiProgram, location("m_iLightType"), light.m_iLightType);
+        glProgramUniform4fv(m_uiProgram, location("m_vPosition"), 1, light.m_vPosition.GetData());
+        glProgramUniform4fv(m_uiProgram, location("m_vColor"), 1, light.m_vColor.GetData());
+        glProgramUniform3fv(m_uiProgram, location("m_vAttenuation"), 1, light.m_vAttenuation.GetData());
+        glProgramUniform1f(m_uiProgram, location("m_fSpotCutoff"), light.m_fSpotCutoff);
+        glProgramUniform3fv(m_uiProgram, location("m_vSpotDirection"), 1, light.m_vSpotDirection.GetData());
+    }
+
+    void DeleteProgram()
+    {
+        if (m_uiProgram == 0)
+            return;
+        m_ShaderHelper.RemoveHooks(m_uiProgram);
+        glDeleteProgram(m_uiProgram);
+        m_uiProgram = 0;
+    }
+
+    bool m_bLightDirty = true;
+    PortHandle<Ulvo::Matrix44fPort> hMatWorldIn;
+    PortHandle<Ulvo::Matrix44fPort> hMatViewMatrixIn;
+    PortHandle<Ulvo::FloatPort> hShininess;
+    PortHandle<Ulvo::GFX::LightSourcePort> hInLight;
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
+    GLuint m_uiProgram = 0;
+    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
+};
+
+namespace
+{
+const FilterRegistrar s_Registrar(FilterDesc("OpenGL.ShadeBuffer", "src\\FilterShadeBuffer.cpp",
+                                             "For shading a deferred Buffer", "OpenGL;Deferred;Shading;",
+                                             MakeFilterFactory<FilterShadeBuffer>()));
+} // namespace
+} // namespace DivededavGLFilterPack

@@ -1,0 +1,232 @@
+// The coordinate-system display on the real driver: the three arrows where and how bright the CPU
+// expects them, depth testing against the target, the depth it writes, failures that throw, a
+// blueprint round trip and its GL objects' lifetime.
+#include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+using namespace GLFilterPackTest;
+using Ulvo::Matrix44f;
+
+constexpr int Size = 32;
+const char* const Type = "OpenGL.ShowCoordinateSystem";
+// The view looks down -z from (0, 0, 3); the orthographic projection shows 3 units on both axes,
+// shifted by half a pixel so that the centres of pixel row and column 16 lie on the axes (the
+// shafts are thinner than a pixel), depths 0.5 to 10.
+constexpr float Near = 0.5f, Far = 10.0f, Half = 1.5f, Pixel = 2 * Half / Size;
+
+Matrix44f Projection()
+{
+    return Orthographic(-Half - Pixel / 2, Half - Pixel / 2, -Half - Pixel / 2, Half - Pixel / 2, Near, Far);
+}
+
+// The centre of pixel p in world units on the plane through the origin.
+double WorldAt(int p)
+{
+    return -Half + p * Pixel;
+}
+
+// The head-light brightness of a shaft's front line, seen at distance d along its axis: the line
+// lies at z = front with the normal (0, 0, length) towards the viewer at (0, 0, 3).
+double ShaftBrightness(double d, double front, double length = 1)
+{
+    return length * (3 - front) / std::hypot(d, 3 - front);
+}
+
+class CoordinateSystemGLTest : public DrawingFilterGLTest
+{
+protected:
+    void Build(std::optional<Matrix44f> world = {})
+    {
+        m_pFilter = Add(Type);
+        Source<MatrixSource>("Test.Source.Matrix44f", "View-Matrix")->m_Value = Translation(0, 0, -3);
+        Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix")->m_Value =
+            Projection();
+        if (world)
+            Source<MatrixSource>("Test.Source.Matrix44f", "World-Matrix")->m_Value = *world;
+        m_pDepth = Source<TextureSource2D>("Test.Source.Texture2D", "Target Depth");
+        m_pColour = Source<TextureSource2D>("Test.Source.Texture2D", "Target Color");
+        m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, Size));
+        m_pColour->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, Size, Size));
+        m_pDepthProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
+        Connect(*m_pFilter, "Depth", *m_pDepthProbe, "In");
+        m_pColourProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
+        Connect(*m_pFilter, "Color", *m_pColourProbe, "In");
+        ClearTargets();
+    }
+
+    std::array<float, 4> Texel(int x, int y) const
+    {
+        const std::vector<float> texels = ReadTexture2D(m_pColour->m_Value.m_uiID);
+        const size_t i = 4u * static_cast<size_t>(y * Size + x);
+        return {texels[i], texels[i + 1], texels[i + 2], texels[i + 3]};
+    }
+};
+
+// The pixel of the centre row (or column) at world distance d along +x (or +y).
+int PixelAt(double d)
+{
+    return static_cast<int>(std::lround((d + Half) / Pixel));
+}
+
+TEST_F(CoordinateSystemGLTest, TheAxesAreRedGreenAndBlueWhereTheCpuPutsThem)
+{
+    Build();
+    Run();
+    EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "CoordinateSystem"));
+    const int centre = Size / 2; // the pixel row and column on the axes
+    // Along +x: red shaft pixels; along +y: green, both as bright as the head light makes the
+    // shaft's front line; at the origin the z arrow's tip: blue.
+    for (double d : {0.3, 0.6, 0.85})
+    {
+        const int p = PixelAt(d);
+        const double expected = ShaftBrightness(WorldAt(p), 0.02);
+        const std::array<float, 4> x = Texel(p, centre);
+        EXPECT_NEAR(expected, x[0], 2e-3) << d;
+        EXPECT_EQ(0.0f, x[1]);
+        EXPECT_EQ(0.0f, x[2]);
+        EXPECT_EQ(1.0f, x[3]);
+        const std::array<float, 4> y = Texel(centre, p);
+        EXPECT_EQ(0.0f, y[0]);
+        EXPECT_NEAR(expected, y[1], 2e-3) << d;
+        EXPECT_EQ(0.0f, y[2]);
+    }
+    const std::array<float, 4> z = Texel(centre, centre);
+    EXPECT_EQ(0.0f, z[0]);
+    EXPECT_EQ(0.0f, z[1]);
+    EXPECT_GT(z[2], 0.5f);
+    // Nothing beyond the tips or on the negative axes.
+    for (const std::array<int, 2>& p : {std::array<int, 2>{PixelAt(1.1), centre}, {centre, PixelAt(1.1)},
+                                        {PixelAt(-0.5), centre}, {centre, PixelAt(-0.5)}, {3, 3}})
+        EXPECT_EQ(Background, Texel(p[0], p[1])) << p[0] << " " << p[1];
+
+    // Depth at the origin pixel: the z arrow's cone, whose surface at distance r from the axis lies
+    // at z = 0.9215 + 0.0785 (1 - r / 0.07).
+    const double r = std::hypot(WorldAt(centre), WorldAt(centre));
+    const double surface = 0.9215 + 0.0785 * (1 - r / 0.07);
+    const double expected = (3 - surface - Near) / (Far - Near);
+    EXPECT_NEAR(expected, ReadDepth2D(m_pDepth->m_Value.m_uiID)[static_cast<size_t>(centre * Size + centre)], 2e-3);
+    EXPECT_TRUE(OutputsHandedOn());
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(0, DrawingState::Now().frameBuffer);
+}
+
+// A world scaled by 2: twice as long, and with the normals halved by the normal matrix (not
+// renormalised) about half as bright at the same place on the shaft.
+TEST_F(CoordinateSystemGLTest, AWorldScaledByTwoGivesLongerArrowsAtHalfBrightness)
+{
+    Build(Scaling(2, 2, 2));
+    Run();
+    const int row = Size / 2;
+    // 1.3 lies beyond the unit arrow's tip (the picture ends at 1.45).
+    for (double d : {0.6, 1.3})
+    {
+        const int p = PixelAt(d);
+        EXPECT_NEAR(ShaftBrightness(WorldAt(p), 0.04, 0.5), Texel(p, row)[0], 2e-3) << d;
+    }
+}
+
+// A core-profile context (the last one in the configuration, so the new filter takes it) gives the
+// same picture: the filter relies on the vertex array such a context binds when it is made.
+TEST_F(CoordinateSystemGLTest, ACoreProfileContextGivesTheSamePicture)
+{
+    Build();
+    Run();
+    const std::vector<float> compatibility = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    const std::vector<float> compatibilityDepth = ReadDepth2D(m_pDepth->m_Value.m_uiID);
+    NextCase();
+
+    const auto options = UlvoTest::Options(4, 5, {0x9126, 1}); // core profile
+    Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core).AddContext(
+        "GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Core", &options));
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    ASSERT_EQ(GL_CONTEXT_CORE_PROFILE_BIT, profile);
+    m_Programs = LivingNames(glIsProgram);
+    m_FrameBuffers = LivingNames(glIsFramebuffer);
+    Build();
+    Run();
+    EXPECT_EQ(compatibility, ReadTexture2D(m_pColour->m_Value.m_uiID));
+    EXPECT_EQ(compatibilityDepth, ReadDepth2D(m_pDepth->m_Value.m_uiID));
+}
+
+TEST_F(CoordinateSystemGLTest, GeometryInFrontHidesTheArrows)
+{
+    Build();
+    const float nearest = 0.0f;
+    glClearTexImage(m_pDepth->m_Value.m_uiID, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &nearest);
+    Run();
+    const std::vector<float> colours = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    for (size_t i = 0; i < colours.size(); ++i)
+        ASSERT_EQ(Background[i % 4], colours[i]) << i;
+    EXPECT_TRUE(OutputsHandedOn());
+}
+
+TEST_F(CoordinateSystemGLTest, FailuresThrowWithNothingBound)
+{
+    Matrix44f zeros = Matrix44f::Identity();
+    for (int i = 0; i < 16; ++i)
+        zeros[i] = 0;
+    Build(zeros);
+    const DrawingState before = DrawingState::Now();
+    EXPECT_EQ("Matrix is singular", UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
+    EXPECT_EQ(before, DrawingState::Now());
+    NextCase();
+    Build();
+    ExpectAnIncompleteFrameBufferThrows();
+}
+
+TEST_F(CoordinateSystemGLTest, ARequiredInputWithoutDataDoesNothing)
+{
+    for (const char* input : {"View-Matrix", "Projection-Matrix", "Target Color", "Target Depth"})
+    {
+        SCOPED_TRACE(input);
+        Build();
+        const std::string name = input;
+        if (name == "Target Color" || name == "Target Depth")
+            Neighbour<TextureSource2D>(*m_pFilter, name)->m_pHandOn = nullptr;
+        else
+            Neighbour<MatrixSource>(*m_pFilter, name)->m_pHandOn = nullptr;
+        ExpectARunDoesNothing();
+        NextCase();
+    }
+}
+
+TEST_F(CoordinateSystemGLTest, SurvivesABlueprintRoundTripAndLeavesNoGLObjects)
+{
+    const std::set<GLuint> buffers = LivingNames(glIsBuffer);
+    Build();
+    Run();
+    const std::vector<float> picture = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    TiXmlDocument document;
+    SaveAndLoad(document);
+    EXPECT_EQ((std::vector<std::string>{"MainDevicePtr", "MainContextPtr", "hMatWorldIn", "hMatViewIn", "hMatProjIn",
+                                        "hTextureTargetColor", "hTextureDepthIn", "hDepthOut", "hTextureOutColor"}),
+              SavedKeys(document, Type));
+    const GLuint depth = m_pDepth->m_Value.m_uiID;
+    const GLuint colour = m_pColour->m_Value.m_uiID;
+    m_pFilter = FilterOfType(Type);
+    m_pDepth = Neighbour<TextureSource2D>(*m_pFilter, "Target Depth");
+    m_pColour = Neighbour<TextureSource2D>(*m_pFilter, "Target Color");
+    m_pDepthProbe = Neighbour<TextureProbe2D>(*m_pFilter, "Depth");
+    m_pColourProbe = Neighbour<TextureProbe2D>(*m_pFilter, "Color");
+    m_pDepth->m_Value.m_uiID = depth;
+    m_pColour->m_Value.m_uiID = colour;
+    Neighbour<MatrixSource>(*m_pFilter, "View-Matrix")->m_Value = Translation(0, 0, -3);
+    Neighbour<MatrixSource>(*m_pFilter, "Projection-Matrix")->m_Value = Projection();
+    ClearTargets();
+    Run();
+    EXPECT_EQ(picture, ReadTexture2D(m_pColour->m_Value.m_uiID));
+
+    ExpectResetAndDestructionDeleteTheFilterObjects([&] {
+        ClearTargets();
+        Run();
+        EXPECT_EQ(picture, ReadTexture2D(m_pColour->m_Value.m_uiID));
+    });
+    EXPECT_EQ(buffers, LivingNames(glIsBuffer));
+}
+} // namespace

@@ -1,0 +1,286 @@
+// The cube-map visualizer on the real driver: a sphere showing each face's colour where its normal
+// points, the camera position it sets, the incoming sampler, index counts, an index buffer named
+// 0, failures, a blueprint round trip and its GL objects' lifetime.
+#include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace
+{
+using namespace GLFilterPackTest;
+using Ulvo::Matrix44f;
+
+using CubeSource = SourceFilterT<Ulvo::OpenGL::TextureObjectCube>;
+
+constexpr int Size = 32;
+constexpr float Half = 1.25f;
+const char* const Type = "OpenGL.CubeMapVisualizer";
+
+// Level 0 of face f (+X, -X, +Y, -Y, +Z, -Z): FaceColour(f); level 1: half of it.
+std::array<float, 4> FaceColour(int face, float scale = 1)
+{
+    const float colours[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    return {colours[face][0] * scale, colours[face][1] * scale, colours[face][2] * scale, 1};
+}
+
+// The face a direction picks: the axis of its largest component and that component's sign.
+int FaceOf(const std::array<double, 3>& d)
+{
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+        if (std::fabs(d[a]) > std::fabs(d[axis]))
+            axis = a;
+    return 2 * axis + (d[axis] < 0 ? 1 : 0);
+}
+
+class CubeMapVisualizerGLTest : public DrawingFilterGLTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawingFilterGLTest::SetUp();
+        Registry().RegisterFilter("Test.Source.TextureCube", FactoryOf<CubeSource>());
+    }
+    void TearDown() override
+    {
+        glDeleteTextures(1, &m_CubeMap);
+        DrawingFilterGLTest::TearDown();
+    }
+
+    // A unit sphere of 32 x 64 quads (normals = positions) at the origin, seen from (0, 0, 3)
+    // through an orthographic projection, and a cube map of 2 x 2 texels per face.
+    void Build(const Matrix44f& view = Translation(0, 0, -3))
+    {
+        m_pFilter = Add(Type);
+        std::vector<float> positions;
+        std::vector<GLuint> indices;
+        const int rings = 32, sectors = 64;
+        for (int r = 0; r <= rings; ++r)
+            for (int s = 0; s <= sectors; ++s)
+            {
+                const double theta = M_PI * r / rings, phi = 2 * M_PI * s / sectors;
+                positions.insert(positions.end(), {static_cast<float>(std::sin(theta) * std::cos(phi)),
+                                                   static_cast<float>(std::cos(theta)),
+                                                   static_cast<float>(std::sin(theta) * std::sin(phi))});
+            }
+        for (GLuint r = 0; r < rings; ++r)
+            for (GLuint s = 0; s < sectors; ++s)
+            {
+                const GLuint a = r * (sectors + 1) + s, b = a + sectors + 1;
+                indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            }
+        Source<BufferSource>("Test.Source.Buffer", "Positions")->m_Value.m_uiID = MakeBuffer(positions);
+        Source<BufferSource>("Test.Source.Buffer", "Normals")->m_Value.m_uiID = MakeBuffer(positions);
+        std::vector<float> indexFloats(indices.size());
+        std::memcpy(indexFloats.data(), indices.data(), indices.size() * 4);
+        m_pIndices = Source<BufferSource>("Test.Source.Buffer", "IndexBuffer");
+        m_pIndices->m_Value.m_uiID = MakeBuffer(indexFloats);
+        Source<MatrixSource>("Test.Source.Matrix44f", "View-Matrix")->m_Value = view;
+        Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix")->m_Value =
+            Orthographic(-Half, Half, -Half, Half, 0.5f, 10);
+
+        if (m_CubeMap == 0)
+            glCreateTextures(GL_TEXTURE_CUBE_MAP, 1, &m_CubeMap);
+        else
+            return Attach();
+        FillCubeMap();
+        Attach();
+    }
+
+    void FillCubeMap()
+    {
+        glTextureStorage2D(m_CubeMap, 2, GL_RGBA32F, 2, 2);
+        for (int face = 0; face < 6; ++face)
+            for (int level = 0; level < 2; ++level)
+            {
+                const std::array<float, 4> colour = FaceColour(face, level == 0 ? 1.0f : 0.5f);
+                std::vector<float> texels;
+                for (int t = 0; t < (level == 0 ? 4 : 1); ++t)
+                    texels.insert(texels.end(), colour.begin(), colour.end());
+                const int side = level == 0 ? 2 : 1;
+                glTextureSubImage3D(m_CubeMap, level, 0, 0, face, side, side, 1, GL_RGBA, GL_FLOAT, texels.data());
+            }
+    }
+
+    void Attach()
+    {
+        m_pCube = Source<CubeSource>("Test.Source.TextureCube", "Cube Map");
+        m_pCube->m_Value.m_uiID = m_CubeMap;
+        AddTargets(Size, Size);
+    }
+
+    // Every pixel whose centre lies well inside the sphere's outline and away from a face border
+    // shows the colour of the face its normal points at (scaled); those outside keep the
+    // background. Near the outline the fragment stage discards what faces away from the camera
+    // point (0, 0, 3), which an orthographic view still shows: that band is not checked.
+    void ExpectFaces(float scale)
+    {
+        const std::vector<float> texels = ReadTexture2D(m_pColour->m_Value.m_uiID);
+        int checked = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+            {
+                const double px = ((x + 0.5) / (Size / 2) - 1) * Half, py = ((y + 0.5) / (Size / 2) - 1) * Half;
+                const double rr = px * px + py * py;
+                const float* texel = &texels[4u * static_cast<size_t>(y * Size + x)];
+                if (rr > 1.02)
+                {
+                    EXPECT_TRUE(std::equal(Background.begin(), Background.end(), texel)) << x << " " << y;
+                    continue;
+                }
+                const std::array<double, 3> n = {px, py, std::sqrt(std::max(0.0, 1 - rr))};
+                std::array<double, 3> sorted = {std::fabs(n[0]), std::fabs(n[1]), std::fabs(n[2])};
+                std::sort(sorted.begin(), sorted.end());
+                if (rr > 0.85 || sorted[2] - sorted[1] < 0.1)
+                    continue;
+                const std::array<float, 4> expected = FaceColour(FaceOf(n), scale);
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_NEAR(expected[c], texel[c], 1e-5) << x << " " << y << " channel " << c;
+                ++checked;
+            }
+        EXPECT_LT(200, checked);
+    }
+
+    std::shared_ptr<CubeSource> m_pCube;
+    std::shared_ptr<BufferSource> m_pIndices;
+    GLuint m_CubeMap = 0;
+};
+
+TEST_F(CubeMapVisualizerGLTest, EachFacesColourShowsWhereTheNormalPointsAtIt)
+{
+    Build();
+    Run();
+    EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "CubeMapVisualizer"));
+    ExpectFaces(1);
+    EXPECT_TRUE(OutputsHandedOn());
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(0, DrawingState::Now().frameBuffer);
+}
+
+// An incoming sampler that starts at level 1 replaces the filter's own: the level-1 colours.
+TEST_F(CubeMapVisualizerGLTest, TheIncomingSamplerReplacesTheOwnOne)
+{
+    Build();
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, 1.0f);
+    Source<GLuintSource>("Test.Source.GLuint", "Sampler State")->m_Value = sampler;
+    Run();
+    ExpectFaces(0.5f);
+    glBindSampler(0, 0);
+    glDeleteSamplers(1, &sampler);
+}
+
+TEST_F(CubeMapVisualizerGLTest, TheCameraPositionIsTheInverseViewsTranslation)
+{
+    for (const std::array<float, 3>& t : {std::array<float, 3>{0, 0, -3}, {1, -2, 3}, {0.5f, 4, -7}})
+    {
+        Build(Translation(t[0], t[1], t[2]));
+        Run();
+        const GLuint program = FilterProgram();
+        float camera[3] = {9, 9, 9};
+        glGetUniformfv(program, glGetUniformLocation(program, "CameraPosition"), camera);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(-t[i], camera[i], 1e-5) << i;
+        NextCase();
+        m_Programs = LivingNames(glIsProgram);
+    }
+}
+
+// Index buffers of 10 and 22 bytes give 2 and 5 indices: no triangle, then one.
+TEST_F(CubeMapVisualizerGLTest, TheIndexCountIsTheBufferSizeOverFourRoundedDown)
+{
+    for (const std::array<GLuint, 2>& c : {std::array<GLuint, 2>{10, 0}, {22, 1}})
+    {
+        Build();
+        const GLuint indices[6] = {0, 1, 2, 3, 4, 5};
+        glNamedBufferData(m_pIndices->m_Value.m_uiID, c[0], indices, GL_STATIC_DRAW);
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        Run();
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint primitives = 99;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+        glDeleteQueries(1, &query);
+        EXPECT_EQ(c[1], primitives) << c[0];
+        NextCase();
+    }
+}
+
+TEST_F(CubeMapVisualizerGLTest, AnIndexBufferNamedZeroDrawsNothingAndStillHandsOnTheTargets)
+{
+    Build();
+    m_pIndices->m_Value.m_uiID = 0;
+    Run();
+    EXPECT_TRUE(TargetsUntouched());
+    EXPECT_TRUE(OutputsHandedOn());
+    EXPECT_EQ(0, DrawingState::Now().frameBuffer);
+}
+
+TEST_F(CubeMapVisualizerGLTest, FailuresAndInputsWithoutData)
+{
+    Build();
+    ExpectAnIncompleteFrameBufferThrows();
+    NextCase();
+    // A singular view matrix throws before anything is bound.
+    Matrix44f zeros = Matrix44f::Identity();
+    for (int i = 0; i < 16; ++i)
+        zeros[i] = 0;
+    Build(zeros);
+    const DrawingState before = DrawingState::Now();
+    EXPECT_EQ("Matrix is singular", UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
+    EXPECT_EQ(before, DrawingState::Now());
+    NextCase();
+    for (const char* input : {"IndexBuffer", "View-Matrix", "Projection-Matrix", "Target Depth", "Cube Map"})
+    {
+        SCOPED_TRACE(input);
+        Build();
+        const std::string name = input;
+        if (name == "IndexBuffer")
+            m_pIndices->m_pHandOn = nullptr;
+        else if (name == "Target Depth")
+            m_pDepth->m_pHandOn = nullptr;
+        else if (name == "Cube Map")
+            m_pCube->m_pHandOn = nullptr;
+        else
+            Neighbour<MatrixSource>(*m_pFilter, name)->m_pHandOn = nullptr;
+        ExpectARunDoesNothing();
+        NextCase();
+    }
+}
+
+TEST_F(CubeMapVisualizerGLTest, SurvivesABlueprintRoundTripAndLeavesNoGLObjects)
+{
+    const std::set<GLuint> samplers = LivingNames(glIsSampler);
+    Build();
+    Run();
+    // The sources' values are not stored: they are given again after the load.
+    std::map<std::string, GLuint> buffers;
+    for (const char* input : {"Positions", "Normals", "IndexBuffer"})
+        buffers[input] = Neighbour<BufferSource>(*m_pFilter, input)->m_Value.m_uiID;
+    TiXmlDocument document;
+    SaveAndLoad(document);
+    EXPECT_EQ((std::vector<std::string>{"MainDevicePtr", "MainContextPtr", "ShaderHelper", "hMatWorldIn", "hMatViewIn",
+                                        "hMatProjIn", "hTextureCubeIn", "hTextureDepthIn", "hIndicesIn",
+                                        "hSamplerState", "hDepthOut"}),
+              SavedKeys(document, Type));
+    FindFilterAndTargets(Type);
+    for (const auto& entry : buffers)
+        Neighbour<BufferSource>(*m_pFilter, entry.first)->m_Value.m_uiID = entry.second;
+    Neighbour<MatrixSource>(*m_pFilter, "View-Matrix")->m_Value = Translation(0, 0, -3);
+    Neighbour<MatrixSource>(*m_pFilter, "Projection-Matrix")->m_Value = Orthographic(-Half, Half, -Half, Half, 0.5f, 10);
+    Neighbour<CubeSource>(*m_pFilter, "Cube Map")->m_Value.m_uiID = m_CubeMap;
+    ExpectResetAndDestructionDeleteTheFilterObjects([&] {
+        ClearTargets();
+        Run();
+        ExpectFaces(1);
+    });
+    EXPECT_EQ(samplers, LivingNames(glIsSampler));
+}
+} // namespace
