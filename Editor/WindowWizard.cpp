@@ -30,12 +30,6 @@ void ShowException(const std::string& message)
 {
     wxMessageBox(wxString::FromUTF8(message), "Exception", wxOK | wxICON_ERROR, nullptr);
 }
-
-wxListBox* NewListBox(wxWindow* page)
-{
-    return new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
-                         wxDefaultValidator, "listBox");
-}
 } // namespace
 
 RenderDeviceObjectsPage::RenderDeviceObjectsPage(wxWizard* wizard, WindowWizardPages& pages)
@@ -44,7 +38,7 @@ RenderDeviceObjectsPage::RenderDeviceObjectsPage(wxWizard* wizard, WindowWizardP
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(NewPageText(this, "This wizard will help you to create a Render Window.\n\n"), 0, 0, 0);
     sizer->Add(NewPageText(this, "Please select a Render Device"), 0, 0, 0);
-    m_pDevices = NewListBox(this);
+    m_pDevices = NewPageList(this);
     for (Ulvo::GFX::RenderDevice* device : ConfigurationOf(*pages.m_pCore).GetRenderDevices())
         if (device)
             m_pDevices->Append(wxString::FromUTF8(device->GetNameOfClass() + " - " + device->GetName()), device);
@@ -86,7 +80,7 @@ WindowhandlerSelectionPage::WindowhandlerSelectionPage(wxWizard* wizard, WindowW
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(NewPageText(this, "Please select a Window Handler offered by your rendering device."), 0, 0, 0);
-    m_pHandlers = NewListBox(this);
+    m_pHandlers = NewPageList(this);
     sizer->Add(m_pHandlers, 1, wxEXPAND, 0);
     SetSizer(sizer);
     ApplyListPageRule(*this, *m_pHandlers);

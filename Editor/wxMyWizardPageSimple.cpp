@@ -42,10 +42,15 @@ wxStaticText* NewPageText(wxWindow* page, const wxString& text)
     return new wxStaticText(page, wxID_ANY, text, wxPoint(5, 5), wxDefaultSize, 0, "staticText");
 }
 
+wxListBox* NewPageList(wxWindow* page)
+{
+    return new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
+                         wxDefaultValidator, "listBox");
+}
+
 wxListBox* NewModuleList(wxWindow* page)
 {
-    auto* list = new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
-                               wxDefaultValidator, "listBox");
+    wxListBox* list = NewPageList(page);
     for (const std::string& module : Ulvo::GFX::GetRenderDeviceModules())
         list->Append(wxString::FromUTF8(module));
     return list;

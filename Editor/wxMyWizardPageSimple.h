@@ -70,6 +70,9 @@ wxWindow* FindBackwardButton();
 // A static text of a page, at (5, 5).
 wxStaticText* NewPageText(wxWindow* page, const wxString& text);
 
+// An empty list of a page (scrolling sideways when its entries are wide).
+wxListBox* NewPageList(wxWindow* page);
+
 // The list of render-device modules of a module page.
 wxListBox* NewModuleList(wxWindow* page);
 

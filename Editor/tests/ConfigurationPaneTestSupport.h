@@ -17,6 +17,7 @@
 #include "Singleton/DependentSingleton.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -149,6 +150,21 @@ protected:
         Ulvo::GFX::BaseContext* made = context.get();
         Configuration().AddContext(Ulvo::GFX::g_sGLRenderDeviceModule, std::move(options), std::move(context));
         return made;
+    }
+
+    // Opens the item's menu as a right click does and closes it again at once.
+    void OpenItemMenu(const wxTreeItemId& item)
+    {
+        auto closeMenu = [](wxMenuEvent& event) {
+            wxMenu* menu = event.GetMenu();
+            wxTheApp->CallAfter([menu] { gtk_menu_popdown(GTK_MENU(menu->m_menu)); });
+            event.Skip();
+        };
+        Tree().Bind(wxEVT_MENU_OPEN, closeMenu);
+        wxTreeEvent opened(wxEVT_TREE_ITEM_MENU, &Tree(), item);
+        opened.SetPoint(wxPoint(5, 5));
+        Tree().ProcessWindowEvent(opened);
+        Tree().Unbind(wxEVT_MENU_OPEN, closeMenu);
     }
 
     // Sends a menu command to the tree as choosing it from a pop-up menu does.

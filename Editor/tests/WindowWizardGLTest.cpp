@@ -7,8 +7,8 @@
 #include "Engine/RenderWindowManager.h"
 #include "DiveDedav/StringConversion.h"
 
-#include <gtk/gtk.h>
 #include <wx/listbox.h>
+#include <wx/stattext.h>
 
 #include <cstdio>
 
@@ -57,21 +57,6 @@ protected:
         wizard.ShowPage(pages.m_pHandlerPage);
     }
 
-    // Opens the item's menu as a right click does and closes it again at once.
-    void OpenItemMenu(const wxTreeItemId& item)
-    {
-        auto closeMenu = [](wxMenuEvent& event) {
-            wxMenu* menu = event.GetMenu();
-            wxTheApp->CallAfter([menu] { gtk_menu_popdown(GTK_MENU(menu->m_menu)); });
-            event.Skip();
-        };
-        Tree().Bind(wxEVT_MENU_OPEN, closeMenu);
-        wxTreeEvent opened(wxEVT_TREE_ITEM_MENU, &Tree(), item);
-        opened.SetPoint(wxPoint(5, 5));
-        Tree().ProcessWindowEvent(opened);
-        Tree().Unbind(wxEVT_MENU_OPEN, closeMenu);
-    }
-
     Ulvo::GFX::RenderDevice* m_pDevice = nullptr;
 };
 
@@ -102,6 +87,47 @@ TEST_F(WindowWizardTest, EveryRunStartsFromTheSameDescriptionAndNamesByTheWindow
         Configuration().Clear();
         m_pDevice = MakeDevice("MainDevice");
     }
+}
+
+// The pages as a user sees them, each with its own texts; the screenshots are kept to be looked at.
+TEST_F(WindowWizardTest, EachPageShowsItsTexts)
+{
+    UlvoEditor::WindowWizard wizard(&Tree(), Core(), wxString());
+    UlvoEditor::WindowWizardPages& pages = *wizard.GetPages();
+    const struct
+    {
+        wxWizardPage* page;
+        std::vector<std::string> texts;
+        const char* screenshot;
+    } cases[] = {
+        {pages.m_pModulePage,
+         {"This wizard will help you to create a Render Window.\n\n", "Please select a Render Device"},
+         "WindowWizardDevicePage"},
+        {pages.m_pDescPage, {"Window Handler Settings.\n"}, "WindowWizardDescriptionPage"},
+        {pages.m_pHandlerSelectionPage,
+         {"Please select a Window Handler offered by your rendering device."},
+         "WindowWizardHandlerPage"},
+        {pages.m_pHandlerPage, {}, "WindowWizardHandlerSettingsPage"},
+    };
+    wizard.ShowPage(pages.m_pModulePage);
+    wizard.Show();
+    ASSERT_TRUE(UlvoTest::WaitUntilMapped(&wizard));
+    for (const auto& c : cases)
+    {
+        if (wizard.GetCurrentPage() != c.page)
+            wizard.ShowPage(c.page);
+        std::vector<std::string> texts;
+        for (wxWindow* child : c.page->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                texts.push_back(text->GetLabel().utf8_string());
+        EXPECT_EQ(c.texts, texts) << c.screenshot;
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return c.page->IsShownOnScreen(); })) << c.screenshot;
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_TRUE(UlvoTest::TakeScreenshotWhen(c.screenshot, [](const wxImage& screen) { return screen.IsOk(); }).IsOk());
+    }
+    EXPECT_NE(nullptr, pages.m_pHandlerPage->GetHandler());
+    wizard.Hide();
+    wizard.ReleasePages();
 }
 
 TEST_F(WindowWizardTest, TheHandlerListFollowsTheDeviceAndTheHandlerIsMadeOnce)
@@ -209,6 +235,49 @@ TEST_F(WindowWizardTest, ASizeBelowOneOrAMissingHandlerIsRefusedInTheExceptionBo
         EXPECT_TRUE(Configuration().GetRenderWindows().empty()) << c.what;
         EXPECT_TRUE(ChildTexts(Tree(), Tree().GetWindowsItem()).empty()) << c.what;
     }
+}
+
+// A handler whose context went after its settings were shown cannot initialise: the box says
+// so and the window just made is destroyed again, with its item.
+TEST_F(WindowWizardTest, AWindowWhoseHandlerCannotInitialiseIsDestroyedAgain)
+{
+    UlvoTest::ModalDialogRecorder recorder;
+    {
+        UlvoEditor::WindowWizard wizard(&Tree(), Core(), wxString());
+        ShowAllPages(wizard);
+        ASSERT_NE(nullptr, wizard.GetPages()->m_pHandlerPage->GetHandler());
+        ASSERT_TRUE(recorder.GetShown().empty());
+        Configuration().Clear();
+        Finish(wizard);
+        wizard.ReleasePages();
+    }
+    ASSERT_EQ(1u, recorder.GetShown().size());
+    EXPECT_EQ("Exception", recorder.GetShown().front().title);
+    EXPECT_EQ("Missing Context for WindowHandlerDefault", recorder.GetShown().front().message);
+    EXPECT_TRUE(Configuration().GetRenderWindows().empty());
+    EXPECT_TRUE(ChildTexts(Tree(), Tree().GetWindowsItem()).empty());
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+}
+
+TEST_F(WindowWizardTest, CreateWindowRunsTheWizardModallyAndCancellingMakesNothing)
+{
+    Tree();
+    std::vector<std::string> devices;
+    UlvoTest::ModalDialogRecorder recorder([&](wxDialog* dialog) {
+        auto* wizard = dynamic_cast<UlvoEditor::WindowWizard*>(dialog);
+        if (wizard && wizard->GetCurrentPage() == wizard->GetPages()->m_pModulePage)
+            devices = ListTexts(*wizard->GetPages()->m_pModulePage->GetDeviceList());
+        return wxID_CANCEL;
+    });
+    Choose(UlvoEditor::DeviceResourcesCtrl::CreateWindowCommand);
+    ASSERT_EQ(1u, recorder.GetShown().size());
+    EXPECT_EQ(std::vector<std::string>{"Ulvo::OpenGL::Device - MainDevice"}, devices);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_TRUE(Configuration().GetRenderWindows().empty());
+    EXPECT_TRUE(ChildTexts(Tree(), Tree().GetWindowsItem()).empty());
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_EQ(nullptr, dynamic_cast<UlvoEditor::WindowWizard*>(window));
+    EXPECT_TRUE(m_Logger.m_Errors.empty());
 }
 
 TEST_F(WindowWizardTest, HideShowAndCloseActOnTheItemWhoseMenuWasOpened)
