@@ -60,6 +60,7 @@ wxBEGIN_EVENT_TABLE(DeviceResourcesCtrl, wxTreeCtrl)
     EVT_TREE_ITEM_ACTIVATED(wxID_ANY, DeviceResourcesCtrl::OnItemActivated)
     EVT_TREE_ITEM_MENU(wxID_ANY, DeviceResourcesCtrl::OnItemMenu)
     EVT_CONTEXT_MENU(DeviceResourcesCtrl::OnContextMenu)
+    EVT_IDLE(DeviceResourcesCtrl::OnIdle)
 wxEND_EVENT_TABLE()
 
 DeviceResourcesCtrl::DeviceResourcesCtrl(wxWindow* parent, Ulvo::Core& core, Ulvo::LoggerInterface* logger)
@@ -112,14 +113,29 @@ wxString WindowItemText(const Ulvo::GFX::RenderWindow& window)
 void DeviceResourcesCtrl::OnRenderWindowAdded(Ulvo::GFX::RenderWindow* window)
 {
     window->GetRenderWindowDesc().Position = window->GetPosition();
-    AppendItem(m_RenderWindows, WindowItemText(*window), -1, -1, new TreeItemDataWindow(window));
+    auto* data = new TreeItemDataWindow(window);
+    data->m_hShown = window->GetWindowHandle();
+    AppendItem(m_RenderWindows, WindowItemText(*window), -1, -1, data);
 }
 
-void DeviceResourcesCtrl::UpdateWindowItem(Ulvo::GFX::RenderWindow* window)
+void DeviceResourcesCtrl::UpdateWindowItems()
 {
-    const wxTreeItemId item = FindWindowItem(window);
-    if (item.IsOk())
-        SetItemText(item, WindowItemText(*window));
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = GetFirstChild(m_RenderWindows, cookie); item.IsOk();
+         item = GetNextChild(m_RenderWindows, cookie))
+    {
+        auto* data = DataOf<TreeItemDataWindow>(*this, item);
+        if (!data || data->m_hShown == data->m_pWindow->GetWindowHandle())
+            continue;
+        data->m_hShown = data->m_pWindow->GetWindowHandle();
+        SetItemText(item, WindowItemText(*data->m_pWindow));
+    }
+}
+
+void DeviceResourcesCtrl::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    UpdateWindowItems();
 }
 
 void DeviceResourcesCtrl::OnRenderWindowRemoved(Ulvo::GFX::RenderWindow* window)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/ConfigurationObserver.h"
+#include "Platform/X11GL.h"
 
 #include <wx/treectrl.h>
 
@@ -51,6 +52,8 @@ class TreeItemDataWindow : public wxTreeItemData
 public:
     explicit TreeItemDataWindow(Ulvo::GFX::RenderWindow* window) : m_pWindow(window) {}
     Ulvo::GFX::RenderWindow* m_pWindow;
+    // The X window id the item's text shows.
+    Ulvo::Platform::NativeWindow m_hShown = 0;
 };
 
 // Shows the core's device configuration below three categories and keeps in step with it
@@ -80,9 +83,11 @@ public:
     // Stores the window's screen position in its description, then adds its item.
     void OnRenderWindowAdded(Ulvo::GFX::RenderWindow* window) override;
     void OnRenderWindowRemoved(Ulvo::GFX::RenderWindow* window) override;
-    // Writes the window item's text again: the native window is made anew when a context
-    // first draws into it with another visual, and the item shows its id.
-    void UpdateWindowItem(Ulvo::GFX::RenderWindow* window);
+    // Writes the text of every window item whose window has another X window id than its
+    // text shows: the native window is made anew when a context first draws into it with
+    // another visual, which for a loaded window happens after its item was added. Also
+    // done whenever the tree is idle.
+    void UpdateWindowItems();
     void OnRenderDeviceAdded(Ulvo::GFX::RenderDevice* device) override;
     void OnRenderDeviceRemoved(Ulvo::GFX::RenderDevice* device) override;
     void OnContextAdded(Ulvo::GFX::BaseContext* context) override;
@@ -123,6 +128,7 @@ private:
     Ulvo::GFX::RenderWindow* SelectedWindow() const;
     // Drags the filter of a window item's handler; other drags start nothing.
     void OnBeginDrag(wxTreeEvent& event);
+    void OnIdle(wxIdleEvent& event);
     void OnCreateContext(wxCommandEvent& event);
     void OnLoadConfiguration(wxCommandEvent& event);
     void OnSaveConfiguration(wxCommandEvent& event);

@@ -196,7 +196,7 @@ void WindowWizard::OnFinished(wxWizardEvent&)
         held->Initialize();
         // Drawing with the context may have made the native window anew.
         if (auto* tree = dynamic_cast<DeviceResourcesCtrl*>(GetParent()))
-            tree->UpdateWindowItem(window);
+            tree->UpdateWindowItems();
     }
     catch (const std::exception& exception)
     {

@@ -2,6 +2,7 @@
 // staged tree, drive the editor's render window, which shows the graph's checkerboard.
 #include "support/ErrorText.h"
 #include "support/FlowGraphTestSupport.h"
+#include "support/SamplePath.h"
 #include "support/WxTestApp.h"
 
 #include "WindowCellsSupport.h"
@@ -36,11 +37,7 @@ namespace
 
 using namespace WindowCells;
 
-std::wstring SamplePath(const std::wstring& name)
-{
-    const std::wstring program = Ulvo::Platform::GetProgramPath();
-    return program.substr(0, program.find_last_of(L'/')) + L"/../../Content/Samples/" + name;
-}
+using UlvoTest::SamplePath;
 
 class EndToEndTest : public ::testing::Test
 {

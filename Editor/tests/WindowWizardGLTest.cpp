@@ -2,6 +2,8 @@
 // shown as the toolkit shows them, Finish sent as the toolkit sends it, real render windows.
 #include "ConfigurationPaneTestSupport.h"
 
+#include "support/SamplePath.h"
+
 #include "Editor/WindowWizard.h"
 #include "Engine/BaseWindowHandlerFactory.h"
 #include "Engine/RenderWindowManager.h"
@@ -25,6 +27,14 @@ std::vector<std::string> ListTexts(const wxListBox& list)
     for (unsigned int i = 0; i < list.GetCount(); ++i)
         texts.push_back(list.GetString(i).utf8_string());
     return texts;
+}
+
+// The X window id in upper-case hexadecimal digits, as printf writes them.
+std::string HexDigits(unsigned long id)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%lX", id);
+    return digits;
 }
 
 class WindowWizardTest : public ConfigurationPaneFixture
@@ -191,11 +201,7 @@ TEST_F(WindowWizardTest, FinishMakesOneWindowWithTheChosenHandlerAndTheTreeShows
     EXPECT_EQ(m_pDevice->GetWindowHandlerFactory()->Create(handlerName)->GetNameOfClass(),
               window->GetWindowHandler()->GetNameOfClass());
 
-    const std::string hex = [&] {
-        char digits[32];
-        std::snprintf(digits, sizeof digits, "%lX", static_cast<unsigned long>(window->GetWindowHandle()));
-        return std::string(digits);
-    }();
+    const std::string hex = HexDigits(window->GetWindowHandle());
     EXPECT_EQ((std::vector<std::string>{"HWND: 0x" + hex + ": MainWindow"}),
               ChildTexts(Tree(), Tree().GetWindowsItem()));
     EXPECT_TRUE(Tree().FindWindowItem(window).IsOk());
@@ -317,5 +323,21 @@ TEST_F(WindowWizardTest, ANewTreeShowsTheWindowsThatExist)
     ASSERT_EQ(2u, expected.size());
     for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
         EXPECT_TRUE(Tree().FindWindowItem(window).IsOk());
+}
+// A window's native window is made anew when its handler's context first draws into it; a
+// window loaded from a configuration file gets its handler after the tree showed it, and its
+// item follows the new X window id.
+TEST_F(WindowWizardTest, ALoadedWindowsItemShowsItsCurrentXWindowId)
+{
+    Tree();
+    Configuration().LoadFromFile(UlvoTest::SamplePath(L"CheckerboardConfiguration.xml"));
+    const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
+    ASSERT_EQ(1u, windows.size());
+    const auto current = [&] {
+        return std::vector<std::string>{
+            "HWND: 0x" + HexDigits(windows.front()->GetWindowHandle()) + ": " + windows.front()->GetName()};
+    };
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return ChildTexts(Tree(), Tree().GetWindowsItem()) == current(); }))
+        << ChildTexts(Tree(), Tree().GetWindowsItem()).front() << " instead of " << current().front();
 }
 } // namespace
