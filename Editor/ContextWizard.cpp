@@ -88,10 +88,7 @@ Ulvo::GFX::BaseContext* SharedContextPage::GetSelectedSharedContext() const
 ContextInstrumentedPage::ContextInstrumentedPage(wxWizard* wizard, ContextWizardPages& pages)
     : wxMyWizardPageSimple(wizard), m_Pages(pages)
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_pPanel = new Instrumentation::InstrumenterWxPanel(this, "Some Instruments", nullptr);
-    sizer->Add(m_pPanel, 1, wxEXPAND, 0);
-    SetSizer(sizer);
+    m_pPanel = SetSettingsPanel(this);
     Bind(wxEVT_WIZARD_PAGE_SHOWN, &ContextInstrumentedPage::OnShown, this);
 }
 

@@ -115,10 +115,7 @@ std::string WindowhandlerSelectionPage::GetSelectedHandlerName() const
 WindowHandlerInstrumentedPage::WindowHandlerInstrumentedPage(wxWizard* wizard, WindowWizardPages& pages)
     : wxMyWizardPageSimple(wizard), m_Pages(pages)
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_pPanel = new Instrumentation::InstrumenterWxPanel(this, "Some Instruments", nullptr);
-    sizer->Add(m_pPanel, 1, wxEXPAND, 0);
-    SetSizer(sizer);
+    m_pPanel = SetSettingsPanel(this);
     Bind(wxEVT_WIZARD_PAGE_SHOWN, &WindowHandlerInstrumentedPage::OnShown, this);
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -51,6 +52,15 @@ inline wxTreeItemId ChildWithText(const wxTreeCtrl& tree, const wxTreeItemId& no
         if (tree.GetItemText(item).utf8_string() == text)
             return item;
     return wxTreeItemId();
+}
+
+// A list's entries in order.
+inline std::vector<std::string> ListTexts(const wxListBox& list)
+{
+    std::vector<std::string> texts;
+    for (unsigned int i = 0; i < list.GetCount(); ++i)
+        texts.push_back(list.GetString(i).utf8_string());
+    return texts;
 }
 
 // A menu's entries as (identifier, text); a separator shows as (-1, "-").

@@ -21,14 +21,6 @@ namespace
 
 using namespace ConfigurationPaneTest;
 
-std::vector<std::string> ListTexts(const wxListBox& list)
-{
-    std::vector<std::string> texts;
-    for (unsigned int i = 0; i < list.GetCount(); ++i)
-        texts.push_back(list.GetString(i).utf8_string());
-    return texts;
-}
-
 // The X window id in upper-case hexadecimal digits, as printf writes them.
 std::string HexDigits(unsigned long id)
 {
