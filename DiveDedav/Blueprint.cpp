@@ -98,10 +98,17 @@ Blueprint::~Blueprint()
 {
     Private& p = *m_pPrivate;
     // A filter that outlives the graph (a window handler keeps its own) keeps no pointer into
-    // the filters that go with it.
+    // the filters that go with it. An edge may still name a filter removed from the graph,
+    // which may be gone: only the graph's own filters are reached through edges.
+    std::unordered_set<const PortOwner*> owners;
+    for (const auto& entry : p.m_Filters)
+        owners.insert(entry.first.get());
+    for (const auto& entry : p.m_ControlFlowFilters)
+        owners.insert(entry.first.get());
     for (const std::shared_ptr<Edge>& edge : p.m_Edges)
-        if (Port* port = edge->GetDestination().operator->())
-            port->ClearDataPointer();
+        if (owners.count(edge->GetDestination().GetOwner()))
+            if (Port* port = edge->GetDestination().operator->())
+                port->ClearDataPointer();
     p.m_pGlobalScopeOwner.reset();
     p.m_pPlan.reset();
     p.m_Scopes.clear();

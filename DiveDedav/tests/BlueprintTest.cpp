@@ -328,6 +328,28 @@ TEST(Blueprint, ObserversLeaveItemsThatOutliveTheBlueprint)
     filter->RemovePort(handle);
 }
 
+// A graph that goes clears the data pointers of its filters' connected inputs, so a filter of
+// it that lives on points into nothing that went. A filter removed from the graph while its
+// edges stay may be gone already: the graph reaches only its own filters through its edges.
+TEST_F(BlueprintFixture, AGraphThatGoesClearsOnlyItsOwnFiltersInputs)
+{
+    auto source = AddFilter("Source"), kept = AddFilter("Kept"), removed = AddFilter("Removed");
+    const PortHandle<Port> out = AddPort<Ulvo::FloatPort>(source, PortType::Source, "Out");
+    const PortHandle<Ulvo::FloatPort> keptIn = AddPort<Ulvo::FloatPort>(kept, PortType::Receiving, "In");
+    const PortHandle<Ulvo::FloatPort> removedIn = AddPort<Ulvo::FloatPort>(removed, PortType::Receiving, "In");
+    ASSERT_TRUE(blueprint->Connect(out, keptIn));
+    ASSERT_TRUE(blueprint->Connect(out, removedIn));
+    blueprint->RemoveFilter(removed);
+    ASSERT_EQ(2u, blueprint->GetEdges().size());
+    float value = 1.0f;
+    keptIn->SetData(&value, true);
+    removedIn->SetData(&value, true);
+
+    blueprint.reset();
+    EXPECT_EQ(nullptr, keptIn->GetDataPointer());
+    EXPECT_EQ(&value, removedIn->GetDataPointer()) << "not the graph's filter";
+}
+
 TEST(Blueprint, CreatesItemsByNameThroughItsRegistry)
 {
     Ulvo::Core core;
