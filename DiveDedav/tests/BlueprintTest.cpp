@@ -307,6 +307,37 @@ TEST_F(BlueprintFixture, SetFilterSetsKeepsTheEdgesThatStillPass)
     EXPECT_EQ(control->m_Body, blueprint->GetScopeOfItem(q));
 }
 
+// A graph that goes clears the data pointers of the inputs its edges lead into, of its own
+// filters and of filters taken out of it that still live, and never reaches a filter taken out
+// of it that has gone since (its edges stay in the graph).
+TEST_F(BlueprintFixture, AGraphThatGoesClearsThePointersIntoItOfFiltersThatStillLive)
+{
+    auto s = AddFilter("S");
+    auto kept = AddFilter("Kept");
+    auto removed = AddFilter("Removed");
+    auto gone = AddFilter("Gone");
+    const PortHandle<Port> out = AddPort<Ulvo::FloatPort>(s, PortType::Source, "Out");
+    std::vector<PortHandle<Ulvo::FloatPort>> inputs;
+    for (const auto& filter : {kept, removed, gone})
+    {
+        inputs.push_back(AddPort<Ulvo::FloatPort>(filter, PortType::Receiving, "In"));
+        ASSERT_TRUE(blueprint->Connect(out, inputs.back()));
+    }
+    float value = 1.0f;
+    for (const auto& input : inputs)
+        input->SetData(&value, true);
+    blueprint->RemoveFilter(removed);
+    blueprint->RemoveFilter(gone);
+    ASSERT_EQ(3u, blueprint->GetEdges().size()) << "removing a filter leaves its edges";
+    const std::weak_ptr<PlainFilter> watched = gone;
+    gone.reset();
+    ASSERT_TRUE(watched.expired());
+
+    blueprint.reset();
+    EXPECT_EQ(nullptr, inputs[0]->GetData());
+    EXPECT_EQ(nullptr, inputs[1]->GetData());
+}
+
 TEST(Blueprint, ObserversLeaveItemsThatOutliveTheBlueprint)
 {
     Ulvo::Core core;
@@ -326,28 +357,6 @@ TEST(Blueprint, ObserversLeaveItemsThatOutliveTheBlueprint)
     PortHandle<Port> handle;
     filter->AddPort(handle, Make<Ulvo::FloatPort>(PortType::Source, "Out"));
     filter->RemovePort(handle);
-}
-
-// A graph that goes clears the data pointers of its filters' connected inputs, so a filter of
-// it that lives on points into nothing that went. A filter removed from the graph while its
-// edges stay may be gone already: the graph reaches only its own filters through its edges.
-TEST_F(BlueprintFixture, AGraphThatGoesClearsOnlyItsOwnFiltersInputs)
-{
-    auto source = AddFilter("Source"), kept = AddFilter("Kept"), removed = AddFilter("Removed");
-    const PortHandle<Port> out = AddPort<Ulvo::FloatPort>(source, PortType::Source, "Out");
-    const PortHandle<Ulvo::FloatPort> keptIn = AddPort<Ulvo::FloatPort>(kept, PortType::Receiving, "In");
-    const PortHandle<Ulvo::FloatPort> removedIn = AddPort<Ulvo::FloatPort>(removed, PortType::Receiving, "In");
-    ASSERT_TRUE(blueprint->Connect(out, keptIn));
-    ASSERT_TRUE(blueprint->Connect(out, removedIn));
-    blueprint->RemoveFilter(removed);
-    ASSERT_EQ(2u, blueprint->GetEdges().size());
-    float value = 1.0f;
-    keptIn->SetData(&value, true);
-    removedIn->SetData(&value, true);
-
-    blueprint.reset();
-    EXPECT_EQ(nullptr, keptIn->GetDataPointer());
-    EXPECT_EQ(&value, removedIn->GetDataPointer()) << "not the graph's filter";
 }
 
 TEST(Blueprint, CreatesItemsByNameThroughItsRegistry)
