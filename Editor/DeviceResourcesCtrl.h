@@ -94,9 +94,9 @@ public:
     void OnContextRemoved(Ulvo::GFX::BaseContext* context) override;
     void OnConfigurationDestroyed(Ulvo::GFX::DeviceConfiguration* configuration) override;
 
-    // The device's (context's) item; std::runtime_error when it has none.
     // The window's item; an invalid item when it has none.
     wxTreeItemId FindWindowItem(const Ulvo::GFX::RenderWindow* window) const;
+    // The device's (context's) item; std::runtime_error when it has none.
     wxTreeItemId FindDeviceItem(const Ulvo::GFX::RenderDevice* device) const;
     wxTreeItemId FindContextItem(const Ulvo::GFX::BaseContext* context) const;
     // Whether the item lies below the node, at any depth.

@@ -56,7 +56,12 @@ protected:
         m_sWorkingDirectory = wxGetCwd();
         MakeDevice("MainDevice");
         MakeContext("MainContext");
-        Tree();
+        // Bound after the tree's own handler, so it runs first: it sees the offer before a
+        // drag runs its loop.
+        Tree().Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& event) {
+            ++m_iDragsOffered;
+            event.Skip();
+        });
         m_pPaneFrame = new PanelTest::PaneFrame();
         m_pPaneFrame->SetSize(wxRect(440, 0, 820, 620));
         {
@@ -134,12 +139,17 @@ protected:
         wxUIActionSimulator simulator;
         simulator.MouseMove(start);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == start; }, 2000));
+        // A drag must start before the pointer leaves for the canvas: the tree offers one
+        // after a few motions with the button down, which a loaded toolkit may be slow to see.
+        const int offered = m_iDragsOffered;
         UlvoTest::PointerPath path;
         simulator.MouseDown();
         path.Start({start + wxPoint(3, 3), start + wxPoint(6, 6), start + wxPoint(10, 10), start + wxPoint(16, 16),
-                    target - wxPoint(20, 20), target - wxPoint(5, 5), target});
-        EXPECT_TRUE(UlvoTest::WaitFor([&] { return path.IsDone(); }));
+                    target - wxPoint(20, 20), target - wxPoint(5, 5), target},
+                   [&] { return m_iDragsOffered > offered; }, 4);
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return path.IsDone(); }, 20000));
         EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_EQ(offered + 1, m_iDragsOffered) << "the tree offers one drag";
     }
 
     std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>> Filters()
@@ -157,6 +167,7 @@ protected:
     PanelTest::PaneFrame* m_pPaneFrame = nullptr;
     UlvoEditor::DiveDedavEditor::DivededavPanel* m_pPanel = nullptr;
     wxString m_sWorkingDirectory;
+    int m_iDragsOffered = 0;
 };
 
 TEST_F(WindowDragTest, TheDroppedWindowFilterShowsTheCheckerboardAndTheRunOutlivesTheWindow)

@@ -6,6 +6,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
+#include <functional>
 #include <vector>
 
 namespace UlvoTest
@@ -21,12 +23,19 @@ public:
     PointerPath(const PointerPath&) = delete;
     PointerPath& operator=(const PointerPath&) = delete;
 
-    // Starts walking the points; the button goes up after the last one.
-    void Start(std::vector<wxPoint> points)
+    // Starts walking the points; the button goes up after the last one. With a gate, the
+    // point of index gateBefore (and the release) waits until the gate opens, for at most
+    // ten seconds; meanwhile the pointer keeps moving a little about the point before, so
+    // that a loaded toolkit, which merges motions, still sees the drag it waits for.
+    void Start(std::vector<wxPoint> points, std::function<bool()> gate = nullptr, size_t gateBefore = 0)
     {
         m_Points = std::move(points);
+        m_Gate = std::move(gate);
+        m_GateBefore = gateBefore;
         m_Next = 0;
+        m_iWiggle = 0;
         m_bDone = false;
+        m_GateDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         m_Timer.StartOnce(m_iStep);
     }
 
@@ -34,11 +43,24 @@ public:
     bool IsDone() const { return m_bDone; }
 
 private:
+    bool Waits() const
+    {
+        return m_Gate && m_Next >= m_GateBefore && m_Next > 0 && !m_Gate() &&
+               std::chrono::steady_clock::now() < m_GateDeadline;
+    }
+
     // The next step is set going before this one acts: the simulator lets the toolkit handle
     // the event at once, and a drag that starts there runs its loop inside this call.
     void OnTimer(wxTimerEvent&)
     {
         wxUIActionSimulator simulator;
+        if (Waits())
+        {
+            m_Timer.StartOnce(m_iStep);
+            const int offset = (++m_iWiggle % 2 == 0) ? 2 : -2;
+            simulator.MouseMove(m_Points[m_Next - 1] + wxPoint(offset, offset));
+            return;
+        }
         if (m_Next < m_Points.size())
         {
             m_Timer.StartOnce(m_iStep);
@@ -51,8 +73,12 @@ private:
 
     wxTimer m_Timer;
     std::vector<wxPoint> m_Points;
+    std::function<bool()> m_Gate;
+    size_t m_GateBefore = 0;
     size_t m_Next = 0;
+    int m_iWiggle = 0;
     int m_iStep;
     bool m_bDone = false;
+    std::chrono::steady_clock::time_point m_GateDeadline;
 };
 } // namespace UlvoTest
