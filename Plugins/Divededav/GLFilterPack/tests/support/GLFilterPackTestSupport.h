@@ -55,16 +55,7 @@ public:
     }
 };
 
-// Puts one OpenGL device "Device" and one created, current context "Context" into the core's
-// device configuration, where the GL filters pick them up.
-inline void AddDeviceAndContext(Ulvo::Core& core)
-{
-    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
-    Ulvo::GFX::RenderDevicePtr device(new Ulvo::OpenGL::Device(core, "Device", Ulvo::Dictionary()),
-                                      [](Ulvo::GFX::RenderDevice* d) { delete d; });
-    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
-    configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
-}
+using UlvoTest::AddDeviceAndContext;
 
 using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
 using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
@@ -243,18 +234,7 @@ inline std::vector<float> ReadDepth2D(GLuint texture)
     return depths;
 }
 
-// The names among the first few hundred that the query (glIsTexture, glIsBuffer, glIsFramebuffer,
-// glIsProgram ...) knows as objects; the driver hands out small names. A framebuffer is an object
-// once it has been bound.
-template <typename IsName>
-std::set<GLuint> LivingNames(IsName isName)
-{
-    std::set<GLuint> names;
-    for (GLuint name = 1; name < 512; ++name)
-        if (isName(name))
-            names.insert(name);
-    return names;
-}
+using UlvoTest::LivingNames;
 
 // The names of the second set that the first lacks.
 inline std::set<GLuint> Added(const std::set<GLuint>& before, const std::set<GLuint>& after)
