@@ -167,8 +167,10 @@ protected:
     {
         const wxPoint screen = m_pCanvas->ClientToScreen(point);
         // The canvas sees a motion where the pointer lands on it, or anywhere while it holds the
-        // mouse; the test goes on only once it has handled that motion.
-        const bool seen = wxGetMousePosition() != screen &&
+        // mouse, but not while another window (a popup) holds it; the test goes on only once
+        // the canvas has handled that motion.
+        const wxWindow* capture = wxWindow::GetCapture();
+        const bool seen = wxGetMousePosition() != screen && (!capture || capture == m_pCanvas) &&
                           (wxRect(m_pCanvas->GetClientSize()).Contains(point) || m_pCanvas->HasCapture());
         m_LastMotion = wxDefaultPosition;
         m_Simulator.MouseMove(screen);
