@@ -60,8 +60,7 @@ SharedContextPage::SharedContextPage(wxWizard* wizard, ContextWizardPages& pages
     sizer->Add(
         NewPageText(this, "If you want a shared context please select the appropriate context to share with."), 0,
         0, 0);
-    m_pContexts = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
-                                wxDefaultValidator, "listBox");
+    m_pContexts = NewPageList(this);
     EnableForwardOnSelection(*m_pContexts);
     sizer->Add(m_pContexts, 1, wxEXPAND, 0);
     SetSizer(sizer);
@@ -89,10 +88,7 @@ Ulvo::GFX::BaseContext* SharedContextPage::GetSelectedSharedContext() const
 ContextInstrumentedPage::ContextInstrumentedPage(wxWizard* wizard, ContextWizardPages& pages)
     : wxMyWizardPageSimple(wizard), m_Pages(pages)
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_pPanel = new Instrumentation::InstrumenterWxPanel(this, "Some Instruments", nullptr);
-    sizer->Add(m_pPanel, 1, wxEXPAND, 0);
-    SetSizer(sizer);
+    m_pPanel = SetSettingsPanel(this);
     Bind(wxEVT_WIZARD_PAGE_SHOWN, &ContextInstrumentedPage::OnShown, this);
 }
 

@@ -4,13 +4,18 @@
 #include "DiveDedav/LoggerInterface.h"
 #include "Editor/ContextWizard.h"
 #include "Editor/DeviceWizard.h"
+#include "Editor/DropContainerDivededavFilter.h"
 #include "Editor/InfoDialog.h"
 #include "Editor/NameValuePanel.h"
+#include "Editor/WindowWizard.h"
+#include "DiveDedav/StringConversion.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "Singleton/DependentSingleton.h"
 
+#include <wx/dnd.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -43,14 +48,19 @@ std::string ToHexString(std::int32_t value)
 }
 
 wxBEGIN_EVENT_TABLE(DeviceResourcesCtrl, wxTreeCtrl)
+    EVT_MENU(CreateWindowCommand, DeviceResourcesCtrl::OnCreateWindow)
     EVT_MENU(CreateDeviceCommand, DeviceResourcesCtrl::OnCreateDevice)
     EVT_MENU(CreateContextCommand, DeviceResourcesCtrl::OnCreateContext)
+    EVT_MENU(CloseWindowCommand, DeviceResourcesCtrl::OnCloseWindow)
+    EVT_MENU(HideWindowCommand, DeviceResourcesCtrl::OnHideWindow)
+    EVT_MENU(ShowWindowCommand, DeviceResourcesCtrl::OnShowWindow)
     EVT_MENU(LoadConfigurationCommand, DeviceResourcesCtrl::OnLoadConfiguration)
     EVT_MENU(SaveConfigurationCommand, DeviceResourcesCtrl::OnSaveConfiguration)
     EVT_MENU(ClearConfigurationCommand, DeviceResourcesCtrl::OnClearConfiguration)
     EVT_TREE_ITEM_ACTIVATED(wxID_ANY, DeviceResourcesCtrl::OnItemActivated)
     EVT_TREE_ITEM_MENU(wxID_ANY, DeviceResourcesCtrl::OnItemMenu)
     EVT_CONTEXT_MENU(DeviceResourcesCtrl::OnContextMenu)
+    EVT_IDLE(DeviceResourcesCtrl::OnIdle)
 wxEND_EVENT_TABLE()
 
 DeviceResourcesCtrl::DeviceResourcesCtrl(wxWindow* parent, Ulvo::Core& core, Ulvo::LoggerInterface* logger)
@@ -67,12 +77,17 @@ DeviceResourcesCtrl::DeviceResourcesCtrl(wxWindow* parent, Ulvo::Core& core, Ulv
     m_Contexts = AppendItem(m_Root, "Contexts");
     m_RenderWindows = AppendItem(m_Root, "Render Windows");
 
+    for (Ulvo::GFX::RenderWindow* window : configuration.GetRenderWindows())
+        if (window)
+            OnRenderWindowAdded(window);
     for (Ulvo::GFX::RenderDevice* device : configuration.GetRenderDevices())
         if (device)
             OnRenderDeviceAdded(device);
     for (Ulvo::GFX::BaseContext* context : configuration.GetContexts())
         if (context)
             OnContextAdded(context);
+
+    Bind(wxEVT_TREE_BEGIN_DRAG, &DeviceResourcesCtrl::OnBeginDrag, this);
 }
 
 DeviceResourcesCtrl::~DeviceResourcesCtrl()
@@ -84,6 +99,53 @@ DeviceResourcesCtrl::~DeviceResourcesCtrl()
 Ulvo::GFX::DeviceConfiguration& DeviceResourcesCtrl::Configuration() const
 {
     return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core);
+}
+
+namespace
+{
+wxString WindowItemText(const Ulvo::GFX::RenderWindow& window)
+{
+    return wxString::FromUTF8("HWND: 0x" + ToHexString(static_cast<std::int32_t>(window.GetWindowHandle())) + ": " +
+                              Ulvo::WStringToString(window.GetRenderWindowDesc().Name));
+}
+} // namespace
+
+void DeviceResourcesCtrl::OnRenderWindowAdded(Ulvo::GFX::RenderWindow* window)
+{
+    window->GetRenderWindowDesc().Position = window->GetPosition();
+    auto* data = new TreeItemDataWindow(window);
+    data->m_hShown = window->GetWindowHandle();
+    AppendItem(m_RenderWindows, WindowItemText(*window), -1, -1, data);
+}
+
+void DeviceResourcesCtrl::UpdateWindowItems()
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = GetFirstChild(m_RenderWindows, cookie); item.IsOk();
+         item = GetNextChild(m_RenderWindows, cookie))
+    {
+        auto* data = DataOf<TreeItemDataWindow>(*this, item);
+        if (!data || data->m_hShown == data->m_pWindow->GetWindowHandle())
+            continue;
+        data->m_hShown = data->m_pWindow->GetWindowHandle();
+        SetItemText(item, WindowItemText(*data->m_pWindow));
+    }
+}
+
+void DeviceResourcesCtrl::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    UpdateWindowItems();
+}
+
+void DeviceResourcesCtrl::OnRenderWindowRemoved(Ulvo::GFX::RenderWindow* window)
+{
+    const wxTreeItemId item = FindWindowItem(window);
+    if (!item.IsOk())
+        return;
+    if (item == m_CurrentSelection)
+        m_CurrentSelection = wxTreeItemId();
+    Delete(item);
 }
 
 void DeviceResourcesCtrl::OnRenderDeviceAdded(Ulvo::GFX::RenderDevice* device)
@@ -130,8 +192,16 @@ wxTreeItemId DeviceResourcesCtrl::FindItemWithData(const wxTreeItemId& category,
         if (const auto* context = DataOf<TreeItemDataContext>(*this, item))
             if (context->m_pContext == object)
                 return item;
+        if (const auto* window = DataOf<TreeItemDataWindow>(*this, item))
+            if (window->m_pWindow == object)
+                return item;
     }
     return wxTreeItemId();
+}
+
+wxTreeItemId DeviceResourcesCtrl::FindWindowItem(const Ulvo::GFX::RenderWindow* window) const
+{
+    return FindItemWithData(m_RenderWindows, window);
 }
 
 wxTreeItemId DeviceResourcesCtrl::FindDeviceItem(const Ulvo::GFX::RenderDevice* device) const
@@ -167,6 +237,12 @@ std::unique_ptr<wxMenu> DeviceResourcesCtrl::CreateItemMenu(const wxTreeItemId& 
         menu->Append(CreateWindowCommand, "Create &Window", "");
     else if (item == m_Contexts)
         menu->Append(CreateContextCommand, "Create &Context", "");
+    else if (item.IsOk() && IsItemUnder(m_RenderWindows, item))
+    {
+        menu->Append(CloseWindowCommand, "&Close Window", "");
+        menu->Append(HideWindowCommand, "&Hide Window", "");
+        menu->Append(ShowWindowCommand, "&Show Window", "");
+    }
     else
         return nullptr;
     return menu;
@@ -180,6 +256,67 @@ std::unique_ptr<wxMenu> DeviceResourcesCtrl::CreateConfigurationMenu()
     menu->AppendSeparator();
     menu->Append(ClearConfigurationCommand, "Clear Configuration", "");
     return menu;
+}
+
+void DeviceResourcesCtrl::OnCreateWindow(wxCommandEvent&)
+{
+    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] { RunWindowWizard(this, m_Core); });
+}
+
+Ulvo::GFX::RenderWindow* DeviceResourcesCtrl::SelectedWindow() const
+{
+    if (!m_CurrentSelection.IsOk() || !IsItemUnder(m_RenderWindows, m_CurrentSelection))
+        throw std::runtime_error("IsWindowItem( m_CurrentSelection )");
+    const auto* data = DataOf<TreeItemDataWindow>(*this, m_CurrentSelection);
+    return data ? data->m_pWindow : nullptr;
+}
+
+// The window tells the configuration that it closes, which tells the tree to delete the item.
+void DeviceResourcesCtrl::OnCloseWindow(wxCommandEvent&)
+{
+    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] {
+        if (Ulvo::GFX::RenderWindow* window = SelectedWindow())
+            window->Destroy();
+    });
+}
+
+void DeviceResourcesCtrl::OnHideWindow(wxCommandEvent&)
+{
+    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] {
+        if (Ulvo::GFX::RenderWindow* window = SelectedWindow())
+            window->Show(false);
+    });
+}
+
+void DeviceResourcesCtrl::OnShowWindow(wxCommandEvent&)
+{
+    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] {
+        if (Ulvo::GFX::RenderWindow* window = SelectedWindow())
+            window->Show(true);
+    });
+}
+
+void DeviceResourcesCtrl::OnBeginDrag(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    if (!item.IsOk() || !IsItemUnder(m_RenderWindows, item))
+        return;
+    const auto* data = DataOf<TreeItemDataWindow>(*this, item);
+    if (!data || !data->m_pWindow->GetWindowHandler())
+        return;
+    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] {
+        DropContainerDivededavFilter dragged(data->m_pWindow->GetWindowHandler()->GetFilter());
+        wxDropSource source(dragged, this);
+        switch (source.DoDragDrop(wxDrag_CopyOnly))
+        {
+        case wxDragError: wxLogDebug("Error!"); break;
+        case wxDragNone: wxLogDebug("Nothing"); break;
+        case wxDragCopy: wxLogDebug("Copied"); break;
+        case wxDragMove: wxLogDebug("Moved"); break;
+        case wxDragCancel: wxLogDebug("Cancelled"); break;
+        default: wxLogDebug("Huh?"); break;
+        }
+    });
 }
 
 void DeviceResourcesCtrl::OnCreateDevice(wxCommandEvent&)
@@ -242,7 +379,12 @@ void DeviceResourcesCtrl::OnItemActivated(wxTreeEvent& event)
     if (!item.IsOk())
         return;
     DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] {
-        if (IsItemUnder(m_Contexts, item))
+        if (IsItemUnder(m_RenderWindows, item))
+        {
+            if (const auto* data = DataOf<TreeItemDataWindow>(*this, item))
+                data->m_pWindow->Show(true);
+        }
+        else if (IsItemUnder(m_Contexts, item))
         {
             if (const auto* data = DataOf<TreeItemDataContext>(*this, item))
                 ShowDescription("Context Description", data->m_pContext->GetDescription());
@@ -267,7 +409,10 @@ void DeviceResourcesCtrl::ShowDescription(const wxString& title,
 
 void DeviceResourcesCtrl::OnItemMenu(wxTreeEvent& event)
 {
-    std::unique_ptr<wxMenu> menu = CreateItemMenu(event.GetItem());
+    const wxTreeItemId item = event.GetItem();
+    std::unique_ptr<wxMenu> menu = CreateItemMenu(item);
+    if (menu && IsItemUnder(m_RenderWindows, item))
+        m_CurrentSelection = item;
     if (menu)
         PopupMenu(menu.get(), event.GetPoint());
 }

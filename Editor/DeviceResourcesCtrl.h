@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Engine/ConfigurationObserver.h"
+#include "Platform/X11GL.h"
 
 #include <wx/treectrl.h>
 
@@ -45,6 +46,16 @@ public:
     Ulvo::GFX::BaseContext* m_pContext;
 };
 
+// Item data of a window item.
+class TreeItemDataWindow : public wxTreeItemData
+{
+public:
+    explicit TreeItemDataWindow(Ulvo::GFX::RenderWindow* window) : m_pWindow(window) {}
+    Ulvo::GFX::RenderWindow* m_pWindow;
+    // The X window id the item's text shows.
+    Ulvo::Platform::NativeWindow m_hShown = 0;
+};
+
 // Shows the core's device configuration below three categories and keeps in step with it
 // through its notifications; its menus start the wizards and load, save and clear the
 // configuration.
@@ -57,6 +68,9 @@ public:
         CreateWindowCommand = 0,
         CreateDeviceCommand = 1,
         CreateContextCommand = 2,
+        CloseWindowCommand = 3,
+        HideWindowCommand = 4,
+        ShowWindowCommand = 5,
         LoadConfigurationCommand = 6,
         SaveConfigurationCommand = 7,
         ClearConfigurationCommand = 8
@@ -66,12 +80,22 @@ public:
     // Leaves the configuration's observer list (its slot becomes empty).
     ~DeviceResourcesCtrl() override;
 
+    // Stores the window's screen position in its description, then adds its item.
+    void OnRenderWindowAdded(Ulvo::GFX::RenderWindow* window) override;
+    void OnRenderWindowRemoved(Ulvo::GFX::RenderWindow* window) override;
+    // Writes the text of every window item whose window has another X window id than its
+    // text shows: the native window is made anew when a context first draws into it with
+    // another visual, which for a loaded window happens after its item was added. Also
+    // done whenever the tree is idle.
+    void UpdateWindowItems();
     void OnRenderDeviceAdded(Ulvo::GFX::RenderDevice* device) override;
     void OnRenderDeviceRemoved(Ulvo::GFX::RenderDevice* device) override;
     void OnContextAdded(Ulvo::GFX::BaseContext* context) override;
     void OnContextRemoved(Ulvo::GFX::BaseContext* context) override;
     void OnConfigurationDestroyed(Ulvo::GFX::DeviceConfiguration* configuration) override;
 
+    // The window's item; an invalid item when it has none.
+    wxTreeItemId FindWindowItem(const Ulvo::GFX::RenderWindow* window) const;
     // The device's (context's) item; std::runtime_error when it has none.
     wxTreeItemId FindDeviceItem(const Ulvo::GFX::RenderDevice* device) const;
     wxTreeItemId FindContextItem(const Ulvo::GFX::BaseContext* context) const;
@@ -82,6 +106,9 @@ public:
     const wxTreeItemId& GetContextsItem() const { return m_Contexts; }
     const wxTreeItemId& GetWindowsItem() const { return m_RenderWindows; }
 
+    // The window item whose menu was opened last; the window commands act on it.
+    const wxTreeItemId& GetCurrentSelection() const { return m_CurrentSelection; }
+
     // The menu an item offers (null when it offers none) and the configuration menu,
     // as the tree pops them up.
     std::unique_ptr<wxMenu> CreateItemMenu(const wxTreeItemId& item) const;
@@ -91,7 +118,17 @@ private:
     Ulvo::GFX::DeviceConfiguration& Configuration() const;
     wxTreeItemId FindItemWithData(const wxTreeItemId& category, const void* object) const;
 
+    void OnCreateWindow(wxCommandEvent& event);
     void OnCreateDevice(wxCommandEvent& event);
+    void OnCloseWindow(wxCommandEvent& event);
+    void OnHideWindow(wxCommandEvent& event);
+    void OnShowWindow(wxCommandEvent& event);
+    // The window of m_CurrentSelection (null when its item has no data);
+    // std::runtime_error "IsWindowItem( m_CurrentSelection )" when it is no window item.
+    Ulvo::GFX::RenderWindow* SelectedWindow() const;
+    // Drags the filter of a window item's handler; other drags start nothing.
+    void OnBeginDrag(wxTreeEvent& event);
+    void OnIdle(wxIdleEvent& event);
     void OnCreateContext(wxCommandEvent& event);
     void OnLoadConfiguration(wxCommandEvent& event);
     void OnSaveConfiguration(wxCommandEvent& event);
@@ -111,6 +148,7 @@ private:
     wxTreeItemId m_RenderDevices;
     wxTreeItemId m_RenderWindows;
     wxTreeItemId m_Contexts;
+    wxTreeItemId m_CurrentSelection;
 
     wxDECLARE_EVENT_TABLE();
 };

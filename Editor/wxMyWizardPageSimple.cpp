@@ -1,6 +1,7 @@
 // The shared parts of the editor's wizards.
 #include "Editor/wxMyWizardPageSimple.h"
 
+#include "Editor/Instrumentation/InstrumenterWxPanel.h"
 #include "Engine/RenderDeviceBinding.h"
 
 #include <wx/listbox.h>
@@ -42,10 +43,24 @@ wxStaticText* NewPageText(wxWindow* page, const wxString& text)
     return new wxStaticText(page, wxID_ANY, text, wxPoint(5, 5), wxDefaultSize, 0, "staticText");
 }
 
+Instrumentation::InstrumenterWxPanel* SetSettingsPanel(wxWindow* page)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* panel = new Instrumentation::InstrumenterWxPanel(page, "Some Instruments", nullptr);
+    sizer->Add(panel, 1, wxEXPAND, 0);
+    page->SetSizer(sizer);
+    return panel;
+}
+
+wxListBox* NewPageList(wxWindow* page)
+{
+    return new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
+                         wxDefaultValidator, "listBox");
+}
+
 wxListBox* NewModuleList(wxWindow* page)
 {
-    auto* list = new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL,
-                               wxDefaultValidator, "listBox");
+    wxListBox* list = NewPageList(page);
     for (const std::string& module : Ulvo::GFX::GetRenderDeviceModules())
         list->Append(wxString::FromUTF8(module));
     return list;

@@ -18,6 +18,11 @@ class Core;
 
 namespace UlvoEditor
 {
+namespace Instrumentation
+{
+class InstrumenterWxPanel;
+} // namespace Instrumentation
+
 // The toolkit's simple page, made with the wizard as parent and no bitmap.
 class wxMyWizardPageSimple : public wxWizardPageSimple
 {
@@ -69,6 +74,13 @@ wxWindow* FindBackwardButton();
 
 // A static text of a page, at (5, 5).
 wxStaticText* NewPageText(wxWindow* page, const wxString& text);
+
+// The page's only content: an empty instrumenter panel filling it, for the settings of what
+// the page makes.
+Instrumentation::InstrumenterWxPanel* SetSettingsPanel(wxWindow* page);
+
+// An empty list of a page (scrolling sideways when its entries are wide).
+wxListBox* NewPageList(wxWindow* page);
 
 // The list of render-device modules of a module page.
 wxListBox* NewModuleList(wxWindow* page);

@@ -17,7 +17,9 @@
 #include "Singleton/DependentSingleton.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -50,6 +52,15 @@ inline wxTreeItemId ChildWithText(const wxTreeCtrl& tree, const wxTreeItemId& no
         if (tree.GetItemText(item).utf8_string() == text)
             return item;
     return wxTreeItemId();
+}
+
+// A list's entries in order.
+inline std::vector<std::string> ListTexts(const wxListBox& list)
+{
+    std::vector<std::string> texts;
+    for (unsigned int i = 0; i < list.GetCount(); ++i)
+        texts.push_back(list.GetString(i).utf8_string());
+    return texts;
 }
 
 // A menu's entries as (identifier, text); a separator shows as (-1, "-").
@@ -149,6 +160,21 @@ protected:
         Ulvo::GFX::BaseContext* made = context.get();
         Configuration().AddContext(Ulvo::GFX::g_sGLRenderDeviceModule, std::move(options), std::move(context));
         return made;
+    }
+
+    // Opens the item's menu as a right click does and closes it again at once.
+    void OpenItemMenu(const wxTreeItemId& item)
+    {
+        auto closeMenu = [](wxMenuEvent& event) {
+            wxMenu* menu = event.GetMenu();
+            wxTheApp->CallAfter([menu] { gtk_menu_popdown(GTK_MENU(menu->m_menu)); });
+            event.Skip();
+        };
+        Tree().Bind(wxEVT_MENU_OPEN, closeMenu);
+        wxTreeEvent opened(wxEVT_TREE_ITEM_MENU, &Tree(), item);
+        opened.SetPoint(wxPoint(5, 5));
+        Tree().ProcessWindowEvent(opened);
+        Tree().Unbind(wxEVT_MENU_OPEN, closeMenu);
     }
 
     // Sends a menu command to the tree as choosing it from a pop-up menu does.

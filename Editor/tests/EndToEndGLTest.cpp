@@ -2,7 +2,10 @@
 // staged tree, drive the editor's render window, which shows the graph's checkerboard.
 #include "support/ErrorText.h"
 #include "support/FlowGraphTestSupport.h"
+#include "support/SamplePath.h"
 #include "support/WxTestApp.h"
+
+#include "WindowCellsSupport.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
@@ -32,14 +35,9 @@ namespace
 ::testing::Environment* const g_Environment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
-constexpr int WindowSize = 64;
-constexpr int Cells = 4;
+using namespace WindowCells;
 
-std::wstring SamplePath(const std::wstring& name)
-{
-    const std::wstring program = Ulvo::Platform::GetProgramPath();
-    return program.substr(0, program.find_last_of(L'/')) + L"/../../Content/Samples/" + name;
-}
+using UlvoTest::SamplePath;
 
 class EndToEndTest : public ::testing::Test
 {
@@ -95,45 +93,6 @@ protected:
             if (entry.first->GetTypeName() == type)
                 return entry.first;
         return nullptr;
-    }
-
-    // The colour each cell of the window should show, counted from the lower left.
-    using CellColour = std::function<wxColour(int column, int row)>;
-
-    static wxColour Checkerboard(int column, int row)
-    {
-        return (row + column) % 2 == 0 ? *wxWHITE : *wxBLACK;
-    }
-    static wxColour Red(int, int) { return *wxRED; }
-
-    // The cells whose centre the screen does not show in the expected colour.
-    static std::vector<std::string> WrongCells(const wxImage& screen, const wxPoint& origin, const CellColour& expected)
-    {
-        std::vector<std::string> wrong;
-        const int cell = WindowSize / Cells;
-        for (int row = 0; row < Cells; ++row)
-            for (int column = 0; column < Cells; ++column)
-            {
-                const int x = origin.x + column * cell + cell / 2;
-                const int y = origin.y + WindowSize - 1 - (row * cell + cell / 2);
-                const wxColour want = expected(column, row);
-                if (x >= screen.GetWidth() || y >= screen.GetHeight() || screen.GetRed(x, y) != want.Red() ||
-                    screen.GetGreen(x, y) != want.Green() || screen.GetBlue(x, y) != want.Blue())
-                    wrong.push_back("cell " + std::to_string(column) + ", " + std::to_string(row));
-            }
-        return wrong;
-    }
-
-    // Whether the screen comes to show the expected colours in the window's cells.
-    void ExpectWindowShows(Ulvo::RenderWindowWx& window, const std::string& screenshot, const CellColour& expected)
-    {
-        window.GetParent()->Raise();
-        const wxPoint origin = window.GetScreenPosition();
-        const wxImage screen = UlvoTest::TakeScreenshotWhen(
-            screenshot, [&](const wxImage& shown) { return WrongCells(shown, origin, expected).empty(); });
-        ASSERT_TRUE(screen.IsOk());
-        for (const std::string& cell : WrongCells(screen, origin, expected))
-            ADD_FAILURE() << cell << " of " << screenshot;
     }
 
     void TearDown() override

@@ -20,14 +20,6 @@ namespace
 
 using namespace ConfigurationPaneTest;
 
-std::vector<std::string> ListTexts(const wxListBox& list)
-{
-    std::vector<std::string> texts;
-    for (unsigned int i = 0; i < list.GetCount(); ++i)
-        texts.push_back(list.GetString(i).utf8_string());
-    return texts;
-}
-
 std::string ReadFile(const std::wstring& path)
 {
     std::ifstream file(Ulvo::Platform::PathFromWide(path), std::ios::binary);

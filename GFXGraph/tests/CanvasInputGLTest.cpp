@@ -7,6 +7,7 @@
 #include "Platform/OpenDocument.h"
 #include "Platform/Utf8.h"
 #include "support/ModalDialogRecorder.h"
+#include "support/ToolkitDebugLog.h"
 
 #include <wx/log.h>
 #include <wx/uiaction.h>
@@ -180,24 +181,10 @@ TEST_F(CanvasInput, ListenersHearFirstInOrderAndGoWhenFinished)
 
 TEST_F(CanvasInput, CaptureLossReachesTheListenersClearsTheFlagAndIsLogged)
 {
-    // Records the toolkit's log records.
-    struct Records : wxLog
-    {
-        void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override
-        {
-            if (level == wxLOG_Debug)
-                m_Records.push_back(message.utf8_string() + "|" + info.filename + "|" + std::to_string(info.line));
-        }
-        std::vector<std::string> m_Records;
-    };
-    auto* records = new Records;
-    wxLog* previous = wxLog::SetActiveTarget(records);
-    const wxLogLevel previousLevel = wxLog::GetLogLevel();
-
+    UlvoTest::ToolkitDebugLog records;
     std::vector<std::string> log;
     m_pCanvas->AddMouseListener(std::make_unique<RecordingListener>("gesture", log, 1));
     m_pController->SetMouseCaptured(true);
-    wxLog::SetLogLevel(wxLOG_Debug);
     wxMouseCaptureLostEvent lost(m_pCanvas->GetId());
     lost.SetEventObject(m_pCanvas);
     m_pCanvas->GetEventHandler()->ProcessEvent(lost);
@@ -209,9 +196,9 @@ TEST_F(CanvasInput, CaptureLossReachesTheListenersClearsTheFlagAndIsLogged)
     // Below the debug level nothing is written.
     wxLog::SetLogLevel(wxLOG_Info);
     m_pCanvas->GetEventHandler()->ProcessEvent(lost);
-    wxLog::SetLogLevel(previousLevel);
-    const std::vector<std::string> written = records->m_Records;
-    delete wxLog::SetActiveTarget(previous);
+    std::vector<std::string> written;
+    for (const UlvoTest::ToolkitDebugLog::Record& record : records.GetRecords())
+        written.push_back(record.message + "|" + record.file + "|" + std::to_string(record.line));
     EXPECT_EQ(std::vector<std::string>{"UlvoEditor::DiveDedavEditor::BlueprintView::OnMouseCaptureLost|"
                                        "GFXGraph\\src\\BlueprintView|311"},
               written);

@@ -1,6 +1,7 @@
 // The "Flow Graph" pane in a real frame: its tool bar, the start-up dialog, and the tools that
 // act on the graph, driven by the input simulator and answered through the modal-dialog hook.
 #include "GFXGraph/tests/PanelTestSupport.h"
+#include "support/PointerPath.h"
 
 #include "Editor/DropContainerDivededavFilter.h"
 #include "GFXGraph/src/BaseCommand.h"
@@ -8,7 +9,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dnd.h>
-#include <wx/timer.h>
 
 #include <tinyxml.h>
 
@@ -284,7 +284,6 @@ public:
     {
         m_pArea = new wxPanel(this);
         m_pArea->Bind(wxEVT_MOTION, &DragSource::OnMotion, this);
-        m_MoveTimer.Bind(wxEVT_TIMER, &DragSource::OnMoveTimer, this);
     }
 
     // Presses the mouse here, drags the data to the screen point and releases it there. (The
@@ -293,7 +292,6 @@ public:
     {
         m_pData = &data;
         m_Target = target;
-        m_iStep = 0;
         m_bDone = false;
         const wxPoint start = m_pArea->GetScreenRect().GetPosition() + wxPoint(40, 40);
         wxUIActionSimulator simulator;
@@ -312,7 +310,7 @@ private:
             return;
         m_bDragging = true;
         // The pointer moves on from a timer of its own while the drag runs its loop.
-        m_MoveTimer.StartOnce(50);
+        m_Path.Start({m_Target - wxPoint(20, 20), m_Target - wxPoint(5, 5), m_Target});
         wxDropSource source(*m_pData, m_pArea);
         source.DoDragDrop(wxDrag_CopyOnly);
         m_bDragging = false;
@@ -320,24 +318,10 @@ private:
         m_bDone = true;
     }
 
-    void OnMoveTimer(wxTimerEvent&)
-    {
-        wxUIActionSimulator simulator;
-        switch (m_iStep++)
-        {
-        case 0: simulator.MouseMove(m_Target - wxPoint(20, 20)); break;
-        case 1: simulator.MouseMove(m_Target - wxPoint(5, 5)); break;
-        case 2: simulator.MouseMove(m_Target); break;
-        default: simulator.MouseUp(); return;
-        }
-        m_MoveTimer.StartOnce(50);
-    }
-
     wxPanel* m_pArea;
-    wxTimer m_MoveTimer;
+    UlvoTest::PointerPath m_Path;
     wxDataObject* m_pData = nullptr;
     wxPoint m_Target;
-    int m_iStep = 0;
     bool m_bDragging = false;
     bool m_bDone = false;
 };

@@ -5,6 +5,7 @@
 
 #include "support/FileDialogChooser.h"
 #include "support/FlowGraphTestSupport.h"
+#include "support/SamplePath.h"
 #include "support/TestFiles.h"
 #include "support/WxTestApp.h"
 
@@ -81,12 +82,7 @@ private:
     DivededavPanel* m_pPanel = nullptr;
 };
 
-// A file of the staged sample content.
-inline std::wstring SamplePath(const std::wstring& name)
-{
-    const std::wstring program = Ulvo::Platform::GetProgramPath();
-    return program.substr(0, program.find_last_of(L'/')) + L"/../../Content/Samples/" + name;
-}
+using UlvoTest::SamplePath;
 
 inline std::string ReadFile(const std::wstring& path)
 {

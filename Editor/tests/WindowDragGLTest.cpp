@@ -1,0 +1,262 @@
+// Dragging a render window's item from the device tree onto the graph canvas, with the input
+// simulator, over the real OpenGL render device: the window's own filter joins the graph and,
+// fed by the sample checkerboard, shows it in the window while the canvas runs the graph.
+#include "ConfigurationPaneTestSupport.h"
+#include "WindowCellsSupport.h"
+
+#include "support/FileDialogChooser.h"
+#include "support/PluginTestSupport.h"
+#include "support/PointerPath.h"
+#include "support/ToolkitDebugLog.h"
+
+#include "Editor/WindowWizard.h"
+#include "Engine/RenderWindowManager.h"
+#include "GFXGraph/tests/PanelTestSupport.h"
+
+#include <wx/listbox.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace ConfigurationPaneTest;
+using namespace WindowCells;
+
+// A filter that counts the runs of the graph it is in.
+class CountingFilter : public CanvasTest::PortFilter
+{
+public:
+    CountingFilter(Ulvo::Core& core) : PortFilter(core, "Test.Drag.Counter", "Counter") {}
+    void Execute(Ulvo::DiveDedav::ScopeExecuter&) override { ++m_iRuns; }
+    int m_iRuns = 0;
+};
+
+// What the tree writes when a drag it started ends.
+std::vector<std::string> DragResults(const UlvoTest::ToolkitDebugLog& log)
+{
+    static const std::vector<std::string> results = {"Error!", "Nothing", "Copied", "Moved", "Cancelled", "Huh?"};
+    std::vector<std::string> written;
+    for (const std::string& message : log.GetMessages())
+        if (std::find(results.begin(), results.end(), message) != results.end())
+            written.push_back(message);
+    return written;
+}
+
+// The device tree (top left) beside the "Flow Graph" pane, over a device and a context.
+class WindowDragTest : public ConfigurationPaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        ConfigurationPaneFixture::SetUp();
+        m_sWorkingDirectory = wxGetCwd();
+        MakeDevice("MainDevice");
+        MakeContext("MainContext");
+        // Bound after the tree's own handler, so it runs first: it sees the offer before a
+        // drag runs its loop.
+        Tree().Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& event) {
+            ++m_iDragsOffered;
+            event.Skip();
+        });
+        m_pPaneFrame = new PanelTest::PaneFrame();
+        m_pPaneFrame->SetSize(wxRect(440, 0, 820, 620));
+        {
+            UlvoTest::FileDialogAnswers startup({wxString()});
+            m_pPanel = m_pPaneFrame->CreatePanel(Core());
+        }
+        m_pPaneFrame->Show();
+        ASSERT_TRUE(UlvoTest::WaitUntilMapped(m_pPaneFrame));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Canvas().IsShownOnScreen(); }));
+        Style().m_fZoom = 2.0f;
+        Style().m_iOffsetX = 10;
+        Style().m_iOffsetY = 20;
+    }
+
+    void TearDown() override
+    {
+        PanelTest::PaneFrame* frame = m_pPaneFrame;
+        frame->Destroy();
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); }));
+        ConfigurationPaneFixture::TearDown();
+        wxSetWorkingDirectory(m_sWorkingDirectory);
+    }
+
+    UlvoEditor::DiveDedavEditor::BlueprintController& Controller() { return *m_pPanel->GetController(); }
+    UlvoEditor::DiveDedavEditor::BlueprintView& Canvas() { return *m_pPanel->GetCanvas(); }
+    UlvoEditor::DiveDedavEditor::ViewStyle& Style() { return Canvas().GetStyle(); }
+    // The rows of the "Info" pane's error list.
+    std::vector<std::string> ErrorRows()
+    {
+        UlvoEditor::ErrorListCtrl& list = *m_pPaneFrame->Info().GetErrorListCtrl();
+        std::vector<std::string> rows;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            rows.push_back(list.GetTextValue(row, 1).utf8_string());
+        return rows;
+    }
+
+    // A 64 x 64 window with the default handler, made by the window wizard, below the tree.
+    Ulvo::RenderWindowWx* MakeWindowByWizard()
+    {
+        UlvoTest::ModalDialogRecorder recorder;
+        {
+            UlvoEditor::WindowWizard wizard(&Tree(), Core(), wxString());
+            UlvoEditor::WindowWizardPages& pages = *wizard.GetPages();
+            auto& desc = const_cast<Ulvo::GFX::RenderWindowDesc&>(pages.m_pDescPage->GetDesc());
+            desc.Size = {{WindowSize, WindowSize}};
+            desc.Position = {{40, 400}};
+            wizard.ShowPage(pages.m_pModulePage);
+            wizard.ShowPage(pages.m_pDescPage);
+            wizard.ShowPage(pages.m_pHandlerSelectionPage);
+            wxListBox& handlers = *pages.m_pHandlerSelectionPage->GetHandlerList();
+            handlers.SetSelection(handlers.FindString("Ulvo::OpenGL::WindowHandlerDefault"));
+            wizard.ShowPage(pages.m_pHandlerPage);
+            Finish(wizard);
+            wizard.ReleasePages();
+        }
+        EXPECT_TRUE(recorder.GetShown().empty()) << recorder.GetShown().front().message;
+        const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
+        auto* window = windows.size() == 1 ? dynamic_cast<Ulvo::RenderWindowWx*>(windows.front()) : nullptr;
+        EXPECT_TRUE(window && UlvoTest::WaitUntilMapped(window->GetParent()));
+        return window;
+    }
+
+    // Presses the button on the item and drags it to the canvas point with the input
+    // simulator; a timer moves the pointer on while a drag runs its loop.
+    void DragItemTo(const wxTreeItemId& item, const wxPoint& canvasPoint)
+    {
+        // The tree expands nothing itself: the user opens the categories first.
+        Tree().ExpandAll();
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        wxRect rect;
+        ASSERT_TRUE(Tree().GetBoundingRect(item, rect, true));
+        const wxPoint start = Tree().ClientToScreen(rect.GetPosition() + wxPoint(std::min(20, rect.width / 2), rect.height / 2));
+        const wxPoint target = Canvas().ClientToScreen(canvasPoint);
+        ASSERT_EQ(item, Tree().HitTest(Tree().ScreenToClient(start))) << "the item is where the press goes";
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(start);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == start; }, 2000));
+        // A drag must start before the pointer leaves for the canvas: the tree offers one
+        // after a few motions with the button down, which a loaded toolkit may be slow to see.
+        const int offered = m_iDragsOffered;
+        UlvoTest::PointerPath path;
+        simulator.MouseDown();
+        path.Start({start + wxPoint(3, 3), start + wxPoint(6, 6), start + wxPoint(10, 10), start + wxPoint(16, 16),
+                    target - wxPoint(20, 20), target - wxPoint(5, 5), target},
+                   [&] { return m_iDragsOffered > offered; }, 4);
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return path.IsDone(); }, 20000));
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_EQ(offered + 1, m_iDragsOffered) << "the tree offers one drag";
+    }
+
+    std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>> Filters()
+    {
+        std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>> filters;
+        for (const auto& entry : Controller().GetFilterMap())
+            filters.push_back(entry.first);
+        return filters;
+    }
+    wxPoint PositionOf(const std::shared_ptr<Ulvo::DiveDedav::Filter>& filter)
+    {
+        return Controller().GetFilterMap().at(filter).first->GetPosition();
+    }
+
+    PanelTest::PaneFrame* m_pPaneFrame = nullptr;
+    UlvoEditor::DiveDedavEditor::DivededavPanel* m_pPanel = nullptr;
+    wxString m_sWorkingDirectory;
+    int m_iDragsOffered = 0;
+};
+
+TEST_F(WindowDragTest, TheDroppedWindowFilterShowsTheCheckerboardAndTheRunOutlivesTheWindow)
+{
+    Ulvo::RenderWindowWx* window = MakeWindowByWizard();
+    ASSERT_NE(nullptr, window);
+    auto* renderWindow = static_cast<Ulvo::GFX::RenderWindow*>(window);
+    const std::shared_ptr<Ulvo::DiveDedav::Filter> windowFilter = renderWindow->GetWindowHandler()->GetFilter();
+    ASSERT_NE(nullptr, windowFilter);
+    const wxTreeItemId item = Tree().FindWindowItem(renderWindow);
+    ASSERT_TRUE(item.IsOk());
+
+    // Canvas (310, 220) at zoom 2 from offset (10, 20) is the world point (150, 100).
+    UlvoTest::ToolkitDebugLog log;
+    DragItemTo(item, wxPoint(310, 220));
+    EXPECT_EQ(std::vector<std::string>{"Copied"}, DragResults(log));
+    ASSERT_EQ(std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>>{windowFilter}, Filters());
+    EXPECT_EQ(wxPoint(150, 100), PositionOf(windowFilter));
+    EXPECT_TRUE(Controller().GetUndoStack().empty()) << "a drop is no command";
+
+    // The same filter dropped again stays where it is, once.
+    DragItemTo(item, wxPoint(500, 400));
+    EXPECT_EQ(std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>>{windowFilter}, Filters());
+    EXPECT_EQ(wxPoint(150, 100), PositionOf(windowFilter));
+    EXPECT_TRUE(Controller().GetUndoStack().empty());
+
+    // The canvas validates the graph at every idle event and says once that the window's
+    // filter waits for its texture.
+    const std::vector<std::string> unconnected = {
+        "Test.FilterWindowHandlerDefault: Port \"Texture\" requires a connection to run.\n"};
+    EXPECT_EQ(unconnected, ErrorRows());
+
+    // Connected, it runs: the checkerboard reaches the window.
+    std::shared_ptr<Ulvo::DiveDedav::Filter> board = Controller().CreateFilterAt("Test.Checkerboard", wxPoint(10, 10));
+    ASSERT_NE(nullptr, board);
+    auto counter = std::make_shared<CountingFilter>(Core());
+    counter->CreatePorts();
+    Controller().AddFilterAt(wxPoint(10, 200), counter);
+    ASSERT_TRUE(Controller().GetBlueprint()->Connect(UlvoTest::FindPort(*board, "Texture", true),
+                                                     UlvoTest::FindPort(*windowFilter, "Texture", false)));
+    ExpectWindowShows(*window, "DraggedWindowFilterShowsTheCheckerboard", Checkerboard);
+    Canvas().Refresh();
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    UlvoTest::TakeScreenshotWhen("DraggedWindowFilterInTheGraph", [](const wxImage& screen) { return screen.IsOk(); });
+
+    // Closing the window through its item leaves its filter in the graph, which runs on.
+    OpenItemMenu(item);
+    Choose(UlvoEditor::DeviceResourcesCtrl::CloseWindowCommand);
+    EXPECT_TRUE(Configuration().GetRenderWindows().empty());
+    EXPECT_TRUE(ChildTexts(Tree(), Tree().GetWindowsItem()).empty());
+    const int runs = counter->m_iRuns;
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return counter->m_iRuns > runs + 5; }));
+    EXPECT_FALSE(Controller().IsExecutionStopped());
+    EXPECT_EQ(3u, Filters().size());
+    EXPECT_EQ(unconnected, ErrorRows()) << "nothing more went wrong";
+    EXPECT_TRUE(m_Logger.m_Errors.empty());
+}
+
+// Only a window item whose window has a handler starts a drag: the others write no result
+// and the canvas stays empty.
+TEST_F(WindowDragTest, ItemsOtherThanAWindowWithAHandlerStartNoDrag)
+{
+    Ulvo::GFX::RenderWindowDesc desc;
+    desc.Name = L"Bare";
+    desc.Size = {{32, 24}};
+    desc.Position = {{40, 400}};
+    Ulvo::GFX::RenderWindow* bare =
+        Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(Core()).CreateRenderWindow(desc);
+    ASSERT_EQ(nullptr, bare->GetWindowHandler());
+    const wxTreeItemId deviceItem = Tree().FindDeviceItem(Configuration().GetRenderDevices().front());
+    const wxTreeItemId contextItem = Tree().FindContextItem(Configuration().GetContexts().front());
+    const struct
+    {
+        const char* what;
+        wxTreeItemId item;
+    } cases[] = {{"device", deviceItem},
+                 {"context", contextItem},
+                 {"Render Devices", Tree().GetDevicesItem()},
+                 {"Contexts", Tree().GetContextsItem()},
+                 {"Render Windows", Tree().GetWindowsItem()},
+                 {"window without a handler", Tree().FindWindowItem(bare)}};
+    UlvoTest::ToolkitDebugLog log;
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(c.item.IsOk()) << c.what;
+        DragItemTo(c.item, wxPoint(200, 200));
+        EXPECT_TRUE(DragResults(log).empty()) << c.what;
+        EXPECT_TRUE(Filters().empty()) << c.what;
+        EXPECT_TRUE(ErrorRows().empty()) << c.what;
+    }
+}
+} // namespace
