@@ -1,0 +1,78 @@
+// A staged tree of its own beside the build's, for tests that need other shaders than the staged
+// ones: the running test program (hard-linked, or copied where that fails), one staged plug-in and
+// a copy of one folder of the staged shaders, each shader file passed through an edit. The program
+// finds the plug-in and the shaders relative to its own directory, as in the build's tree; a test
+// runs one of its DISABLED_ tests there with RunDisabledTestInChild(test, "", tree.Program()).
+#pragma once
+
+#include "DiveDedav/File.h"
+#include "Platform/Utf8.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace UlvoTest
+{
+inline std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+class ShaderTreeCopy
+{
+public:
+    using Edit = std::function<std::string(const std::filesystem::path&, const std::string&)>;
+
+    // The plug-in <plugin>.so and the shader folder (below the engine root, "Content/Shader");
+    // edit(path, text) returns the new text of the shader file (.comp, .vert, .frag) at path.
+    ShaderTreeCopy(const std::string& name, const std::string& plugin, const std::string& shaders, const Edit& edit)
+    {
+        namespace fs = std::filesystem;
+        const fs::path program = Ulvo::Platform::PathFromWide(Ulvo::GetExecutableDirectory()) /
+                                 fs::read_symlink("/proc/self/exe").filename();
+        const fs::path staged = fs::weakly_canonical(program.parent_path() / "../..");
+        m_Top = staged.parent_path() / (name + "-" + std::to_string(::getpid()));
+        const fs::path root = m_Top / "UlvoEngine";
+        fs::remove_all(m_Top);
+        fs::create_directories(root / "bin/Tests");
+        fs::create_directories(root / "bin/Win32/Plugins");
+        m_Program = root / "bin/Tests" / program.filename();
+        std::error_code linkFailed;
+        fs::create_hard_link(program, m_Program, linkFailed);
+        if (linkFailed)
+            fs::copy_file(program, m_Program);
+        const std::string library = plugin + ".so";
+        fs::create_symlink(staged / "bin/Win32/Plugins" / library, root / "bin/Win32/Plugins" / library);
+        fs::create_directories((root / shaders).parent_path());
+        fs::copy(staged / shaders, root / shaders, fs::copy_options::recursive);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / shaders))
+        {
+            const fs::path extension = entry.path().extension();
+            if (extension == ".comp" || extension == ".vert" || extension == ".frag")
+            {
+                const std::string text = edit(entry.path(), ReadText(entry.path()));
+                std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << text;
+            }
+        }
+    }
+    ~ShaderTreeCopy()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Top, ignored);
+    }
+    ShaderTreeCopy(const ShaderTreeCopy&) = delete;
+    ShaderTreeCopy& operator=(const ShaderTreeCopy&) = delete;
+
+    const std::filesystem::path& Program() const { return m_Program; }
+
+private:
+    std::filesystem::path m_Top;
+    std::filesystem::path m_Program;
+};
+} // namespace UlvoTest
