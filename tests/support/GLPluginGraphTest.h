@@ -7,7 +7,7 @@
 #include "GLRenderDevice/Device.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
-#include "support/GLTextures.h"
+#include "support/GLObjects.h"
 #include "support/PluginTestSupport.h"
 
 #include <GL/glew.h>

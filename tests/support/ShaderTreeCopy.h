@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace UlvoTest
@@ -22,6 +23,20 @@ inline std::string ReadText(const std::filesystem::path& path)
 {
     std::ifstream stream(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// The shader text with the line inserted after its "#version" line (a line that breaks a copy, say).
+inline std::string WithLineAfterVersion(const std::string& text, const std::string& inserted)
+{
+    std::istringstream lines(text);
+    std::string edited;
+    for (std::string line; std::getline(lines, line);)
+    {
+        edited += line + "\n";
+        if (line.rfind("#version", 0) == 0)
+            edited += inserted + "\n";
+    }
+    return edited;
 }
 
 class ShaderTreeCopy

@@ -23,7 +23,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,17 +72,9 @@ std::set<GLuint> LiveTextures()
 }
 
 // The primitives the driver assembled during the step.
-GLuint PrimitivesDrawnBy(const std::function<void()>& step)
+GLuint64 PrimitivesDrawnBy(const std::function<void()>& step)
 {
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-    step();
-    glEndQuery(GL_PRIMITIVES_GENERATED);
-    GLuint primitives = 0;
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
-    glDeleteQueries(1, &query);
-    return primitives;
+    return UlvoTest::QueryResultOf(GL_PRIMITIVES_GENERATED, step);
 }
 
 // The program among the names that has an active uniform of the type at the location.
@@ -682,17 +673,7 @@ const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
 
 std::string BreakBlend(const std::filesystem::path& path, const std::string& text)
 {
-    if (path.filename() != "Blend.frag")
-        return text;
-    std::istringstream lines(text);
-    std::string broken;
-    for (std::string line; std::getline(lines, line);)
-    {
-        broken += line + "\n";
-        if (line.rfind("#version", 0) == 0)
-            broken += std::string(BrokenLine) + "\n";
-    }
-    return broken;
+    return path.filename() == "Blend.frag" ? UlvoTest::WithLineAfterVersion(text, BrokenLine) : text;
 }
 
 TEST(FilterAmbientOcclusionBrokenShaderGLTest, AShaderThatDoesNotCompileMakesInitialisingThrowTheCompilersText)

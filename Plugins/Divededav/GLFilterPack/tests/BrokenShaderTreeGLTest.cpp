@@ -10,7 +10,6 @@
 #include "support/ErrorText.h"
 
 #include <filesystem>
-#include <sstream>
 
 namespace
 {
@@ -25,15 +24,7 @@ const char* const ChildTest = "BrokenShaderTreeChildGLTest.DISABLED_Initialising
 // Every shader with the broken line after its "#version" line.
 std::string Broken(const fs::path&, const std::string& text)
 {
-    std::istringstream lines(text);
-    std::string broken;
-    for (std::string line; std::getline(lines, line);)
-    {
-        broken += line + "\n";
-        if (line.rfind("#version", 0) == 0)
-            broken += std::string(BrokenLine) + "\n";
-    }
-    return broken;
+    return UlvoTest::WithLineAfterVersion(text, BrokenLine);
 }
 
 TEST(BrokenShaderTreeGLTest, InitialisingAFilterWhoseShaderDoesNotCompileThrowsTheCompilersText)

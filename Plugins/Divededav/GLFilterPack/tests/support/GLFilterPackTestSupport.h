@@ -164,15 +164,7 @@ inline std::vector<GLuint> NewNames(const std::set<GLuint>& before, const std::s
 // The compute invocations the driver ran during the step (a graph run, say).
 inline GLuint64 ComputeInvocationsOf(const std::function<void()>& step)
 {
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB, query);
-    step();
-    glEndQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB);
-    GLuint64 invocations = 0;
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
-    glDeleteQueries(1, &query);
-    return invocations;
+    return UlvoTest::QueryResultOf(GL_COMPUTE_SHADER_INVOCATIONS_ARB, step);
 }
 
 // What a drawing filter may leave behind after a run.

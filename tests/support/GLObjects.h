@@ -1,5 +1,6 @@
-// Textures in GL tests: made with storage and data, read back as floats or depths, written out as
-// PNG images to be looked at, and the names of GL objects alive before and after a step.
+// GL objects in tests: textures made with storage and data, read back as floats or depths and
+// written out as PNG images to be looked at; the names of GL objects alive before and after a
+// step; and what the driver counted during a step.
 #pragma once
 
 #include "support/PngFile.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -99,5 +101,20 @@ inline std::set<GLuint> Added(const std::set<GLuint>& before, const std::set<GLu
     std::set<GLuint> added;
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(added, added.end()));
     return added;
+}
+
+// The result of a query of the target (GL_PRIMITIVES_GENERATED, GL_SAMPLES_PASSED,
+// GL_COMPUTE_SHADER_INVOCATIONS_ARB ...) around the step (a graph run, say).
+inline GLuint64 QueryResultOf(GLenum target, const std::function<void()>& step)
+{
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(target, query);
+    step();
+    glEndQuery(target);
+    GLuint64 result = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &result);
+    glDeleteQueries(1, &query);
+    return result;
 }
 } // namespace UlvoTest
