@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -98,10 +99,19 @@ Blueprint::~Blueprint()
 {
     Private& p = *m_pPrivate;
     // A filter that outlives the graph (a window handler keeps its own) keeps no pointer into
-    // the filters that go with it.
+    // the filters that go with it. Only ports of items still in the graph are touched: an item
+    // removed without its edges may already be gone.
+    std::set<const PortOwner*> owners;
+    for (const auto& entry : p.m_Filters)
+        owners.insert(entry.first.get());
+    for (const auto& entry : p.m_ControlFlowFilters)
+        owners.insert(entry.first.get());
+    for (const auto& entry : p.m_Scopes)
+        owners.insert(entry.first.GetScope());
     for (const std::shared_ptr<Edge>& edge : p.m_Edges)
-        if (Port* port = edge->GetDestination().operator->())
-            port->ClearDataPointer();
+        if (owners.count(edge->GetDestination().GetOwner()) != 0)
+            if (Port* port = edge->GetDestination().operator->())
+                port->ClearDataPointer();
     p.m_pGlobalScopeOwner.reset();
     p.m_pPlan.reset();
     p.m_Scopes.clear();

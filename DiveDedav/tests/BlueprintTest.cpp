@@ -328,6 +328,50 @@ TEST(Blueprint, ObserversLeaveItemsThatOutliveTheBlueprint)
     filter->RemovePort(handle);
 }
 
+// A graph that goes clears the data pointers of the inputs its edges lead into, so that a filter
+// that outlives it points at nothing of it; an item removed without its edges (the caller's
+// business) is no longer the graph's, and may be gone already: its ports are not touched.
+TEST(Blueprint, AGraphThatGoesClearsItsInputsPointersButTouchesNoItemRemovedBefore)
+{
+    Ulvo::Core core;
+    auto source = std::make_shared<PlainFilter>(core, "S");
+    auto kept = std::make_shared<PlainFilter>(core, "K");
+    auto removed = std::make_shared<PlainFilter>(core, "R");
+    PortHandle<Port> out, keptIn, removedIn;
+    source->AddPort(out, Make<Ulvo::FloatPort>(PortType::Source, "Out"));
+    kept->AddPort(keptIn, Make<Ulvo::FloatPort>(PortType::Receiving, "In"));
+    removed->AddPort(removedIn, Make<Ulvo::FloatPort>(PortType::Receiving, "In"));
+    float value = 1.0f;
+    {
+        Blueprint blueprint(nullptr, nullptr);
+        blueprint.CreateGlobalScope();
+        for (const auto& filter : {source, kept, removed})
+            blueprint.AddFilter(ScopeHandle(), filter);
+        ASSERT_TRUE(blueprint.Connect(out, keptIn));
+        ASSERT_TRUE(blueprint.Connect(out, removedIn));
+        dynamic_cast<Ulvo::FloatPort&>(*keptIn).SetData(&value, true);
+        dynamic_cast<Ulvo::FloatPort&>(*removedIn).SetData(&value, true);
+        blueprint.RemoveFilter(removed);
+        EXPECT_EQ(2u, blueprint.GetEdges().size());
+    }
+    EXPECT_EQ(nullptr, keptIn->GetDataPointer());
+    EXPECT_EQ(&value, removedIn->GetDataPointer());
+
+    // Removed and gone before the graph: the graph goes without writing into it (a sanitized
+    // build reports a use after free otherwise).
+    removed = std::make_shared<PlainFilter>(core, "R");
+    removed->AddPort(removedIn, Make<Ulvo::FloatPort>(PortType::Receiving, "In"));
+    {
+        Blueprint blueprint(nullptr, nullptr);
+        blueprint.CreateGlobalScope();
+        blueprint.AddFilter(ScopeHandle(), source);
+        blueprint.AddFilter(ScopeHandle(), removed);
+        ASSERT_TRUE(blueprint.Connect(out, removedIn));
+        blueprint.RemoveFilter(removed);
+        removed.reset();
+    }
+}
+
 TEST(Blueprint, CreatesItemsByNameThroughItsRegistry)
 {
     Ulvo::Core core;
