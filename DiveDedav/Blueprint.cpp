@@ -78,6 +78,16 @@ struct Blueprint::Private
     EdgeSet m_Edges;
     FilterMap m_Filters;
     ControlFlowFilterMap m_ControlFlowFilters;
+    // Items taken out of the graph whose edges may remain: an edge must not reach one that has
+    // gone since.
+    std::vector<std::weak_ptr<PortOwner>> m_RemovedItems;
+    void RememberRemoved(const std::shared_ptr<PortOwner>& item)
+    {
+        m_RemovedItems.erase(std::remove_if(m_RemovedItems.begin(), m_RemovedItems.end(),
+                                            [](const std::weak_ptr<PortOwner>& old) { return old.expired(); }),
+                             m_RemovedItems.end());
+        m_RemovedItems.push_back(item);
+    }
     ScopeMap m_Scopes;
     // Holds the execution order; shared with the executers running it.
     std::shared_ptr<const ExecutionPlan> m_pPlan;
@@ -99,17 +109,24 @@ Blueprint::~Blueprint()
 {
     Private& p = *m_pPrivate;
     // A filter that outlives the graph (a window handler keeps its own) keeps no pointer into
-    // the filters that go with it. Only ports of items still in the graph are touched: an item
-    // removed without its edges may already be gone.
-    std::set<const PortOwner*> owners;
-    for (const auto& entry : p.m_Filters)
-        owners.insert(entry.first.get());
-    for (const auto& entry : p.m_ControlFlowFilters)
-        owners.insert(entry.first.get());
-    for (const auto& entry : p.m_Scopes)
-        owners.insert(entry.first.GetScope());
+    // the filters that go with it. Only items that still exist are reached: an edge may still
+    // name a filter that was removed from the graph and has gone since.
+    std::set<const PortOwner*> items;
+    for (const auto& filter : p.m_Filters)
+        items.insert(filter.first.get());
+    for (const auto& filter : p.m_ControlFlowFilters)
+        items.insert(filter.first.get());
+    for (const auto& scope : p.m_Scopes)
+        items.insert(scope.first.GetScope());
+    std::vector<std::shared_ptr<PortOwner>> removed;
+    for (const std::weak_ptr<PortOwner>& item : p.m_RemovedItems)
+        if (std::shared_ptr<PortOwner> alive = item.lock())
+        {
+            items.insert(alive.get());
+            removed.push_back(std::move(alive));
+        }
     for (const std::shared_ptr<Edge>& edge : p.m_Edges)
-        if (owners.count(edge->GetDestination().GetOwner()) != 0)
+        if (items.count(edge->GetDestination().GetOwner()) != 0)
             if (Port* port = edge->GetDestination().operator->())
                 port->ClearDataPointer();
     p.m_pGlobalScopeOwner.reset();
@@ -264,6 +281,7 @@ void Blueprint::RemoveFilter(std::shared_ptr<Filter> filter)
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnFilterRemoved(filter); });
     m_pPrivate->m_Filters.erase(filter);
+    m_pPrivate->RememberRemoved(filter);
 }
 
 void Blueprint::RemoveControlFlowFilter(std::shared_ptr<ControlFlowFilter> filter)
@@ -273,6 +291,7 @@ void Blueprint::RemoveControlFlowFilter(std::shared_ptr<ControlFlowFilter> filte
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnControlFlowFilterRemoved(filter); });
     m_pPrivate->m_ControlFlowFilters.erase(filter);
+    m_pPrivate->RememberRemoved(filter);
 }
 
 void Blueprint::SetFilterSets(void* sender, const FilterMap& filters, const ControlFlowFilterMap& controlFlowFilters)

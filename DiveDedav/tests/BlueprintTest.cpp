@@ -307,6 +307,37 @@ TEST_F(BlueprintFixture, SetFilterSetsKeepsTheEdgesThatStillPass)
     EXPECT_EQ(control->m_Body, blueprint->GetScopeOfItem(q));
 }
 
+// A graph that goes clears the data pointers of the inputs its edges lead into, of its own
+// filters and of filters taken out of it that still live, and never reaches a filter taken out
+// of it that has gone since (its edges stay in the graph).
+TEST_F(BlueprintFixture, AGraphThatGoesClearsThePointersIntoItOfFiltersThatStillLive)
+{
+    auto s = AddFilter("S");
+    auto kept = AddFilter("Kept");
+    auto removed = AddFilter("Removed");
+    auto gone = AddFilter("Gone");
+    const PortHandle<Port> out = AddPort<Ulvo::FloatPort>(s, PortType::Source, "Out");
+    std::vector<PortHandle<Ulvo::FloatPort>> inputs;
+    for (const auto& filter : {kept, removed, gone})
+    {
+        inputs.push_back(AddPort<Ulvo::FloatPort>(filter, PortType::Receiving, "In"));
+        ASSERT_TRUE(blueprint->Connect(out, inputs.back()));
+    }
+    float value = 1.0f;
+    for (const auto& input : inputs)
+        input->SetData(&value, true);
+    blueprint->RemoveFilter(removed);
+    blueprint->RemoveFilter(gone);
+    ASSERT_EQ(3u, blueprint->GetEdges().size()) << "removing a filter leaves its edges";
+    const std::weak_ptr<PlainFilter> watched = gone;
+    gone.reset();
+    ASSERT_TRUE(watched.expired());
+
+    blueprint.reset();
+    EXPECT_EQ(nullptr, inputs[0]->GetData());
+    EXPECT_EQ(nullptr, inputs[1]->GetData());
+}
+
 TEST(Blueprint, ObserversLeaveItemsThatOutliveTheBlueprint)
 {
     Ulvo::Core core;
@@ -326,50 +357,6 @@ TEST(Blueprint, ObserversLeaveItemsThatOutliveTheBlueprint)
     PortHandle<Port> handle;
     filter->AddPort(handle, Make<Ulvo::FloatPort>(PortType::Source, "Out"));
     filter->RemovePort(handle);
-}
-
-// A graph that goes clears the data pointers of the inputs its edges lead into, so that a filter
-// that outlives it points at nothing of it; an item removed without its edges (the caller's
-// business) is no longer the graph's, and may be gone already: its ports are not touched.
-TEST(Blueprint, AGraphThatGoesClearsItsInputsPointersButTouchesNoItemRemovedBefore)
-{
-    Ulvo::Core core;
-    auto source = std::make_shared<PlainFilter>(core, "S");
-    auto kept = std::make_shared<PlainFilter>(core, "K");
-    auto removed = std::make_shared<PlainFilter>(core, "R");
-    PortHandle<Port> out, keptIn, removedIn;
-    source->AddPort(out, Make<Ulvo::FloatPort>(PortType::Source, "Out"));
-    kept->AddPort(keptIn, Make<Ulvo::FloatPort>(PortType::Receiving, "In"));
-    removed->AddPort(removedIn, Make<Ulvo::FloatPort>(PortType::Receiving, "In"));
-    float value = 1.0f;
-    {
-        Blueprint blueprint(nullptr, nullptr);
-        blueprint.CreateGlobalScope();
-        for (const auto& filter : {source, kept, removed})
-            blueprint.AddFilter(ScopeHandle(), filter);
-        ASSERT_TRUE(blueprint.Connect(out, keptIn));
-        ASSERT_TRUE(blueprint.Connect(out, removedIn));
-        dynamic_cast<Ulvo::FloatPort&>(*keptIn).SetData(&value, true);
-        dynamic_cast<Ulvo::FloatPort&>(*removedIn).SetData(&value, true);
-        blueprint.RemoveFilter(removed);
-        EXPECT_EQ(2u, blueprint.GetEdges().size());
-    }
-    EXPECT_EQ(nullptr, keptIn->GetDataPointer());
-    EXPECT_EQ(&value, removedIn->GetDataPointer());
-
-    // Removed and gone before the graph: the graph goes without writing into it (a sanitized
-    // build reports a use after free otherwise).
-    removed = std::make_shared<PlainFilter>(core, "R");
-    removed->AddPort(removedIn, Make<Ulvo::FloatPort>(PortType::Receiving, "In"));
-    {
-        Blueprint blueprint(nullptr, nullptr);
-        blueprint.CreateGlobalScope();
-        blueprint.AddFilter(ScopeHandle(), source);
-        blueprint.AddFilter(ScopeHandle(), removed);
-        ASSERT_TRUE(blueprint.Connect(out, removedIn));
-        blueprint.RemoveFilter(removed);
-        removed.reset();
-    }
 }
 
 TEST(Blueprint, CreatesItemsByNameThroughItsRegistry)

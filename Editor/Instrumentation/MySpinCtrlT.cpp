@@ -1,6 +1,8 @@
 // The ranged widget's spin control.
 #include "Editor/Instrumentation/MySpinCtrlT.h"
 
+#include <type_traits>
+
 namespace UlvoEditor
 {
 namespace
@@ -45,6 +47,11 @@ MySpinCtrlT<T>::MySpinCtrlT(T value, wxWindow* parent, T minimum, T maximum, T s
                        "wxSpinCtrlDouble")
 {
     SetValue(InitialText(value));
+    // The native control rounds its value to the decimals it shows whenever it loses the
+    // focus. A float shows two more decimals than its increment, down to the Control wheel's
+    // hundredth of a step, so that a value the wheel reached is kept.
+    if (std::is_floating_point<T>::value)
+        SetDigits(GetDigits() + 2);
 }
 
 template class MySpinCtrlT<float>;

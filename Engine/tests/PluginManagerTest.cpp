@@ -152,3 +152,22 @@ TEST_F(PluginManagerTest, APluginSharesTheProgramsClockAndDebugChannel)
     EXPECT_LE(plugin, after);
     EXPECT_NE(output.Text().find("written by PluginPlatform"), std::string::npos) << output.Text();
 }
+
+// A clock replaced in the program (as tests step time by hand) is the clock a plug-in reads.
+TEST_F(PluginManagerTest, APluginReadsTheClockTheProgramReplaced)
+{
+    const auto root = m_Tree.Path() / "Plugins";
+    LayPlugin(TEST_FILE_PluginPlatform, root / "Platform.so");
+    struct RestoreClock
+    {
+        ~RestoreClock() { Ulvo::Platform::SetClockSource(nullptr); }
+    } restore;
+    Ulvo::Platform::SetClockSource([] { return 4321.25; });
+    Manager().LoadPlugins(Ulvo::Platform::WideFromPath(root));
+
+    const Calls calls = GetRecordedCalls();
+    ASSERT_EQ(3u, calls.size());
+    const std::string prefix = "PluginPlatform.clock ";
+    ASSERT_EQ(0u, calls[1].find(prefix)) << calls[1];
+    EXPECT_EQ(4321.25f, std::strtof(calls[1].c_str() + prefix.size(), nullptr));
+}

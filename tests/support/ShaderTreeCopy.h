@@ -1,8 +1,9 @@
 // A staged tree of its own beside the build's, for tests that need other shaders than the staged
-// ones: the running test program (hard-linked, or copied where that fails), one staged plug-in and
-// a copy of one folder of the staged shaders, each shader file passed through an edit. The program
-// finds the plug-in and the shaders relative to its own directory, as in the build's tree; a test
-// runs one of its DISABLED_ tests there with RunDisabledTestInChild(test, "", tree.Program()).
+// ones: the running test program (hard-linked, or copied where that fails), a plug-in (by default
+// the GL filter plug-in) and a copy of a folder of the staged shaders (by default Content/Shader),
+// each shader file passed through an edit. The program finds the plug-in and the shaders relative
+// to its own directory, as in the build's tree; a test runs one of its DISABLED_ tests there with
+// RunDisabledTestInChild(test, "", tree.Program()).
 #pragma once
 
 #include "DiveDedav/File.h"
@@ -42,11 +43,10 @@ inline std::string WithLineAfterVersion(const std::string& text, const std::stri
 class ShaderTreeCopy
 {
 public:
-    using Edit = std::function<std::string(const std::filesystem::path&, const std::string&)>;
-
-    // The plug-in <plugin>.so and the shader folder (below the engine root, "Content/Shader");
-    // edit(path, text) returns the new text of the shader file (.comp, .vert, .frag) at path.
-    ShaderTreeCopy(const std::string& name, const std::string& plugin, const std::string& shaders, const Edit& edit)
+    // edit(path, text) returns the new text of the shader file (.comp, .vert, .geom, .frag) at path.
+    ShaderTreeCopy(const std::string& name,
+                   const std::function<std::string(const std::filesystem::path&, const std::string&)>& edit,
+                   const std::string& plugin = "GLFilterPack", const std::string& shaderFolder = "Content/Shader")
     {
         namespace fs = std::filesystem;
         const fs::path program = Ulvo::Platform::PathFromWide(Ulvo::GetExecutableDirectory()) /
@@ -57,19 +57,19 @@ public:
         fs::remove_all(m_Top);
         fs::create_directories(root / "bin/Tests");
         fs::create_directories(root / "bin/Win32/Plugins");
+        fs::create_directories((root / shaderFolder).parent_path());
         m_Program = root / "bin/Tests" / program.filename();
         std::error_code linkFailed;
         fs::create_hard_link(program, m_Program, linkFailed);
         if (linkFailed)
             fs::copy_file(program, m_Program);
-        const std::string library = plugin + ".so";
-        fs::create_symlink(staged / "bin/Win32/Plugins" / library, root / "bin/Win32/Plugins" / library);
-        fs::create_directories((root / shaders).parent_path());
-        fs::copy(staged / shaders, root / shaders, fs::copy_options::recursive);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / shaders))
+        const std::string library = "bin/Win32/Plugins/" + plugin + ".so";
+        fs::create_symlink(staged / library, root / library);
+        fs::copy(staged / shaderFolder, root / shaderFolder, fs::copy_options::recursive);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / shaderFolder))
         {
             const fs::path extension = entry.path().extension();
-            if (extension == ".comp" || extension == ".vert" || extension == ".frag")
+            if (extension == ".comp" || extension == ".vert" || extension == ".geom" || extension == ".frag")
             {
                 const std::string text = edit(entry.path(), ReadText(entry.path()));
                 std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << text;

@@ -95,8 +95,9 @@ protected:
     template <typename T>
     void Check(const RangedCase& c)
     {
-        UlvoTest::PanelFrame frame;
+        // The object outlives the pane that shows it, as in the editor.
         auto object = OneRanged<T>(T(c.value), T(c.minimum), T(c.maximum), T(c.step));
+        UlvoTest::PanelFrame frame;
         frame.Show(object);
         wxSlider* slider = SliderOf(object.m_Handle);
         wxSpinCtrlDouble* spin = SpinOf(object.m_Handle);
@@ -186,12 +187,31 @@ TEST_F(RangedTest, AKeyOnTheSliderStepsTheMemberOnce)
     EXPECT_EQ(1, object.m_iCalls);
 }
 
+// The spin control shows a float to the finest wheel step (a hundredth of the step), so it
+// keeps such a value when it loses the focus and re-reads its own text.
+TEST_F(RangedTest, AFineWheelStepOnAFloatSurvivesTheSpinLosingTheFocus)
+{
+    auto object = OneRanged<float>(2.0f, 0.0f, 10.0f, 1.0f);
+    UlvoTest::PanelFrame frame;
+    frame.Show(object);
+    wxSpinCtrlDouble* spin = SpinOf(object.m_Handle);
+    wxSlider* slider = SliderOf(object.m_Handle);
+    spin->SetFocus();
+    ASSERT_TRUE(WaitFor([spin] { return wxWindow::FindFocus() == spin; }));
+    EXPECT_TRUE(UlvoTest::InjectWheel(spin, 120, wxMOD_CONTROL));
+    ASSERT_FLOAT_EQ(2.01f, object.m_Value);
+    slider->SetFocus();
+    ASSERT_TRUE(WaitFor([slider] { return wxWindow::FindFocus() == slider; }));
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_FLOAT_EQ(2.01f, object.m_Value);
+}
+
 // A step of 0 or less leaves the slider disabled; the spin control and the wheel work.
 template <typename T>
 void CheckWithoutStep(T step, T value, T spinValue)
 {
-    UlvoTest::PanelFrame frame;
     auto object = OneRanged<T>(value, T(0), T(100), step);
+    UlvoTest::PanelFrame frame;
     frame.Show(object);
     EXPECT_FALSE(SliderOf(object.m_Handle)->IsEnabled());
     ChangeSpin(SpinOf(object.m_Handle), static_cast<double>(spinValue));

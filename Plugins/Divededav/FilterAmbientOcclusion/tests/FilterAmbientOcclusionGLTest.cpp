@@ -678,8 +678,8 @@ std::string BreakBlend(const std::filesystem::path& path, const std::string& tex
 
 TEST(FilterAmbientOcclusionBrokenShaderGLTest, AShaderThatDoesNotCompileMakesInitialisingThrowTheCompilersText)
 {
-    const UlvoTest::ShaderTreeCopy tree("ssao-broken-shader-tree", "FilterAmbientOcclusion", "Content/Ombrix/Shader",
-                                        BreakBlend);
+    const UlvoTest::ShaderTreeCopy tree("ssao-broken-shader-tree", BreakBlend, "FilterAmbientOcclusion",
+                                        "Content/Ombrix/Shader");
     const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
         "FilterAmbientOcclusionBrokenChildGLTest.DISABLED_InitialisingThrowsAndLeavesNothingThatRuns", std::string(),
         tree.Program());

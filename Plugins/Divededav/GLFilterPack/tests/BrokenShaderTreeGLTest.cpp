@@ -24,7 +24,7 @@ const char* const ChildTest = "BrokenShaderTreeChildGLTest.DISABLED_Initialising
 // Every shader with the broken line after its "#version" line.
 std::string Broken(const fs::path&, const std::string& text)
 {
-    return UlvoTest::WithLineAfterVersion(text, BrokenLine);
+    return WithLineAfterVersion(text, BrokenLine);
 }
 
 TEST(BrokenShaderTreeGLTest, InitialisingAFilterWhoseShaderDoesNotCompileThrowsTheCompilersText)

@@ -39,19 +39,11 @@ protected:
     HandClock m_Clock;
 };
 
-// The plug-in reads the clock of the process's platform layer; while the plug-in carries a copy of
-// the layer of its own, the clock set here does not reach it, this test is skipped and the next
-// one covers the timing on the real clock.
+// The plug-in reads the clock of the process's platform layer, so the clock stepped here is the
+// one it times frames by.
 TEST_F(TimingAndWindows, FrameTimingOnAClockSteppedByHand)
 {
     m_Clock.m_dNow = 10.0;
-    {
-        std::shared_ptr<Filter> sample = Registry().CreateFilter("Time.FPS", 0);
-        DefaultScopeExecuter executer;
-        sample->Execute(executer);
-        if (*DataAt<float>(*sample, "Delta Time") != 0.0f)
-            GTEST_SKIP() << "the plug-in keeps a clock of its own";
-    }
     auto fps = Add("Time.FPS");
     auto delta = ProbeOn<FloatProbe>(*fps, "Delta Time", "Float");
     auto average = ProbeOn<FloatProbe>(*fps, "Avg Delta Time", "Float");

@@ -1,0 +1,3 @@
+#version 430
+// StochasticImageBased: the full-screen quad (attribute 0).
+#include "FullScreenQuad.glsl"

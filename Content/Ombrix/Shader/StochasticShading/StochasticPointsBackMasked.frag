@@ -1,0 +1,3 @@
+#version 430
+// StochasticPointsBackMasked: writes the colour of each sample point.
+#include "StochasticPointColor.glsl"

@@ -1,0 +1,197 @@
+// The passes of the stochastic rasterizer's render modes between frames A and B. Each mode works
+// with 16 samples per pixel in targets four times as wide and high as the image (w, h); what the
+// textures encode is told in the shaders' header comments.
+#include "Plugins/Divededav/StochasticShading/src/StochasticShadingFilter.h"
+
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
+
+namespace Ombrix
+{
+namespace
+{
+constexpr float SamplesPerPixel = 16.0f;
+constexpr float AccumulationScale = 4.0f; // the accumulation is this much wider and higher than (w, h)
+
+// Each unit's texture, with sampler 0 there so that the texture's own parameters apply.
+void BindUnits(std::initializer_list<std::pair<GLuint, GLuint>> unitsAndTextures)
+{
+    for (const auto& unit : unitsAndTextures)
+    {
+        glBindSampler(unit.first, 0);
+        glActiveTexture(GL_TEXTURE0 + unit.first);
+        glBindTexture(GL_TEXTURE_2D, unit.second);
+    }
+}
+
+// No texture on units last to 0; unit 0 stays active.
+void UnbindUnits(GLuint last)
+{
+    for (GLuint unit = last + 1; unit-- > 0;)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+} // namespace
+
+bool StochasticShadingFilter::RenderPasses(const Frame& a, const Frame& b)
+{
+    switch (iRenderMode)
+    {
+    case PointBased:
+        MotionPass(a, b);
+        PointsPass(a, b, m_uiPrograms[PointsBack], 0);
+        CombinePass();
+        return true;
+    case PointBasedWithMask:
+        MotionPass(a, b);
+        MaskPass(a, b);
+        PointsPass(a, b, m_uiPrograms[PointsBackMasked], m_uiMask);
+        CombinePass();
+        return true;
+    default:
+        // The compute, image-based and convex-hull modes have no passes yet: the run copies.
+        return false;
+    }
+}
+
+// The filter's own vertex array carries the mesh while it is drawn; attribute 0 is disabled after
+// each draw, so the array is empty again for the attribute-less point draws.
+GLsizei StochasticShadingFilter::BindMesh()
+{
+    const GLuint positions = hPositionsIn->GetData()->m_uiID;
+    if (positions == 0)
+        throw std::runtime_error("Positions: Invalid OpenGL Buffer (is zero)");
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    GLint64 positionBytes = 0;
+    glGetBufferParameteri64v(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &positionBytes);
+    if (positionBytes == 0)
+        throw std::runtime_error("Position Buffer is empty");
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+
+    // A buffer name of 0 holds no index: nothing is drawn (and no client memory is read).
+    const GLuint indices = hIndicesIn->GetData()->m_uiID;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    GLint64 indexBytes = 0;
+    if (indices != 0)
+        glGetBufferParameteri64v(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &indexBytes);
+    return IndexCount(indexBytes);
+}
+
+// The mesh drawn with A's matrix against A's depth into the forward motion texture, then with B's
+// matrix against B's depth into the backward one, without depth writes. The depth test passes
+// equal depths (GL_LEQUAL), since the depth images hold the very surfaces drawn again.
+void StochasticShadingFilter::MotionPass(const Frame& a, const Frame& b)
+{
+    glUseProgram(m_uiPrograms[Motion]);
+    glBindVertexArray(m_uiEmptyVertexArray);
+    const GLsizei count = BindMesh();
+    glUniformMatrix4fv(0, 1, GL_FALSE, a.m_ViewProjection.GetData());
+    glUniformMatrix4fv(1, 1, GL_FALSE, b.m_ViewProjection.GetData());
+
+    AttachAndCheck(m_uiFrameBuffer1, m_uiForwardMotion, a.m_uiDepth, FrameBuffer1Incomplete);
+    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+
+    glUniformMatrix4fv(0, 1, GL_FALSE, b.m_ViewProjection.GetData());
+    glUniformMatrix4fv(1, 1, GL_FALSE, a.m_ViewProjection.GetData());
+    AttachAndCheck(m_uiFrameBuffer1, m_uiBackwardMotion, b.m_uiDepth, FrameBuffer1Incomplete);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+// One point per pixel of A, moved to where its surface lies in B and tested against B's depth:
+// the mask marks the pixels of B that A's points reach.
+void StochasticShadingFilter::MaskPass(const Frame& a, const Frame& b)
+{
+    Attach(m_uiFrameBuffer1, m_uiMask, b.m_uiDepth);
+    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const GLuint program = m_uiPrograms[PointMask];
+    glUseProgram(program);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glProgramUniform2f(program, 0, static_cast<float>(m_TargetSize[0]), static_cast<float>(m_TargetSize[1]));
+    glBindVertexArray(m_uiEmptyVertexArray);
+    BindUnits({{0, m_uiForwardMotion}, {1, a.m_uiDepth}});
+    glPointSize(1.0f);
+    glDrawArrays(GL_POINTS, 0, m_TargetSize[0] * m_TargetSize[1]);
+
+    UnbindUnits(1);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// 16 points per pixel of A moved forward in time, then 16 per pixel of B moved backward (those of
+// B's pixels outside the mask only, when a mask is given), into the accumulation target, the
+// nearest sample of each sub-pixel kept.
+void StochasticShadingFilter::PointsPass(const Frame& a, const Frame& b, GLuint backProgram, GLuint mask)
+{
+    const int width = m_TargetSize[0];
+    const int height = m_TargetSize[1];
+    Attach(m_uiFrameBuffer1, m_uiAccumulationColor, m_uiAccumulationDepth);
+    glViewport(0, 0, 4 * width, 4 * height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    const GLsizei points = static_cast<GLsizei>(static_cast<GLint64>(SamplesPerPixel) * width * height);
+    glUseProgram(m_uiPrograms[Points]);
+    glUniform4f(0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel, AccumulationScale);
+    glBindVertexArray(m_uiEmptyVertexArray);
+    BindUnits({{0, m_uiForwardMotion}, {1, a.m_uiColor}, {2, b.m_uiColor}, {3, a.m_uiDepth}, {4, b.m_uiDepth}});
+    glPointSize(1.0f);
+    glDrawArrays(GL_POINTS, 0, points);
+
+    glUseProgram(backProgram);
+    glUniform4f(0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel, AccumulationScale);
+    BindUnits({{0, m_uiBackwardMotion}, {5, mask}});
+    glDrawArrays(GL_POINTS, 0, points);
+
+    UnbindUnits(5);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// The accumulation reduced to (w, h) by its mipmaps: level 2 averages each pixel's 4 by 4 samples.
+void StochasticShadingFilter::CombinePass()
+{
+    glUseProgram(m_uiPrograms[Combine]);
+    Attach(m_uiFrameBuffer1, hColorTargetIn->GetData()->m_uiID, 0);
+    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
+    glUniform1f(0, 2.0f);
+    BindUnits({{0, m_uiAccumulationColor}});
+    glGenerateMipmap(GL_TEXTURE_2D);
+    DrawQuad();
+    UnbindUnits(0);
+}
+
+void StochasticShadingFilter::DrawQuad()
+{
+    glBindVertexArray(m_uiEmptyVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+}
+} // namespace Ombrix

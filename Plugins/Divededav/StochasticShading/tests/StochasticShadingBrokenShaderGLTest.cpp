@@ -1,0 +1,70 @@
+// The stochastic rasterizer with a shader that does not compile: in a staged tree of its own,
+// where the combine program's fragment shader (the tenth of the eleven programs) carries a line
+// that does not compile, this program is run again; initialising the filter must throw the
+// compiler's text with the broken file and line, leave none of the programs built before it (nor
+// any other object) behind, and leave a filter that does not run.
+#include "Plugins/Divededav/StochasticShading/tests/support/StochasticShadingTestSupport.h"
+
+#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
+#include "support/ChildTestRun.h"
+#include "support/ErrorText.h"
+
+#include <filesystem>
+
+namespace
+{
+using namespace StochasticShadingTest;
+namespace fs = std::filesystem;
+
+const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
+const char* const BrokenFile = "StochasticCombine.frag";
+const char* const ChildTest = "StochasticShadingBrokenShaderChildGLTest.DISABLED_InitialisingThrowsTheCompilersText";
+
+// The broken file with the broken line after its "#version" line; the others as they are.
+std::string Broken(const fs::path& path, const std::string& text)
+{
+    return path.filename() == BrokenFile ? WithLineAfterVersion(text, BrokenLine) : text;
+}
+
+TEST(StochasticShadingBrokenShaderGLTest, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
+{
+    const ShaderTreeCopy tree("broken-stochastic-tree", Broken, "StochasticShading",
+                                                "Content/Ombrix/Shader/StochasticShading");
+    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
+    EXPECT_TRUE(child.passed) << child.output;
+}
+
+// Runs only in the broken tree, started by the test above.
+using StochasticShadingBrokenShaderChildGLTest = StochasticShadingGLTest;
+
+TEST_F(StochasticShadingBrokenShaderChildGLTest, DISABLED_InitialisingThrowsTheCompilersText)
+{
+    const fs::path shader = Ulvo::Platform::PathFromWide(
+        Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/StochasticShading/StochasticCombine.frag"));
+    const std::string source = ReadText(shader);
+    const size_t at = source.find(BrokenLine);
+    ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
+    const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;
+
+    const std::set<GLuint> programs = LivingNames(glIsProgram);
+    const std::set<GLuint> buffers = LivingNames(glIsBuffer);
+    const std::string text = UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(FilterType, 0); });
+    EXPECT_NE(std::string::npos, text.find(shader.string() + ":" + std::to_string(line) + "(")) << text;
+    EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
+    EXPECT_EQ(programs, LivingNames(glIsProgram)) << "the nine programs built before it are gone";
+    EXPECT_EQ(buffers, LivingNames(glIsBuffer));
+
+    // A filter that failed to initialise does not run: its target keeps what it held and its
+    // output is never flagged.
+    std::shared_ptr<Filter> filter = Registry().CreateFilter(FilterType, FilterRegistry::CreateFlagSkipInitialize);
+    EXPECT_THROW(filter->Initialize(), std::runtime_error);
+    EXPECT_EQ(programs, LivingNames(glIsProgram)) << "also while the filter lives on";
+    Graph graph = MakeGraph({}, filter);
+    graph.Feed(UploadFrame(Pattern(Size, Size, 1)), MakeTarget());
+    Run();
+    Run();
+    EXPECT_TRUE(ImagesNear(Pattern(Size, Size, 99), ReadTexture2D(graph.target->m_Value.m_uiID), 0));
+    ASSERT_EQ(2u, graph.probe->m_vSeen.size());
+    EXPECT_FALSE(graph.probe->m_vSeen.back().m_bValid);
+}
+} // namespace

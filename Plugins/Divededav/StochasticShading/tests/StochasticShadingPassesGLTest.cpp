@@ -1,0 +1,239 @@
+// The passes of the point-based render modes on 32 x 32 frames the test draws itself: the mesh
+// binding and its failures, the motion textures, and the image between two frames, all against
+// values computed on the CPU. Frame A is the first run's frame (the history), B the second's.
+#include "Plugins/Divededav/StochasticShading/tests/support/StochasticShadingTestSupport.h"
+
+#include "support/ErrorText.h"
+
+#include <cstring>
+
+namespace
+{
+using namespace StochasticShadingTest;
+
+constexpr long Tolerance = 2; // steps of 1/255
+const std::array<float, 4> Background = {0.2f, 0.4f, 0.6f, 1.0f};
+// A red quad in front of a green one, in normalised device coordinates (edges on pixel edges).
+const Quad Red = {-0.5f, -0.5f, 0.25f, 0.5f, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}};
+const Quad Green = {-0.125f, -0.75f, 0.75f, 0.25f, 0.5f, {0.0f, 1.0f, 0.0f, 1.0f}};
+
+// How far the scene moves from A to B in the moving cases: 0.25 in normalised device coordinates,
+// 4 pixels, 0.125 of the image width.
+constexpr float Move = 0.25f;
+
+class StochasticShadingPassesGLTest : public StochasticShadingGLTest
+{
+protected:
+    // Runs frame A, then frame B (moved by dx), in the mode; returns "Color Target" after B. The
+    // clear colour is one no pass may clear with.
+    Pixels RenderBetween(Graph& graph, const std::vector<Quad>& quads, int mode, float dx)
+    {
+        glClearColor(0.25f, 0.5f, 0.75f, 0.125f);
+        PaneOf(*graph.filter)->Choose("Render Mode", mode);
+        m_TexturesBefore = LivingNames(glIsTexture);
+        graph.Feed(DrawFrame(quads, Background), MakeTarget());
+        Run();
+        const Ulvo::Matrix44f moved = Translation(dx, 0.0f, 0.0f);
+        m_B = DrawFrame(quads, Background, moved);
+        graph.Feed(m_B, MakeTarget(), moved);
+        Run();
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        return ReadTexture2D(graph.target->m_Value.m_uiID);
+    }
+
+    // The forward and the backward motion texture of the last RenderBetween, made in that order.
+    std::pair<std::vector<float>, std::vector<float>> Motion() const
+    {
+        const std::vector<GLuint> motion = NewTexturesOfFormat(m_TexturesBefore, GL_RGB32F);
+        if (motion.size() != 2)
+            throw std::logic_error("no two motion textures");
+        return {ReadRGB(motion[0]), ReadRGB(motion[1])};
+    }
+
+    std::set<GLuint> m_TexturesBefore;
+    Frame m_B;
+};
+
+// The motion texture holds (x, 0, 0) where a quad of the scene, moved by dx, covers the pixel and
+// (0, 0, 0) elsewhere.
+::testing::AssertionResult MotionIs(const std::vector<float>& motion, const std::vector<Quad>& quads, float dx,
+                                    float x)
+{
+    std::ostringstream differences;
+    int count = 0;
+    for (int py = 0; py < Size; ++py)
+        for (int px = 0; px < Size; ++px)
+        {
+            bool covered = false;
+            for (const Quad& quad : quads)
+                covered = covered || quad.Covers(px, py, dx);
+            const float expected[3] = {covered ? x : 0.0f, 0.0f, 0.0f};
+            for (int c = 0; c < 3; ++c)
+            {
+                const float actual = motion[static_cast<size_t>(3 * (py * Size + px) + c)];
+                if (!(std::fabs(actual - expected[c]) <= 1e-5f) && count++ < 6)
+                    differences << " (" << px << ", " << py << ")[" << c << "] " << actual << " for " << expected[c];
+            }
+        }
+    if (count == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << count << " values differ:" << differences.str();
+}
+
+TEST_F(StochasticShadingPassesGLTest, EqualFramesGiveTheInputBackAndMotionWithoutDisplacement)
+{
+    for (int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        m_pBlueprint = NewBlueprint();
+        Graph graph = MakeGraph({Red, Green});
+        const Pixels result = RenderBetween(graph, {Red, Green}, mode, 0.0f);
+        EXPECT_TRUE(ImagesNear(ReadTexture2D(m_B.color), result, Tolerance));
+        const auto motion = Motion();
+        EXPECT_TRUE(MotionIs(motion.first, {}, 0.0f, 0.0f)) << "forward";
+        EXPECT_TRUE(MotionIs(motion.second, {}, 0.0f, 0.0f)) << "backward";
+    }
+}
+
+// The mask of the last run marks every pixel of B that a point of A reaches and B shows: all but
+// those that the quad covered in A and uncovers in B.
+::testing::AssertionResult MaskIsAllButWhatTheQuadUncovers(const std::set<GLuint>& texturesBefore)
+{
+    const std::vector<GLuint> masks = NewTexturesOfFormat(texturesBefore, GL_R8);
+    if (masks.size() != 1)
+        return ::testing::AssertionFailure() << masks.size() << " masks";
+    std::vector<float> mask(static_cast<size_t>(Size * Size));
+    glGetTextureImage(masks[0], 0, GL_RED, GL_FLOAT, static_cast<GLsizei>(mask.size() * sizeof(float)), mask.data());
+    int count = 0;
+    std::ostringstream differences;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            const float expected = Red.Covers(x, y) && !Red.Covers(x, y, Move) ? 0.0f : 1.0f;
+            if (mask[static_cast<size_t>(y * Size + x)] != expected && count++ < 6)
+                differences << " (" << x << ", " << y << ") " << mask[static_cast<size_t>(y * Size + x)];
+        }
+    if (count == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << count << " mask pixels differ:" << differences.str();
+}
+
+// A red quad moving 4 pixels to the right over the background. Sample i (time (i + 0.5) / 16) of a
+// pixel shows the quad where the pixel, moved back by k_i = floor(0.5 + 4 t_i) pixels, lies in the
+// quad of A; the background elsewhere. Both modes give that image: in mode 1 the pixels that A's
+// points reach in B are masked, and B's points fill in only what the quad uncovers.
+TEST_F(StochasticShadingPassesGLTest, AMovingQuadBlursAlongItsMotion)
+{
+    Pixels expected;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            int covered = 0;
+            for (int i = 0; i < 16; ++i)
+            {
+                const int back = static_cast<int>(std::floor(0.5 + 4.0 * (i + 0.5) / 16.0));
+                covered += x - back >= 0 && Red.Covers(x - back, y) ? 1 : 0;
+            }
+            for (int c = 0; c < 4; ++c)
+                expected.push_back((static_cast<float>(covered) * Red.color[static_cast<size_t>(c)] +
+                                    static_cast<float>(16 - covered) * Background[static_cast<size_t>(c)]) /
+                                   16.0f);
+        }
+
+    for (int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        m_pBlueprint = NewBlueprint();
+        Graph graph = MakeGraph({Red});
+        const Pixels result = RenderBetween(graph, {Red}, mode, Move);
+        EXPECT_TRUE(ImagesNear(expected, result, Tolerance));
+        const auto motion = Motion();
+        EXPECT_TRUE(MotionIs(motion.first, {Red}, 0.0f, Move / 2.0f)) << "forward: where A shows the quad";
+        EXPECT_TRUE(MotionIs(motion.second, {Red}, Move, -Move / 2.0f)) << "backward: where B shows it";
+        EXPECT_TRUE(SaveTexturePng(graph.target->m_Value.m_uiID, "StochasticMovingQuadMode" + std::to_string(mode)));
+        if (mode == 1)
+        {
+            EXPECT_TRUE(MaskIsAllButWhatTheQuadUncovers(m_TexturesBefore));
+        }
+    }
+}
+
+// The modes whose passes are not written yet copy "Color" in every run.
+TEST_F(StochasticShadingPassesGLTest, TheOtherModesCopyTheColor)
+{
+    for (int mode : {2, 3, 4})
+    {
+        SCOPED_TRACE(mode);
+        m_pBlueprint = NewBlueprint();
+        Graph graph = MakeGraph({Red});
+        const Pixels result = RenderBetween(graph, {Red}, mode, Move);
+        EXPECT_TRUE(ImagesNear(ReadTexture2D(m_B.color), result, 0));
+    }
+}
+
+// The index count is the element buffer's size / 4, rounded down: the motion textures show the
+// triangles drawn (the quad's first triangle holds the corners (x0, y0), (x1, y0), (x1, y1)).
+TEST_F(StochasticShadingPassesGLTest, TheIndexCountIsTheBufferSizeOverFourRoundedDown)
+{
+    const auto inFirstTriangle = [](int x, int y) {
+        const float cx = (static_cast<float>(x) + 0.5f) / Size * 2.0f - 1.0f;
+        const float cy = (static_cast<float>(y) + 0.5f) / Size * 2.0f - 1.0f;
+        return Red.Covers(x, y) && (cy - Red.y0) * (Red.x1 - Red.x0) < (cx - Red.x0) * (Red.y1 - Red.y0);
+    };
+    const struct
+    {
+        GLsizeiptr bytes;
+        int triangles;
+    } cases[] = {{24, 2}, {26, 2}, {23, 1}, {12, 1}, {11, 0}, {10, 0}, {0, 0}};
+    const std::uint32_t indices[7] = {0, 1, 2, 0, 2, 3, 0};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        m_pBlueprint = NewBlueprint();
+        Graph graph = MakeGraph({Red});
+        std::vector<std::uint8_t> bytes(static_cast<size_t>(c.bytes));
+        std::memcpy(bytes.data(), indices, bytes.size());
+        graph.indices->m_Value.m_uiID = KeepBuffer(MakeBuffer(bytes.data(), bytes.size()));
+        RenderBetween(graph, {Red}, 0, Move);
+        const std::vector<float> forward = Motion().first;
+        int expected = 0;
+        int drawn = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+            {
+                expected += c.triangles == 2 ? Red.Covers(x, y) : c.triangles == 1 ? inFirstTriangle(x, y) : 0;
+                drawn += forward[static_cast<size_t>(3 * (y * Size + x))] != 0.0f ? 1 : 0;
+            }
+        EXPECT_EQ(expected, drawn);
+    }
+}
+
+// "Positions" without a buffer name or with an empty buffer throws before anything is drawn: the
+// target keeps what it held, and the state is as found.
+TEST_F(StochasticShadingPassesGLTest, AMissingOrEmptyPositionBufferThrowsBeforeAnythingIsDrawn)
+{
+    const GLuint empty = KeepBuffer(MakeBuffer(nullptr, 0));
+    const struct
+    {
+        GLuint positions;
+        const char* text;
+    } cases[] = {{0, "Positions: Invalid OpenGL Buffer (is zero)"}, {empty, "Position Buffer is empty"}};
+    for (const auto& c : cases)
+        for (int mode : {0, 1})
+        {
+            SCOPED_TRACE(std::string(c.text) + ", mode " + std::to_string(mode));
+            m_pBlueprint = NewBlueprint();
+            Graph graph = MakeGraph({Red});
+            PaneOf(*graph.filter)->Choose("Render Mode", mode);
+            graph.Feed(DrawFrame({Red}, Background), MakeTarget());
+            Run(); // copies: the passes do not run yet
+            graph.positions->m_Value.m_uiID = c.positions;
+            const GLuint target = MakeTarget();
+            graph.Feed(DrawFrame({Red}, Background), target);
+            const RunState before = RunState::Now();
+            EXPECT_EQ(c.text, UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
+            EXPECT_EQ(before, RunState::Now());
+            EXPECT_TRUE(ImagesNear(Pattern(Size, Size, 99), ReadTexture2D(target), 0));
+        }
+}
+} // namespace
