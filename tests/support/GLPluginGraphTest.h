@@ -65,6 +65,7 @@ protected:
         m_vTextures.push_back(texture);
         return texture;
     }
+    const std::vector<GLuint>& Kept() const { return m_vTextures; }
 
 private:
     std::vector<GLuint> m_vTextures;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,26 +57,11 @@ TEST_F(FilterAmbientOcclusionRegistryTest, PortsInTheirOrderAllRequired)
 {
     const std::shared_ptr<Filter> filter = Create();
     ASSERT_TRUE(filter);
-    const struct
-    {
-        const char* name;
-        const char* className;
-        bool source;
-    } expected[] = {{"View-Matrix", "Ulvo::Matrix44fPort", false},
-                    {"Projection-Matrix", "Ulvo::Matrix44fPort", false},
-                    {"Color", "Ulvo::OpenGL::TexturePort2D", false},
-                    {"Depth", "Ulvo::OpenGL::TexturePort2D", false},
-                    {"Normal", "Ulvo::OpenGL::TexturePort2D", false},
-                    {"Color Out", "Ulvo::OpenGL::TexturePort2D", true}};
-    const auto handles = filter->GetPortHandles();
-    ASSERT_EQ(std::size(expected), handles.size());
-    for (size_t i = 0; i < handles.size(); ++i)
-    {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(expected[i].name, handles[i]->GetName());
-        EXPECT_EQ(expected[i].className, handles[i]->GetNameOfClass());
-        EXPECT_EQ(expected[i].source, handles[i]->IsSourcePort());
-        EXPECT_FALSE(handles[i]->IsOptional());
-    }
+    UlvoTest::ExpectRequiredPorts(*filter, {{"View-Matrix", "Ulvo::Matrix44fPort", false},
+                                            {"Projection-Matrix", "Ulvo::Matrix44fPort", false},
+                                            {"Color", "Ulvo::OpenGL::TexturePort2D", false},
+                                            {"Depth", "Ulvo::OpenGL::TexturePort2D", false},
+                                            {"Normal", "Ulvo::OpenGL::TexturePort2D", false},
+                                            {"Color Out", "Ulvo::OpenGL::TexturePort2D", true}});
 }
 } // namespace
