@@ -88,6 +88,60 @@ void ControlFlowFilter::RemoveScopePort(ScopeHandle scope, PortHandle<Port> hand
     target->RemovePort(handle);
 }
 
+bool ControlFlowFilter::PlaceChainPorts(PortHandle<Port>& out, std::unique_ptr<Port> templatePort, ScopeHandle scope,
+                                        const std::vector<ChainPort>& ports)
+{
+    out = PortHandle<Port>();
+    for (const ChainPort& port : ports)
+        *port.m_pHandle = PortHandle<Port>();
+    if (!templatePort)
+        return false;
+    const PortType templateType = templatePort->IsSourcePort() ? PortType::Source : PortType::Receiving;
+    // The clones carry the template's class and name, but no data.
+    const std::unique_ptr<Port> model = templatePort->Clone(PortType::Source);
+    if (scope.IsEmpty())
+        AddPort(out, std::move(templatePort));
+    else
+        AddScopePortTo(scope, out, std::move(templatePort));
+    if (out.IsEmpty())
+        return false;
+
+    bool templateTaken = false;
+    for (const ChainPort& port : ports)
+    {
+        const bool samePlace = port.m_Place.IsEmpty() ? scope.IsEmpty() : port.m_Place == scope;
+        if (!templateTaken && samePlace && port.m_Type == templateType)
+        {
+            *port.m_pHandle = out;
+            templateTaken = true;
+        }
+        else if (port.m_Place.IsEmpty())
+            AddPort(*port.m_pHandle, model->Clone(port.m_Type));
+        else
+            AddScopePortTo(port.m_Place, *port.m_pHandle, model->Clone(port.m_Type));
+    }
+    return true;
+}
+
+void ControlFlowFilter::AddChainOfKind(PortHandle<Port>& out, std::unique_ptr<Port> templatePort, int kind,
+                                       ScopeHandle scope, ScopeHandle chainScope)
+{
+    const bool inbound = kind != ScopeOutput;
+    const bool outbound = kind != ScopeInput;
+    Chain chain;
+    std::vector<ChainPort> ports;
+    if (inbound)
+        ports.push_back({ScopeHandle(), PortType::Receiving, &chain.m_OuterReceiving});
+    if (outbound)
+        ports.push_back({ScopeHandle(), PortType::Source, &chain.m_OuterSource});
+    if (inbound)
+        ports.push_back({chainScope, PortType::Source, &chain.m_InnerSource});
+    if (outbound)
+        ports.push_back({chainScope, PortType::Receiving, &chain.m_InnerReceiving});
+    if (PlaceChainPorts(out, std::move(templatePort), scope, ports))
+        AddChain(chainScope, chain);
+}
+
 void ControlFlowFilter::AddChain(ScopeHandle scope, const Chain& chain)
 {
     const Scope* target = GetOwnScope(scope);
@@ -190,6 +244,16 @@ void ControlFlowFilter::HandChainsIntoScope(const ScopeHandle& scope)
 void ControlFlowFilter::HandChainsOutOfScope(const ScopeHandle& scope)
 {
     HandChainsOn(scope, &Chain::m_InnerReceiving, &Chain::m_OuterSource);
+}
+
+void ControlFlowFilter::FeedChainsBack(const ScopeHandle& scope)
+{
+    HandChainsOn(scope, &Chain::m_InnerReceiving, &Chain::m_OuterReceiving);
+}
+
+void ControlFlowFilter::HandChainsPast(const ScopeHandle& scope)
+{
+    HandChainsOn(scope, &Chain::m_OuterReceiving, &Chain::m_OuterSource);
 }
 
 void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, PortHandle<Port> Chain::*from,

@@ -12,11 +12,21 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Ulvo
 {
 namespace DiveDedav
 {
+// What the user asks for when connecting a port to a control-flow filter or one of its scopes:
+// a loop variable (a whole chain, in and out), a scope input (only in) or a scope output (only out).
+enum ScopePortKind : int
+{
+    LoopVariable = 0,
+    ScopeInput = 1,
+    ScopeOutput = 2
+};
+
 // The filter's outer ports are tied to the inner ports of each of its scopes in chains.
 // Before a scope runs, an outer receiving port hands on to its inner source port; after
 // it ran, the inner receiving port hands on to the outer source port.
@@ -44,6 +54,14 @@ public:
         }
     };
     using OuterPair = std::pair<PortHandle<Port>, PortHandle<Port>>;
+    // One port of a chain that AddScopePort makes: where it goes (an empty scope handle: the
+    // filter itself), its direction, and the handle that receives it.
+    struct ChainPort
+    {
+        ScopeHandle m_Place;
+        PortType m_Type;
+        PortHandle<Port>* m_pHandle;
+    };
     using ChainMap = std::map<ScopeHandle, std::set<Chain>>;
 
     ControlFlowFilter(Core& core, const std::string& typeName, const std::string& name);
@@ -94,6 +112,18 @@ public:
     // observers are told as well).
     void RemoveScopePort(ScopeHandle scope, PortHandle<Port> handle);
 
+    // The common work of AddScopePort. Places the template port where the user connected it (on the
+    // filter for an empty scope handle, otherwise into that scope of this filter) and hands its
+    // handle out; then makes the chain's ports in the order given: the template itself where it went
+    // to that place with that direction, otherwise a clone of it added there. A template that finds
+    // no place (none given, a scope of another owner) leaves everything empty and gives false.
+    bool PlaceChainPorts(PortHandle<Port>& out, std::unique_ptr<Port> templatePort, ScopeHandle scope,
+                         const std::vector<ChainPort>& ports);
+    // AddScopePort of a filter with one scope: the chain of the kind (ScopePortKind) in chainScope,
+    // its ports made in the order outer receiving, outer source, inner source, inner receiving.
+    void AddChainOfKind(PortHandle<Port>& out, std::unique_ptr<Port> templatePort, int kind, ScopeHandle scope,
+                        ScopeHandle chainScope);
+
     // Enters the chain under one of this filter's scopes, replacing one with the same outer pair;
     // a scope of another owner takes nothing. Throws std::runtime_error, adding nothing, when a
     // non-empty outer handle is not a port of this filter or an inner one not a port of the scope,
@@ -118,6 +148,12 @@ public:
     // end are skipped for that direction.
     void HandChainsIntoScope(const ScopeHandle& scope);
     void HandChainsOutOfScope(const ScopeHandle& scope);
+    // For loops, after a pass: each inner receiving port hands on to the outer receiving port, so
+    // that the next pass starts from this pass's results.
+    void FeedChainsBack(const ScopeHandle& scope);
+    // Past the scope, when it is done with: each outer receiving port hands on straight to its
+    // outer source port.
+    void HandChainsPast(const ScopeHandle& scope);
 
     // The name under which the filter was registered.
     const std::string& GetTypeName() const { return m_sTypeName; }

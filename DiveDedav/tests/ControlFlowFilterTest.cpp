@@ -341,3 +341,106 @@ TEST(ControlFlowFilter, WithoutChainsNothingIsRemovedOrTold)
     BareControlFlowFilter unshared(core, "U");
     EXPECT_THROW(unshared.GetSharedScopeOwner(), std::bad_weak_ptr);
 }
+
+// Each hand-on moves the pointer (and a set valid flag) along its own two ends of every chain of
+// the scope; a chain without one of the two is passed over and its other end left as it was.
+TEST_F(ControlFlowFixture, HandOnsMoveAlongTheirEndsAndPassOverChainsWithoutOne)
+{
+    using Chain = ControlFlowFilter::Chain;
+    using End = PortHandle<Port> Chain::*;
+    Number outside, inside;
+    const struct
+    {
+        const char* what;
+        void (ControlFlowFilter::*handOn)(const ScopeHandle&);
+        End from, to;
+    } cases[] = {
+        {"into the scope", &ControlFlowFilter::HandChainsIntoScope, &Chain::m_OuterReceiving, &Chain::m_InnerSource},
+        {"out of the scope", &ControlFlowFilter::HandChainsOutOfScope, &Chain::m_InnerReceiving, &Chain::m_OuterSource},
+        {"fed back", &ControlFlowFilter::FeedChainsBack, &Chain::m_InnerReceiving, &Chain::m_OuterReceiving},
+        {"past the scope", &ControlFlowFilter::HandChainsPast, &Chain::m_OuterReceiving, &Chain::m_OuterSource},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A whole chain, an inbound half and an outbound half; the receiving ends carry values,
+        // the outer one flagged valid, the inner one not.
+        std::vector<Chain> chains;
+        for (int option : {0, 1, 2})
+            chains.push_back(ChainIn(loop->m_Body, AddChain(std::string(c.what) + std::to_string(option), option)));
+        std::vector<const void*> before;
+        for (const Chain& chain : chains)
+        {
+            if (!chain.m_OuterReceiving.IsEmpty())
+                static_cast<NumberPort&>(*chain.m_OuterReceiving).SetData(&outside, true);
+            if (!chain.m_InnerReceiving.IsEmpty())
+                static_cast<NumberPort&>(*chain.m_InnerReceiving).SetData(&inside, false);
+            before.push_back((chain.*c.to).IsEmpty() ? nullptr : (*(chain.*c.to)).GetDataPointer());
+        }
+
+        (loop.get()->*c.handOn)(loop->m_Body);
+
+        for (size_t i = 0; i < chains.size(); ++i)
+        {
+            const Chain& chain = chains[i];
+            if ((chain.*c.to).IsEmpty())
+                continue;
+            const Port& to = *(chain.*c.to);
+            if ((chain.*c.from).IsEmpty())
+            {
+                EXPECT_EQ(before[i], to.GetDataPointer()) << "option " << i;
+                continue;
+            }
+            const Port& from = *(chain.*c.from);
+            EXPECT_EQ(from.GetDataPointer(), to.GetDataPointer()) << "option " << i;
+            if (from.IsValid())
+            {
+                EXPECT_TRUE(to.IsValid()) << "option " << i;
+            }
+        }
+    }
+}
+
+// The template fills the first role of its own place and direction; every other role gets a clone
+// of it. Without a place for the template nothing is made.
+TEST_F(ControlFlowFixture, PlacingAChainUsesTheTemplateOnceAndClonesTheRest)
+{
+    PortHandle<Port> out, outer, first, second, other;
+    ASSERT_TRUE(loop->PlaceChainPorts(out, MakeNumberPort(PortType::Receiving, "t"), loop->m_Body,
+                                      {{ScopeHandle(), PortType::Receiving, &outer},
+                                       {loop->m_Body, PortType::Receiving, &first},
+                                       {loop->m_Body, PortType::Receiving, &second},
+                                       {loop->m_Else, PortType::Source, &other}}));
+    EXPECT_EQ(first, out);
+    const struct
+    {
+        PortHandle<Port> handle;
+        const PortOwner* owner;
+        bool source;
+    } made[] = {{outer, loop.get(), false},
+                {first, loop->m_Body.GetScope(), false},
+                {second, loop->m_Body.GetScope(), false},
+                {other, loop->m_Else.GetScope(), true}};
+    for (const auto& m : made)
+    {
+        ASSERT_FALSE(m.handle.IsEmpty());
+        EXPECT_EQ(m.owner, m.handle.GetOwner());
+        EXPECT_EQ(m.source, m.handle->IsSourcePort());
+        EXPECT_EQ("t", m.handle->GetName());
+        EXPECT_EQ("Test::NumberPort", m.handle->GetNameOfClass());
+    }
+    EXPECT_NE(first, second);
+
+    auto stranger = std::make_shared<LoopFilter>(core, "Stranger");
+    stranger->SetBlueprint(&blueprint);
+    stranger->CreatePorts();
+    const size_t ports = loop->GetPortHandles().size();
+    PortHandle<Port> unused = outer;
+    EXPECT_FALSE(loop->PlaceChainPorts(out, MakeNumberPort(PortType::Receiving, "u"), stranger->m_Body,
+                                       {{ScopeHandle(), PortType::Source, &unused}}));
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_TRUE(unused.IsEmpty());
+    EXPECT_FALSE(loop->PlaceChainPorts(out, nullptr, ScopeHandle(), {{ScopeHandle(), PortType::Source, &unused}}));
+    EXPECT_EQ(ports, loop->GetPortHandles().size());
+    EXPECT_TRUE(stranger->m_Body.GetScope()->GetPortHandles().empty());
+}

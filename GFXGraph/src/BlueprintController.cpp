@@ -270,10 +270,14 @@ void BlueprintController::OnBackgroundRightDown(wxMouseEvent& event)
     RefreshCanvas();
 }
 
-void BlueprintController::OnBackgroundRightUp(wxMouseEvent& /*event*/)
+void BlueprintController::OnBackgroundRightUp(wxMouseEvent& event)
 {
-    // The filter search popup opens here when the release is at the right-press position;
-    // the popup is not part of the canvas.
+    // A release where the button went down is a click: the filter search popup opens there.
+    // A drag in between only panned.
+    if (!m_pCanvas || event.GetX() != m_iRightPressX || event.GetY() != m_iRightPressY)
+        return;
+    const wxPoint window = event.GetPosition();
+    OpenFilterWizard(m_pCanvas->ClientToScreen(window), m_pCanvas->GetStyle().ToWorld(window));
 }
 
 void BlueprintController::OnBackgroundMouseMove(wxMouseEvent& /*event*/)

@@ -185,7 +185,8 @@ public:
     void PrepareAndRunOnce();
     // The canvas's key table; keys it does not take are skipped.
     void OnKeyDown(wxKeyEvent& event);
-    // The filter search popup's place; until it exists the key is taken and nothing happens.
+    // A new filter search popup, 400 x 300 with its top-left corner at the screen point; what
+    // it creates goes to the world point.
     void OpenFilterWizard(const wxPoint& screen, const wxPoint& world);
     // Deletes the selected views' items and every edge touching them, as one command (also
     // when nothing is selected).

@@ -3,8 +3,11 @@
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/FilterWizard.h"
+#include "Singleton/DependentSingleton.h"
 
 #include <wx/msgdlg.h>
 
@@ -151,6 +154,18 @@ void BlueprintController::OnKeyDown(wxKeyEvent& event)
     event.Skip();
 }
 
-void BlueprintController::OpenFilterWizard(const wxPoint& /*screen*/, const wxPoint& /*world*/) {}
+void BlueprintController::OpenFilterWizard(const wxPoint& screen, const wxPoint& world)
+{
+    if (!m_pCanvas)
+        return;
+    // Every opening makes a new popup; it deletes itself when it closes.
+    auto* wizard = new FilterWizard(m_pCanvas, this,
+                                    &Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(*m_pCore),
+                                    "FilterWizard");
+    wizard->SetSize(400, 300);
+    wizard->SetWorldPosition(world);
+    wizard->Move(screen);
+    wizard->Show();
+}
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

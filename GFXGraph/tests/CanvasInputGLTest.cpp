@@ -139,6 +139,9 @@ TEST_F(CanvasInput, AViewUnderThePointerKeepsTheEventFromTheBackground)
     EXPECT_EQ(wxPoint(0, 0), m_pController->GetRightPressPosition());
     Click(wxPoint(200, 320), false, wxMOUSE_BTN_RIGHT);
     EXPECT_TRUE(UlvoTest::WaitFor([&] { return m_pController->GetRightPressPosition() == wxPoint(200, 320); }));
+    // That click, released where it went down, opened the filter search popup.
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().size() == 1; }));
+    EXPECT_TRUE(CloseFilterWizards());
 }
 
 TEST_F(CanvasInput, ListenersHearFirstInOrderAndGoWhenFinished)

@@ -12,6 +12,7 @@
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/FilterWizard.h"
 #include "Platform/X11GL.h"
 
 #include <wx/frame.h>
@@ -121,6 +122,10 @@ protected:
                 ++m_iButtonEvents;
                 event.Skip();
             });
+        m_pCanvas->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+            m_LastMotion = event.GetPosition();
+            event.Skip();
+        });
         m_pFrame->Show();
         m_pFrame->Layout();
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->IsShownOnScreen(); }));
@@ -161,8 +166,17 @@ protected:
     void MoveTo(const wxPoint& point)
     {
         const wxPoint screen = m_pCanvas->ClientToScreen(point);
+        // The canvas sees a motion where the pointer lands on it, or anywhere while it holds the
+        // mouse; the test goes on only once it has handled that motion.
+        const bool seen = wxGetMousePosition() != screen &&
+                          (wxRect(m_pCanvas->GetClientSize()).Contains(point) || m_pCanvas->HasCapture());
+        m_LastMotion = wxDefaultPosition;
         m_Simulator.MouseMove(screen);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
+        if (seen)
+        {
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_LastMotion == point; }));
+        }
         UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 500);
     }
 
@@ -245,11 +259,31 @@ protected:
         return UlvoTest::WaitFor([&] { return Near(Pixel(x, y), colour, tolerance); }, 2000);
     }
 
+    // The filter search popups that exist, shown or not (a right click on empty canvas opens one).
+    static std::vector<FilterWizard*> FilterWizards()
+    {
+        std::vector<FilterWizard*> wizards;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* wizard = dynamic_cast<FilterWizard*>(window))
+                wizards.push_back(wizard);
+        return wizards;
+    }
+
+    // Closes the open filter search popups and waits until they are gone.
+    static bool CloseFilterWizards()
+    {
+        for (FilterWizard* wizard : FilterWizards())
+            if (wizard->IsShown())
+                wizard->Dismiss();
+        return UlvoTest::WaitFor([] { return FilterWizards().empty(); });
+    }
+
     int ErrorRows() const { return m_pInfo->GetErrorListCtrl()->GetItemCount(); }
     std::string ErrorRow(int row) const { return m_pInfo->GetErrorListCtrl()->GetTextValue(row, 1).utf8_string(); }
 
     wxUIActionSimulator m_Simulator;
     int m_iButtonEvents = 0;
+    wxPoint m_LastMotion = wxDefaultPosition; // where the canvas last saw the pointer move
     Ulvo::Core m_Core;
     FilterRegistry* m_pRegistry = nullptr;
     wxFrame* m_pFrame = nullptr;

@@ -269,6 +269,9 @@ TEST_F(Editing, RectangleSelection)
     Press(wxMOUSE_BTN_RIGHT);
     EXPECT_FALSE(rectangle.m_bActive);
     Release(wxMOUSE_BTN_RIGHT);
+    // Released where it went down, the right button also opened the filter search popup.
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().size() == 1; }));
+    ASSERT_TRUE(CloseFilterWizards());
     Release();
     EXPECT_TRUE(m_pController->GetUndoStack().empty());
     EXPECT_EQ(0u, GestureListeners());

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "Engine/BaseContext.h"
+#include "Engine/DeviceConfiguration.h"
 #include "GLRenderDevice/ContextDescription.h"
 #include "GLRenderDevice/ContextFactory.h"
 #include "GLRenderDevice/ContextGLX.h"
+#include "GLRenderDevice/Device.h"
 #include "GLRenderDevice/EntryPoints.h"
 
 #include <string>
@@ -29,6 +31,17 @@ inline Ulvo::GFX::BaseContextPtr MakeCreatedGLContext(const std::string& name,
     Ulvo::GFX::BaseContextPtr context = MakeGLContext(name, shared);
     context->Create(options);
     return context;
+}
+
+// Puts one OpenGL device "Device" and one created, current context "Context" into the core's
+// device configuration, where the GL filters pick them up.
+inline void AddDeviceAndContext(Ulvo::Core& core)
+{
+    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
+    Ulvo::GFX::RenderDevicePtr device(new Ulvo::OpenGL::Device(core, "Device", Ulvo::Dictionary()),
+                                      [](Ulvo::GFX::RenderDevice* d) { delete d; });
+    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
+    configuration.AddContext("GLRenderDevice", nullptr, MakeCreatedGLContext("Context"));
 }
 
 inline Ulvo::OpenGL::ContextGLX& AsGLX(const Ulvo::GFX::BaseContextPtr& context)

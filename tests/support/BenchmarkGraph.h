@@ -61,6 +61,8 @@ public:
     // The value the filter reads: the source's own copy, which a hand-written loop should read too
     // (where the parts of a large value lie in memory decides much of the time).
     const T& Value() const { return m_pSource->m_Value; }
+    // The source itself, for a benchmark whose runs hand the value on as not new.
+    SourceFilterT<T>& Source() { return *m_pSource; }
 
 private:
     Ulvo::Core m_Core;

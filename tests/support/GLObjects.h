@@ -1,8 +1,9 @@
 // GL objects in tests: textures made with storage and data, read back as floats or depths and
-// written out as PNG images to be looked at; the names of GL objects alive before and after a
-// step; and what the driver counted during a step.
+// written out as PNG images to be looked at; the names a step added to those of GL objects alive
+// (LivingNames, support/GLBuffers.h); and what the driver counted during a step.
 #pragma once
 
+#include "support/GLBuffers.h"
 #include "support/PngFile.h"
 
 #include <GL/glew.h>
@@ -80,19 +81,6 @@ inline std::vector<float> ReadDepth2D(GLuint texture)
     glGetTextureImage(texture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, static_cast<GLsizei>(depths.size() * sizeof(float)),
                       depths.data());
     return depths;
-}
-
-// The names among the first few hundred that the query (glIsTexture, glIsBuffer, glIsFramebuffer,
-// glIsProgram ...) knows as objects; the driver hands out small names. A framebuffer is an object
-// once it has been bound.
-template <typename IsName>
-std::set<GLuint> LivingNames(IsName isName)
-{
-    std::set<GLuint> names;
-    for (GLuint name = 1; name < 512; ++name)
-        if (isName(name))
-            names.insert(name);
-    return names;
 }
 
 // The names of the second set that the first lacks.

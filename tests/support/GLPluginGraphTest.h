@@ -3,8 +3,6 @@
 // textures beside the plug-in's filters, and textures the test made, deleted at its end.
 #pragma once
 
-#include "Engine/DeviceConfiguration.h"
-#include "GLRenderDevice/Device.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "support/GLObjects.h"
@@ -18,17 +16,6 @@
 
 namespace UlvoTest
 {
-// Puts one OpenGL device "Device" and one created, current context "Context" into the core's
-// device configuration, where the GL filters pick them up.
-inline void AddDeviceAndContext(Ulvo::Core& core)
-{
-    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
-    Ulvo::GFX::RenderDevicePtr device(new Ulvo::OpenGL::Device(core, "Device", Ulvo::Dictionary()),
-                                      [](Ulvo::GFX::RenderDevice* d) { delete d; });
-    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(device));
-    configuration.AddContext("GLRenderDevice", nullptr, MakeCreatedGLContext("Context"));
-}
-
 using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
 using TextureProbe2D = ProbeFilterT<Ulvo::OpenGL::TextureObject2D>;
 using MatrixSource = SourceFilterT<Ulvo::Matrix44f>;

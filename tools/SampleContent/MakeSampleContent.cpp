@@ -99,19 +99,172 @@ const char* const TetrahedronObj = "# A tetrahedron, four corners and four trian
                                    "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
                                    "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
 
+// A box of the city or the sky: corner i (0 to 7) at min or max per axis, x from bit 0, y from
+// bit 1, z from bit 2. Each side is one quad with its own normal and the texture's four corners,
+// wound counter-clockwise seen from outside (or, inward, from inside). Vertex, texture-coordinate
+// and normal numbers start at the given bases (1-based, as the OBJ format counts them).
+struct Box
+{
+    int minimum[3];
+    int maximum[3];
+};
+
+std::string BoxVertices(const Box& box)
+{
+    std::string obj;
+    for (int i = 0; i < 8; ++i)
+    {
+        obj += "v";
+        for (int axis = 0; axis < 3; ++axis)
+            obj += " " + std::to_string(i & (1 << axis) ? box.maximum[axis] : box.minimum[axis]);
+        obj += "\n";
+    }
+    return obj;
+}
+
+// The four texture corners and the six outward normals (-x, +x, -y, +y, -z, +z), written once
+// per file.
+const char* const BoxTexCoordsAndNormals = "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                           "vn -1 0 0\nvn 1 0 0\nvn 0 -1 0\nvn 0 1 0\nvn 0 0 -1\nvn 0 0 1\n";
+
+std::string BoxFaces(int firstVertex, bool inward)
+{
+    // Corners (0-based) of each side counter-clockwise from outside, and the side's outward normal.
+    const int sides[6][5] = {
+        {0, 4, 6, 2, 1}, {1, 3, 7, 5, 2}, {0, 1, 5, 4, 3}, {2, 6, 7, 3, 4}, {0, 2, 3, 1, 5}, {4, 5, 7, 6, 6},
+    };
+    // The opposite normal of each outward one.
+    const int opposite[7] = {0, 2, 1, 4, 3, 6, 5};
+    std::string obj;
+    for (const auto& side : sides)
+    {
+        obj += "f";
+        for (int step = 0; step < 4; ++step)
+        {
+            const int corner = inward ? side[3 - step] : side[step];
+            const int texCoord = inward ? 4 - step : step + 1;
+            const int normal = inward ? opposite[side[4]] : side[4];
+            obj += " " + std::to_string(firstVertex + corner) + "/" + std::to_string(texCoord) + "/" +
+                   std::to_string(normal);
+        }
+        obj += "\n";
+    }
+    return obj;
+}
+
+// The city: twenty boxes on a grid of five by four lots, three units apart, each a group of its
+// own with a material of its own whose diffuse map is a small image of its own. The group names
+// cover the building prefixes the study filters look for, things that are not buildings, and a
+// museum.
+const char* const CityGroups[20] = {
+    "building_1",    "building_2",     "Garage_1",      "gas-station_1", "Hospital_1",
+    "House_1",       "House_2",        "house_12",      "misc-kiosk_1",  "sky_scrape_03",
+    "sky_scrape_04", "Object7",        "tree_1",        "tree_2",        "HOUSE",
+    "myhouse",       "museum03",       "building_3",    "Garage_2",      "tree_3",
+};
+
+Box CityBox(int i)
+{
+    const int x = 3 * (i % 5);
+    const int z = 3 * (i / 5);
+    const int height = 1 + (i * 7) % 5;
+    return Box{{x, 0, z}, {x + 2, height, z + 2}};
+}
+
+std::string CityMaterialName(int i)
+{
+    return std::string("city_") + std::to_string(i);
+}
+
+std::string CityObj()
+{
+    std::string obj = "# A city of twenty boxes, one group and one material each.\n"
+                      "mtllib city.mtl\n";
+    for (int i = 0; i < 20; ++i)
+        obj += BoxVertices(CityBox(i));
+    obj += BoxTexCoordsAndNormals;
+    for (int i = 0; i < 20; ++i)
+        obj += std::string("g ") + CityGroups[i] + "\nusemtl " + CityMaterialName(i) + "\n" + BoxFaces(1 + 8 * i, false);
+    return obj;
+}
+
+std::string CityMtl()
+{
+    std::string mtl = "# The city's materials: each box's diffuse map.\n";
+    for (int i = 0; i < 20; ++i)
+        mtl += "newmtl " + CityMaterialName(i) + "\nKa 0.1 0.1 0.1\nKd 1 1 1\nKs 0 0 0\nmap_Kd " +
+               CityMaterialName(i) + ".tga\n";
+    return mtl;
+}
+
+// 4 by 4 pixels: a wall colour of the box's own with lighter windows on every other pixel.
+Bytes CityTga(int i)
+{
+    const Rgb wall{std::uint8_t(40 + 10 * i), std::uint8_t(200 - 8 * i), std::uint8_t(60 + (37 * i) % 160)};
+    return Tga24(4, 4, [wall](int x, int y) {
+        return (x % 2 == 1 && y % 2 == 1) ? Rgb{240, 230, 160} : wall;
+    });
+}
+
+// The sky: a cube of side 20 around the origin seen from inside, one material with its map.
+std::string SkyObj()
+{
+    return "# A sky cube around the origin, its sides facing inward.\n"
+           "mtllib skybox.mtl\n" +
+           BoxVertices(Box{{-10, -10, -10}, {10, 10, 10}}) + BoxTexCoordsAndNormals +
+           "g sky\nusemtl Sky\n" + BoxFaces(1, true);
+}
+
+const char* const SkyMtl = "# The sky's material.\n"
+                           "newmtl Sky\nKa 1 1 1\nKd 1 1 1\nKs 0 0 0\nmap_Kd sky.tga\n";
+
+// 8 by 8 pixels: blue growing lighter towards the top.
+Bytes SkyTga()
+{
+    return Tga24(8, 8, [](int, int y) {
+        return Rgb{std::uint8_t(80 + 16 * y), std::uint8_t(120 + 16 * y), 255};
+    });
+}
+
+// 64 by 64 pixels of ground heights: red holds the ground level everywhere (128, height about 0),
+// green an upper level of 192 on the central 32 by 32 square (a raised deck) and the ground level
+// elsewhere; blue is 0.
+Bytes HeightMapTga()
+{
+    return Tga24(64, 64, [](int x, int y) {
+        const bool deck = x >= 16 && x < 48 && y >= 16 && y < 48;
+        return Rgb{128, std::uint8_t(deck ? 192 : 128), 0};
+    });
+}
+
 struct ContentFile
 {
-    const char* m_sPath; // below the Content directory
+    std::string m_sPath; // below the Content directory
     std::function<Bytes()> m_Make;
 };
 
-// Every sample file. Later samples add their rows here.
+// Every sample file but those made in a loop (AllContentFiles). Later samples add their rows here.
 const std::vector<ContentFile> ContentFiles = {
     {"kestrune/cube.obj", [] { return Text(CubeObj()); }},
     {"kestrune/cube.mtl", [] { return Text(CubeMtl); }},
     {"kestrune/cube.tga", CubeTga},
     {"kestrune/tetrahedron.OBJ", [] { return Text(TetrahedronObj); }},
+    {"kestrune/Samples/city.obj", [] { return Text(CityObj()); }},
+    {"kestrune/Samples/city.mtl", [] { return Text(CityMtl()); }},
+    {"kestrune/Samples/skybox.obj", [] { return Text(SkyObj()); }},
+    {"kestrune/Samples/skybox.mtl", [] { return Text(SkyMtl); }},
+    {"kestrune/Samples/sky.tga", SkyTga},
+    {"kestrune/Samples/heightmap.tga", HeightMapTga},
 };
+
+// The city's diffuse maps, one file per material.
+std::vector<ContentFile> AllContentFiles()
+{
+    std::vector<ContentFile> files = ContentFiles;
+    for (int i = 0; i < 20; ++i)
+        files.push_back({"kestrune/Samples/" + CityMaterialName(i) + ".tga", [i] { return CityTga(i); }});
+    return files;
+}
 
 Bytes ReadIfPresent(const std::filesystem::path& path)
 {
@@ -141,7 +294,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path content = argv[1];
     int failures = 0;
-    for (const ContentFile& file : ContentFiles)
+    for (const ContentFile& file : AllContentFiles())
         if (!WriteIfChanged(content / file.m_sPath, file.m_Make()))
         {
             std::cerr << "MakeSampleContent: could not write " << (content / file.m_sPath).string() << "\n";

@@ -43,54 +43,7 @@ void CtrlTimedScopeWithQuery::Serialize(Ulvo::DiveDedav::Serialization::Serializ
 void CtrlTimedScopeWithQuery::AddScopePort(PortHandle<Port>& out, std::unique_ptr<Port> port, int selector,
                                            ScopeHandle scope)
 {
-    if (!port)
-        return;
-    const bool inputHalf = selector != 2;
-    const bool outputHalf = selector != 1;
-    const bool isSource = port->IsSourcePort();
-    // The clones carry the port's class and name but no data.
-    const std::unique_ptr<Port> model = port->Clone(PortType::Source);
-
-    Chain chain;
-    const bool onFilter = scope.IsEmpty();
-    if (onFilter)
-        AddPort(out, std::move(port));
-    else
-        AddScopePortTo(scope, out, std::move(port));
-    // A scope of another owner takes no port: there is nothing to chain.
-    if (out.IsEmpty())
-        return;
-    const bool onOwnScope = !onFilter && scope == hScopeTimed;
-
-    if (inputHalf)
-    {
-        if (onFilter && !isSource)
-            chain.m_OuterReceiving = out;
-        else
-            AddPort(chain.m_OuterReceiving, model->Clone(PortType::Receiving));
-    }
-    if (outputHalf)
-    {
-        if (onFilter && isSource)
-            chain.m_OuterSource = out;
-        else
-            AddPort(chain.m_OuterSource, model->Clone(PortType::Source));
-    }
-    if (inputHalf)
-    {
-        if (onOwnScope && isSource)
-            chain.m_InnerSource = out;
-        else
-            AddScopePortTo(hScopeTimed, chain.m_InnerSource, model->Clone(PortType::Source));
-    }
-    if (outputHalf)
-    {
-        if (onOwnScope && !isSource)
-            chain.m_InnerReceiving = out;
-        else
-            AddScopePortTo(hScopeTimed, chain.m_InnerReceiving, model->Clone(PortType::Receiving));
-    }
-    AddChain(hScopeTimed, chain);
+    AddChainOfKind(out, std::move(port), selector, scope, hScopeTimed);
 }
 
 void CtrlTimedScopeWithQuery::InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)

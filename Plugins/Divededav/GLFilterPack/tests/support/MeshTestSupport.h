@@ -18,7 +18,9 @@
 #include "DiveDedav/Mesh.h"
 #include "GLRenderDevice/SimpleMaterial.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
+#include "support/GLBuffers.h"
 #include "support/MeshBuilder.h"
+#include "support/TgaFile.h"
 
 #include <GL/glew.h>
 
@@ -234,57 +236,9 @@ inline ExpectedMeshBuffers ExpectedBuffersOf(const Ulvo::GFX::Mesh& mesh)
     return expected;
 }
 
-// GL_BUFFER_SIZE of a buffer.
-inline GLint64 BufferSize(GLuint buffer)
-{
-    GLint previous = 0;
-    glGetIntegerv(GL_COPY_READ_BUFFER_BINDING, &previous);
-    glBindBuffer(GL_COPY_READ_BUFFER, buffer);
-    GLint64 size = 0;
-    glGetBufferParameteri64v(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
-    glBindBuffer(GL_COPY_READ_BUFFER, GLuint(previous));
-    return size;
-}
-
-// A buffer's whole content read back with glGetBufferSubData as elements of T (no other
-// binding changes); empty for buffer 0.
-template <typename T>
-std::vector<T> ReadBuffer(GLuint buffer)
-{
-    if (buffer == 0)
-        return {};
-    GLint previous = 0;
-    glGetIntegerv(GL_COPY_READ_BUFFER_BINDING, &previous);
-    glBindBuffer(GL_COPY_READ_BUFFER, buffer);
-    GLint64 size = 0;
-    glGetBufferParameteri64v(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
-    std::vector<T> values(static_cast<size_t>(size) / sizeof(T));
-    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, GLsizeiptr(values.size() * sizeof(T)), values.data());
-    glBindBuffer(GL_COPY_READ_BUFFER, GLuint(previous));
-    return values;
-}
-
-// An uncompressed 32-bit TGA (image type 2) of RGBA bytes given row by row from the bottom, as
-// the TGA reader reads and the texture loader uploads them.
-inline std::string TgaFile(int width, int height, const std::vector<std::uint8_t>& rgba)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = char(width & 0xFF);
-    bytes[13] = char(width >> 8);
-    bytes[14] = char(height & 0xFF);
-    bytes[15] = char(height >> 8);
-    bytes[16] = 32;
-    bytes[17] = 8; // eight alpha bits, rows from the bottom
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-    {
-        bytes += char(rgba[i + 2]);
-        bytes += char(rgba[i + 1]);
-        bytes += char(rgba[i]);
-        bytes += char(rgba[i + 3]);
-    }
-    return bytes;
-}
+using UlvoTest::BufferSize;
+using UlvoTest::ReadBuffer;
+using UlvoTest::TgaFile;
 
 // A textured OBJ written into a temporary directory of its own (removed with the object):
 // "quads.obj" with the library "quads.mtl" and the image "checker.tga".

@@ -167,17 +167,6 @@ protected:
         return source;
     }
 
-    // A probe "Test.Probe.<kind>" on the filter's output port. A new edge makes its input read
-    // as new in the first run; that is forgotten, so the probe sees only what the filter flags.
-    template <typename P>
-    std::shared_ptr<P> ProbeOn(const Filter& filter, const std::string& output, const std::string& kind)
-    {
-        std::shared_ptr<P> probe = Add<P>("Test.Probe." + kind);
-        Connect(filter, output, *probe, "In");
-        FindPort(*probe, "In")->SetValid(false);
-        return probe;
-    }
-
     // A new edge makes its input read as new in the first run: forgotten for every input of the
     // filter, so that it sees only what its sources flag.
     static void ForgetNewEdges(const Filter& filter)

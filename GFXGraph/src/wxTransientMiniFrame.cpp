@@ -1,0 +1,133 @@
+// The popup frame that closes on a click outside it.
+#include "GFXGraph/src/wxTransientMiniFrame.h"
+
+#include <wx/app.h>
+#include <wx/debug.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+namespace UlvoEditor
+{
+namespace Detail
+{
+TransientMiniFrameEventHandler::TransientMiniFrameEventHandler(wxTransientMiniFrame* frame) : m_pFrame(frame)
+{
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_LEFT_DCLICK})
+        Bind(type, &TransientMiniFrameEventHandler::OnSomeMouseEvent, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &TransientMiniFrameEventHandler::OnMouseCaptureLost, this);
+}
+
+void TransientMiniFrameEventHandler::OnSomeMouseEvent(wxMouseEvent& event)
+{
+    switch (m_pFrame->HitTest(event.GetPosition()))
+    {
+    case wxHT_WINDOW_OUTSIDE:
+    {
+        // The frame is hidden first, so the window found under the point is the one the user
+        // clicked; the copy is queued and so reaches it after the popup has gone.
+        const wxPoint screen = m_pFrame->ClientToScreen(event.GetPosition());
+        wxMouseEvent copy(event);
+        copy.SetPosition(screen);
+        m_pFrame->Dismiss();
+        if (wxWindow* target = wxFindWindowAtPoint(screen))
+        {
+            copy.SetEventObject(target);
+            copy.SetPosition(target->ScreenToClient(screen));
+            wxPostEvent(target->GetEventHandler(), copy);
+        }
+        return;
+    }
+    case wxHT_WINDOW_INSIDE:
+    case wxHT_WINDOW_CORNER:
+        break;
+    default:
+        wxFAIL_MSG("unexpected HitTest() return value");
+        break;
+    }
+    event.Skip();
+}
+
+void TransientMiniFrameEventHandler::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
+{
+    m_pFrame->Dismiss();
+}
+} // namespace Detail
+
+namespace
+{
+long TransientFrameStyle(const wxWindow* parent)
+{
+    const long style = wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER | wxFRAME_TOOL_WINDOW;
+    return parent ? style | wxFRAME_FLOAT_ON_PARENT : style;
+}
+} // namespace
+
+wxTransientMiniFrame::wxTransientMiniFrame(wxWindow* parent, const wxString& title)
+    : wxMiniFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, TransientFrameStyle(parent), "frame"),
+      m_pHandler(new Detail::TransientMiniFrameEventHandler(this))
+{
+    PushEventHandler(m_pHandler);
+    Bind(wxEVT_IDLE, &wxTransientMiniFrame::OnIdle, this);
+}
+
+wxTransientMiniFrame::~wxTransientMiniFrame()
+{
+    if (HasCapture())
+        ReleaseMouse();
+    UnlinkHandler();
+    delete m_pHandler;
+}
+
+bool wxTransientMiniFrame::Show(bool show)
+{
+    if (!show && HasCapture())
+        ReleaseMouse();
+    const bool changed = wxMiniFrame::Show(show);
+    // A second capture of one window would stay on the toolkit's capture stack.
+    if (show && !HasCapture())
+        CaptureMouse();
+    return changed;
+}
+
+void wxTransientMiniFrame::Dismiss()
+{
+    Hide();
+    UnlinkHandler();
+    if (HasCapture())
+        ReleaseMouse();
+    Destroy();
+}
+
+bool wxTransientMiniFrame::Destroy()
+{
+    if (!wxTheApp->IsScheduledForDestruction(this))
+    {
+        wxTheApp->ScheduleForDestruction(this);
+        return true;
+    }
+    wxFAIL_MSG("Shouldn't destroy the popup twice.");
+    return false;
+}
+
+void wxTransientMiniFrame::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsShown())
+        return;
+    const wxPoint client = ScreenToClient(wxGetMousePosition());
+    if (wxRect(GetClientSize()).Contains(client))
+    {
+        if (HasCapture())
+            ReleaseMouse();
+    }
+    else if (!HasCapture())
+        CaptureMouse();
+}
+
+void wxTransientMiniFrame::UnlinkHandler()
+{
+    // Dismissing unlinks it already; a second pop would take the frame's own handler.
+    if (m_pHandler && !m_pHandler->IsUnlinked())
+        RemoveEventHandler(m_pHandler);
+}
+} // namespace UlvoEditor

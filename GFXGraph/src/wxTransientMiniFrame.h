@@ -1,0 +1,57 @@
+// A floating mini frame that closes as soon as the user clicks outside it, handing that click
+// on to the window under the pointer.
+#pragma once
+
+#include <wx/event.h>
+#include <wx/minifram.h>
+
+namespace UlvoEditor
+{
+class wxTransientMiniFrame;
+
+namespace Detail
+{
+// Pushed in front of the frame's own handler: a button press, release or left double-click
+// outside the frame closes the popup and is posted, in client coordinates, to the window under
+// the pointer; inside, the frame handles it. Losing the mouse capture closes the popup.
+class TransientMiniFrameEventHandler : public wxEvtHandler
+{
+public:
+    explicit TransientMiniFrameEventHandler(wxTransientMiniFrame* frame);
+
+    void OnSomeMouseEvent(wxMouseEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+
+private:
+    wxTransientMiniFrame* m_pFrame;
+};
+} // namespace Detail
+
+// While the pointer is outside the client area the frame holds the mouse capture, so that the
+// next click elsewhere reaches it; over the client area it lets go and behaves like any window.
+class wxTransientMiniFrame : public wxMiniFrame
+{
+public:
+    // Floats on the parent when there is one.
+    wxTransientMiniFrame(wxWindow* parent, const wxString& title);
+    // Unlinks and frees the pushed handler; lets go of the mouse.
+    ~wxTransientMiniFrame() override;
+    wxTransientMiniFrame(const wxTransientMiniFrame&) = delete;
+    wxTransientMiniFrame& operator=(const wxTransientMiniFrame&) = delete;
+
+    // Showing captures the mouse; hiding releases it.
+    bool Show(bool show = true) override;
+    // Hides the frame, unlinks the pushed handler, lets go of the mouse and destroys the frame.
+    void Dismiss();
+    // Deferred deletion at the toolkit's next idle time. A frame already waiting for it is
+    // refused with an assertion and false.
+    bool Destroy() override;
+
+private:
+    void OnIdle(wxIdleEvent& event);
+    // Takes the pushed handler off the frame's handler stack when it is still on it.
+    void UnlinkHandler();
+
+    Detail::TransientMiniFrameEventHandler* m_pHandler;
+};
+} // namespace UlvoEditor

@@ -1,0 +1,574 @@
+// The filter search popup on the real canvas: opened by a right click or the space key, searched
+// by typing, chosen with Enter, the arrow keys or a double click, and closed by a click outside
+// it, all driven by the toolkit's input simulator with events pumped between the steps.
+#include "GFXGraph/tests/CanvasTestSupport.h"
+
+#include "GFXGraph/src/FilterWizard.h"
+#include "GFXGraph/src/MouseEventListener.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+
+using namespace CanvasTest;
+
+// What a row of the popup's list shows: the name and whether it creates a filter.
+struct Row
+{
+    std::string name;
+    bool filter;
+    bool operator==(const Row& other) const { return name == other.name && filter == other.filter; }
+};
+
+std::ostream& operator<<(std::ostream& stream, const Row& row)
+{
+    return stream << (row.filter ? "filter " : "control-flow filter ") << row.name;
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Filters and control-flow filters with names in mixed case; descriptions and keywords hold
+// words that no name holds.
+const char* const kFilterNames[] = {"Math.Add", "Test.ADDer", "Test.Madd", "Test.Multiply", "Test.Shine"};
+const char* const kControlFlowNames[] = {"Ctrl.AddLoop", "Ctrl.While", "Ctrl.PADDED"};
+
+class FilterSearch : public CanvasFixture
+{
+public:
+    void TearDown() override
+    {
+        CloseFilterWizards();
+        CanvasFixture::TearDown();
+    }
+
+    void RegisterMixedCaseNames()
+    {
+        for (const char* name : kFilterNames)
+            m_pRegistry->RegisterFilter(FilterDesc(name, "", "Adds a shade of grey", "add;shade;grey",
+                                                   [](Ulvo::Core& core, const std::string& type) -> Filter* {
+                                                       auto* filter = new PortFilter(core, type, type, {"in?"}, {"out"});
+                                                       filter->CreatePorts();
+                                                       return filter;
+                                                   }));
+        for (const char* name : kControlFlowNames)
+            m_pRegistry->RegisterControlFlowFilter(name, [](Ulvo::Core& core, const std::string& type) {
+                return new ScopeFilter(core, type);
+            });
+    }
+
+    // The rows the registry gives for a search text, worked out here: filters, then control-flow
+    // filters, each in the registry's order, whose lower-cased name holds the lower-cased text.
+    std::vector<Row> ExpectedRows(const std::string& text) const
+    {
+        std::vector<Row> rows;
+        for (const FilterDesc& desc : m_pRegistry->GetFilterDescs())
+            if (Lower(desc.m_sName).find(Lower(text)) != std::string::npos)
+                rows.push_back({desc.m_sName, true});
+        for (const std::string& name : m_pRegistry->GetControlFlowFilterNames())
+            if (Lower(name).find(Lower(text)) != std::string::npos)
+                rows.push_back({name, false});
+        return rows;
+    }
+
+    // Waits until exactly one popup exists and the X server shows it; watches its search field's keys.
+    FilterWizard* TheOnlyWizard()
+    {
+        if (!UlvoTest::WaitFor([&] { return FilterWizards().size() == 1 && FilterWizards().front()->IsShown(); }))
+            return nullptr;
+        FilterWizard* wizard = FilterWizards().front();
+        if (!UlvoTest::WaitUntilMapped(wizard))
+            return nullptr;
+        // A new popup may take the place in memory of one deleted before.
+        if (!m_pWatched)
+        {
+            m_pWatched = wizard;
+            wizard->GetSearchField()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+                ++m_iFieldKeys;
+                event.Skip();
+            });
+        }
+        return wizard;
+    }
+
+    // Opens the popup with a right click at the canvas point.
+    FilterWizard* OpenAt(const wxPoint& point)
+    {
+        Click(point, false, wxMOUSE_BTN_RIGHT);
+        return TheOnlyWizard();
+    }
+
+    // A key typed into the popup's search field (the pointer over the field, which then has
+    // the focus); waits until the field has seen it and the toolkit has handled what followed.
+    void Key(FilterWizard& wizard, int key, int modifiers = wxMOD_NONE)
+    {
+        PointAtField(wizard);
+        const int seen = m_iFieldKeys;
+        m_Simulator.Char(key, modifiers);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_iFieldKeys > seen; })) << "key " << key;
+        UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 500);
+    }
+
+    void Type(FilterWizard& wizard, const std::string& text)
+    {
+        for (char c : text)
+        {
+            const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
+            Key(wizard, upper ? std::tolower(static_cast<unsigned char>(c)) : c, upper ? wxMOD_SHIFT : wxMOD_NONE);
+        }
+        ASSERT_EQ(text, wizard.GetSearchField()->GetValue().utf8_string());
+    }
+
+    // Moves the pointer over the search field, where the popup lets go of the mouse.
+    void PointAtField(FilterWizard& wizard)
+    {
+        wxTextCtrl* field = wizard.GetSearchField();
+        const wxPoint screen = field->ClientToScreen(wxPoint(field->GetClientSize().x / 2, field->GetClientSize().y / 2));
+        if (wxGetMousePosition() != screen)
+        {
+            m_Simulator.MouseMove(screen);
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+        }
+        // Giving the field the focus again would select its text, which the next key replaces.
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return field->HasFocus(); }));
+    }
+
+    // A left click on the middle of one of the popup's windows.
+    void ClickInside(FilterWizard& wizard, wxWindow* window)
+    {
+        ASSERT_NE(nullptr, window);
+        const wxPoint screen = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
+        m_Simulator.MouseMove(screen);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+        m_Simulator.MouseClick();
+    }
+
+    // A double click on the row's middle.
+    void DoubleClickRow(FilterWizard& wizard, long row)
+    {
+        wxRect rect;
+        ASSERT_TRUE(wizard.GetList()->GetItemRect(row, rect));
+        const wxPoint screen = wizard.GetList()->ClientToScreen(wxPoint(rect.x + 40, rect.y + rect.height / 2));
+        m_Simulator.MouseMove(screen);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+        m_Simulator.MouseDblClick();
+    }
+
+    static std::vector<Row> Rows(const FilterWizard& wizard)
+    {
+        std::vector<Row> rows;
+        const wxListCtrl& list = *wizard.GetList();
+        for (long row = 0; row < list.GetItemCount(); ++row)
+            rows.push_back({list.GetItemText(row, 0).utf8_string(), list.GetItemData(row) == FilterWizard::FilterRow});
+        return rows;
+    }
+
+    static long Selected(const FilterWizard& wizard)
+    {
+        return wizard.GetList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    }
+
+    // The filters of the blueprint by type name, and the control-flow filters.
+    std::vector<std::string> FilterTypes() const
+    {
+        std::vector<std::string> types;
+        for (const auto& entry : m_pController->GetFilterMap())
+            types.push_back(entry.first->GetTypeName());
+        return types;
+    }
+
+    wxWeakRef<FilterWizard> m_pWatched;
+    int m_iFieldKeys = 0;
+};
+
+TEST_F(FilterSearch, ARightClickOnEmptyCanvasOpensOnePopupAtTheClickAndARightDragOnlyPans)
+{
+    RegisterMixedCaseNames();
+    Style().m_fZoom = 2.0f;
+    Style().m_iOffsetX = 10;
+    Style().m_iOffsetY = -20;
+    Drag({wxPoint(200, 200), wxPoint(230, 210), wxPoint(260, 230)}, wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(70, Style().m_iOffsetX);
+    EXPECT_EQ(10, Style().m_iOffsetY);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_TRUE(FilterWizards().empty());
+
+    const wxPoint click(151, 97);
+    FilterWizard* wizard = OpenAt(click);
+    ASSERT_NE(nullptr, wizard);
+    EXPECT_EQ("FilterWizard", wizard->GetTitle().utf8_string());
+    EXPECT_EQ(wxSize(400, 300), wizard->GetSize());
+    EXPECT_EQ(m_pCanvas->ClientToScreen(click), wizard->GetScreenPosition());
+    // World = (screen - offset) / zoom, truncated: ((151 - 70) / 2, (97 - 10) / 2).
+    EXPECT_EQ(wxPoint(40, 43), wizard->GetWorldPosition());
+    EXPECT_EQ(m_pCanvas, wizard->GetParent());
+    EXPECT_EQ("frame", wizard->GetName().utf8_string());
+    EXPECT_TRUE(wizard->HasFlag(wxFRAME_FLOAT_ON_PARENT));
+    EXPECT_TRUE(wizard->HasFlag(wxFRAME_TOOL_WINDOW));
+
+    // Its content: the search field with the focus, the list with its columns, the default button.
+    wxTextCtrl* field = wizard->GetSearchField();
+    EXPECT_EQ("text", field->GetName().utf8_string());
+    EXPECT_TRUE(field->HasFlag(wxTE_PROCESS_ENTER));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return field->HasFocus(); }));
+    wxListCtrl* list = wizard->GetList();
+    EXPECT_EQ("listCtrl", list->GetName().utf8_string());
+    EXPECT_TRUE(list->InReportView());
+    EXPECT_TRUE(list->HasFlag(wxLC_SINGLE_SEL));
+    const std::pair<const char*, int> columns[] = {{"FilterName", 200}, {"Description", 330}, {"Keywords", 100}};
+    ASSERT_EQ(3, list->GetColumnCount());
+    for (int column = 0; column < 3; ++column)
+    {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, item);
+        EXPECT_EQ(columns[column].first, item.GetText().utf8_string());
+        EXPECT_EQ(columns[column].second, list->GetColumnWidth(column));
+    }
+    auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowByName("button", wizard));
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ("OK", button->GetLabel().utf8_string());
+    EXPECT_EQ(button, wizard->GetDefaultItem());
+    Type(*wizard, "ADD");
+    ASSERT_EQ(ExpectedRows("ADD"), Rows(*wizard));
+    Key(*wizard, WXK_DOWN);
+
+    // What a person sees: the popup over the canvas, its top-left corner at the click.
+    const wxPoint corner = wizard->GetScreenPosition();
+    const wxImage screen = UlvoTest::TakeScreenshotWhen("FilterWizard", [&](const wxImage& image) {
+        return image.GetWidth() > corner.x + 400 && UlvoTest::CountColours(image, wxRect(corner, wxSize(400, 300))) > 3;
+    });
+    ASSERT_TRUE(screen.IsOk());
+    // Left of and above the corner the canvas's background shows; the popup covers the corner.
+    const wxPoint outside = corner - wxPoint(3, 3);
+    EXPECT_EQ(wxColour(71, 71, 71), wxColour(screen.GetRed(outside.x, outside.y), screen.GetGreen(outside.x, outside.y),
+                                             screen.GetBlue(outside.x, outside.y)));
+    EXPECT_NE(wxColour(71, 71, 71), wxColour(screen.GetRed(corner.x + 1, corner.y + 1),
+                                             screen.GetGreen(corner.x + 1, corner.y + 1),
+                                             screen.GetBlue(corner.x + 1, corner.y + 1)));
+}
+
+TEST_F(FilterSearch, TypingListsFiltersThenControlFlowFiltersWhoseNamesHoldTheTextInAnyCase)
+{
+    RegisterMixedCaseNames();
+    FilterWizard* wizard = OpenAt(wxPoint(40, 40));
+    ASSERT_NE(nullptr, wizard);
+    // Every entry before anything is typed, with the record's description and keywords.
+    EXPECT_EQ(ExpectedRows(""), Rows(*wizard));
+    ASSERT_EQ(8u, Rows(*wizard).size());
+    for (long row = 0; row < 8; ++row)
+    {
+        const bool filter = wizard->GetList()->GetItemData(row) == FilterWizard::FilterRow;
+        EXPECT_EQ(filter ? "Adds a shade of grey" : "", wizard->GetList()->GetItemText(row, 1).utf8_string());
+        EXPECT_EQ(filter ? "add;shade;grey" : "", wizard->GetList()->GetItemText(row, 2).utf8_string());
+    }
+
+    struct Search
+    {
+        const char* typed;
+        size_t rows;
+    };
+    // "shade" and "grey" are only in descriptions and keywords.
+    const Search searches[] = {{"ADD", 5}, {"Sh", 1}, {"shade", 0}, {"grey", 0}, {"ctrl.", 3}};
+    for (const Search& search : searches)
+    {
+        SCOPED_TRACE(search.typed);
+        wizard->GetSearchField()->Clear();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Rows(*wizard) == ExpectedRows(""); }));
+        Type(*wizard, search.typed);
+        EXPECT_EQ(ExpectedRows(search.typed), Rows(*wizard));
+        EXPECT_EQ(search.rows, Rows(*wizard).size());
+    }
+    // Filters first, then control-flow filters.
+    wizard->GetSearchField()->Clear();
+    Type(*wizard, "ADD");
+    const std::vector<Row> rows = Rows(*wizard);
+    ASSERT_EQ(5u, rows.size());
+    EXPECT_TRUE(rows[0].filter && rows[1].filter && rows[2].filter);
+    EXPECT_FALSE(rows[3].filter || rows[4].filter);
+}
+
+struct Choice
+{
+    const char* name;
+    const char* typed;
+    std::function<void(FilterSearch&, FilterWizard&)> choose;
+    // The row of the search whose item is created; -1: nothing is created and the popup stays.
+    long createdRow;
+};
+
+const Choice kChoices[] = {
+    {"Enter on the exact name", "Test.ADDer", [](FilterSearch& t, FilterWizard& w) { t.Key(w, WXK_RETURN); }, 0},
+    {"the OK button on the exact name", "Ctrl.While",
+     [](FilterSearch& t, FilterWizard& w) { t.ClickInside(w, wxWindow::FindWindowByName("button", &w)); }, 0},
+    {"Enter on the name in another case", "test.adder",
+     [](FilterSearch& t, FilterWizard& w) { t.Key(w, WXK_RETURN); }, -1},
+    {"Enter on a part of a name", "Test.ADD", [](FilterSearch& t, FilterWizard& w) { t.Key(w, WXK_RETURN); }, -1},
+    {"Enter on the selected row", "add",
+     [](FilterSearch& t, FilterWizard& w) {
+         t.Key(w, WXK_DOWN);
+         t.Key(w, WXK_DOWN);
+         t.Key(w, WXK_RETURN);
+     },
+     1},
+    {"a double click on a row", "add", [](FilterSearch& t, FilterWizard& w) { t.DoubleClickRow(w, 2); }, 2},
+    {"Enter on a control-flow filter's row", "loop",
+     [](FilterSearch& t, FilterWizard& w) {
+         t.Key(w, WXK_DOWN);
+         t.Key(w, WXK_RETURN);
+     },
+     0},
+    {"a double click on a control-flow filter's row", "ADD",
+     [](FilterSearch& t, FilterWizard& w) { t.DoubleClickRow(w, 4); }, 4},
+};
+
+TEST_F(FilterSearch, ChoosingARowOrTheExactNameCreatesItAtTheClickAsAnUndoableCommand)
+{
+    RegisterMixedCaseNames();
+    Style().m_fZoom = 0.5f;
+    for (const Choice& choice : kChoices)
+    {
+        SCOPED_TRACE(choice.name);
+        FilterWizard* wizard = OpenAt(wxPoint(60 + 20 * (&choice - kChoices), 50));
+        ASSERT_NE(nullptr, wizard);
+        const wxPoint world = wizard->GetWorldPosition();
+        EXPECT_EQ(Style().ToWorld(wxPoint(60 + 20 * (&choice - kChoices), 50)), world);
+        Type(*wizard, choice.typed);
+        const std::vector<Row> rows = ExpectedRows(choice.typed);
+        choice.choose(*this, *wizard);
+        if (choice.createdRow < 0)
+        {
+            EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+            EXPECT_EQ(wizard, TheOnlyWizard());
+            EXPECT_TRUE(m_pController->GetUndoStack().empty());
+            EXPECT_TRUE(m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty());
+            wizard->Dismiss();
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
+            continue;
+        }
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        const Row& row = rows.at(choice.createdRow);
+        // Exactly one item, through one command, with its view's top-left corner at the click.
+        ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+        EXPECT_EQ(0, ErrorRows());
+        if (row.filter)
+        {
+            ASSERT_EQ(1u, m_pController->GetFilterMap().size());
+            EXPECT_TRUE(m_pController->GetControlFlowFilterMap().empty());
+            const auto& entry = *m_pController->GetFilterMap().begin();
+            EXPECT_EQ(row.name, entry.first->GetTypeName());
+            EXPECT_EQ(world, entry.second.first->GetPosition());
+        }
+        else
+        {
+            ASSERT_EQ(1u, m_pController->GetControlFlowFilterMap().size());
+            EXPECT_TRUE(m_pController->GetFilterMap().empty());
+            const auto& entry = *m_pController->GetControlFlowFilterMap().begin();
+            EXPECT_EQ(row.name, entry.first->GetTypeName());
+            EXPECT_EQ(world, entry.second.first->GetPosition());
+        }
+        m_pController->Undo();
+        EXPECT_TRUE(m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty());
+        m_pController->ClearCommands();
+    }
+}
+
+TEST_F(FilterSearch, UpAndDownMoveTheSelectionAndWrapAround)
+{
+    RegisterMixedCaseNames();
+    struct Step
+    {
+        int key;
+        long selectedAfter; // -1 stands for the last row
+    };
+    struct Walk
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Walk walks[] = {
+        {"Down with nothing selected", {{WXK_DOWN, 0}}},
+        {"Up with nothing selected", {{WXK_UP, 0}}},
+        {"Down on the last row", {{WXK_UP, 0}, {WXK_UP, -1}, {WXK_DOWN, 0}}},
+        {"Up on the first row", {{WXK_DOWN, 0}, {WXK_UP, -1}, {WXK_UP, 3}}},
+        {"Down and back up", {{WXK_DOWN, 0}, {WXK_DOWN, 1}, {WXK_DOWN, 2}, {WXK_UP, 1}}},
+    };
+    for (const Walk& walk : walks)
+    {
+        SCOPED_TRACE(walk.name);
+        FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+        ASSERT_NE(nullptr, wizard);
+        Type(*wizard, "a");
+        const long rows = static_cast<long>(ExpectedRows("a").size());
+        ASSERT_EQ(rows, wizard->GetList()->GetItemCount());
+        EXPECT_EQ(-1, Selected(*wizard));
+        for (const Step& step : walk.steps)
+        {
+            Key(*wizard, step.key);
+            EXPECT_EQ(step.selectedAfter < 0 ? rows - 1 : step.selectedAfter, Selected(*wizard));
+            EXPECT_EQ(1, wizard->GetList()->GetSelectedItemCount());
+            // The keys stay in the search field.
+            EXPECT_TRUE(wizard->GetSearchField()->HasFocus());
+            EXPECT_EQ("a", wizard->GetSearchField()->GetValue().utf8_string());
+        }
+        wizard->Dismiss();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
+    }
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+}
+
+TEST_F(FilterSearch, WithAnEmptyRegistryTheListIsEmptyAndTheKeysDoNothing)
+{
+    FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+    ASSERT_NE(nullptr, wizard);
+    EXPECT_EQ(0, wizard->GetList()->GetItemCount());
+    EXPECT_EQ(3, wizard->GetList()->GetColumnCount());
+    for (int key : {WXK_RETURN, WXK_UP, WXK_DOWN, WXK_RETURN})
+        Key(*wizard, key);
+    Type(*wizard, "Float.Const");
+    Key(*wizard, WXK_RETURN);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_EQ(wizard, TheOnlyWizard());
+    EXPECT_EQ(0, wizard->GetList()->GetItemCount());
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+    EXPECT_TRUE(m_pController->GetFilterMap().empty());
+    EXPECT_EQ(0, ErrorRows());
+}
+
+TEST_F(FilterSearch, ALeftClickOutsideClosesThePopupAndTheCanvasStartsARectangleSelectionThere)
+{
+    std::shared_ptr<PortFilter> filter = AddFilter("Inside", wxPoint(150, 100), {"in"}, {"out"});
+    FilterWizard* wizard = OpenAt(wxPoint(330, 260));
+    ASSERT_NE(nullptr, wizard);
+    const wxWeakRef<wxWindow> popup(wizard);
+
+    // Over the popup's field it lets go of the mouse; once the pointer has left it, it takes
+    // the mouse again and so catches the press.
+    PointAtField(*wizard);
+    MoveTo(wxPoint(100, 80));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return popup && popup->HasCapture(); }));
+    const int canvasPresses = m_iButtonEvents;
+    m_Simulator.MouseDown();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    // The canvas got the press at the same point, as its own left press on empty canvas.
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_iButtonEvents > canvasPresses; }));
+    EXPECT_EQ(wxPoint(100, 80), m_pController->GetLeftPressPosition());
+    EXPECT_TRUE(m_pCanvas->GetSelectionRectangle().m_bActive);
+    EXPECT_EQ(2u, m_pCanvas->GetMouseListeners().size());
+    MoveTo(wxPoint(280, 220));
+    Release();
+    WaitForRelease();
+    EXPECT_FALSE(m_pCanvas->GetSelectionRectangle().m_bActive);
+    EXPECT_TRUE(ViewOf(filter).IsSelected());
+    EXPECT_EQ(1u, m_pController->GetUndoStack().size());
+    EXPECT_TRUE(FilterWizards().empty());
+}
+
+TEST_F(FilterSearch, ASecondDestroyIsRefusedAndTheFrameGoesAtTheNextIdleTime)
+{
+    FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+    ASSERT_NE(nullptr, wizard);
+    const wxWeakRef<wxWindow> popup(wizard);
+    static std::vector<std::string> s_Asserts;
+    s_Asserts.clear();
+    wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString&, const wxString& message) {
+        s_Asserts.push_back(message.utf8_string());
+    });
+    const bool first = wizard->Destroy();
+    const bool second = wizard->Destroy();
+    UlvoTest::FailOnToolkitAsserts();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(std::vector<std::string>{"Shouldn't destroy the popup twice."}, s_Asserts);
+    EXPECT_TRUE(popup);
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(popup);
+}
+
+TEST_F(FilterSearch, SpaceOnTheCanvasOpensThePopupAtThePointerAndEveryOpeningMakesANewOne)
+{
+    wxWeakRef<wxWindow> previous;
+    for (const wxPoint& pointer : {wxPoint(200, 150), wxPoint(90, 260)})
+    {
+        MoveTo(pointer);
+        m_pCanvas->SetFocus();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->HasFocus(); }));
+        m_Simulator.Char(' ');
+        FilterWizard* wizard = TheOnlyWizard();
+        ASSERT_NE(nullptr, wizard);
+        EXPECT_EQ(m_pCanvas->ClientToScreen(pointer), wizard->GetScreenPosition());
+        EXPECT_EQ(Style().ToWorld(pointer), wizard->GetWorldPosition());
+        // The popup closed before is gone: this one is new.
+        EXPECT_FALSE(previous);
+        previous = wizard;
+        // Closed by a press outside it, on the canvas.
+        MoveTo(pointer + wxPoint(-40, -40));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+        m_Simulator.MouseClick();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
+        WaitForRelease();
+    }
+}
+
+TEST_F(FilterSearch, DismissingTakesOffOnlyThePopupsOwnHandlerAndThePopupGoesWithTheCanvas)
+{
+    FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+    ASSERT_NE(nullptr, wizard);
+    const wxWeakRef<wxWindow> dismissed(wizard);
+    EXPECT_NE(wizard, wizard->GetEventHandler());
+    wizard->Dismiss();
+    EXPECT_FALSE(wizard->IsShown());
+    EXPECT_FALSE(wizard->HasCapture());
+    EXPECT_EQ(wizard, wizard->GetEventHandler());
+    // A second popup stays open; the canvas goes before the first is deleted (no events are
+    // handled in between, so the first still waits for its deletion).
+    m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(wxPoint(60, 60)), wxPoint(60, 60));
+    const std::vector<FilterWizard*> wizards = FilterWizards();
+    ASSERT_EQ(2u, wizards.size());
+    const wxWeakRef<wxWindow> open(wizards[0] == wizard ? wizards[1] : wizards[0]);
+    ASSERT_TRUE(dismissed && open && open->IsShown());
+    ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(wizard));
+    m_pCanvas->Destroy();
+    m_pCanvas = nullptr;
+    EXPECT_FALSE(dismissed);
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+}
+
+TEST_F(FilterSearch, LosingTheMouseCaptureClosesThePopupWithoutAChoice)
+{
+    RegisterMixedCaseNames();
+    FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+    ASSERT_NE(nullptr, wizard);
+    Type(*wizard, "Math.Add");
+    MoveTo(wxPoint(10, 10));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    const wxWeakRef<wxWindow> popup(wizard);
+    // What the toolkit sends when another window takes the pointer away.
+    wxMouseCaptureLostEvent lost(wizard->GetId());
+    lost.SetEventObject(wizard);
+    wizard->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(wizard->IsShown());
+    EXPECT_FALSE(wizard->HasCapture());
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+    EXPECT_TRUE(m_pController->GetFilterMap().empty());
+}
+} // namespace

@@ -1,0 +1,196 @@
+// A while loop of 10,000 passes run through the executer, against a hand-written loop that calls the
+// same two filters' Execute with the same pointer hand-offs; prints the ratio of the two.
+#include "Plugins/Divededav/ControlFlowFilter/tests/support/ControlFlowTestSupport.h"
+
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/DefaultScopeExecuter.h"
+#include "support/RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace
+{
+using namespace ControlFlowTest;
+
+constexpr int kPasses = 10000;
+
+// The loop as a graph: a counter from 0 is a loop variable, a limit of 10,000 a scope input;
+// "Condition" holds Less(counter, limit), "While" Add(counter, 1). Made in a core that loaded the
+// staged plug-in, as the editor makes it.
+struct LoopGraph
+{
+    LoopGraph() : plugin(L"ControlFlowFilter")
+    {
+        RegisterDefaultPorts(core);
+        plugin.Description()->m_InitCallback(core);
+        FilterRegistry& registry = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core);
+        registry.RegisterFilter("Test.Source.Int", UlvoTest::FactoryOf<IntSource>());
+        registry.RegisterFilter("Test.Less", UlvoTest::FactoryOf<LessFilter>());
+        registry.RegisterFilter("Test.Add", UlvoTest::FactoryOf<AddFilter>());
+        blueprint = std::make_shared<Blueprint>(&registry, nullptr);
+        blueprint->CreateGlobalScope();
+        const ScopeHandle global = blueprint->GetGlobalScope();
+
+        loop = blueprint->CreateControlFlowFilter("Ctrl.While", global);
+        const ScopeHandle condition = ScopeNamed(*loop, "Condition");
+        const ScopeHandle body = ScopeNamed(*loop, "While");
+        auto counter = std::dynamic_pointer_cast<IntSource>(blueprint->CreateFilter("Test.Source.Int", global));
+        auto limit = std::dynamic_pointer_cast<IntSource>(blueprint->CreateFilter("Test.Source.Int", global));
+        limit->m_Value = kPasses;
+        const Chain variable = AddChain(counter->m_hOut, LoopVariable);
+        const Chain limitChain = AddChain(limit->m_hOut, ScopeInput);
+        result = variable.m_OuterSource;
+
+        auto less = std::dynamic_pointer_cast<LessFilter>(blueprint->CreateFilter("Test.Less", condition));
+        less->m_bRecord = false;
+        auto add = std::dynamic_pointer_cast<AddFilter>(blueprint->CreateFilter("Test.Add", body));
+        const Chain variableInCondition = ChainOf(*loop, condition, variable.m_OuterReceiving);
+        const Chain limitInCondition = ChainOf(*loop, condition, limitChain.m_OuterReceiving);
+        const Chain variableInBody = ChainOf(*loop, body, variable.m_OuterReceiving);
+        Connect(variableInCondition.m_InnerSource, less->m_hA);
+        Connect(limitInCondition.m_InnerSource, less->m_hB);
+        Connect(less->m_hOut, InnerPort(condition, "Test", false));
+        Connect(variableInBody.m_InnerSource, add->m_hA);
+        Connect(add->m_hSum, variableInBody.m_InnerReceiving);
+        if (!blueprint->Validate(nullptr))
+            throw std::runtime_error("the loop does not validate");
+    }
+    ~LoopGraph()
+    {
+        loop.reset();
+        blueprint.reset();
+        Ulvo::DependentSingletonBase::ReleaseInstances(core);
+    }
+
+    // The dragged port's opposite goes onto the loop, and the two are connected.
+    Chain AddChain(const PortHandle<Port>& dragged, int kind)
+    {
+        PortHandle<Port> out;
+        loop->AddScopePort(out, dragged->CloneOpposite(), kind, ScopeHandle());
+        Connect(dragged, out);
+        return ChainOf(*loop, ScopeNamed(*loop, "Condition"), out);
+    }
+    void Connect(const PortHandle<Port>& a, const PortHandle<Port>& b)
+    {
+        if (!blueprint->Connect(a, b))
+            throw std::runtime_error("cannot connect " + a->GetName() + " and " + b->GetName());
+    }
+
+    void Run(DefaultScopeExecuter& executer) { executer.ExecuteBlueprint(blueprint); }
+    int Result() const
+    {
+        const void* value = (*result).GetDataPointer();
+        return value ? *static_cast<const int*>(value) : -1;
+    }
+
+    UlvoTest::StagedPlugin plugin;
+    Ulvo::Core core;
+    std::shared_ptr<Blueprint> blueprint;
+    std::shared_ptr<ControlFlowFilter> loop;
+    PortHandle<Port> result;
+};
+
+// The same two filters called by hand: each pass hands the counter to Less, its result to the
+// test, the counter to Add and Add's sum back to the counter, as ports do, invalidating as the
+// executer does after each filter.
+struct HandLoop
+{
+    HandLoop()
+    {
+        less.CreatePorts();
+        add.CreatePorts();
+        less.m_bRecord = false;
+        start.SetData(&startValue, true);
+        limit.SetData(&limitValue, true);
+    }
+
+    int Run(ScopeExecuter& executer)
+    {
+        Port& lessA = *less.m_hA;
+        Port& lessB = *less.m_hB;
+        Port& lessOut = *less.m_hOut;
+        Port& addA = *add.m_hA;
+        Port& addSum = *add.m_hSum;
+        counter.TakeDataFrom(start);
+        for (;;)
+        {
+            lessA.TakeDataFrom(counter);
+            lessB.TakeDataFrom(limit);
+            less.Execute(executer);
+            test.TakeDataFrom(lessOut);
+            lessOut.SetValid(false);
+            lessA.Invalidate();
+            lessB.Invalidate();
+            const bool* holds = test.GetData();
+            if (!holds || !*holds)
+                break;
+            addA.TakeDataFrom(counter);
+            add.Execute(executer);
+            bodyResult.TakeDataFrom(addSum);
+            addSum.SetValid(false);
+            addA.Invalidate();
+            counter.TakeDataFrom(bodyResult);
+        }
+        const int* value = counter.GetData();
+        return value ? *value : -1;
+    }
+
+    Ulvo::Core core;
+    LessFilter less{core, "Test.Less"};
+    AddFilter add{core, "Test.Add"};
+    int startValue = 0;
+    int limitValue = kPasses;
+    IntPort start{PortSettings(PortType::Source, "Start")};
+    IntPort limit{PortSettings(PortType::Source, "Limit")};
+    IntPort counter{PortSettings(PortType::Receiving, "Counter")};
+    IntPort bodyResult{PortSettings(PortType::Receiving, "Result")};
+    BoolPort test{PortSettings(PortType::Receiving, "Test")};
+};
+
+bool BothLoopsEndAt10000()
+{
+    LoopGraph graph;
+    DefaultScopeExecuter executer;
+    graph.Run(executer);
+    HandLoop hand;
+    const int byHand = hand.Run(executer);
+    std::printf("The executer's loop ends at %d, the hand-written loop at %d (both must be %d)\n", graph.Result(),
+                byHand, kPasses);
+    return graph.Result() == kPasses && byHand == kPasses;
+}
+
+void WhileLoop_Executer(benchmark::State& state)
+{
+    LoopGraph graph;
+    for (auto _ : state)
+    {
+        DefaultScopeExecuter executer;
+        graph.Run(executer);
+    }
+    state.counters["result"] = graph.Result();
+}
+
+void WhileLoop_HandWritten(benchmark::State& state)
+{
+    HandLoop hand;
+    DefaultScopeExecuter unused;
+    int result = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(result = hand.Run(unused));
+    state.counters["result"] = result;
+}
+
+BENCHMARK(WhileLoop_Executer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WhileLoop_HandWritten)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return UlvoTest::RunCheckedBenchmarks(argc, argv, BothLoopsEndAt10000, [](const UlvoTest::RatioReporter& reporter) {
+        reporter.PrintRatio("WhileLoop_Executer", "WhileLoop_HandWritten",
+                            "a 10,000-pass while loop through the executer against the same calls and hand-offs "
+                            "written out; target: at most 4");
+    });
+}

@@ -1,0 +1,104 @@
+// "Ctrl.While": runs its condition scope, and while "Test" holds its body scope, feeding the body's
+// results back into the loop variables.
+#include "CtrlFlowNode_While.h"
+
+#include "DiveDedav/FilterRegistrar.h"
+#include "DiveDedav/PortData.h"
+#include "DiveDedav/Scope.h"
+#include "DiveDedav/ScopeExecuter.h"
+#include "DiveDedav/Serializer.h"
+
+#include <vector>
+
+namespace ControlFlow
+{
+using Ulvo::DiveDedav::Port;
+using Ulvo::DiveDedav::PortHandle;
+using Ulvo::DiveDedav::PortSettings;
+using Ulvo::DiveDedav::PortType;
+using Ulvo::DiveDedav::Scope;
+using Ulvo::DiveDedav::ScopeHandle;
+
+CtrlFlowNode_While::CtrlFlowNode_While(Ulvo::Core& core, const std::string& name)
+    : ControlFlowFilter(core, name, "While-Loop")
+{
+}
+
+CtrlFlowNode_While::~CtrlFlowNode_While() {}
+
+void CtrlFlowNode_While::CreatePorts()
+{
+    hScopeCondition = AddScope(std::unique_ptr<Scope>(new Scope("Condition")));
+    hScopeWhile = AddScope(std::unique_ptr<Scope>(new Scope("While")));
+    AddScopePortTo(hScopeCondition, hPortCondition,
+                   std::make_unique<Ulvo::BoolPort>(PortSettings(PortType::Receiving, "Test", false)));
+}
+
+void CtrlFlowNode_While::Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
+{
+    serializer.Serialize("hScopeCondition", hScopeCondition);
+    serializer.Serialize("hScopeWhile", hScopeWhile);
+    serializer.Serialize("hPortCondition", hPortCondition);
+}
+
+void CtrlFlowNode_While::AddScopePort(PortHandle<Port>& out, std::unique_ptr<Port> port, int kind, ScopeHandle scope)
+{
+    out = PortHandle<Port>();
+    if (!port || (!scope.IsEmpty() && scope == hScopeCondition && !port->IsSourcePort()))
+        return;
+
+    const bool inbound = kind != Ulvo::DiveDedav::ScopeOutput;
+    const bool outbound = kind != Ulvo::DiveDedav::ScopeInput;
+    Chain condition, body;
+    std::vector<ChainPort> ports;
+    if (inbound)
+        ports.push_back({ScopeHandle(), PortType::Receiving, &condition.m_OuterReceiving});
+    if (outbound)
+        ports.push_back({ScopeHandle(), PortType::Source, &condition.m_OuterSource});
+    if (inbound)
+    {
+        ports.push_back({hScopeCondition, PortType::Source, &condition.m_InnerSource});
+        ports.push_back({hScopeWhile, PortType::Source, &body.m_InnerSource});
+    }
+    if (outbound)
+        ports.push_back({hScopeWhile, PortType::Receiving, &body.m_InnerReceiving});
+    if (!PlaceChainPorts(out, std::move(port), scope, ports))
+        return;
+
+    // Both scopes know the chain under the same outer pair.
+    body.m_OuterReceiving = condition.m_OuterReceiving;
+    body.m_OuterSource = condition.m_OuterSource;
+    AddChain(hScopeCondition, condition);
+    AddChain(hScopeWhile, body);
+}
+
+void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
+{
+    Scope* condition = hScopeCondition.GetScope();
+    Scope* loopBody = hScopeWhile.GetScope();
+    bool bodyRan = false;
+    for (;;)
+    {
+        HandChainsIntoScope(hScopeCondition);
+        executer.ExecuteScope(condition);
+        // A "Test" that nothing delivered to reads as false: the loop ends.
+        if (!Ulvo::DiveDedav::ValueOr(hPortCondition, false))
+            break;
+        HandChainsIntoScope(hScopeWhile);
+        executer.ExecuteScope(loopBody);
+        FeedChainsBack(hScopeWhile);
+        bodyRan = true;
+    }
+    // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
+    // variable this is the pointer the feedback left at its input, which it takes next in any case.
+    if (bodyRan)
+        HandChainsOutOfScope(hScopeWhile);
+    HandChainsPast(hScopeCondition);
+}
+
+namespace
+{
+const Ulvo::DiveDedav::ControlFlowFilterRegistrar
+    s_Registrar("Ctrl.While", Ulvo::DiveDedav::MakeControlFlowFilterFactory<CtrlFlowNode_While>());
+} // namespace
+} // namespace ControlFlow

@@ -1,0 +1,163 @@
+// The perspective study plug-in's description record, the filters it registers and its two node
+// port types.
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "Plugins/Divededav/InversePerspective/src/Node.h"
+#include "support/PluginRegistryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+using namespace Ulvo::DiveDedav;
+using UlvoTest::RecordRow;
+
+// Every filter of the plug-in: {name, class, keywords, description, source file}.
+const std::vector<RecordRow> FilterRows = {
+    {"MeshToNodeList", "MeshToNodeList", "OpenGL;Mesh;NodeList", "Converting an OBJ mesh to a list of nodes",
+     "MeshToNodeList"},
+};
+
+class InversePerspectiveRegistry : public UlvoTest::PluginRegistryTest
+{
+protected:
+    InversePerspectiveRegistry() : PluginRegistryTest(L"InversePerspective") {}
+
+    void Init(Ulvo::Core& core) { m_Plugin.Description()->m_InitCallback(core); }
+};
+
+TEST_F(InversePerspectiveRegistry, TheDescriptionRecordHoldsItsTexts)
+{
+    const Ulvo::PluginDescription& description = *m_Plugin.Description();
+    EXPECT_EQ("InversePerspective", description.m_sName);
+    EXPECT_EQ(1, description.m_iFirst);
+    EXPECT_EQ("Inverse perspective filters", description.m_sDescription);
+    EXPECT_TRUE(description.m_InitCallback);
+    EXPECT_FALSE(description.m_SecondCallback);
+    EXPECT_FALSE(description.m_ShutdownCallback);
+    EXPECT_EQ(0, description.m_iSecond);
+    EXPECT_EQ(&description, m_Plugin.Description()) << "one static record";
+    EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"},
+              UlvoTest::ExportedSymbols(UlvoTest::StagedPluginPath(L"InversePerspective")));
+}
+
+TEST_F(InversePerspectiveRegistry, RegistersEachFilterWithItsRecordAndTheTwoNodePorts)
+{
+    Init(m_Core);
+    FilterRegistry& registry = RegistryOf(m_Core);
+    std::vector<std::string> names;
+    for (const RecordRow& row : FilterRows)
+    {
+        SCOPED_TRACE(row.id);
+        names.push_back(row.id);
+        const FilterDesc desc = registry.GetFilterDesc(row.id);
+        EXPECT_EQ(row.tags, desc.m_sTags);
+        EXPECT_EQ(row.description, desc.m_sDescription);
+        EXPECT_EQ(row.sourceFile, desc.m_sSourceFile);
+        std::shared_ptr<Filter> filter = registry.CreateFilter(row.id, FilterRegistry::CreateFlagSkipInitialize);
+        ASSERT_TRUE(filter);
+        EXPECT_EQ(row.id, filter->GetName());
+        EXPECT_EQ(row.id, filter->GetTypeName());
+        EXPECT_EQ(row.className, UlvoTest::ClassOf(*filter));
+    }
+    EXPECT_EQ(UlvoTest::Sorted(names), UlvoTest::Sorted(registry.GetFilterNames()));
+    EXPECT_TRUE(registry.GetControlFlowFilterNames().empty());
+    EXPECT_EQ(UlvoTest::Sorted({"NodeListPort", "NodePort"}), UlvoTest::Sorted(registry.GetPortNames()));
+}
+
+TEST_F(InversePerspectiveRegistry, ASecondCallbackLeavesTheSameRecordsAndCreators)
+{
+    FilterRegistry& registry = RegistryOf(m_Core);
+    UlvoTest::ExpectSecondInitRestoresRows([this] { Init(m_Core); }, registry, FilterRows);
+    EXPECT_EQ(UlvoTest::Sorted({"NodeListPort", "NodePort"}), UlvoTest::Sorted(registry.GetPortNames()));
+    // A second core gets its own registry with the same entries.
+    Init(m_OtherCore);
+    EXPECT_EQ(UlvoTest::Sorted(registry.GetFilterNames()), UlvoTest::Sorted(RegistryOf(m_OtherCore).GetFilterNames()));
+}
+
+// {class name, settings} -> what the made port answers.
+struct PortCase
+{
+    const char* className;
+    PortType direction;
+    const char* name;
+    bool optional;
+    const char* transported;
+};
+
+TEST_F(InversePerspectiveRegistry, PortsMadeByClassNameCarryTheNodeTypes)
+{
+    Init(m_Core);
+    const PortCase cases[] = {
+        {"NodePort", Receiving, "Node", true, "Node*"},
+        {"NodePort", Source, "Picked", false, "Node*"},
+        {"NodeListPort", Receiving, "Node List", false, "std::vector<Node*>"},
+        {"NodeListPort", Source, "Nodes", true, "std::vector<Node*>"},
+    };
+    for (const PortCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + " " + c.name);
+        std::unique_ptr<Port> port = RegistryOf(m_Core).CreatePort(c.className, PortSettings(c.direction, c.name, c.optional));
+        ASSERT_TRUE(port);
+        EXPECT_EQ(c.className, port->GetNameOfClass());
+        EXPECT_EQ("Ulvo::DiveDedav::Port", port->GetNameOfBaseClass());
+        EXPECT_EQ(c.transported, port->GetTransportedType());
+        EXPECT_EQ(c.transported, port->GetStoredType());
+        EXPECT_EQ(c.name, port->GetName());
+        EXPECT_EQ(c.direction == Source, port->IsSourcePort());
+        EXPECT_EQ(c.optional, port->IsOptional());
+        EXPECT_EQ(nullptr, port->GetDataPointer());
+        EXPECT_FALSE(port->IsValid());
+    }
+}
+
+TEST(Node, StartsWithoutTrianglesBuffersOrBox)
+{
+    const Node node;
+    EXPECT_TRUE(node.m_Name.empty());
+    EXPECT_TRUE(node.m_Triangles.empty());
+    EXPECT_TRUE(node.m_MaterialIndices.empty());
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(3.4028235e38f, node.m_BoundingBoxMin[c]);
+        EXPECT_EQ(-3.4028235e38f, node.m_BoundingBoxMax[c]);
+    }
+    EXPECT_EQ(0u, node.m_IndexBuffer.m_uiID);
+    EXPECT_EQ(0u, node.m_MaterialIndexBuffer.m_uiID);
+}
+
+// Two filters with a port of each node type; the list output reaches only a list input.
+class PortFilter : public Filter
+{
+public:
+    PortFilter(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+    void CreatePorts() override
+    {
+        AddPort(m_hListOut, std::make_unique<NodeListPort>(PortSettings(Source, "Nodes")));
+        AddPort(m_hNodeIn, std::make_unique<NodePort>(PortSettings(Receiving, "Node")));
+        AddPort(m_hListIn, std::make_unique<NodeListPort>(PortSettings(Receiving, "Node List")));
+    }
+    void Execute(ScopeExecuter&) override {}
+    PortHandle<NodeListPort> m_hListOut;
+    PortHandle<NodePort> m_hNodeIn;
+    PortHandle<NodeListPort> m_hListIn;
+};
+
+TEST_F(InversePerspectiveRegistry, ANodeListOutputConnectsToANodeListInputOnly)
+{
+    Init(m_Core);
+    FilterRegistry& registry = RegistryOf(m_Core);
+    registry.RegisterFilter("Test.NodePorts", UlvoTest::FactoryOf<PortFilter>());
+    auto blueprint = std::make_shared<Blueprint>(&registry, nullptr);
+    blueprint->CreateGlobalScope();
+    auto from = std::dynamic_pointer_cast<PortFilter>(blueprint->CreateFilter("Test.NodePorts", blueprint->GetGlobalScope()));
+    auto to = std::dynamic_pointer_cast<PortFilter>(blueprint->CreateFilter("Test.NodePorts", blueprint->GetGlobalScope()));
+    ASSERT_TRUE(from && to);
+    EXPECT_FALSE(blueprint->Connect(UlvoTest::FindPort(*from, "Nodes", true), UlvoTest::FindPort(*to, "Node", false)));
+    EXPECT_TRUE(blueprint->GetEdgesOfPort(UlvoTest::FindPort(*to, "Node", false)).empty());
+    EXPECT_TRUE(blueprint->Connect(UlvoTest::FindPort(*from, "Nodes", true), UlvoTest::FindPort(*to, "Node List", false)));
+}
+} // namespace
