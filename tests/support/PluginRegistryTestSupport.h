@@ -34,6 +34,29 @@ struct RecordRow
 // One control-flow filter registered by name: {id, class}.
 using ControlFlowRow = std::pair<std::string, std::string>;
 
+// One port as a filter's CreatePorts makes it: its name, its class name, an output or not.
+struct PortRow
+{
+    const char* name;
+    const char* className;
+    bool source;
+};
+
+// The filter's ports are the rows, in creation order, and every one is required.
+inline void ExpectRequiredPorts(const Ulvo::DiveDedav::Filter& filter, const std::vector<PortRow>& rows)
+{
+    const std::vector<Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>> ports = filter.GetPortHandles();
+    ASSERT_EQ(rows.size(), ports.size());
+    for (size_t i = 0; i < ports.size(); ++i)
+    {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(rows[i].name, ports[i]->GetName());
+        EXPECT_EQ(rows[i].className, ports[i]->GetNameOfClass());
+        EXPECT_EQ(rows[i].source, ports[i]->IsSourcePort());
+        EXPECT_FALSE(ports[i]->IsOptional());
+    }
+}
+
 // The fields every plug-in's record shares (16, an init callback, no second callback, a
 // shut-down callback, 0) and its own name and description. Calls the shut-down callback.
 inline void ExpectDescriptionRecord(const Ulvo::PluginDescription& description, const std::string& name,

@@ -200,14 +200,7 @@ TEST_F(CubeMapVisualizerGLTest, TheIndexCountIsTheBufferSizeOverFourRoundedDown)
         Build();
         const GLuint indices[6] = {0, 1, 2, 3, 4, 5};
         glNamedBufferData(m_pIndices->m_Value.m_uiID, c[0], indices, GL_STATIC_DRAW);
-        GLuint query = 0;
-        glGenQueries(1, &query);
-        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        Run();
-        glEndQuery(GL_PRIMITIVES_GENERATED);
-        GLuint primitives = 99;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
-        glDeleteQueries(1, &query);
+        const GLuint64 primitives = UlvoTest::QueryResultOf(GL_PRIMITIVES_GENERATED, [&] { Run(); });
         EXPECT_EQ(c[1], primitives) << c[0];
         NextCase();
     }

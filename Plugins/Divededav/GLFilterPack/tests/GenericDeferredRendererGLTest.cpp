@@ -549,14 +549,7 @@ TEST_F(GenericDeferredRendererGLTest, TheIndexCountIsTheBufferSizeOverFourRounde
         Build();
         m_pIndices->m_Value.m_uiID = MakeIndexBuffer(QuadIndices, c.bytes);
         FeedPositions();
-        GLuint query = 0;
-        glGenQueries(1, &query);
-        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-        Run();
-        glEndQuery(GL_PRIMITIVES_GENERATED);
-        GLuint primitives = 99;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
-        glDeleteQueries(1, &query);
+        const GLuint64 primitives = UlvoTest::QueryResultOf(GL_PRIMITIVES_GENERATED, [&] { Run(); });
         EXPECT_EQ(c.primitives, primitives);
 
         // The first triangle (0, 1, 2) covers the pixels right of the diagonal x = y.

@@ -61,12 +61,7 @@ TEST_F(StochasticShadingRegistryTest, InitRegistersTheFilterRecordInEachCoresReg
 
 TEST_F(StochasticShadingRegistryTest, TheFilterHasItsEightPortsInOrderNoneOptional)
 {
-    const struct
-    {
-        const char* name;
-        const char* className;
-        bool source;
-    } expected[] = {
+    const std::vector<UlvoTest::PortRow> expected = {
         {"View-Matrix", "Ulvo::Matrix44fPort", false},
         {"Projection-Matrix", "Ulvo::Matrix44fPort", false},
         {"IndexBuffer", "Ulvo::OpenGL::BufferPort", false},
@@ -76,17 +71,7 @@ TEST_F(StochasticShadingRegistryTest, TheFilterHasItsEightPortsInOrderNoneOption
         {"Color Target", "Ulvo::OpenGL::TexturePort2D", false},
         {"Color Out", "Ulvo::OpenGL::TexturePort2D", true},
     };
-    const std::shared_ptr<Filter> filter = Create();
-    const std::vector<PortHandle<Port>> ports = filter->GetPortHandles();
-    ASSERT_EQ(std::size(expected), ports.size());
-    for (size_t i = 0; i < ports.size(); ++i)
-    {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(expected[i].name, ports[i]->GetName());
-        EXPECT_EQ(expected[i].className, ports[i]->GetNameOfClass());
-        EXPECT_EQ(expected[i].source, ports[i]->IsSourcePort());
-        EXPECT_FALSE(ports[i]->IsOptional());
-    }
+    UlvoTest::ExpectRequiredPorts(*Create(), expected);
 }
 
 } // namespace

@@ -12,8 +12,8 @@
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/MeshTestSupport.h"
+#include "support/GLPluginGraphTest.h"
 #include "support/PluginTestSupport.h"
-#include "support/PngFile.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -55,7 +55,13 @@ public:
     }
 };
 
+using UlvoTest::Added;
 using UlvoTest::AddDeviceAndContext;
+using UlvoTest::LivingNames;
+using UlvoTest::MakeTexture2D;
+using UlvoTest::ReadDepth2D;
+using UlvoTest::ReadTexture2D;
+using UlvoTest::SaveTexturePng;
 
 // Adds a created, current core-profile context "Core" (OpenGL 4.5) to the core's configuration;
 // being the last one, it is the context new GL filters take. Whether the current context is one.
@@ -69,20 +75,20 @@ inline bool AddCoreProfileContext(Ulvo::Core& core)
     return profile == GL_CONTEXT_CORE_PROFILE_BIT;
 }
 
-using TextureSource2D = SourceFilterT<Ulvo::OpenGL::TextureObject2D>;
+using UlvoTest::TextureSource2D;
 using TextureSource3D = SourceFilterT<Ulvo::OpenGL::TextureObject3D>;
 using FloatSource = SourceFilterT<float>;
 using IntSource = SourceFilterT<int>;
 using Vector2iSource = SourceFilterT<Ulvo::Vector2i>;
 // A GL object name such as a sampler's.
 using GLuintSource = SourceFilterT<GLuint, Ulvo::OpenGL::GLuintPort>;
-using TextureProbe2D = ProbeFilterT<Ulvo::OpenGL::TextureObject2D>;
+using UlvoTest::TextureProbe2D;
 using IntProbe = ProbeFilterT<int>;
 using MeshSource = SourceFilterT<Ulvo::GFX::Mesh>;
 using BufferProbe = ProbeFilterT<Ulvo::OpenGL::BufferObject>;
 using MaterialGroupsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterialGroup>>;
 using MaterialsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterial>>;
-using MatrixSource = SourceFilterT<Ulvo::Matrix44f>;
+using UlvoTest::MatrixSource;
 using LightSourceSource = SourceFilterT<Ulvo::GFX::LightSource>;
 using Vector3Source = SourceFilterT<Ulvo::Vector3f>;
 using BufferSource = SourceFilterT<Ulvo::OpenGL::BufferObject>;
@@ -104,21 +110,6 @@ public:
     std::vector<std::string> m_vEntries;
     Ulvo::SubjectMembershipsT<FilterObserver> m_Memberships{*this};
 };
-
-// A texture of the size with storage of the format; level 0 filled from the RGBA floats when
-// given (width x height x 4 of them). Unbound afterwards.
-inline GLuint MakeTexture2D(GLenum internalFormat, int width, int height, const std::vector<float>& rgba = {},
-                            int levels = 1)
-{
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexStorage2D(GL_TEXTURE_2D, levels, internalFormat, width, height);
-    if (!rgba.empty())
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, rgba.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
 
 inline GLuint MakeTexture3D(GLenum internalFormat, int width, int height, int depth)
 {
@@ -187,69 +178,8 @@ inline std::vector<GLuint> NewNames(const std::set<GLuint>& before, const std::s
 // The compute invocations the driver ran during the step (a graph run, say).
 inline GLuint64 ComputeInvocationsOf(const std::function<void()>& step)
 {
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB, query);
-    step();
-    glEndQuery(GL_COMPUTE_SHADER_INVOCATIONS_ARB);
-    GLuint64 invocations = 0;
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
-    glDeleteQueries(1, &query);
-    return invocations;
+    return UlvoTest::QueryResultOf(GL_COMPUTE_SHADER_INVOCATIONS_ARB, step);
 }
-
-// The RGBA floats of a level of a 2D texture, row by row from the bottom.
-inline std::vector<float> ReadTexture2D(GLuint texture, int level = 0)
-{
-    GLint width = 0;
-    GLint height = 0;
-    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_WIDTH, &width);
-    glGetTextureLevelParameteriv(texture, level, GL_TEXTURE_HEIGHT, &height);
-    std::vector<float> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
-    glGetTextureImage(texture, level, GL_RGBA, GL_FLOAT, static_cast<GLsizei>(texels.size() * sizeof(float)),
-                      texels.data());
-    return texels;
-}
-
-// A texture's level 0 as a PNG under the name (".png" added) in the current directory, to be
-// looked at: each texel a square of scale x scale pixels, each colour channel clamped to [0, 1],
-// shown opaque (alpha is data a viewer would blend away), top row first.
-inline bool SaveTexturePng(GLuint texture, const std::string& name, int scale = 8)
-{
-    GLint width = 0;
-    GLint height = 0;
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
-    const std::vector<float> texels = ReadTexture2D(texture);
-    std::vector<std::uint8_t> rgba;
-    for (GLint y = height * scale - 1; y >= 0; --y)
-        for (GLint x = 0; x < width * scale; ++x)
-        {
-            for (GLint c = 0; c < 3; ++c)
-            {
-                const float value = texels[size_t(4 * (width * (y / scale) + x / scale) + c)];
-                rgba.push_back(static_cast<std::uint8_t>(std::min(1.0f, std::max(0.0f, value)) * 255.0f + 0.5f));
-            }
-            rgba.push_back(255);
-        }
-    return UlvoTest::WritePng(name + ".png", width * scale, height * scale, rgba);
-}
-
-// The depths of level 0 of a depth texture, row by row from the bottom.
-inline std::vector<float> ReadDepth2D(GLuint texture)
-{
-    GLint width = 0;
-    GLint height = 0;
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
-    std::vector<float> depths(static_cast<size_t>(width) * static_cast<size_t>(height));
-    glGetTextureImage(texture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, static_cast<GLsizei>(depths.size() * sizeof(float)),
-                      depths.data());
-    return depths;
-}
-
-using UlvoTest::Added;
-using UlvoTest::LivingNames;
 
 // What a drawing filter may leave behind after a run.
 struct DrawingState
@@ -287,26 +217,22 @@ inline void PrintTo(const DrawingState& state, std::ostream* out)
 // A core that has loaded the staged plug-in, with one OpenGL device "Device" and one created,
 // current context "Context" in its configuration (the GL filters pick both up), the test
 // sources and probes registered beside the plug-in's filters, and a blueprint to build graphs in.
-class GLFilterPackGLTest : public UlvoTest::PluginGraphTest
+class GLFilterPackGLTest : public UlvoTest::GLPluginGraphTest
 {
 protected:
-    GLFilterPackGLTest() : PluginGraphTest(L"GLFilterPack") {}
+    GLFilterPackGLTest() : GLPluginGraphTest(L"GLFilterPack") {}
 
     void SetUp() override
     {
-        AddDeviceAndContext(m_Core);
-        PluginGraphTest::SetUp();
+        GLPluginGraphTest::SetUp();
 
         FilterRegistry& registry = Registry();
-        registry.RegisterFilter("Test.Source.Texture2D", FactoryOf<TextureSource2D>());
         registry.RegisterFilter("Test.Source.Texture3D", FactoryOf<TextureSource3D>());
-        registry.RegisterFilter("Test.Probe.Texture2D", FactoryOf<TextureProbe2D>());
         registry.RegisterFilter("Test.Probe.Int", FactoryOf<IntProbe>());
         registry.RegisterFilter("Test.Source.Mesh", FactoryOf<MeshSource>());
         registry.RegisterFilter("Test.Probe.Buffer", FactoryOf<BufferProbe>());
         registry.RegisterFilter("Test.Probe.MaterialGroups", FactoryOf<MaterialGroupsProbe>());
         registry.RegisterFilter("Test.Probe.Materials", FactoryOf<MaterialsProbe>());
-        registry.RegisterFilter("Test.Source.Matrix44f", FactoryOf<MatrixSource>());
         registry.RegisterFilter("Test.Source.LightSource", FactoryOf<LightSourceSource>());
         registry.RegisterFilter("Test.Source.Vector3f", FactoryOf<Vector3Source>());
         registry.RegisterFilter("Test.Source.Float", FactoryOf<FloatSource>());
@@ -322,14 +248,6 @@ protected:
         registry.RegisterFilter("Test.Source.String", FactoryOf<StringSource>());
         registry.RegisterFilter("Test.Source.Vector2f", FactoryOf<Vector2Source>());
         glGetError();
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
-        for (GLuint texture : m_vTextures)
-            glDeleteTextures(1, &texture);
-        PluginGraphTest::TearDown();
     }
 
     // Registers the staged reader plug-ins, by default the OBJ and TGA readers, with the core's
@@ -359,15 +277,7 @@ protected:
         return stage;
     }
 
-    // Texture names the fixture deletes at the end.
-    GLuint Keep(GLuint texture)
-    {
-        m_vTextures.push_back(texture);
-        return texture;
-    }
-
 private:
-    std::vector<GLuint> m_vTextures;
     std::vector<std::unique_ptr<StagedPlugin>> m_vReaderPlugins;
 };
 } // namespace GLFilterPackTest

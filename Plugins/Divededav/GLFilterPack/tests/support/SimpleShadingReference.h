@@ -6,6 +6,7 @@
 
 #include "DiveDedav/LightSource.h"
 #include "DiveDedav/MatrixT.h"
+#include "support/MatrixTestSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -51,39 +52,11 @@ inline Vec4d operator*(const Matrix4d& a, const Vec4d& v)
     return result;
 }
 
-// A float matrix from rows as one writes them on paper.
-inline Ulvo::Matrix44f FromRows(const std::array<std::array<float, 4>, 4>& rows)
-{
-    Ulvo::Matrix44f matrix;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            matrix(r, c) = rows[size_t(r)][size_t(c)];
-    return matrix;
-}
-
-// The usual OpenGL projections: eye space looks along -z, depth -1 at near and +1 at far.
-inline Ulvo::Matrix44f Orthographic(float l, float r, float b, float t, float n, float f)
-{
-    return FromRows({{{2 / (r - l), 0, 0, -(r + l) / (r - l)},
-                      {0, 2 / (t - b), 0, -(t + b) / (t - b)},
-                      {0, 0, -2 / (f - n), -(f + n) / (f - n)},
-                      {0, 0, 0, 1}}});
-}
-inline Ulvo::Matrix44f Frustum(float l, float r, float b, float t, float n, float f)
-{
-    return FromRows({{{2 * n / (r - l), 0, (r + l) / (r - l), 0},
-                      {0, 2 * n / (t - b), (t + b) / (t - b), 0},
-                      {0, 0, -(f + n) / (f - n), -2 * f * n / (f - n)},
-                      {0, 0, -1, 0}}});
-}
-inline Ulvo::Matrix44f Translation(float x, float y, float z)
-{
-    return FromRows({{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}, {0, 0, 0, 1}}});
-}
-inline Ulvo::Matrix44f Scaling(float x, float y, float z)
-{
-    return FromRows({{{x, 0, 0, 0}, {0, y, 0, 0}, {0, 0, z, 0}, {0, 0, 0, 1}}});
-}
+using UlvoTest::FromRows;
+using UlvoTest::Frustum;
+using UlvoTest::Orthographic;
+using UlvoTest::Scaling;
+using UlvoTest::Translation;
 
 inline double Dot(const Vec3d& a, const Vec3d& b)
 {

@@ -146,36 +146,27 @@ struct Frame
 // A core that has loaded the staged plug-in, with one OpenGL device and one created, current
 // context in its configuration, the test sources and the probe registered beside the filter, and
 // a blueprint.
-class StochasticShadingGLTest : public UlvoTest::PluginGraphTest
+class StochasticShadingGLTest : public UlvoTest::GLPluginGraphTest
 {
 protected:
-    StochasticShadingGLTest() : PluginGraphTest(L"StochasticShading") {}
+    StochasticShadingGLTest() : GLPluginGraphTest(L"StochasticShading") {}
 
     void SetUp() override
     {
-        AddDeviceAndContext(m_Core);
-        PluginGraphTest::SetUp();
-        FilterRegistry& registry = Registry();
-        registry.RegisterFilter("Test.Source.Matrix44f", FactoryOf<MatrixSource>());
-        registry.RegisterFilter("Test.Source.Buffer", FactoryOf<BufferSource>());
-        registry.RegisterFilter("Test.Source.Texture2D", FactoryOf<TextureSource2D>());
-        registry.RegisterFilter("Test.Probe.Texture2D", FactoryOf<TextureProbe2D>());
-        glGetError();
+        GLPluginGraphTest::SetUp();
+        Registry().RegisterFilter("Test.Source.Buffer", FactoryOf<BufferSource>());
     }
 
     void TearDown() override
     {
-        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
         m_pBlueprint.reset();
-        for (GLuint texture : m_vTextures)
-            glDeleteTextures(1, &texture);
         for (GLuint buffer : m_vBuffers)
             glDeleteBuffers(1, &buffer);
         if (m_uiProgram != 0)
             glDeleteProgram(m_uiProgram);
         if (m_uiFrameBuffer != 0)
             glDeleteFramebuffers(1, &m_uiFrameBuffer);
-        PluginGraphTest::TearDown();
+        GLPluginGraphTest::TearDown();
     }
 
     // The filter with a source on every input and a probe on "Color Out". The sources start with
@@ -355,23 +346,16 @@ protected:
         return pane;
     }
 
-    GLuint Keep(GLuint texture)
-    {
-        m_vTextures.push_back(texture);
-        return texture;
-    }
     GLuint KeepBuffer(GLuint buffer)
     {
         m_vBuffers.push_back(buffer);
         return buffer;
     }
     // The textures and buffers the test made, and the framebuffers it uses itself (0 or 1).
-    const std::vector<GLuint>& Kept() const { return m_vTextures; }
     const std::vector<GLuint>& KeptBuffers() const { return m_vBuffers; }
     int TestFrameBuffers() const { return m_uiFrameBuffer != 0 ? 1 : 0; }
 
 private:
-    std::vector<GLuint> m_vTextures;
     std::vector<GLuint> m_vBuffers;
     GLuint m_uiProgram = 0;
     GLuint m_uiFrameBuffer = 0;
