@@ -19,6 +19,12 @@ using UlvoTest::RecordRow;
 const std::vector<RecordRow> FilterRows = {
     {"MeshToNodeList", "MeshToNodeList", "OpenGL;Mesh;NodeList", "Converting an OBJ mesh to a list of nodes",
      "MeshToNodeList"},
+    {"Camera.FirstPersonforUserStudy", "DivededavSceneFilterPack::FilterFPCameraforUserStudy", "Window;Mouse;Camera;",
+     "First Person Camera", "FPCameraforUserStudy"},
+    {"Camera.FirstPersonNavigation", "FPCameraNavigation", "Window;Mouse;Camera;", "First Person Camera",
+     "FPCameraNavigation"},
+    {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
+     "For retrieving the mouse position within a window when clicking", "ClickedMousePosition"},
 };
 
 class InversePerspectiveRegistry : public UlvoTest::PluginRegistryTest
