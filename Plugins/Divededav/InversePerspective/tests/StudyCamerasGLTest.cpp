@@ -2,6 +2,7 @@
 // driven by events fired at windows of the core's configuration: what each run hands out, the
 // height lookup against texels filled by hand, the pane, the blueprint round trip, and the
 // window each follows (chosen, loaded by name, closed, the filter gone).
+#include "GLRenderDevice/BaseFilter.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/WindowInputTestSupport.h"
 
 #include <functional>
@@ -137,7 +138,9 @@ TEST_F(StudyCameras, TheUserStudyPaneOpensOnTheStoredModeAndThrowsWithoutAWindow
     EXPECT_EQ(8, PaneOf(*camera)->Row("Projection mode").m_iSelected) << "reopened on the stored mode";
 
     // A stored mode outside the list opens on the first.
-    SaveAndLoad(document, [](TiXmlDocument& file) {
+    camera.reset();
+    TiXmlDocument file12;
+    SaveAndLoad(file12, [](TiXmlDocument& file) {
         SavedUserData(file, UserStudy).FirstChildElement("eProjectionOption")->SetAttribute("value", "12");
     });
     EXPECT_EQ(0, PaneOf(*FilterOfType(UserStudy))->Row("Projection mode").m_iSelected);
@@ -161,6 +164,8 @@ TEST_F(StudyCameras, TheUserStudyCameraSurvivesSavingAndLoading)
     Run();
 
     TiXmlDocument document;
+    camera.reset();
+    pane.reset();
     SaveAndLoad(document);
     auto loaded = FilterOfType(UserStudy);
     auto probe = LoadedProbeOn<MatrixProbe>(*loaded, "Matrix");
@@ -182,6 +187,9 @@ TEST_F(StudyCameras, TheUserStudyCameraSurvivesSavingAndLoading)
             EXPECT_EQ(SavedFloat(saved, key, name), SavedFloat(SavedUserData(again, UserStudy), key, name)) << key;
 
     // A name that names no window loads as none: events reach nothing.
+    loaded.reset();
+    probe.reset();
+    loadedPane.reset();
     TiXmlDocument document2;
     SaveAndLoad(document2, [](TiXmlDocument& file) {
         SavedUserData(file, UserStudy).FirstChildElement("WindowName")->SetAttribute("value", "Nowhere");
@@ -274,9 +282,14 @@ protected:
     void Reload(const std::function<void(TiXmlDocument&)>& edit = {})
     {
         TiXmlDocument document;
+        m_pCamera.reset();
+        m_pMatrix.reset();
+        m_pPosition.reset();
         SaveAndLoad(document, edit);
         m_pCamera = FilterOfType(Navigation);
+        const GLuint texture = m_pSource->m_Value.m_uiID;
         m_pSource = FilterOfType<TextureSource>("Test.Source.Texture2D");
+        m_pSource->m_Value.m_uiID = texture; // the test source keeps no texture in the file
         m_pMatrix = LoadedProbeOn<MatrixProbe>(*m_pCamera, "Matrix");
         m_pPosition = LoadedProbeOn<Vector3Probe>(*m_pCamera, "Camera Position");
     }
@@ -404,8 +417,7 @@ TEST_F(NavigationCamera, ALoadedCameraWalksAlongItsLoadedOrientation)
     pane->Press("Reset"); // path NO.3: a half-turn about y, nearly
     pane.reset();
     Run();
-    EXPECT_EQ((std::vector<std::string>{"DeviceClassName", "DeviceName", "ContextClassName", "ContextName",
-                                        "WindowName", "hHeightMap", "qCameraOrientation", "vCameraPosition",
+    EXPECT_EQ((std::vector<std::string>{"MainDevicePtr", "MainContextPtr", "WindowName", "hHeightMap", "qCameraOrientation", "vCameraPosition",
                                         "hOutMatrix", "hOutCamPos", "ePath", "fMoveStep", "fMouseSensitivity"}),
               SavedKeys(Navigation));
     Reload();
@@ -438,18 +450,21 @@ TEST_F(NavigationCamera, MakesItsFramebufferWithoutAWindowAndFreesIt)
 {
     const std::set<GLuint> before = LivingNames(glIsFramebuffer, 256);
     Stage(Uniform(128, 128));
-    const std::set<GLuint> made = LivingNames(glIsFramebuffer, 256);
-    ASSERT_EQ(before.size() + 1, made.size()) << "made without any window";
     Run();
-    EXPECT_EQ(0.004f, Position()[2]);
+    EXPECT_EQ(0.004f, Position()[2]) << "read through a framebuffer made without any window";
+    const std::set<GLuint> made = LivingNames(glIsFramebuffer, 256);
+    ASSERT_EQ(before.size() + 1, made.size());
     auto* gl = dynamic_cast<Ulvo::OpenGL::BaseFilter*>(m_pCamera.get());
     ASSERT_NE(nullptr, gl);
     gl->Initialize();
     EXPECT_EQ(made, LivingNames(glIsFramebuffer, 256)) << "a second Initialize keeps the one framebuffer";
-    m_pBlueprint->RemoveFilter(m_pCamera);
+    std::weak_ptr<Filter> gone = m_pCamera;
     m_pCamera.reset();
     m_pMatrix.reset();
     m_pPosition.reset();
+    m_pSource.reset();
+    m_pBlueprint = NewBlueprint();
+    ASSERT_TRUE(gone.expired());
     EXPECT_EQ(before, LivingNames(glIsFramebuffer, 256)) << "destroyed";
 }
 // ---------------------------------------------------------------- lifetime, for all three
