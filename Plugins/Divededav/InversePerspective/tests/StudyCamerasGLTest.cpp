@@ -493,7 +493,9 @@ TEST_F(StudyCameras, EachFilterListsItselfOnceAndLetsGoOfItsWindow)
             pane->Press("Reset");
             pane->Press("Reset");
         }
-        EXPECT_EQ(2, FilledEntries(first)) << "listed once in each list";
+        // Without a pane the filter takes the configuration's first window, whichever that is.
+        RenderWindow* listed = hasPane ? first : Configuration().GetRenderWindows().front();
+        EXPECT_EQ(2, FilledEntries(listed)) << "listed once in each list";
         if (hasPane)
         {
             PaneOf(*filter)->Choose("Window", IndexOf(second));
@@ -505,9 +507,9 @@ TEST_F(StudyCameras, EachFilterListsItselfOnceAndLetsGoOfItsWindow)
         // The filter goes: nothing listed, later events reach nothing.
         m_pBlueprint->RemoveFilter(filter);
         filter.reset();
-        EXPECT_EQ(0, FilledEntries(first));
-        KeyDown(first, 'T');
-        Mouse(first, &RenderWindowMouseListener::OnLeftDown, 1, 1);
+        EXPECT_EQ(0, FilledEntries(listed));
+        KeyDown(listed, 'T');
+        Mouse(listed, &RenderWindowMouseListener::OnLeftDown, 1, 1);
 
         // The window goes: the filter holds none and runs on without input.
         filter = Add(type);
@@ -522,7 +524,7 @@ TEST_F(StudyCameras, EachFilterListsItselfOnceAndLetsGoOfItsWindow)
             Connect(*source, "Out", *filter, "Heightmap");
         }
         Run();
-        RenderWindow* held = hasPane ? second : first;
+        RenderWindow* held = hasPane ? second : listed;
         EXPECT_EQ(2, FilledEntries(held));
         held->Destroy();
         EXPECT_EQ(0, FilledEntries(held));
