@@ -21,6 +21,12 @@ const std::vector<RecordRow> FilterRows = {
      "MeshToNodeList"},
     {"InversePerspective", "InversePerspective", "OpenGL;InversePerspective",
      "Rendering certain nodes of an OBJ file in inverse perspective", "InversePerspective"},
+    {"Camera.FirstPersonforUserStudy", "DivededavSceneFilterPack::FilterFPCameraforUserStudy", "Window;Mouse;Camera;",
+     "First Person Camera", "FPCameraforUserStudy"},
+    {"Camera.FirstPersonNavigation", "FPCameraNavigation", "Window;Mouse;Camera;", "First Person Camera",
+     "FPCameraNavigation"},
+    {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
+     "For retrieving the mouse position within a window when clicking", "ClickedMousePosition"},
 };
 
 class InversePerspectiveRegistry : public UlvoTest::PluginRegistryTest
