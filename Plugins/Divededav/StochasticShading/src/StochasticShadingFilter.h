@@ -106,6 +106,7 @@ private:
     void MotionPass(const Frame& a, const Frame& b);
     void MaskPass(const Frame& a, const Frame& b);
     void PointsPass(const Frame& a, const Frame& b, GLuint backProgram, GLuint mask);
+    void ClearAccumulationColor();
     void ComputePass(const Frame& a, const Frame& b);
     void ImageBasedPass(const Frame& a, const Frame& b);
     void ConvexHullPass(const Frame& a, const Frame& b);

@@ -186,16 +186,22 @@ void StochasticShadingFilter::PointsPass(const Frame& a, const Frame& b, GLuint 
     glDisable(GL_DEPTH_TEST);
 }
 
+// Framebuffer 1 with the accumulation colour alone, its viewport, cleared to (0, 0, 0, 0).
+void StochasticShadingFilter::ClearAccumulationColor()
+{
+    Attach(m_uiFrameBuffer1, m_uiAccumulationColor, 0);
+    glViewport(0, 0, 4 * m_TargetSize[0], 4 * m_TargetSize[1]);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 // One invocation per pixel and sample gathers the sample into the accumulation and counts it in the
 // sample counter; both are cleared first (the counter as integers).
 void StochasticShadingFilter::ComputePass(const Frame& a, const Frame& b)
 {
     const int width = m_TargetSize[0];
     const int height = m_TargetSize[1];
-    Attach(m_uiFrameBuffer1, m_uiAccumulationColor, 0);
-    glViewport(0, 0, 4 * width, 4 * height);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ClearAccumulationColor();
     Attach(m_uiFrameBuffer1, m_uiSampleCounter, 0);
     const GLuint noSamples[4] = {};
     glClearBufferuiv(GL_COLOR, 0, noSamples);
@@ -218,10 +224,7 @@ void StochasticShadingFilter::ImageBasedPass(const Frame& a, const Frame& b)
 {
     const int width = m_TargetSize[0];
     const int height = m_TargetSize[1];
-    Attach(m_uiFrameBuffer1, m_uiAccumulationColor, 0);
-    glViewport(0, 0, 4 * width, 4 * height);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ClearAccumulationColor();
     glDisable(GL_DEPTH_TEST);
 
     const GLuint program = m_uiPrograms[ImageBasedProgram];

@@ -330,10 +330,16 @@ TEST_F(StochasticShadingFilterGLTest, EveryModeLeavesTheStateItFound)
         Graph graph = MakeGraph(quads);
         Pane(graph).Choose("Render Mode", mode);
         const Frame frame = DrawFrame(quads, {0.0f, 0.0f, 1.0f, 1.0f});
-        for (int run = 0; run < 2; ++run) // a copy, then a render
+        for (int run = 0; run < 3; ++run) // a copy, then two renders
         {
             graph.Feed(frame, MakeTarget());
             RunState::SetUnusual(bound, boundMultisample);
+            if (run == 2) // the switches the other way round
+            {
+                glDisable(GL_DEPTH_TEST);
+                glEnable(GL_MULTISAMPLE);
+                glDisable(GL_SAMPLE_SHADING);
+            }
             const RunState before = RunState::Now();
             Run();
             EXPECT_EQ(before, RunState::Now()) << "run " << run;
