@@ -13,8 +13,9 @@ namespace Ombrix
 // filter's vertex array without attributes and element buffer (a throw between enabling attribute
 // 0 and the end of a draw must not leave it pointing into a mesh for the attribute-less point
 // draws), and restores: the depth test, depth function and depth mask, the clear colour, the
-// viewport, the point size, the program, the vertex array, the array buffer, the read and draw
-// framebuffers, the active texture unit and, on units 0 to 7, the 2D texture and the sampler.
+// viewport, the point size, multisampling, sample shading and its minimum value, the program, the
+// vertex array, the array buffer, the read and draw framebuffers, the image units 6 and 7, the
+// active texture unit and, on units 0 to 7, the 2D and 2D multisample textures and the sampler.
 class RunStateGuard
 {
 public:
@@ -25,6 +26,18 @@ public:
     {
         glGetFloatv(GL_COLOR_CLEAR_VALUE, m_ClearColor);
         glGetFloatv(GL_POINT_SIZE, &m_fPointSize);
+        m_bMultisample = glIsEnabled(GL_MULTISAMPLE);
+        m_bSampleShading = glIsEnabled(GL_SAMPLE_SHADING);
+        glGetFloatv(GL_MIN_SAMPLE_SHADING_VALUE, &m_fMinSampleShading);
+        for (ImageUnit& image : m_Images)
+        {
+            glGetIntegeri_v(GL_IMAGE_BINDING_NAME, image.unit, &image.texture);
+            glGetIntegeri_v(GL_IMAGE_BINDING_LEVEL, image.unit, &image.level);
+            glGetIntegeri_v(GL_IMAGE_BINDING_LAYERED, image.unit, &image.layered);
+            glGetIntegeri_v(GL_IMAGE_BINDING_LAYER, image.unit, &image.layer);
+            glGetIntegeri_v(GL_IMAGE_BINDING_ACCESS, image.unit, &image.access);
+            glGetIntegeri_v(GL_IMAGE_BINDING_FORMAT, image.unit, &image.format);
+        }
         glGetIntegerv(GL_CURRENT_PROGRAM, &m_iProgram);
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_iVertexArray);
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_iArrayBuffer);
@@ -35,6 +48,7 @@ public:
         {
             glActiveTexture(GL_TEXTURE0 + unit);
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_iTextures[unit]);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &m_iMultisampleTextures[unit]);
             glGetIntegerv(GL_SAMPLER_BINDING, &m_iSamplers[unit]);
         }
         // The active unit's own binding, should it lie beyond the units above (GetImageSize2D
@@ -64,12 +78,20 @@ public:
         m_DepthAndViewport.Finish(); // the framebuffers were detached above
         glClearColor(m_ClearColor[0], m_ClearColor[1], m_ClearColor[2], m_ClearColor[3]);
         glPointSize(m_fPointSize);
+        Enable(GL_MULTISAMPLE, m_bMultisample);
+        Enable(GL_SAMPLE_SHADING, m_bSampleShading);
+        glMinSampleShading(m_fMinSampleShading);
+        for (const ImageUnit& image : m_Images)
+            glBindImageTexture(image.unit, static_cast<GLuint>(image.texture), image.level,
+                               static_cast<GLboolean>(image.layered), image.layer, static_cast<GLenum>(image.access),
+                               static_cast<GLenum>(image.format));
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_iActiveUnitTexture));
         for (GLuint unit = 0; unit < TextureUnits; ++unit)
         {
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_iTextures[unit]));
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(m_iMultisampleTextures[unit]));
             glBindSampler(unit, static_cast<GLuint>(m_iSamplers[unit]));
         }
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
@@ -79,11 +101,37 @@ public:
     RunStateGuard& operator=(const RunStateGuard&) = delete;
 
 private:
+    static void Enable(GLenum capability, GLboolean enabled)
+    {
+        if (enabled)
+            glEnable(capability);
+        else
+            glDisable(capability);
+    }
+
+    // An image unit's binding, as glBindImageTexture takes it.
+    struct ImageUnit
+    {
+        explicit ImageUnit(GLuint imageUnit) : unit(imageUnit) {}
+
+        GLuint unit;
+        GLint texture = 0;
+        GLint level = 0;
+        GLint layered = GL_FALSE;
+        GLint layer = 0;
+        GLint access = GL_READ_ONLY;
+        GLint format = GL_R8;
+    };
+
     Ulvo::OpenGL::DrawingRunGuard m_DepthAndViewport; // the depth test, function and mask, and the viewport
     GLuint m_uiFrameBuffers[2];
     GLuint m_uiVertexArray;
     GLfloat m_ClearColor[4] = {};
     GLfloat m_fPointSize = 1.0f;
+    GLboolean m_bMultisample = GL_TRUE;
+    GLboolean m_bSampleShading = GL_FALSE;
+    GLfloat m_fMinSampleShading = 0.0f;
+    ImageUnit m_Images[2] = {ImageUnit(6), ImageUnit(7)}; // the compute mode's accumulation colour and sample counter
     GLint m_iProgram = 0;
     GLint m_iVertexArray = 0;
     GLint m_iArrayBuffer = 0;
@@ -92,6 +140,7 @@ private:
     GLint m_iActiveTexture = GL_TEXTURE0;
     GLint m_iActiveUnitTexture = 0;
     GLint m_iTextures[TextureUnits] = {};
+    GLint m_iMultisampleTextures[TextureUnits] = {};
     GLint m_iSamplers[TextureUnits] = {};
 };
 } // namespace Ombrix

@@ -2,6 +2,7 @@
 // and the decision between rendering and copying (the passes: StochasticShadingPasses.cpp).
 #include "Plugins/Divededav/StochasticShading/src/StochasticShadingFilter.h"
 
+#include "Plugins/Divededav/StochasticShading/src/MultisampleTargets.h"
 #include "Plugins/Divededav/StochasticShading/src/RunStateGuard.h"
 
 #include "DiveDedav/FilterRegistrar.h"
@@ -191,16 +192,17 @@ void StochasticShadingFilter::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::Open
     ReleaseTargets();
 }
 
-void StochasticShadingFilter::Attach(GLuint frameBuffer, GLuint color, GLuint depth)
+void StochasticShadingFilter::Attach(GLuint frameBuffer, GLuint color, GLuint depth, GLenum target)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, target, depth, 0);
 }
 
-void StochasticShadingFilter::AttachAndCheck(GLuint frameBuffer, GLuint color, GLuint depth, const char* incomplete)
+void StochasticShadingFilter::AttachAndCheck(GLuint frameBuffer, GLuint color, GLuint depth, const char* incomplete,
+                                             GLenum target)
 {
-    Attach(frameBuffer, color, depth);
+    Attach(frameBuffer, color, depth, target);
     if (!Ulvo::OpenGL::CheckFrameBufferStatus(frameBuffer, nullptr))
         throw std::runtime_error(incomplete);
 }
@@ -266,6 +268,11 @@ void StochasticShadingFilter::MakeTargets(int width, int height, GLenum depthFor
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
 
+    const bool coverage = ListsCoverageTextures(DriverExtensions());
+    m_uiMultisampleColor = MakeMultisampleTarget(GL_RGBA8, width, height, coverage);
+    m_uiMultisampleDepth = MakeMultisampleTarget(GL_DEPTH_COMPONENT24, width, height, coverage);
+    m_iMultisampleSamples = SamplesOf(m_uiMultisampleColor);
+
     m_TargetSize = Ulvo::Vector2i{width, height};
     m_DepthFormat = depthFormat;
 }
@@ -279,6 +286,7 @@ void StochasticShadingFilter::ReleaseTargets()
                             &m_uiMultisampleColor, &m_uiMultisampleDepth})
         DeleteTexture(*texture);
     m_TargetSize = Ulvo::Vector2i{0, 0};
+    m_iMultisampleSamples = 0;
     m_DepthFormat = GL_NONE;
     m_bHistoryValid = m_bFrame1Valid = m_bFrame2Valid = false;
 }
@@ -349,7 +357,7 @@ void StochasticShadingFilter::ExecuteGL(ScopeExecuter&)
     const Ulvo::Matrix44f projection = *hMatProjIn->GetData();
     CaptureFrame(view, projection);
 
-    bool render = !bBypass && (bStillFrameMode ? m_bFrame1Valid && m_bFrame2Valid : m_bHistoryValid);
+    const bool render = !bBypass && (bStillFrameMode ? m_bFrame1Valid && m_bFrame2Valid : m_bHistoryValid);
     if (render)
     {
         const Frame a = bStillFrameMode
@@ -357,9 +365,9 @@ void StochasticShadingFilter::ExecuteGL(ScopeExecuter&)
                             : Frame{m_uiHistoryColor, m_uiHistoryDepth, m_PreviousProjection * m_PreviousView};
         const Frame b = bStillFrameMode ? Frame{m_uiFrame2Color, m_uiFrame2Depth, m_Frame2Projection * m_Frame2View}
                                         : Frame{color, depth, projection * view};
-        render = RenderPasses(a, b);
+        RenderPasses(a, b);
     }
-    if (!render)
+    else
         CopyColor();
 
     if (!bStillFrameMode)

@@ -86,9 +86,11 @@ private:
     static constexpr const char* FrameBuffer2Incomplete = "OpenGL::CheckFrameBufferStatus( m_uiFrameBuffer2, nullptr )";
 
     // Binds the framebuffer to GL_FRAMEBUFFER with the colour and depth textures (0 for none)
-    // attached; AttachAndCheck then throws the message when it is incomplete.
-    static void Attach(GLuint frameBuffer, GLuint color, GLuint depth);
-    static void AttachAndCheck(GLuint frameBuffer, GLuint color, GLuint depth, const char* incomplete);
+    // attached as textures of the target; AttachAndCheck then throws the message when it is
+    // incomplete.
+    static void Attach(GLuint frameBuffer, GLuint color, GLuint depth, GLenum target = GL_TEXTURE_2D);
+    static void AttachAndCheck(GLuint frameBuffer, GLuint color, GLuint depth, const char* incomplete,
+                               GLenum target = GL_TEXTURE_2D);
 
     void MakeTargets(int width, int height, GLenum depthFormat);
     void ReleaseTargets();
@@ -96,16 +98,20 @@ private:
     void CopyColor();
     void UpdateHistory(const Ulvo::Matrix44f& view, const Ulvo::Matrix44f& projection);
 
-    // The passes of the render mode between A and B (StochasticShadingPasses.cpp); false when
-    // the mode has no passes here, and the run then copies "Color" instead.
-    bool RenderPasses(const Frame& a, const Frame& b);
+    // The passes of the render mode between A and B (StochasticShadingPasses.cpp).
+    void RenderPasses(const Frame& a, const Frame& b);
     // Binds the "Positions" buffer as attribute 0 and the "IndexBuffer" as element buffer of the
     // bound vertex array; returns the index count.
     GLsizei BindMesh();
     void MotionPass(const Frame& a, const Frame& b);
     void MaskPass(const Frame& a, const Frame& b);
     void PointsPass(const Frame& a, const Frame& b, GLuint backProgram, GLuint mask);
+    void ClearAccumulationColor();
+    void ComputePass(const Frame& a, const Frame& b);
+    void ImageBasedPass(const Frame& a, const Frame& b);
+    void ConvexHullPass(const Frame& a, const Frame& b);
     void CombinePass();
+    void MultisampleCombinePass();
     void DrawQuad();
 
     Ulvo::DiveDedav::PortHandle<Ulvo::Matrix44fPort> hMatViewIn;
@@ -135,6 +141,7 @@ private:
     GLuint m_uiSampleCounter = 0;     // 4w by 4h unsigned integers (render mode 2)
     GLuint m_uiMultisampleColor = 0;  // w by h, multisampled (render mode 4)
     GLuint m_uiMultisampleDepth = 0;
+    GLsizei m_iMultisampleSamples = 0; // the samples the two multisample targets have
     Ulvo::Vector2i m_TargetSize; // (0, 0) while no targets exist
     GLenum m_DepthFormat = GL_NONE; // of the history and frame depths, that of "Depth"
 

@@ -3,6 +3,9 @@
 // textures encode is told in the shaders' header comments.
 #include "Plugins/Divededav/StochasticShading/src/StochasticShadingFilter.h"
 
+#include "GLRenderDevice/ComputeDispatch.h"
+#include "GLRenderDevice/ImageBinding.h"
+
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
@@ -36,7 +39,7 @@ void UnbindUnits(GLuint last)
 }
 } // namespace
 
-bool StochasticShadingFilter::RenderPasses(const Frame& a, const Frame& b)
+void StochasticShadingFilter::RenderPasses(const Frame& a, const Frame& b)
 {
     switch (iRenderMode)
     {
@@ -44,16 +47,27 @@ bool StochasticShadingFilter::RenderPasses(const Frame& a, const Frame& b)
         MotionPass(a, b);
         PointsPass(a, b, m_uiPrograms[PointsBack], 0);
         CombinePass();
-        return true;
+        break;
     case PointBasedWithMask:
         MotionPass(a, b);
         MaskPass(a, b);
         PointsPass(a, b, m_uiPrograms[PointsBackMasked], m_uiMask);
         CombinePass();
-        return true;
-    default:
-        // The compute, image-based and convex-hull modes have no passes yet: the run copies.
-        return false;
+        break;
+    case PointBasedCS:
+        MotionPass(a, b);
+        ComputePass(a, b);
+        CombinePass();
+        break;
+    case ImageBased:
+        MotionPass(a, b);
+        ImageBasedPass(a, b);
+        CombinePass();
+        break;
+    default: // the convex-hull mode, also for any index outside the table
+        ConvexHullPass(a, b);
+        MultisampleCombinePass();
+        break;
     }
 }
 
@@ -172,6 +186,90 @@ void StochasticShadingFilter::PointsPass(const Frame& a, const Frame& b, GLuint 
     glDisable(GL_DEPTH_TEST);
 }
 
+// Framebuffer 1 with the accumulation colour alone, its viewport, cleared to (0, 0, 0, 0).
+void StochasticShadingFilter::ClearAccumulationColor()
+{
+    Attach(m_uiFrameBuffer1, m_uiAccumulationColor, 0);
+    glViewport(0, 0, 4 * m_TargetSize[0], 4 * m_TargetSize[1]);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// One invocation per pixel and sample gathers the sample into the accumulation and counts it in the
+// sample counter; both are cleared first (the counter as integers).
+void StochasticShadingFilter::ComputePass(const Frame& a, const Frame& b)
+{
+    const int width = m_TargetSize[0];
+    const int height = m_TargetSize[1];
+    ClearAccumulationColor();
+    Attach(m_uiFrameBuffer1, m_uiSampleCounter, 0);
+    const GLuint noSamples[4] = {};
+    glClearBufferuiv(GL_COLOR, 0, noSamples);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glUseProgram(m_uiPrograms[PointsCS]);
+    glUniform4f(0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel, AccumulationScale);
+    BindUnits({{0, m_uiForwardMotion}, {1, m_uiBackwardMotion}, {2, a.m_uiColor}, {3, b.m_uiColor}, {4, a.m_uiDepth},
+               {5, b.m_uiDepth}});
+    Ulvo::OpenGL::BindTargetImage(6, m_uiAccumulationColor);
+    glBindImageTexture(7, m_uiSampleCounter, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
+    glDispatchCompute(Ulvo::OpenGL::TileCount(static_cast<GLuint>(width)),
+                      Ulvo::OpenGL::TileCount(static_cast<GLuint>(height)), static_cast<GLuint>(SamplesPerPixel));
+    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT);
+    UnbindUnits(5);
+}
+
+// One full-screen pass over the accumulation gathers each sub-pixel's sample.
+void StochasticShadingFilter::ImageBasedPass(const Frame& a, const Frame& b)
+{
+    const int width = m_TargetSize[0];
+    const int height = m_TargetSize[1];
+    ClearAccumulationColor();
+    glDisable(GL_DEPTH_TEST);
+
+    const GLuint program = m_uiPrograms[ImageBasedProgram];
+    glUseProgram(program);
+    glProgramUniform4f(program, 0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel,
+                       AccumulationScale);
+    BindUnits({{0, m_uiForwardMotion}, {1, m_uiBackwardMotion}, {2, a.m_uiColor}, {3, b.m_uiColor}, {4, a.m_uiDepth},
+               {5, b.m_uiDepth}});
+    DrawQuad();
+    UnbindUnits(5);
+}
+
+// The mesh's triangles as the hulls of their travel from A to B into the multisample targets, one
+// fragment per sample; the depth test (GL_LEQUAL) keeps the nearest surface of each sample.
+void StochasticShadingFilter::ConvexHullPass(const Frame& a, const Frame& b)
+{
+    glUseProgram(m_uiPrograms[ConvexHull]);
+    AttachAndCheck(m_uiFrameBuffer1, m_uiMultisampleColor, m_uiMultisampleDepth, FrameBuffer1Incomplete,
+                   GL_TEXTURE_2D_MULTISAMPLE);
+    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
+
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_SAMPLE_SHADING);
+    glMinSampleShading(1.0f);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    glBindVertexArray(m_uiEmptyVertexArray);
+    const GLsizei count = BindMesh();
+    glUniformMatrix4fv(0, 1, GL_FALSE, a.m_ViewProjection.GetData());
+    glUniformMatrix4fv(1, 1, GL_FALSE, b.m_ViewProjection.GetData());
+    glUniform1f(2, static_cast<float>(m_iMultisampleSamples));
+    BindUnits({{0, a.m_uiColor}, {1, b.m_uiColor}, {2, a.m_uiDepth}, {3, b.m_uiDepth}});
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+
+    UnbindUnits(3);
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDisable(GL_SAMPLE_SHADING);
+    glDisable(GL_MULTISAMPLE);
+}
+
 // The accumulation reduced to (w, h) by its mipmaps: level 2 averages each pixel's 4 by 4 samples.
 void StochasticShadingFilter::CombinePass()
 {
@@ -183,6 +281,20 @@ void StochasticShadingFilter::CombinePass()
     glGenerateMipmap(GL_TEXTURE_2D);
     DrawQuad();
     UnbindUnits(0);
+}
+
+// The multisample colour resolved to (w, h): each pixel the average of its samples.
+void StochasticShadingFilter::MultisampleCombinePass()
+{
+    glUseProgram(m_uiPrograms[CombineMS]);
+    Attach(m_uiFrameBuffer1, hColorTargetIn->GetData()->m_uiID, 0);
+    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
+    glUniform1i(0, m_iMultisampleSamples);
+    glBindSampler(0, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, m_uiMultisampleColor);
+    DrawQuad();
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
 }
 
 void StochasticShadingFilter::DrawQuad()

@@ -322,6 +322,7 @@ TEST_F(StochasticShadingFilterGLTest, EveryModeLeavesTheStateItFound)
 {
     const std::vector<Quad> quads = {{-0.5f, -0.5f, 0.25f, 0.5f, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}};
     const GLuint bound = Keep(MakeTexture2D(GL_RGBA8, 2, 2));
+    const GLuint boundMultisample = Keep(MakeMultisampleTexture(GL_RGBA8, 2, 2, 2));
     for (int mode : {0, 1, 2, 3, 4})
     {
         SCOPED_TRACE(mode);
@@ -329,13 +330,20 @@ TEST_F(StochasticShadingFilterGLTest, EveryModeLeavesTheStateItFound)
         Graph graph = MakeGraph(quads);
         Pane(graph).Choose("Render Mode", mode);
         const Frame frame = DrawFrame(quads, {0.0f, 0.0f, 1.0f, 1.0f});
-        for (int run = 0; run < 2; ++run) // a copy, then a render
+        for (int run = 0; run < 3; ++run) // a copy, then two renders
         {
             graph.Feed(frame, MakeTarget());
-            RunState::SetUnusual(bound);
+            RunState::SetUnusual(bound, boundMultisample);
+            if (run == 2) // the switches the other way round
+            {
+                glDisable(GL_DEPTH_TEST);
+                glEnable(GL_MULTISAMPLE);
+                glDisable(GL_SAMPLE_SHADING);
+            }
             const RunState before = RunState::Now();
             Run();
             EXPECT_EQ(before, RunState::Now()) << "run " << run;
+            EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
         }
     }
 }
@@ -364,8 +372,10 @@ TEST_F(StochasticShadingFilterGLTest, DeletesEveryObjectItMadeWhenItReplacesItOn
     RunWith(graph, Pattern(Size, Size, 2));
     EXPECT_EQ(1u, Added(vertexArraysBefore, LivingNames(glIsVertexArray)).size()) << "an object once bound";
     const std::set<GLuint> firstTargets = targets();
-    EXPECT_EQ(12u, firstTargets.size()) << "three colour and depth pairs, two motion textures, the mask, the "
-                                           "accumulation colour and depth, the sample counter";
+    EXPECT_EQ(14u, firstTargets.size()) << "three colour and depth pairs, two motion textures, the mask, the "
+                                           "accumulation colour and depth, the sample counter, the multisample "
+                                           "colour and depth";
+    EXPECT_EQ(2u, MultisampleTextures(firstTargets).size());
     EXPECT_EQ(2u, NewTexturesOfFormat(texturesBefore, GL_RGB32F).size());
     EXPECT_EQ(2u, Added(frameBuffersBefore, LivingNames(glIsFramebuffer)).size() -
                       static_cast<size_t>(TestFrameBuffers()));
@@ -373,7 +383,8 @@ TEST_F(StochasticShadingFilterGLTest, DeletesEveryObjectItMadeWhenItReplacesItOn
     const int small = 16;
     RunWith(graph, Pattern(small, small, 3), small, small);
     const std::set<GLuint> secondTargets = targets();
-    EXPECT_EQ(12u, secondTargets.size());
+    EXPECT_EQ(14u, secondTargets.size());
+    EXPECT_EQ(2u, MultisampleTextures(secondTargets).size());
     for (GLuint name : firstTargets)
         EXPECT_FALSE(glIsTexture(name) && secondTargets.count(name) == 0) << "a target of the first size, " << name;
     for (GLuint name : NewTexturesOfFormat(texturesBefore, GL_RGB32F))
@@ -390,7 +401,7 @@ TEST_F(StochasticShadingFilterGLTest, DeletesEveryObjectItMadeWhenItReplacesItOn
     EXPECT_EQ(11u, Added(programsBefore, LivingNames(glIsProgram)).size());
     RunWith(graph, Pattern(small, small, 4), small, small);
     EXPECT_TRUE(graph.probe->m_vSeen.back().m_bValid) << "runs again after Reset";
-    EXPECT_EQ(12u, targets().size());
+    EXPECT_EQ(14u, targets().size());
 
     m_pPane.reset();
     graph = Graph();

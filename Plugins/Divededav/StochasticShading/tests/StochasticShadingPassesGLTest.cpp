@@ -5,7 +5,9 @@
 
 #include "support/ErrorText.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iostream>
 
 namespace
 {
@@ -82,13 +84,15 @@ protected:
 
 TEST_F(StochasticShadingPassesGLTest, EqualFramesGiveTheInputBackAndMotionWithoutDisplacement)
 {
-    for (int mode : {0, 1})
+    for (int mode : {0, 1, 2, 3, 4})
     {
         SCOPED_TRACE(mode);
         m_pBlueprint = NewBlueprint();
         Graph graph = MakeGraph({Red, Green});
         const Pixels result = RenderBetween(graph, {Red, Green}, mode, 0.0f);
         EXPECT_TRUE(ImagesNear(ReadTexture2D(m_B.color), result, Tolerance));
+        if (mode == 4)
+            continue; // the convex-hull mode draws no motion
         const auto motion = Motion();
         EXPECT_TRUE(MotionIs(motion.first, {}, 0.0f, 0.0f)) << "forward";
         EXPECT_TRUE(MotionIs(motion.second, {}, 0.0f, 0.0f)) << "backward";
@@ -158,17 +162,123 @@ TEST_F(StochasticShadingPassesGLTest, AMovingQuadBlursAlongItsMotion)
     }
 }
 
-// The modes whose passes are not written yet copy "Color" in every run.
-TEST_F(StochasticShadingPassesGLTest, TheOtherModesCopyTheColor)
+// The moving red quad in the modes that gather or rasterise hulls: the image differs from both
+// frames where the quad moves (the screenshots show its blurred edges), and lies between the
+// background and the quad's colour everywhere.
+TEST_F(StochasticShadingPassesGLTest, TheOtherModesBlurAMovingQuad)
 {
     for (int mode : {2, 3, 4})
     {
         SCOPED_TRACE(mode);
         m_pBlueprint = NewBlueprint();
         Graph graph = MakeGraph({Red});
+        const Frame a = DrawFrame({Red}, Background);
         const Pixels result = RenderBetween(graph, {Red}, mode, Move);
-        EXPECT_TRUE(ImagesNear(ReadTexture2D(m_B.color), result, 0));
+        EXPECT_FALSE(ImagesNear(ReadTexture2D(m_B.color), result, Tolerance)) << "B copied";
+        EXPECT_FALSE(ImagesNear(ReadTexture2D(a.color), result, Tolerance)) << "A";
+        for (size_t i = 0; i < result.size(); ++i)
+        {
+            const size_t channel = i % 4;
+            const float low = std::min(Red.color[channel], Background[channel]);
+            const float high = std::max(Red.color[channel], Background[channel]);
+            ASSERT_TRUE(result[i] >= low - Tolerance / 255.0f && result[i] <= high + Tolerance / 255.0f)
+                << "pixel " << i / 4 << " channel " << channel << ": " << result[i];
+        }
+        EXPECT_TRUE(SaveTexturePng(graph.target->m_Value.m_uiID, "StochasticMovingQuadMode" + std::to_string(mode)));
     }
+}
+
+// An "iRenderMode" of 9 from a blueprint runs the convex-hull mode: the same image as mode 4.
+TEST_F(StochasticShadingPassesGLTest, AModeOutsideTheTableFromABlueprintRunsTheConvexHullMode)
+{
+    Graph chosen = MakeGraph({Red});
+    const Pixels convexHull = RenderBetween(chosen, {Red}, 4, Move);
+    m_pBlueprint = NewBlueprint();
+    Graph loaded = SavedAndLoadedWithMode({Red}, "9");
+    glClearColor(0.25f, 0.5f, 0.75f, 0.125f);
+    loaded.Feed(DrawFrame({Red}, Background), MakeTarget());
+    Run();
+    const Ulvo::Matrix44f moved = Translation(Move, 0.0f, 0.0f);
+    loaded.Feed(DrawFrame({Red}, Background, moved), MakeTarget(), moved);
+    Run();
+    EXPECT_TRUE(ImagesNear(convexHull, ReadTexture2D(loaded.target->m_Value.m_uiID), 0));
+}
+
+// A 33 x 17 image in the compute mode: the dispatch covers every pixel (its work groups round up),
+// every sub-pixel of the accumulation is counted once, and equal frames give the input back.
+TEST_F(StochasticShadingPassesGLTest, TheComputeModeWritesEveryPixelOfAnImageOfAnyShape)
+{
+    const int width = 33;
+    const int height = 17;
+    Graph graph = MakeGraph({Red});
+    PaneOf(*graph.filter)->Choose("Render Mode", 2);
+    const Pixels input = Pattern(width, height, 5);
+    const Frame frame = UploadFrame(input, GL_DEPTH_COMPONENT32F, width, height);
+    graph.Feed(frame, MakeTarget(width, height));
+    Run();
+    const std::set<GLuint> before = LivingNames(glIsTexture);
+    graph.Feed(frame, MakeTarget(width, height));
+    Run();
+    EXPECT_TRUE(ImagesNear(input, ReadTexture2D(graph.target->m_Value.m_uiID), Tolerance));
+
+    std::vector<GLuint> counters;
+    for (GLuint name : LivingNames(glIsTexture))
+    {
+        GLint format = 0;
+        glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        if (format == GL_R32UI)
+            counters.push_back(name);
+    }
+    ASSERT_EQ(1u, counters.size());
+    std::vector<GLuint> counts(static_cast<size_t>(16 * width * height));
+    glGetTextureImage(counters[0], 0, GL_RED_INTEGER, GL_UNSIGNED_INT, static_cast<GLsizei>(counts.size() * 4),
+                      counts.data());
+    EXPECT_EQ(counts.size(), static_cast<size_t>(std::count(counts.begin(), counts.end(), 1u)));
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
+// The multisample targets have min(8, the driver's colour and depth texture sample maxima)
+// samples, and both sample-count uniforms read that count after a run of the convex-hull mode.
+TEST_F(StochasticShadingPassesGLTest, TheMultisampleTargetsAndTheUniformsHaveTheDriversSampleCount)
+{
+    GLint colorSamples = 0;
+    GLint depthSamples = 0;
+    glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &colorSamples);
+    glGetIntegerv(GL_MAX_DEPTH_TEXTURE_SAMPLES, &depthSamples);
+    const GLint expected = std::min({8, colorSamples, depthSamples});
+    std::cout << "multisample targets: " << expected << " samples" << std::endl;
+
+    const std::set<GLuint> texturesBefore = LivingNames(glIsTexture);
+    Graph graph = MakeGraph({Red});
+    RenderBetween(graph, {Red}, 4, Move);
+    const std::vector<GLuint> targets = MultisampleTextures(Added(texturesBefore, LivingNames(glIsTexture)));
+    ASSERT_EQ(2u, targets.size());
+    for (GLuint target : targets)
+    {
+        GLint samples = 0;
+        glGetTextureLevelParameteriv(target, 0, GL_TEXTURE_SAMPLES, &samples);
+        EXPECT_EQ(expected, samples);
+    }
+
+    GLfloat hullSamples = 0.0f;
+    GLint combineSamples = 0;
+    int found = 0;
+    for (GLuint program : LivingNames(glIsProgram))
+    {
+        if (glGetUniformLocation(program, "fSamples") == 2)
+        {
+            glGetUniformfv(program, 2, &hullSamples);
+            ++found;
+        }
+        if (glGetUniformLocation(program, "iSamples") == 0)
+        {
+            glGetUniformiv(program, 0, &combineSamples);
+            ++found;
+        }
+    }
+    EXPECT_EQ(2, found);
+    EXPECT_EQ(static_cast<GLfloat>(expected), hullSamples);
+    EXPECT_EQ(expected, combineSamples);
 }
 
 // The index count is the element buffer's size / 4, rounded down: the motion textures show the
@@ -219,14 +329,14 @@ TEST_F(StochasticShadingPassesGLTest, AMissingOrEmptyPositionBufferThrowsBeforeA
         const char* text;
     } cases[] = {{0, "Positions: Invalid OpenGL Buffer (is zero)"}, {empty, "Position Buffer is empty"}};
     for (const auto& c : cases)
-        for (int mode : {0, 1})
+        for (int mode : {0, 1, 2, 3, 4})
         {
             SCOPED_TRACE(std::string(c.text) + ", mode " + std::to_string(mode));
             m_pBlueprint = NewBlueprint();
             Graph graph = MakeGraph({Red});
             PaneOf(*graph.filter)->Choose("Render Mode", mode);
             graph.Feed(DrawFrame({Red}, Background), MakeTarget());
-            Run(); // copies: the passes do not run yet
+            Run(); // copies: there is no history yet
             graph.positions->m_Value.m_uiID = c.positions;
             const GLuint target = MakeTarget();
             graph.Feed(DrawFrame({Red}, Background), target);

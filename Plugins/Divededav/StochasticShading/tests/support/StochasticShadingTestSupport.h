@@ -122,6 +122,29 @@ inline std::array<float, 4> FrameColor(const std::vector<Quad>& quads, const std
     return color;
 }
 
+// The textures among the names that have samples (multisample textures).
+inline std::vector<GLuint> MultisampleTextures(const std::set<GLuint>& names)
+{
+    std::vector<GLuint> found;
+    for (GLuint name : names)
+    {
+        GLint samples = 0;
+        glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_SAMPLES, &samples);
+        if (samples > 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+// A w by h multisample texture with the samples, fixed sample locations.
+inline GLuint MakeMultisampleTexture(GLenum internalFormat, int width, int height, int samples)
+{
+    GLuint texture = 0;
+    glCreateTextures(GL_TEXTURE_2D_MULTISAMPLE, 1, &texture);
+    glTextureStorage2DMultisample(texture, samples, internalFormat, width, height, GL_TRUE);
+    return texture;
+}
+
 // The textures made since the set was taken whose level 0 has the internal format, by name.
 inline std::vector<GLuint> NewTexturesOfFormat(const std::set<GLuint>& before, GLenum format)
 {
@@ -218,6 +241,31 @@ protected:
         Connect(*graph.depth, "Out", *graph.filter, "Depth");
         Connect(*graph.target, "Out", *graph.filter, "Color Target");
         Connect(*graph.filter, "Color Out", *graph.probe, "In");
+        graph.view->m_Value = Ulvo::Matrix44f::Identity();
+        graph.projection->m_Value = Ulvo::Matrix44f::Identity();
+        SetMesh(graph, quads);
+        return graph;
+    }
+
+    // The graph of MakeGraph saved and loaded again with the stored "iRenderMode" replaced by the
+    // text; the sources carry the quads' mesh and identity matrices again.
+    Graph SavedAndLoadedWithMode(const std::vector<Quad>& quads, const char* storedMode)
+    {
+        MakeGraph(quads);
+        TiXmlDocument document;
+        SaveAndLoad(document, [&](TiXmlDocument& file) {
+            SavedUserData(file, FilterType).FirstChildElement("iRenderMode")->SetAttribute("value", storedMode);
+        });
+        Graph graph;
+        graph.filter = FilterOfType(FilterType);
+        graph.view = Neighbour<MatrixSource>(*graph.filter, "View-Matrix");
+        graph.projection = Neighbour<MatrixSource>(*graph.filter, "Projection-Matrix");
+        graph.indices = Neighbour<BufferSource>(*graph.filter, "IndexBuffer");
+        graph.positions = Neighbour<BufferSource>(*graph.filter, "Positions");
+        graph.color = Neighbour<TextureSource2D>(*graph.filter, "Color");
+        graph.depth = Neighbour<TextureSource2D>(*graph.filter, "Depth");
+        graph.target = Neighbour<TextureSource2D>(*graph.filter, "Color Target");
+        graph.probe = Neighbour<TextureProbe2D>(*graph.filter, "Color Out");
         graph.view->m_Value = Ulvo::Matrix44f::Identity();
         graph.projection->m_Value = Ulvo::Matrix44f::Identity();
         SetMesh(graph, quads);
@@ -376,6 +424,11 @@ struct RunState
     GLint activeTexture = 0;
     std::array<GLint, 8> textures = {};
     GLfloat pointSize = 0.0f;
+    bool multisample = false;
+    bool sampleShading = false;
+    GLfloat minSampleShading = 0.0f;
+    std::array<GLint, 2> images = {}; // the textures on image units 6 and 7
+    std::array<GLint, 8> multisampleTextures = {};
 
     static RunState Now()
     {
@@ -394,15 +447,26 @@ struct RunState
         {
             glActiveTexture(GL_TEXTURE0 + unit);
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &state.textures[unit]);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &state.multisampleTextures[unit]);
         }
         glActiveTexture(static_cast<GLenum>(state.activeTexture));
         glGetFloatv(GL_POINT_SIZE, &state.pointSize);
+        state.multisample = glIsEnabled(GL_MULTISAMPLE) == GL_TRUE;
+        state.sampleShading = glIsEnabled(GL_SAMPLE_SHADING) == GL_TRUE;
+        glGetFloatv(GL_MIN_SAMPLE_SHADING_VALUE, &state.minSampleShading);
+        glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 6, &state.images[0]);
+        glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 7, &state.images[1]);
         return state;
     }
 
-    // A state no run of the filter sets itself.
-    static void SetUnusual(GLuint texture)
+    // A state no run of the filter sets itself; the multisample texture is optional.
+    static void SetUnusual(GLuint texture, GLuint multisampleTexture = 0)
     {
+        glDisable(GL_MULTISAMPLE);
+        glEnable(GL_SAMPLE_SHADING);
+        glMinSampleShading(0.25f);
+        glBindImageTexture(6, texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA8);
+        glBindImageTexture(7, texture, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA8);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_GREATER);
         glDepthMask(GL_FALSE);
@@ -414,6 +478,7 @@ struct RunState
         {
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, texture);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, multisampleTexture);
         }
         glActiveTexture(GL_TEXTURE3);
     }
@@ -423,7 +488,10 @@ struct RunState
         return depthTest == o.depthTest && depthFunc == o.depthFunc && depthMask == o.depthMask &&
                clearColor == o.clearColor && viewport == o.viewport && program == o.program &&
                vertexArray == o.vertexArray && arrayBuffer == o.arrayBuffer && frameBuffer == o.frameBuffer &&
-               activeTexture == o.activeTexture && textures == o.textures && pointSize == o.pointSize;
+               activeTexture == o.activeTexture && textures == o.textures && pointSize == o.pointSize &&
+               multisample == o.multisample && sampleShading == o.sampleShading &&
+               minSampleShading == o.minSampleShading && images == o.images &&
+               multisampleTextures == o.multisampleTextures;
     }
 };
 
@@ -437,6 +505,11 @@ inline void PrintTo(const RunState& s, std::ostream* out)
          << std::dec << ", textures";
     for (GLint t : s.textures)
         *out << " " << t;
-    *out << ", point size " << s.pointSize << "}";
+    *out << ", point size " << s.pointSize << ", multisample " << s.multisample << ", sample shading "
+         << s.sampleShading << " min " << s.minSampleShading << ", images " << s.images[0] << " " << s.images[1]
+         << ", multisample textures";
+    for (GLint t : s.multisampleTextures)
+        *out << " " << t;
+    *out << "}";
 }
 } // namespace StochasticShadingTest
