@@ -83,14 +83,6 @@ inline std::vector<float> ReadDepth2D(GLuint texture)
     return depths;
 }
 
-// The names of the second set that the first lacks.
-inline std::set<GLuint> Added(const std::set<GLuint>& before, const std::set<GLuint>& after)
-{
-    std::set<GLuint> added;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(added, added.end()));
-    return added;
-}
-
 // The result of a query of the target (GL_PRIMITIVES_GENERATED, GL_SAMPLES_PASSED,
 // GL_COMPUTE_SHADER_INVOCATIONS_ARB ...) around the step (a graph run, say).
 inline GLuint64 QueryResultOf(GLenum target, const std::function<void()>& step)
