@@ -14,6 +14,7 @@
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
 #include "Plugins/Divededav/InversePerspective/src/Node.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeDrawing.h"
 
 #include <GL/glew.h>
 
@@ -49,10 +50,7 @@ class InversePerspective : public Ulvo::OpenGL::BaseFilter
 {
 public:
     InversePerspective(Ulvo::Core& core, const std::string& name)
-        : BaseFilter(core, name, name),
-          m_vBuildingPrefixes{"building", "Garage", "gas-station", "Hospital", "House",
-                              "house",    "misc-kiosk", "sky_scrape_", "Object"},
-          m_ShaderHelper(*this)
+        : BaseFilter(core, name, name), m_vBuildingPrefixes(BuildingPrefixes()), m_ShaderHelper(*this)
     {}
     ~InversePerspective() override { ReleaseResourcesOnDestruction(); }
 
@@ -156,9 +154,7 @@ public:
         const Matrix44f view = *hMatViewIn->GetData();
         const Matrix44f modelToEye = Ulvo::InvertMatrix44(view * world);
         m_mWorld = world;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                m_mNormal(row, column) = worldInverse(column, row);
+        m_mNormal = NormalMatrixOf(worldInverse);
         m_mView = view;
 
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
@@ -216,12 +212,7 @@ private:
         }
         glProgramUniform1i(m_uiProgram, 11, eProjectionOption == 1 || eProjectionOption == 2 ? eProjectionOption : 0);
 
-        // The camera is where the inverse of view x world takes the origin; a w of 0 is not divided by.
-        const float w = modelToEye[15];
-        float camera[3];
-        for (int i = 0; i < 3; ++i)
-            camera[i] = w != 0.0f ? modelToEye[12 + i] / w : modelToEye[12 + i];
-        glProgramUniform3fv(m_uiProgram, 6, 1, camera);
+        glProgramUniform3fv(m_uiProgram, 6, 1, CameraInModelSpace(modelToEye).GetData());
     }
 
     void DrawNodes(const std::vector<Node*>& nodes, const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials)
@@ -230,22 +221,11 @@ private:
         for (const Node* node : nodes)
         {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node->m_IndexBuffer.m_uiID);
-            if (!node->m_MaterialIndices.empty() && !materials.empty())
-            {
-                const int index = node->m_MaterialIndices.front();
-                // A face without a known material keeps the texture bound before it.
-                if (index >= 0 && static_cast<size_t>(index) < materials.size())
-                {
-                    const Ulvo::OpenGL::TextureObject2D* diffuse = nullptr;
-                    if (!FindDiffuse(materials[static_cast<size_t>(index)], diffuse))
-                        continue;
-                    glActiveTexture(GL_TEXTURE0);
-                    glBindTexture(GL_TEXTURE_2D, diffuse ? diffuse->m_uiID : 0);
-                }
-            }
+            if (!BindNodeTexture(*node, materials))
+                continue;
             if (node->m_Name == m_sNodeName)
                 m_CorrectColor = Ulvo::VectorT<int, 3>{{id % 256, (id / 256) % 256, (id / 65536) % 256}};
-            glProgramUniform1i(m_uiProgram, 5, IsBuilding(node->m_Name) ? 1 : 0);
+            glProgramUniform1i(m_uiProgram, 5, BeginsWithOneOf(node->m_Name, m_vBuildingPrefixes) ? 1 : 0);
             float centre[3];
             for (int c = 0; c < 3; ++c)
                 centre[c] = (node->m_BoundingBoxMin[c] + node->m_BoundingBoxMax[c]) / 2.0f;
@@ -260,27 +240,6 @@ private:
             }
             ++id;
         }
-    }
-
-    // Whether the material has a "Diffuse" entry; diffuse is its texture (null when it has none).
-    static bool FindDiffuse(const Ulvo::OpenGL::SimpleMaterial& material,
-                            const Ulvo::OpenGL::TextureObject2D*& diffuse)
-    {
-        for (const auto& texture : material.m_Textures)
-            if (texture.second == "Diffuse")
-            {
-                diffuse = texture.first.get();
-                return true;
-            }
-        return false;
-    }
-
-    bool IsBuilding(const std::string& name) const
-    {
-        for (const std::string& prefix : m_vBuildingPrefixes)
-            if (name.compare(0, prefix.size(), prefix) == 0)
-                return true;
-        return false;
     }
 
     PortHandle<Ulvo::StringPort> hNodeName;
