@@ -5,14 +5,9 @@
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
 #include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/ProgramBuilder.h"
-#include "GLRenderDevice/TextureFunctions.h"
-#include "Plugins/Divededav/InversePerspective/src/Node.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeDrawing.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 
 #include <GL/glew.h>
 
@@ -43,19 +38,18 @@ using Ulvo::DiveDedav::PortSettings;
 //
 // A run does nothing while a required input carries no data; a singular world or view x world
 // matrix throws "Matrix is singular" before anything is bound.
-class CanonicalView : public Ulvo::OpenGL::BaseFilter
+class CanonicalView : public NodeRenderer
 {
 public:
     CanonicalView(Ulvo::Core& core, const std::string& name)
-        : BaseFilter(core, name, name), m_vBuildingPrefixes(BuildingPrefixes()), m_ShaderHelper(*this)
+        : NodeRenderer(core, name, L"Content/kestrune/CanonicalView.vert", L"Content/kestrune/CanonicalView.frag"),
+          m_vBuildingPrefixes(BuildingPrefixes())
     {}
-    ~CanonicalView() override { ReleaseResourcesOnDestruction(); }
 
     // The angle and the flag follow the handles; a file without them reads the defaults.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
-        BaseFilter::Serialize(serializer);
-        Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
+        NodeRenderer::Serialize(serializer);
         serializer.Serialize("hMatWorldIn", hMatWorldIn);
         serializer.Serialize("hMatViewIn", hMatViewIn);
         serializer.Serialize("hMatProjIn", hMatProjIn);
@@ -108,32 +102,10 @@ public:
         instrumenter.AddRangedValue("Canonical angle", &m_fCanonicalAngle, 0.0f, MaximumAngle, 0.01f, {});
     }
 
-    // A shader that fails to compile or link throws with the driver's text before anything is made.
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
-            m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/CanonicalView.vert")},
-                             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/CanonicalView.frag")}});
-        glGenFramebuffers(1, &m_uiFBO);
-        m_uiSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
-    }
-
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        if (m_uiSampler != 0)
-        {
-            glDeleteSamplers(1, &m_uiSampler);
-            m_uiSampler = 0;
-        }
-    }
-
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        // The required inputs include the buffers and targets that the shaders declare.
-        if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+        if (!BeginRun())
             return;
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
 
         // Both inverses come first, so that a singular matrix throws before anything is bound.
         const Matrix44f world = ValueOr(hMatWorldIn, m_mWorld);
@@ -148,17 +120,12 @@ public:
 
         const Ulvo::OpenGL::TextureObject2D& depthTarget = *hTextureDepthIn->GetData();
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTarget.m_uiID);
-        glDepthFunc(GL_LEQUAL);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
-
+        BeginDrawing(depthTarget.m_uiID);
         glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, modelViewProjection.GetData());
         glProgramUniformMatrix4fv(m_uiProgram, 1, 1, GL_FALSE, m_mWorld.GetData());
         glProgramUniformMatrix3fv(m_uiProgram, 2, 1, GL_FALSE, m_mNormal.GetData());
         glProgramUniform3fv(m_uiProgram, 4, 1, CameraInModelSpace(modelToEye).GetData());
         glProgramUniform1f(m_uiProgram, 3, m_fCanonicalAngle);
-        glUseProgram(m_uiProgram);
-        m_ShaderHelper.BindAttributes(m_uiProgram);
 
         m_vNodeList = *hNodeListIn->GetData();
         m_bCanonicalView = *hCanonicalIn->GetData();
@@ -167,12 +134,7 @@ public:
         glDepthMask(GL_TRUE);
         const float farDepth = 1.0f;
         glClearBufferfv(GL_DEPTH, 0, &farDepth);
-
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        guard.RestoreDepthAndViewport();
-        guard.Finish();
+        EndDrawing(guard);
 
         hDepthOut->SetData(hTextureDepthIn->GetData(), true);
         m_ShaderHelper.SetOutputs();
@@ -199,8 +161,7 @@ private:
             glProgramUniform3fv(m_uiProgram, 5, 1, topCentre);
             glProgramUniform1f(m_uiProgram, 6, node.m_BoundingBoxMin[1]);
             if (static_cast<GLint>(node.m_IndexBuffer.m_uiID) > 0)
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * node.m_Triangles.size()), GL_UNSIGNED_INT,
-                               nullptr);
+                DrawTriangles(node);
         }
     }
 
@@ -219,12 +180,8 @@ private:
     Matrix44f m_mProjection = Matrix44f::Identity();
     bool m_bCanonicalView = true;
     float m_fCanonicalAngle = DefaultAngle;
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiSampler = 0;
     std::vector<Node*> m_vNodeList;
     std::vector<std::string> m_vBuildingPrefixes;
-    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
 };
 
 namespace

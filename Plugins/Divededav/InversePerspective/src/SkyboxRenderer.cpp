@@ -3,16 +3,11 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Frustum.h"
-#include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
 #include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
-#include "Plugins/Divededav/InversePerspective/src/Node.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeDrawing.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 
 #include <GL/glew.h>
 
@@ -38,16 +33,16 @@ using Ulvo::DiveDedav::PortSettings;
 //
 // A run does nothing while a required input carries no data, or while the depth target has no
 // size (there is no projection).
-class SkyboxRenderer : public Ulvo::OpenGL::BaseFilter
+class SkyboxRenderer : public NodeRenderer
 {
 public:
-    SkyboxRenderer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this) {}
-    ~SkyboxRenderer() override { ReleaseResourcesOnDestruction(); }
+    SkyboxRenderer(Ulvo::Core& core, const std::string& name)
+        : NodeRenderer(core, name, L"Content/kestrune/Perspective.vert", L"Content/kestrune/Perspective.frag")
+    {}
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
-        BaseFilter::Serialize(serializer);
-        Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
+        NodeRenderer::Serialize(serializer);
         serializer.Serialize("hMatViewIn", hMatViewIn);
         serializer.Serialize("hNodeListIn", hNodeListIn);
         serializer.Serialize("hMaterialsIn", hMaterialsIn);
@@ -65,33 +60,10 @@ public:
                 std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortSettings(Receiving, "Depth Target", false)));
     }
 
-    // A shader that fails to compile or link throws with the driver's text before anything is made.
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
-            m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/Perspective.vert")},
-                             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/Perspective.frag")}});
-        glGenFramebuffers(1, &m_uiFBO);
-        m_uiSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
-    }
-
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        if (m_uiSampler != 0)
-        {
-            glDeleteSamplers(1, &m_uiSampler);
-            m_uiSampler = 0;
-        }
-    }
-
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        // The required inputs include the buffers and targets that the shaders declare.
-        if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+        if (!BeginRun())
             return;
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
-
         const Ulvo::OpenGL::TextureObject2D& depthTarget = *hTextureDepthIn->GetData();
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depthTarget.m_uiID);
         const float aspect = static_cast<float>(size[0]) / static_cast<float>(size[1]);
@@ -103,28 +75,17 @@ public:
         m_mView[14] = 0.0f;
 
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTarget.m_uiID);
-        glDepthFunc(GL_LEQUAL);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
-
+        BeginDrawing(depthTarget.m_uiID);
         glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, m_mProjection.GetData());
         glProgramUniformMatrix4fv(m_uiProgram, 1, 1, GL_FALSE, m_mView.GetData());
-        glUseProgram(m_uiProgram);
-        m_ShaderHelper.BindAttributes(m_uiProgram);
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
         for (const Node* node : *hNodeListIn->GetData())
         {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node->m_IndexBuffer.m_uiID);
             if (BindNodeTexture(*node, materials) && node->m_IndexBuffer.m_uiID != 0)
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * node->m_Triangles.size()), GL_UNSIGNED_INT,
-                               nullptr);
+                DrawTriangles(*node);
         }
-
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        guard.RestoreDepthAndViewport();
-        guard.Finish();
+        EndDrawing(guard);
         m_ShaderHelper.SetOutputs();
     }
 
@@ -135,10 +96,6 @@ private:
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureDepthIn;
     Matrix44f m_mView = Matrix44f::Identity();
     Matrix44f m_mProjection = Matrix44f::Identity();
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiSampler = 0;
-    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
 };
 
 namespace

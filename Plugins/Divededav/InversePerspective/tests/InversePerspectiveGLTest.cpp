@@ -2,7 +2,6 @@
 // runs on small targets, compared with values computed here; node ids and "Correct Color"; the GL
 // state and objects it leaves behind.
 #include "DiveDedav/Frustum.h"
-#include "GLRenderDevice/ProgramBuilder.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/NodeDrawingTestSupport.h"
 #include "support/PngFile.h"
 
@@ -10,9 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -481,44 +478,6 @@ TEST_F(InversePerspectivePass, RestoresTheDepthStateAndFreesItsObjects)
     scene.AddQuad("house_1", {0, 0, 0}, 1, scene.AddMaterial({255, 0, 0, 255}));
     scene.Upload();
     ExpectRestoresTheDepthStateAndFreesItsObjects([&] { Build(scene); });
-}
-
-// A shader that does not compile makes InitResources throw with the driver's text.
-TEST_F(InversePerspectivePass, AShaderThatFailsToCompileThrowsWithTheDriversText)
-{
-    const std::string path = Ulvo::Platform::PathFromWide(
-        Ulvo::OpenGL::ShaderPath(L"Content/kestrune/InversePerspective.frag"));
-    std::string original;
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        original = text.str();
-    }
-    ASSERT_FALSE(original.empty());
-    struct Restore
-    {
-        const std::string& path;
-        const std::string& text;
-        ~Restore() { std::ofstream(path, std::ios::binary) << text; }
-    } restore{path, original};
-    std::ofstream(path, std::ios::binary) << "#version 430 core\nvoid main() { undeclared = 1.0; }\n";
-
-    std::shared_ptr<Filter> filter =
-        Registry().CreateFilter("InversePerspective", FilterRegistry::CreateFlagSkipInitialize);
-    auto& glFilter = dynamic_cast<Ulvo::OpenGL::BaseFilter&>(*filter);
-    const std::set<GLuint> programs = LivingNames(glIsProgram, 512);
-    try
-    {
-        glFilter.InitResources(*m_pDevice, *m_pContext);
-        ADD_FAILURE() << "no throw";
-    }
-    catch (const std::runtime_error& error)
-    {
-        EXPECT_NE(std::string::npos, std::string(error.what()).find("undeclared")) << error.what();
-    }
-    EXPECT_EQ(programs, LivingNames(glIsProgram, 512));
-    glFilter.ReleaseResources(*m_pDevice, *m_pContext);
 }
 } // namespace
 } // namespace InversePerspectiveTest

@@ -1,4 +1,4 @@
-// The skybox and canonical view with shaders that do not compile: in a staged tree of its own,
+// The node-drawing filters with shaders that do not compile: in a staged tree of its own,
 // whose copies of their fragment shaders carry a line that does not compile, this program is run
 // again; initialising each filter must throw the compiler's text with the broken file and line and
 // leave no program behind.
@@ -24,6 +24,7 @@ const char* const ChildTest = "NodeRenderersBrokenShaderChild.DISABLED_Initialis
 
 // {registered name, its fragment shader}
 const std::vector<std::pair<std::string, std::string>> BrokenFilters = {
+    {"InversePerspective", "InversePerspective.frag"},
     {"SkyboxRenderer", "Perspective.frag"},
     {"CanonicalView", "CanonicalView.frag"},
 };
