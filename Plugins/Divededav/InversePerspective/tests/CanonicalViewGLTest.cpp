@@ -79,44 +79,17 @@ TEST_F(CanonicalViewTest, HasNinePortsThenTheShadersAndAPaneWithTheToggleAndTheA
 {
     MakeTargets(16, 16);
     m_pFilter = Add("CanonicalView");
-    struct Row
-    {
-        const char* name;
-        const char* className;
-        bool source;
-        bool optional;
-    };
-    const std::vector<Row> rows = {
-        {"World Matrix", "Ulvo::Matrix44fPort", false, true},
-        {"View Matrix", "Ulvo::Matrix44fPort", false, false},
-        {"Projection Matrix", "Ulvo::Matrix44fPort", false, false},
-        {"Node List", "NodeListPort", false, false},
-        {"Materials", "Ulvo::OpenGL::VecOfMaterials", false, false},
-        {"Canonical", "Ulvo::BoolPort", false, false},
-        {"Depth Target", "Ulvo::OpenGL::TexturePort2D", false, false},
-        {"Id Target", "Ulvo::OpenGL::TexturePort2D", false, false},
-        {"Depth", "Ulvo::OpenGL::TexturePort2D", true, false},
-    };
-    const auto& handles = m_pFilter->GetPortHandles();
-    ASSERT_GE(handles.size(), rows.size());
-    std::vector<std::string> shaderPorts;
-    for (size_t i = 0; i < handles.size(); ++i)
-    {
-        const Port& port = *handles[i];
-        if (i >= rows.size())
-        {
-            shaderPorts.push_back(port.GetName());
-            continue;
-        }
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(rows[i].name, port.GetName());
-        EXPECT_EQ(rows[i].className, port.GetNameOfClass());
-        EXPECT_EQ(rows[i].source, port.IsSourcePort());
-        EXPECT_EQ(rows[i].optional, port.IsOptional());
-    }
-    EXPECT_EQ(UlvoTest::Sorted({"Positions", "Normals", "TextureCoords", "Color-Target", "Color", "NodeId-Target",
-                                "NodeId"}),
-              UlvoTest::Sorted(shaderPorts));
+    ExpectPorts(*m_pFilter,
+                {{"World Matrix", "Ulvo::Matrix44fPort", false, true},
+                 {"View Matrix", "Ulvo::Matrix44fPort", false, false},
+                 {"Projection Matrix", "Ulvo::Matrix44fPort", false, false},
+                 {"Node List", "NodeListPort", false, false},
+                 {"Materials", "Ulvo::OpenGL::VecOfMaterials", false, false},
+                 {"Canonical", "Ulvo::BoolPort", false, false},
+                 {"Depth Target", "Ulvo::OpenGL::TexturePort2D", false, false},
+                 {"Id Target", "Ulvo::OpenGL::TexturePort2D", false, false},
+                 {"Depth", "Ulvo::OpenGL::TexturePort2D", true, false}},
+                {"Positions", "Normals", "TextureCoords", "Color-Target", "Color", "NodeId-Target", "NodeId"});
 
     UlvoTest::RecordingInstrumenter pane, basePane;
     m_pFilter->Instrument(pane);
@@ -461,23 +434,21 @@ TEST_F(CanonicalViewTest, SavingAndLoadingKeepsTheConnectionsAndShaderPorts)
 
     m_pFilter = FilterOfType("CanonicalView");
     ASSERT_TRUE(m_pFilter);
-    const std::vector<std::pair<std::string, std::string>> neighbours = {
-        {"World Matrix", "Test.Source.Matrix44f"}, {"View Matrix", "Test.Source.Matrix44f"},
-        {"Projection Matrix", "Test.Source.Matrix44f"}, {"Node List", "Test.Source.NodeList"},
-        {"Materials", "Test.Source.Materials"},    {"Canonical", "Test.Source.Bool"},
-        {"Depth Target", "Test.Source.Texture2D"}, {"Id Target", "Test.Source.Texture2D"},
-        {"Color-Target", "Test.Source.Texture2D"}, {"NodeId-Target", "Test.Source.Texture2D"},
-        {"Positions", "Test.Source.Buffer"},       {"Normals", "Test.Source.Buffer"},
-        {"TextureCoords", "Test.Source.Buffer"}};
-    for (const auto& expected : neighbours)
-    {
-        std::shared_ptr<Filter> neighbour = Neighbour(*m_pFilter, expected.first, false);
-        ASSERT_TRUE(neighbour) << expected.first;
-        EXPECT_EQ(expected.second, neighbour->GetTypeName()) << expected.first;
-    }
-    std::shared_ptr<Filter> probe = Neighbour(*m_pFilter, "Depth", true);
-    ASSERT_TRUE(probe);
-    EXPECT_EQ("Test.Probe.Texture2D", probe->GetTypeName());
+    ExpectNeighbours({{"World Matrix", "Test.Source.Matrix44f"},
+                      {"View Matrix", "Test.Source.Matrix44f"},
+                      {"Projection Matrix", "Test.Source.Matrix44f"},
+                      {"Node List", "Test.Source.NodeList"},
+                      {"Materials", "Test.Source.Materials"},
+                      {"Canonical", "Test.Source.Bool"},
+                      {"Depth Target", "Test.Source.Texture2D"},
+                      {"Id Target", "Test.Source.Texture2D"},
+                      {"Depth", "Test.Probe.Texture2D"},
+                      {"Color-Target", "Test.Source.Texture2D"},
+                      {"NodeId-Target", "Test.Source.Texture2D"},
+                      {"Positions", "Test.Source.Buffer"},
+                      {"Normals", "Test.Source.Buffer"},
+                      {"TextureCoords", "Test.Source.Buffer"}},
+                     {"Depth"});
 }
 
 // Where a building is drawn, against the tilt of the vertex shader's header computed here: about

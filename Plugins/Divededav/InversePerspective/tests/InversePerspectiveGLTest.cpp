@@ -71,33 +71,19 @@ TEST_F(InversePerspectivePass, HasElevenPortsThenTheShadersAndAPaneWithThreeMode
 {
     MakeTargets(16, 16);
     m_pFilter = Add("InversePerspective");
-    const std::vector<std::pair<std::string, bool>> expected = {
-        {"Node Name", false},      {"World Matrix", true},  {"View Matrix", false}, {"Layer Offsets X", false},
-        {"Layer Offsets Y", false}, {"Layer Depths", false}, {"Node List", false},   {"Materials", false},
-        {"Depth Target", false},   {"Depth", false},        {"Correct Color", false}};
-    const std::vector<std::string> classes = {
-        "Ulvo::StringPort",        "Ulvo::Matrix44fPort",          "Ulvo::Matrix44fPort",
-        "Ulvo::VecOfFloatPort",    "Ulvo::VecOfFloatPort",         "Ulvo::VecOfFloatPort",
-        "NodeListPort",            "Ulvo::OpenGL::VecOfMaterials", "Ulvo::OpenGL::TexturePort2D",
-        "Ulvo::OpenGL::TexturePort2D", "Ulvo::Vector3iPort"};
-    const auto& handles = m_pFilter->GetPortHandles();
-    ASSERT_GE(handles.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        const Port& port = *handles[i];
-        SCOPED_TRACE(expected[i].first);
-        EXPECT_EQ(expected[i].first, port.GetName());
-        EXPECT_EQ(expected[i].second, port.IsOptional());
-        EXPECT_EQ(classes[i], port.GetNameOfClass());
-        EXPECT_EQ(i >= 9, port.IsSourcePort());
-    }
-    // The shaders' ports follow.
-    std::vector<std::string> shaderPorts;
-    for (size_t i = expected.size(); i < handles.size(); ++i)
-        shaderPorts.push_back((*handles[i]).GetName());
-    EXPECT_EQ(UlvoTest::Sorted({"Positions", "Normals", "TextureCoords", "Color-Target", "Color", "NodeId-Target",
-                                "NodeId"}),
-              UlvoTest::Sorted(shaderPorts));
+    ExpectPorts(*m_pFilter,
+                {{"Node Name", "Ulvo::StringPort", false, false},
+                 {"World Matrix", "Ulvo::Matrix44fPort", false, true},
+                 {"View Matrix", "Ulvo::Matrix44fPort", false, false},
+                 {"Layer Offsets X", "Ulvo::VecOfFloatPort", false, false},
+                 {"Layer Offsets Y", "Ulvo::VecOfFloatPort", false, false},
+                 {"Layer Depths", "Ulvo::VecOfFloatPort", false, false},
+                 {"Node List", "NodeListPort", false, false},
+                 {"Materials", "Ulvo::OpenGL::VecOfMaterials", false, false},
+                 {"Depth Target", "Ulvo::OpenGL::TexturePort2D", false, false},
+                 {"Depth", "Ulvo::OpenGL::TexturePort2D", true, false},
+                 {"Correct Color", "Ulvo::Vector3iPort", true, false}},
+                {"Positions", "Normals", "TextureCoords", "Color-Target", "Color", "NodeId-Target", "NodeId"});
 
     UlvoTest::RecordingInstrumenter pane;
     m_pFilter->Instrument(pane);
@@ -137,21 +123,20 @@ TEST_F(InversePerspectivePass, SavingLoadingAndRunningKeepsTheModeConnectionsAnd
     m_pFilter = FilterOfType("InversePerspective");
     ASSERT_TRUE(m_pFilter);
     EXPECT_EQ(2, OpensOn());
-    const std::vector<std::pair<std::string, std::string>> neighbours = {
-        {"Node Name", "Test.Source.String"},       {"World Matrix", "Test.Source.Matrix44f"},
-        {"View Matrix", "Test.Source.Matrix44f"},  {"Layer Offsets X", "Test.Source.Floats"},
-        {"Layer Offsets Y", "Test.Source.Floats"}, {"Layer Depths", "Test.Source.Floats"},
-        {"Node List", "Test.Source.NodeList"},     {"Materials", "Test.Source.Materials"},
-        {"Depth Target", "Test.Source.Texture2D"}, {"Depth", "Test.Probe.Texture2D"},
-        {"Correct Color", "Test.Probe.Vector3i"},  {"Color-Target", "Test.Source.Texture2D"},
-        {"Positions", "Test.Source.Buffer"}};
-    for (const auto& expected : neighbours)
-    {
-        const bool source = expected.first == "Depth" || expected.first == "Correct Color";
-        std::shared_ptr<Filter> neighbour = Neighbour(*m_pFilter, expected.first, source);
-        ASSERT_TRUE(neighbour) << expected.first;
-        EXPECT_EQ(expected.second, neighbour->GetTypeName()) << expected.first;
-    }
+    ExpectNeighbours({{"Node Name", "Test.Source.String"},
+                      {"World Matrix", "Test.Source.Matrix44f"},
+                      {"View Matrix", "Test.Source.Matrix44f"},
+                      {"Layer Offsets X", "Test.Source.Floats"},
+                      {"Layer Offsets Y", "Test.Source.Floats"},
+                      {"Layer Depths", "Test.Source.Floats"},
+                      {"Node List", "Test.Source.NodeList"},
+                      {"Materials", "Test.Source.Materials"},
+                      {"Depth Target", "Test.Source.Texture2D"},
+                      {"Depth", "Test.Probe.Texture2D"},
+                      {"Correct Color", "Test.Probe.Vector3i"},
+                      {"Color-Target", "Test.Source.Texture2D"},
+                      {"Positions", "Test.Source.Buffer"}},
+                     {"Depth", "Correct Color"});
     // The loaded sources hand on nothing of their own: feed them again and run.
     for (const auto& source : FiltersOfType<NodeListSource>("Test.Source.NodeList"))
         source->m_pHandOn = &scene.m_NodeList;

@@ -5,7 +5,6 @@
 #include "Plugins/Divededav/InversePerspective/tests/support/NodeDrawingTestSupport.h"
 #include "support/ErrorText.h"
 #include "support/GLObjects.h"
-#include "support/PluginRegistryTestSupport.h"
 #include "support/PngFile.h"
 
 #include <cmath>
@@ -60,28 +59,12 @@ TEST_F(Skybox, HasFourRequiredPortsThenTheShadersAndTheBasePane)
 {
     MakeTargets(16, 16);
     m_pFilter = Add("SkyboxRenderer");
-    const std::vector<UlvoTest::PortRow> rows = {{"View Matrix", "Ulvo::Matrix44fPort", false},
-                                                 {"Node List", "NodeListPort", false},
-                                                 {"Materials", "Ulvo::OpenGL::VecOfMaterials", false},
-                                                 {"Depth Target", "Ulvo::OpenGL::TexturePort2D", false}};
-    const auto& handles = m_pFilter->GetPortHandles();
-    ASSERT_GE(handles.size(), rows.size());
-    std::vector<std::string> shaderPorts;
-    for (size_t i = 0; i < handles.size(); ++i)
-    {
-        const Port& port = *handles[i];
-        if (i >= rows.size())
-        {
-            shaderPorts.push_back(port.GetName());
-            continue;
-        }
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(rows[i].name, port.GetName());
-        EXPECT_EQ(rows[i].className, port.GetNameOfClass());
-        EXPECT_FALSE(port.IsSourcePort());
-        EXPECT_FALSE(port.IsOptional());
-    }
-    EXPECT_EQ(UlvoTest::Sorted({"Positions", "TextureCoords", "Color-Target", "Color"}), UlvoTest::Sorted(shaderPorts));
+    ExpectPorts(*m_pFilter,
+                {{"View Matrix", "Ulvo::Matrix44fPort", false, false},
+                 {"Node List", "NodeListPort", false, false},
+                 {"Materials", "Ulvo::OpenGL::VecOfMaterials", false, false},
+                 {"Depth Target", "Ulvo::OpenGL::TexturePort2D", false, false}},
+                {"Positions", "TextureCoords", "Color-Target", "Color"});
 
     UlvoTest::RecordingInstrumenter pane, basePane;
     m_pFilter->Instrument(pane);
@@ -288,17 +271,13 @@ TEST_F(Skybox, SavingAndLoadingKeepsTheConnectionsAndShaderPorts)
 
     m_pFilter = FilterOfType("SkyboxRenderer");
     ASSERT_TRUE(m_pFilter);
-    const std::vector<std::pair<std::string, std::string>> neighbours = {
-        {"View Matrix", "Test.Source.Matrix44f"},  {"Node List", "Test.Source.NodeList"},
-        {"Materials", "Test.Source.Materials"},    {"Depth Target", "Test.Source.Texture2D"},
-        {"Color-Target", "Test.Source.Texture2D"}, {"Positions", "Test.Source.Buffer"},
-        {"TextureCoords", "Test.Source.Buffer"}};
-    for (const auto& expected : neighbours)
-    {
-        std::shared_ptr<Filter> neighbour = Neighbour(*m_pFilter, expected.first, false);
-        ASSERT_TRUE(neighbour) << expected.first;
-        EXPECT_EQ(expected.second, neighbour->GetTypeName()) << expected.first;
-    }
+    ExpectNeighbours({{"View Matrix", "Test.Source.Matrix44f"},
+                      {"Node List", "Test.Source.NodeList"},
+                      {"Materials", "Test.Source.Materials"},
+                      {"Depth Target", "Test.Source.Texture2D"},
+                      {"Color-Target", "Test.Source.Texture2D"},
+                      {"Positions", "Test.Source.Buffer"},
+                      {"TextureCoords", "Test.Source.Buffer"}});
 }
 
 TEST_F(Skybox, RestoresTheDepthStateAndFreesItsObjects)

@@ -256,6 +256,38 @@ private:
     std::vector<GLuint> m_Textures;
 };
 
+// One port a filter makes itself: its name, class name, whether it is an output, whether optional.
+struct OwnPort
+{
+    const char* name;
+    const char* className;
+    bool source;
+    bool optional;
+};
+
+// The filter's ports: its own, in creation order, then those its shaders declare (in any order).
+inline void ExpectPorts(const Filter& filter, const std::vector<OwnPort>& own, std::vector<std::string> shaderPorts)
+{
+    const auto& handles = filter.GetPortHandles();
+    ASSERT_GE(handles.size(), own.size());
+    std::vector<std::string> declared;
+    for (size_t i = 0; i < handles.size(); ++i)
+    {
+        const Port& port = *handles[i];
+        if (i >= own.size())
+        {
+            declared.push_back(port.GetName());
+            continue;
+        }
+        SCOPED_TRACE(own[i].name);
+        EXPECT_EQ(own[i].name, port.GetName());
+        EXPECT_EQ(own[i].className, port.GetNameOfClass());
+        EXPECT_EQ(own[i].source, port.IsSourcePort());
+        EXPECT_EQ(own[i].optional, port.IsOptional());
+    }
+    EXPECT_EQ(UlvoTest::Sorted(std::move(shaderPorts)), UlvoTest::Sorted(declared));
+}
+
 // A core with the plug-in, a device and a current context, sources of every input kind
 // ("Test.Source.String", "Matrix44f", "Floats", "Bool", "NodeList", "Materials", "Texture2D",
 // "Buffer"), probes "Test.Probe.Texture2D" and "Test.Probe.Vector3i", the colour, id and depth
@@ -381,6 +413,20 @@ protected:
         const std::vector<std::uint8_t> bytes = ReadRgba(texture, m_iWidth, m_iHeight);
         const size_t at = 4 * (static_cast<size_t>(y) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x));
         return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
+    }
+
+    // The filter's ports are connected to filters of these types: {port, type}; outputs are
+    // looked up among the outputs.
+    void ExpectNeighbours(const std::vector<std::pair<std::string, std::string>>& neighbours,
+                          const std::vector<std::string>& outputs = {})
+    {
+        for (const auto& expected : neighbours)
+        {
+            const bool source = std::find(outputs.begin(), outputs.end(), expected.first) != outputs.end();
+            std::shared_ptr<Filter> neighbour = Neighbour(*m_pFilter, expected.first, source);
+            ASSERT_TRUE(neighbour) << expected.first;
+            EXPECT_EQ(expected.second, neighbour->GetTypeName()) << expected.first;
+        }
     }
 
     // The source on the filter's input (one of the kinds above) hands on no data from now on.
