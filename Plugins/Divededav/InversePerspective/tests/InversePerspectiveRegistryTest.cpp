@@ -33,6 +33,8 @@ const std::vector<RecordRow> FilterRows = {
     {"InversePerspective", "InversePerspective", "OpenGL;InversePerspective",
      "Rendering certain nodes of an OBJ file in inverse perspective", "InversePerspective"},
     {"SkyboxRenderer", "SkyboxRenderer", "OpenGL;skybox", "Rendering the skybox", "SkyboxRenderer"},
+    {"TextToVectorOfFloat", "TextToVectorOfFloat", "Const;vector;float;string",
+     "Converting a string delimited by commas to a vector of floats", "TextToVectorOfFloat"},
 };
 
 // NOT YET REGISTERED: the records of filters that are still to be written. The plug-in must not
@@ -45,8 +47,6 @@ const std::vector<RecordRow> RowsNotYetRegistered = {
      "Recording camera positions and playing back with a smooth transition", "CameraRecording"},
     {"DisplayObject", "DisplayObject", "Render;node;object", "For displaying one object in a scene", "DisplayObject"},
     {"Picking", "Pick", "Mouse;node;picking", "For picking a node in a scene", "Pick"},
-    {"TextToVectorOfFloat", "TextToVectorOfFloat", "Const;vector;float;string",
-     "Converting a string delimited by commas to a vector of floats", "TextToVectorOfFloat"},
 };
 
 TEST(InversePerspectiveRecords, TheTwoListsHoldTwelveRecordsOfDistinctNames)
