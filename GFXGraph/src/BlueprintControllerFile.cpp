@@ -31,6 +31,9 @@ using Ulvo::Serialization::GetOrCreateChildElement;
 
 namespace
 {
+// The largest scope width or height read from a file.
+constexpr int kMaxScopeExtent = 1 << 20;
+
 // The current node as an element; ExceptionXML when it is none.
 TiXmlElement& CurrentElement(const Serializer& serializer)
 {
@@ -182,6 +185,13 @@ void BlueprintController::SerializeScopeLayout(Serializer& serializer)
     serializer.Serialize("h", height);
     if (serializer.IsReader())
     {
+        // Widths and heights add up with positions and are scaled by the zoom when drawn: a size
+        // beyond this would overflow them. Smaller sizes than the scope needs are raised by the layout.
+        if (width > kMaxScopeExtent || height > kMaxScopeExtent)
+            throw std::runtime_error("Refused scope size " + Ulvo::Serialization::ToString(width) + " x " +
+                                     Ulvo::Serialization::ToString(height) + ": a scope is at most " +
+                                     Ulvo::Serialization::ToString(kMaxScopeExtent) +
+                                     " units wide and high; the scope keeps its size.");
         view.SetWidth(width);
         view.SetHeight(height);
     }

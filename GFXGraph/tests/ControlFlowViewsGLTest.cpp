@@ -712,6 +712,21 @@ TEST_F(ControlFlowViews, LayoutErrorsOfScopesAreLoggedAndOfControlFlowFiltersEnd
     EXPECT_EQ(280, ScopeView(loaded, 1).GetHeight());
     EXPECT_EQ(0.5f, Style().m_fZoom);
 
+    // A size too large to draw is refused alike; the scope keeps its size, the rest loads.
+    TiXmlElement* secondScope = firstScope->NextSiblingElement("Scope");
+    ASSERT_TRUE(secondScope);
+    secondScope->FirstChildElement("GUI")->FirstChildElement("w")->SetAttribute("value", "2000000000");
+    m_pController->NewGraph();
+    const int refusedRows = ErrorRows();
+    m_pController->Load(&document);
+    ASSERT_EQ(refusedRows + 2, ErrorRows());
+    EXPECT_EQ("Failed to load auxiliary data for controlflow filter because: Refused scope size 2000000000 x 280: a "
+              "scope is at most 1048576 units wide and high; the scope keeps its size.",
+              ErrorRow(refusedRows + 1));
+    loaded = m_pController->GetControlFlowFilterMap().begin()->first;
+    EXPECT_EQ(wxSize(410, 240), SizeOf(ScopeView(loaded, 1)));
+    EXPECT_EQ(wxPoint(35, 45), LoopView(loaded).GetPosition());
+
     // Without its own "GUI" the control-flow filter ends the load, reported where the user acted.
     filterElement->RemoveChild(filterElement->FirstChildElement("GUI"));
     m_pController->NewGraph();
