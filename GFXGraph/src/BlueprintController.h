@@ -233,6 +233,9 @@ public:
     Ulvo::Core& GetCore() const { return *m_pCore; }
 
 private:
+    // The layout of every "Filter" and "ControlFlowFilter" element below "DiveDedav" (with the
+    // control-flow filters' scopes), in the serializer's direction.
+    void SerializeItemLayouts(Ulvo::DiveDedav::Serialization::Serializer& serializer, TiXmlElement& diveDedav);
     void RefreshCanvas();
     // A change of the blueprint: the run validates it again.
     void OnBlueprintChanged() { m_bValidationFailed = false; }

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -222,6 +223,35 @@ void BlueprintController::SerializeViewLayout(Serializer& serializer)
     style.m_iOffsetY = offsetY;
 }
 
+void BlueprintController::SerializeItemLayouts(Serializer& serializer, TiXmlElement& diveDedav)
+{
+    // While reading, a filter or scope whose layout cannot be read keeps its default position or
+    // size and the others load; a control-flow filter's own layout, and any failure while
+    // writing, ends the operation.
+    const auto step = [&](const char* item, const std::function<void()>& work) {
+        if (serializer.IsReader())
+            ReadOrLog(m_pLogger, item, work);
+        else
+            work();
+    };
+    for (TiXmlElement* element = diveDedav.FirstChildElement("Filter"); element;
+         element = element->NextSiblingElement("Filter"))
+    {
+        serializer.SetCurrentNode(element);
+        step("filter", [&] { SerializeFilterLayout(serializer); });
+    }
+    for (TiXmlElement* element = diveDedav.FirstChildElement("ControlFlowFilter"); element;
+         element = element->NextSiblingElement("ControlFlowFilter"))
+    {
+        serializer.SetCurrentNode(element);
+        SerializeControlFlowFilterLayout(serializer);
+        ForEachScopeElement(*element, [&](TiXmlElement& scope) {
+            serializer.SetCurrentNode(&scope);
+            step("controlflow filter", [&] { SerializeScopeLayout(serializer); });
+        });
+    }
+}
+
 void BlueprintController::Save(TiXmlNode* document)
 {
     SaveInfo saveInfo;
@@ -229,22 +259,7 @@ void BlueprintController::Save(TiXmlNode* document)
     TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", true), "DiveDedav", true);
     Serializer serializer(true, document, diveDedav, &saveInfo);
 
-    for (TiXmlElement* element = diveDedav->FirstChildElement("Filter"); element;
-         element = element->NextSiblingElement("Filter"))
-    {
-        serializer.SetCurrentNode(element);
-        SerializeFilterLayout(serializer);
-    }
-    for (TiXmlElement* element = diveDedav->FirstChildElement("ControlFlowFilter"); element;
-         element = element->NextSiblingElement("ControlFlowFilter"))
-    {
-        serializer.SetCurrentNode(element);
-        SerializeControlFlowFilterLayout(serializer);
-        ForEachScopeElement(*element, [&](TiXmlElement& scope) {
-            serializer.SetCurrentNode(&scope);
-            SerializeScopeLayout(serializer);
-        });
-    }
+    SerializeItemLayouts(serializer, *diveDedav);
     serializer.SetCurrentNode(GetOrCreateChildElement(diveDedav, "Blueprint", false));
     SerializeViewLayout(serializer);
 }
@@ -256,24 +271,7 @@ void BlueprintController::Load(TiXmlNode* document)
     TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);
     Serializer serializer(false, document, diveDedav, &saveInfo);
 
-    // A filter whose layout cannot be read keeps its default position; the others load.
-    for (TiXmlElement* element = diveDedav->FirstChildElement("Filter"); element;
-         element = element->NextSiblingElement("Filter"))
-    {
-        serializer.SetCurrentNode(element);
-        ReadOrLog(m_pLogger, "filter", [&] { SerializeFilterLayout(serializer); });
-    }
-    // A control-flow filter whose own layout cannot be read ends the load; a scope's is logged.
-    for (TiXmlElement* element = diveDedav->FirstChildElement("ControlFlowFilter"); element;
-         element = element->NextSiblingElement("ControlFlowFilter"))
-    {
-        serializer.SetCurrentNode(element);
-        SerializeControlFlowFilterLayout(serializer);
-        ForEachScopeElement(*element, [&](TiXmlElement& scope) {
-            serializer.SetCurrentNode(&scope);
-            ReadOrLog(m_pLogger, "controlflow filter", [&] { SerializeScopeLayout(serializer); });
-        });
-    }
+    SerializeItemLayouts(serializer, *diveDedav);
 
     TiXmlNode* blueprintNode = diveDedav->FirstChild("Blueprint");
     TiXmlElement* blueprint = blueprintNode ? blueprintNode->ToElement() : nullptr;
