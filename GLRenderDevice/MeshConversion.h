@@ -5,6 +5,7 @@
 
 #include "DiveDedav/Mesh.h"
 #include "DiveDedav/VectorT.h"
+#include "GLRenderDevice/BufferObject.h"
 #include "GLRenderDevice/SimpleMaterial.h"
 #include "GLRenderDevice/TextureObject.h"
 #include "Singleton/Core.h"
@@ -50,12 +51,57 @@ void CheckFaceIndices(const Ulvo::GFX::Mesh& mesh);
 // The group's triangles as above. The corners must have passed CheckFaceIndices.
 GroupTriangles TriangulateGroup(const Ulvo::GFX::Mesh& mesh, const Ulvo::GFX::MeshGroup& group);
 
+// One new object per group of the mesh, in group order, holding the group's name and its
+// TriangulateGroup result; no GL call. Object has the fields m_Name, m_Triangles,
+// m_MaterialIndices, m_BoundingBoxMin and m_BoundingBoxMax. The corners must have passed
+// CheckFaceIndices.
+template <typename Object>
+std::vector<std::unique_ptr<Object>> ObjectsOfGroups(const Ulvo::GFX::Mesh& mesh)
+{
+    std::vector<std::unique_ptr<Object>> objects;
+    objects.reserve(mesh.vGroups.size());
+    for (const Ulvo::GFX::MeshGroup& group : mesh.vGroups)
+    {
+        GroupTriangles triangles = TriangulateGroup(mesh, group);
+        auto object = std::make_unique<Object>();
+        object->m_Name = group.strName;
+        object->m_Triangles = std::move(triangles.m_Triangles);
+        object->m_MaterialIndices = std::move(triangles.m_MaterialIndices);
+        object->m_BoundingBoxMin = triangles.m_BoundingBoxMin;
+        object->m_BoundingBoxMax = triangles.m_BoundingBoxMax;
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+// Deletes the objects, and first their m_IndexBuffer and m_MaterialIndexBuffer when a context is
+// current (without one the buffers went with their context).
+template <typename Object>
+void DeleteObjects(const std::vector<Object*>& objects, bool withBuffers)
+{
+    for (Object* object : objects)
+    {
+        if (withBuffers)
+        {
+            object->m_IndexBuffer.Release();
+            object->m_MaterialIndexBuffer.Release();
+        }
+        delete object;
+    }
+}
+
 // A new buffer, bound to the target and filled with the bytes (GL_STATIC_DRAW); also for no bytes,
 // so that the name is never 0. The buffer stays bound.
 GLuint NewBuffer(GLenum target, const void* data, std::size_t bytes);
 
 // The same, without a buffer for no bytes: 0 then, and nothing is bound.
 GLuint NewBufferUnlessEmpty(GLenum target, const void* data, std::size_t bytes);
+
+// The mesh's positions and normals (three floats each) and texture coordinates (two floats) as
+// new GL_ARRAY_BUFFERs, whose names replace those held (the caller frees the old ones); an array
+// the mesh lacks gives the name 0.
+void NewVertexBuffers(const Ulvo::GFX::Mesh& mesh, BufferObject& positions, BufferObject& normals,
+                      BufferObject& texCoords);
 
 // 2D textures of image files by path, each loaded once through the core's image loader, with
 // mipmaps built; the cache owns their GL names. A path whose image the loader cannot find or

@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-static_assert(sizeof(Ulvo::Vector3f) == 12 && sizeof(Ulvo::Vector2f) == 8 &&
-                  sizeof(std::array<std::uint32_t, 3>) == 12,
-              "vertices and triangles are uploaded as tightly packed values");
+static_assert(sizeof(std::array<std::uint32_t, 3>) == 12, "triangles are uploaded as tightly packed indices");
 
 // What the outputs carry:
 // - "Node List": one node per mesh group, in group order (see Node).
@@ -40,7 +38,7 @@ public:
     {
         ReleaseResourcesOnDestruction();
         // Without a context the GL objects went with it; the nodes are the filter's all the same.
-        FreeNodes(m_NodeList, false);
+        Ulvo::OpenGL::DeleteObjects(m_NodeList, false);
     }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
@@ -69,7 +67,7 @@ public:
     // never carry deleted names.
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        FreeNodes(m_NodeList, true);
+        Ulvo::OpenGL::DeleteObjects(m_NodeList, true);
         m_NodeList.clear();
         for (Ulvo::OpenGL::BufferObject* buffer : {&m_PositionBuffer, &m_NormalBuffer, &m_TexCoordBuffer})
             buffer->Release();
@@ -96,48 +94,17 @@ public:
     }
 
 private:
-    // Deletes the nodes (and, when asked, their two buffers).
-    static void FreeNodes(const std::vector<Node*>& nodes, bool buffersToo)
-    {
-        for (Node* node : nodes)
-        {
-            if (buffersToo)
-            {
-                node->m_IndexBuffer.Release();
-                node->m_MaterialIndexBuffer.Release();
-            }
-            delete node;
-        }
-    }
-
     // Checks the corners first and builds the nodes' lists on the CPU, so that a faulty mesh
     // leaves the previous conversion as it was; then uploads, and frees what was replaced.
     void Convert(const Ulvo::GFX::Mesh& mesh)
     {
         Ulvo::OpenGL::CheckFaceIndices(mesh);
-        std::vector<std::unique_ptr<Node>> nodes;
-        nodes.reserve(mesh.vGroups.size());
-        for (const Ulvo::GFX::MeshGroup& group : mesh.vGroups)
-        {
-            Ulvo::OpenGL::GroupTriangles triangles = Ulvo::OpenGL::TriangulateGroup(mesh, group);
-            auto node = std::make_unique<Node>();
-            node->m_Name = group.strName;
-            node->m_Triangles = std::move(triangles.m_Triangles);
-            node->m_MaterialIndices = std::move(triangles.m_MaterialIndices);
-            node->m_BoundingBoxMin = triangles.m_BoundingBoxMin;
-            node->m_BoundingBoxMax = triangles.m_BoundingBoxMax;
-            nodes.push_back(std::move(node));
-        }
+        std::vector<std::unique_ptr<Node>> nodes = Ulvo::OpenGL::ObjectsOfGroups<Node>(mesh);
 
         const std::vector<Node*> replaced = std::move(m_NodeList);
-        const Ulvo::OpenGL::BufferObject replacedBuffers[3] = {m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer};
+        const BufferObject replacedBuffers[3] = {m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer};
 
-        m_PositionBuffer.m_uiID = Ulvo::OpenGL::NewBufferUnlessEmpty(
-            GL_ARRAY_BUFFER, mesh.vPositions.data(), mesh.vPositions.size() * sizeof(Ulvo::Vector3f));
-        m_NormalBuffer.m_uiID = Ulvo::OpenGL::NewBufferUnlessEmpty(GL_ARRAY_BUFFER, mesh.vNormals.data(),
-                                                                   mesh.vNormals.size() * sizeof(Ulvo::Vector3f));
-        m_TexCoordBuffer.m_uiID = Ulvo::OpenGL::NewBufferUnlessEmpty(
-            GL_ARRAY_BUFFER, mesh.vTexCoords.data(), mesh.vTexCoords.size() * sizeof(Ulvo::Vector2f));
+        Ulvo::OpenGL::NewVertexBuffers(mesh, m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer);
         m_NodeList.clear();
         m_NodeList.reserve(nodes.size());
         for (std::unique_ptr<Node>& node : nodes)
@@ -156,8 +123,8 @@ private:
             m_Materials.push_back(Ulvo::OpenGL::ConvertMaterial(material.get(), m_TextureCache, GetCore()));
 
         // Made before the old ones go, so no new name is one just freed.
-        FreeNodes(replaced, true);
-        for (Ulvo::OpenGL::BufferObject buffer : replacedBuffers)
+        Ulvo::OpenGL::DeleteObjects(replaced, true);
+        for (BufferObject buffer : replacedBuffers)
             buffer.Release();
     }
 

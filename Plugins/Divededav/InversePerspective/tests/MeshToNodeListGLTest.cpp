@@ -179,7 +179,7 @@ protected:
 
 TEST_F(MaterialsTest, ConvertsEachMaterialAndLoadsEachPathOnce)
 {
-    auto first = MakeMaterial("First", {{m_sShared, "Diffuse"}, {m_sNoReader, "Bump"}, {m_sMissing, "Ambient"}});
+    auto first = MaterialWithTextures("First", {{m_sShared, "Diffuse"}, {m_sNoReader, "Bump"}, {m_sMissing, "Ambient"}});
     first->Ambient = V(0.1f, 0.2f, 0.3f);
     first->Diffuse = V(0.4f, 0.5f, 0.6f);
     first->Specular = V(0.7f, 0.8f, 0.9f);
@@ -187,7 +187,7 @@ TEST_F(MaterialsTest, ConvertsEachMaterialAndLoadsEachPathOnce)
     first->Opacity = 0.25f;
     first->Shininess = 32.0f;
     Ulvo::GFX::Mesh mesh = TwoGroupMesh();
-    mesh.vMaterials = {first, nullptr, MakeMaterial("Second", {{m_sShared, "Diffuse"}})};
+    mesh.vMaterials = {first, nullptr, MaterialWithTextures("Second", {{m_sShared, "Diffuse"}})};
     Stage stage = AddStage(mesh);
     Run();
 
@@ -234,7 +234,7 @@ TEST_F(MaterialsTest, ConvertsEachMaterialAndLoadsEachPathOnce)
     EXPECT_EQ(1, levelOneWidth) << "mipmaps built";
 
     // A second mesh naming the path loads nothing; a new path is read once.
-    mesh.vMaterials = {MakeMaterial("Again", {{m_sShared, "Diffuse"}, {m_sOther, "Diffuse"}})};
+    mesh.vMaterials = {MaterialWithTextures("Again", {{m_sShared, "Diffuse"}, {m_sOther, "Diffuse"}})};
     stage.source->m_Value = mesh;
     Run();
     EXPECT_EQ(2, m_iReads);
@@ -324,7 +324,7 @@ TEST_F(MeshToNodeList, AFaultyCornerThrowsOutOfRangeAndKeepsThePreviousConversio
          faulty([](MeshBuilder& b) { b.TexCoord({0, 0}).TexCoord({1, 0}).Group("Late").Quad(0, 0, 1, 2, 3); })},
     };
     Ulvo::GFX::Mesh good = TwoGroupMesh();
-    good.vMaterials = {MakeMaterial("Kept")};
+    good.vMaterials = {MaterialWithTextures("Kept")};
     Stage stage = AddStage(good);
     Run();
     const std::vector<Node*> nodes = stage.Nodes();
@@ -365,7 +365,7 @@ TEST_F(MeshToNodeList, FreesWhatItReplacesAndEverythingOnResetAndDestruction)
 
     Ulvo::GFX::Mesh mesh = TwoGroupMesh();
     mesh.vNormals.assign(6, V(0, 0, 1));
-    mesh.vMaterials = {MakeMaterial("Wall", {{image, "Diffuse"}})};
+    mesh.vMaterials = {MaterialWithTextures("Wall", {{image, "Diffuse"}})};
     Stage stage = AddStage(mesh);
     std::set<GLuint> everHeld;
     for (int rebuild = 0; rebuild < 100; ++rebuild)

@@ -11,6 +11,7 @@
 #include "Plugins/Divededav/InversePerspective/src/Node.h"
 #include "support/GLBuffers.h"
 #include "support/MeshBuilder.h"
+#include "support/MeshGroupsTestSupport.h"
 #include "support/PluginTestSupport.h"
 #include "support/TgaFile.h"
 
@@ -43,52 +44,10 @@ using BufferProbe = ProbeFilterT<Ulvo::OpenGL::BufferObject>;
 using MaterialsProbe = ProbeFilterT<std::vector<Ulvo::OpenGL::SimpleMaterial>>;
 using Material = Ulvo::GFX::MaterialT<float>;
 
-// A material of the name with textures {path, kind}.
-inline std::shared_ptr<Material> MakeMaterial(const std::string& name,
-                                              std::vector<std::pair<std::wstring, std::string>> textures = {})
-{
-    auto material = std::make_shared<Material>();
-    material->Name = name;
-    material->Textures = std::move(textures);
-    return material;
-}
-
-// Six vertices (positions only, vertex i at (i, i mod 2, 0)) in two groups: "First" with the
-// triangle 0, 1, 2 of material 0 and the quad 2, 3, 4, 5 of material 1, "Second" without faces.
-inline Ulvo::GFX::Mesh TwoGroupMesh()
-{
-    MeshBuilder builder;
-    for (int i = 0; i < 6; ++i)
-        builder.Position({float(i), float(i % 2), 0.0f});
-    return builder.Group("First").Triangle(0, 0, 1, 2).Quad(1, 2, 3, 4, 5).Group("Second").Build();
-}
-
-// Every GL buffer and texture that exists in the current context (among the first 4096 names: a
-// test of many conversions makes hundreds of buffers, and the driver does not reuse freed names).
-struct GLObjects
-{
-    std::set<GLuint> buffers;
-    std::set<GLuint> textures;
-    bool operator==(const GLObjects& other) const
-    {
-        return buffers == other.buffers && textures == other.textures;
-    }
-    bool operator!=(const GLObjects& other) const { return !(*this == other); }
-};
-inline void PrintTo(const GLObjects& objects, std::ostream* out)
-{
-    *out << "buffers {";
-    for (GLuint name : objects.buffers)
-        *out << " " << name;
-    *out << " }, textures {";
-    for (GLuint name : objects.textures)
-        *out << " " << name;
-    *out << " }";
-}
-inline GLObjects LivingObjects()
-{
-    return {LivingNames(glIsBuffer, 4096), LivingNames(glIsTexture, 4096)};
-}
+using UlvoTest::GLObjects;
+using UlvoTest::LivingObjects;
+using UlvoTest::MaterialWithTextures;
+using UlvoTest::TwoGroupMesh;
 
 // The buffers of a conversion that the outputs carry: the three vertex buffers and each node's two.
 inline std::set<GLuint> BuffersOf(const std::vector<Node*>& nodes, std::initializer_list<GLuint> vertexBuffers)
@@ -133,14 +92,7 @@ protected:
     }
 
     // Registers the staged OBJ and TGA readers with the core's loaders (loaded until the test ends).
-    void LoadReaderPlugins()
-    {
-        for (const wchar_t* reader : {L"ObjMeshReader", L"TgaImageReader"})
-        {
-            m_vReaders.push_back(std::make_unique<UlvoTest::StagedPlugin>(reader));
-            m_vReaders.back()->Description()->m_InitCallback(m_Core);
-        }
-    }
+    void LoadReaderPlugins() { m_pReaders = std::make_unique<UlvoTest::StagedReaders>(m_Core); }
 
     Ulvo::GFX::ImageLoader& Images() { return Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(m_Core); }
 
@@ -194,6 +146,6 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<UlvoTest::StagedPlugin>> m_vReaders;
+    std::unique_ptr<UlvoTest::StagedReaders> m_pReaders;
 };
 } // namespace InversePerspectiveTest
