@@ -11,12 +11,9 @@
 
 #include <GL/glew.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-static_assert(sizeof(std::array<std::uint32_t, 3>) == 12, "triangles are uploaded as tightly packed indices");
 
 // What the outputs carry:
 // - "Node List": one node per mesh group, in group order (see Node).
@@ -34,12 +31,7 @@ class MeshToNodeList : public Ulvo::OpenGL::BaseFilter
 {
 public:
     MeshToNodeList(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~MeshToNodeList() override
-    {
-        ReleaseResourcesOnDestruction();
-        // Without a context the GL objects went with it; the nodes are the filter's all the same.
-        Ulvo::OpenGL::DeleteObjects(m_NodeList, false);
-    }
+    ~MeshToNodeList() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -67,12 +59,7 @@ public:
     // never carry deleted names.
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        Ulvo::OpenGL::DeleteObjects(m_NodeList, true);
-        m_NodeList.clear();
-        for (Ulvo::OpenGL::BufferObject* buffer : {&m_PositionBuffer, &m_NormalBuffer, &m_TexCoordBuffer})
-            buffer->Release();
-        m_Materials.clear();
-        m_TextureCache.Release();
+        m_Conversion.Release();
         m_bRebuild = true;
     }
 
@@ -83,54 +70,19 @@ public:
         const bool converting = hMeshIn->IsValid() || m_bRebuild;
         if (converting)
         {
-            Convert(*hMeshIn->GetData());
+            m_Conversion.Convert(*hMeshIn->GetData(), GetCore());
             m_bRebuild = false;
         }
-        hNodeListOut->SetData(&m_NodeList, converting);
-        hMaterialsOut->SetData(&m_Materials, converting);
-        hPositionsOut->SetData(&m_PositionBuffer, converting);
-        hNormalsOut->SetData(&m_NormalBuffer, converting);
-        hTexCoordOut->SetData(&m_TexCoordBuffer, converting);
+        hNodeListOut->SetData(&m_Conversion.m_Objects, converting);
+        hMaterialsOut->SetData(&m_Conversion.m_Materials, converting);
+        hPositionsOut->SetData(&m_Conversion.m_PositionBuffer, converting);
+        hNormalsOut->SetData(&m_Conversion.m_NormalBuffer, converting);
+        hTexCoordOut->SetData(&m_Conversion.m_TexCoordBuffer, converting);
     }
 
 private:
-    // Checks the corners first and builds the nodes' lists on the CPU, so that a faulty mesh
-    // leaves the previous conversion as it was; then uploads, and frees what was replaced.
-    void Convert(const Ulvo::GFX::Mesh& mesh)
-    {
-        Ulvo::OpenGL::CheckFaceIndices(mesh);
-        std::vector<std::unique_ptr<Node>> nodes = Ulvo::OpenGL::ObjectsOfGroups<Node>(mesh);
-
-        const std::vector<Node*> replaced = std::move(m_NodeList);
-        const BufferObject replacedBuffers[3] = {m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer};
-
-        Ulvo::OpenGL::NewVertexBuffers(mesh, m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer);
-        m_NodeList.clear();
-        m_NodeList.reserve(nodes.size());
-        for (std::unique_ptr<Node>& node : nodes)
-        {
-            node->m_IndexBuffer.m_uiID = Ulvo::OpenGL::NewBuffer(
-                GL_ELEMENT_ARRAY_BUFFER, node->m_Triangles.data(), node->m_Triangles.size() * sizeof(node->m_Triangles[0]));
-            node->m_MaterialIndexBuffer.m_uiID =
-                Ulvo::OpenGL::NewBuffer(GL_ELEMENT_ARRAY_BUFFER, node->m_MaterialIndices.data(),
-                                        node->m_MaterialIndices.size() * sizeof(int));
-            m_NodeList.push_back(node.release());
-        }
-
-        m_Materials.clear();
-        m_Materials.reserve(mesh.vMaterials.size());
-        for (const auto& material : mesh.vMaterials)
-            m_Materials.push_back(Ulvo::OpenGL::ConvertMaterial(material.get(), m_TextureCache, GetCore()));
-
-        // Made before the old ones go, so no new name is one just freed.
-        Ulvo::OpenGL::DeleteObjects(replaced, true);
-        for (BufferObject buffer : replacedBuffers)
-            buffer.Release();
-    }
-
     template <typename P>
     using PortHandle = Ulvo::DiveDedav::PortHandle<P>;
-    using BufferObject = Ulvo::OpenGL::BufferObject;
 
     PortHandle<Ulvo::GFX::MeshPort> hMeshIn;
     PortHandle<NodeListPort> hNodeListOut;
@@ -139,14 +91,11 @@ private:
     PortHandle<Ulvo::OpenGL::BufferPort> hNormalsOut;
     PortHandle<Ulvo::OpenGL::BufferPort> hTexCoordOut;
 
-    std::vector<Node*> m_NodeList;
-    std::vector<Ulvo::OpenGL::SimpleMaterial> m_Materials;
-    BufferObject m_PositionBuffer;
-    BufferObject m_NormalBuffer;
-    BufferObject m_TexCoordBuffer;
+    // The nodes, the vertex buffers and the materials the outputs carry; every node has its two
+    // buffers, also without triangles.
+    Ulvo::OpenGL::GroupObjectConversion<Node> m_Conversion{true, GL_ELEMENT_ARRAY_BUFFER};
     // Set by "Reset": the next run with a mesh converts it even when it is not new.
     bool m_bRebuild = false;
-    Ulvo::OpenGL::MeshTextureCache m_TextureCache;
 };
 
 namespace

@@ -36,12 +36,7 @@ class FilterMeshToObjectListBuffer : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterMeshToObjectListBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterMeshToObjectListBuffer() override
-    {
-        ReleaseResourcesOnDestruction();
-        // Without a context the GL objects went with it; the objects are the filter's all the same.
-        Ulvo::OpenGL::DeleteObjects(m_ObjectList, false);
-    }
+    ~FilterMeshToObjectListBuffer() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -74,12 +69,7 @@ public:
     // never carry deleted names.
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        Ulvo::OpenGL::DeleteObjects(m_ObjectList, true);
-        m_ObjectList.clear();
-        for (BufferObject* buffer : {&m_PositionBuffer, &m_NormalBuffer, &m_TexCoordBuffer})
-            buffer->Release();
-        m_Materials.clear();
-        m_TextureCache.Release();
+        m_Conversion.Release();
         m_bRebuild = true;
     }
 
@@ -93,56 +83,27 @@ public:
             Convert(*hMeshIn->GetData());
             m_bRebuild = false;
         }
-        hObjectListOut->SetData(&m_ObjectList, converting);
-        hPositionsOut->SetData(&m_PositionBuffer, converting);
-        hNormalsOut->SetData(&m_NormalBuffer, converting);
-        hTexCoordOut->SetData(&m_TexCoordBuffer, converting);
+        hObjectListOut->SetData(&m_Conversion.m_Objects, converting);
+        hPositionsOut->SetData(&m_Conversion.m_PositionBuffer, converting);
+        hNormalsOut->SetData(&m_Conversion.m_NormalBuffer, converting);
+        hTexCoordOut->SetData(&m_Conversion.m_TexCoordBuffer, converting);
         hMaterialIndicesOut->SetData(&m_MaterialIndexBuffer, false);
-        hMaterialsOut->SetData(&m_Materials, converting);
+        hMaterialsOut->SetData(&m_Conversion.m_Materials, converting);
     }
 
 private:
-    // Checks the corners first and builds the objects' lists on the CPU, so that a faulty mesh
-    // leaves the previous conversion as it was; then uploads, and frees what was replaced.
+    // A faulty corner throws before anything changes (the only std::out_of_range of a
+    // conversion), with the text consumers of this filter know for a vertex index past the end.
     void Convert(const Ulvo::GFX::Mesh& mesh)
     {
         try
         {
-            Ulvo::OpenGL::CheckFaceIndices(mesh);
+            m_Conversion.Convert(mesh, GetCore());
         }
         catch (const std::out_of_range&)
         {
-            // The text consumers of this filter know for a vertex index past the end.
             throw std::out_of_range("invalid vector<T> subscript");
         }
-        std::vector<std::unique_ptr<KestruneObject>> objects = Ulvo::OpenGL::ObjectsOfGroups<KestruneObject>(mesh);
-
-        const std::vector<KestruneObject*> replaced = std::move(m_ObjectList);
-        const BufferObject replacedBuffers[3] = {m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer};
-
-        Ulvo::OpenGL::NewVertexBuffers(mesh, m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer);
-        m_ObjectList.clear();
-        m_ObjectList.reserve(objects.size());
-        for (std::unique_ptr<KestruneObject>& object : objects)
-        {
-            object->m_IndexBuffer.m_uiID =
-                Ulvo::OpenGL::NewBufferUnlessEmpty(GL_ELEMENT_ARRAY_BUFFER, object->m_Triangles.data(),
-                                                   object->m_Triangles.size() * sizeof(object->m_Triangles[0]));
-            object->m_MaterialIndexBuffer.m_uiID =
-                Ulvo::OpenGL::NewBufferUnlessEmpty(GL_ARRAY_BUFFER, object->m_MaterialIndices.data(),
-                                                   object->m_MaterialIndices.size() * sizeof(int));
-            m_ObjectList.push_back(object.release());
-        }
-
-        m_Materials.clear();
-        m_Materials.reserve(mesh.vMaterials.size());
-        for (const auto& material : mesh.vMaterials)
-            m_Materials.push_back(Ulvo::OpenGL::ConvertMaterial(material.get(), m_TextureCache, GetCore()));
-
-        // Made before the old ones go, so no new name is one just freed.
-        Ulvo::OpenGL::DeleteObjects(replaced, true);
-        for (BufferObject buffer : replacedBuffers)
-            buffer.Release();
     }
 
     template <typename P>
@@ -157,16 +118,13 @@ private:
     PortHandle<Ulvo::OpenGL::BufferPort> hMaterialIndicesOut;
     PortHandle<Ulvo::OpenGL::VecOfMaterials> hMaterialsOut;
 
-    BufferObject m_PositionBuffer;
-    BufferObject m_NormalBuffer;
-    BufferObject m_TexCoordBuffer;
+    // The objects, the vertex buffers and the materials the outputs carry; an object without
+    // triangles has no buffers, and its material indices go through GL_ARRAY_BUFFER.
+    Ulvo::OpenGL::GroupObjectConversion<KestruneObject> m_Conversion{false, GL_ARRAY_BUFFER};
     // What "MaterialIndices" carries: the name 0.
     BufferObject m_MaterialIndexBuffer;
-    std::vector<Ulvo::OpenGL::SimpleMaterial> m_Materials;
     // Set by "Reset": the next run with a mesh converts it even when it is not new.
     bool m_bRebuild = false;
-    std::vector<KestruneObject*> m_ObjectList;
-    Ulvo::OpenGL::MeshTextureCache m_TextureCache;
 };
 } // namespace InversePerspectivewithTexture
 
