@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -120,6 +121,40 @@ inline void ExpectRegisteredControlFlowRows(Ulvo::DiveDedav::FilterRegistry& reg
         EXPECT_EQ(classNamespace + "::" + row.second, ClassOf(*filter));
     }
     EXPECT_EQ(Sorted(ids), Sorted(registry.GetControlFlowFilterNames()));
+}
+
+// A port made by class name, and what it must answer: its class name and the settings given, its
+// transported (and stored) type.
+struct PortTypeCase
+{
+    const char* className;
+    Ulvo::DiveDedav::PortType direction;
+    const char* name;
+    bool optional;
+    const char* transported;
+};
+
+// Each port the registry makes for a case is empty (no value, not valid), of the class, with the
+// settings and types of the case, and derives from "Ulvo::DiveDedav::Port".
+inline void ExpectPortsMadeByClassName(const Ulvo::DiveDedav::FilterRegistry& registry,
+                                       const std::vector<PortTypeCase>& cases)
+{
+    for (const PortTypeCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + " " + c.name);
+        std::unique_ptr<Ulvo::DiveDedav::Port> port =
+            registry.CreatePort(c.className, Ulvo::DiveDedav::PortSettings(c.direction, c.name, c.optional));
+        ASSERT_TRUE(port);
+        EXPECT_EQ(c.className, port->GetNameOfClass());
+        EXPECT_EQ("Ulvo::DiveDedav::Port", port->GetNameOfBaseClass());
+        EXPECT_EQ(c.transported, port->GetTransportedType());
+        EXPECT_EQ(c.transported, port->GetStoredType());
+        EXPECT_EQ(c.name, port->GetName());
+        EXPECT_EQ(c.direction == Ulvo::DiveDedav::Source, port->IsSourcePort());
+        EXPECT_EQ(c.optional, port->IsOptional());
+        EXPECT_EQ(nullptr, port->GetDataPointer());
+        EXPECT_FALSE(port->IsValid());
+    }
 }
 
 // After a first init, records of the rows' names are replaced by others; a second init gives the

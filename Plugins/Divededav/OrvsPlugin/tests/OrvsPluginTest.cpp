@@ -192,44 +192,21 @@ protected:
     std::shared_ptr<Blueprint> m_pBlueprint;
 };
 
-// {class name, settings} -> what the made port answers.
-struct PortCase
-{
-    const char* className;
-    PortType direction;
-    const char* name;
-    bool optional;
-    const char* transported;
-};
-
 TEST_F(ObjectPorts, PortsMadeByClassNameAreEmptyAndCarryTheirLibrarysTypes)
 {
-    const PortCase cases[] = {
-        {"InversePerspectivewithTexture::KestruneObjectPort", Receiving, "Object", true,
-         "InversePerspectivewithTexture::KestruneObject*"},
-        {"InversePerspectivewithTexture::KestruneObjectPort", Source, "Picked", false,
-         "InversePerspectivewithTexture::KestruneObject*"},
-        {"InversePerspectivewithTexture::KestruneObjectListPort", Receiving, "ObjectList", false,
-         "std::vector<InversePerspectivewithTexture::KestruneObject*>"},
-        {"InversePerspective::KestruneObjectPort", Receiving, "Object", true, "InversePerspective::KestruneObject*"},
-        {"InversePerspective::KestruneObjectListPort", Source, "Objects", true,
-         "std::vector<InversePerspective::KestruneObject*>"},
-    };
-    for (const PortCase& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.className) + " " + c.name);
-        std::unique_ptr<Port> port = RegistryOf(m_Core).CreatePort(c.className, PortSettings(c.direction, c.name, c.optional));
-        ASSERT_TRUE(port);
-        EXPECT_EQ(c.className, port->GetNameOfClass());
-        EXPECT_EQ("Ulvo::DiveDedav::Port", port->GetNameOfBaseClass());
-        EXPECT_EQ(c.transported, port->GetTransportedType());
-        EXPECT_EQ(c.transported, port->GetStoredType());
-        EXPECT_EQ(c.name, port->GetName());
-        EXPECT_EQ(c.direction == Source, port->IsSourcePort());
-        EXPECT_EQ(c.optional, port->IsOptional());
-        EXPECT_EQ(nullptr, port->GetDataPointer());
-        EXPECT_FALSE(port->IsValid());
-    }
+    UlvoTest::ExpectPortsMadeByClassName(
+        RegistryOf(m_Core),
+        {
+            {"InversePerspectivewithTexture::KestruneObjectPort", Receiving, "Object", true,
+             "InversePerspectivewithTexture::KestruneObject*"},
+            {"InversePerspectivewithTexture::KestruneObjectPort", Source, "Picked", false,
+             "InversePerspectivewithTexture::KestruneObject*"},
+            {"InversePerspectivewithTexture::KestruneObjectListPort", Receiving, "ObjectList", false,
+             "std::vector<InversePerspectivewithTexture::KestruneObject*>"},
+            {"InversePerspective::KestruneObjectPort", Receiving, "Object", true, "InversePerspective::KestruneObject*"},
+            {"InversePerspective::KestruneObjectListPort", Source, "Objects", true,
+             "std::vector<InversePerspective::KestruneObject*>"},
+        });
 }
 
 TEST_F(ObjectPorts, AnObjectOutputConnectsOnlyToAnInputOfItsOwnTypeAndLibrary)
