@@ -1,7 +1,7 @@
 // The tests every filter passes that turns a mesh into one GL object per group (through
 // Ulvo::OpenGL::GroupObjectConversion): objects and buffers read back from the GPU, materials and
 // their texture cache, runs without a new mesh, faulty meshes, the GL objects it owns and a
-// blueprint round trip. A converter's test file describes the filter in a traits class and
+// blueprint round trip, and objects drawn through their index buffers. A converter's test file describes the filter in a traits class and
 // instantiates the suite:
 //     INSTANTIATE_TYPED_TEST_SUITE_P(MeshToNodeList, MeshGroupConverterTest, NodeListConverter);
 // Include it in one source file of a test program only (it counts the program's allocations).
@@ -10,9 +10,12 @@
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/ImageLoader.h"
 #include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/ProgramBuilder.h"
 #include "support/AllocationCounter.h"
 #include "support/GLPluginGraphTest.h"
 #include "support/MeshGroupsTestSupport.h"
+#include "support/PngFile.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/TestFiles.h"
 #include "support/TgaFile.h"
@@ -243,6 +246,78 @@ protected:
 
 private:
     std::unique_ptr<StagedReaders> m_pReaders;
+};
+
+// Draws every object of its "Objects" input with a program whose vertex inputs are ports, into a
+// 16 x 16 texture cleared to zero first: colour (0.25 + normal.x, 0.5 + texture coordinate.x,
+// 0.75, 1) at clip position = vertex position.
+template <typename Object, typename ListPort>
+class ObjectDrawerT : public Ulvo::OpenGL::BaseFilter
+{
+public:
+    static constexpr const char* Vertex = "#version 330\n"
+                                          "in vec3 Position;\n"
+                                          "in vec3 Normal;\n"
+                                          "in vec2 TexCoord;\n"
+                                          "#pragma ULVO_PORT_ATTRIBUTE(Position,\"Positions\");\n"
+                                          "#pragma ULVO_PORT_ATTRIBUTE(Normal,\"Normals\");\n"
+                                          "#pragma ULVO_PORT_ATTRIBUTE(TexCoord,\"TextureCoords\");\n"
+                                          "out vec3 vColour;\n"
+                                          "void main() {\n"
+                                          "  vColour = vec3(0.25 + Normal.x, 0.5 + TexCoord.x, 0.75);\n"
+                                          "  gl_Position = vec4(Position, 1.0);\n"
+                                          "}\n";
+    static constexpr const char* Fragment = "#version 330\n"
+                                            "in vec3 vColour;\n"
+                                            "out vec4 colour;\n"
+                                            "void main() { colour = vec4(vColour, 1.0); }\n";
+
+    ObjectDrawerT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_Hooker(*this) {}
+    ~ObjectDrawerT() override { ReleaseResourcesOnDestruction(); }
+
+    void CreatePorts() override { AddPort(m_hObjects, std::make_unique<ListPort>(PortSettings(Receiving, "Objects"))); }
+    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
+    {
+        ReleaseResources(device, context);
+        m_uiProgram = Ulvo::OpenGL::BuildProgramFromMemory({{GL_VERTEX_SHADER, Vertex}, {GL_FRAGMENT_SHADER, Fragment}});
+        m_Hooker.AddPortsFromShaderMemory(m_uiProgram, Vertex, L"");
+        m_uiTexture = MakeTexture2D(GL_RGBA8, 16, 16);
+        glGenFramebuffers(1, &m_uiFramebuffer);
+    }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        Ulvo::OpenGL::DeleteHookedProgram(m_Hooker, m_uiProgram);
+        glDeleteTextures(1, &m_uiTexture);
+        glDeleteFramebuffers(1, &m_uiFramebuffer);
+        m_uiTexture = m_uiFramebuffer = 0;
+    }
+    void ExecuteGL(ScopeExecuter&) override
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiTexture, 0);
+        const GLfloat zero[4] = {0, 0, 0, 0};
+        glClearBufferfv(GL_COLOR, 0, zero);
+        glViewport(0, 0, 16, 16);
+        glUseProgram(m_uiProgram);
+        m_Hooker.BindAttributes(m_uiProgram);
+        for (const Object* object : *m_hObjects->GetData())
+        {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object->m_IndexBuffer.m_uiID);
+            glDrawElements(GL_TRIANGLES, GLsizei(3 * object->m_Triangles.size()), GL_UNSIGNED_INT, nullptr);
+        }
+        m_Hooker.UnbindAttributes(m_uiProgram);
+        glUseProgram(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    GLuint m_uiTexture = 0;
+
+private:
+    Ulvo::OpenGL::GLSLShaderPortHooker m_Hooker;
+    PortHandle<ListPort> m_hObjects;
+    GLuint m_uiProgram = 0;
+    GLuint m_uiFramebuffer = 0;
 };
 
 TYPED_TEST_SUITE_P(MeshGroupConverterTest);
@@ -662,10 +737,62 @@ TYPED_TEST_P(MeshGroupConverterTest, SavingLoadingAndRunningKeepsTheDeviceTheCon
     EXPECT_EQ(TestFixture::Converted(), flags);
 }
 
+// Objects of a mesh with positions only (the left half, nothing, the top right quarter) drawn one
+// by one through their index buffers and the shared vertex buffers: the unfed inputs read 0.
+TYPED_TEST_P(MeshGroupConverterTest, ObjectsOfAMeshWithoutNormalsOrTextureCoordinatesDrawThroughAHookedProgram)
+{
+    using Drawer = ObjectDrawerT<typename TestFixture::Object, typename TypeParam::ListPort>;
+    this->Registry().RegisterFilter("Test.DrawObjects", FactoryOf<Drawer>());
+    const Ulvo::GFX::Mesh mesh = MeshBuilder()
+                                     .Position({-1, -1, 0})
+                                     .Position({0, -1, 0})
+                                     .Position({0, 1, 0})
+                                     .Position({-1, 1, 0})
+                                     .Position({0, 0, 0})
+                                     .Position({1, 0, 0})
+                                     .Position({1, 1, 0})
+                                     .Group("Left")
+                                     .Quad(0, 0, 1, 2, 3)
+                                     .Group("Nothing")
+                                     .Group("TopRight")
+                                     .Quad(0, 4, 5, 6, 2)
+                                     .Build();
+    auto stage = this->AddStage(mesh);
+    auto drawer = this->template Add<Drawer>("Test.DrawObjects");
+    this->Connect(*stage.filter, TestFixture::PortOf(ConverterOutput::ObjectList), *drawer, "Objects");
+    this->Connect(*stage.filter, TestFixture::PortOf(ConverterOutput::Positions), *drawer, "Positions");
+    this->Connect(*stage.filter, TestFixture::PortOf(ConverterOutput::Normals), *drawer, "Normals");
+    this->Connect(*stage.filter, TestFixture::PortOf(ConverterOutput::TexCoords), *drawer, "TextureCoords");
+    this->Run();
+    EXPECT_EQ(0u, stage.Buffer(ConverterOutput::Normals));
+    EXPECT_EQ(0u, stage.Buffer(ConverterOutput::TexCoords));
+
+    std::vector<std::uint8_t> pixels(16 * 16 * 4);
+    glGetTextureImage(drawer->m_uiTexture, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(pixels.size()), pixels.data());
+    std::vector<std::uint8_t> topFirst;
+    for (int y = 15; y >= 0; --y)
+        topFirst.insert(topFirst.end(), pixels.begin() + 64 * y, pixels.begin() + 64 * (y + 1));
+    WritePng(std::string(TypeParam::FilterType()) + "Drawn.png", 16, 16, topFirst);
+    // Pixel centres left of x = 0, or right of it and above y = 0, lie inside (no centre lies on
+    // an edge).
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const float cx = (x + 0.5f) / 8.0f - 1.0f;
+            const float cy = (y + 0.5f) / 8.0f - 1.0f;
+            const bool inside = cx < 0.0f || cy > 0.0f;
+            const std::uint8_t* p = &pixels[size_t(4 * (16 * y + x))];
+            const std::array<int, 4> expected = inside ? std::array<int, 4>{64, 128, 191, 255} : std::array<int, 4>{0, 0, 0, 0};
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NEAR(expected[size_t(c)], p[c], 1) << "pixel " << x << ", " << y << " channel " << c;
+        }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MeshGroupConverterTest, MakesOneObjectPerGroupWithItsTrianglesMaterialsBoxAndBuffers,
                             ConvertsEachMaterialAndLoadsEachPathOnceWithMipmaps,
                             ARunWithoutANewMeshMakesNoGLCallAndFlagsNothing, ANewFilterConvertsOnlyAMeshThatArrivesNew,
                             AFaultyCornerThrowsOutOfRangeAndKeepsThePreviousConversion,
                             FreesWhatItReplacesAndEverythingOnResetAndDestruction,
-                            SavingLoadingAndRunningKeepsTheDeviceTheContextAndEveryConnection);
+                            SavingLoadingAndRunningKeepsTheDeviceTheContextAndEveryConnection,
+                            ObjectsOfAMeshWithoutNormalsOrTextureCoordinatesDrawThroughAHookedProgram);
 } // namespace UlvoTest

@@ -58,19 +58,36 @@ inline void ExpectRequiredPorts(const Ulvo::DiveDedav::Filter& filter, const std
     }
 }
 
-// The fields every plug-in's record shares (16, an init callback, no second callback, a
-// shut-down callback, 0) and its own name and description. Calls the shut-down callback.
+// A description record: its name, first integer and description, an init callback, no second
+// callback, a shut-down callback or none, and 0 last.
+struct RecordFields
+{
+    std::string name;
+    int first;
+    std::string description;
+    bool shutdown;
+};
+
+// The record holds the fields; its shut-down callback, where it has one, is called.
+inline void ExpectRecordFields(const Ulvo::PluginDescription& description, const RecordFields& fields)
+{
+    EXPECT_EQ(fields.name, description.m_sName);
+    EXPECT_EQ(fields.first, description.m_iFirst);
+    EXPECT_EQ(fields.description, description.m_sDescription);
+    EXPECT_TRUE(description.m_InitCallback);
+    EXPECT_FALSE(description.m_SecondCallback);
+    EXPECT_EQ(fields.shutdown, bool(description.m_ShutdownCallback));
+    EXPECT_EQ(0, description.m_iSecond);
+    if (description.m_ShutdownCallback)
+        description.m_ShutdownCallback();
+}
+
+// The fields most plug-ins' records share (16, a shut-down callback) and its own name and
+// description. Calls the shut-down callback.
 inline void ExpectDescriptionRecord(const Ulvo::PluginDescription& description, const std::string& name,
                                     const std::string& text)
 {
-    EXPECT_EQ(name, description.m_sName);
-    EXPECT_EQ(16, description.m_iFirst);
-    EXPECT_EQ(text, description.m_sDescription);
-    EXPECT_TRUE(description.m_InitCallback);
-    EXPECT_FALSE(description.m_SecondCallback);
-    ASSERT_TRUE(description.m_ShutdownCallback);
-    EXPECT_EQ(0, description.m_iSecond);
-    description.m_ShutdownCallback();
+    ExpectRecordFields(description, {name, 16, text, true});
 }
 
 // The registry holds exactly the rows' filters, each record as its row says, and each id makes

@@ -40,13 +40,7 @@ protected:
 TEST_F(InversePerspectiveRegistry, TheDescriptionRecordHoldsItsTexts)
 {
     const Ulvo::PluginDescription& description = *m_Plugin.Description();
-    EXPECT_EQ("InversePerspective", description.m_sName);
-    EXPECT_EQ(1, description.m_iFirst);
-    EXPECT_EQ("Inverse perspective filters", description.m_sDescription);
-    EXPECT_TRUE(description.m_InitCallback);
-    EXPECT_FALSE(description.m_SecondCallback);
-    EXPECT_FALSE(description.m_ShutdownCallback);
-    EXPECT_EQ(0, description.m_iSecond);
+    UlvoTest::ExpectRecordFields(description, {"InversePerspective", 1, "Inverse perspective filters", false});
     EXPECT_EQ(&description, m_Plugin.Description()) << "one static record";
     EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"},
               UlvoTest::ExportedSymbols(UlvoTest::StagedPluginPath(L"InversePerspective")));

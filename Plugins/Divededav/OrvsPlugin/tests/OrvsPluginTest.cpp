@@ -55,13 +55,7 @@ TEST(OrvsPlugin, EveryLibraryReturnsTheSharedRecordAndExportsItAlone)
         SCOPED_TRACE(Narrow(library.stem));
         UlvoTest::StagedPlugin plugin(library.stem);
         const Ulvo::PluginDescription& description = *plugin.Description();
-        EXPECT_EQ("OrvsPlugin", description.m_sName);
-        EXPECT_EQ(16, description.m_iFirst);
-        EXPECT_EQ("Orv's collection of amazing filters", description.m_sDescription);
-        EXPECT_TRUE(description.m_InitCallback);
-        EXPECT_FALSE(description.m_SecondCallback);
-        EXPECT_FALSE(description.m_ShutdownCallback);
-        EXPECT_EQ(0, description.m_iSecond);
+        UlvoTest::ExpectRecordFields(description, {"OrvsPlugin", 16, "Orv's collection of amazing filters", false});
         EXPECT_EQ(&description, plugin.Description()) << "one static record";
         EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"},
                   UlvoTest::ExportedSymbols(UlvoTest::StagedPluginPath(library.stem)));
