@@ -27,6 +27,7 @@ const std::vector<RecordRow> FilterRows = {
      "FPCameraNavigation"},
     {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
      "For retrieving the mouse position within a window when clicking", "ClickedMousePosition"},
+    {"Picking", "Pick", "Mouse;node;picking", "For picking a node in a scene", "Pick"},
 };
 
 class InversePerspectiveRegistry : public UlvoTest::PluginRegistryTest
