@@ -14,6 +14,7 @@
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
 #include "Plugins/Divededav/InversePerspective/src/Node.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeTexture.h"
 
 #include <GL/glew.h>
 
@@ -230,18 +231,13 @@ private:
         for (const Node* node : nodes)
         {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node->m_IndexBuffer.m_uiID);
-            if (!node->m_MaterialIndices.empty() && !materials.empty())
+            const NodeTexture texture = DiffuseTextureOf(*node, materials);
+            if (!texture.m_bDraw)
+                continue;
+            if (texture.m_bBind)
             {
-                const int index = node->m_MaterialIndices.front();
-                // A face without a known material keeps the texture bound before it.
-                if (index >= 0 && static_cast<size_t>(index) < materials.size())
-                {
-                    const Ulvo::OpenGL::TextureObject2D* diffuse = nullptr;
-                    if (!FindDiffuse(materials[static_cast<size_t>(index)], diffuse))
-                        continue;
-                    glActiveTexture(GL_TEXTURE0);
-                    glBindTexture(GL_TEXTURE_2D, diffuse ? diffuse->m_uiID : 0);
-                }
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, texture.m_uiTexture);
             }
             if (node->m_Name == m_sNodeName)
                 m_CorrectColor = Ulvo::VectorT<int, 3>{{id % 256, (id / 256) % 256, (id / 65536) % 256}};
@@ -260,19 +256,6 @@ private:
             }
             ++id;
         }
-    }
-
-    // Whether the material has a "Diffuse" entry; diffuse is its texture (null when it has none).
-    static bool FindDiffuse(const Ulvo::OpenGL::SimpleMaterial& material,
-                            const Ulvo::OpenGL::TextureObject2D*& diffuse)
-    {
-        for (const auto& texture : material.m_Textures)
-            if (texture.second == "Diffuse")
-            {
-                diffuse = texture.first.get();
-                return true;
-            }
-        return false;
     }
 
     bool IsBuilding(const std::string& name) const

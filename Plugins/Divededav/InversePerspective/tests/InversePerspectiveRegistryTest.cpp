@@ -28,6 +28,9 @@ const std::vector<RecordRow> FilterRows = {
     {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
      "For retrieving the mouse position within a window when clicking", "ClickedMousePosition"},
     {"Picking", "Pick", "Mouse;node;picking", "For picking a node in a scene", "Pick"},
+    {"DisplayObject", "DisplayObject", "Render;node;object", "For displaying one object in a scene", "DisplayObject"},
+    {"Bounding.Box.Display", "BoundingBoxDisplay", "Render;node;object", "For displaying boudingbox",
+     "BoundingBoxDisplay"},
 };
 
 class InversePerspectiveRegistry : public UlvoTest::PluginRegistryTest

@@ -1,0 +1,213 @@
+// "DisplayObject": shows the nodes of one name on their own, each centred on its box, turning
+// about the vertical axis before a camera at a fixed distance and tilt, and reports the camera's
+// elevation above the middle of the node's top.
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/FilterRegistrar.h"
+#include "DiveDedav/Frustum.h"
+#include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/PortData.h"
+#include "DiveDedav/Serializer.h"
+#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/TextureFunctions.h"
+#include "Plugins/Divededav/InversePerspective/src/Node.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeTexture.h"
+#include "Plugins/Divededav/InversePerspective/src/ObjectOrbit.h"
+
+#include <GL/glew.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Ulvo::Matrix44f;
+using Ulvo::DiveDedav::PortHandle;
+using Ulvo::DiveDedav::PortSettings;
+
+// The shaders (Content/kestrune/DisplayObject.vert and .frag) take the vertex buffers and the
+// colour target through the ports they annotate; the filter sets the model-view-projection
+// matrix at uniform location 0 and binds the node's "Diffuse" texture on unit 0.
+//
+// Each run draws every node of "Node List" named as "Node Name", moved so that its box centre is
+// at the origin, seen through view = T(0, 0, -zoom) x Rx(tilt) x Ry(turn angle) and a 60-degree
+// perspective with near 0.001 and far 2.0, depth-tested with GL_LEQUAL against the depth texture
+// handed in; nothing is cleared. A node whose material has no "Diffuse" entry is passed over; a
+// node without a usable material index keeps what unit 0 holds; a "Diffuse" entry without a
+// texture draws with texture 0. The turn angle then advances by the rotation speed, wrapping at
+// a full turn. The depth test, function, mask and the viewport are put back as found.
+//
+// "Out String" is the elevation of the last drawn node (std::to_string of the angle), flagged
+// valid in the first run and in every run that changed it; where the camera is straight above or
+// below the box centre there is no elevation and the text stays. A run does nothing while a
+// required input carries no data or the depth target is empty.
+class DisplayObject : public Ulvo::OpenGL::BaseFilter
+{
+public:
+    DisplayObject(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this) {}
+    ~DisplayObject() override { ReleaseResourcesOnDestruction(); }
+
+    // The parameters follow the handles; a file without them keeps the defaults.
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
+    {
+        BaseFilter::Serialize(serializer);
+        Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
+        serializer.Serialize("hNodeName", hNodeName);
+        serializer.Serialize("hNodeListIn", hNodeListIn);
+        serializer.Serialize("hMaterialsIn", hMaterialsIn);
+        serializer.Serialize("hTextureDepthIn", hTextureDepthIn);
+        serializer.Serialize("hStringOut", hStringOut);
+        for (const auto& value : {std::make_pair("fRotationSpeed", &m_fRotationSpeed), std::make_pair("fZoom", &m_fZoom),
+                                  std::make_pair("fRotationX", &m_fRotationX)})
+            if (serializer.IsWriter() || serializer.HasNodeElement(value.first))
+                serializer.Serialize(value.first, *value.second);
+    }
+
+    void CreatePorts() override
+    {
+        using Ulvo::DiveDedav::Receiving;
+        using Ulvo::DiveDedav::Source;
+        AddPort(hNodeName, std::make_unique<Ulvo::StringPort>(PortSettings(Receiving, "Node Name")));
+        AddPort(hNodeListIn, std::make_unique<NodeListPort>(PortSettings(Receiving, "Node List")));
+        AddPort(hMaterialsIn, std::make_unique<Ulvo::OpenGL::VecOfMaterials>(PortSettings(Receiving, "Materials")));
+        AddPort(hTextureDepthIn,
+                std::make_unique<Ulvo::OpenGL::TexturePort2D>(PortSettings(Receiving, "Depth Target")));
+        AddPort(hStringOut, std::make_unique<Ulvo::StringPort>(PortSettings(Source, "Out String")));
+    }
+
+    void Instrument(Ulvo::Instrumenter& instrumenter) override
+    {
+        BaseFilter::Instrument(instrumenter);
+        instrumenter.AddRangedValue("Rotation speed", &m_fRotationSpeed, 0.001f, 1.0f, 0.01f, {});
+        instrumenter.AddRangedValue("Zoom", &m_fZoom, 0.001f, 1.0f, 0.01f, {});
+        instrumenter.AddRangedValue("Rotation X", &m_fRotationX, 0.01f, 1.5707964f, 0.001f, {});
+    }
+
+    // A shader that fails to compile or link throws with the driver's text before anything is made.
+    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
+            m_ShaderHelper,
+            {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/DisplayObject.vert")},
+             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/DisplayObject.frag")}});
+        glGenFramebuffers(1, &m_uiFBO);
+    }
+
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+    }
+
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
+    {
+        // The required inputs include the buffers and the target that the shaders declare.
+        if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+            return;
+        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+
+        const GLuint depthTarget = hTextureDepthIn->GetData()->m_uiID;
+        m_sNodeName = *hNodeName->GetData();
+        const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depthTarget);
+        const float aspect = static_cast<float>(size[0]) / static_cast<float>(size[1]);
+        if (!Ulvo::MakePerspectiveMatrix(60.0f, aspect, 0.001f, 2.0f, m_mProjection))
+            return;
+
+        // Everything a node needs is worked out before anything is bound, so that a singular
+        // matrix throws with the GL state untouched.
+        const std::vector<Node*> nodes = *hNodeListIn->GetData();
+        const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
+        m_mView = ObjectOrbit::OrbitMatrix(m_fTurnAngle, m_fRotationX, m_fZoom);
+        std::vector<Draw> draws;
+        std::string text = m_sAngleText;
+        for (const Node* node : nodes)
+        {
+            if (node->m_Name != m_sNodeName)
+                continue;
+            const NodeTexture texture = DiffuseTextureOf(*node, materials);
+            if (!texture.m_bDraw)
+                continue;
+            float centre[3];
+            for (int c = 0; c < 3; ++c)
+                centre[c] = (node->m_BoundingBoxMin[c] + node->m_BoundingBoxMax[c]) / 2.0f;
+            m_mWorld = Matrix44f::Identity();
+            m_mWorld[12] = -centre[0];
+            m_mWorld[13] = -centre[1];
+            m_mWorld[14] = -centre[2];
+            const Matrix44f modelView = m_mView * m_mWorld;
+            float angle = 0.0f;
+            if (ObjectOrbit::ElevationAngle(modelView, centre[0], centre[2], node->m_BoundingBoxMax[1], angle))
+                text = ObjectOrbit::AngleText(angle);
+            draws.push_back({node, texture, m_mProjection * modelView});
+        }
+
+        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
+        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTarget);
+        glDepthFunc(GL_LEQUAL);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+        glUseProgram(m_uiProgram);
+        m_ShaderHelper.BindAttributes(m_uiProgram);
+        for (const Draw& draw : draws)
+        {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.node->m_IndexBuffer.m_uiID);
+            if (draw.texture.m_bBind)
+            {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, draw.texture.m_uiTexture);
+            }
+            glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, draw.modelViewProjection.GetData());
+            if (draw.node->m_IndexBuffer.m_uiID != 0)
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * draw.node->m_Triangles.size()), GL_UNSIGNED_INT,
+                               nullptr);
+        }
+        m_fTurnAngle = ObjectOrbit::NextTurnAngle(m_fTurnAngle, m_fRotationSpeed);
+
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        guard.RestoreDepthAndViewport();
+        guard.Finish();
+        m_ShaderHelper.SetOutputs();
+
+        const bool changed = m_bFirstRun || text != m_sAngleText;
+        m_bFirstRun = false;
+        m_sAngleText = text;
+        hStringOut->SetData(&m_sAngleText, changed);
+    }
+
+private:
+    struct Draw
+    {
+        const Node* node;
+        NodeTexture texture;
+        Matrix44f modelViewProjection;
+    };
+
+    PortHandle<Ulvo::StringPort> hNodeName;
+    PortHandle<NodeListPort> hNodeListIn;
+    PortHandle<Ulvo::OpenGL::VecOfMaterials> hMaterialsIn;
+    PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureDepthIn;
+    Matrix44f m_mWorld = Matrix44f::Identity();
+    Matrix44f m_mView = Matrix44f::Identity();
+    Matrix44f m_mProjection = Matrix44f::Identity();
+    std::string m_sNodeName;
+    GLuint m_uiFBO = 0;
+    GLuint m_uiProgram = 0;
+    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
+    PortHandle<Ulvo::StringPort> hStringOut;
+    std::string m_sAngleText;
+    bool m_bFirstRun = true;
+    float m_fTurnAngle = 0.0f;
+    float m_fRotationSpeed = 0.01f;
+    float m_fRotationX = 0.0f;
+    float m_fZoom = 0.06f;
+};
+
+namespace
+{
+const Ulvo::DiveDedav::FilterRegistrar s_Registrar(Ulvo::DiveDedav::FilterDesc(
+    "DisplayObject", "DisplayObject", "For displaying one object in a scene", "Render;node;object",
+    Ulvo::DiveDedav::MakeFilterFactory<DisplayObject>()));
+} // namespace
