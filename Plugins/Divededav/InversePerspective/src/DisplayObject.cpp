@@ -38,7 +38,8 @@ using Ulvo::DiveDedav::PortSettings;
 // handed in; nothing is cleared. A node whose material has no "Diffuse" entry is passed over; a
 // node without a usable material index keeps what unit 0 holds; a "Diffuse" entry without a
 // texture draws with texture 0. The turn angle then advances by the rotation speed, wrapping at
-// a full turn. The depth test, function, mask and the viewport are put back as found.
+// a full turn. The depth test, function, mask, the viewport and the array-buffer binding are put
+// back as found.
 //
 // "Out String" is the elevation of the last drawn node (std::to_string of the angle), flagged
 // valid in the first run and in every run that changed it; where the camera is straight above or
@@ -143,6 +144,8 @@ public:
             draws.push_back({node, texture, m_mProjection * modelView});
         }
 
+        GLint arrayBuffer = 0;
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
         Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTarget);
         glDepthFunc(GL_LEQUAL);
@@ -167,6 +170,7 @@ public:
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
         Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
         guard.RestoreDepthAndViewport();
         guard.Finish();
         m_ShaderHelper.SetOutputs();
