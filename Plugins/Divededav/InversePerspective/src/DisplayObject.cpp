@@ -5,16 +5,11 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Frustum.h"
 #include "DiveDedav/Instrumenter.h"
-#include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
 #include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
-#include "Plugins/Divededav/InversePerspective/src/Node.h"
-#include "Plugins/Divededav/InversePerspective/src/NodeTexture.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeDrawing.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 #include "Plugins/Divededav/InversePerspective/src/ObjectOrbit.h"
 
 #include <GL/glew.h>
@@ -45,17 +40,17 @@ using Ulvo::DiveDedav::PortSettings;
 // valid in the first run and in every run that changed it; where the camera is straight above or
 // below the box centre there is no elevation and the text stays. A run does nothing while a
 // required input carries no data or the depth target is empty.
-class DisplayObject : public Ulvo::OpenGL::BaseFilter
+class DisplayObject : public NodeRenderer
 {
 public:
-    DisplayObject(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this) {}
-    ~DisplayObject() override { ReleaseResourcesOnDestruction(); }
+    DisplayObject(Ulvo::Core& core, const std::string& name)
+        : NodeRenderer(core, name, L"Content/kestrune/DisplayObject.vert", L"Content/kestrune/DisplayObject.frag")
+    {}
 
     // The parameters follow the handles; a file without them keeps the defaults.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
-        BaseFilter::Serialize(serializer);
-        Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
+        NodeRenderer::Serialize(serializer);
         serializer.Serialize("hNodeName", hNodeName);
         serializer.Serialize("hNodeListIn", hNodeListIn);
         serializer.Serialize("hMaterialsIn", hMaterialsIn);
@@ -81,98 +76,56 @@ public:
 
     void Instrument(Ulvo::Instrumenter& instrumenter) override
     {
-        BaseFilter::Instrument(instrumenter);
+        NodeRenderer::Instrument(instrumenter);
         instrumenter.AddRangedValue("Rotation speed", &m_fRotationSpeed, 0.001f, 1.0f, 0.01f, {});
         instrumenter.AddRangedValue("Zoom", &m_fZoom, 0.001f, 1.0f, 0.01f, {});
         instrumenter.AddRangedValue("Rotation X", &m_fRotationX, 0.01f, 1.5707964f, 0.001f, {});
     }
 
-    // A shader that fails to compile or link throws with the driver's text before anything is made.
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
-            m_ShaderHelper,
-            {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/DisplayObject.vert")},
-             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/DisplayObject.frag")}});
-        glGenFramebuffers(1, &m_uiFBO);
-    }
-
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-    }
-
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        // The required inputs include the buffers and the target that the shaders declare.
-        if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+        if (!BeginRun())
             return;
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
-
         const GLuint depthTarget = hTextureDepthIn->GetData()->m_uiID;
         m_sNodeName = *hNodeName->GetData();
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depthTarget);
         const float aspect = static_cast<float>(size[0]) / static_cast<float>(size[1]);
         if (!Ulvo::MakePerspectiveMatrix(60.0f, aspect, 0.001f, 2.0f, m_mProjection))
             return;
-
-        // Everything a node needs is worked out before anything is bound, so that a singular
-        // matrix throws with the GL state untouched.
         const std::vector<Node*> nodes = *hNodeListIn->GetData();
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
         m_mView = ObjectOrbit::OrbitMatrix(m_fTurnAngle, m_fRotationX, m_fZoom);
-        std::vector<Draw> draws;
         std::string text = m_sAngleText;
+
+        GLint arrayBuffer = 0;
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
+        BeginDrawing(depthTarget);
         for (const Node* node : nodes)
         {
             if (node->m_Name != m_sNodeName)
                 continue;
-            const NodeTexture texture = DiffuseTextureOf(*node, materials);
-            if (!texture.m_bDraw)
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node->m_IndexBuffer.m_uiID);
+            if (!BindNodeTexture(*node, materials))
                 continue;
             float centre[3];
             for (int c = 0; c < 3; ++c)
                 centre[c] = (node->m_BoundingBoxMin[c] + node->m_BoundingBoxMax[c]) / 2.0f;
             m_mWorld = Matrix44f::Identity();
-            m_mWorld[12] = -centre[0];
-            m_mWorld[13] = -centre[1];
-            m_mWorld[14] = -centre[2];
+            for (int c = 0; c < 3; ++c)
+                m_mWorld[12 + c] = -centre[c];
             const Matrix44f modelView = m_mView * m_mWorld;
             float angle = 0.0f;
             if (ObjectOrbit::ElevationAngle(modelView, centre[0], centre[2], node->m_BoundingBoxMax[1], angle))
                 text = ObjectOrbit::AngleText(angle);
-            draws.push_back({node, texture, m_mProjection * modelView});
-        }
-
-        GLint arrayBuffer = 0;
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTarget);
-        glDepthFunc(GL_LEQUAL);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
-        glUseProgram(m_uiProgram);
-        m_ShaderHelper.BindAttributes(m_uiProgram);
-        for (const Draw& draw : draws)
-        {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.node->m_IndexBuffer.m_uiID);
-            if (draw.texture.m_bBind)
-            {
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, draw.texture.m_uiTexture);
-            }
-            glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, draw.modelViewProjection.GetData());
-            if (draw.node->m_IndexBuffer.m_uiID != 0)
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * draw.node->m_Triangles.size()), GL_UNSIGNED_INT,
-                               nullptr);
+            const Matrix44f modelViewProjection = m_mProjection * modelView;
+            glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, modelViewProjection.GetData());
+            if (node->m_IndexBuffer.m_uiID != 0)
+                DrawTriangles(*node);
         }
         m_fTurnAngle = ObjectOrbit::NextTurnAngle(m_fTurnAngle, m_fRotationSpeed);
-
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        EndDrawing(guard);
         glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-        guard.RestoreDepthAndViewport();
-        guard.Finish();
         m_ShaderHelper.SetOutputs();
 
         const bool changed = m_bFirstRun || text != m_sAngleText;
@@ -182,13 +135,6 @@ public:
     }
 
 private:
-    struct Draw
-    {
-        const Node* node;
-        NodeTexture texture;
-        Matrix44f modelViewProjection;
-    };
-
     PortHandle<Ulvo::StringPort> hNodeName;
     PortHandle<NodeListPort> hNodeListIn;
     PortHandle<Ulvo::OpenGL::VecOfMaterials> hMaterialsIn;
@@ -197,9 +143,6 @@ private:
     Matrix44f m_mView = Matrix44f::Identity();
     Matrix44f m_mProjection = Matrix44f::Identity();
     std::string m_sNodeName;
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
     PortHandle<Ulvo::StringPort> hStringOut;
     std::string m_sAngleText;
     bool m_bFirstRun = true;

@@ -1,25 +1,17 @@
 // The filters "DisplayObject" and "Bounding.Box.Display": their ports, panes and stored form; the
 // pixels and elevation texts of their runs on 32 x 32 targets, against projections and angles
-// computed here; the turning; the GL state they leave and the objects they free; a shader that
-// does not compile.
-#include "DiveDedav/Frustum.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLFilterSupport.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+// computed here; the turning; the GL state they leave and the objects they free. A shader that
+// does not compile is checked with the other drawing filters.
 #include "Plugins/Divededav/InversePerspective/src/ObjectOrbit.h"
-#include "Plugins/Divededav/InversePerspective/tests/support/InversePerspectiveTestSupport.h"
-#include "support/ChildTestRun.h"
-#include "support/ErrorText.h"
+#include "Plugins/Divededav/InversePerspective/tests/support/NodeDrawingTestSupport.h"
 #include "support/GLObjects.h"
 #include "support/PngFile.h"
 #include "support/RecordingInstrumenter.h"
-#include "support/ShaderTreeCopy.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,15 +23,6 @@ namespace InversePerspectiveTest
 {
 namespace
 {
-using Ulvo::OpenGL::BufferObject;
-using Ulvo::OpenGL::SimpleMaterial;
-using Ulvo::OpenGL::TextureObject2D;
-
-using StringSource = SourceFilterT<std::string>;
-using NodeListSource = SourceFilterT<std::vector<Node*>, NodeListPort>;
-using MaterialsSource = SourceFilterT<std::vector<SimpleMaterial>>;
-using TextureSource = SourceFilterT<TextureObject2D>;
-using BufferSource = SourceFilterT<BufferObject>;
 using StringProbe = ProbeFilterT<std::string>;
 
 const int Size = 32;
@@ -65,82 +48,35 @@ double Elevation(double top, double tilt, double zoom)
     return std::atan2(zoom * std::sin(tilt) - top, zoom * std::cos(tilt));
 }
 
-// The covered pixels' columns and rows (alpha 255), [first, last] of each; -1 when none.
-std::array<int, 4> CoveredBounds(GLuint texture)
+// Where the projected points span on the target, per axis, each end moved out by grow pixels
+// (the half width of a drawn line).
+std::pair<std::array<float, 2>, std::array<float, 2>> ProjectedSpan(const std::vector<std::array<double, 3>>& points,
+                                                                    double turn, double tilt, double zoom,
+                                                                    float grow = 0.0f)
 {
-    const std::vector<std::uint8_t> bytes = ReadRgba(texture, Size, Size);
-    std::array<int, 4> bounds = {Size, -1, Size, -1};
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x)
-            if (bytes[size_t(4 * (y * Size + x) + 3)] == 255)
-            {
-                bounds[0] = std::min(bounds[0], x);
-                bounds[1] = std::max(bounds[1], x);
-                bounds[2] = std::min(bounds[2], y);
-                bounds[3] = std::max(bounds[3], y);
-            }
-    return bounds;
-}
-
-// The first and last pixel column and row whose centres lie within the projected points.
-std::array<double, 4> ExpectedBounds(const std::vector<std::array<double, 2>>& points)
-{
-    std::array<double, 4> bounds = {1e9, -1e9, 1e9, -1e9};
+    std::array<float, 2> low = {1e30f, 1e30f}, high = {-1e30f, -1e30f};
     for (const auto& point : points)
     {
-        bounds[0] = std::min(bounds[0], point[0]);
-        bounds[1] = std::max(bounds[1], point[0]);
-        bounds[2] = std::min(bounds[2], point[1]);
-        bounds[3] = std::max(bounds[3], point[1]);
+        const std::array<double, 2> at = Projected(point, turn, tilt, zoom);
+        for (size_t axis = 0; axis < 2; ++axis)
+        {
+            low[axis] = std::min(low[axis], float(at[axis]) - grow);
+            high[axis] = std::max(high[axis], float(at[axis]) + grow);
+        }
     }
-    return {std::ceil(bounds[0] - 0.5), std::floor(bounds[1] - 0.5), std::ceil(bounds[2] - 0.5),
-            std::floor(bounds[3] - 0.5)};
+    return {low, high};
 }
 
-// The two displays on 32 x 32 targets: an RGBA8 colour target cleared to (0, 0, 0, 0) and a
-// depth target cleared to 1, sources on every input and a probe on "Out String".
-class ObjectDisplayTest : public InversePerspectiveGLTest
+// The two displays on 32 x 32 targets (colour cleared to (0, 0, 0, 0), depth to 1), sources on
+// every input and a probe on "Out String".
+class ObjectDisplayTest : public NodeDrawingTest
 {
 protected:
     void SetUp() override
     {
-        InversePerspectiveGLTest::SetUp();
-        Registry().RegisterFilter("Test.Source.String", FactoryOf<StringSource>());
-        Registry().RegisterFilter("Test.Source.NodeList", FactoryOf<NodeListSource>());
-        Registry().RegisterFilter("Test.Source.Materials", FactoryOf<MaterialsSource>());
-        Registry().RegisterFilter("Test.Source.Texture2D", FactoryOf<TextureSource>());
-        Registry().RegisterFilter("Test.Source.Buffer", FactoryOf<BufferSource>());
+        NodeDrawingTest::SetUp();
         Registry().RegisterFilter("Test.Probe.String", FactoryOf<StringProbe>());
-        Ulvo::OpenGL::Detail::PickDeviceAndContext(m_Core, m_pDevice, m_pContext);
-        ASSERT_TRUE(m_pDevice && m_pContext);
-        for (GLuint* texture : {&m_Color, &m_Depth})
-        {
-            const bool depth = texture == &m_Depth;
-            glGenTextures(1, texture);
-            glBindTexture(GL_TEXTURE_2D, *texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, depth ? GL_DEPTH_COMPONENT32F : GL_RGBA8, Size, Size, 0,
-                         depth ? GL_DEPTH_COMPONENT : GL_RGBA, depth ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-        Clear();
-    }
-
-    void TearDown() override
-    {
-        m_pFilter.reset();
-        m_pBlueprint.reset();
-        for (GLuint texture : {m_Color, m_Depth})
-            glDeleteTextures(1, &texture);
-        InversePerspectiveGLTest::TearDown();
-    }
-
-    void Clear(float depth = 1.0f)
-    {
-        const float zero[4] = {0, 0, 0, 0};
-        glClearTexImage(m_Color, 0, GL_RGBA, GL_FLOAT, zero);
-        glClearTexImage(m_Depth, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        MakeTargets(Size, Size);
     }
 
     // A "DisplayObject" drawing the scene's nodes named name.
@@ -149,33 +85,16 @@ protected:
         m_pFilter = Add("DisplayObject");
         m_pName = Feed<StringSource>("String", "Node Name");
         m_pName->m_Value = name;
-        m_pNodes = Feed<NodeListSource>("NodeList", "Node List");
-        m_pNodes->m_pHandOn = &scene.m_NodeList;
-        Feed<MaterialsSource>("Materials", "Materials")->m_pHandOn = &scene.m_Materials;
-        FeedTargets();
-        Feed<BufferSource>("Buffer", "Positions")->m_pHandOn = &scene.m_Positions;
-        Feed<BufferSource>("Buffer", "TextureCoords")->m_pHandOn = &scene.m_TexCoords;
+        FeedScene(scene, false, false);
         m_pText = ProbeOn<StringProbe>(*m_pFilter, "Out String", "String");
     }
     void BuildBox()
     {
         m_pFilter = Add("Bounding.Box.Display");
-        FeedTargets();
-        m_pText = ProbeOn<StringProbe>(*m_pFilter, "Out String", "String");
-    }
-    void FeedTargets()
-    {
-        m_pDepthSource = Feed<TextureSource>("Texture2D", "Depth Target");
-        m_pDepthSource->m_Value.m_uiID = m_Depth;
+        m_pDepthTarget = Feed<TextureSource>("Texture2D", "Depth Target");
+        m_pDepthTarget->m_Value.m_uiID = m_Depth;
         Feed<TextureSource>("Texture2D", "Color-Target")->m_Value.m_uiID = m_Color;
-    }
-
-    template <typename S>
-    std::shared_ptr<S> Feed(const std::string& kind, const std::string& input)
-    {
-        auto source = Add<S>("Test.Source." + kind);
-        Connect(*source, "Out", *m_pFilter, input);
-        return source;
+        m_pText = ProbeOn<StringProbe>(*m_pFilter, "Out String", "String");
     }
 
     // Sets a parameter as the pane does.
@@ -194,30 +113,18 @@ protected:
 
     std::string Text() const { return *DataAt<std::string>(*m_pFilter, "Out String"); }
     bool Flagged() const { return m_pText->m_vSeen.back().m_bValid; }
-    Rgba Pixel(GLuint texture, int x, int y) const
-    {
-        const std::vector<std::uint8_t> bytes = ReadRgba(texture, Size, Size);
-        const size_t at = 4 * (static_cast<size_t>(y) * Size + static_cast<size_t>(x));
-        return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
-    }
+    PixelBox Covered() const { return CoveredBox(ReadRgba(m_Color, Size, Size), Size, Size); }
     std::vector<float> Depths() const { return UlvoTest::ReadDepth2D(m_Depth); }
-
     void SavePng(const std::string& name) const
     {
-        std::vector<std::uint8_t> bytes = ReadRgba(m_Color, Size, Size), flipped;
-        for (int y = Size - 1; y >= 0; --y)
-            flipped.insert(flipped.end(), bytes.begin() + y * Size * 4, bytes.begin() + (y + 1) * Size * 4);
-        UlvoTest::WritePng(name, Size, Size, flipped);
+        UlvoTest::WritePng(name, Size, Size, TopRowFirst(ReadRgba(m_Color, Size, Size), Size, Size));
+    }
+    void ExpectCovers(const std::pair<std::array<float, 2>, std::array<float, 2>>& span) const
+    {
+        ExpectSpans(Covered(), span.first, span.second);
     }
 
-    Ulvo::OpenGL::Device* m_pDevice = nullptr;
-    Ulvo::OpenGL::Context* m_pContext = nullptr;
-    GLuint m_Color = 0;
-    GLuint m_Depth = 0;
-    std::shared_ptr<Filter> m_pFilter;
     std::shared_ptr<StringSource> m_pName;
-    std::shared_ptr<NodeListSource> m_pNodes;
-    std::shared_ptr<TextureSource> m_pDepthSource;
     std::shared_ptr<StringProbe> m_pText;
 };
 
@@ -382,7 +289,7 @@ TEST_F(ObjectDisplayTest, TheBoxShowsGreyFacesARedOutlineAndItsElevation)
         ASSERT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "as the context was made";
         if (!depthTest)
             glDisable(GL_DEPTH_TEST);
-        Clear();
+        ClearTargets();
         m_pBlueprint = NewBlueprint();
         BuildBox();
         Run();
@@ -477,18 +384,13 @@ TEST_F(ObjectDisplayTest, TurnByTheRotationSpeedAndFlagTheTextWhenItChanges)
                 Set("Zoom", 0.07f);
             if (run == 31)
                 Set("Zoom", 0.06f);
-            Clear();
+            ClearTargets();
             Run();
         }
         // The last run drew at (runs - 1) radians.
         const double turn = std::fmod(double(runs - 1), 2 * Pi);
-        std::vector<std::array<double, 2>> points;
-        for (const auto& corner : corners)
-            points.push_back(Projected(corner, turn, 0, 0.06));
-        const std::array<double, 4> expected = ExpectedBounds(points);
-        const std::array<int, 4> covered = CoveredBounds(m_Color);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(expected[size_t(i)], covered[size_t(i)], box ? 1.5 : 1.0) << i;
+        // The box's outline is two pixels wide.
+        ExpectCovers(ProjectedSpan(corners, turn, 0, 0.06, box ? 1.0f : 0.0f));
         SavePng(std::string(box ? "BoundingBoxDisplay" : "DisplayObject") + "Turned.png");
 
         ASSERT_EQ(size_t(runs), m_pText->m_vSeen.size());
@@ -549,7 +451,7 @@ TEST_F(ObjectDisplayTest, DisplaysTheNodesOfTheNameCentredWithTheirTexture)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Clear();
+        ClearTargets();
         Scene scene;
         c.fill(scene);
         scene.Upload();
@@ -567,18 +469,13 @@ TEST_F(ObjectDisplayTest, DisplaysTheNodesOfTheNameCentredWithTheirTexture)
         {
             EXPECT_LT(Depths()[16 * Size + 16], 1.0f);
             // The quad is centred.
-            const std::array<int, 4> covered = CoveredBounds(m_Color);
             const bool two = std::string(c.what).find("two") != std::string::npos;
             // The red one of half-size 0.02 shows around the later green one.
             if (two)
             {
                 EXPECT_EQ((Rgba{255, 0, 0, 255}), Pixel(m_Color, 16, 16 + 7));
             }
-            const double half = two ? 0.02 : 0.01;
-            const std::array<double, 4> expected =
-                ExpectedBounds({Projected({-half, -half, 0}, 0, 0, 0.06), Projected({half, half, 0}, 0, 0, 0.06)});
-            for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(expected[size_t(i)], covered[size_t(i)]) << i;
+            ExpectCovers(ProjectedSpan(QuadCorners({0, 0, 0}, two ? 0.02f : 0.01f), 0, 0, 0.06));
         }
         if (std::string(c.what) == "house_1 far from the origin")
             SavePng("DisplayObjectHouse.png");
@@ -601,19 +498,12 @@ TEST_F(ObjectDisplayTest, TheDisplayTurnsAlsoWithoutANodeAndReportsTheElevation)
     EXPECT_TRUE(Flagged()) << "the first run";
     Run();
     EXPECT_FALSE(Flagged());
-    EXPECT_EQ((std::array<int, 4>{Size, -1, Size, -1}), CoveredBounds(m_Color));
+    EXPECT_TRUE(Covered().Empty());
     m_pName->m_Value = "house_1";
     Run();
     EXPECT_TRUE(Flagged());
     // Drawn at 2 radians.
-    std::vector<std::array<double, 2>> points;
-    for (double x : {-0.01, 0.01})
-        for (double y : {-0.01, 0.01})
-            points.push_back(Projected({x, y, 0}, 2.0, 0, 0.06));
-    const std::array<double, 4> expected = ExpectedBounds(points);
-    const std::array<int, 4> covered = CoveredBounds(m_Color);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(expected[size_t(i)], covered[size_t(i)], 1.0) << i;
+    ExpectCovers(ProjectedSpan(QuadCorners({0, 0, 0}, 0.01f), 2.0, 0, 0.06));
 
     // A flat node: the eye's height above the box is zoom sin(tilt).
     house.m_BoundingBoxMin[1] = 0.0f;
@@ -666,14 +556,14 @@ TEST_F(ObjectDisplayTest, LeaveTheStateAsFoundAndDepthTestAsTheySay)
         {
             SCOPED_TRACE(std::to_string(state.depthTest) + " " + std::to_string(state.depthFunc));
             // A depth target at 0 holds back every depth-tested fragment.
-            Clear(0.0f);
+            ClearTargets(0.0f);
             state.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
             glDepthFunc(state.depthFunc);
             glLineWidth(state.lineWidth);
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             glViewport(1, 2, 7, 9);
             Run();
-            const bool drawn = CoveredBounds(m_Color)[1] >= 0;
+            const bool drawn = !Covered().Empty();
             EXPECT_EQ(box && (!state.depthTest || state.depthFunc == GL_GREATER), drawn);
             EXPECT_EQ(state.depthTest, glIsEnabled(GL_DEPTH_TEST) == GL_TRUE);
             GLint value = 0;
@@ -700,7 +590,7 @@ TEST_F(ObjectDisplayTest, LeaveTheStateAsFoundAndDepthTestAsTheySay)
         if (!box)
         {
             // GL_LEQUAL: a second draw at the same depth replaces the first one's colour.
-            Clear();
+            ClearTargets();
             Run();
             scene.AddMaterial({200, 0, 0, 255});
             scene.m_Materials[0] = scene.m_Materials[1];
@@ -764,43 +654,5 @@ TEST_F(ObjectDisplayTest, FreeTheirFramebufferProgramAndVertexBuffer)
     }
 }
 
-// In a staged tree of its own, where both displays' shaders carry a line that does not compile,
-// this program runs the child test below: initialising either display throws the driver's text
-// and leaves no program.
-const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
-
-TEST(ObjectDisplayBrokenShaderGLTest, AShaderThatDoesNotCompileMakesInitialisingThrowTheDriversText)
-{
-    namespace fs = std::filesystem;
-    const UlvoTest::ShaderTreeCopy tree(
-        "broken-object-displays",
-        [](const fs::path& path, const std::string& text) {
-            const std::string name = path.filename().string();
-            return name == "DisplayObject.frag" || name == "BoundingBoxDisplay.vert"
-                       ? UlvoTest::WithLineAfterVersion(text, BrokenLine)
-                       : text;
-        },
-        "InversePerspective", "Content/kestrune");
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
-        "ObjectDisplayChildTest.DISABLED_InitialisingThrowsTheDriversText", std::string(), tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-}
-
-using ObjectDisplayChildTest = ObjectDisplayTest;
-
-TEST_F(ObjectDisplayChildTest, DISABLED_InitialisingThrowsTheDriversText)
-{
-    for (const DisplayKind& kind : DisplayKinds())
-    {
-        SCOPED_TRACE(kind.type);
-        const std::set<GLuint> programs = LivingNames(glIsProgram);
-        std::shared_ptr<Filter> filter = Registry().CreateFilter(kind.type, FilterRegistry::CreateFlagSkipInitialize);
-        auto& glFilter = dynamic_cast<Ulvo::OpenGL::BaseFilter&>(*filter);
-        const std::string text = UlvoTest::ErrorText<std::runtime_error>(
-            [&] { glFilter.InitResources(*m_pDevice, *m_pContext); });
-        EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
-        EXPECT_EQ(programs, LivingNames(glIsProgram));
-    }
-}
 } // namespace
 } // namespace InversePerspectiveTest

@@ -17,14 +17,11 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace InversePerspectiveTest
@@ -107,126 +104,6 @@ inline std::set<GLuint> BuffersOf(const std::vector<Node*>& nodes, std::initiali
     }
     return names;
 }
-
-// A colour as bytes 0 to 255: red, green, blue, alpha.
-using Rgba = std::array<int, 4>;
-
-// The pixels of level 0 as RGBA bytes, row 0 at the bottom.
-inline std::vector<std::uint8_t> ReadRgba(GLuint texture, int width, int height)
-{
-    std::vector<std::uint8_t> bytes(4 * static_cast<size_t>(width) * static_cast<size_t>(height));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return bytes;
-}
-
-// Nodes (quads facing +z, or nodes without geometry) in shared vertex buffers, their solid 1 x 1
-// textures and materials; the test owns every GL object it makes here and deletes it at the end.
-class Scene
-{
-public:
-    ~Scene()
-    {
-        for (auto& node : m_Nodes)
-            node->m_IndexBuffer.Release();
-        m_Positions.Release();
-        m_TexCoords.Release();
-        for (GLuint texture : m_Textures)
-            glDeleteTextures(1, &texture);
-    }
-
-    // A material whose "Diffuse" texture is one texel of the colour; other entries by kind.
-    int AddMaterial(const Rgba& colour, const std::string& kind = "Diffuse")
-    {
-        Ulvo::OpenGL::SimpleMaterial material;
-        auto texture = std::make_shared<Ulvo::OpenGL::TextureObject2D>();
-        glGenTextures(1, &texture->m_uiID);
-        m_Textures.push_back(texture->m_uiID);
-        const std::uint8_t texel[4] = {std::uint8_t(colour[0]), std::uint8_t(colour[1]), std::uint8_t(colour[2]),
-                                       std::uint8_t(colour[3])};
-        glBindTexture(GL_TEXTURE_2D, texture->m_uiID);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        material.m_Textures.push_back({texture, kind});
-        m_Materials.push_back(material);
-        return static_cast<int>(m_Materials.size()) - 1;
-    }
-    // A material with a "Diffuse" entry that has no texture.
-    int AddMaterialWithoutTexture()
-    {
-        Ulvo::OpenGL::SimpleMaterial material;
-        material.m_Textures.push_back({nullptr, "Diffuse"});
-        m_Materials.push_back(material);
-        return static_cast<int>(m_Materials.size()) - 1;
-    }
-
-    // A square of side 2 * half in the plane z = centre z, its material index first in its list
-    // (none when material is below -1).
-    Node& AddQuad(const std::string& name, std::array<float, 3> centre, float half, int material)
-    {
-        Node& node = AddNode(name, material);
-        const auto first = static_cast<std::uint32_t>(m_vPositions.size() / 3);
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const auto& corner : corners)
-        {
-            m_vPositions.insert(m_vPositions.end(),
-                                {centre[0] + corner[0] * half, centre[1] + corner[1] * half, centre[2]});
-            m_vTexCoords.insert(m_vTexCoords.end(), {0.5f, 0.5f});
-        }
-        node.m_Triangles = {{first, first + 1, first + 2}, {first, first + 2, first + 3}};
-        for (int c = 0; c < 3; ++c)
-        {
-            node.m_BoundingBoxMin[c] = centre[c] - (c < 2 ? half : 0.0f);
-            node.m_BoundingBoxMax[c] = centre[c] + (c < 2 ? half : 0.0f);
-        }
-        glGenBuffers(1, &node.m_IndexBuffer.m_uiID);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node.m_IndexBuffer.m_uiID);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(std::uint32_t) * 6, node.m_Triangles.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        return node;
-    }
-    // A node without an index buffer (never drawn).
-    Node& AddNode(const std::string& name, int material = -2)
-    {
-        m_Nodes.push_back(std::make_unique<Node>());
-        Node& node = *m_Nodes.back();
-        node.m_Name = name;
-        if (material >= -1)
-            node.m_MaterialIndices = {material, material};
-        m_NodeList.push_back(&node);
-        return node;
-    }
-
-    // Uploads the vertex buffers (call after the last quad).
-    void Upload()
-    {
-        const std::pair<Ulvo::OpenGL::BufferObject*, const std::vector<float>*> targets[] = {{&m_Positions, &m_vPositions},
-                                                                               {&m_TexCoords, &m_vTexCoords}};
-        for (const auto& target : targets)
-        {
-            target.first->Release();
-            glGenBuffers(1, &target.first->m_uiID);
-            glBindBuffer(GL_ARRAY_BUFFER, target.first->m_uiID);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float) * target.second->size()),
-                         target.second->data(), GL_STATIC_DRAW);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    }
-
-    std::vector<Node*> m_NodeList;
-    std::vector<Ulvo::OpenGL::SimpleMaterial> m_Materials;
-    Ulvo::OpenGL::BufferObject m_Positions;
-    Ulvo::OpenGL::BufferObject m_TexCoords;
-
-private:
-    std::vector<std::unique_ptr<Node>> m_Nodes;
-    std::vector<float> m_vPositions;
-    std::vector<float> m_vTexCoords;
-    std::vector<GLuint> m_Textures;
-};
 
 // A core that has loaded the staged plug-in, with one OpenGL device "Device" and one created,
 // current context "Context" in its configuration, test sources and probes of the plug-in's value
