@@ -21,7 +21,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <utility>
 
 using Ulvo::Matrix44f;
 using Ulvo::DiveDedav::PortHandle;
@@ -59,12 +58,8 @@ public:
         Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
         serializer.Serialize("hStringOut", hStringOut);
         serializer.Serialize("hTextureDepthIn", hTextureDepthIn);
-        for (const auto& value :
-             {std::make_pair("fRotationSpeed", &m_fRotationSpeed), std::make_pair("fZoom", &m_fZoom),
-              std::make_pair("fRotationX", &m_fRotationX), std::make_pair("fXScale", &m_fXScale),
-              std::make_pair("fYScale", &m_fYScale)})
-            if (serializer.IsWriter() || serializer.HasNodeElement(value.first))
-                serializer.Serialize(value.first, *value.second);
+        m_View.Serialize(serializer);
+        ObjectOrbit::View::SerializeIfStored(serializer, {{"fXScale", &m_fXScale}, {"fYScale", &m_fYScale}});
     }
 
     void CreatePorts() override
@@ -77,9 +72,7 @@ public:
     void Instrument(Ulvo::Instrumenter& instrumenter) override
     {
         BaseFilter::Instrument(instrumenter);
-        instrumenter.AddRangedValue("Rotation speed", &m_fRotationSpeed, 0.001f, 1.0f, 0.01f, {});
-        instrumenter.AddRangedValue("Zoom", &m_fZoom, 0.001f, 1.0f, 0.01f, {});
-        instrumenter.AddRangedValue("Rotation X", &m_fRotationX, 0.01f, 1.5707964f, 0.001f, {});
+        m_View.Instrument(instrumenter);
         instrumenter.AddRangedValue("X Scale", &m_fXScale, 0.25f, 8.0f, 1.0f, {});
         instrumenter.AddRangedValue("Y Scale", &m_fYScale, 0.25f, 8.0f, 0.25f, {});
     }
@@ -119,11 +112,11 @@ public:
         const float centre[3] = {(0.01f * m_fXScale - 0.01f) / 2.0f, (0.01f * m_fYScale - 0.01f) / 2.0f, 0.0f};
         for (int c = 0; c < 3; ++c)
             m_mCentring[12 + c] = -centre[c];
-        m_mModel = ObjectOrbit::OrbitMatrix(m_fTurnAngle, m_fRotationX, m_fZoom);
+        m_mModel = m_View.Matrix();
         const Matrix44f modelView = m_mModel * m_mCentring;
         m_mModelViewProjection = m_mProjection * modelView;
         const float top = 0.01f * m_fYScale >= 0.01f ? 0.01f * m_fYScale : 0.01f;
-        std::string text = m_sText;
+        std::string text = m_AngleText.Text();
         float angle = 0.0f;
         if (ObjectOrbit::ElevationAngle(modelView, centre[0], centre[2], top, angle))
             text = ObjectOrbit::AngleText(angle);
@@ -155,7 +148,7 @@ public:
         glLineWidth(2.0f);
         glDrawArrays(GL_LINE_LOOP, 0, 24);
         glDisableVertexAttribArray(0);
-        m_fTurnAngle = ObjectOrbit::NextTurnAngle(m_fTurnAngle, m_fRotationSpeed);
+        m_View.Turn();
 
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -165,10 +158,7 @@ public:
         guard.RestoreDepthAndViewport();
         guard.Finish();
 
-        const bool changed = m_bOutputChanged || text != m_sText;
-        m_bOutputChanged = false;
-        m_sText = text;
-        hStringOut->SetData(&m_sText, changed);
+        m_AngleText.Publish(hStringOut, text);
         m_ShaderHelper.SetOutputs();
     }
 
@@ -200,15 +190,11 @@ private:
     GLuint m_uiFBO = 0;
     GLuint m_uiProgram = 0;
     Ulvo::OpenGL::BufferObject m_VertexBuffer;
-    std::string m_sText;
+    ObjectOrbit::AngleOutput m_AngleText;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
     float m_fXScale = 1.0f;
     float m_fYScale = 1.0f;
-    bool m_bOutputChanged = true;
-    float m_fTurnAngle = 0.0f;
-    float m_fRotationSpeed = 0.01f;
-    float m_fRotationX = 0.0f;
-    float m_fZoom = 0.06f;
+    ObjectOrbit::View m_View;
 };
 
 namespace

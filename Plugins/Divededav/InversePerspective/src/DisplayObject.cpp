@@ -16,7 +16,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 using Ulvo::Matrix44f;
@@ -56,10 +55,7 @@ public:
         serializer.Serialize("hMaterialsIn", hMaterialsIn);
         serializer.Serialize("hTextureDepthIn", hTextureDepthIn);
         serializer.Serialize("hStringOut", hStringOut);
-        for (const auto& value : {std::make_pair("fRotationSpeed", &m_fRotationSpeed), std::make_pair("fZoom", &m_fZoom),
-                                  std::make_pair("fRotationX", &m_fRotationX)})
-            if (serializer.IsWriter() || serializer.HasNodeElement(value.first))
-                serializer.Serialize(value.first, *value.second);
+        m_View.Serialize(serializer);
     }
 
     void CreatePorts() override
@@ -77,9 +73,7 @@ public:
     void Instrument(Ulvo::Instrumenter& instrumenter) override
     {
         NodeRenderer::Instrument(instrumenter);
-        instrumenter.AddRangedValue("Rotation speed", &m_fRotationSpeed, 0.001f, 1.0f, 0.01f, {});
-        instrumenter.AddRangedValue("Zoom", &m_fZoom, 0.001f, 1.0f, 0.01f, {});
-        instrumenter.AddRangedValue("Rotation X", &m_fRotationX, 0.01f, 1.5707964f, 0.001f, {});
+        m_View.Instrument(instrumenter);
     }
 
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
@@ -94,8 +88,8 @@ public:
             return;
         const std::vector<Node*> nodes = *hNodeListIn->GetData();
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
-        m_mView = ObjectOrbit::OrbitMatrix(m_fTurnAngle, m_fRotationX, m_fZoom);
-        std::string text = m_sAngleText;
+        m_mView = m_View.Matrix();
+        std::string text = m_AngleText.Text();
 
         GLint arrayBuffer = 0;
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
@@ -123,15 +117,11 @@ public:
             if (node->m_IndexBuffer.m_uiID != 0)
                 DrawTriangles(*node);
         }
-        m_fTurnAngle = ObjectOrbit::NextTurnAngle(m_fTurnAngle, m_fRotationSpeed);
+        m_View.Turn();
         EndDrawing(guard);
         glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
         m_ShaderHelper.SetOutputs();
-
-        const bool changed = m_bFirstRun || text != m_sAngleText;
-        m_bFirstRun = false;
-        m_sAngleText = text;
-        hStringOut->SetData(&m_sAngleText, changed);
+        m_AngleText.Publish(hStringOut, text);
     }
 
 private:
@@ -144,12 +134,8 @@ private:
     Matrix44f m_mProjection = Matrix44f::Identity();
     std::string m_sNodeName;
     PortHandle<Ulvo::StringPort> hStringOut;
-    std::string m_sAngleText;
-    bool m_bFirstRun = true;
-    float m_fTurnAngle = 0.0f;
-    float m_fRotationSpeed = 0.01f;
-    float m_fRotationX = 0.0f;
-    float m_fZoom = 0.06f;
+    ObjectOrbit::AngleOutput m_AngleText;
+    ObjectOrbit::View m_View;
 };
 
 namespace

@@ -3,11 +3,17 @@
 // the displays report the eye's elevation above the middle of the object's top.
 #pragma once
 
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/MatrixT.h"
+#include "DiveDedav/PortHandle.h"
+#include "DiveDedav/Serializer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace ObjectOrbit
 {
@@ -84,4 +90,58 @@ inline std::string AngleText(float angle)
 {
     return std::to_string(angle);
 }
+
+// The turning view as a display keeps it: the turn angle and the three parameters of the pane.
+struct View
+{
+    float m_fTurnAngle = 0.0f;     // radians about the vertical axis
+    float m_fRotationSpeed = 0.01f; // radians per run
+    float m_fRotationX = 0.0f;      // tilt, radians
+    float m_fZoom = 0.06f;          // distance of the eye from the object's centre
+
+    Ulvo::Matrix44f Matrix() const { return OrbitMatrix(m_fTurnAngle, m_fRotationX, m_fZoom); }
+    void Turn() { m_fTurnAngle = NextTurnAngle(m_fTurnAngle, m_fRotationSpeed); }
+
+    // "Rotation speed", "Zoom" and "Rotation X", without callbacks.
+    void Instrument(Ulvo::Instrumenter& instrumenter)
+    {
+        instrumenter.AddRangedValue("Rotation speed", &m_fRotationSpeed, 0.001f, 1.0f, 0.01f, {});
+        instrumenter.AddRangedValue("Zoom", &m_fZoom, 0.001f, 1.0f, 0.01f, {});
+        instrumenter.AddRangedValue("Rotation X", &m_fRotationX, 0.01f, 1.5707964f, 0.001f, {});
+    }
+    // "fRotationSpeed", "fZoom" and "fRotationX"; a file without them keeps the values.
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
+    {
+        SerializeIfStored(serializer, {{"fRotationSpeed", &m_fRotationSpeed}, {"fZoom", &m_fZoom},
+                                       {"fRotationX", &m_fRotationX}});
+    }
+
+    // Writes the values, or reads those the file holds.
+    static void SerializeIfStored(Ulvo::DiveDedav::Serialization::Serializer& serializer,
+                                  std::initializer_list<std::pair<const char*, float*>> values)
+    {
+        for (const auto& value : values)
+            if (serializer.IsWriter() || serializer.HasNodeElement(value.first))
+                serializer.Serialize(value.first, *value.second);
+    }
+};
+
+// The elevation text on "Out String": flagged valid in the first run and in every run that
+// changed it.
+class AngleOutput
+{
+public:
+    const std::string& Text() const { return m_sText; }
+    void Publish(Ulvo::DiveDedav::PortHandle<Ulvo::StringPort>& port, const std::string& text)
+    {
+        const bool changed = m_bFirstRun || text != m_sText;
+        m_bFirstRun = false;
+        m_sText = text;
+        port->SetData(&m_sText, changed);
+    }
+
+private:
+    std::string m_sText;
+    bool m_bFirstRun = true;
+};
 } // namespace ObjectOrbit

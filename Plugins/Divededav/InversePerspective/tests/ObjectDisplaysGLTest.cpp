@@ -67,6 +67,44 @@ std::pair<std::array<float, 2>, std::array<float, 2>> ProjectedSpan(const std::v
     return {low, high};
 }
 
+// What differs between the two displays.
+struct DisplayKind
+{
+    const char* type;
+    std::vector<std::array<std::string, 2>> ports; // {name, class}, inputs first, then "Out String"
+    std::vector<std::string> shaderPorts;
+    std::vector<std::array<float, 4>> parameters; // {default, minimum, maximum, step}
+    std::vector<std::string> labels;
+    std::vector<std::string> handleKeys;
+};
+
+const std::vector<DisplayKind>& DisplayKinds()
+{
+    static const std::vector<DisplayKind> kinds = {
+        {"DisplayObject",
+         {{"Node Name", "Ulvo::StringPort"},
+          {"Node List", "NodeListPort"},
+          {"Materials", "Ulvo::OpenGL::VecOfMaterials"},
+          {"Depth Target", "Ulvo::OpenGL::TexturePort2D"},
+          {"Out String", "Ulvo::StringPort"}},
+         {"Positions", "TextureCoords", "Color-Target", "Color"},
+         {{0.01f, 0.001f, 1.0f, 0.01f}, {0.06f, 0.001f, 1.0f, 0.01f}, {0.0f, 0.01f, 1.5707964f, 0.001f}},
+         {"Rotation speed", "Zoom", "Rotation X"},
+         {"hNodeName", "hNodeListIn", "hMaterialsIn", "hTextureDepthIn", "hStringOut"}},
+        {"Bounding.Box.Display",
+         {{"Depth Target", "Ulvo::OpenGL::TexturePort2D"}, {"Out String", "Ulvo::StringPort"}},
+         {"Color-Target", "Color"},
+         {{0.01f, 0.001f, 1.0f, 0.01f},
+          {0.06f, 0.001f, 1.0f, 0.01f},
+          {0.0f, 0.01f, 1.5707964f, 0.001f},
+          {1.0f, 0.25f, 8.0f, 1.0f},
+          {1.0f, 0.25f, 8.0f, 0.25f}},
+         {"Rotation speed", "Zoom", "Rotation X", "X Scale", "Y Scale"},
+         {"hStringOut", "hTextureDepthIn"}},
+    };
+    return kinds;
+}
+
 // The two displays on 32 x 32 targets (colour cleared to (0, 0, 0, 0), depth to 1), sources on
 // every input and a probe on "Out String".
 class ObjectDisplayTest : public NodeDrawingTest
@@ -87,6 +125,16 @@ protected:
         m_pName->m_Value = name;
         FeedScene(scene, false, false);
         m_pText = ProbeOn<StringProbe>(*m_pFilter, "Out String", "String");
+    }
+    // The display of the kind; a "DisplayObject" shows "house_1", a square of half-size 0.01 at
+    // the origin textured (0, 200, 0), which the scene gets.
+    void Build(const DisplayKind& kind, Scene& scene)
+    {
+        if (kind.type != std::string("DisplayObject"))
+            return BuildBox();
+        scene.AddQuad("house_1", {0, 0, 0}, 0.01f, scene.AddMaterial({0, 200, 0, 255}));
+        scene.Upload();
+        BuildDisplay(scene, "house_1");
     }
     void BuildBox()
     {
@@ -127,44 +175,6 @@ protected:
     std::shared_ptr<StringSource> m_pName;
     std::shared_ptr<StringProbe> m_pText;
 };
-
-// What differs between the two displays.
-struct DisplayKind
-{
-    const char* type;
-    std::vector<std::array<std::string, 2>> ports; // {name, class}, inputs first, then "Out String"
-    std::vector<std::string> shaderPorts;
-    std::vector<std::array<float, 4>> parameters; // {default, minimum, maximum, step}
-    std::vector<std::string> labels;
-    std::vector<std::string> handleKeys;
-};
-
-const std::vector<DisplayKind>& DisplayKinds()
-{
-    static const std::vector<DisplayKind> kinds = {
-        {"DisplayObject",
-         {{"Node Name", "Ulvo::StringPort"},
-          {"Node List", "NodeListPort"},
-          {"Materials", "Ulvo::OpenGL::VecOfMaterials"},
-          {"Depth Target", "Ulvo::OpenGL::TexturePort2D"},
-          {"Out String", "Ulvo::StringPort"}},
-         {"Positions", "TextureCoords", "Color-Target", "Color"},
-         {{0.01f, 0.001f, 1.0f, 0.01f}, {0.06f, 0.001f, 1.0f, 0.01f}, {0.0f, 0.01f, 1.5707964f, 0.001f}},
-         {"Rotation speed", "Zoom", "Rotation X"},
-         {"hNodeName", "hNodeListIn", "hMaterialsIn", "hTextureDepthIn", "hStringOut"}},
-        {"Bounding.Box.Display",
-         {{"Depth Target", "Ulvo::OpenGL::TexturePort2D"}, {"Out String", "Ulvo::StringPort"}},
-         {"Color-Target", "Color"},
-         {{0.01f, 0.001f, 1.0f, 0.01f},
-          {0.06f, 0.001f, 1.0f, 0.01f},
-          {0.0f, 0.01f, 1.5707964f, 0.001f},
-          {1.0f, 0.25f, 8.0f, 1.0f},
-          {1.0f, 0.25f, 8.0f, 0.25f}},
-         {"Rotation speed", "Zoom", "Rotation X", "X Scale", "Y Scale"},
-         {"hStringOut", "hTextureDepthIn"}},
-    };
-    return kinds;
-}
 
 const std::vector<std::string> ParameterKeys = {"fRotationSpeed", "fZoom", "fRotationX", "fXScale", "fYScale"};
 
@@ -226,10 +236,7 @@ TEST_F(ObjectDisplayTest, KeepTheirParametersConnectionsAndShaderPortsThroughAFi
         SCOPED_TRACE(kind.type);
         Scene scene;
         m_pBlueprint = NewBlueprint();
-        if (kind.type == std::string("DisplayObject"))
-            BuildDisplay(scene, "house_1");
-        else
-            BuildBox();
+        Build(kind, scene);
         std::vector<float> chosen;
         for (size_t i = 0; i < kind.labels.size(); ++i)
         {
@@ -543,14 +550,7 @@ TEST_F(ObjectDisplayTest, LeaveTheStateAsFoundAndDepthTestAsTheySay)
         Scene scene;
         m_pBlueprint = NewBlueprint();
         const bool box = kind.type != std::string("DisplayObject");
-        if (box)
-            BuildBox();
-        else
-        {
-            scene.AddQuad("house_1", {0, 0, 0}, 0.01f, scene.AddMaterial({0, 200, 0, 255}));
-            scene.Upload();
-            BuildDisplay(scene, "house_1");
-        }
+        Build(kind, scene);
         Set("Rotation speed", 0.0f);
         for (const State& state : states)
         {
@@ -617,14 +617,7 @@ TEST_F(ObjectDisplayTest, FreeTheirFramebufferProgramAndVertexBuffer)
             return Names{LivingNames(glIsFramebuffer), LivingNames(glIsProgram), LivingNames(glIsBuffer)};
         };
         const Names before = living();
-        if (box)
-            BuildBox();
-        else
-        {
-            scene.AddQuad("house_1", {0, 0, 0}, 0.01f, scene.AddMaterial({0, 200, 0, 255}));
-            scene.Upload();
-            BuildDisplay(scene, "house_1");
-        }
+        Build(kind, scene);
         const Names sceneNames = living();
         Run();
         // The scene's buffers were made after the filter's program.
