@@ -41,6 +41,13 @@ const std::vector<LibraryRow> Libraries = {
      "InversePerspective",
      {},
      {"InversePerspective::KestruneObjectListPort", "InversePerspective::KestruneObjectPort"}},
+    {L"TextToVector",
+     "EssentialFilters",
+     {
+         {"TextToVector", "FilterTextToVector", "Const;vector;string", "For constructing a vector of floats from a string",
+          "FilterTextToVector"},
+     },
+     {}},
 };
 
 std::string Narrow(const wchar_t* stem)
