@@ -141,35 +141,15 @@ public:
     template <typename V, typename A>
     void SerializeVector(const std::string& strName, std::vector<V, A>& values, const std::string& strItemName)
     {
-        if (HasNodeElement(GetCurrentNode(), strName) == IsWriter())
-            throw std::runtime_error("HasNodeElement( GetCurrentNode(), strName ) == IsReader()");
-        CurrentNodeGuard<T> guard(Derived());
-        if (IsWriter())
-        {
-            TiXmlNode* pContainer = AppendElement(strName);
-            for (std::size_t i = 0; i < values.size(); ++i)
-            {
-                m_pCurrentNode = pContainer->LinkEndChild(new TiXmlElement("STL_Item"));
-                if constexpr (std::is_same<V, bool>::value)
-                {
-                    bool item = values[i];
-                    Detail::SerializeItem(Derived(), strItemName, item, 0);
-                }
-                else
-                    Detail::SerializeItem(Derived(), strItemName, values[i], 0);
-            }
-            return;
-        }
-        values.clear();
-        TiXmlElement* pContainer = FindElement(strName);
-        for (TiXmlElement* pItem = pContainer->FirstChildElement("STL_Item"); pItem;
-             pItem = pItem->NextSiblingElement("STL_Item"))
-        {
-            m_pCurrentNode = pItem;
-            V item{};
-            Detail::SerializeItem(Derived(), strItemName, item, 0);
-            values.push_back(std::move(item));
-        }
+        SerializeEachItem(strName, values, [&](V& item) { Detail::SerializeItem(Derived(), strItemName, item, 0); });
+    }
+
+    // The record-list form: element strName with one "STL_Item" per entry, which holds the entry's
+    // content (its SerializeContent( serializer, record )) itself.
+    template <typename V, typename A>
+    void SerializeRecords(const std::string& strName, std::vector<V, A>& values)
+    {
+        SerializeEachItem(strName, values, [&](V& item) { SerializeContent(Derived(), item); });
     }
 
     template <typename V, typename A>
@@ -299,6 +279,43 @@ private:
             WriteNamedValue(strName, ToString(value));
         else
             FromString(ReadNamedValue(strName), value);
+    }
+
+    // Element strName with one "STL_Item" per entry, made current while serializeItem writes or
+    // reads the entry. Reading requires the element, empties the list and appends one entry per
+    // "STL_Item".
+    template <typename V, typename A, typename SerializeOne>
+    void SerializeEachItem(const std::string& strName, std::vector<V, A>& values, SerializeOne serializeItem)
+    {
+        if (HasNodeElement(GetCurrentNode(), strName) == IsWriter())
+            throw std::runtime_error("HasNodeElement( GetCurrentNode(), strName ) == IsReader()");
+        CurrentNodeGuard<T> guard(Derived());
+        if (IsWriter())
+        {
+            TiXmlNode* pContainer = AppendElement(strName);
+            for (std::size_t i = 0; i < values.size(); ++i)
+            {
+                m_pCurrentNode = pContainer->LinkEndChild(new TiXmlElement("STL_Item"));
+                if constexpr (std::is_same<V, bool>::value)
+                {
+                    bool item = values[i];
+                    serializeItem(item);
+                }
+                else
+                    serializeItem(values[i]);
+            }
+            return;
+        }
+        values.clear();
+        TiXmlElement* pContainer = FindElement(strName);
+        for (TiXmlElement* pItem = pContainer->FirstChildElement("STL_Item"); pItem;
+             pItem = pItem->NextSiblingElement("STL_Item"))
+        {
+            m_pCurrentNode = pItem;
+            V item{};
+            serializeItem(item);
+            values.push_back(std::move(item));
+        }
     }
 
     bool m_bWriting;

@@ -5,6 +5,7 @@
 #include "DiveDedav/MatrixT.h"
 #include "DiveDedav/VectorT.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ulvo
@@ -137,6 +138,30 @@ QuaternionT<T> operator*(const QuaternionT<T>& a, const QuaternionT<T>& b)
 {
     return QuaternionT<T>(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
                           a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+}
+
+// The sum of the four component products.
+template <typename T>
+T Dot(const QuaternionT<T>& a, const QuaternionT<T>& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+
+// Spherical interpolation from a (t = 0) to b (t = 1) of two unit quaternions, along the arc
+// their dot product gives, limited to -1..1: a negative dot product takes the longer arc (a caller
+// that wants the shorter one negates b first). When the angle between them is below 0.0001 the
+// result is a.
+template <typename T>
+QuaternionT<T> Slerp(const QuaternionT<T>& a, const QuaternionT<T>& b, T t)
+{
+    const T d = std::min(T(1), std::max(T(-1), Dot(a, b)));
+    const T theta = std::acos(d);
+    if (theta < T(0.0001))
+        return a;
+    const T sinTheta = std::sin(theta);
+    const T wa = std::sin((T(1) - t) * theta) / sinTheta;
+    const T wb = std::sin(t * theta) / sinTheta;
+    return QuaternionT<T>(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w);
 }
 
 using Quaternionf = QuaternionT<float>;

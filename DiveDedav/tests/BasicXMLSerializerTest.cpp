@@ -218,6 +218,7 @@ TEST_F(SerializerFixture, WritingANameTwiceFails)
     std::string s = "5";
     std::wstring ws = L"6";
     std::vector<int> v;
+    std::vector<Ulvo::Vector2f> points;
     Ulvo::Dictionary dictionary;
     Ulvo::Vector2f vector2;
     const UlvoTest::ErrorCase cases[] = {
@@ -229,6 +230,8 @@ TEST_F(SerializerFixture, WritingANameTwiceFails)
         {"string", [&] { writer.Serialize("n", s); }, "!HasNodeElement( strName )"},
         {"wide string", [&] { writer.Serialize("n", ws); }, "HasNodeElement( strName ) == IsReader()"},
         {"vector", [&] { writer.SerializeVector("n", v, "Item"); },
+         "HasNodeElement( GetCurrentNode(), strName ) == IsReader()"},
+        {"records", [&] { writer.SerializeRecords("n", points); },
          "HasNodeElement( GetCurrentNode(), strName ) == IsReader()"},
         {"map", [&] { writer.Serialize("n", dictionary); }, "HasNodeElement( strName ) == IsReader()"},
         {"object", [&] { Serialize(writer, "n", vector2); },
@@ -247,8 +250,11 @@ TEST_F(SerializerFixture, ReadingAMissingCompositeFailsTheModeCheck)
     std::vector<float> v;
     std::map<int, std::string> map;
     Material material;
+    std::vector<Material> materials;
     EXPECT_EQ("HasNodeElement( GetCurrentNode(), strName ) == IsReader()",
               ErrorText<std::exception>([&] { reader.SerializeVector("v", v, "Item"); }));
+    EXPECT_EQ("HasNodeElement( GetCurrentNode(), strName ) == IsReader()",
+              ErrorText<std::exception>([&] { reader.SerializeRecords("v", materials); }));
     EXPECT_EQ("HasNodeElement( strName ) == IsReader()", ErrorText<std::exception>([&] { reader.Serialize("m", map, "K", "V"); }));
     EXPECT_EQ("serializer.HasNodeElement( strName ) == serializer.IsReader()",
               ErrorText<std::exception>([&] { Serialize(reader, "material", material); }));
@@ -324,6 +330,45 @@ TEST_F(SerializerFixture, VectorsHoldOneItemPerEntryInOrder)
     EXPECT_TRUE(readEmpty.empty());
     EXPECT_EQ(flags, readFlags);
     EXPECT_EQ(points, readPoints);
+}
+
+TEST_F(SerializerFixture, RecordListsHoldEachRecordsContentInItsItem)
+{
+    std::vector<Material> materials(2);
+    materials[0].vColor = Ulvo::Vector3f{{1.0f, 2.0f, 3.0f}};
+    materials[0].fShininess = 0.5f;
+    materials[1].vIndices = {4};
+    std::vector<Material> none;
+    {
+        TestSerializer writer = Writer();
+        writer.SerializeRecords("materials", materials);
+        writer.SerializeRecords("none", none);
+        EXPECT_EQ(Root(), writer.GetCurrentNode());
+    }
+    EXPECT_EQ("<root><materials><STL_Item><vColor><x value=\"1\" /><y value=\"2\" /><z value=\"3\" /></vColor>"
+              "<fShininess value=\"0.5\" /><vIndices /></STL_Item>"
+              "<STL_Item><vColor><x value=\"0\" /><y value=\"0\" /><z value=\"0\" /></vColor>"
+              "<fShininess value=\"0\" /><vIndices><STL_Item><Item value=\"4\" /></STL_Item></vIndices></STL_Item>"
+              "</materials><none /></root>",
+              RootText());
+
+    std::vector<Material> read(5);
+    std::vector<Material> readNone(1);
+    TestSerializer reader = Reader();
+    reader.SerializeRecords("materials", read);
+    reader.SerializeRecords("none", readNone);
+    EXPECT_EQ(Root(), reader.GetCurrentNode());
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ(materials[0].vColor, read[0].vColor);
+    EXPECT_EQ(0.5f, read[0].fShininess);
+    EXPECT_EQ(std::vector<unsigned int>{4}, read[1].vIndices);
+    EXPECT_TRUE(readNone.empty());
+
+    // A record without one of its members fails the read, and the current node comes back.
+    Root()->FirstChildElement("materials")->FirstChildElement("STL_Item")->RemoveChild(
+        Root()->FirstChildElement("materials")->FirstChildElement("STL_Item")->FirstChildElement("fShininess"));
+    EXPECT_EQ("pElem != nullptr", ErrorText<std::exception>([&] { reader.SerializeRecords("materials", read); }));
+    EXPECT_EQ(Root(), reader.GetCurrentNode());
 }
 
 TEST_F(SerializerFixture, DictionaryWritesKeysInOrderAndReadsTheLaterOfTwoEqualKeys)

@@ -187,6 +187,44 @@ TEST(Quaternion, MatrixConstructorTakesItsBranchesInOrder)
     EXPECT_EQ(Quat(), Quat(odd));
 }
 
+// The rotation by the angle in degrees about y: (0, sin(angle / 2), 0, cos(angle / 2)), in double.
+Quat AboutY(double degrees)
+{
+    const double half = degrees * 3.14159265358979323846 / 360.0;
+    return Quat(0.0f, float(std::sin(half)), 0.0f, float(std::cos(half)));
+}
+
+TEST(Quaternion, SlerpFollowsTheArcOfTheDotProduct)
+{
+    struct Case
+    {
+        double from;
+        double to;
+        float t;
+        double expected; // degrees about y
+    };
+    const Case cases[] = {
+        {30, 90, 0.5f, 60},   {30, 90, 0.0f, 30},   {30, 90, 1.0f, 90},    {30, 90, 0.25f, 45},
+        {-40, 40, 0.5f, 0},   {10, 10, 0.7f, 10},   {10, 10.001, 0.5f, 10}, // below the angle limit: a
+        {0, 200, 0.5f, 100},  {0, 200, 0.25f, 50},  // negative dot product: the longer arc
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) + " at " + std::to_string(c.t));
+        const Quat q = Ulvo::Slerp(AboutY(c.from), AboutY(c.to), c.t);
+        const Quat expected = AboutY(c.expected);
+        EXPECT_NEAR(expected.x, q.x, 2e-6);
+        EXPECT_NEAR(expected.y, q.y, 2e-6);
+        EXPECT_NEAR(expected.z, q.z, 2e-6);
+        EXPECT_NEAR(expected.w, q.w, 2e-6);
+    }
+    // Opposite quaternions (the same rotation): the arc is a half turn, the result finite.
+    const Quat half = Ulvo::Slerp(Quat(), Quat(0, 0, 0, -1), 0.5f);
+    for (float component : {half.x, half.y, half.z, half.w})
+        EXPECT_TRUE(std::isfinite(component));
+    EXPECT_FLOAT_EQ(-0.5f, Ulvo::Dot(Quat(0.5f, 0.5f, 0.5f, 0.5f), Quat(-1, 0, 0, 0)));
+}
+
 class QuaternionSerializer : public Ulvo::Serialization::BasicXMLSerializer<QuaternionSerializer>
 {
 public:

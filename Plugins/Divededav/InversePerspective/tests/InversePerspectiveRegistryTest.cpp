@@ -17,11 +17,12 @@ using namespace Ulvo::DiveDedav;
 using UlvoTest::RecordRow;
 
 // The plug-in's twelve records, {name, class, keywords, description, source file}, in the order
-// of its registration list. FilterRows holds those whose filters the plug-in registers; the plug-in
-// must register exactly these.
+// of its registration list; the plug-in registers exactly these.
 const std::vector<RecordRow> FilterRows = {
     {"Bounding.Box.Display", "BoundingBoxDisplay", "Render;node;object", "For displaying boudingbox",
      "BoundingBoxDisplay"},
+    {"CameraRecording", "CameraRecording", "Camera;Recording",
+     "Recording camera positions and playing back with a smooth transition", "CameraRecording"},
     {"CanonicalView", "CanonicalView", "OpenGL;CanonicalView", "Displaying buildings in canonical view",
      "CanonicalView"},
     {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
@@ -41,20 +42,11 @@ const std::vector<RecordRow> FilterRows = {
      "Converting a string delimited by commas to a vector of floats", "TextToVectorOfFloat"},
 };
 
-// NOT YET REGISTERED: the records of filters that are still to be written. The plug-in must not
-// register these names yet; the change that adds a filter moves its row into FilterRows (keeping
-// the order above), until this list is empty.
-const std::vector<RecordRow> RowsNotYetRegistered = {
-    {"CameraRecording", "CameraRecording", "Camera;Recording",
-     "Recording camera positions and playing back with a smooth transition", "CameraRecording"},
-};
-
-TEST(InversePerspectiveRecords, TheTwoListsHoldTwelveRecordsOfDistinctNames)
+TEST(InversePerspectiveRecords, TheListHoldsTwelveRecordsOfDistinctNames)
 {
     std::vector<std::string> names;
-    for (const auto* rows : {&FilterRows, &RowsNotYetRegistered})
-        for (const RecordRow& row : *rows)
-            names.push_back(row.id);
+    for (const RecordRow& row : FilterRows)
+        names.push_back(row.id);
     names = UlvoTest::Sorted(names);
     EXPECT_EQ(12u, names.size());
     EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
@@ -98,10 +90,6 @@ TEST_F(InversePerspectiveRegistry, RegistersEachFilterWithItsRecordAndTheTwoNode
     }
     EXPECT_EQ(UlvoTest::Sorted(names), UlvoTest::Sorted(registry.GetFilterNames()));
     EXPECT_TRUE(registry.GetControlFlowFilterNames().empty());
-    const std::vector<std::string> registered = registry.GetFilterNames();
-    for (const RecordRow& row : RowsNotYetRegistered)
-        EXPECT_EQ(registered.end(), std::find(registered.begin(), registered.end(), row.id))
-            << row.id << " is registered now: move its row into FilterRows";
     EXPECT_EQ(UlvoTest::Sorted({"NodeListPort", "NodePort"}), UlvoTest::Sorted(registry.GetPortNames()));
 }
 

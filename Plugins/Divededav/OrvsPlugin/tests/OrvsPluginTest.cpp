@@ -33,6 +33,8 @@ const std::vector<LibraryRow> Libraries = {
     {L"InversePerspectiveTextured",
      "InversePerspectivewithTexture",
      {
+         {"Camera.Recording", "FilterCameraRecording", "Camera.Recording.Playing;", "Define different camera positions",
+          "CameraRecordingFilter"},
          {"MeshtoObjectListBuffer", "FilterMeshToObjectListBuffer", "OpenGL;Mesh;Object List,Texture;",
           "converting mesh and partiting the groups in the mesh", "MeshtoObjectListBufferFilter"},
      },
