@@ -34,6 +34,15 @@ struct Rgb
     int r = 0, g = 0, b = 0;
 };
 
+inline bool operator==(const Rgb& a, const Rgb& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+inline bool operator!=(const Rgb& a, const Rgb& b)
+{
+    return !(a == b);
+}
+
 inline Rgb FromPixel(unsigned long pixel)
 {
     return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
@@ -134,8 +143,14 @@ private:
         ASSERT_EQ(1u, UseFileTool(DivededavPanel::ID_LOAD, wxString::FromUTF8(shown)).size());
         ASSERT_EQ(errors, ErrorRows()) << ErrorRowsText();
         ASSERT_FALSE(Controller().GetFilterMap().empty() && Controller().GetControlFlowFilterMap().empty());
+        // The windows are raised above the editor, so that what they show can be read back.
         for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
-            ASSERT_TRUE(UlvoTest::WaitUntilMapped(dynamic_cast<Ulvo::RenderWindowWx&>(*window).GetParent()));
+        {
+            wxWindow* frame = dynamic_cast<Ulvo::RenderWindowWx&>(*window).GetParent();
+            ASSERT_TRUE(UlvoTest::WaitUntilMapped(frame));
+            frame->Raise();
+        }
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     }
 
     std::wstring m_sStem;
