@@ -13,6 +13,7 @@
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
 #include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FullScreenQuad.h"
 #include "GLRenderDevice/GLChecks.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/ProgramBuilder.h"
@@ -232,14 +233,7 @@ public:
         m_uiMapProgram = BuildProgram(L"cssaomap");
         m_uiOcclusionProgram = BuildProgram(L"cssao");
 
-        static const float Quad[8] = {-1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
-        GLint arrayBuffer = 0;
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glGenBuffers(1, &m_uiQuadBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), Quad, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
-
+        m_uiQuadBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
         glGenFramebuffers(1, &m_uiFrameBuffer1);
         glGenFramebuffers(1, &m_uiFrameBuffer2);
 
@@ -338,14 +332,6 @@ private:
         glDrawBuffers(GLsizei(drawBuffers.size()), drawBuffers.data());
     }
 
-    void DrawQuad() const
-    {
-        glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
-
     static void SetDepthUniforms(GLuint program, float farClip, const FrameTerms& terms, int layers)
     {
         glUniform1f(glGetUniformLocation(program, "farclip"), farClip);
@@ -372,7 +358,7 @@ private:
         glActiveTexture(GL_TEXTURE0);
         glBindSampler(0, 0);
         glBindTexture(GL_TEXTURE_2D, hDepthBufferIn->GetData()->m_uiID);
-        DrawQuad();
+        Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
 
         if (iComponents > 2 * LayersPerDraw)
         {
@@ -380,7 +366,7 @@ private:
             AttachLayers(LayersPerDraw, more);
             glUniform1i(glGetUniformLocation(m_uiMapProgram, "numlayers"), more);
             glUniform1i(layerOffset, LayersPerDraw);
-            DrawQuad();
+            Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
         }
         glDisableVertexAttribArray(0);
     }
@@ -419,7 +405,7 @@ private:
         glBindSampler(4, 0);
         glBindTexture(GL_TEXTURE_2D, m_uiBasisTexture);
 
-        DrawQuad();
+        Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
         glDisableVertexAttribArray(0);
     }
 

@@ -8,6 +8,7 @@
 #include "DiveDedav/StoredValues.h"
 #include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/FullScreenQuad.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
@@ -81,11 +82,7 @@ public:
             {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SSAO/SSAO.vert")},
              {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SSAO/SSAO.frag")}});
 
-        static const float Quad[8] = {-1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
-        glGenBuffers(1, &m_uiVertexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), Quad, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_uiVertexBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
 
         glGenSamplers(1, &m_uiSampler);
         glSamplerParameteri(m_uiSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -151,10 +148,7 @@ private:
         glUniform1f(2, tanHalfFov);
         glUniformMatrix4fv(3, 1, GL_FALSE, hViewMatIn->GetData()->GetData());
 
-        glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        Ulvo::OpenGL::DrawFullScreenQuad(m_uiVertexBuffer);
         glDisableVertexAttribArray(0);
 
         glBindTexture(GL_TEXTURE_2D, 0);
