@@ -32,7 +32,10 @@ namespace
 {
 using namespace Ulvo::DiveDedav;
 using UlvoTest::Added;
+using UlvoTest::LevelParameter;
 using UlvoTest::LivingNames;
+using UlvoTest::PrimitivesDrawnBy;
+using UlvoTest::ReadTextureBytes;
 using UlvoTest::MatrixSource;
 using UlvoTest::SceneTargets;
 using UlvoTest::TextureProbe2D;
@@ -58,13 +61,6 @@ std::set<GLuint> LiveTextures()
 std::set<GLuint> LivePrograms()
 {
     return LivingNames([](GLuint name) { return glIsProgram(name); });
-}
-
-GLint LevelParameter(GLuint texture, GLenum parameter, GLint level = 0)
-{
-    GLint value = 0;
-    glGetTextureLevelParameteriv(texture, level, parameter, &value);
-    return value;
 }
 
 // Whether the texture binds as a texture of the target (on unit 7, left as found).
@@ -112,15 +108,6 @@ std::vector<float> MatrixUniform(GLuint program, const char* name)
     return values;
 }
 
-// The RGBA bytes of a texture's level 0.
-std::vector<std::uint8_t> Bytes(GLuint texture)
-{
-    std::vector<std::uint8_t> bytes(size_t(LevelParameter(texture, GL_TEXTURE_WIDTH) *
-                                           LevelParameter(texture, GL_TEXTURE_HEIGHT) * 4));
-    glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(bytes.size()), bytes.data());
-    return bytes;
-}
-
 // Level 0 of every layer of a 2D array texture as RGBA floats, layer after layer.
 std::vector<float> ReadLayers(GLuint texture)
 {
@@ -129,12 +116,6 @@ std::vector<float> ReadLayers(GLuint texture)
                                      LevelParameter(texture, GL_TEXTURE_DEPTH) * 4));
     glGetTextureImage(texture, 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * sizeof(float)), texels.data());
     return texels;
-}
-
-// The primitives the driver assembled during the step.
-GLuint64 PrimitivesDrawnBy(const std::function<void()>& step)
-{
-    return UlvoTest::QueryResultOf(GL_PRIMITIVES_GENERATED, step);
 }
 
 // Written here from the textbook definitions, apart from the filter: component k of a depth z
@@ -241,7 +222,7 @@ protected:
     // The factor written per texel (red), and whether green and blue equal it and alpha is 1.
     std::vector<double> Factors(bool& grey) const
     {
-        const std::vector<std::uint8_t> bytes = Bytes(m_pTarget->m_Value.m_uiID);
+        const std::vector<std::uint8_t> bytes = ReadTextureBytes(m_pTarget->m_Value.m_uiID);
         std::vector<double> factors;
         grey = true;
         for (size_t k = 0; k < bytes.size(); k += 4)
@@ -656,10 +637,10 @@ TEST_F(CSSAOFilterGLTest, AFrameWithoutDataOrWithADegenerateDepthRangeDrawsNothi
         Frame(targets, Plane);
         const std::vector<float> marked(size_t(Size * Size * 4), 0.25f);
         glTextureSubImage2D(m_pTarget->m_Value.m_uiID, 0, 0, 0, Size, Size, GL_RGBA, GL_FLOAT, marked.data());
-        const std::vector<std::uint8_t> drawn = Bytes(m_pTarget->m_Value.m_uiID);
+        const std::vector<std::uint8_t> drawn = ReadTextureBytes(m_pTarget->m_Value.m_uiID);
         const size_t runs = m_pProbe->m_vSeen.size();
         EXPECT_EQ(0u, PrimitivesDrawnBy(step));
-        EXPECT_EQ(drawn, Bytes(m_pTarget->m_Value.m_uiID));
+        EXPECT_EQ(drawn, ReadTextureBytes(m_pTarget->m_Value.m_uiID));
         ASSERT_LT(runs, m_pProbe->m_vSeen.size());
         EXPECT_FALSE(m_pProbe->m_vSeen.back().m_bValid);
     };
@@ -795,10 +776,8 @@ TEST_F(CSSAOFilterBrokenChildGLTest, DISABLED_InitialisingThrowsAndLeavesNothing
 {
     const std::filesystem::path shader =
         Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/CSSAO/cssao.frag"));
-    const std::string source = UlvoTest::ReadText(shader);
-    const size_t at = source.find(BrokenLine);
-    ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
-    const long line = std::count(source.begin(), source.begin() + long(at), '\n') + 1;
+    const std::string location = UlvoTest::LocationOfLine(shader, BrokenLine);
+    ASSERT_FALSE(location.empty()) << shader << " is not the broken copy";
 
     const auto live = [] {
         return std::vector<std::set<GLuint>>{LivePrograms(), LivingNames([](GLuint n) { return glIsFramebuffer(n); }),
@@ -806,7 +785,7 @@ TEST_F(CSSAOFilterBrokenChildGLTest, DISABLED_InitialisingThrowsAndLeavesNothing
     };
     const std::vector<std::set<GLuint>> before = live();
     const std::string text = UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(CSSAO, 0); });
-    EXPECT_NE(std::string::npos, text.find(shader.string() + ":" + std::to_string(line) + "(")) << text;
+    EXPECT_NE(std::string::npos, text.find(location)) << text;
     EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
     EXPECT_EQ(before, live());
 
