@@ -16,7 +16,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -172,9 +171,7 @@ public:
         serializer.Serialize("bBypass", bBypass);
         serializer.Serialize("fDMax", fDMax);
         // The occlusion shader loops once per sample: a stored count keeps to the pane's range.
-        SerializeAtMost(serializer, "iMaxSamples", iMaxSamples, MaximumSamples);
-        if (serializer.IsReader())
-            iMaxSamples = std::max(iMaxSamples, MinimumSamples);
+        SerializeWithin(serializer, "iMaxSamples", iMaxSamples, MinimumSamples, MaximumSamples);
     }
 
     void Instrument(Ulvo::Instrumenter& pane) override

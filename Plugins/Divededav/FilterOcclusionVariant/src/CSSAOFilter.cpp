@@ -204,9 +204,7 @@ public:
         serializer.Serialize("hProjectionMatrix", hProjectionMatrix);
         // Two components a layer and eight layers a draw: a stored count keeps to the pane's
         // range, so that no frame addresses more layers than the texture has.
-        SerializeAtMost(serializer, "iComponents", iComponents, MaximumComponents);
-        if (serializer.IsReader())
-            iComponents = std::max(iComponents, MinimumComponents);
+        SerializeWithin(serializer, "iComponents", iComponents, MinimumComponents, MaximumComponents);
         serializer.Serialize("fRadius", fRadius);
         serializer.Serialize("fSigma", fSigma);
         serializer.Serialize("fFarClip", fFarClip);

@@ -15,7 +15,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,9 +58,7 @@ public:
         serializer.Serialize("bBypass", bBypass);
         serializer.Serialize("fDMax", fDMax);
         // The shader loops once per sample: a stored count is kept within the pane's range.
-        SerializeAtMost(serializer, "iNumSamples", iNumSamples, MaximumSamples);
-        if (serializer.IsReader())
-            iNumSamples = std::max(iNumSamples, 1);
+        SerializeWithin(serializer, "iNumSamples", iNumSamples, 1, MaximumSamples);
     }
 
     void CreatePorts() override
