@@ -271,13 +271,17 @@ protected:
         return wizards;
     }
 
-    // Closes the open filter search popups and waits until they are gone.
+    // Closes the open filter search popups and waits until they are gone, also from the X server:
+    // a pointer event sent before it has unmapped a popup would still go to the popup.
     static bool CloseFilterWizards()
     {
         for (FilterWizard* wizard : FilterWizards())
             if (wizard->IsShown())
                 wizard->Dismiss();
-        return UlvoTest::WaitFor([] { return FilterWizards().empty(); });
+        if (!UlvoTest::WaitFor([] { return FilterWizards().empty(); }))
+            return false;
+        gdk_display_sync(gdk_display_get_default());
+        return UlvoTest::WaitUntilSettled();
     }
 
     int ErrorRows() const { return m_pInfo->GetErrorListCtrl()->GetItemCount(); }

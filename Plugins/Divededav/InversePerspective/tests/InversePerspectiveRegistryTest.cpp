@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -15,19 +16,49 @@ namespace
 using namespace Ulvo::DiveDedav;
 using UlvoTest::RecordRow;
 
-// Every filter of the plug-in: {name, class, keywords, description, source file}.
+// The plug-in's twelve records, {name, class, keywords, description, source file}, in the order
+// of its registration list. FilterRows holds those whose filters the plug-in registers; the plug-in
+// must register exactly these.
 const std::vector<RecordRow> FilterRows = {
-    {"MeshToNodeList", "MeshToNodeList", "OpenGL;Mesh;NodeList", "Converting an OBJ mesh to a list of nodes",
-     "MeshToNodeList"},
-    {"InversePerspective", "InversePerspective", "OpenGL;InversePerspective",
-     "Rendering certain nodes of an OBJ file in inverse perspective", "InversePerspective"},
+    {"CanonicalView", "CanonicalView", "OpenGL;CanonicalView", "Displaying buildings in canonical view",
+     "CanonicalView"},
+    {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
+     "For retrieving the mouse position within a window when clicking", "ClickedMousePosition"},
     {"Camera.FirstPersonforUserStudy", "DivededavSceneFilterPack::FilterFPCameraforUserStudy", "Window;Mouse;Camera;",
      "First Person Camera", "FPCameraforUserStudy"},
     {"Camera.FirstPersonNavigation", "FPCameraNavigation", "Window;Mouse;Camera;", "First Person Camera",
      "FPCameraNavigation"},
-    {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
-     "For retrieving the mouse position within a window when clicking", "ClickedMousePosition"},
+    {"MeshToNodeList", "MeshToNodeList", "OpenGL;Mesh;NodeList", "Converting an OBJ mesh to a list of nodes",
+     "MeshToNodeList"},
+    {"InversePerspective", "InversePerspective", "OpenGL;InversePerspective",
+     "Rendering certain nodes of an OBJ file in inverse perspective", "InversePerspective"},
+    {"SkyboxRenderer", "SkyboxRenderer", "OpenGL;skybox", "Rendering the skybox", "SkyboxRenderer"},
 };
+
+// NOT YET REGISTERED: the records of filters that are still to be written. The plug-in must not
+// register these names yet; the change that adds a filter moves its row into FilterRows (keeping
+// the order above), until this list is empty.
+const std::vector<RecordRow> RowsNotYetRegistered = {
+    {"Bounding.Box.Display", "BoundingBoxDisplay", "Render;node;object", "For displaying boudingbox",
+     "BoundingBoxDisplay"},
+    {"CameraRecording", "CameraRecording", "Camera;Recording",
+     "Recording camera positions and playing back with a smooth transition", "CameraRecording"},
+    {"DisplayObject", "DisplayObject", "Render;node;object", "For displaying one object in a scene", "DisplayObject"},
+    {"Picking", "Pick", "Mouse;node;picking", "For picking a node in a scene", "Pick"},
+    {"TextToVectorOfFloat", "TextToVectorOfFloat", "Const;vector;float;string",
+     "Converting a string delimited by commas to a vector of floats", "TextToVectorOfFloat"},
+};
+
+TEST(InversePerspectiveRecords, TheTwoListsHoldTwelveRecordsOfDistinctNames)
+{
+    std::vector<std::string> names;
+    for (const auto* rows : {&FilterRows, &RowsNotYetRegistered})
+        for (const RecordRow& row : *rows)
+            names.push_back(row.id);
+    names = UlvoTest::Sorted(names);
+    EXPECT_EQ(12u, names.size());
+    EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+}
 
 class InversePerspectiveRegistry : public UlvoTest::PluginRegistryTest
 {
@@ -73,6 +104,10 @@ TEST_F(InversePerspectiveRegistry, RegistersEachFilterWithItsRecordAndTheTwoNode
     }
     EXPECT_EQ(UlvoTest::Sorted(names), UlvoTest::Sorted(registry.GetFilterNames()));
     EXPECT_TRUE(registry.GetControlFlowFilterNames().empty());
+    const std::vector<std::string> registered = registry.GetFilterNames();
+    for (const RecordRow& row : RowsNotYetRegistered)
+        EXPECT_EQ(registered.end(), std::find(registered.begin(), registered.end(), row.id))
+            << row.id << " is registered now: move its row into FilterRows";
     EXPECT_EQ(UlvoTest::Sorted({"NodeListPort", "NodePort"}), UlvoTest::Sorted(registry.GetPortNames()));
 }
 
