@@ -40,8 +40,7 @@ constexpr int LayersPerDraw = 8;
 // The texture units the passes bind (0 to 4).
 constexpr GLuint PassUnits = 5;
 
-// What one frame takes from its matrices and values; false when they give no usable depth range
-// or anything would come out infinite or NaN (such a frame must not run).
+// What one frame takes from its matrices and values.
 struct FrameTerms
 {
     float m_fNear = 0.0f;
@@ -50,6 +49,10 @@ struct FrameTerms
     Ulvo::Matrix44f m_ModelViewProjection;
 };
 
+// The terms of a frame: near := P[14] / (P[10] - 1), far := P[14] / (P[10] + 1), the depth sigma
+// over the far clipping range and P x V x W. False, leaving the terms as they were, when they give
+// no depth range (P[10] = 1 or -1, near equal to far) or anything comes out infinite or NaN: such
+// a frame must not run.
 bool ComputeFrameTerms(const Ulvo::Matrix44f& projection, const Ulvo::Matrix44f& view, const Ulvo::Matrix44f& world,
                        float sigma, float farClip, FrameTerms& terms)
 {
