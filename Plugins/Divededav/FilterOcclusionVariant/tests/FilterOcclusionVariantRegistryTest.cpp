@@ -26,13 +26,7 @@ protected:
 TEST_F(FilterOcclusionVariantRegistryTest, TheRecordHasAnInitCallbackAndNoOtherCallbacks)
 {
     const Ulvo::PluginDescription& description = *m_Plugin.Description();
-    EXPECT_EQ("OmbrixsCSSAOPlugin", description.m_sName);
-    EXPECT_EQ(16, description.m_iFirst);
-    EXPECT_EQ("My own set of plugins", description.m_sDescription);
-    EXPECT_TRUE(description.m_InitCallback);
-    EXPECT_FALSE(description.m_SecondCallback);
-    EXPECT_FALSE(description.m_ShutdownCallback);
-    EXPECT_EQ(0, description.m_iSecond);
+    UlvoTest::ExpectRecordFields(description, {"OmbrixsCSSAOPlugin", 16, "My own set of plugins", false});
     EXPECT_EQ(&description, m_Plugin.Description()) << "the same record every time";
     EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"},
               UlvoTest::ExportedSymbols(UlvoTest::StagedPluginPath(L"FilterOcclusionVariant")));

@@ -71,13 +71,7 @@ protected:
 TEST_F(InversePerspectiveRegistry, TheDescriptionRecordHoldsItsTexts)
 {
     const Ulvo::PluginDescription& description = *m_Plugin.Description();
-    EXPECT_EQ("InversePerspective", description.m_sName);
-    EXPECT_EQ(1, description.m_iFirst);
-    EXPECT_EQ("Inverse perspective filters", description.m_sDescription);
-    EXPECT_TRUE(description.m_InitCallback);
-    EXPECT_FALSE(description.m_SecondCallback);
-    EXPECT_FALSE(description.m_ShutdownCallback);
-    EXPECT_EQ(0, description.m_iSecond);
+    UlvoTest::ExpectRecordFields(description, {"InversePerspective", 1, "Inverse perspective filters", false});
     EXPECT_EQ(&description, m_Plugin.Description()) << "one static record";
     EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"},
               UlvoTest::ExportedSymbols(UlvoTest::StagedPluginPath(L"InversePerspective")));
@@ -121,40 +115,16 @@ TEST_F(InversePerspectiveRegistry, ASecondCallbackLeavesTheSameRecordsAndCreator
     EXPECT_EQ(UlvoTest::Sorted(registry.GetFilterNames()), UlvoTest::Sorted(RegistryOf(m_OtherCore).GetFilterNames()));
 }
 
-// {class name, settings} -> what the made port answers.
-struct PortCase
-{
-    const char* className;
-    PortType direction;
-    const char* name;
-    bool optional;
-    const char* transported;
-};
-
 TEST_F(InversePerspectiveRegistry, PortsMadeByClassNameCarryTheNodeTypes)
 {
     Init(m_Core);
-    const PortCase cases[] = {
-        {"NodePort", Receiving, "Node", true, "Node*"},
-        {"NodePort", Source, "Picked", false, "Node*"},
-        {"NodeListPort", Receiving, "Node List", false, "std::vector<Node*>"},
-        {"NodeListPort", Source, "Nodes", true, "std::vector<Node*>"},
-    };
-    for (const PortCase& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.className) + " " + c.name);
-        std::unique_ptr<Port> port = RegistryOf(m_Core).CreatePort(c.className, PortSettings(c.direction, c.name, c.optional));
-        ASSERT_TRUE(port);
-        EXPECT_EQ(c.className, port->GetNameOfClass());
-        EXPECT_EQ("Ulvo::DiveDedav::Port", port->GetNameOfBaseClass());
-        EXPECT_EQ(c.transported, port->GetTransportedType());
-        EXPECT_EQ(c.transported, port->GetStoredType());
-        EXPECT_EQ(c.name, port->GetName());
-        EXPECT_EQ(c.direction == Source, port->IsSourcePort());
-        EXPECT_EQ(c.optional, port->IsOptional());
-        EXPECT_EQ(nullptr, port->GetDataPointer());
-        EXPECT_FALSE(port->IsValid());
-    }
+    UlvoTest::ExpectPortsMadeByClassName(RegistryOf(m_Core),
+                                         {
+                                             {"NodePort", Receiving, "Node", true, "Node*"},
+                                             {"NodePort", Source, "Picked", false, "Node*"},
+                                             {"NodeListPort", Receiving, "Node List", false, "std::vector<Node*>"},
+                                             {"NodeListPort", Source, "Nodes", true, "std::vector<Node*>"},
+                                         });
 }
 
 TEST(Node, StartsWithoutTrianglesBuffersOrBox)
