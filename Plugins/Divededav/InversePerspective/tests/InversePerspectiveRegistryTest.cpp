@@ -20,14 +20,18 @@ using UlvoTest::RecordRow;
 // of its registration list. FilterRows holds those whose filters the plug-in registers; the plug-in
 // must register exactly these.
 const std::vector<RecordRow> FilterRows = {
+    {"Bounding.Box.Display", "BoundingBoxDisplay", "Render;node;object", "For displaying boudingbox",
+     "BoundingBoxDisplay"},
     {"CanonicalView", "CanonicalView", "OpenGL;CanonicalView", "Displaying buildings in canonical view",
      "CanonicalView"},
     {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
      "For retrieving the mouse position within a window when clicking", "ClickedMousePosition"},
+    {"DisplayObject", "DisplayObject", "Render;node;object", "For displaying one object in a scene", "DisplayObject"},
     {"Camera.FirstPersonforUserStudy", "DivededavSceneFilterPack::FilterFPCameraforUserStudy", "Window;Mouse;Camera;",
      "First Person Camera", "FPCameraforUserStudy"},
     {"Camera.FirstPersonNavigation", "FPCameraNavigation", "Window;Mouse;Camera;", "First Person Camera",
      "FPCameraNavigation"},
+    {"Picking", "Pick", "Mouse;node;picking", "For picking a node in a scene", "Pick"},
     {"MeshToNodeList", "MeshToNodeList", "OpenGL;Mesh;NodeList", "Converting an OBJ mesh to a list of nodes",
      "MeshToNodeList"},
     {"InversePerspective", "InversePerspective", "OpenGL;InversePerspective",
@@ -39,12 +43,8 @@ const std::vector<RecordRow> FilterRows = {
 // register these names yet; the change that adds a filter moves its row into FilterRows (keeping
 // the order above), until this list is empty.
 const std::vector<RecordRow> RowsNotYetRegistered = {
-    {"Bounding.Box.Display", "BoundingBoxDisplay", "Render;node;object", "For displaying boudingbox",
-     "BoundingBoxDisplay"},
     {"CameraRecording", "CameraRecording", "Camera;Recording",
      "Recording camera positions and playing back with a smooth transition", "CameraRecording"},
-    {"DisplayObject", "DisplayObject", "Render;node;object", "For displaying one object in a scene", "DisplayObject"},
-    {"Picking", "Pick", "Mouse;node;picking", "For picking a node in a scene", "Pick"},
     {"TextToVectorOfFloat", "TextToVectorOfFloat", "Const;vector;float;string",
      "Converting a string delimited by commas to a vector of floats", "TextToVectorOfFloat"},
 };

@@ -1,4 +1,4 @@
-// The node-drawing filters with shaders that do not compile: in a staged tree of its own,
+// The drawing filters with shaders that do not compile: in a staged tree of its own,
 // whose copies of their fragment shaders carry a line that does not compile, this program is run
 // again; initialising each filter must throw the compiler's text with the broken file and line and
 // leave no program behind.
@@ -26,6 +26,8 @@ const std::vector<std::pair<std::string, std::string>> BrokenFilters = {
     {"InversePerspective", "InversePerspective.frag"},
     {"SkyboxRenderer", "Perspective.frag"},
     {"CanonicalView", "CanonicalView.frag"},
+    {"DisplayObject", "DisplayObject.frag"},
+    {"Bounding.Box.Display", "BoundingBoxDisplay.frag"},
 };
 
 std::string Broken(const fs::path& path, const std::string& text)
