@@ -55,6 +55,9 @@ const std::vector<PluginCase>& Cases()
         {"FilterAmbientOcclusion",
          "Content/Ombrix/Shader/SSAO",
          {{"Ombrix.SSAO", "Content/Ombrix/Shader/SSAO/Blend.frag"}}},
+        {"FilterOcclusionVariant",
+         "Content/Ombrix/Shader/CSSAO",
+         {{"Ombrix.CSSAOFilter", "Content/Ombrix/Shader/CSSAO/cssao.frag"}}},
     };
     return cases;
 }

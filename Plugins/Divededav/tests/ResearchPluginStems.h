@@ -11,7 +11,8 @@ inline const std::vector<std::wstring>& Stems()
     static const std::vector<std::wstring> stems = {L"ControlFlowFilter",          L"EssentialFilters",
                                                     L"TutorialFilterPack",         L"InversePerspective",
                                                     L"InversePerspectiveTextured", L"FilterInversePerspective",
-                                                    L"StochasticShading",          L"FilterAmbientOcclusion"};
+                                                    L"StochasticShading",          L"FilterAmbientOcclusion",
+                                                    L"FilterOcclusionVariant"};
     return stems;
 }
 } // namespace ResearchPlugins
