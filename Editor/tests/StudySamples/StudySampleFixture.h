@@ -67,11 +67,15 @@ protected:
         OpenBlueprint(UlvoTest::SamplePath(stem + L"Blueprint.xml"));
     }
 
-    // The graph saved with "Save As" under another name in the scratch directory (the pane stores
-    // the configuration beside it), everything closed, and the copy opened again as a user does.
+    // The graph saved with "Save As" under another name beside the staged sample (the pane stores
+    // the configuration with it; file names relative to the sample's folder stay valid),
+    // everything closed, and the copy opened again as a user does; the copy is then deleted.
     void SaveAndOpenCopy()
     {
-        const std::wstring copy = m_Files.Path(Ulvo::Platform::PathFromWide(m_sStem).string() + "Copy.xml");
+        const std::wstring copy = std::filesystem::path(Ulvo::Platform::PathFromWide(
+                                                            UlvoTest::SamplePath(m_sStem + L"Copy.xml")))
+                                      .lexically_normal()
+                                      .wstring();
         UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
         ASSERT_EQ(copy, Panel().GetFileName().ToStdWstring());
         ProcessTool(DivededavPanel::ID_NEW);
@@ -79,6 +83,7 @@ protected:
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         ASSERT_TRUE(Configuration().GetRenderWindows().empty());
         OpenBlueprint(copy);
+        std::filesystem::remove(Ulvo::Platform::PathFromWide(copy));
     }
 
     // The sample's render window of that name.
