@@ -454,8 +454,8 @@ TEST_F(LayeredRenderersGLTest, RunsPutTheDepthStateAndSamplerBackAndResetAndDest
         {
             EXPECT_EQ(made[kind].size(), afterReset[kind].size()) << "kind " << kind;
             for (GLuint name : made[kind])
-                if (!before[kind].count(name))
-                    EXPECT_FALSE(afterReset[kind].count(name)) << "kind " << kind << " name " << name;
+                EXPECT_TRUE(before[kind].count(name) || !afterReset[kind].count(name))
+                    << "kind " << kind << " name " << name;
         }
         m_pFilter.reset();
         m_pBlueprint = NewBlueprint();
@@ -478,8 +478,9 @@ TEST_F(LayeredRenderersGLTest, ASingularWorldMatrixThrowsAndARunWithoutDataDoesN
         auto world = Feed<MatrixSource>("Matrix44f", "World-Matrix");
         world->m_Value = Matrix44f::Identity();
         world->m_Value(2, 2) = 0.0f;
+        const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
         EXPECT_EQ("Matrix is singular", UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
-        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_EQ(depthTest, glIsEnabled(GL_DEPTH_TEST));
         EXPECT_TRUE(UlvoTest::CoveredBox(ColorBytes(), 32, 32).Empty());
 
         world->m_Value = Matrix44f::Identity();

@@ -4,6 +4,7 @@
 // every input fed by a test source; uniforms read back from the renderer's program.
 #pragma once
 
+#include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/GLuintPort.h"
 #include "Plugins/Divededav/InversePerspectiveTextured/src/KestruneObject.h"
 #include "support/GLPluginGraphTest.h"
@@ -24,6 +25,8 @@ namespace LayeredRendererTest
 using InversePerspectivewithTexture::KestruneObject;
 using InversePerspectivewithTexture::KestruneObjectListPort;
 using Ulvo::Matrix44f;
+using Ulvo::DiveDedav::Filter;
+using Ulvo::DiveDedav::FilterRegistry;
 using Ulvo::OpenGL::BufferObject;
 using Ulvo::OpenGL::SimpleMaterial;
 using Ulvo::OpenGL::SimpleMaterialGroup;
