@@ -322,22 +322,39 @@ TEST_F(LayeredRenderersGLTest, TheSamplerOnTheInputOrTheFiltersOwnIsBoundAndUnit
     glDeleteSamplers(1, &found);
 }
 
-TEST_F(LayeredRenderersGLTest, TheMultiObjectRendererDepthTestsItsObjectsWithLessOrEqual)
+TEST_F(LayeredRenderersGLTest, DrawingIsDepthTestedTheMultiObjectRendererWithLessOrEqual)
 {
-    // The near red quad first, then a far blue one over it: red stays where both are, blue shows
-    // around it; also when the depth test was off before the run.
-    MakeTargets(32, 32);
-    QuadScene scene;
-    scene.AddQuad("near", {0, 0, -2}, 0.5f, 0.5f, scene.AddMaterial({Red}));
-    scene.AddQuad("far", {0, 0, -4}, 3.0f, 3.0f, scene.AddMaterial({Blue}));
-    scene.Upload();
-    Build(Renderer::MultiObject, scene);
-    SetLayers({1, 2, 4, 8}, {1, 2, 4, 8}, {1, 2, 4, 8});
-    glDisable(GL_DEPTH_TEST);
-    Run();
-    EXPECT_EQ(Red, Pixel(m_Color, 16, 16));
-    EXPECT_EQ(Blue, Pixel(m_Color, 6, 6));
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    // A red quad, a blue one at the same depth over it, then a far green one behind both; the
+    // depth test was off and GL_LESS before the run. The far quad never covers the near ones; the
+    // blue one covers the red one only under GL_LEQUAL, which the multi-object renderer sets and
+    // the textured renderer does not (it keeps the function it finds).
+    const Rgba Green = {30, 210, 40, 255};
+    const std::vector<std::pair<Renderer, Rgba>> cases = {{Renderer::Textured, Red}, {Renderer::MultiObject, Blue}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(TypeOf(each.first));
+        MakeTargets(32, 32);
+        QuadScene scene;
+        scene.AddQuad("near", {0, 0, -2}, 0.5f, 0.5f, scene.AddMaterial({Red}));
+        scene.AddQuad("same depth", {0, 0, -2}, 0.5f, 0.5f, scene.AddMaterial({Blue}));
+        scene.AddQuad("far", {0, 0, -4}, 3.0f, 3.0f, scene.AddMaterial({Green}));
+        scene.Upload();
+        m_pBlueprint = NewBlueprint();
+        Build(each.first, scene);
+        auto depth = ProbeOn<UlvoTest::TextureProbe2D>(*m_pFilter, "Depth", "Texture2D");
+        SetLayers({1, 2, 4, 8}, {1, 2, 4, 8}, {1, 2, 4, 8});
+        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        Run();
+        EXPECT_EQ(each.second, Pixel(m_Color, 16, 16));
+        EXPECT_EQ(Green, Pixel(m_Color, 6, 6));
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+        // "Depth" is the depth target itself.
+        ASSERT_EQ(1u, depth->m_vSeen.size());
+        EXPECT_EQ(&m_pDepthTarget->m_Value, depth->m_vSeen.back().m_pData);
+        EXPECT_TRUE(depth->m_vSeen.back().m_bValid);
+        m_pFilter.reset();
+    }
 }
 
 // The layers the shader header's formula takes for "museum03" between depths 3 and 5, centre
