@@ -2,58 +2,20 @@
 #include "Plugins/Divededav/InversePerspectiveTextured/src/LayeredRenderer.h"
 
 #include "DiveDedav/PortData.h"
-#include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
-
-#include <utility>
 
 namespace InversePerspectivewithTexture
 {
-LayeredRenderer::LayeredRenderer(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
-                                 std::wstring fragmentShader)
-    : BaseFilter(core, name, name), m_ShaderHelper(*this), m_sVertexShader(std::move(vertexShader)),
-      m_sFragmentShader(std::move(fragmentShader))
-{}
-
-LayeredRenderer::~LayeredRenderer()
+void LayeredRenderer::InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context)
 {
-    ReleaseResourcesOnDestruction();
-}
-
-void LayeredRenderer::SerializeBaseAndShaderPorts(Ulvo::DiveDedav::Serialization::Serializer& serializer)
-{
-    BaseFilter::Serialize(serializer);
-    Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
-}
-
-void LayeredRenderer::InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
-{
-    m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
-        m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(m_sVertexShader)},
-                         {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(m_sFragmentShader)}});
+    HookedDrawingFilter::InitResources(device, context);
     m_iTextureLocation = glGetUniformLocation(m_uiProgram, "sampTexture");
-    glGenFramebuffers(1, &m_uiFBO);
-    m_uiSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
 }
 
-void LayeredRenderer::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
+void LayeredRenderer::ReleaseResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context)
 {
-    Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-    if (m_uiSampler != 0)
-    {
-        glDeleteSamplers(1, &m_uiSampler);
-        m_uiSampler = 0;
-    }
+    HookedDrawingFilter::ReleaseResources(device, context);
     m_iTextureLocation = -1;
-}
-
-bool LayeredRenderer::BeginRun()
-{
-    if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
-        return false;
-    m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
-    return true;
 }
 
 Ulvo::Matrix44f LayeredRenderer::LayerProjection(const std::vector<float>& depths, float element5)

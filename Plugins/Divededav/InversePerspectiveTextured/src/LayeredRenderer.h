@@ -1,20 +1,17 @@
-// The base of the two layered-perspective renderers: a program of two shader files whose
-// annotations become ports, the "sampTexture" location, a framebuffer through which it draws into
-// the shaders' targets and a depth texture handed in, and a default sampler, all made in
-// InitResources and deleted in ReleaseResources and the destructor.
+// The base of the two layered-perspective renderers (hooked drawing filters): the "sampTexture"
+// location, the projection and matrices of the layers, the sampler a run uses, and how a run draws
+// into the shaders' targets and a depth texture handed in.
 #pragma once
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/MatrixT.h"
-#include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/DrawingRun.h"
 #include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/GLuintPort.h"
+#include "GLRenderDevice/HookedDrawingFilter.h"
 
 #include <GL/glew.h>
 
-#include <string>
 #include <vector>
 
 namespace InversePerspectivewithTexture
@@ -22,26 +19,16 @@ namespace InversePerspectivewithTexture
 // At most this many layer boundaries reach the program.
 constexpr std::size_t MaxLayerCount = 20;
 
-class LayeredRenderer : public Ulvo::OpenGL::BaseFilter
+class LayeredRenderer : public Ulvo::OpenGL::HookedDrawingFilter
 {
 public:
-    // The shader files are paths below the content root ("Content/kestrune/RPwithTexture.vert").
-    LayeredRenderer(Ulvo::Core& core, const std::string& name, std::wstring vertexShader, std::wstring fragmentShader);
-    ~LayeredRenderer() override;
+    using HookedDrawingFilter::HookedDrawingFilter;
 
-    // The program first, so that a shader that fails to compile or link throws with the driver's
-    // text before anything is made; then the framebuffer and the sampler.
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override;
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override;
+    // The hooked drawing resources, then the location of "sampTexture".
+    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override;
+    void ReleaseResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override;
 
 protected:
-    // The base's values, then the shaders' ports under "ShaderHelper".
-    void SerializeBaseAndShaderPorts(Ulvo::DiveDedav::Serialization::Serializer& serializer);
-
-    // Whether a run may draw: the resources are made and every required input (the shaders'
-    // included) carries data. When it may, the shaders' uniform ports are loaded.
-    bool BeginRun();
-
     // The projection of the layers: element 0 = 1, element 5 as given, elements 10 and 14 from
     // near = the first and far = the last depth (0.1 and 20 without depths), element 11 = -1.
     static Ulvo::Matrix44f LayerProjection(const std::vector<float>& depths, float element5);
@@ -71,19 +58,13 @@ protected:
     // Sends the list's first count values to the array at the location; an empty list is not sent.
     void SendList(GLint location, const std::vector<float>& values, int count) const;
 
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiSampler = 0;
     GLint m_iTextureLocation = -1;
-    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
     Ulvo::Matrix44f m_mWorld = Ulvo::Matrix44f::Identity();
     Ulvo::Matrix33f m_mNormal = Ulvo::Matrix33f::Identity();
     Ulvo::Matrix44f m_mView = Ulvo::Matrix44f::Identity();
     Ulvo::Matrix44f m_mProjection = Ulvo::Matrix44f::Identity();
 
 private:
-    std::wstring m_sVertexShader;
-    std::wstring m_sFragmentShader;
     GLint m_iSamplerFound = 0;
 };
 } // namespace InversePerspectivewithTexture

@@ -47,7 +47,7 @@ public:
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
-        SerializeBaseAndShaderPorts(serializer);
+        HookedDrawingFilter::Serialize(serializer);
         serializer.Serialize("hMatWorldIn", hMatWorldIn);
         serializer.Serialize("hMatViewIn", hMatViewIn);
         serializer.Serialize("hTextureDepthIn", hTextureDepthIn);
