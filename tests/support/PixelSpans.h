@@ -1,5 +1,6 @@
-// Pixels of small render targets in tests: RGBA bytes read back, rows flipped for image files,
-// the box of covered pixels and its comparison with a span computed on the CPU.
+// Small render targets in tests: colour and depth textures made and cleared, RGBA bytes read back,
+// rows flipped for image files, the box of covered pixels and its comparison with a span computed
+// on the CPU, and the uniforms of the program that drew them.
 #pragma once
 
 #include <GL/glew.h>
@@ -8,10 +9,49 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace UlvoTest
 {
+// A texture of the size to draw into, level 0 only, nearest filtering: RGBA8 colour, or a 32-bit
+// float depth. Unbound afterwards.
+inline GLuint MakeDrawTarget(int width, int height, bool depth)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, depth ? GL_DEPTH_COMPONENT32F : GL_RGBA8, width, height, 0,
+                 depth ? GL_DEPTH_COMPONENT : GL_RGBA, depth ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+inline void ClearColorTarget(GLuint texture)
+{
+    const float zero[4] = {0, 0, 0, 0};
+    glClearTexImage(texture, 0, GL_RGBA, GL_FLOAT, zero);
+}
+inline void ClearDepthTarget(GLuint texture, float depth = 1.0f)
+{
+    glClearTexImage(texture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+}
+
+// The count floats of a program's uniform at the location (-99 where nothing was read).
+inline std::vector<float> UniformFloats(GLuint program, int location, int count)
+{
+    std::vector<float> values(static_cast<size_t>(count), -99.0f);
+    glGetnUniformfv(program, location, count * static_cast<GLsizei>(sizeof(float)), values.data());
+    return values;
+}
+inline int UniformInteger(GLuint program, int location)
+{
+    GLint value = -99;
+    glGetUniformiv(program, location, &value);
+    return value;
+}
+
 // The pixels of level 0 as RGBA bytes, row 0 at the bottom.
 inline std::vector<std::uint8_t> ReadRgba(GLuint texture, int width, int height)
 {
@@ -73,4 +113,12 @@ inline void ExpectSpans(const PixelBox& box, const std::array<float, 2>& low, co
     }
 }
 
+
+// The RGBA bytes of the pixel (x, y) of a width x height texture.
+inline std::array<int, 4> PixelOf(GLuint texture, int width, int height, int x, int y)
+{
+    const std::vector<std::uint8_t> bytes = ReadRgba(texture, width, height);
+    const size_t at = 4 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
+    return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
+}
 } // namespace UlvoTest

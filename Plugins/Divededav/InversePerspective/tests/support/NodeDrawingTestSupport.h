@@ -276,23 +276,15 @@ protected:
         for (GLuint* texture : {&m_Color, &m_NodeId, &m_Depth})
         {
             glDeleteTextures(1, texture);
-            glGenTextures(1, texture);
-            glBindTexture(GL_TEXTURE_2D, *texture);
-            const bool depth = texture == &m_Depth;
-            glTexImage2D(GL_TEXTURE_2D, 0, depth ? GL_DEPTH_COMPONENT32F : GL_RGBA8, width, height, 0,
-                         depth ? GL_DEPTH_COMPONENT : GL_RGBA, depth ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            *texture = UlvoTest::MakeDrawTarget(width, height, texture == &m_Depth);
         }
-        glBindTexture(GL_TEXTURE_2D, 0);
         ClearTargets();
     }
     void ClearTargets(float depth = 1.0f)
     {
-        const float zero[4] = {0, 0, 0, 0};
-        glClearTexImage(m_Color, 0, GL_RGBA, GL_FLOAT, zero);
-        glClearTexImage(m_NodeId, 0, GL_RGBA, GL_FLOAT, zero);
-        glClearTexImage(m_Depth, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        UlvoTest::ClearColorTarget(m_Color);
+        UlvoTest::ClearColorTarget(m_NodeId);
+        UlvoTest::ClearDepthTarget(m_Depth, depth);
     }
 
     // A new source of the kind ("Test.Source.<kind>") connected to the filter's input.
@@ -341,25 +333,10 @@ protected:
         const std::set<GLuint> programs = LivingNames(glIsProgram, 512);
         return programs.empty() ? 0 : *programs.rbegin();
     }
-    std::vector<float> Uniform(int location, int count)
-    {
-        std::vector<float> values(static_cast<size_t>(count));
-        glGetnUniformfv(Program(), location, count * static_cast<GLsizei>(sizeof(float)), values.data());
-        return values;
-    }
-    int UniformInt(int location)
-    {
-        GLint value = -99;
-        glGetUniformiv(Program(), location, &value);
-        return value;
-    }
+    std::vector<float> Uniform(int location, int count) { return UlvoTest::UniformFloats(Program(), location, count); }
+    int UniformInt(int location) { return UlvoTest::UniformInteger(Program(), location); }
 
-    Rgba Pixel(GLuint texture, int x, int y)
-    {
-        const std::vector<std::uint8_t> bytes = ReadRgba(texture, m_iWidth, m_iHeight);
-        const size_t at = 4 * (static_cast<size_t>(y) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x));
-        return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
-    }
+    Rgba Pixel(GLuint texture, int x, int y) { return UlvoTest::PixelOf(texture, m_iWidth, m_iHeight, x, y); }
 
     // The filter's ports are connected to filters of these types: {port, type}; outputs are
     // looked up among the outputs.

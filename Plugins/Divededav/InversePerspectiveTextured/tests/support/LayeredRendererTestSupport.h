@@ -212,24 +212,15 @@ protected:
         for (GLuint* texture : {&m_Color, &m_Normal, &m_Depth})
         {
             glDeleteTextures(1, texture);
-            glGenTextures(1, texture);
-            glBindTexture(GL_TEXTURE_2D, *texture);
-            const bool depth = texture == &m_Depth;
-            glTexImage2D(GL_TEXTURE_2D, 0, depth ? GL_DEPTH_COMPONENT32F : GL_RGBA8, width, height, 0,
-                         depth ? GL_DEPTH_COMPONENT : GL_RGBA, depth ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            *texture = UlvoTest::MakeDrawTarget(width, height, texture == &m_Depth);
         }
-        glBindTexture(GL_TEXTURE_2D, 0);
         ClearTargets();
     }
     void ClearTargets()
     {
-        const float zero[4] = {0, 0, 0, 0};
-        const float far = 1.0f;
-        glClearTexImage(m_Color, 0, GL_RGBA, GL_FLOAT, zero);
-        glClearTexImage(m_Normal, 0, GL_RGBA, GL_FLOAT, zero);
-        glClearTexImage(m_Depth, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+        UlvoTest::ClearColorTarget(m_Color);
+        UlvoTest::ClearColorTarget(m_Normal);
+        UlvoTest::ClearDepthTarget(m_Depth);
     }
 
     template <typename S>
@@ -282,16 +273,9 @@ protected:
     }
     std::vector<float> Uniform(int location, int count) const
     {
-        std::vector<float> values(static_cast<size_t>(count), -99.0f);
-        glGetnUniformfv(Program(), location, count * static_cast<GLsizei>(sizeof(float)), values.data());
-        return values;
+        return UlvoTest::UniformFloats(Program(), location, count);
     }
-    int UniformInt(int location) const
-    {
-        GLint value = -99;
-        glGetUniformiv(Program(), location, &value);
-        return value;
-    }
+    int UniformInt(int location) const { return UlvoTest::UniformInteger(Program(), location); }
     // The floats of the array uniform at location .. location + count - 1.
     std::vector<float> UniformArray(int location, int count) const
     {
@@ -302,12 +286,7 @@ protected:
     }
 
     std::vector<std::uint8_t> ColorBytes() const { return UlvoTest::ReadRgba(m_Color, m_iWidth, m_iHeight); }
-    Rgba Pixel(GLuint texture, int x, int y) const
-    {
-        const std::vector<std::uint8_t> bytes = UlvoTest::ReadRgba(texture, m_iWidth, m_iHeight);
-        const size_t at = 4 * (static_cast<size_t>(y) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x));
-        return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
-    }
+    Rgba Pixel(GLuint texture, int x, int y) const { return UlvoTest::PixelOf(texture, m_iWidth, m_iHeight, x, y); }
 
     Renderer m_Renderer = Renderer::Textured;
     GLuint m_Color = 0;
