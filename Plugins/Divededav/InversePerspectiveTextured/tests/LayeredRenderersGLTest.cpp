@@ -92,12 +92,9 @@ TEST_F(LayeredRenderersGLTest, AQuadLandsWhereItsLayerPutsIt)
         for (const PlacementCase& each : PlacementCases)
         {
             SCOPED_TRACE(std::string(TypeOf(renderer)) + ", " + each.what);
-            MakeTargets(32, 32);
             QuadScene scene;
             scene.AddQuad("quad", each.centre, each.hx, each.hy, scene.AddMaterial({Red}));
-            scene.Upload();
-            m_pBlueprint = NewBlueprint();
-            Build(renderer, scene);
+            Start(renderer, scene);
             SetLayers(each.x, each.y, each.z);
             Run();
 
@@ -135,12 +132,9 @@ TEST_F(LayeredRenderersGLTest, TheProgramReceivesTheLayersTheProjectionAndTheMat
     };
     for (Renderer renderer : BothRenderers)
     {
-        MakeTargets(32, 32);
         QuadScene scene;
         scene.AddQuad("quad", {0, 0, -3}, 1, 1, scene.AddMaterial({Red}));
-        scene.Upload();
-        m_pBlueprint = NewBlueprint();
-        Build(renderer, scene);
+        Start(renderer, scene);
         const LayerLocations locations = LocationsOf(renderer);
         for (const Case& each : cases)
         {
@@ -198,12 +192,9 @@ TEST_F(LayeredRenderersGLTest, TheMultiObjectProjectionFollowsTheTargetsAspect)
     for (Renderer renderer : BothRenderers)
     {
         SCOPED_TRACE(TypeOf(renderer));
-        MakeTargets(64, 36);
         QuadScene scene;
         scene.AddQuad("quad", {0, 0, -3}, 1, 1, scene.AddMaterial({Red}));
-        scene.Upload();
-        m_pBlueprint = NewBlueprint();
-        Build(renderer, scene);
+        Start(renderer, scene, 64, 36);
         SetLayers({1, 2}, {1, 2}, {1, 2});
         Run();
         const std::vector<float> projection = Uniform(2, 16);
@@ -230,7 +221,6 @@ struct MaterialScene
             scene.AddQuad("quad" + std::to_string(i), {x, 0, -2}, 0.3f, 0.3f, materials[i]);
             centres.push_back(int((x / 2 + 1) * 16));
         }
-        scene.Upload();
     }
 };
 
@@ -247,10 +237,8 @@ TEST_F(LayeredRenderersGLTest, GroupsAndObjectsAreDrawnWithTheirDiffuseTextureOr
     for (const auto& each : cases)
     {
         SCOPED_TRACE(TypeOf(each.first));
-        MakeTargets(32, 32);
         MaterialScene materials;
-        m_pBlueprint = NewBlueprint();
-        Build(each.first, materials.scene);
+        Start(each.first, materials.scene);
         SetLayers({1, 2, 4, 8}, {1, 2, 4, 8}, {1, 2, 4, 8});
         Run();
         for (size_t i = 0; i < 5; ++i)
@@ -261,13 +249,11 @@ TEST_F(LayeredRenderersGLTest, GroupsAndObjectsAreDrawnWithTheirDiffuseTextureOr
 
 TEST_F(LayeredRenderersGLTest, AnObjectWithoutTrianglesDrawsNothingAndDepthIsStillHandedOn)
 {
-    MakeTargets(32, 32);
     QuadScene scene;
     KestruneObject& quad = scene.AddQuad("quad", {0, 0, -2}, 1, 1, scene.AddMaterial({Red}));
     quad.m_IndexBuffer.Release();
     quad.m_Triangles.clear();
-    scene.Upload();
-    Build(Renderer::MultiObject, scene);
+    Start(Renderer::MultiObject, scene);
     auto depth = ProbeOn<UlvoTest::TextureProbe2D>(*m_pFilter, "Depth", "Texture2D");
     SetLayers({1, 2}, {1, 2}, {1, 2});
     Run();
@@ -292,12 +278,9 @@ TEST_F(LayeredRenderersGLTest, TheSamplerOnTheInputOrTheFiltersOwnIsBoundAndUnit
         for (bool onInput : {false, true})
         {
             SCOPED_TRACE(std::string(TypeOf(renderer)) + (onInput ? ", nearest on the input" : ", own"));
-            MakeTargets(32, 32);
             QuadScene scene;
             scene.AddQuad("quad", {0, 0, -1}, 1, 1, scene.AddMaterial({Black, White, White, Black}, 2, 2));
-            scene.Upload();
-            m_pBlueprint = NewBlueprint();
-            Build(renderer, scene);
+            Start(renderer, scene);
             if (onInput)
                 Feed<SamplerSource>("Sampler", "SamplerState")->m_Value = nearest;
             SetLayers({1, 2}, {1, 2}, {1, 2});
@@ -333,14 +316,11 @@ TEST_F(LayeredRenderersGLTest, DrawingIsDepthTestedTheMultiObjectRendererWithLes
     for (const auto& each : cases)
     {
         SCOPED_TRACE(TypeOf(each.first));
-        MakeTargets(32, 32);
         QuadScene scene;
         scene.AddQuad("near", {0, 0, -2}, 0.5f, 0.5f, scene.AddMaterial({Red}));
         scene.AddQuad("same depth", {0, 0, -2}, 0.5f, 0.5f, scene.AddMaterial({Blue}));
         scene.AddQuad("far", {0, 0, -4}, 3.0f, 3.0f, scene.AddMaterial({Green}));
-        scene.Upload();
-        m_pBlueprint = NewBlueprint();
-        Build(each.first, scene);
+        Start(each.first, scene);
         auto depth = ProbeOn<UlvoTest::TextureProbe2D>(*m_pFilter, "Depth", "Texture2D");
         SetLayers({1, 2, 4, 8}, {1, 2, 4, 8}, {1, 2, 4, 8});
         glDisable(GL_DEPTH_TEST);
@@ -372,15 +352,12 @@ TEST_F(LayeredRenderersGLTest, OnlyTheObjectNamedMuseum03IsDrawnThroughReshapedL
     const std::array<float, 3> special = {1.0f, 0.0f, -4.0f}, other = {-2.0f, 1.0f, -4.0f};
     // The plain image: the special quad under a neutral name.
     const auto image = [&](const std::string& name, bool keepFilter) {
-        MakeTargets(32, 32);
         QuadScene scene;
         scene.AddQuad("other", other, 0.8f, 0.8f, scene.AddMaterial({Blue}));
         KestruneObject& quad = scene.AddQuad(name, special, 0.5f, 0.5f, scene.AddMaterial({Red}));
         quad.m_BoundingBoxMin[2] = -5.0f;
         quad.m_BoundingBoxMax[2] = -3.0f;
-        scene.Upload();
-        m_pBlueprint = NewBlueprint();
-        Build(Renderer::MultiObject, scene);
+        Start(Renderer::MultiObject, scene);
         SetLayers(planes, planes, planes);
         UlvoTest::RecordingInstrumenter pane;
         m_pFilter->Instrument(pane);
@@ -433,9 +410,9 @@ TEST_F(LayeredRenderersGLTest, RunsPutTheDepthStateAndSamplerBackAndResetAndDest
     for (Renderer renderer : BothRenderers)
     {
         SCOPED_TRACE(TypeOf(renderer));
-        MakeTargets(32, 32);
         QuadScene scene;
         scene.AddQuad("quad", {0, 0, -2}, 1, 1, scene.AddMaterial({Red}));
+        MakeTargets(32, 32);
         scene.Upload();
         const auto living = [] {
             return std::array<std::set<GLuint>, 3>{UlvoTest::LivingNames(glIsFramebuffer, 512),
@@ -485,12 +462,9 @@ TEST_F(LayeredRenderersGLTest, ASingularWorldMatrixThrowsAndARunWithoutDataDoesN
     for (Renderer renderer : BothRenderers)
     {
         SCOPED_TRACE(TypeOf(renderer));
-        MakeTargets(32, 32);
         QuadScene scene;
         scene.AddQuad("quad", {0, 0, -2}, 1, 1, scene.AddMaterial({Red}));
-        scene.Upload();
-        m_pBlueprint = NewBlueprint();
-        Build(renderer, scene);
+        Start(renderer, scene);
         SetLayers({1, 2}, {1, 2}, {1, 2});
         auto world = Feed<MatrixSource>("Matrix44f", "World-Matrix");
         world->m_Value = Matrix44f::Identity();
@@ -657,12 +631,9 @@ TEST_F(LayeredRenderersGLTest, SaveLoadAndRunKeepTheConnectionsTheShaderPortsAnd
     for (Renderer renderer : BothRenderers)
     {
         SCOPED_TRACE(TypeOf(renderer));
-        MakeTargets(32, 32);
         QuadScene scene;
         scene.AddQuad("quad", {0, 0, -2}, 1, 1, scene.AddMaterial({Red}));
-        scene.Upload();
-        m_pBlueprint = NewBlueprint();
-        Build(renderer, scene);
+        Start(renderer, scene);
         if (renderer == Renderer::MultiObject)
         {
             UlvoTest::RecordingInstrumenter pane;

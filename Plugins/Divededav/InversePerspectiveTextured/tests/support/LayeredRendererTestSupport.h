@@ -231,6 +231,15 @@ protected:
         return source;
     }
 
+    // Targets of the size, the scene's buffers uploaded, a new blueprint and the renderer built in it.
+    void Start(Renderer renderer, QuadScene& scene, int width = 32, int height = 32)
+    {
+        MakeTargets(width, height);
+        scene.Upload();
+        m_pBlueprint = NewBlueprint();
+        Build(renderer, scene);
+    }
+
     // The renderer with every input fed (the plane lists empty until a test sets them).
     void Build(Renderer renderer, QuadScene& scene)
     {
