@@ -180,12 +180,16 @@ protected:
         for (int row = 0; row < ErrorRows(); ++row)
             ADD_FAILURE() << "reported: " << ErrorRow(row);
         if (!screenshot.empty())
-        {
-            // Beside the test program: the open dialog has made the sample's directory the current one.
-            const std::wstring program = Ulvo::Platform::GetProgramPath();
-            const std::string directory = Ulvo::Platform::PathFromWide(program.substr(0, program.find_last_of(L'/') + 1));
-            EXPECT_TRUE(UlvoTest::TakeScreenshot(directory + screenshot).IsOk());
-        }
+            KeepScreenshot(screenshot);
+    }
+
+    // A screenshot of the whole screen beside the test program (the open dialog has made the
+    // sample's directory the current one).
+    static void KeepScreenshot(const std::string& name)
+    {
+        const std::wstring program = Ulvo::Platform::GetProgramPath();
+        const std::string directory = Ulvo::Platform::PathFromWide(program.substr(0, program.find_last_of(L'/') + 1));
+        EXPECT_TRUE(UlvoTest::TakeScreenshot(directory + name).IsOk());
     }
 
     // Waits until the condition on the window's pixels holds, the graph running meanwhile.
