@@ -378,6 +378,27 @@ std::string SphereObj()
     return obj;
 }
 
+// The deferred sample's ground under the city: one quad of 20 by 18 units at height 0, facing
+// up, its texture repeated ten times across and nine times along.
+const char* const GroundObj = "# The ground under the city, one textured quad facing up.\n"
+                              "mtllib ground.mtl\n"
+                              "v -3 0 -3\nv 17 0 -3\nv 17 0 15\nv -3 0 15\n"
+                              "vt 0 0\nvt 10 0\nvt 10 9\nvt 0 9\n"
+                              "vn 0 1 0\n"
+                              "g ground\nusemtl Ground\n"
+                              "f 4/1/1 3/2/1 2/3/1 1/4/1\n";
+
+const char* const GroundMtl = "# The ground's material.\n"
+                              "newmtl Ground\nKa 0.1 0.1 0.1\nKd 1 1 1\nKs 0 0 0\nmap_Kd ground.tga\n";
+
+// 8 by 8 pixels: a two by two board of light and darker grey-green paving.
+Bytes GroundTga()
+{
+    return Tga24(8, 8, [](int x, int y) {
+        return (x / 4 + y / 4) % 2 == 0 ? Rgb{150, 160, 140} : Rgb{110, 120, 105};
+    });
+}
+
 struct ContentFile
 {
     std::string m_sPath; // below the Content directory
@@ -398,6 +419,9 @@ const std::vector<ContentFile> ContentFiles = {
     {"kestrune/Samples/heightmap.tga", HeightMapTga},
     {"Test/background.tga", BackgroundTga},
     {"kestrune/sphere.obj", [] { return Text(SphereObj()); }},
+    {"kestrune/Samples/ground.obj", [] { return Text(GroundObj); }},
+    {"kestrune/Samples/ground.mtl", [] { return Text(GroundMtl); }},
+    {"kestrune/Samples/ground.tga", GroundTga},
     {"Samples/effects.tga", EffectsTga},
     {"Samples/effects.dds", EffectsDds},
     {"Samples/cubecross.tga", CubeCrossTga},
