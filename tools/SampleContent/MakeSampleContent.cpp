@@ -316,24 +316,25 @@ Bytes EffectsDds()
 }
 
 // The cube-map sample's cross: four faces wide, three high, each face 8 by 8 pixels of one
-// colour (+X red, -X cyan, +Y green, -Y magenta, +Z blue, -Z yellow), the empty cells black.
-// The middle band holds -X, +Z, +X, -Z; +Y sits in the second column of the top band, -Y of the
-// bottom one.
-Rgb CubeFaceColour(int column, int rowFromTop)
+// colour (+X red, -X cyan, +Y green, -Y magenta, +Z blue, -Z yellow), the empty cells black. The
+// cube-map loader counts the bands from the image's first row, the bottom one of the file: the
+// middle band holds -X, +Z, +X, -Z; +Y sits in the second column of the bottom band, -Y of the top
+// one.
+Rgb CubeFaceColour(int column, int bandFromBottom)
 {
-    if (rowFromTop == 1)
+    if (bandFromBottom == 1)
     {
         const Rgb band[4] = {{0, 255, 255}, {0, 0, 255}, {255, 0, 0}, {255, 255, 0}};
         return band[column];
     }
     if (column != 1)
         return {0, 0, 0};
-    return rowFromTop == 0 ? Rgb{0, 255, 0} : Rgb{255, 0, 255};
+    return bandFromBottom == 0 ? Rgb{0, 255, 0} : Rgb{255, 0, 255};
 }
 
 Bytes CubeCrossTga()
 {
-    return Tga24(32, 24, [](int x, int y) { return CubeFaceColour(x / 8, 2 - y / 8); });
+    return Tga24(32, 24, [](int x, int y) { return CubeFaceColour(x / 8, y / 8); });
 }
 
 // The volume sample's DDS volume: 16 cubed 8-bit voxels, 10 + 5 (x + y + z) with x, y, z from 0
