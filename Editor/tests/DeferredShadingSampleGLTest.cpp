@@ -5,8 +5,6 @@
 
 #include "support/RecordingInstrumenter.h"
 
-#include "Plugins/Divededav/GLFilterPack/src/TextRendererFont.h"
-
 #include <wx/uiaction.h>
 
 namespace
@@ -43,23 +41,11 @@ int Brightness(unsigned long rgb)
     return int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF);
 }
 
-// The text renderer's first line, "FPS:" in yellow from the top-left corner: its cells are 10 x 20
-// pixels, the line's lowest row is 20 pixels below the top. Every inked texel of the font's glyph
-// is one yellow pixel.
+// The text renderer's first line, "FPS:" in yellow from the top-left corner (its lowest row 20
+// pixels below the top).
 std::vector<ExpectedPixel> FrameRateLabel()
 {
-    const std::vector<std::uint8_t>& font = DivededavGLFilterPack::TextFont::Image().Data;
-    std::vector<ExpectedPixel> pixels;
-    const std::string label = "FPS:";
-    for (size_t cell = 0; cell < label.size(); ++cell)
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 10; ++x)
-            {
-                const size_t texel = size_t(y) * 950 + size_t(label[cell] - 32) * 10 + size_t(x);
-                if (font[3 * texel] == 255)
-                    pixels.push_back({int(cell) * 10 + x, 19 - y, {1.0, 1.0, 0.0}});
-            }
-    return pixels;
+    return TextPixels("FPS:", 0, WindowSize - 20, WindowSize, {1.0, 1.0, 0.0});
 }
 
 class DeferredShadingSample : public SampleFixture

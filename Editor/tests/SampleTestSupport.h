@@ -14,6 +14,7 @@
 #include "DiveDedav/Port.h"
 #include "Editor/src_win/RenderWindowWx.h"
 #include "Engine/RenderWindow.h"
+#include "Plugins/Divededav/GLFilterPack/src/TextRendererFont.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 #include "Platform/X11GL.h"
@@ -83,6 +84,29 @@ struct ExpectedPixel
     int x, y;
     Colour colour;
 };
+
+// The pixels of one line that the text renderer writes with its first cell's lower-left corner at
+// (left, bottom), counted from the lower-left corner of a window of that height: each cell is
+// 10 x 20 pixels, every inked texel of the font's glyph one pixel of the ink; with a background,
+// the cells' other pixels show it.
+inline std::vector<ExpectedPixel> TextPixels(const std::string& text, int left, int bottom, int windowHeight,
+                                             const Colour& ink, const Colour* background = nullptr)
+{
+    const std::vector<std::uint8_t>& font = DivededavGLFilterPack::TextFont::Image().Data;
+    std::vector<ExpectedPixel> pixels;
+    for (size_t cell = 0; cell < text.size(); ++cell)
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 10; ++x)
+            {
+                const size_t texel = size_t(y) * 950 + size_t(text[cell] - 32) * 10 + size_t(x);
+                const wxPoint at(left + int(cell) * 10 + x, windowHeight - 1 - (bottom + y));
+                if (font[3 * texel] == 255)
+                    pixels.push_back({at.x, at.y, ink});
+                else if (background)
+                    pixels.push_back({at.x, at.y, *background});
+            }
+    return pixels;
+}
 
 // The filters with their type, position and ports and the edges between them: what a saved graph
 // must give back when it is opened again.
