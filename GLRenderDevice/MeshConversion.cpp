@@ -105,6 +105,18 @@ GLuint NewBufferUnlessEmpty(GLenum target, const void* data, std::size_t bytes)
     return bytes ? NewBuffer(target, data, bytes) : 0;
 }
 
+void NewVertexBuffers(const Ulvo::GFX::Mesh& mesh, BufferObject& positions, BufferObject& normals,
+                      BufferObject& texCoords)
+{
+    static_assert(sizeof(Ulvo::Vector3f) == 12 && sizeof(Ulvo::Vector2f) == 8, "vertices are uploaded tightly packed");
+    positions.m_uiID = NewBufferUnlessEmpty(GL_ARRAY_BUFFER, mesh.vPositions.data(),
+                                            mesh.vPositions.size() * sizeof(Ulvo::Vector3f));
+    normals.m_uiID =
+        NewBufferUnlessEmpty(GL_ARRAY_BUFFER, mesh.vNormals.data(), mesh.vNormals.size() * sizeof(Ulvo::Vector3f));
+    texCoords.m_uiID = NewBufferUnlessEmpty(GL_ARRAY_BUFFER, mesh.vTexCoords.data(),
+                                            mesh.vTexCoords.size() * sizeof(Ulvo::Vector2f));
+}
+
 std::shared_ptr<TextureObject2D> MeshTextureCache::Get(Core& core, const std::wstring& path)
 {
     const auto cached = m_Textures.find(path);

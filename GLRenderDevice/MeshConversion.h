@@ -1,10 +1,11 @@
 // What the filters that turn a mesh into per-group GL index buffers share: the checked faces of a
-// group as triangles with their materials and bounding box, buffer uploads, and the materials
-// with their textures loaded once per path.
+// group as triangles with their materials and bounding box, buffer uploads, the materials with
+// their textures loaded once per path, and the whole conversion of a mesh into objects.
 #pragma once
 
 #include "DiveDedav/Mesh.h"
 #include "DiveDedav/VectorT.h"
+#include "GLRenderDevice/BufferObject.h"
 #include "GLRenderDevice/SimpleMaterial.h"
 #include "GLRenderDevice/TextureObject.h"
 #include "Singleton/Core.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@ namespace Ulvo
 namespace OpenGL
 {
 using Triangle = std::array<std::uint32_t, 3>;
+static_assert(sizeof(Triangle) == 12, "triangles are uploaded as tightly packed indices");
 
 // The triangles of one mesh group: a face of three corners (i0, i1, i2) gives that triangle, a
 // face of four (i0, i1, i2, i3) gives (i0, i1, i2) and (i0, i2, i3); faces of any other count are
@@ -81,5 +84,119 @@ private:
 // kind; a texture whose loading throws is left out, one without image keeps its kind with an
 // empty pointer. A null material gives a default material.
 SimpleMaterial ConvertMaterial(const Ulvo::GFX::MaterialT<float>* material, MeshTextureCache& cache, Core& core);
+
+// The mesh's positions and normals (three floats each) and texture coordinates (two floats) as
+// new GL_ARRAY_BUFFERs, whose names replace those held (the caller frees the old ones); an array
+// the mesh lacks gives the name 0.
+void NewVertexBuffers(const Ulvo::GFX::Mesh& mesh, BufferObject& positions, BufferObject& normals,
+                      BufferObject& texCoords);
+
+// A mesh made ready to draw group by group: one Object per group, the mesh's vertex arrays as
+// shared GL buffers and its materials as GL-side materials (one per mesh material, in order, so a
+// triangle's material index addresses them), with the textures of their image paths loaded once.
+// It owns the objects, their buffers, the vertex buffers and the textures. Object has the members
+// m_Name, m_Triangles, m_MaterialIndices, m_BoundingBoxMin and m_BoundingBoxMax (filled as
+// TriangulateGroup does), and two BufferObjects: m_IndexBuffer (the triangles, three 32-bit
+// unsigned indices each, through GL_ELEMENT_ARRAY_BUFFER) and m_MaterialIndexBuffer (the
+// material indices, 32-bit, through the target given).
+template <typename Object>
+class GroupObjectConversion
+{
+public:
+    // buffersWhenEmpty: an object without triangles gets two empty buffers too (else both names
+    // are 0).
+    GroupObjectConversion(bool buffersWhenEmpty, GLenum materialIndexTarget)
+        : m_bBuffersWhenEmpty(buffersWhenEmpty), m_MaterialIndexTarget(materialIndexTarget)
+    {
+    }
+    // The objects go with it; their GL objects only through Release, with the context current
+    // (without a context they went with it).
+    ~GroupObjectConversion() { DeleteObjects(m_Objects, false); }
+    GroupObjectConversion(const GroupObjectConversion&) = delete;
+    GroupObjectConversion& operator=(const GroupObjectConversion&) = delete;
+
+    // Checks the corners first (CheckFaceIndices) and builds the objects' lists on the CPU, so that
+    // a faulty mesh throws std::out_of_range with everything as it was; then uploads, converts the
+    // materials and frees what it replaced. A context must be current; the buffers made last stay
+    // bound.
+    void Convert(const Ulvo::GFX::Mesh& mesh, Core& core)
+    {
+        CheckFaceIndices(mesh);
+        std::vector<std::unique_ptr<Object>> objects;
+        objects.reserve(mesh.vGroups.size());
+        for (const Ulvo::GFX::MeshGroup& group : mesh.vGroups)
+        {
+            GroupTriangles triangles = TriangulateGroup(mesh, group);
+            auto object = std::make_unique<Object>();
+            object->m_Name = group.strName;
+            object->m_Triangles = std::move(triangles.m_Triangles);
+            object->m_MaterialIndices = std::move(triangles.m_MaterialIndices);
+            object->m_BoundingBoxMin = triangles.m_BoundingBoxMin;
+            object->m_BoundingBoxMax = triangles.m_BoundingBoxMax;
+            objects.push_back(std::move(object));
+        }
+
+        std::vector<Object*> replaced;
+        replaced.swap(m_Objects);
+        const BufferObject replacedBuffers[3] = {m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer};
+
+        NewVertexBuffers(mesh, m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer);
+        auto newBuffer = m_bBuffersWhenEmpty ? NewBuffer : NewBufferUnlessEmpty;
+        m_Objects.reserve(objects.size());
+        for (std::unique_ptr<Object>& object : objects)
+        {
+            object->m_IndexBuffer.m_uiID = newBuffer(GL_ELEMENT_ARRAY_BUFFER, object->m_Triangles.data(),
+                                                     object->m_Triangles.size() * sizeof(Triangle));
+            object->m_MaterialIndexBuffer.m_uiID = newBuffer(m_MaterialIndexTarget, object->m_MaterialIndices.data(),
+                                                             object->m_MaterialIndices.size() * sizeof(int));
+            m_Objects.push_back(object.release());
+        }
+
+        m_Materials.clear();
+        m_Materials.reserve(mesh.vMaterials.size());
+        for (const auto& material : mesh.vMaterials)
+            m_Materials.push_back(ConvertMaterial(material.get(), m_TextureCache, core));
+
+        // Made before the old ones go, so no new name is one just freed.
+        DeleteObjects(replaced, true);
+        for (BufferObject buffer : replacedBuffers)
+            buffer.Release();
+    }
+
+    // Deletes every object, buffer and cached texture; a context must be current.
+    void Release()
+    {
+        DeleteObjects(m_Objects, true);
+        for (BufferObject* buffer : {&m_PositionBuffer, &m_NormalBuffer, &m_TexCoordBuffer})
+            buffer->Release();
+        m_Materials.clear();
+        m_TextureCache.Release();
+    }
+
+    std::vector<Object*> m_Objects;
+    BufferObject m_PositionBuffer;
+    BufferObject m_NormalBuffer;
+    BufferObject m_TexCoordBuffer;
+    std::vector<SimpleMaterial> m_Materials;
+
+private:
+    static void DeleteObjects(std::vector<Object*>& objects, bool withBuffers)
+    {
+        for (Object* object : objects)
+        {
+            if (withBuffers)
+            {
+                object->m_IndexBuffer.Release();
+                object->m_MaterialIndexBuffer.Release();
+            }
+            delete object;
+        }
+        objects.clear();
+    }
+
+    bool m_bBuffersWhenEmpty;
+    GLenum m_MaterialIndexTarget;
+    MeshTextureCache m_TextureCache;
+};
 } // namespace OpenGL
 } // namespace Ulvo

@@ -9,12 +9,14 @@
 //   location 10  int  NodeId  the id of the node being drawn
 // The diffuse texture is read from texture unit 0 (not a port).
 //
-// With T the diffuse texel at the texture coordinate, N = the world-space normal and V = the
-// vector to the camera: Color = (T.rgb * k, T.a) with k = |dot(normalize(N), normalize(V))|, a
-// light at the eye; k = 1 where N or V has length 0 (a mesh without normals is drawn unlit).
+// Color is the diffuse texel at the texture coordinate lit by a light at the eye (NodeShading.glsl:
+// (T.rgb * k, T.a) with k = |dot(normalize(N), normalize(V))|, N the world-space normal, V the
+// vector to the camera; k = 1 where N or V has length 0, so a mesh without normals is unlit).
 // NodeId = (id mod 256, (id / 256) mod 256, (id / 65536) mod 256, 255) / 255, so that a pixel
 // with a node has alpha 1 and one cleared to alpha 0 has none.
 #version 430 core
+
+#include "NodeShading.glsl"
 
 layout(location = 10) uniform int NodeId;
 layout(binding = 0) uniform sampler2D DiffuseTexture;
@@ -30,13 +32,6 @@ layout(location = 1) out vec4 NodeIdColor;
 
 void main()
 {
-    vec4 texel = texture(DiffuseTexture, vTexCoord);
-    float normalLength = length(vWorldNormal);
-    float toCameraLength = length(vToCamera);
-    float k = (normalLength > 0.0 && toCameraLength > 0.0)
-                  ? abs(dot(vWorldNormal / normalLength, vToCamera / toCameraLength))
-                  : 1.0;
-    Color = vec4(texel.rgb * k, texel.a);
-    int id = NodeId;
-    NodeIdColor = vec4(float(id & 255), float((id >> 8) & 255), float((id >> 16) & 255), 255.0) / 255.0;
+    Color = LitByEye(texture(DiffuseTexture, vTexCoord), vWorldNormal, vToCamera);
+    NodeIdColor = IdColor(NodeId);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -57,19 +58,36 @@ inline void ExpectRequiredPorts(const Ulvo::DiveDedav::Filter& filter, const std
     }
 }
 
-// The fields every plug-in's record shares (16, an init callback, no second callback, a
-// shut-down callback, 0) and its own name and description. Calls the shut-down callback.
+// A description record: its name, first integer and description, an init callback, no second
+// callback, a shut-down callback or none, and 0 last.
+struct RecordFields
+{
+    std::string name;
+    int first;
+    std::string description;
+    bool shutdown;
+};
+
+// The record holds the fields; its shut-down callback, where it has one, is called.
+inline void ExpectRecordFields(const Ulvo::PluginDescription& description, const RecordFields& fields)
+{
+    EXPECT_EQ(fields.name, description.m_sName);
+    EXPECT_EQ(fields.first, description.m_iFirst);
+    EXPECT_EQ(fields.description, description.m_sDescription);
+    EXPECT_TRUE(description.m_InitCallback);
+    EXPECT_FALSE(description.m_SecondCallback);
+    EXPECT_EQ(fields.shutdown, bool(description.m_ShutdownCallback));
+    EXPECT_EQ(0, description.m_iSecond);
+    if (description.m_ShutdownCallback)
+        description.m_ShutdownCallback();
+}
+
+// The fields most plug-ins' records share (16, a shut-down callback) and its own name and
+// description. Calls the shut-down callback.
 inline void ExpectDescriptionRecord(const Ulvo::PluginDescription& description, const std::string& name,
                                     const std::string& text)
 {
-    EXPECT_EQ(name, description.m_sName);
-    EXPECT_EQ(16, description.m_iFirst);
-    EXPECT_EQ(text, description.m_sDescription);
-    EXPECT_TRUE(description.m_InitCallback);
-    EXPECT_FALSE(description.m_SecondCallback);
-    ASSERT_TRUE(description.m_ShutdownCallback);
-    EXPECT_EQ(0, description.m_iSecond);
-    description.m_ShutdownCallback();
+    ExpectRecordFields(description, {name, 16, text, true});
 }
 
 // The registry holds exactly the rows' filters, each record as its row says, and each id makes
@@ -120,6 +138,40 @@ inline void ExpectRegisteredControlFlowRows(Ulvo::DiveDedav::FilterRegistry& reg
         EXPECT_EQ(classNamespace + "::" + row.second, ClassOf(*filter));
     }
     EXPECT_EQ(Sorted(ids), Sorted(registry.GetControlFlowFilterNames()));
+}
+
+// A port made by class name, and what it must answer: its class name and the settings given, its
+// transported (and stored) type.
+struct PortTypeCase
+{
+    const char* className;
+    Ulvo::DiveDedav::PortType direction;
+    const char* name;
+    bool optional;
+    const char* transported;
+};
+
+// Each port the registry makes for a case is empty (no value, not valid), of the class, with the
+// settings and types of the case, and derives from "Ulvo::DiveDedav::Port".
+inline void ExpectPortsMadeByClassName(const Ulvo::DiveDedav::FilterRegistry& registry,
+                                       const std::vector<PortTypeCase>& cases)
+{
+    for (const PortTypeCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + " " + c.name);
+        std::unique_ptr<Ulvo::DiveDedav::Port> port =
+            registry.CreatePort(c.className, Ulvo::DiveDedav::PortSettings(c.direction, c.name, c.optional));
+        ASSERT_TRUE(port);
+        EXPECT_EQ(c.className, port->GetNameOfClass());
+        EXPECT_EQ("Ulvo::DiveDedav::Port", port->GetNameOfBaseClass());
+        EXPECT_EQ(c.transported, port->GetTransportedType());
+        EXPECT_EQ(c.transported, port->GetStoredType());
+        EXPECT_EQ(c.name, port->GetName());
+        EXPECT_EQ(c.direction == Ulvo::DiveDedav::Source, port->IsSourcePort());
+        EXPECT_EQ(c.optional, port->IsOptional());
+        EXPECT_EQ(nullptr, port->GetDataPointer());
+        EXPECT_FALSE(port->IsValid());
+    }
 }
 
 // After a first init, records of the rows' names are replaced by others; a second init gives the

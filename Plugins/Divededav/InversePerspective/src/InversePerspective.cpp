@@ -7,13 +7,10 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
 #include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
-#include "Plugins/Divededav/InversePerspective/src/Node.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeDrawing.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 
 #include <GL/glew.h>
 
@@ -38,28 +35,25 @@ using Ulvo::DiveDedav::SimplePortT;
 // Each run draws every node of "Node List" with its first material's "Diffuse" texture on unit 0,
 // depth-tested with GL_LEQUAL against the depth texture handed in; nothing is cleared. A node
 // whose material has no "Diffuse" entry is skipped (neither drawn nor numbered); a node without a
-// usable material index (none, negative, or past the list) and a "Diffuse" entry without a texture
-// draw with texture 0. Every other node takes the next id, and is drawn when it has an index
-// buffer. The depth test, depth function, depth mask and viewport are put back as found.
+// usable material index (none, negative, or past the list) draws with what unit 0 holds, and a
+// "Diffuse" entry without a texture with texture 0 (BindNodeTexture). Every other node takes the
+// next id, and is drawn when it has an index buffer. The depth test, depth function, depth mask and viewport are put back as found.
 //
 // A run does nothing while a required input carries no data, and draws nothing and flags no
 // output when the projection is degenerate (equal first and last depths, an empty target); a
 // singular world or view x world matrix throws "Matrix is singular" before anything is bound.
-class InversePerspective : public Ulvo::OpenGL::BaseFilter
+class InversePerspective : public NodeRenderer
 {
 public:
     InversePerspective(Ulvo::Core& core, const std::string& name)
-        : BaseFilter(core, name, name),
-          m_vBuildingPrefixes{"building", "Garage", "gas-station", "Hospital", "House",
-                              "house",    "misc-kiosk", "sky_scrape_", "Object"},
-          m_ShaderHelper(*this)
+        : NodeRenderer(core, name, L"Content/kestrune/InversePerspective.vert",
+                       L"Content/kestrune/InversePerspective.frag"),
+          m_vBuildingPrefixes(BuildingPrefixes())
     {}
-    ~InversePerspective() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
-        BaseFilter::Serialize(serializer);
-        Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
+        NodeRenderer::Serialize(serializer);
         serializer.Serialize("hNodeName", hNodeName);
         serializer.Serialize("hMatWorldIn", hMatWorldIn);
         serializer.Serialize("hMatViewIn", hMatViewIn);
@@ -104,33 +98,10 @@ public:
         });
     }
 
-    // A shader that fails to compile or link throws with the driver's text before anything is made.
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
-            m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/InversePerspective.vert")},
-                             {GL_FRAGMENT_SHADER,
-                              Ulvo::OpenGL::ShaderPath(L"Content/kestrune/InversePerspective.frag")}});
-        glGenFramebuffers(1, &m_uiFBO);
-        m_uiSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
-    }
-
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        if (m_uiSampler != 0)
-        {
-            glDeleteSamplers(1, &m_uiSampler);
-            m_uiSampler = 0;
-        }
-    }
-
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        // The required inputs include the buffers and targets that the shaders declare.
-        if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+        if (!BeginRun())
             return;
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
 
         const Ulvo::OpenGL::TextureObject2D& depthTarget = *hTextureDepthIn->GetData();
         m_sNodeName = *hNodeName->GetData();
@@ -156,27 +127,15 @@ public:
         const Matrix44f view = *hMatViewIn->GetData();
         const Matrix44f modelToEye = Ulvo::InvertMatrix44(view * world);
         m_mWorld = world;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                m_mNormal(row, column) = worldInverse(column, row);
+        m_mNormal = NormalMatrixOf(worldInverse);
         m_mView = view;
 
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTarget.m_uiID);
-        glDepthFunc(GL_LEQUAL);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
-
+        BeginDrawing(depthTarget.m_uiID);
         SetRunUniforms(modelToEye);
-        glUseProgram(m_uiProgram);
-        m_ShaderHelper.BindAttributes(m_uiProgram);
         DrawNodes(*hNodeListIn->GetData(), *hMaterialsIn->GetData());
         hCorrectColor->SetData(&m_CorrectColor, true);
-
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        guard.RestoreDepthAndViewport();
-        guard.Finish();
+        EndDrawing(guard);
 
         hDepthOut->SetData(hTextureDepthIn->GetData(), true);
         m_ShaderHelper.SetOutputs();
@@ -216,12 +175,7 @@ private:
         }
         glProgramUniform1i(m_uiProgram, 11, eProjectionOption == 1 || eProjectionOption == 2 ? eProjectionOption : 0);
 
-        // The camera is where the inverse of view x world takes the origin; a w of 0 is not divided by.
-        const float w = modelToEye[15];
-        float camera[3];
-        for (int i = 0; i < 3; ++i)
-            camera[i] = w != 0.0f ? modelToEye[12 + i] / w : modelToEye[12 + i];
-        glProgramUniform3fv(m_uiProgram, 6, 1, camera);
+        glProgramUniform3fv(m_uiProgram, 6, 1, CameraInModelSpace(modelToEye).GetData());
     }
 
     void DrawNodes(const std::vector<Node*>& nodes, const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials)
@@ -230,22 +184,11 @@ private:
         for (const Node* node : nodes)
         {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node->m_IndexBuffer.m_uiID);
-            if (!node->m_MaterialIndices.empty() && !materials.empty())
-            {
-                const int index = node->m_MaterialIndices.front();
-                // A face without a known material keeps the texture bound before it.
-                if (index >= 0 && static_cast<size_t>(index) < materials.size())
-                {
-                    const Ulvo::OpenGL::TextureObject2D* diffuse = nullptr;
-                    if (!FindDiffuse(materials[static_cast<size_t>(index)], diffuse))
-                        continue;
-                    glActiveTexture(GL_TEXTURE0);
-                    glBindTexture(GL_TEXTURE_2D, diffuse ? diffuse->m_uiID : 0);
-                }
-            }
+            if (!BindNodeTexture(*node, materials))
+                continue;
             if (node->m_Name == m_sNodeName)
                 m_CorrectColor = Ulvo::VectorT<int, 3>{{id % 256, (id / 256) % 256, (id / 65536) % 256}};
-            glProgramUniform1i(m_uiProgram, 5, IsBuilding(node->m_Name) ? 1 : 0);
+            glProgramUniform1i(m_uiProgram, 5, BeginsWithOneOf(node->m_Name, m_vBuildingPrefixes) ? 1 : 0);
             float centre[3];
             for (int c = 0; c < 3; ++c)
                 centre[c] = (node->m_BoundingBoxMin[c] + node->m_BoundingBoxMax[c]) / 2.0f;
@@ -255,32 +198,10 @@ private:
             if (node->m_IndexBuffer.m_uiID != 0)
             {
                 glProgramUniform1i(m_uiProgram, 10, id);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * node->m_Triangles.size()), GL_UNSIGNED_INT,
-                               nullptr);
+                DrawTriangles(*node);
             }
             ++id;
         }
-    }
-
-    // Whether the material has a "Diffuse" entry; diffuse is its texture (null when it has none).
-    static bool FindDiffuse(const Ulvo::OpenGL::SimpleMaterial& material,
-                            const Ulvo::OpenGL::TextureObject2D*& diffuse)
-    {
-        for (const auto& texture : material.m_Textures)
-            if (texture.second == "Diffuse")
-            {
-                diffuse = texture.first.get();
-                return true;
-            }
-        return false;
-    }
-
-    bool IsBuilding(const std::string& name) const
-    {
-        for (const std::string& prefix : m_vBuildingPrefixes)
-            if (name.compare(0, prefix.size(), prefix) == 0)
-                return true;
-        return false;
     }
 
     PortHandle<Ulvo::StringPort> hNodeName;
@@ -303,11 +224,7 @@ private:
     std::vector<float> m_vLayerDepths;
     std::vector<std::pair<float, float>> m_vLayerOffsets;
     std::string m_sNodeName;
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiSampler = 0;
     std::vector<std::string> m_vBuildingPrefixes;
-    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
     int eProjectionOption = 0;
 };
 

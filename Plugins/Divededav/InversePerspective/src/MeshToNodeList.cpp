@@ -11,14 +11,9 @@
 
 #include <GL/glew.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-static_assert(sizeof(Ulvo::Vector3f) == 12 && sizeof(Ulvo::Vector2f) == 8 &&
-                  sizeof(std::array<std::uint32_t, 3>) == 12,
-              "vertices and triangles are uploaded as tightly packed values");
 
 // What the outputs carry:
 // - "Node List": one node per mesh group, in group order (see Node).
@@ -36,12 +31,7 @@ class MeshToNodeList : public Ulvo::OpenGL::BaseFilter
 {
 public:
     MeshToNodeList(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~MeshToNodeList() override
-    {
-        ReleaseResourcesOnDestruction();
-        // Without a context the GL objects went with it; the nodes are the filter's all the same.
-        FreeNodes(m_NodeList, false);
-    }
+    ~MeshToNodeList() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -69,12 +59,7 @@ public:
     // never carry deleted names.
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        FreeNodes(m_NodeList, true);
-        m_NodeList.clear();
-        for (Ulvo::OpenGL::BufferObject* buffer : {&m_PositionBuffer, &m_NormalBuffer, &m_TexCoordBuffer})
-            buffer->Release();
-        m_Materials.clear();
-        m_TextureCache.Release();
+        m_Conversion.Release();
         m_bRebuild = true;
     }
 
@@ -85,85 +70,19 @@ public:
         const bool converting = hMeshIn->IsValid() || m_bRebuild;
         if (converting)
         {
-            Convert(*hMeshIn->GetData());
+            m_Conversion.Convert(*hMeshIn->GetData(), GetCore());
             m_bRebuild = false;
         }
-        hNodeListOut->SetData(&m_NodeList, converting);
-        hMaterialsOut->SetData(&m_Materials, converting);
-        hPositionsOut->SetData(&m_PositionBuffer, converting);
-        hNormalsOut->SetData(&m_NormalBuffer, converting);
-        hTexCoordOut->SetData(&m_TexCoordBuffer, converting);
+        hNodeListOut->SetData(&m_Conversion.m_Objects, converting);
+        hMaterialsOut->SetData(&m_Conversion.m_Materials, converting);
+        hPositionsOut->SetData(&m_Conversion.m_PositionBuffer, converting);
+        hNormalsOut->SetData(&m_Conversion.m_NormalBuffer, converting);
+        hTexCoordOut->SetData(&m_Conversion.m_TexCoordBuffer, converting);
     }
 
 private:
-    // Deletes the nodes (and, when asked, their two buffers).
-    static void FreeNodes(const std::vector<Node*>& nodes, bool buffersToo)
-    {
-        for (Node* node : nodes)
-        {
-            if (buffersToo)
-            {
-                node->m_IndexBuffer.Release();
-                node->m_MaterialIndexBuffer.Release();
-            }
-            delete node;
-        }
-    }
-
-    // Checks the corners first and builds the nodes' lists on the CPU, so that a faulty mesh
-    // leaves the previous conversion as it was; then uploads, and frees what was replaced.
-    void Convert(const Ulvo::GFX::Mesh& mesh)
-    {
-        Ulvo::OpenGL::CheckFaceIndices(mesh);
-        std::vector<std::unique_ptr<Node>> nodes;
-        nodes.reserve(mesh.vGroups.size());
-        for (const Ulvo::GFX::MeshGroup& group : mesh.vGroups)
-        {
-            Ulvo::OpenGL::GroupTriangles triangles = Ulvo::OpenGL::TriangulateGroup(mesh, group);
-            auto node = std::make_unique<Node>();
-            node->m_Name = group.strName;
-            node->m_Triangles = std::move(triangles.m_Triangles);
-            node->m_MaterialIndices = std::move(triangles.m_MaterialIndices);
-            node->m_BoundingBoxMin = triangles.m_BoundingBoxMin;
-            node->m_BoundingBoxMax = triangles.m_BoundingBoxMax;
-            nodes.push_back(std::move(node));
-        }
-
-        const std::vector<Node*> replaced = std::move(m_NodeList);
-        const Ulvo::OpenGL::BufferObject replacedBuffers[3] = {m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer};
-
-        m_PositionBuffer.m_uiID = Ulvo::OpenGL::NewBufferUnlessEmpty(
-            GL_ARRAY_BUFFER, mesh.vPositions.data(), mesh.vPositions.size() * sizeof(Ulvo::Vector3f));
-        m_NormalBuffer.m_uiID = Ulvo::OpenGL::NewBufferUnlessEmpty(GL_ARRAY_BUFFER, mesh.vNormals.data(),
-                                                                   mesh.vNormals.size() * sizeof(Ulvo::Vector3f));
-        m_TexCoordBuffer.m_uiID = Ulvo::OpenGL::NewBufferUnlessEmpty(
-            GL_ARRAY_BUFFER, mesh.vTexCoords.data(), mesh.vTexCoords.size() * sizeof(Ulvo::Vector2f));
-        m_NodeList.clear();
-        m_NodeList.reserve(nodes.size());
-        for (std::unique_ptr<Node>& node : nodes)
-        {
-            node->m_IndexBuffer.m_uiID = Ulvo::OpenGL::NewBuffer(
-                GL_ELEMENT_ARRAY_BUFFER, node->m_Triangles.data(), node->m_Triangles.size() * sizeof(node->m_Triangles[0]));
-            node->m_MaterialIndexBuffer.m_uiID =
-                Ulvo::OpenGL::NewBuffer(GL_ELEMENT_ARRAY_BUFFER, node->m_MaterialIndices.data(),
-                                        node->m_MaterialIndices.size() * sizeof(int));
-            m_NodeList.push_back(node.release());
-        }
-
-        m_Materials.clear();
-        m_Materials.reserve(mesh.vMaterials.size());
-        for (const auto& material : mesh.vMaterials)
-            m_Materials.push_back(Ulvo::OpenGL::ConvertMaterial(material.get(), m_TextureCache, GetCore()));
-
-        // Made before the old ones go, so no new name is one just freed.
-        FreeNodes(replaced, true);
-        for (Ulvo::OpenGL::BufferObject buffer : replacedBuffers)
-            buffer.Release();
-    }
-
     template <typename P>
     using PortHandle = Ulvo::DiveDedav::PortHandle<P>;
-    using BufferObject = Ulvo::OpenGL::BufferObject;
 
     PortHandle<Ulvo::GFX::MeshPort> hMeshIn;
     PortHandle<NodeListPort> hNodeListOut;
@@ -172,14 +91,11 @@ private:
     PortHandle<Ulvo::OpenGL::BufferPort> hNormalsOut;
     PortHandle<Ulvo::OpenGL::BufferPort> hTexCoordOut;
 
-    std::vector<Node*> m_NodeList;
-    std::vector<Ulvo::OpenGL::SimpleMaterial> m_Materials;
-    BufferObject m_PositionBuffer;
-    BufferObject m_NormalBuffer;
-    BufferObject m_TexCoordBuffer;
+    // The nodes, the vertex buffers and the materials the outputs carry; every node has its two
+    // buffers, also without triangles.
+    Ulvo::OpenGL::GroupObjectConversion<Node> m_Conversion{true, GL_ELEMENT_ARRAY_BUFFER};
     // Set by "Reset": the next run with a mesh converts it even when it is not new.
     bool m_bRebuild = false;
-    Ulvo::OpenGL::MeshTextureCache m_TextureCache;
 };
 
 namespace

@@ -2,20 +2,14 @@
 // runs on small targets, compared with values computed here; node ids and "Correct Color"; the GL
 // state and objects it leaves behind.
 #include "DiveDedav/Frustum.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLFilterSupport.h"
-#include "GLRenderDevice/ProgramBuilder.h"
-#include "Plugins/Divededav/InversePerspective/tests/support/InversePerspectiveTestSupport.h"
+#include "Plugins/Divededav/InversePerspective/tests/support/NodeDrawingTestSupport.h"
 #include "support/PngFile.h"
-#include "support/RecordingInstrumenter.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,208 +17,13 @@ namespace InversePerspectiveTest
 {
 namespace
 {
-using Ulvo::Matrix44f;
-using Ulvo::OpenGL::BufferObject;
-using Ulvo::OpenGL::SimpleMaterial;
-using Ulvo::OpenGL::TextureObject2D;
 using Ulvo::Vector3i;
-
-using StringSource = SourceFilterT<std::string>;
-using MatrixSource = SourceFilterT<Matrix44f>;
-using FloatsSource = SourceFilterT<std::vector<float>>;
-using NodeListSource = SourceFilterT<std::vector<Node*>, NodeListPort>;
-using MaterialsSource = SourceFilterT<std::vector<SimpleMaterial>>;
-using TextureSource = SourceFilterT<TextureObject2D>;
-using BufferSource = SourceFilterT<BufferObject>;
-using TextureProbe = ProbeFilterT<TextureObject2D>;
-using ColorProbe = ProbeFilterT<Vector3i>;
-
-using Rgba = std::array<int, 4>;
-
-// The identity with the translation (x, y, z).
-Matrix44f Translation(float x, float y, float z)
-{
-    Matrix44f m = Matrix44f::Identity();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
-// The pixels of level 0 as RGBA bytes, row 0 at the bottom.
-std::vector<std::uint8_t> ReadRgba(GLuint texture, int width, int height)
-{
-    std::vector<std::uint8_t> bytes(4 * static_cast<size_t>(width) * static_cast<size_t>(height));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return bytes;
-}
-
-// Nodes (quads facing +z, or nodes without geometry) in shared vertex buffers, their solid 1 x 1
-// textures and materials; the test owns every GL object it makes here and deletes it at the end.
-class Scene
-{
-public:
-    ~Scene()
-    {
-        for (auto& node : m_Nodes)
-            node->m_IndexBuffer.Release();
-        m_Positions.Release();
-        m_TexCoords.Release();
-        for (GLuint texture : m_Textures)
-            glDeleteTextures(1, &texture);
-    }
-
-    // A material whose "Diffuse" texture is one texel of the colour; other entries by kind.
-    int AddMaterial(const Rgba& colour, const std::string& kind = "Diffuse")
-    {
-        SimpleMaterial material;
-        auto texture = std::make_shared<TextureObject2D>();
-        glGenTextures(1, &texture->m_uiID);
-        m_Textures.push_back(texture->m_uiID);
-        const std::uint8_t texel[4] = {std::uint8_t(colour[0]), std::uint8_t(colour[1]), std::uint8_t(colour[2]),
-                                       std::uint8_t(colour[3])};
-        glBindTexture(GL_TEXTURE_2D, texture->m_uiID);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        material.m_Textures.push_back({texture, kind});
-        m_Materials.push_back(material);
-        return static_cast<int>(m_Materials.size()) - 1;
-    }
-    // A material with a "Diffuse" entry that has no texture.
-    int AddMaterialWithoutTexture()
-    {
-        SimpleMaterial material;
-        material.m_Textures.push_back({nullptr, "Diffuse"});
-        m_Materials.push_back(material);
-        return static_cast<int>(m_Materials.size()) - 1;
-    }
-
-    // A square of side 2 * half in the plane z = centre z, its material index first in its list
-    // (none when material is below -1).
-    Node& AddQuad(const std::string& name, std::array<float, 3> centre, float half, int material)
-    {
-        Node& node = AddNode(name, material);
-        const auto first = static_cast<std::uint32_t>(m_vPositions.size() / 3);
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const auto& corner : corners)
-        {
-            m_vPositions.insert(m_vPositions.end(),
-                                {centre[0] + corner[0] * half, centre[1] + corner[1] * half, centre[2]});
-            m_vTexCoords.insert(m_vTexCoords.end(), {0.5f, 0.5f});
-        }
-        node.m_Triangles = {{first, first + 1, first + 2}, {first, first + 2, first + 3}};
-        for (int c = 0; c < 3; ++c)
-        {
-            node.m_BoundingBoxMin[c] = centre[c] - (c < 2 ? half : 0.0f);
-            node.m_BoundingBoxMax[c] = centre[c] + (c < 2 ? half : 0.0f);
-        }
-        glGenBuffers(1, &node.m_IndexBuffer.m_uiID);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node.m_IndexBuffer.m_uiID);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(std::uint32_t) * 6, node.m_Triangles.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        return node;
-    }
-    // A node without an index buffer (never drawn).
-    Node& AddNode(const std::string& name, int material = -2)
-    {
-        m_Nodes.push_back(std::make_unique<Node>());
-        Node& node = *m_Nodes.back();
-        node.m_Name = name;
-        if (material >= -1)
-            node.m_MaterialIndices = {material, material};
-        m_NodeList.push_back(&node);
-        return node;
-    }
-
-    // Uploads the vertex buffers (call after the last quad).
-    void Upload()
-    {
-        const std::pair<BufferObject*, const std::vector<float>*> targets[] = {{&m_Positions, &m_vPositions},
-                                                                               {&m_TexCoords, &m_vTexCoords}};
-        for (const auto& target : targets)
-        {
-            target.first->Release();
-            glGenBuffers(1, &target.first->m_uiID);
-            glBindBuffer(GL_ARRAY_BUFFER, target.first->m_uiID);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float) * target.second->size()),
-                         target.second->data(), GL_STATIC_DRAW);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    }
-
-    std::vector<Node*> m_NodeList;
-    std::vector<SimpleMaterial> m_Materials;
-    BufferObject m_Positions;
-    BufferObject m_TexCoords;
-
-private:
-    std::vector<std::unique_ptr<Node>> m_Nodes;
-    std::vector<float> m_vPositions;
-    std::vector<float> m_vTexCoords;
-    std::vector<GLuint> m_Textures;
-};
 
 // An "InversePerspective" with a source on every input (the optional "World Matrix" too unless
 // asked otherwise), the colour, id and depth targets of the test, and probes on its outputs.
-class InversePerspectivePass : public InversePerspectiveGLTest
+class InversePerspectivePass : public NodeDrawingTest
 {
 protected:
-    void SetUp() override
-    {
-        InversePerspectiveGLTest::SetUp();
-        Registry().RegisterFilter("Test.Source.String", FactoryOf<StringSource>());
-        Registry().RegisterFilter("Test.Source.Matrix44f", FactoryOf<MatrixSource>());
-        Registry().RegisterFilter("Test.Source.Floats", FactoryOf<FloatsSource>());
-        Registry().RegisterFilter("Test.Source.NodeList", FactoryOf<NodeListSource>());
-        Registry().RegisterFilter("Test.Source.Materials", FactoryOf<MaterialsSource>());
-        Registry().RegisterFilter("Test.Source.Texture2D", FactoryOf<TextureSource>());
-        Registry().RegisterFilter("Test.Source.Buffer", FactoryOf<BufferSource>());
-        Registry().RegisterFilter("Test.Probe.Texture2D", FactoryOf<TextureProbe>());
-        Registry().RegisterFilter("Test.Probe.Vector3i", FactoryOf<ColorProbe>());
-        Ulvo::OpenGL::Detail::PickDeviceAndContext(m_Core, m_pDevice, m_pContext);
-        ASSERT_TRUE(m_pDevice && m_pContext);
-    }
-
-    void TearDown() override
-    {
-        m_pFilter.reset();
-        m_pBlueprint.reset();
-        for (GLuint texture : {m_Color, m_NodeId, m_Depth})
-            glDeleteTextures(1, &texture);
-        InversePerspectiveGLTest::TearDown();
-    }
-
-    // Targets of width x height, cleared: colours and ids to (0, 0, 0, 0), depth to 1.
-    void MakeTargets(int width, int height)
-    {
-        m_iWidth = width;
-        m_iHeight = height;
-        for (GLuint* texture : {&m_Color, &m_NodeId, &m_Depth})
-        {
-            glGenTextures(1, texture);
-            glBindTexture(GL_TEXTURE_2D, *texture);
-            const bool depth = texture == &m_Depth;
-            glTexImage2D(GL_TEXTURE_2D, 0, depth ? GL_DEPTH_COMPONENT32F : GL_RGBA8, width, height, 0,
-                         depth ? GL_DEPTH_COMPONENT : GL_RGBA, depth ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-        ClearTargets();
-    }
-    void ClearTargets()
-    {
-        const float zero[4] = {0, 0, 0, 0};
-        const float one = 1.0f;
-        glClearTexImage(m_Color, 0, GL_RGBA, GL_FLOAT, zero);
-        glClearTexImage(m_NodeId, 0, GL_RGBA, GL_FLOAT, zero);
-        glClearTexImage(m_Depth, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &one);
-    }
-
     void Build(Scene& scene, bool connectWorld = true)
     {
         m_pFilter = Add("InversePerspective");
@@ -240,26 +39,9 @@ protected:
         m_pOffsetsY = Feed<FloatsSource>("Floats", "Layer Offsets Y");
         m_pDepths = Feed<FloatsSource>("Floats", "Layer Depths");
         m_pDepths->m_Value = {1.0f, 10.0f};
-        m_pNodes = Feed<NodeListSource>("NodeList", "Node List");
-        m_pNodes->m_pHandOn = &scene.m_NodeList;
-        m_pMaterials = Feed<MaterialsSource>("Materials", "Materials");
-        m_pMaterials->m_pHandOn = &scene.m_Materials;
-        Feed<TextureSource>("Texture2D", "Depth Target")->m_Value.m_uiID = m_Depth;
-        Feed<TextureSource>("Texture2D", "Color-Target")->m_Value.m_uiID = m_Color;
-        Feed<TextureSource>("Texture2D", "NodeId-Target")->m_Value.m_uiID = m_NodeId;
-        Feed<BufferSource>("Buffer", "Positions")->m_pHandOn = &scene.m_Positions;
-        Feed<BufferSource>("Buffer", "TextureCoords")->m_pHandOn = &scene.m_TexCoords;
-        Feed<BufferSource>("Buffer", "Normals"); // name 0: the attribute reads 0, the colour is unlit
+        FeedScene(scene, true, true);
         m_pDepthOut = ProbeOn<TextureProbe>(*m_pFilter, "Depth", "Texture2D");
         m_pColorOut = ProbeOn<ColorProbe>(*m_pFilter, "Correct Color", "Vector3i");
-    }
-
-    template <typename S>
-    std::shared_ptr<S> Feed(const std::string& kind, const std::string& input)
-    {
-        auto source = Add<S>("Test.Source." + kind);
-        Connect(*source, "Out", *m_pFilter, input);
-        return source;
     }
 
     void ChooseMode(int index)
@@ -275,60 +57,12 @@ protected:
         return pane.Row("Projection mode").m_iSelected;
     }
 
-    // The filter's GL objects: those of each kind made while it was added.
-    template <typename Body>
-    static std::set<GLuint> MadeBy(GLboolean (*isName)(GLuint), Body body)
-    {
-        const std::set<GLuint> before = LivingNames(isName, 512);
-        body();
-        std::set<GLuint> made;
-        for (GLuint name : LivingNames(isName, 512))
-            if (!before.count(name))
-                made.insert(name);
-        return made;
-    }
-    GLuint Program() const
-    {
-        // The only program a test makes is the filter's.
-        const std::set<GLuint> programs = LivingNames(glIsProgram, 512);
-        return programs.empty() ? 0 : *programs.rbegin();
-    }
-    std::vector<float> Uniform(int location, int count)
-    {
-        std::vector<float> values(static_cast<size_t>(count));
-        glGetnUniformfv(Program(), location, count * static_cast<GLsizei>(sizeof(float)), values.data());
-        return values;
-    }
-    int UniformInt(int location)
-    {
-        GLint value = -99;
-        glGetUniformiv(Program(), location, &value);
-        return value;
-    }
-
-    Rgba Pixel(GLuint texture, int x, int y)
-    {
-        const std::vector<std::uint8_t> bytes = ReadRgba(texture, m_iWidth, m_iHeight);
-        const size_t at = 4 * (static_cast<size_t>(y) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x));
-        return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
-    }
-
-    Ulvo::OpenGL::Device* m_pDevice = nullptr;
-    Ulvo::OpenGL::Context* m_pContext = nullptr;
-    GLuint m_Color = 0;
-    GLuint m_NodeId = 0;
-    GLuint m_Depth = 0;
-    int m_iWidth = 0;
-    int m_iHeight = 0;
-    std::shared_ptr<Filter> m_pFilter;
     std::shared_ptr<StringSource> m_pName;
     std::shared_ptr<MatrixSource> m_pWorld;
     std::shared_ptr<MatrixSource> m_pView;
     std::shared_ptr<FloatsSource> m_pOffsetsX;
     std::shared_ptr<FloatsSource> m_pOffsetsY;
     std::shared_ptr<FloatsSource> m_pDepths;
-    std::shared_ptr<NodeListSource> m_pNodes;
-    std::shared_ptr<MaterialsSource> m_pMaterials;
     std::shared_ptr<TextureProbe> m_pDepthOut;
     std::shared_ptr<ColorProbe> m_pColorOut;
 };
@@ -337,33 +71,19 @@ TEST_F(InversePerspectivePass, HasElevenPortsThenTheShadersAndAPaneWithThreeMode
 {
     MakeTargets(16, 16);
     m_pFilter = Add("InversePerspective");
-    const std::vector<std::pair<std::string, bool>> expected = {
-        {"Node Name", false},      {"World Matrix", true},  {"View Matrix", false}, {"Layer Offsets X", false},
-        {"Layer Offsets Y", false}, {"Layer Depths", false}, {"Node List", false},   {"Materials", false},
-        {"Depth Target", false},   {"Depth", false},        {"Correct Color", false}};
-    const std::vector<std::string> classes = {
-        "Ulvo::StringPort",        "Ulvo::Matrix44fPort",          "Ulvo::Matrix44fPort",
-        "Ulvo::VecOfFloatPort",    "Ulvo::VecOfFloatPort",         "Ulvo::VecOfFloatPort",
-        "NodeListPort",            "Ulvo::OpenGL::VecOfMaterials", "Ulvo::OpenGL::TexturePort2D",
-        "Ulvo::OpenGL::TexturePort2D", "Ulvo::Vector3iPort"};
-    const auto& handles = m_pFilter->GetPortHandles();
-    ASSERT_GE(handles.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        const Port& port = *handles[i];
-        SCOPED_TRACE(expected[i].first);
-        EXPECT_EQ(expected[i].first, port.GetName());
-        EXPECT_EQ(expected[i].second, port.IsOptional());
-        EXPECT_EQ(classes[i], port.GetNameOfClass());
-        EXPECT_EQ(i >= 9, port.IsSourcePort());
-    }
-    // The shaders' ports follow.
-    std::vector<std::string> shaderPorts;
-    for (size_t i = expected.size(); i < handles.size(); ++i)
-        shaderPorts.push_back((*handles[i]).GetName());
-    EXPECT_EQ(UlvoTest::Sorted({"Positions", "Normals", "TextureCoords", "Color-Target", "Color", "NodeId-Target",
-                                "NodeId"}),
-              UlvoTest::Sorted(shaderPorts));
+    ExpectPorts(*m_pFilter,
+                {{"Node Name", "Ulvo::StringPort", false, false},
+                 {"World Matrix", "Ulvo::Matrix44fPort", false, true},
+                 {"View Matrix", "Ulvo::Matrix44fPort", false, false},
+                 {"Layer Offsets X", "Ulvo::VecOfFloatPort", false, false},
+                 {"Layer Offsets Y", "Ulvo::VecOfFloatPort", false, false},
+                 {"Layer Depths", "Ulvo::VecOfFloatPort", false, false},
+                 {"Node List", "NodeListPort", false, false},
+                 {"Materials", "Ulvo::OpenGL::VecOfMaterials", false, false},
+                 {"Depth Target", "Ulvo::OpenGL::TexturePort2D", false, false},
+                 {"Depth", "Ulvo::OpenGL::TexturePort2D", true, false},
+                 {"Correct Color", "Ulvo::Vector3iPort", true, false}},
+                {"Positions", "Normals", "TextureCoords", "Color-Target", "Color", "NodeId-Target", "NodeId"});
 
     UlvoTest::RecordingInstrumenter pane;
     m_pFilter->Instrument(pane);
@@ -403,21 +123,20 @@ TEST_F(InversePerspectivePass, SavingLoadingAndRunningKeepsTheModeConnectionsAnd
     m_pFilter = FilterOfType("InversePerspective");
     ASSERT_TRUE(m_pFilter);
     EXPECT_EQ(2, OpensOn());
-    const std::vector<std::pair<std::string, std::string>> neighbours = {
-        {"Node Name", "Test.Source.String"},       {"World Matrix", "Test.Source.Matrix44f"},
-        {"View Matrix", "Test.Source.Matrix44f"},  {"Layer Offsets X", "Test.Source.Floats"},
-        {"Layer Offsets Y", "Test.Source.Floats"}, {"Layer Depths", "Test.Source.Floats"},
-        {"Node List", "Test.Source.NodeList"},     {"Materials", "Test.Source.Materials"},
-        {"Depth Target", "Test.Source.Texture2D"}, {"Depth", "Test.Probe.Texture2D"},
-        {"Correct Color", "Test.Probe.Vector3i"},  {"Color-Target", "Test.Source.Texture2D"},
-        {"Positions", "Test.Source.Buffer"}};
-    for (const auto& expected : neighbours)
-    {
-        const bool source = expected.first == "Depth" || expected.first == "Correct Color";
-        std::shared_ptr<Filter> neighbour = Neighbour(*m_pFilter, expected.first, source);
-        ASSERT_TRUE(neighbour) << expected.first;
-        EXPECT_EQ(expected.second, neighbour->GetTypeName()) << expected.first;
-    }
+    ExpectNeighbours({{"Node Name", "Test.Source.String"},
+                      {"World Matrix", "Test.Source.Matrix44f"},
+                      {"View Matrix", "Test.Source.Matrix44f"},
+                      {"Layer Offsets X", "Test.Source.Floats"},
+                      {"Layer Offsets Y", "Test.Source.Floats"},
+                      {"Layer Depths", "Test.Source.Floats"},
+                      {"Node List", "Test.Source.NodeList"},
+                      {"Materials", "Test.Source.Materials"},
+                      {"Depth Target", "Test.Source.Texture2D"},
+                      {"Depth", "Test.Probe.Texture2D"},
+                      {"Correct Color", "Test.Probe.Vector3i"},
+                      {"Color-Target", "Test.Source.Texture2D"},
+                      {"Positions", "Test.Source.Buffer"}},
+                     {"Depth", "Correct Color"});
     // The loaded sources hand on nothing of their own: feed them again and run.
     for (const auto& source : FiltersOfType<NodeListSource>("Test.Source.NodeList"))
         source->m_pHandOn = &scene.m_NodeList;
@@ -581,12 +300,7 @@ TEST_F(InversePerspectivePass, DrawsTheNearerNodeAndItsIdWhateverTheOrder)
         EXPECT_EQ(Neighbour<TextureSource>(*m_pFilter, "Depth Target", false)->m_pHandOn,
                   DataAt<TextureObject2D>(*m_pFilter, "Depth"));
         if (houseSecond)
-            UlvoTest::WritePng("InversePerspectiveHouseOverTree.png", 32, 32, [&] {
-                std::vector<std::uint8_t> bytes = ReadRgba(m_Color, 32, 32), flipped;
-                for (int y = 31; y >= 0; --y)
-                    flipped.insert(flipped.end(), bytes.begin() + y * 128, bytes.begin() + (y + 1) * 128);
-                return flipped;
-            }());
+            UlvoTest::WritePng("InversePerspectiveHouseOverTree.png", 32, 32, TopRowFirst(ReadRgba(m_Color, 32, 32), 32, 32));
     }
 }
 
@@ -671,34 +385,15 @@ TEST_F(InversePerspectivePass, PlacesNodesAsTheModesSay)
         const float bottom = c.centre[1] - half;
         const float xs[2] = {c.centre[0] - s * half, c.centre[0] + s * half};
         const float ys[2] = {bottom, bottom + s * 2 * half};
-        float pixel[2][2];
-        for (int corner = 0; corner < 2; ++corner)
+        std::array<float, 2> low, high;
+        const float clipW = 5 - c.centre[2];
+        for (size_t axis = 0; axis < 2; ++axis)
         {
-            const float eyeZ = c.centre[2] - 5;
-            const float clipW = -eyeZ;
-            pixel[0][corner] = ((projection[0] * xs[corner] / clipW) + offset[0] + 1) * 16;
-            pixel[1][corner] = ((projection[5] * ys[corner] / clipW) + offset[1] + 1) * 16;
+            const float scale = projection[axis == 0 ? 0 : 5] / clipW;
+            low[axis] = (scale * (axis == 0 ? xs[0] : ys[0]) + offset[axis] + 1) * 16;
+            high[axis] = (scale * (axis == 0 ? xs[1] : ys[1]) + offset[axis] + 1) * 16;
         }
-        // The covered pixels.
-        const std::vector<std::uint8_t> ids = ReadRgba(m_NodeId, 32, 32);
-        int minimum[2] = {32, 32}, maximum[2] = {-1, -1};
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                if (ids[size_t(4 * (y * 32 + x) + 3)] == 255)
-                {
-                    minimum[0] = std::min(minimum[0], x);
-                    maximum[0] = std::max(maximum[0], x);
-                    minimum[1] = std::min(minimum[1], y);
-                    maximum[1] = std::max(maximum[1], y);
-                }
-        ASSERT_GE(maximum[0], 0) << "nothing drawn";
-        for (int axis = 0; axis < 2; ++axis)
-        {
-            EXPECT_NEAR((pixel[axis][0] + pixel[axis][1]) / 2, (minimum[axis] + maximum[axis] + 1) / 2.0f, 1.0f)
-                << "axis " << axis;
-            EXPECT_NEAR(pixel[axis][1] - pixel[axis][0], float(maximum[axis] + 1 - minimum[axis]), 1.0f)
-                << "axis " << axis;
-        }
+        ExpectSpans(CoveredBox(ReadRgba(m_NodeId, 32, 32), 32, 32), low, high);
     }
 }
 
@@ -767,90 +462,7 @@ TEST_F(InversePerspectivePass, RestoresTheDepthStateAndFreesItsObjects)
     Scene scene;
     scene.AddQuad("house_1", {0, 0, 0}, 1, scene.AddMaterial({255, 0, 0, 255}));
     scene.Upload();
-    std::set<GLuint> frameBuffers, samplers, programs;
-    frameBuffers = MadeBy(glIsFramebuffer, [&] {
-        samplers = MadeBy(glIsSampler, [&] { programs = MadeBy(glIsProgram, [&] {
-                                            Build(scene);
-                                            Run(); // a framebuffer name is an object once bound
-                                        }); });
-    });
-    EXPECT_EQ(1u, frameBuffers.size());
-    EXPECT_EQ(1u, samplers.size());
-    EXPECT_EQ(1u, programs.size());
-
-    for (const auto& state : std::vector<std::pair<bool, GLenum>>{{false, GL_GREATER}, {true, GL_LESS}})
-    {
-        state.first ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-        glDepthFunc(state.second);
-        Run();
-        EXPECT_EQ(state.first, glIsEnabled(GL_DEPTH_TEST) == GL_TRUE);
-        GLint function = 0;
-        glGetIntegerv(GL_DEPTH_FUNC, &function);
-        EXPECT_EQ(static_cast<GLint>(state.second), function);
-    }
-    glDepthFunc(GL_LESS);
-    glDisable(GL_DEPTH_TEST);
-
-    // "Reset" frees the objects and makes new ones; destruction frees those.
-    UlvoTest::RecordingInstrumenter pane;
-    m_pFilter->Instrument(pane);
-    pane.Press("Reset");
-    Run();
-    for (GLuint name : frameBuffers)
-        EXPECT_FALSE(glIsFramebuffer(name));
-    for (GLuint name : samplers)
-        EXPECT_FALSE(glIsSampler(name));
-    for (GLuint name : programs)
-        EXPECT_FALSE(glIsProgram(name));
-    const std::set<GLuint> livingBefore = LivingNames(glIsProgram, 512);
-    const std::set<GLuint> frameBuffersBefore = LivingNames(glIsFramebuffer, 512);
-    const std::set<GLuint> samplersBefore = LivingNames(glIsSampler, 512);
-    EXPECT_EQ(1u, livingBefore.size());
-    m_pFilter.reset();
-    m_pBlueprint = NewBlueprint();
-    EXPECT_TRUE(LivingNames(glIsProgram, 512).empty());
-    EXPECT_TRUE(LivingNames(glIsFramebuffer, 512).empty());
-    EXPECT_TRUE(LivingNames(glIsSampler, 512).empty());
-    EXPECT_EQ(1u, frameBuffersBefore.size());
-    EXPECT_EQ(1u, samplersBefore.size());
-}
-
-// A shader that does not compile makes InitResources throw with the driver's text.
-TEST_F(InversePerspectivePass, AShaderThatFailsToCompileThrowsWithTheDriversText)
-{
-    const std::string path = Ulvo::Platform::PathFromWide(
-        Ulvo::OpenGL::ShaderPath(L"Content/kestrune/InversePerspective.frag"));
-    std::string original;
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        original = text.str();
-    }
-    ASSERT_FALSE(original.empty());
-    struct Restore
-    {
-        const std::string& path;
-        const std::string& text;
-        ~Restore() { std::ofstream(path, std::ios::binary) << text; }
-    } restore{path, original};
-    std::ofstream(path, std::ios::binary) << "#version 430 core\nvoid main() { undeclared = 1.0; }\n";
-
-    std::shared_ptr<Filter> filter =
-        Registry().CreateFilter("InversePerspective", FilterRegistry::CreateFlagSkipInitialize);
-    auto& glFilter = dynamic_cast<Ulvo::OpenGL::BaseFilter&>(*filter);
-    const std::set<GLuint> programs = LivingNames(glIsProgram, 512);
-    try
-    {
-        glFilter.InitResources(*m_pDevice, *m_pContext);
-        ADD_FAILURE() << "no throw";
-    }
-    catch (const std::runtime_error& error)
-    {
-        EXPECT_NE(std::string::npos, std::string(error.what()).find("undeclared")) << error.what();
-    }
-    EXPECT_EQ(programs, LivingNames(glIsProgram, 512));
-    glFilter.ReleaseResources(*m_pDevice, *m_pContext);
+    ExpectRestoresTheDepthStateAndFreesItsObjects([&] { Build(scene); });
 }
 } // namespace
 } // namespace InversePerspectiveTest

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -15,19 +16,49 @@ namespace
 using namespace Ulvo::DiveDedav;
 using UlvoTest::RecordRow;
 
-// Every filter of the plug-in: {name, class, keywords, description, source file}.
+// The plug-in's twelve records, {name, class, keywords, description, source file}, in the order
+// of its registration list. FilterRows holds those whose filters the plug-in registers; the plug-in
+// must register exactly these.
 const std::vector<RecordRow> FilterRows = {
-    {"MeshToNodeList", "MeshToNodeList", "OpenGL;Mesh;NodeList", "Converting an OBJ mesh to a list of nodes",
-     "MeshToNodeList"},
-    {"InversePerspective", "InversePerspective", "OpenGL;InversePerspective",
-     "Rendering certain nodes of an OBJ file in inverse perspective", "InversePerspective"},
+    {"Bounding.Box.Display", "BoundingBoxDisplay", "Render;node;object", "For displaying boudingbox",
+     "BoundingBoxDisplay"},
+    {"CanonicalView", "CanonicalView", "OpenGL;CanonicalView", "Displaying buildings in canonical view",
+     "CanonicalView"},
+    {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
+     "For retrieving the mouse position within a window when clicking", "ClickedMousePosition"},
+    {"DisplayObject", "DisplayObject", "Render;node;object", "For displaying one object in a scene", "DisplayObject"},
     {"Camera.FirstPersonforUserStudy", "DivededavSceneFilterPack::FilterFPCameraforUserStudy", "Window;Mouse;Camera;",
      "First Person Camera", "FPCameraforUserStudy"},
     {"Camera.FirstPersonNavigation", "FPCameraNavigation", "Window;Mouse;Camera;", "First Person Camera",
      "FPCameraNavigation"},
-    {"ClickedMousePosition", "ClickedMousePosition", "Window;mouse;position",
-     "For retrieving the mouse position within a window when clicking", "ClickedMousePosition"},
+    {"Picking", "Pick", "Mouse;node;picking", "For picking a node in a scene", "Pick"},
+    {"MeshToNodeList", "MeshToNodeList", "OpenGL;Mesh;NodeList", "Converting an OBJ mesh to a list of nodes",
+     "MeshToNodeList"},
+    {"InversePerspective", "InversePerspective", "OpenGL;InversePerspective",
+     "Rendering certain nodes of an OBJ file in inverse perspective", "InversePerspective"},
+    {"SkyboxRenderer", "SkyboxRenderer", "OpenGL;skybox", "Rendering the skybox", "SkyboxRenderer"},
 };
+
+// NOT YET REGISTERED: the records of filters that are still to be written. The plug-in must not
+// register these names yet; the change that adds a filter moves its row into FilterRows (keeping
+// the order above), until this list is empty.
+const std::vector<RecordRow> RowsNotYetRegistered = {
+    {"CameraRecording", "CameraRecording", "Camera;Recording",
+     "Recording camera positions and playing back with a smooth transition", "CameraRecording"},
+    {"TextToVectorOfFloat", "TextToVectorOfFloat", "Const;vector;float;string",
+     "Converting a string delimited by commas to a vector of floats", "TextToVectorOfFloat"},
+};
+
+TEST(InversePerspectiveRecords, TheTwoListsHoldTwelveRecordsOfDistinctNames)
+{
+    std::vector<std::string> names;
+    for (const auto* rows : {&FilterRows, &RowsNotYetRegistered})
+        for (const RecordRow& row : *rows)
+            names.push_back(row.id);
+    names = UlvoTest::Sorted(names);
+    EXPECT_EQ(12u, names.size());
+    EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+}
 
 class InversePerspectiveRegistry : public UlvoTest::PluginRegistryTest
 {
@@ -40,13 +71,7 @@ protected:
 TEST_F(InversePerspectiveRegistry, TheDescriptionRecordHoldsItsTexts)
 {
     const Ulvo::PluginDescription& description = *m_Plugin.Description();
-    EXPECT_EQ("InversePerspective", description.m_sName);
-    EXPECT_EQ(1, description.m_iFirst);
-    EXPECT_EQ("Inverse perspective filters", description.m_sDescription);
-    EXPECT_TRUE(description.m_InitCallback);
-    EXPECT_FALSE(description.m_SecondCallback);
-    EXPECT_FALSE(description.m_ShutdownCallback);
-    EXPECT_EQ(0, description.m_iSecond);
+    UlvoTest::ExpectRecordFields(description, {"InversePerspective", 1, "Inverse perspective filters", false});
     EXPECT_EQ(&description, m_Plugin.Description()) << "one static record";
     EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"},
               UlvoTest::ExportedSymbols(UlvoTest::StagedPluginPath(L"InversePerspective")));
@@ -73,6 +98,10 @@ TEST_F(InversePerspectiveRegistry, RegistersEachFilterWithItsRecordAndTheTwoNode
     }
     EXPECT_EQ(UlvoTest::Sorted(names), UlvoTest::Sorted(registry.GetFilterNames()));
     EXPECT_TRUE(registry.GetControlFlowFilterNames().empty());
+    const std::vector<std::string> registered = registry.GetFilterNames();
+    for (const RecordRow& row : RowsNotYetRegistered)
+        EXPECT_EQ(registered.end(), std::find(registered.begin(), registered.end(), row.id))
+            << row.id << " is registered now: move its row into FilterRows";
     EXPECT_EQ(UlvoTest::Sorted({"NodeListPort", "NodePort"}), UlvoTest::Sorted(registry.GetPortNames()));
 }
 
@@ -86,40 +115,16 @@ TEST_F(InversePerspectiveRegistry, ASecondCallbackLeavesTheSameRecordsAndCreator
     EXPECT_EQ(UlvoTest::Sorted(registry.GetFilterNames()), UlvoTest::Sorted(RegistryOf(m_OtherCore).GetFilterNames()));
 }
 
-// {class name, settings} -> what the made port answers.
-struct PortCase
-{
-    const char* className;
-    PortType direction;
-    const char* name;
-    bool optional;
-    const char* transported;
-};
-
 TEST_F(InversePerspectiveRegistry, PortsMadeByClassNameCarryTheNodeTypes)
 {
     Init(m_Core);
-    const PortCase cases[] = {
-        {"NodePort", Receiving, "Node", true, "Node*"},
-        {"NodePort", Source, "Picked", false, "Node*"},
-        {"NodeListPort", Receiving, "Node List", false, "std::vector<Node*>"},
-        {"NodeListPort", Source, "Nodes", true, "std::vector<Node*>"},
-    };
-    for (const PortCase& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.className) + " " + c.name);
-        std::unique_ptr<Port> port = RegistryOf(m_Core).CreatePort(c.className, PortSettings(c.direction, c.name, c.optional));
-        ASSERT_TRUE(port);
-        EXPECT_EQ(c.className, port->GetNameOfClass());
-        EXPECT_EQ("Ulvo::DiveDedav::Port", port->GetNameOfBaseClass());
-        EXPECT_EQ(c.transported, port->GetTransportedType());
-        EXPECT_EQ(c.transported, port->GetStoredType());
-        EXPECT_EQ(c.name, port->GetName());
-        EXPECT_EQ(c.direction == Source, port->IsSourcePort());
-        EXPECT_EQ(c.optional, port->IsOptional());
-        EXPECT_EQ(nullptr, port->GetDataPointer());
-        EXPECT_FALSE(port->IsValid());
-    }
+    UlvoTest::ExpectPortsMadeByClassName(RegistryOf(m_Core),
+                                         {
+                                             {"NodePort", Receiving, "Node", true, "Node*"},
+                                             {"NodePort", Source, "Picked", false, "Node*"},
+                                             {"NodeListPort", Receiving, "Node List", false, "std::vector<Node*>"},
+                                             {"NodeListPort", Source, "Nodes", true, "std::vector<Node*>"},
+                                         });
 }
 
 TEST(Node, StartsWithoutTrianglesBuffersOrBox)

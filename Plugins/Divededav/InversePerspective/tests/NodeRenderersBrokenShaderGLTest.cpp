@@ -1,0 +1,77 @@
+// The drawing filters with shaders that do not compile: in a staged tree of its own,
+// whose copies of their fragment shaders carry a line that does not compile, this program is run
+// again; initialising each filter must throw the compiler's text with the broken file and line and
+// leave no program behind.
+#include "Plugins/Divededav/InversePerspective/tests/support/NodeDrawingTestSupport.h"
+
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "Platform/Utf8.h"
+#include "support/ChildTestRun.h"
+#include "support/ErrorText.h"
+#include "support/ShaderTreeCopy.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace InversePerspectiveTest
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
+const char* const ChildTest = "NodeRenderersBrokenShaderChild.DISABLED_InitialisingThrowsTheCompilersText";
+
+// {registered name, its fragment shader}
+const std::vector<std::pair<std::string, std::string>> BrokenFilters = {
+    {"InversePerspective", "InversePerspective.frag"},
+    {"SkyboxRenderer", "Perspective.frag"},
+    {"CanonicalView", "CanonicalView.frag"},
+    {"DisplayObject", "DisplayObject.frag"},
+    {"Bounding.Box.Display", "BoundingBoxDisplay.frag"},
+};
+
+std::string Broken(const fs::path& path, const std::string& text)
+{
+    for (const auto& filter : BrokenFilters)
+        if (path.filename() == filter.second)
+            return UlvoTest::WithLineAfterVersion(text, BrokenLine);
+    return text;
+}
+
+TEST(NodeRenderersBrokenShader, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
+{
+    const UlvoTest::ShaderTreeCopy tree("broken-node-renderers-tree", Broken, "InversePerspective", "Content/kestrune");
+    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
+    EXPECT_TRUE(child.passed) << child.output;
+}
+
+// Runs only in the broken tree, started by the test above.
+using NodeRenderersBrokenShaderChild = NodeDrawingTest;
+
+TEST_F(NodeRenderersBrokenShaderChild, DISABLED_InitialisingThrowsTheCompilersText)
+{
+    for (const auto& filter : BrokenFilters)
+    {
+        SCOPED_TRACE(filter.first);
+        const fs::path shader = Ulvo::Platform::PathFromWide(
+            Ulvo::OpenGL::ShaderPath(L"Content/kestrune/" + Ulvo::StringToWString(filter.second)));
+        const std::string source = UlvoTest::ReadText(shader);
+        const size_t at = source.find(BrokenLine);
+        ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
+        const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;
+
+        const std::set<GLuint> programs = LivingNames(glIsProgram, 512);
+        std::shared_ptr<Filter> made = Registry().CreateFilter(filter.first, FilterRegistry::CreateFlagSkipInitialize);
+        ASSERT_TRUE(made);
+        auto& glFilter = dynamic_cast<Ulvo::OpenGL::BaseFilter&>(*made);
+        const std::string text = UlvoTest::ErrorText<std::runtime_error>(
+            [&] { glFilter.InitResources(*m_pDevice, *m_pContext); });
+        EXPECT_NE(std::string::npos, text.find(shader.string() + ":" + std::to_string(line) + "(")) << text;
+        EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
+        EXPECT_EQ(programs, LivingNames(glIsProgram, 512));
+        glFilter.ReleaseResources(*m_pDevice, *m_pContext);
+    }
+}
+} // namespace
+} // namespace InversePerspectiveTest

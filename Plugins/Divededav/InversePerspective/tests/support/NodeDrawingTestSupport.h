@@ -1,0 +1,521 @@
+// Test support of the filters that draw scene nodes into the graph's targets: a scene of quads in
+// shared vertex buffers with solid textures and materials, colour, id and depth targets made and
+// read back by the test, sources for every input kind, uniforms read back from the filter's
+// program, and the checks of the GL state and objects such a filter leaves behind.
+#pragma once
+
+#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/GLFilterSupport.h"
+#include "Plugins/Divededav/InversePerspective/tests/support/InversePerspectiveTestSupport.h"
+#include "support/MatrixTestSupport.h"
+#include "support/RecordingInstrumenter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace InversePerspectiveTest
+{
+using Ulvo::Matrix44f;
+using Ulvo::OpenGL::BufferObject;
+using Ulvo::OpenGL::SimpleMaterial;
+using Ulvo::OpenGL::TextureObject2D;
+using UlvoTest::Translation;
+
+using StringSource = SourceFilterT<std::string>;
+using MatrixSource = SourceFilterT<Matrix44f>;
+using FloatsSource = SourceFilterT<std::vector<float>>;
+using BoolSource = SourceFilterT<bool>;
+using NodeListSource = SourceFilterT<std::vector<Node*>, NodeListPort>;
+using MaterialsSource = SourceFilterT<std::vector<SimpleMaterial>>;
+using TextureSource = SourceFilterT<TextureObject2D>;
+using BufferSource = SourceFilterT<BufferObject>;
+using TextureProbe = ProbeFilterT<TextureObject2D>;
+using ColorProbe = ProbeFilterT<Ulvo::Vector3i>;
+
+using Rgba = std::array<int, 4>;
+
+// The pixels of level 0 as RGBA bytes, row 0 at the bottom.
+inline std::vector<std::uint8_t> ReadRgba(GLuint texture, int width, int height)
+{
+    std::vector<std::uint8_t> bytes(4 * static_cast<size_t>(width) * static_cast<size_t>(height));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return bytes;
+}
+
+// The same bytes with the top row first, as an image file wants them.
+inline std::vector<std::uint8_t> TopRowFirst(const std::vector<std::uint8_t>& bytes, int width, int height)
+{
+    std::vector<std::uint8_t> flipped;
+    const size_t row = 4 * static_cast<size_t>(width);
+    for (int y = height - 1; y >= 0; --y)
+        flipped.insert(flipped.end(), bytes.begin() + static_cast<long>(row * static_cast<size_t>(y)),
+                       bytes.begin() + static_cast<long>(row * static_cast<size_t>(y + 1)));
+    return flipped;
+}
+
+// The smallest box holding every pixel whose alpha is 255, per axis (x, y); empty (maximum -1)
+// when there is none.
+struct PixelBox
+{
+    int minimum[2] = {1 << 30, 1 << 30};
+    int maximum[2] = {-1, -1};
+    bool Empty() const { return maximum[0] < 0; }
+};
+inline PixelBox CoveredBox(const std::vector<std::uint8_t>& rgba, int width, int height)
+{
+    PixelBox box;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (rgba[4 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) + 3] == 255)
+            {
+                const int at[2] = {x, y};
+                for (int axis = 0; axis < 2; ++axis)
+                {
+                    box.minimum[axis] = std::min(box.minimum[axis], at[axis]);
+                    box.maximum[axis] = std::max(box.maximum[axis], at[axis]);
+                }
+            }
+    return box;
+}
+
+// The covered box spans the pixel range from low to high (window coordinates, per axis) within a
+// pixel, in its centre and in its size.
+inline void ExpectSpans(const PixelBox& box, const std::array<float, 2>& low, const std::array<float, 2>& high)
+{
+    ASSERT_FALSE(box.Empty()) << "nothing drawn";
+    for (size_t axis = 0; axis < 2; ++axis)
+    {
+        EXPECT_NEAR((low[axis] + high[axis]) / 2, (box.minimum[axis] + box.maximum[axis] + 1) / 2.0f, 1.0f)
+            << "axis " << axis;
+        EXPECT_NEAR(high[axis] - low[axis], float(box.maximum[axis] + 1 - box.minimum[axis]), 1.0f)
+            << "axis " << axis;
+    }
+}
+
+// Where the model-space point lands in a width x height target through clip-from-model: window
+// coordinates in pixels (x, y), computed in double.
+inline std::array<float, 2> WindowPoint(const Matrix44f& clipFromModel, const std::array<double, 3>& point, int width,
+                                        int height)
+{
+    double clip[4];
+    for (int row = 0; row < 4; ++row)
+        clip[row] = clipFromModel(row, 0) * point[0] + clipFromModel(row, 1) * point[1] +
+                    clipFromModel(row, 2) * point[2] + clipFromModel(row, 3);
+    return {float((clip[0] / clip[3] + 1) * width / 2), float((clip[1] / clip[3] + 1) * height / 2)};
+}
+
+// The covered box spans the window positions of the points (the corners of what was drawn), as
+// far as they lie within the target.
+inline void ExpectSpansPoints(const PixelBox& box, const Matrix44f& clipFromModel,
+                              const std::vector<std::array<double, 3>>& points, int width, int height)
+{
+    std::array<float, 2> low = {1e30f, 1e30f}, high = {-1e30f, -1e30f};
+    for (const auto& point : points)
+    {
+        const std::array<float, 2> at = WindowPoint(clipFromModel, point, width, height);
+        for (size_t axis = 0; axis < 2; ++axis)
+        {
+            low[axis] = std::min(low[axis], at[axis]);
+            high[axis] = std::max(high[axis], at[axis]);
+        }
+    }
+    const float size[2] = {float(width), float(height)};
+    for (size_t axis = 0; axis < 2; ++axis)
+    {
+        low[axis] = std::min(std::max(low[axis], 0.0f), size[axis]);
+        high[axis] = std::min(std::max(high[axis], 0.0f), size[axis]);
+    }
+    ExpectSpans(box, low, high);
+}
+
+// The four corners of the square of Scene::AddQuad.
+inline std::vector<std::array<double, 3>> QuadCorners(const std::array<float, 3>& centre, float half)
+{
+    std::vector<std::array<double, 3>> corners;
+    for (const auto& corner : {std::array<int, 2>{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+        corners.push_back({centre[0] + double(corner[0]) * half, centre[1] + double(corner[1]) * half, centre[2]});
+    return corners;
+}
+
+// Nodes (quads facing +z, or nodes without geometry) in shared vertex buffers, their solid 1 x 1
+// textures and materials; the test owns every GL object it makes here and deletes it at the end.
+class Scene
+{
+public:
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene()
+    {
+        for (auto& node : m_Nodes)
+            node->m_IndexBuffer.Release();
+        m_Positions.Release();
+        m_TexCoords.Release();
+        for (GLuint texture : m_Textures)
+            glDeleteTextures(1, &texture);
+    }
+
+    // A material whose "Diffuse" texture is one texel of the colour; other entries by kind.
+    int AddMaterial(const Rgba& colour, const std::string& kind = "Diffuse")
+    {
+        SimpleMaterial material;
+        auto texture = std::make_shared<TextureObject2D>();
+        glGenTextures(1, &texture->m_uiID);
+        m_Textures.push_back(texture->m_uiID);
+        const std::uint8_t texel[4] = {std::uint8_t(colour[0]), std::uint8_t(colour[1]), std::uint8_t(colour[2]),
+                                       std::uint8_t(colour[3])};
+        glBindTexture(GL_TEXTURE_2D, texture->m_uiID);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        material.m_Textures.push_back({texture, kind});
+        m_Materials.push_back(material);
+        return static_cast<int>(m_Materials.size()) - 1;
+    }
+    // A material with a "Diffuse" entry that has no texture.
+    int AddMaterialWithoutTexture()
+    {
+        SimpleMaterial material;
+        material.m_Textures.push_back({nullptr, "Diffuse"});
+        m_Materials.push_back(material);
+        return static_cast<int>(m_Materials.size()) - 1;
+    }
+
+    // A square of side 2 * half in the plane z = centre z, its material index first in its list
+    // (none when material is below -1).
+    Node& AddQuad(const std::string& name, std::array<float, 3> centre, float half, int material)
+    {
+        Node& node = AddNode(name, material);
+        const auto first = static_cast<std::uint32_t>(m_vPositions.size() / 3);
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& corner : corners)
+        {
+            m_vPositions.insert(m_vPositions.end(),
+                                {centre[0] + corner[0] * half, centre[1] + corner[1] * half, centre[2]});
+            m_vTexCoords.insert(m_vTexCoords.end(), {0.5f, 0.5f});
+        }
+        node.m_Triangles = {{first, first + 1, first + 2}, {first, first + 2, first + 3}};
+        for (int c = 0; c < 3; ++c)
+        {
+            node.m_BoundingBoxMin[c] = centre[c] - (c < 2 ? half : 0.0f);
+            node.m_BoundingBoxMax[c] = centre[c] + (c < 2 ? half : 0.0f);
+        }
+        glGenBuffers(1, &node.m_IndexBuffer.m_uiID);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node.m_IndexBuffer.m_uiID);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(std::uint32_t) * 6, node.m_Triangles.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        return node;
+    }
+    // A node without an index buffer (never drawn).
+    Node& AddNode(const std::string& name, int material = -2)
+    {
+        m_Nodes.push_back(std::make_unique<Node>());
+        Node& node = *m_Nodes.back();
+        node.m_Name = name;
+        if (material >= -1)
+            node.m_MaterialIndices = {material, material};
+        m_NodeList.push_back(&node);
+        return node;
+    }
+
+    // Uploads the vertex buffers (call after the last quad).
+    void Upload()
+    {
+        const std::pair<BufferObject*, const std::vector<float>*> targets[] = {{&m_Positions, &m_vPositions},
+                                                                               {&m_TexCoords, &m_vTexCoords}};
+        for (const auto& target : targets)
+        {
+            target.first->Release();
+            glGenBuffers(1, &target.first->m_uiID);
+            glBindBuffer(GL_ARRAY_BUFFER, target.first->m_uiID);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float) * target.second->size()),
+                         target.second->data(), GL_STATIC_DRAW);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    std::vector<Node*> m_NodeList;
+    std::vector<SimpleMaterial> m_Materials;
+    BufferObject m_Positions;
+    BufferObject m_TexCoords;
+
+private:
+    std::vector<std::unique_ptr<Node>> m_Nodes;
+    std::vector<float> m_vPositions;
+    std::vector<float> m_vTexCoords;
+    std::vector<GLuint> m_Textures;
+};
+
+// One port a filter makes itself: its name, class name, whether it is an output, whether optional.
+struct OwnPort
+{
+    const char* name;
+    const char* className;
+    bool source;
+    bool optional;
+};
+
+// The filter's ports: its own, in creation order, then those its shaders declare (in any order).
+inline void ExpectPorts(const Filter& filter, const std::vector<OwnPort>& own, std::vector<std::string> shaderPorts)
+{
+    const auto& handles = filter.GetPortHandles();
+    ASSERT_GE(handles.size(), own.size());
+    std::vector<std::string> declared;
+    for (size_t i = 0; i < handles.size(); ++i)
+    {
+        const Port& port = *handles[i];
+        if (i >= own.size())
+        {
+            declared.push_back(port.GetName());
+            continue;
+        }
+        SCOPED_TRACE(own[i].name);
+        EXPECT_EQ(own[i].name, port.GetName());
+        EXPECT_EQ(own[i].className, port.GetNameOfClass());
+        EXPECT_EQ(own[i].source, port.IsSourcePort());
+        EXPECT_EQ(own[i].optional, port.IsOptional());
+    }
+    EXPECT_EQ(UlvoTest::Sorted(std::move(shaderPorts)), UlvoTest::Sorted(declared));
+}
+
+// A core with the plug-in, a device and a current context, sources of every input kind
+// ("Test.Source.String", "Matrix44f", "Floats", "Bool", "NodeList", "Materials", "Texture2D",
+// "Buffer"), probes "Test.Probe.Texture2D" and "Test.Probe.Vector3i", the colour, id and depth
+// targets of the test, and the filter under test in m_pFilter.
+class NodeDrawingTest : public InversePerspectiveGLTest
+{
+protected:
+    void SetUp() override
+    {
+        InversePerspectiveGLTest::SetUp();
+        Registry().RegisterFilter("Test.Source.String", FactoryOf<StringSource>());
+        Registry().RegisterFilter("Test.Source.Matrix44f", FactoryOf<MatrixSource>());
+        Registry().RegisterFilter("Test.Source.Floats", FactoryOf<FloatsSource>());
+        Registry().RegisterFilter("Test.Source.Bool", FactoryOf<BoolSource>());
+        Registry().RegisterFilter("Test.Source.NodeList", FactoryOf<NodeListSource>());
+        Registry().RegisterFilter("Test.Source.Materials", FactoryOf<MaterialsSource>());
+        Registry().RegisterFilter("Test.Source.Texture2D", FactoryOf<TextureSource>());
+        Registry().RegisterFilter("Test.Source.Buffer", FactoryOf<BufferSource>());
+        Registry().RegisterFilter("Test.Probe.Texture2D", FactoryOf<TextureProbe>());
+        Registry().RegisterFilter("Test.Probe.Vector3i", FactoryOf<ColorProbe>());
+        Ulvo::OpenGL::Detail::PickDeviceAndContext(m_Core, m_pDevice, m_pContext);
+        ASSERT_TRUE(m_pDevice && m_pContext);
+    }
+
+    void TearDown() override
+    {
+        m_pFilter.reset();
+        m_pBlueprint.reset();
+        for (GLuint texture : {m_Color, m_NodeId, m_Depth})
+            glDeleteTextures(1, &texture);
+        InversePerspectiveGLTest::TearDown();
+    }
+
+    // Targets of width x height, cleared: colours and ids to (0, 0, 0, 0), depth to 1. Targets
+    // made before are deleted.
+    void MakeTargets(int width, int height)
+    {
+        m_iWidth = width;
+        m_iHeight = height;
+        for (GLuint* texture : {&m_Color, &m_NodeId, &m_Depth})
+        {
+            glDeleteTextures(1, texture);
+            glGenTextures(1, texture);
+            glBindTexture(GL_TEXTURE_2D, *texture);
+            const bool depth = texture == &m_Depth;
+            glTexImage2D(GL_TEXTURE_2D, 0, depth ? GL_DEPTH_COMPONENT32F : GL_RGBA8, width, height, 0,
+                         depth ? GL_DEPTH_COMPONENT : GL_RGBA, depth ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        ClearTargets();
+    }
+    void ClearTargets(float depth = 1.0f)
+    {
+        const float zero[4] = {0, 0, 0, 0};
+        glClearTexImage(m_Color, 0, GL_RGBA, GL_FLOAT, zero);
+        glClearTexImage(m_NodeId, 0, GL_RGBA, GL_FLOAT, zero);
+        glClearTexImage(m_Depth, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    }
+
+    // A new source of the kind ("Test.Source.<kind>") connected to the filter's input.
+    template <typename S>
+    std::shared_ptr<S> Feed(const std::string& kind, const std::string& input)
+    {
+        auto source = Add<S>("Test.Source." + kind);
+        Connect(*source, "Out", *m_pFilter, input);
+        return source;
+    }
+    // The scene's node list, materials and vertex buffers on the filter's inputs of those names
+    // ("Normals" gets buffer 0: the attribute reads 0, the colour is unlit); the test's depth
+    // target on "Depth Target" and its colour (and id) target on the shaders' target inputs.
+    void FeedScene(Scene& scene, bool normals, bool nodeIds)
+    {
+        m_pNodes = Feed<NodeListSource>("NodeList", "Node List");
+        m_pNodes->m_pHandOn = &scene.m_NodeList;
+        m_pMaterials = Feed<MaterialsSource>("Materials", "Materials");
+        m_pMaterials->m_pHandOn = &scene.m_Materials;
+        m_pDepthTarget = Feed<TextureSource>("Texture2D", "Depth Target");
+        m_pDepthTarget->m_Value.m_uiID = m_Depth;
+        Feed<TextureSource>("Texture2D", "Color-Target")->m_Value.m_uiID = m_Color;
+        if (nodeIds)
+            Feed<TextureSource>("Texture2D", "NodeId-Target")->m_Value.m_uiID = m_NodeId;
+        Feed<BufferSource>("Buffer", "Positions")->m_pHandOn = &scene.m_Positions;
+        Feed<BufferSource>("Buffer", "TextureCoords")->m_pHandOn = &scene.m_TexCoords;
+        if (normals)
+            Feed<BufferSource>("Buffer", "Normals");
+    }
+
+    // The names of each kind that the body made.
+    template <typename Body>
+    static std::set<GLuint> MadeBy(GLboolean (*isName)(GLuint), Body body)
+    {
+        const std::set<GLuint> before = LivingNames(isName, 512);
+        body();
+        std::set<GLuint> made;
+        for (GLuint name : LivingNames(isName, 512))
+            if (!before.count(name))
+                made.insert(name);
+        return made;
+    }
+    GLuint Program() const
+    {
+        // The only program a test makes is the filter's.
+        const std::set<GLuint> programs = LivingNames(glIsProgram, 512);
+        return programs.empty() ? 0 : *programs.rbegin();
+    }
+    std::vector<float> Uniform(int location, int count)
+    {
+        std::vector<float> values(static_cast<size_t>(count));
+        glGetnUniformfv(Program(), location, count * static_cast<GLsizei>(sizeof(float)), values.data());
+        return values;
+    }
+    int UniformInt(int location)
+    {
+        GLint value = -99;
+        glGetUniformiv(Program(), location, &value);
+        return value;
+    }
+
+    Rgba Pixel(GLuint texture, int x, int y)
+    {
+        const std::vector<std::uint8_t> bytes = ReadRgba(texture, m_iWidth, m_iHeight);
+        const size_t at = 4 * (static_cast<size_t>(y) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x));
+        return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
+    }
+
+    // The filter's ports are connected to filters of these types: {port, type}; outputs are
+    // looked up among the outputs.
+    void ExpectNeighbours(const std::vector<std::pair<std::string, std::string>>& neighbours,
+                          const std::vector<std::string>& outputs = {})
+    {
+        for (const auto& expected : neighbours)
+        {
+            const bool source = std::find(outputs.begin(), outputs.end(), expected.first) != outputs.end();
+            std::shared_ptr<Filter> neighbour = Neighbour(*m_pFilter, expected.first, source);
+            ASSERT_TRUE(neighbour) << expected.first;
+            EXPECT_EQ(expected.second, neighbour->GetTypeName()) << expected.first;
+        }
+    }
+
+    // The source on the filter's input (one of the kinds above) hands on no data from now on.
+    void HandOnNothing(const std::string& input)
+    {
+        std::shared_ptr<Filter> source = Neighbour(*m_pFilter, input, false);
+        ASSERT_TRUE(source) << input;
+        const bool starved = (Starve<StringSource>(source) || Starve<MatrixSource>(source) ||
+                              Starve<FloatsSource>(source) || Starve<BoolSource>(source) ||
+                              Starve<NodeListSource>(source) || Starve<MaterialsSource>(source) ||
+                              Starve<TextureSource>(source) || Starve<BufferSource>(source));
+        ASSERT_TRUE(starved) << input << " is fed by " << source->GetTypeName();
+    }
+
+    void Press(const std::string& button)
+    {
+        UlvoTest::RecordingInstrumenter pane;
+        m_pFilter->Instrument(pane);
+        pane.Press(button);
+    }
+
+    // Builds the filter (build() sets m_pFilter and feeds it) and runs it: it makes one
+    // framebuffer, one sampler and one program; runs put back the depth test and function they
+    // found; "Reset" deletes the three and makes new ones, which the filter's destruction deletes.
+    void ExpectRestoresTheDepthStateAndFreesItsObjects(const std::function<void()>& build)
+    {
+        std::set<GLuint> frameBuffers, samplers, programs;
+        frameBuffers = MadeBy(glIsFramebuffer, [&] {
+            samplers = MadeBy(glIsSampler, [&] {
+                programs = MadeBy(glIsProgram, [&] {
+                    build();
+                    Run(); // a framebuffer name is an object once bound
+                });
+            });
+        });
+        EXPECT_EQ(1u, frameBuffers.size());
+        EXPECT_EQ(1u, samplers.size());
+        EXPECT_EQ(1u, programs.size());
+
+        for (const auto& state : std::vector<std::pair<bool, GLenum>>{{false, GL_GREATER}, {true, GL_LESS}})
+        {
+            state.first ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+            glDepthFunc(state.second);
+            Run();
+            EXPECT_EQ(state.first, glIsEnabled(GL_DEPTH_TEST) == GL_TRUE);
+            GLint function = 0;
+            glGetIntegerv(GL_DEPTH_FUNC, &function);
+            EXPECT_EQ(static_cast<GLint>(state.second), function);
+        }
+        glDepthFunc(GL_LESS);
+        glDisable(GL_DEPTH_TEST);
+
+        Press("Reset");
+        Run();
+        for (GLuint name : frameBuffers)
+            EXPECT_FALSE(glIsFramebuffer(name));
+        for (GLuint name : samplers)
+            EXPECT_FALSE(glIsSampler(name));
+        for (GLuint name : programs)
+            EXPECT_FALSE(glIsProgram(name));
+        EXPECT_EQ(1u, LivingNames(glIsProgram, 512).size());
+        EXPECT_EQ(1u, LivingNames(glIsFramebuffer, 512).size());
+        EXPECT_EQ(1u, LivingNames(glIsSampler, 512).size());
+        m_pFilter.reset();
+        m_pBlueprint = NewBlueprint();
+        EXPECT_TRUE(LivingNames(glIsProgram, 512).empty());
+        EXPECT_TRUE(LivingNames(glIsFramebuffer, 512).empty());
+        EXPECT_TRUE(LivingNames(glIsSampler, 512).empty());
+    }
+
+    template <typename S>
+    static bool Starve(const std::shared_ptr<Filter>& source)
+    {
+        auto typed = std::dynamic_pointer_cast<S>(source);
+        if (typed)
+            typed->m_pHandOn = nullptr;
+        return typed != nullptr;
+    }
+
+    Ulvo::OpenGL::Device* m_pDevice = nullptr;
+    Ulvo::OpenGL::Context* m_pContext = nullptr;
+    GLuint m_Color = 0;
+    GLuint m_NodeId = 0;
+    GLuint m_Depth = 0;
+    int m_iWidth = 0;
+    int m_iHeight = 0;
+    std::shared_ptr<Filter> m_pFilter;
+    std::shared_ptr<NodeListSource> m_pNodes;
+    std::shared_ptr<MaterialsSource> m_pMaterials;
+    std::shared_ptr<TextureSource> m_pDepthTarget;
+};
+} // namespace InversePerspectiveTest
