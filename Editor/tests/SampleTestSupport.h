@@ -216,9 +216,6 @@ protected:
         EXPECT_TRUE(UlvoTest::TakeScreenshot(directory + name).IsOk());
     }
 
-    // Waits until the condition on the window's pixels holds, the graph running meanwhile.
-    bool WaitForWindow(const std::function<bool()>& condition) { return UlvoTest::WaitFor(condition); }
-
     // Saves the open graph with its configuration through "Save As" into the scratch directory,
     // beside copies of the sample images (a sample names them relative to its own directory),
     // closes everything and opens the saved file as a user does; the graph must come back the same
