@@ -35,6 +35,12 @@ const std::vector<LibraryRow> Libraries = {
      {
          {"MeshtoObjectListBuffer", "FilterMeshToObjectListBuffer", "OpenGL;Mesh;Object List,Texture;",
           "converting mesh and partiting the groups in the mesh", "MeshtoObjectListBufferFilter"},
+         {"InversePerspectivewithTexture", "FilterInversePerspectivewithTexture",
+          "OpenGL;Mesh;InversePerspective,Texture;", "Deferred Rendering of a mesh",
+          "InversePerspectivewithTextureFilter"},
+         {"RPwithTextureMultiObjects", "FilterRPwithTextureMultiObjects",
+          "OpenGL;Mesh;InversePerspective,Texture;MultiObjects", "Deferred Rendering of a mesh",
+          "RPwithTexturesMultiObjectsFilter"},
      },
      {"InversePerspectivewithTexture::KestruneObjectListPort", "InversePerspectivewithTexture::KestruneObjectPort"}},
     {L"FilterInversePerspective",
