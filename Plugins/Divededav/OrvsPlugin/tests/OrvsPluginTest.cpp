@@ -41,6 +41,13 @@ const std::vector<LibraryRow> Libraries = {
      "InversePerspective",
      {},
      {"InversePerspective::KestruneObjectListPort", "InversePerspective::KestruneObjectPort"}},
+    {L"FilterFrustumDisplay",
+     "DrawingFrustum",
+     {
+         {"DrawingFrustum", "FilterFrustumDisplay", "OpenGL;frustum;filter;", "For drawing frustum",
+          "DrawingFrustumFilter"},
+     },
+     {}},
 };
 
 std::string Narrow(const wchar_t* stem)

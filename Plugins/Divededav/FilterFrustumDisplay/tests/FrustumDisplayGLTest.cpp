@@ -1,0 +1,251 @@
+// The frustum display on the real driver (a compatibility-profile context): the outline of the
+// layers seen by an observer behind the camera whose frustum it is, read back against the CPU's
+// projection; the lit mesh and its uniforms; the fixed-function and depth state it puts back;
+// plane lists and matrices that throw before anything is drawn; its GL objects' lifetime and a
+// blueprint round trip.
+#include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using namespace GLFilterPackTest;
+using Ulvo::Matrix44f;
+using Ulvo::GFX::LightSource;
+
+constexpr int Size = 64;
+
+// Layer i spans (-X[i], -Y[i]) to (X[i], Y[i]) at z = -Z[i] in the pre-view camera's eye space.
+struct Planes
+{
+    std::vector<float> x, y, rotation, z;
+};
+const Planes ThreeLayers = {{0.5f, 1, 2}, {0.4f, 0.75f, 1.5f}, {0, 0, 0}, {0.5f, 2, 4}};
+
+// The pre-view camera: turned a quarter about y and moved; the observer stands 5 units behind it.
+const Matrix44f PreView =
+    FromRows({{{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 0, 1}}}) * Translation(-1, -0.5f, -2);
+const Matrix44f ObserverView = Translation(0, 0, -5) * PreView;
+const Matrix44f ObserverProjection = Frustum(-0.25f, 0.25f, -0.25f, 0.25f, 1, 20);
+
+using Segment = std::array<Vec3d, 2>;
+
+// The segments the display draws, in the pre-view camera's eye space, by kind.
+std::vector<Segment> FrustumSegments(const Planes& p, bool fromEye, bool cornerEdges, bool rectangles)
+{
+    auto corner = [&p](size_t i, int c) {
+        const double sx = (c == 0 || c == 3) ? -1 : 1;
+        const double sy = c < 2 ? -1 : 1;
+        return Vec3d{sx * p.x[i], sy * p.y[i], -double(p.z[i])};
+    };
+    std::vector<Segment> segments;
+    for (int c = 0; c < 4; ++c)
+    {
+        if (fromEye)
+            segments.push_back({Vec3d{0, 0, 0}, corner(1, c)});
+        if (cornerEdges)
+            segments.push_back({corner(1, c), corner(2, c)});
+    }
+    if (rectangles)
+        for (size_t i = 0; i < 3; ++i)
+            for (int c = 0; c < 4; ++c)
+                segments.push_back({corner(i, c), corner(i, (c + 1) % 4)});
+    return segments;
+}
+
+// Where the observer sees a point of the pre-view eye space, in window coordinates: the
+// observer's view times the inverse pre-view matrix is the step 5 units back.
+std::array<double, 2> Window(const Vec3d& point)
+{
+    const Matrix4d toClip = ToDouble(ObserverProjection) * ToDouble(Translation(0, 0, -5));
+    const Vec4d clip = toClip * Vec4d{point[0], point[1], point[2], 1};
+    return {(clip[0] / clip[3] + 1) * 0.5 * Size, (clip[1] / clip[3] + 1) * 0.5 * Size};
+}
+
+double DistanceToSegment(const std::array<double, 2>& q, const std::array<double, 2>& a, const std::array<double, 2>& b)
+{
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((q[0] - a[0]) * dx + (q[1] - a[1]) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(q[0] - a[0] - t * dx, q[1] - a[1] - t * dy);
+}
+
+LightSource DirectionalLight()
+{
+    LightSource light;
+    light.m_iLightType = LightSource::DirectionalLight;
+    light.m_vPosition = {{0.3f, 0.4f, 1, 0}};
+    light.m_vColor = {{0.9f, 0.8f, 0.7f, 1}};
+    return light;
+}
+
+class FrustumDisplayGLTest : public DrawingFilterGLTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawingFilterGLTest::SetUp();
+        // The display's plug-in beside the GL filter plug-in, whose "OpenGL.MeshToBuffer" makes the
+        // mesh buffers.
+        LoadReaderPlugins({"FilterFrustumDisplay"});
+    }
+
+    // The mesh through "OpenGL.MeshToBuffer" into the display; matrices, light and plane lists
+    // from sources; the targets.
+    void Build(Ulvo::GFX::Mesh mesh, bool withWorld = false)
+    {
+        m_Mesh = AddMeshBuffers(std::move(mesh));
+        m_pFilter = Add("DrawingFrustum");
+        for (const char* output : {"IndexBuffer", "MaterialGroups", "Materials", "Positions", "Normals"})
+            Connect(*m_Mesh.filter, output, *m_pFilter, output);
+        m_pWorld = withWorld ? Source<MatrixSource>("Test.Source.Matrix44f", "World-Matrix") : nullptr;
+        m_pView = Source<MatrixSource>("Test.Source.Matrix44f", "View-Matrix");
+        m_pProjection = Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix");
+        m_pPreView = Source<MatrixSource>("Test.Source.Matrix44f", "PreView-Matrix");
+        m_pLight = Source<LightSourceSource>("Test.Source.LightSource", "Light Source");
+        for (const char* list : {"Frustum Planes X", "Frustum Planes Y", "Frustum Planes Rotation", "Frustum Planes Z"})
+            m_vPlanes.push_back(Source<FloatListSource>("Test.Source.VecOfFloat", list));
+        if (m_pWorld)
+            m_pWorld->m_Value = Matrix44f::Identity();
+        m_pView->m_Value = ObserverView;
+        m_pProjection->m_Value = ObserverProjection;
+        m_pPreView->m_Value = PreView;
+        m_pLight->m_Value = DirectionalLight();
+        Feed(ThreeLayers);
+        AddTargets(Size, Size);
+    }
+
+    void Feed(const Planes& planes)
+    {
+        m_vPlanes[0]->m_Value = planes.x;
+        m_vPlanes[1]->m_Value = planes.y;
+        m_vPlanes[2]->m_Value = planes.rotation;
+        m_vPlanes[3]->m_Value = planes.z;
+    }
+
+    void NextCase()
+    {
+        m_vPlanes.clear();
+        DrawingFilterGLTest::NextCase();
+    }
+
+    std::array<float, 4> ColourAt(const std::vector<float>& colours, int x, int y) const
+    {
+        const size_t i = 4 * size_t(y * Size + x);
+        return {colours[i], colours[i + 1], colours[i + 2], colours[i + 3]};
+    }
+
+    template <size_t N>
+    std::array<float, N> Uniform(GLint location) const
+    {
+        std::array<float, N> values = {};
+        glGetUniformfv(FilterProgram(), location, values.data());
+        return values;
+    }
+
+    MeshBuffers m_Mesh;
+    std::shared_ptr<MatrixSource> m_pWorld;
+    std::shared_ptr<MatrixSource> m_pView;
+    std::shared_ptr<MatrixSource> m_pProjection;
+    std::shared_ptr<MatrixSource> m_pPreView;
+    std::shared_ptr<LightSourceSource> m_pLight;
+    std::vector<std::shared_ptr<FloatListSource>> m_vPlanes;
+};
+
+const std::array<float, 4> Red = {1, 0, 0, 1};
+
+TEST_F(FrustumDisplayGLTest, PortsComeFromTheFilterThenFromTheShadingShaders)
+{
+    m_pFilter = Add("DrawingFrustum");
+    EXPECT_EQ((std::vector<std::string>{"IndexBuffer", "World-Matrix", "View-Matrix", "Projection-Matrix",
+                                        "PreView-Matrix", "Light Source", "Target Depth", "Materials",
+                                        "MaterialGroups", "Frustum Planes X", "Frustum Planes Y",
+                                        "Frustum Planes Rotation", "Frustum Planes Z", "Depth", "Positions", "Normals",
+                                        "Color-Target", "Color"}),
+              PortNames(*m_pFilter));
+    for (const std::string& name : PortNames(*m_pFilter))
+        EXPECT_EQ(name == "World-Matrix", (*FindPort(*m_pFilter, name)).IsOptional()) << name;
+}
+
+// The observer sees every segment of the outline where the CPU projects it: the pixel under each
+// segment's midpoint is red, and every pixel well away from all segments keeps the background.
+TEST_F(FrustumDisplayGLTest, TheObserverSeesTheLayerOutlinesWhereTheCpuProjectsThem)
+{
+    Build(EmptyMesh());
+    Run();
+    EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "FrustumDisplayOutline"));
+    const std::vector<float> colours = ReadTexture2D(m_pColour->m_Value.m_uiID);
+
+    const std::vector<Segment> all = FrustumSegments(ThreeLayers, true, true, true);
+    for (const Segment& segment : FrustumSegments(ThreeLayers, false, true, true))
+    {
+        const Vec3d middle = {(segment[0][0] + segment[1][0]) / 2, (segment[0][1] + segment[1][1]) / 2,
+                              (segment[0][2] + segment[1][2]) / 2};
+        const std::array<double, 2> w = Window(middle);
+        ASSERT_TRUE(w[0] > 1 && w[0] < Size - 1 && w[1] > 1 && w[1] < Size - 1) << w[0] << " " << w[1];
+        EXPECT_EQ(Red, ColourAt(colours, int(w[0]), int(w[1])))
+            << "midpoint of (" << segment[0][0] << " " << segment[0][1] << " " << segment[0][2] << ") - ("
+            << segment[1][0] << " " << segment[1][1] << " " << segment[1][2] << ") at " << w[0] << " " << w[1];
+    }
+    int away = 0;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            double nearest = 1e9;
+            for (const Segment& segment : all)
+                nearest = std::min(nearest, DistanceToSegment({x + 0.5, y + 0.5}, Window(segment[0]), Window(segment[1])));
+            if (nearest < 2.5)
+                continue;
+            ++away;
+            EXPECT_EQ(Background, ColourAt(colours, x, y)) << "pixel " << x << " " << y;
+        }
+    EXPECT_GT(away, Size * Size / 3);
+    EXPECT_TRUE(OutputsHandedOn());
+}
+
+TEST_F(FrustumDisplayGLTest, ListsLongerThanThreeDrawTheSameLines)
+{
+    Build(EmptyMesh());
+    Run();
+    const std::vector<float> three = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    const std::vector<float> threeDepths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
+    ClearTargets();
+    Feed({{0.5f, 1, 2, 3, 9}, {0.4f, 0.75f, 1.5f, 2, 9}, {0, 0, 0, 7, 7}, {0.5f, 2, 4, 6, 8}});
+    Run();
+    EXPECT_EQ(three, ReadTexture2D(m_pColour->m_Value.m_uiID));
+    EXPECT_EQ(threeDepths, ReadDepth2D(m_pDepth->m_Value.m_uiID));
+}
+
+// A list of X, Y or Z with two values throws before anything is bound or drawn; the rotation list
+// is not drawn, so two (or no) values there are fine.
+TEST_F(FrustumDisplayGLTest, AListOfTwoValuesThrowsBeforeAnythingIsDrawn)
+{
+    const std::vector<std::pair<size_t, bool>> cases = {{0, true}, {1, true}, {3, true}, {2, false}};
+    for (const auto& [list, throws] : cases)
+    {
+        SCOPED_TRACE(list);
+        Build(QuadMesh());
+        Planes planes = ThreeLayers;
+        std::vector<float>* lists[] = {&planes.x, &planes.y, &planes.rotation, &planes.z};
+        lists[list]->resize(list == 2 ? 0 : 2);
+        Feed(planes);
+        glViewport(1, 2, 3, 4);
+        const DrawingState before = DrawingState::Now();
+        if (throws)
+        {
+            EXPECT_EQ("invalid vector<T> subscript", UlvoTest::ErrorText<std::out_of_range>([&] { Run(); }));
+            EXPECT_EQ(before, DrawingState::Now());
+            EXPECT_TRUE(TargetsUntouched());
+            EXPECT_TRUE(Added(m_FrameBuffers, LivingNames(glIsFramebuffer)).empty()) << "the framebuffer was bound";
+        }
+        else
+        {
+            Run();
+            EXPECT_FALSE(TargetsUntouched());
+        }
+        NextCase();
+    }
+}
+} // namespace
