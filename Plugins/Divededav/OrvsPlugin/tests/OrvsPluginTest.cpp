@@ -39,7 +39,12 @@ const std::vector<LibraryRow> Libraries = {
      {"InversePerspectivewithTexture::KestruneObjectListPort", "InversePerspectivewithTexture::KestruneObjectPort"}},
     {L"FilterInversePerspective",
      "InversePerspective",
-     {},
+     {
+         {"InversePerspective", "FilterInversePerspective", "OpenGL;reverse;filter;", "For defining projection matrix",
+          "InversePerspectiveFilter"},
+         {"InversePerspective.FrustumPlanes", "FilterInversePerspective", "OpenGL;reverse;filter;",
+          "For defining projection matrix", "InversePerspectiveFilter"},
+     },
      {"InversePerspective::KestruneObjectListPort", "InversePerspective::KestruneObjectPort"}},
     {L"FilterFrustumDisplay",
      "DrawingFrustum",
