@@ -77,7 +77,7 @@ LightSource DirectionalLight()
     LightSource light;
     light.m_iLightType = LightSource::DirectionalLight;
     light.m_vPosition = {{0.3f, 0.4f, 1, 0}};
-    light.m_vColor = {{0.9f, 0.8f, 0.7f, 1}};
+    light.m_vColor = {{0.6f, 0.5f, 0.4f, 1}};
     return light;
 }
 
@@ -247,5 +247,204 @@ TEST_F(FrustumDisplayGLTest, AListOfTwoValuesThrowsBeforeAnythingIsDrawn)
         }
         NextCase();
     }
+}
+// The mesh is lit through the simple-shading program: a group of material -1 in the default grey,
+// against the CPU's rasterisation and lighting; without "World-Matrix" MVP is P x V and the normal
+// matrix the identity. The frustum lies behind the observer here, so only the mesh shows.
+TEST_F(FrustumDisplayGLTest, AGroupWithoutMaterialIsShadedDefaultGreyUnderPTimesV)
+{
+    Build(QuadMesh(-1));
+    const Matrix44f view = Translation(-0.25f, -0.5f, -4);
+    m_pView->m_Value = view;
+    m_pPreView->m_Value = Translation(0, 0, -10) * view;
+    Run();
+    EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "FrustumDisplayMesh"));
+
+    const Matrix4d mvp = ToDouble(ObserverProjection) * ToDouble(view);
+    const std::array<float, 16> location0 = Uniform<16>(0);
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(mvp.m[i], location0[i], 1e-6 * std::max(1.0, std::abs(mvp.m[i]))) << i;
+    EXPECT_EQ((std::array<float, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1}), Uniform<9>(2));
+
+    const std::vector<float> colours = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
+    int inside = 0;
+    int wrong = 0;
+    const std::vector<RectanglePixel> expected = RectanglePixels(mvp, 0, 0, 1, 1, 0, Size, Size);
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        if (expected[i].coverage == RectanglePixel::Unsure)
+            continue;
+        const bool covered = expected[i].coverage == RectanglePixel::Inside;
+        inside += covered;
+        const Vec4d colour = covered ? SimpleShading(DirectionalLight(), DefaultShadingMaterial(), expected[i].world,
+                                                     {0, 0, 1}, {0.25, 0.5, 4})
+                                     : Vec4d{Background[0], Background[1], Background[2], Background[3]};
+        bool same = std::abs(depths[i] - (covered ? expected[i].depth : 1.0)) <= (covered ? 1e-5 : 0.0);
+        for (size_t c = 0; c < 4; ++c)
+            same = same && std::abs(colours[4 * i + c] - colour[c]) <= (covered ? 1e-4 : 0.0);
+        if (!same && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << i % Size << " " << i / Size << (covered ? " inside" : " outside");
+    }
+    EXPECT_GT(inside, 600);
+    EXPECT_EQ(0, wrong);
+}
+
+// What the fixed-function drawing changes is put back: both matrix stacks (depth and top), the
+// matrix mode, the current colour and the line width; and the depth test and function as found.
+TEST_F(FrustumDisplayGLTest, ARunPutsBackTheMatrixStacksColourLineWidthAndDepthState)
+{
+    struct FixedFunctionState
+    {
+        GLint projectionDepth = 0, modelViewDepth = 0, matrixMode = 0, depthFunc = 0;
+        std::array<float, 16> projection = {}, modelView = {};
+        std::array<float, 4> colour = {};
+        float lineWidth = 0;
+        bool depthTest = false;
+
+        static FixedFunctionState Now()
+        {
+            FixedFunctionState s;
+            glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &s.projectionDepth);
+            glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &s.modelViewDepth);
+            glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+            glGetIntegerv(GL_DEPTH_FUNC, &s.depthFunc);
+            glGetFloatv(GL_PROJECTION_MATRIX, s.projection.data());
+            glGetFloatv(GL_MODELVIEW_MATRIX, s.modelView.data());
+            glGetFloatv(GL_CURRENT_COLOR, s.colour.data());
+            glGetFloatv(GL_LINE_WIDTH, &s.lineWidth);
+            s.depthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+            return s;
+        }
+        bool operator==(const FixedFunctionState& o) const
+        {
+            return projectionDepth == o.projectionDepth && modelViewDepth == o.modelViewDepth &&
+                   matrixMode == o.matrixMode && depthFunc == o.depthFunc && projection == o.projection &&
+                   modelView == o.modelView && colour == o.colour && lineWidth == o.lineWidth && depthTest == o.depthTest;
+        }
+    };
+    for (bool depthTest : {false, true})
+    {
+        SCOPED_TRACE(depthTest);
+        Build(QuadMesh(-1));
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadMatrixf(Translation(1, 2, 3).GetData());
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(Scaling(2, 3, 4).GetData());
+        glMatrixMode(GL_TEXTURE);
+        glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+        glLineWidth(2);
+        depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_GREATER);
+        glViewport(1, 2, 3, 4);
+        const FixedFunctionState before = FixedFunctionState::Now();
+        const DrawingState drawingBefore = DrawingState::Now();
+        Run();
+        EXPECT_TRUE(before == FixedFunctionState::Now());
+        EXPECT_EQ(drawingBefore, DrawingState::Now());
+        EXPECT_FALSE(TargetsUntouched());
+
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDepthFunc(GL_LESS);
+        glLineWidth(1);
+        NextCase();
+    }
+}
+
+TEST_F(FrustumDisplayGLTest, ASingularWorldViewOrPreViewMatrixThrowsBeforeAnythingIsBound)
+{
+    for (const char* singular : {"World-Matrix", "View-Matrix", "PreView-Matrix"})
+    {
+        SCOPED_TRACE(singular);
+        Build(QuadMesh(-1), true);
+        const std::string which = singular;
+        (which == "World-Matrix" ? m_pWorld : which == "View-Matrix" ? m_pView : m_pPreView)->m_Value = Matrix44f();
+        const DrawingState before = DrawingState::Now();
+        EXPECT_EQ("Matrix is singular", UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
+        EXPECT_EQ(before, DrawingState::Now());
+        EXPECT_TRUE(TargetsUntouched());
+        NextCase();
+    }
+}
+
+TEST_F(FrustumDisplayGLTest, ARequiredInputWithoutDataDoesNothing)
+{
+    for (const std::string input : {"PreView-Matrix", "Projection-Matrix", "Light Source", "Frustum Planes Z", "mesh"})
+    {
+        SCOPED_TRACE(input);
+        Build(QuadMesh(-1));
+        if (input == "PreView-Matrix")
+            m_pPreView->m_pHandOn = nullptr;
+        else if (input == "Projection-Matrix")
+            m_pProjection->m_pHandOn = nullptr;
+        else if (input == "Light Source")
+            m_pLight->m_pHandOn = nullptr;
+        else if (input == "Frustum Planes Z")
+            m_vPlanes[3]->m_pHandOn = nullptr;
+        else
+            m_Mesh.source->m_pHandOn = nullptr;
+        ExpectARunDoesNothing();
+        NextCase();
+    }
+}
+
+TEST_F(FrustumDisplayGLTest, AnIncompleteFrameBufferThrowsBeforeAnyLineIsDrawn)
+{
+    Build(EmptyMesh());
+    Run();
+    ExpectAnIncompleteFrameBufferThrows();
+}
+
+TEST_F(FrustumDisplayGLTest, ResetAndDestructionDeleteTheFramebufferAndTheProgram)
+{
+    Build(EmptyMesh());
+    ExpectResetAndDestructionDeleteTheFilterObjects([this] {
+        ClearTargets();
+        Run();
+        EXPECT_FALSE(TargetsUntouched());
+    });
+}
+
+TEST_F(FrustumDisplayGLTest, SurvivesABlueprintSaveLoadAndRun)
+{
+    Build(QuadMesh(-1), true);
+    Run();
+    const std::vector<float> drawn = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    const std::vector<std::string> ports = PortNames(*m_pFilter);
+    TiXmlDocument document;
+    SaveAndLoad(document);
+    EXPECT_EQ((std::vector<std::string>{"MainDevicePtr", "MainContextPtr", "ShaderHelper", "hMatWorldIn", "hMatViewIn",
+                                        "hMatProjIn", "hInLight", "hTextureDepthIn", "hIndicesIn", "hMaterialsIn",
+                                        "hMaterialGroupIn", "hDepthOut", "hMatPreViewIn", "hPlanesX", "hPlanesY",
+                                        "hPlanesPhi", "hPlanesZ"}),
+              SavedKeys(document, "DrawingFrustum"));
+
+    FindFilterAndTargets("DrawingFrustum");
+    EXPECT_EQ(ports, PortNames(*m_pFilter));
+    m_Mesh.filter = FilterOfType("OpenGL.MeshToBuffer");
+    m_Mesh.source = Neighbour<MeshSource>(*m_Mesh.filter, "Mesh");
+    m_Mesh.source->m_Value = QuadMesh(-1);
+    const std::vector<std::pair<const char*, Matrix44f>> matrices = {{"World-Matrix", Matrix44f::Identity()},
+                                                                     {"View-Matrix", ObserverView},
+                                                                     {"Projection-Matrix", ObserverProjection},
+                                                                     {"PreView-Matrix", PreView}};
+    for (const auto& [port, value] : matrices)
+        Neighbour<MatrixSource>(*m_pFilter, port)->m_Value = value;
+    Neighbour<LightSourceSource>(*m_pFilter, "Light Source")->m_Value = DirectionalLight();
+    const std::vector<std::pair<const char*, const std::vector<float>*>> lists = {
+        {"Frustum Planes X", &ThreeLayers.x},
+        {"Frustum Planes Y", &ThreeLayers.y},
+        {"Frustum Planes Rotation", &ThreeLayers.rotation},
+        {"Frustum Planes Z", &ThreeLayers.z}};
+    for (const auto& [port, values] : lists)
+        Neighbour<FloatListSource>(*m_pFilter, port)->m_Value = *values;
+    ClearTargets();
+    Run();
+    EXPECT_EQ(drawn, ReadTexture2D(m_pColour->m_Value.m_uiID));
+    EXPECT_TRUE(OutputsHandedOn());
 }
 } // namespace
