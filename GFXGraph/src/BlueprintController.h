@@ -136,13 +136,18 @@ public:
 
     // Blueprint files: the blueprint, then the layout as "GUI" elements in the same document.
     void Save(TiXmlNode* document);
-    // Reads the blueprint, then the layout. A filter whose layout cannot be read is logged and
-    // keeps its default position; the zoom and offset come from the "GUI" of "Blueprint", or
+    // Reads the blueprint, then the layout. A filter or scope whose layout cannot be read is
+    // logged and keeps its default position or size; a control-flow filter's ends the load. Then
+    // every control-flow filter view is laid out twice, so that the sizes reach its boxes. The zoom and offset come from the "GUI" of "Blueprint", or
     // of "DiveDedav" when "Blueprint" has none, and stay as they are when neither has one.
     void Load(TiXmlNode* document);
     // Each works in the serializer's direction from its current node (a "Filter" element,
     // respectively "Blueprint" or "DiveDedav") and leaves the serializer at the "GUI" it used.
     void SerializeFilterLayout(Ulvo::DiveDedav::Serialization::Serializer& serializer);
+    // The same from a "ControlFlowFilter" element: the view's position.
+    void SerializeControlFlowFilterLayout(Ulvo::DiveDedav::Serialization::Serializer& serializer);
+    // From a "Scope" element of a control-flow filter: the width and height of its scope view.
+    void SerializeScopeLayout(Ulvo::DiveDedav::Serialization::Serializer& serializer);
     // A zoom that is not positive and finite is refused with an error row; the zoom stays.
     void SerializeViewLayout(Ulvo::DiveDedav::Serialization::Serializer& serializer);
 
@@ -228,6 +233,9 @@ public:
     Ulvo::Core& GetCore() const { return *m_pCore; }
 
 private:
+    // The layout of every "Filter" and "ControlFlowFilter" element below "DiveDedav" (with the
+    // control-flow filters' scopes), in the serializer's direction.
+    void SerializeItemLayouts(Ulvo::DiveDedav::Serialization::Serializer& serializer, TiXmlElement& diveDedav);
     void RefreshCanvas();
     // A change of the blueprint: the run validates it again.
     void OnBlueprintChanged() { m_bValidationFailed = false; }
@@ -270,5 +278,8 @@ private:
 // The port owner whose save number the element's "PortOwnerID" holds.
 Ulvo::DiveDedav::PortOwner* FindPortOwner(const TiXmlElement& element,
                                           const Ulvo::DiveDedav::Serialization::SaveInfo& saveInfo);
+// The scope whose save number the element's "ScopeID" holds.
+Ulvo::DiveDedav::ScopeHandle FindScope(const TiXmlElement& element,
+                                       const Ulvo::DiveDedav::Serialization::SaveInfo& saveInfo);
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

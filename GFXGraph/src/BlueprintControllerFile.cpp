@@ -4,6 +4,7 @@
 
 #include "DiveDedav/BasicXMLSerializer.h"
 #include "DiveDedav/Blueprint.h"
+#include "DiveDedav/ControlFlowFilter.h"
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/LoggerInterface.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,6 +32,12 @@ using Ulvo::Serialization::GetOrCreateChildElement;
 
 namespace
 {
+// The largest scope width or height, and the farthest a view's position lies from the origin along
+// either axis, read from a file: positions and sizes add up and are scaled by the zoom when drawn,
+// so larger values would overflow.
+constexpr int kMaxScopeExtent = 1 << 20;
+constexpr int kMaxViewCoordinate = 1 << 20;
+
 // The current node as an element; ExceptionXML when it is none.
 TiXmlElement& CurrentElement(const Serializer& serializer)
 {
@@ -60,24 +68,88 @@ void LogError(Ulvo::LoggerInterface* logger, const std::string& text)
     if (logger)
         logger->LogError(text);
 }
-} // namespace
 
-PortOwner* FindPortOwner(const TiXmlElement& element, const SaveInfo& saveInfo)
+// The save number in the element's child of that name (missingText when there is none).
+unsigned int ReadSaveNumber(const TiXmlElement& element, const char* child, const char* missingText)
 {
-    const TiXmlElement* ownerNode = element.FirstChildElement("PortOwnerID");
-    if (!ownerNode)
-        throw std::runtime_error("pPortOwnerNode && \"Could not find PortOwnerID XML Node.\\n\"");
-    const char* text = ownerNode->Attribute("value");
+    const TiXmlElement* node = element.FirstChildElement(child);
+    if (!node)
+        throw std::runtime_error(missingText);
+    const char* text = node->Attribute("value");
     if (!text)
         throw Ulvo::ExceptionXML("Could not find Attribute \"value\".\n");
     unsigned int id = 0;
     std::istringstream(text) >> id;
+    return id;
+}
+
+// The "x" and "y" of a view's position, written from or read into the view.
+template <typename View>
+void SerializePosition(Serializer& serializer, View& view)
+{
+    int x = view.GetX();
+    int y = view.GetY();
+    serializer.Serialize("x", x);
+    serializer.Serialize("y", y);
+    if (serializer.IsWriter())
+        return;
+    if (x < -kMaxViewCoordinate || x > kMaxViewCoordinate || y < -kMaxViewCoordinate || y > kMaxViewCoordinate)
+        throw std::runtime_error("Refused position " + Ulvo::Serialization::ToString(x) + ", " +
+                                 Ulvo::Serialization::ToString(y) + ": a view lies at most " +
+                                 Ulvo::Serialization::ToString(kMaxViewCoordinate) +
+                                 " units from the origin along either axis; the view keeps its position.");
+    view.SetPosition(wxPoint(x, y));
+}
+
+// Runs one layout read; what it throws is logged with the item's text and the load goes on.
+template <typename Read>
+void ReadOrLog(Ulvo::LoggerInterface* logger, const char* item, Read&& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const std::exception& exception)
+    {
+        LogError(logger, std::string("Failed to load auxiliary data for ") + item + " because: " + exception.what());
+    }
+    catch (...)
+    {
+        LogError(logger, std::string("Unhandled exception: Failed to load auxiliary data for ") + item + ".");
+    }
+}
+
+// The "Scope" elements of a "ControlFlowFilter" element's first "Scopes" child.
+template <typename Visit>
+void ForEachScopeElement(TiXmlElement& filterElement, Visit&& visit)
+{
+    TiXmlElement* scopes = filterElement.FirstChildElement("Scopes");
+    if (!scopes)
+        return;
+    for (TiXmlElement* scope = scopes->FirstChildElement("Scope"); scope; scope = scope->NextSiblingElement("Scope"))
+        visit(*scope);
+}
+} // namespace
+
+PortOwner* FindPortOwner(const TiXmlElement& element, const SaveInfo& saveInfo)
+{
+    const unsigned int id = ReadSaveNumber(element, "PortOwnerID",
+                                           "pPortOwnerNode && \"Could not find PortOwnerID XML Node.\\n\"");
     const auto owner = saveInfo.m_IDToPortOwner.find(id);
     if (owner == saveInfo.m_IDToPortOwner.end())
         throw std::runtime_error("it != sInfo.m_IDToPortOwner.end()");
     if (!owner->second)
         throw std::runtime_error("pOwner != nullptr");
     return owner->second;
+}
+
+Ulvo::DiveDedav::ScopeHandle FindScope(const TiXmlElement& element, const SaveInfo& saveInfo)
+{
+    const unsigned int id = ReadSaveNumber(element, "ScopeID", "pScopeIDNode && \"Could not find ScopeID XML Node\"");
+    const auto scope = saveInfo.m_IDToScope.find(id);
+    if (scope == saveInfo.m_IDToScope.end())
+        throw std::runtime_error("it != sInfo.m_IDToScope.end() && \"Could not find scope in map\"");
+    return scope->second;
 }
 
 void BlueprintController::SerializeFilterLayout(Serializer& serializer)
@@ -92,13 +164,47 @@ void BlueprintController::SerializeFilterLayout(Serializer& serializer)
             "mvc != m_FilterMap.end() && \"Corresponding View/Controller pair could not be found for filter\"");
     EnterLayoutElement(serializer, "pElemGUI && \"GUI Node could not be found in XML\"");
 
-    FilterView& view = *entry->second.first;
-    int x = view.GetX();
-    int y = view.GetY();
-    serializer.Serialize("x", x);
-    serializer.Serialize("y", y);
+    SerializePosition(serializer, *entry->second.first);
+}
+
+void BlueprintController::SerializeControlFlowFilterLayout(Serializer& serializer)
+{
+    PortOwner* owner = FindPortOwner(CurrentElement(serializer), *serializer.GetSaveInfo());
+    const std::shared_ptr<Ulvo::DiveDedav::ScopeItem> item = owner->GetScopeItem();
+    if (!item)
+        throw std::runtime_error("pScopeItem && \"Weird this can only be for scopes, not filters!\"");
+    const auto entry = m_ControlFlowFilterMap.find(std::dynamic_pointer_cast<Ulvo::DiveDedav::ControlFlowFilter>(item));
+    if (entry == m_ControlFlowFilterMap.end())
+        throw std::runtime_error("mvc != m_ControlFlowFilterMap.end() && \"Corresponding View/Controller pair could "
+                                 "not be found for ControlFlowFilter.\\n\"");
+    EnterLayoutElement(serializer, "pElemGUI && \"Could not find XML GUI node for ControlFlowFilter.\\n\"");
+    SerializePosition(serializer, *entry->second.first);
+}
+
+void BlueprintController::SerializeScopeLayout(Serializer& serializer)
+{
+    const Ulvo::DiveDedav::ScopeHandle scope = FindScope(CurrentElement(serializer), *serializer.GetSaveInfo());
+    const auto entry = m_ScopeMap.find(scope);
+    if (entry == m_ScopeMap.end() || !entry->second)
+        throw std::runtime_error("it != m_ScopeMap.end() && \"Could not find view of scope!\"");
+    EnterLayoutElement(serializer, "pElemGUI && \"Could not find GUI-Node of scope\"");
+    CtrlScopeView& view = *entry->second;
+    int width = view.GetWidth();
+    int height = view.GetHeight();
+    serializer.Serialize("w", width);
+    serializer.Serialize("h", height);
     if (serializer.IsReader())
-        view.SetPosition(wxPoint(x, y));
+    {
+        // Widths and heights add up with positions and are scaled by the zoom when drawn: a size
+        // beyond this would overflow them. Smaller sizes than the scope needs are raised by the layout.
+        if (width > kMaxScopeExtent || height > kMaxScopeExtent)
+            throw std::runtime_error("Refused scope size " + Ulvo::Serialization::ToString(width) + " x " +
+                                     Ulvo::Serialization::ToString(height) + ": a scope is at most " +
+                                     Ulvo::Serialization::ToString(kMaxScopeExtent) +
+                                     " units wide and high; the scope keeps its size.");
+        view.SetWidth(width);
+        view.SetHeight(height);
+    }
 }
 
 void BlueprintController::SerializeViewLayout(Serializer& serializer)
@@ -126,6 +232,35 @@ void BlueprintController::SerializeViewLayout(Serializer& serializer)
     style.m_iOffsetY = offsetY;
 }
 
+void BlueprintController::SerializeItemLayouts(Serializer& serializer, TiXmlElement& diveDedav)
+{
+    // While reading, a filter or scope whose layout cannot be read keeps its default position or
+    // size and the others load; a control-flow filter's own layout, and any failure while
+    // writing, ends the operation.
+    const auto step = [&](const char* item, const std::function<void()>& work) {
+        if (serializer.IsReader())
+            ReadOrLog(m_pLogger, item, work);
+        else
+            work();
+    };
+    for (TiXmlElement* element = diveDedav.FirstChildElement("Filter"); element;
+         element = element->NextSiblingElement("Filter"))
+    {
+        serializer.SetCurrentNode(element);
+        step("filter", [&] { SerializeFilterLayout(serializer); });
+    }
+    for (TiXmlElement* element = diveDedav.FirstChildElement("ControlFlowFilter"); element;
+         element = element->NextSiblingElement("ControlFlowFilter"))
+    {
+        serializer.SetCurrentNode(element);
+        SerializeControlFlowFilterLayout(serializer);
+        ForEachScopeElement(*element, [&](TiXmlElement& scope) {
+            serializer.SetCurrentNode(&scope);
+            step("controlflow filter", [&] { SerializeScopeLayout(serializer); });
+        });
+    }
+}
+
 void BlueprintController::Save(TiXmlNode* document)
 {
     SaveInfo saveInfo;
@@ -133,12 +268,7 @@ void BlueprintController::Save(TiXmlNode* document)
     TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", true), "DiveDedav", true);
     Serializer serializer(true, document, diveDedav, &saveInfo);
 
-    for (TiXmlElement* element = diveDedav->FirstChildElement("Filter"); element;
-         element = element->NextSiblingElement("Filter"))
-    {
-        serializer.SetCurrentNode(element);
-        SerializeFilterLayout(serializer);
-    }
+    SerializeItemLayouts(serializer, *diveDedav);
     serializer.SetCurrentNode(GetOrCreateChildElement(diveDedav, "Blueprint", false));
     SerializeViewLayout(serializer);
 }
@@ -150,24 +280,7 @@ void BlueprintController::Load(TiXmlNode* document)
     TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);
     Serializer serializer(false, document, diveDedav, &saveInfo);
 
-    // A filter whose layout cannot be read keeps its default position; the others load.
-    for (TiXmlElement* element = diveDedav->FirstChildElement("Filter"); element;
-         element = element->NextSiblingElement("Filter"))
-    {
-        serializer.SetCurrentNode(element);
-        try
-        {
-            SerializeFilterLayout(serializer);
-        }
-        catch (const std::exception& exception)
-        {
-            LogError(m_pLogger, std::string("Failed to load auxiliary data for filter because: ") + exception.what());
-        }
-        catch (...)
-        {
-            LogError(m_pLogger, "Unhandled exception: Failed to load auxiliary data for filter.");
-        }
-    }
+    SerializeItemLayouts(serializer, *diveDedav);
 
     TiXmlNode* blueprintNode = diveDedav->FirstChild("Blueprint");
     TiXmlElement* blueprint = blueprintNode ? blueprintNode->ToElement() : nullptr;
@@ -182,6 +295,8 @@ void BlueprintController::Load(TiXmlNode* document)
         serializer.SetCurrentNode(viewLayoutOwner);
         SerializeViewLayout(serializer);
     }
+    for (const auto& entry : m_ControlFlowFilterMap)
+        entry.second.first->UpdateLayoutTwice();
     RefreshCanvas();
 }
 } // namespace DiveDedavEditor

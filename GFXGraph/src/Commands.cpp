@@ -5,6 +5,7 @@
 #include "DiveDedav/ControlFlowFilter.h"
 #include "DiveDedav/Edge.h"
 #include "DiveDedav/Filter.h"
+#include "DiveDedav/Port.h"
 #include "GFXGraph/src/BlueprintView.h"
 
 #include <utility>
@@ -15,6 +16,12 @@ namespace DiveDedavEditor
 {
 namespace
 {
+// Whether the handle is not empty and its owner still holds the port.
+bool Resolves(const Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>& handle)
+{
+    return !handle.IsEmpty() && handle.GetOwner()->GetPort(handle.GetIndex()) != nullptr;
+}
+
 // The scope sizes of a control-flow filter's scope views, stored under each scope handle.
 void RecordScopeSizes(const BlueprintController& controller, const Ulvo::DiveDedav::ControlFlowFilter& filter,
                       BlueprintController::ScopeSizeMap& sizes)
@@ -129,6 +136,49 @@ void CommandDelete::Undo()
     // An edge that the rules no longer allow stays away.
     for (const auto& edge : m_Edges)
         m_pController->ConnectIfPossible(edge->GetSource(), edge->GetDestination());
+}
+
+CommandConnectToPort::CommandConnectToPort(int kind, std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,
+                                           Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> port,
+                                           Ulvo::DiveDedav::ScopeHandle scope, Ulvo::LoggerInterface* logger)
+    : m_iKind(kind), m_pFilter(std::move(filter)), m_Port(port), m_Scope(scope), m_pLogger(logger)
+{
+}
+
+bool CommandConnectToPort::Connect()
+{
+    if (!m_pFilter || !Resolves(m_Port))
+        return false;
+    Ulvo::DiveDedav::Blueprint* blueprint = m_pFilter->GetBlueprint();
+    if (!blueprint)
+        return false;
+    // Undone earlier: the chain made then is still there.
+    if (Resolves(m_NewPort) && blueprint->CanConnect(m_Port, m_NewPort, m_pLogger))
+        return blueprint->Connect(m_Port, m_NewPort);
+
+    Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> created;
+    m_pFilter->AddScopePort(created, (*m_Port).CloneOpposite(), m_iKind, m_Scope);
+    if (created.IsEmpty())
+        return false;
+    if (!blueprint->CanConnect(m_Port, created, m_pLogger))
+    {
+        m_pFilter->RemoveUnconnectedChains();
+        return false;
+    }
+    blueprint->Connect(m_Port, created);
+    m_NewPort = created;
+    return true;
+}
+
+void CommandConnectToPort::Execute()
+{
+    Connect();
+}
+
+void CommandConnectToPort::Undo()
+{
+    if (Ulvo::DiveDedav::Blueprint* blueprint = m_pFilter ? m_pFilter->GetBlueprint() : nullptr)
+        blueprint->Disconnect(m_Port, m_NewPort);
 }
 
 CommandSetSelection::CommandSetSelection(BlueprintController& controller, const std::vector<BlueprintViewChild*>& views)

@@ -87,6 +87,32 @@ private:
     BlueprintController* m_pController;
 };
 
+// Connects a port to a new port of a control-flow filter: a clone of the port with the
+// opposite direction goes to the filter (empty scope) or into its scope through the filter's
+// AddScopePort, which makes the chain of the kind (loop variable, scope input or output).
+// Undo disconnects and leaves the chain; a redo connects that same new port again while it
+// exists, so edges that were made to its chained twins meanwhile keep meeting it.
+class CommandConnectToPort : public BaseCommand
+{
+public:
+    CommandConnectToPort(int kind, std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,
+                         Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> port, Ulvo::DiveDedav::ScopeHandle scope,
+                         Ulvo::LoggerInterface* logger);
+    // True when the port is connected. A new chain that cannot be connected is taken away again.
+    bool Connect();
+    void Execute() override;
+    void Undo() override;
+    const Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>& GetNewPort() const { return m_NewPort; }
+
+private:
+    int m_iKind;
+    std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> m_pFilter;
+    Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> m_Port;
+    Ulvo::DiveDedav::ScopeHandle m_Scope;
+    Ulvo::LoggerInterface* m_pLogger;
+    Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> m_NewPort;
+};
+
 // Inverts the selected flag of the given views that are not selected when it is made; views
 // already selected are touched by neither Execute nor Undo. The views are kept as their model
 // items and found again at each run, because a view is made anew when its item comes back.

@@ -2,8 +2,12 @@
 #pragma once
 
 #include "DiveDedav/ControlFlowFilterObserver.h"
+#include "DiveDedav/PortHandle.h"
+#include "DiveDedav/ScopeHandle.h"
 #include "DiveDedav/SubjectMembershipsT.h"
 #include "GFXGraph/src/BaseController.h"
+
+#include <wx/gdicmn.h>
 
 #include <memory>
 
@@ -34,11 +38,26 @@ public:
     // True when its view is among them.
     bool IsAffectedBy(const std::vector<BlueprintViewChild*>& views) const override;
 
+    // For a port of one of the filter's chains: a dialog at the world point asks for a new
+    // name, which the port and its chained twins take (not a command); the view is laid out
+    // again. Other ports: nothing. A chained empty handle throws "Null pointer exception in PortHandle".
+    void AskRenamePort(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> handle, const wxPoint& world);
+    // Connects the port to a new port of the filter (the kind of the connect menu: loop
+    // variable, scope input or output) as a command that goes on the undo stack when it
+    // connected. Exceptions pass; nothing is refreshed. Nothing happens for an empty handle.
+    void ConnectPort(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> handle, int kind);
+    // The same into the scope.
+    void ConnectPort(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> handle, Ulvo::DiveDedav::ScopeHandle scope,
+                     int kind);
+
     ControlFlowFilterView* GetView() const { return m_pView; }
     void SetView(ControlFlowFilterView* view) { m_pView = view; }
     const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& GetFilter() const { return m_pFilter; }
 
 private:
+    void Connect(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> handle, Ulvo::DiveDedav::ScopeHandle scope,
+                 int kind);
+
     ControlFlowFilterView* m_pView = nullptr;
     std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> m_pFilter;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::ControlFlowFilterObserver> m_Memberships;

@@ -5,8 +5,12 @@
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/Commands.h"
+#include "GFXGraph/src/ControlFlowFilterView.h"
+#include "GFXGraph/src/CtrlScopeView.h"
 #include "GFXGraph/src/EdgeView.h"
 #include "GFXGraph/src/PortView.h"
+
+#include <wx/cursor.h>
 
 #include <algorithm>
 #include <memory>
@@ -282,6 +286,82 @@ void MouseListenerConnectEdge::Finish()
     if (m_pCanvas->GetRubberBand() == m_pRubberBand)
         m_pCanvas->ClearRubberBand();
     m_pCanvas->Refresh();
+}
+
+ScopeResizer::ScopeResizer(ControlFlowFilterView& view, ControlFlowFilterViewScopeBox& scopeBox, const wxPoint& world)
+    : m_pCanvas(&view.GetCanvas()), m_pView(&view), m_pScopeBox(&scopeBox), m_Last(world)
+{
+}
+
+bool ScopeResizer::IsViewOnCanvas() const
+{
+    const BlueprintController* controller = m_pCanvas->GetController();
+    if (!controller)
+        return false;
+    const auto& views = controller->GetControlFlowFilterMap();
+    return std::any_of(views.begin(), views.end(), [&](const auto& entry) { return entry.second.first.get() == m_pView; });
+}
+
+void ScopeResizer::OnLeftUp(wxMouseEvent& /*event*/)
+{
+    Finish();
+}
+
+void ScopeResizer::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
+{
+    Finish();
+}
+
+bool ScopeResizer::WorldPointOf(const wxMouseEvent& event, wxPoint& world) const
+{
+    if (!IsViewOnCanvas() || m_pScopeBox->GetScopeViews().empty())
+        return false;
+    world = m_pCanvas->GetStyle().ToWorld(event.GetPosition());
+    return true;
+}
+
+void ScopeResizer::Finish()
+{
+    SetFinished();
+    if (BlueprintController* controller = m_pCanvas->GetController())
+        controller->UpdateItemScopes();
+    m_pCanvas->SetCursor(*wxSTANDARD_CURSOR);
+}
+
+void ResizerWidth::OnMouseMove(wxMouseEvent& event)
+{
+    wxPoint world;
+    if (!WorldPointOf(event, world))
+        return;
+    const int firstX = m_pScopeBox->GetScopeViews().front()->GetX();
+    for (const std::unique_ptr<CtrlScopeView>& scope : m_pScopeBox->GetScopeViews())
+        scope->SetWidth(world.x - m_pView->GetX() - firstX);
+    m_Last = world;
+    if (m_pView->GetFilter())
+    {
+        m_pView->UpdateLayoutTwice();
+        m_pView->GetCanvas().Refresh();
+    }
+}
+
+ResizerHeight::ResizerHeight(ControlFlowFilterView& view, ControlFlowFilterViewScopeBox& scopeBox, const wxPoint& world,
+                             CtrlScopeView& scope)
+    : ScopeResizer(view, scopeBox, world), m_pScope(&scope)
+{
+}
+
+void ResizerHeight::OnMouseMove(wxMouseEvent& event)
+{
+    wxPoint world;
+    if (!WorldPointOf(event, world))
+        return;
+    m_pScope->SetHeight(world.y - m_pView->GetY() - m_pScope->GetY());
+    m_Last = world;
+    if (m_pView->GetFilter())
+    {
+        m_pView->UpdateLayout(m_pView->GetFilter().get());
+        m_pView->GetCanvas().Refresh();
+    }
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

@@ -1,5 +1,5 @@
 // The canvas's gesture listeners: port information, panning, moving the selection, rectangle
-// selection and dragging a new connection.
+// selection, dragging a new connection and resizing scopes.
 #pragma once
 
 #include "GFXGraph/src/MouseEventListener.h"
@@ -15,6 +15,9 @@ namespace DiveDedavEditor
 class BlueprintController;
 class BlueprintView;
 class BlueprintViewChild;
+class ControlFlowFilterView;
+class ControlFlowFilterViewScopeBox;
+class CtrlScopeView;
 class DummyEdgeView;
 class ReceivingPortView;
 class SourcePortView;
@@ -118,6 +121,49 @@ private:
     int m_iOffsetX;
     int m_iOffsetY;
     float m_fZoom;
+};
+
+// Resizing the scopes of a control-flow filter view, started from a strip of its scope box.
+// The release or a loss of the mouse capture ends it; at its end the items' scopes are taken
+// again from their positions and the canvas shows the arrow cursor.
+class ScopeResizer : public MouseEventListener
+{
+public:
+    ScopeResizer(ControlFlowFilterView& view, ControlFlowFilterViewScopeBox& scopeBox, const wxPoint& world);
+    void OnLeftUp(wxMouseEvent& event) override;
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event) override;
+
+protected:
+    bool IsViewOnCanvas() const;
+    // The world point of the event while the view is still on the canvas (it may have gone with
+    // its item meanwhile); false otherwise.
+    bool WorldPointOf(const wxMouseEvent& event, wxPoint& world) const;
+    void Finish();
+
+    BlueprintView* m_pCanvas;
+    ControlFlowFilterView* m_pView;
+    ControlFlowFilterViewScopeBox* m_pScopeBox;
+    wxPoint m_Last;
+};
+
+// Gives every scope of the view the width from the first scope's left edge to the pointer.
+class ResizerWidth : public ScopeResizer
+{
+public:
+    using ScopeResizer::ScopeResizer;
+    void OnMouseMove(wxMouseEvent& event) override;
+};
+
+// Gives one scope the height from its top edge to the pointer.
+class ResizerHeight : public ScopeResizer
+{
+public:
+    ResizerHeight(ControlFlowFilterView& view, ControlFlowFilterViewScopeBox& scopeBox, const wxPoint& world,
+                  CtrlScopeView& scope);
+    void OnMouseMove(wxMouseEvent& event) override;
+
+private:
+    CtrlScopeView* m_pScope;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

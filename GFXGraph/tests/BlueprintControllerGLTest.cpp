@@ -111,42 +111,37 @@ TEST_F(Controller, CreatesRegisteredItemsAtAWorldPoint)
     EXPECT_EQ(1u, m_pController->GetFilterMap().size());
 }
 
-// Scope views as the control-flow filter views will keep them: each relative to its owner's view.
+// The scope views of the control-flow filter views, placed and sized by hand.
 class ScopeLookup : public Controller
 {
 protected:
-    void TearDown() override
+    CtrlScopeView& ScopeViewOf(const std::shared_ptr<ScopeFilter>& filter, const ScopeHandle& scope)
     {
-        m_pController->GetScopeMap().clear();
-        m_ScopeViews.clear();
-        Controller::TearDown();
+        CtrlScopeView* view = m_pController->GetControlFlowFilterMap().at(filter).first->FindScopeView(scope);
+        EXPECT_NE(nullptr, view);
+        return *view;
     }
 
-    CtrlScopeView& AddScopeView(ControlFlowFilterView& owner, const ScopeHandle& scope, const wxRect& box)
+    CtrlScopeView& AddScopeView(const std::shared_ptr<ScopeFilter>& filter, const ScopeHandle& scope, const wxRect& box)
     {
-        m_ScopeViews.push_back(std::make_unique<CtrlScopeView>(owner, scope));
-        CtrlScopeView& view = *m_ScopeViews.back();
-        view.SetPosition(box.x, box.y);
+        CtrlScopeView& view = ScopeViewOf(filter, scope);
         view.SetWidth(box.width);
         view.SetHeight(box.height);
-        m_pController->GetScopeMap()[scope] = &view;
+        view.SetPosition(box.GetPosition());
+        EXPECT_EQ(&view, m_pController->GetScopeMap().at(scope));
         return view;
     }
-
-    std::vector<std::unique_ptr<CtrlScopeView>> m_ScopeViews;
 };
 
 TEST_F(ScopeLookup, TheNearestEnclosingScopeBoxWins)
 {
     auto outer = AddScopeFilter("Outer", wxPoint(100, 100));
     auto inner = AddScopeFilter("Inner", wxPoint(200, 150));
-    ControlFlowFilterView& outerView = *m_pController->GetControlFlowFilterMap().at(outer).first;
-    ControlFlowFilterView& innerView = *m_pController->GetControlFlowFilterMap().at(inner).first;
     const ScopeHandle outerScope = outer->GetScopeHandles().at(0);
     const ScopeHandle innerScope = inner->GetScopeHandles().at(0);
     // Outer scope: world (150, 100) to (550, 400); inner: world (250, 200) to (350, 300).
-    AddScopeView(outerView, outerScope, wxRect(50, 0, 400, 300));
-    AddScopeView(innerView, innerScope, wxRect(50, 50, 100, 100));
+    AddScopeView(outer, outerScope, wxRect(50, 0, 400, 300));
+    AddScopeView(inner, innerScope, wxRect(50, 50, 100, 100));
 
     struct Case
     {
@@ -174,19 +169,18 @@ TEST_F(ScopeLookup, TheNearestEnclosingScopeBoxWins)
 
 TEST_F(ScopeLookup, AddingAControlFlowFilterBackRestoresItsScopeSizes)
 {
-    auto holder = AddScopeFilter("Holder", wxPoint(0, 0));
     auto loop = AddScopeFilter("Loop", wxPoint(50, 50), 2);
-    ControlFlowFilterView& holderView = *m_pController->GetControlFlowFilterMap().at(holder).first;
     const std::vector<ScopeHandle> scopes = loop->GetScopeHandles();
     ASSERT_EQ(2u, scopes.size());
-    CtrlScopeView& first = AddScopeView(holderView, scopes[0], wxRect(0, 0, 410, 240));
-    CtrlScopeView& second = AddScopeView(holderView, scopes[1], wxRect(0, 300, 410, 240));
 
     m_pController->RemoveControlFlowFilter(loop);
     EXPECT_EQ(0u, m_pController->GetControlFlowFilterMap().count(loop));
+    EXPECT_EQ(0u, m_pController->GetScopeMap().count(scopes[0]));
     m_pController->AddControlFlowFilterAt(wxPoint(500, 500), loop,
                                           {{scopes[0], wxSize(600, 250)}, {scopes[1], wxSize(420, 700)}});
     EXPECT_EQ(wxPoint(500, 500), m_pController->GetControlFlowFilterMap().at(loop).first->GetPosition());
+    const CtrlScopeView& first = ScopeViewOf(loop, scopes[0]);
+    const CtrlScopeView& second = ScopeViewOf(loop, scopes[1]);
     EXPECT_EQ(wxSize(600, 250), wxSize(first.GetWidth(), first.GetHeight()));
     EXPECT_EQ(wxSize(420, 700), wxSize(second.GetWidth(), second.GetHeight()));
 }
@@ -321,6 +315,8 @@ TEST_F(Controller, ObserverListsNeverKeepADestroyedViewOrController)
     const size_t modelObservers = CountObservers<FilterObserver>(*a) - 3;
     const size_t blueprintObservers = CountObservers(*m_pBlueprint);
     const size_t loopObservers = CountObservers<ControlFlowFilterObserver>(*loop);
+    Scope& loopScope = *loop->GetScopeHandles().front().GetScope();
+    const size_t scopeObservers = CountObservers<ScopeObserver>(loopScope);
     const auto observesA = [&](const FilterView& view) {
         return a->IsObserverRegistered(&view) && a->IsObserverRegistered(view.GetHeaderBox()) &&
                a->IsObserverRegistered(view.GetParameterBox());
@@ -355,8 +351,10 @@ TEST_F(Controller, ObserverListsNeverKeepADestroyedViewOrController)
     m_pController = nullptr;
     EXPECT_EQ(modelObservers, CountObservers<FilterObserver>(*a));
     EXPECT_EQ(modelObservers, CountObservers<FilterObserver>(*b));
-    // The control-flow filter's view, its title box and its item controller have left.
-    EXPECT_EQ(loopObservers - 3, CountObservers<ControlFlowFilterObserver>(*loop));
+    // The control-flow filter's view, its four boxes and its item controller have left, and so
+    // have the scope's view and its boxes.
+    EXPECT_EQ(loopObservers - 6, CountObservers<ControlFlowFilterObserver>(*loop));
+    EXPECT_EQ(scopeObservers - 3, CountObservers<ScopeObserver>(loopScope));
     EXPECT_EQ(0u, CountObservers(*edge));
     EXPECT_EQ(blueprintObservers - 1, CountObservers(*m_pBlueprint));
     EXPECT_FALSE(m_pBlueprint->IsObserverRegistered(controller));

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,22 +68,41 @@ private:
     std::vector<std::string> m_SourceNames;
 };
 
-// A control-flow filter with the given number of scopes and no ports.
+// A control-flow filter with the given number of scopes and, when asked, unchained ports of its
+// own (receiving "own in", source "own out"). A port connected to it makes a chain of the kind
+// chosen in the scope (the first scope for the filter's own ports); while m_bRefuse is set it
+// throws instead.
 class ScopeFilter : public ControlFlowFilter
 {
 public:
-    ScopeFilter(Ulvo::Core& core, const std::string& name, int scopes = 1)
-        : ControlFlowFilter(core, name, name), m_iScopes(scopes)
+    ScopeFilter(Ulvo::Core& core, const std::string& name, int scopes = 1, bool ownPorts = false)
+        : ControlFlowFilter(core, name, name), m_iScopes(scopes), m_bOwnPorts(ownPorts)
     {
     }
     void CreatePorts() override
     {
         for (int i = 0; i < m_iScopes; ++i)
             AddScope(std::unique_ptr<Scope>(new Scope("Scope" + std::to_string(i))));
+        if (!m_bOwnPorts)
+            return;
+        AddPort(m_OwnReceiving, FlowGraphTest::MakeNumberPort(PortType::Receiving, "own in"));
+        AddPort(m_OwnSource, FlowGraphTest::MakeNumberPort(PortType::Source, "own out"));
     }
+    void AddScopePort(PortHandle<Port>& handle, std::unique_ptr<Port> port, int option, ScopeHandle scope) override
+    {
+        if (m_bRefuse)
+            throw std::runtime_error("The test filter refuses new ports.");
+        const ScopeHandle chainScope = scope.IsEmpty() ? GetScopeHandles().front() : scope;
+        AddChainOfKind(handle, std::move(port), option, scope, chainScope);
+    }
+
+    PortHandle<Port> m_OwnReceiving;
+    PortHandle<Port> m_OwnSource;
+    bool m_bRefuse = false;
 
 private:
     int m_iScopes;
+    bool m_bOwnPorts;
 };
 
 class CanvasFixture : public ::testing::Test

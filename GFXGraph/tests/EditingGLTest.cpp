@@ -329,18 +329,17 @@ TEST_F(Editing, AnItemDraggedIntoAScopeJoinsItAtZoomOne)
     m_pController->AddControlFlowFilterAt(wxPoint(200, 20), loop, {});
     const ScopeHandle scope = loop->GetScopeHandles().front();
     auto& loopView = *m_pController->GetControlFlowFilterMap().at(loop).first;
-    CtrlScopeView scopeView(loopView, scope);
-    scopeView.SetPosition(0, 50);
+    CtrlScopeView& scopeView = *loopView.FindScopeView(scope);
     scopeView.SetWidth(250);
     scopeView.SetHeight(250);
-    m_pController->GetScopeMap()[scope] = &scopeView;
+    scopeView.SetPosition(wxPoint(0, 50));
+    ASSERT_EQ(&scopeView, m_pController->GetScopeMap().at(scope));
 
     auto filter = AddSetting(wxPoint(10, 100));
     const wxPoint start = TitlePoint(filter);
     Drag({start, start + wxPoint(100, 0), start + wxPoint(220, 0)});
     EXPECT_EQ(wxPoint(230, 100), ViewOf(filter).GetPosition());
     EXPECT_EQ(scope, m_pBlueprint->GetScopeOfItem(filter));
-    m_pController->GetScopeMap().erase(scope);
 }
 
 TEST_F(Editing, DraggingAConnection)

@@ -1,0 +1,831 @@
+// Control-flow filters on a real canvas: the sizes and outlines of their boxes and scopes, what
+// a click inside a scope reaches, connections dropped on their boxes and the connect menu,
+// renaming chained ports, resizing scopes, their layout in files and through delete and undo,
+// and items moved into and out of scopes.
+#include "GFXGraph/tests/CanvasTestSupport.h"
+
+#include "support/ModalDialogRecorder.h"
+
+#include "DiveDedav/Edge.h"
+#include "DiveDedav/Port.h"
+#include "GFXGraph/src/Commands.h"
+#include "GFXGraph/src/CtrlScopeView.h"
+#include "GFXGraph/src/EventHandlerGuard.h"
+#include "GFXGraph/src/MenuCtrlConnect.h"
+#include "GFXGraph/src/MouseListeners.h"
+
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+
+using namespace CanvasTest;
+using Shown = UlvoTest::ModalDialogRecorder::Shown;
+
+constexpr const char* kLoopType = "Test.Loop";
+
+template <typename T>
+size_t CountObservers(const Ulvo::BaseSubjectT<T>& subject)
+{
+    const auto& slots = subject.GetObservers();
+    return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](T* slot) { return slot != nullptr; }));
+}
+
+wxPoint Centre(const wxRect& rect)
+{
+    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+// A strip without its first row (or column for the right strip): that one lies on the scope's
+// edge, which belongs to the scope's inside.
+wxRect Reachable(const wxRect& strip)
+{
+    if (strip.width < strip.height)
+        return wxRect(strip.x + 1, strip.y, strip.width - 1, strip.height);
+    return wxRect(strip.x, strip.y + 1, strip.width, strip.height - 1);
+}
+
+// The last row of a port box, the empty one that every box of a control-flow filter and of its
+// scopes keeps below its ports (clear of the port squares above it).
+wxRect EmptyRowOf(const BaseParameterBox& box)
+{
+    const wxRect rect = box.GetWorldRect();
+    return wxRect(rect.x + 2, rect.y + rect.height - 25, rect.width - 4, 20);
+}
+
+template <typename Box>
+wxSize SizeOf(const Box& box)
+{
+    return wxSize(box.GetWidth(), box.GetHeight());
+}
+
+unsigned int PortCount(const PortOwner& owner)
+{
+    return static_cast<unsigned int>(owner.GetPortHandles().size());
+}
+
+// Answers the connect menus in place of the pop-up: records each menu's items and where it
+// was to appear, and chooses the item m_iChoice (none while it is negative) as the toolkit
+// does, through the menu's own event.
+class ConnectMenus
+{
+public:
+    using Items = std::vector<std::pair<int, std::string>>;
+
+    ConnectMenus()
+    {
+        SetConnectMenuPresenter([this](wxWindow&, wxMenu& menu, const wxPoint& position) {
+            m_Shown.push_back(ItemsOf(menu));
+            m_Positions.push_back(position);
+            if (m_iChoice >= 0)
+                menu.SendEvent(m_iChoice);
+        });
+    }
+    ~ConnectMenus() { SetConnectMenuPresenter(nullptr); }
+
+    static Items ItemsOf(const wxMenu& menu)
+    {
+        Items items;
+        for (const wxMenuItem* item : menu.GetMenuItems())
+        {
+            items.emplace_back(item->GetId(), item->GetItemLabelText().utf8_string());
+            EXPECT_TRUE(item->GetHelp().empty());
+        }
+        return items;
+    }
+
+    std::vector<Items> m_Shown;
+    std::vector<wxPoint> m_Positions;
+    int m_iChoice = -1;
+};
+
+const ConnectMenus::Items kInputMenu = {{0, "Loop Variable"}, {1, "Scope Input"}};
+const ConnectMenus::Items kOutputMenu = {{0, "Loop Variable"}, {2, "Scope Output"}};
+
+class ControlFlowViews : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        // The tests' filters do nothing when run; the idle run is kept out of the way.
+        m_pController->SetExecutionStopped(true);
+        RegisterPortType<FlowGraphTest::NumberPort>(*m_pRegistry);
+        m_pRegistry->RegisterControlFlowFilter(
+            kLoopType, [](Ulvo::Core& core, const std::string& name) { return new ScopeFilter(core, name, 2); });
+    }
+
+    std::shared_ptr<ScopeFilter> AddLoop(const std::string& name, const wxPoint& at, int scopes = 1,
+                                         bool ownPorts = false)
+    {
+        auto filter = std::make_shared<ScopeFilter>(m_Core, name, scopes, ownPorts);
+        filter->SetBlueprint(m_pBlueprint.get());
+        filter->CreatePorts();
+        m_pController->AddControlFlowFilterAt(at, filter, {});
+        return filter;
+    }
+
+    ControlFlowFilterView& LoopView(const std::shared_ptr<ControlFlowFilter>& filter)
+    {
+        return *m_pController->GetControlFlowFilterMap().at(filter).first;
+    }
+
+    CtrlScopeView& ScopeView(const std::shared_ptr<ControlFlowFilter>& filter, size_t index = 0)
+    {
+        return *LoopView(filter).GetScopeBox()->GetScopeViews().at(index);
+    }
+
+    // The canvas pixel nearest to the world point's own pixel that maps back into the world
+    // rectangle (at zoom below 1 a world unit has no pixel of its own).
+    wxPoint ScreenIn(const wxRect& world)
+    {
+        const wxPoint centre = Style().ToScreen(Centre(world));
+        for (int radius = 0; radius < 4; ++radius)
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx)
+                    if (world.Contains(Style().ToWorld(centre + wxPoint(dx, dy))))
+                        return centre + wxPoint(dx, dy);
+        ADD_FAILURE() << "no pixel in " << world.x << "," << world.y << " " << world.width << "x" << world.height;
+        return centre;
+    }
+
+    // Drags a connection from the port's square into the world rectangle.
+    void DragConnection(const PortViewBase& port, const wxRect& drop)
+    {
+        Drag({ScreenIn(port.GetWorldRect()), ScreenIn(drop)});
+    }
+
+    const PortViewBase& PortViewOf(const PortHandle<Port>& port)
+    {
+        if (port->IsSourcePort())
+            return *m_pController->GetSourcePortViews().at(port);
+        return *m_pController->GetReceivingPortViews().at(port);
+    }
+
+    int TextWidth(const std::string& text)
+    {
+        wxClientDC dc(m_pCanvas);
+        dc.SetFont(Style().m_Font);
+        return dc.GetTextExtent(wxString::FromUTF8(text)).x;
+    }
+
+    size_t ListenerCount() const { return m_pCanvas->GetMouseListeners().size(); }
+
+    // The outer and inner port handles of the filter's only chain.
+    static ControlFlowFilter::Chain OnlyChain(const ControlFlowFilter& filter)
+    {
+        std::vector<ControlFlowFilter::Chain> chains;
+        for (const auto& entry : filter.GetChains())
+            chains.insert(chains.end(), entry.second.begin(), entry.second.end());
+        EXPECT_EQ(1u, chains.size());
+        return chains.empty() ? ControlFlowFilter::Chain() : chains.front();
+    }
+
+    std::shared_ptr<Edge> OnlyEdge()
+    {
+        EXPECT_EQ(1u, m_pController->GetEdgeMap().size());
+        return m_pController->GetEdgeMap().empty() ? nullptr : m_pController->GetEdgeMap().begin()->first;
+    }
+
+    void SendCaptureLost()
+    {
+        wxMouseCaptureLostEvent event(m_pCanvas->GetId());
+        event.SetEventObject(m_pCanvas);
+        m_pCanvas->GetEventHandler()->ProcessEvent(event);
+    }
+};
+
+TEST_F(ControlFlowViews, OneScopeWithoutPortsHasTheMinimumSizesAndLightOutlines)
+{
+    auto loop = AddLoop("Loop", wxPoint(0, 30));
+    ControlFlowFilterView& view = LoopView(loop);
+    const CtrlScopeView& scope = ScopeView(loop);
+
+    // The sizes and places, from the rules: a port box of no ports is 20 + one column of 30 wide
+    // and one row high; a scope is 310 wider and 210 higher than its boxes.
+    const int titleWidth = TextWidth("Loop") + 10;
+    const wxRect title(0, 30, titleWidth, 40);
+    const wxRect box(title.GetRight() + 6, 30, 420, 250);
+    const wxRect scopeRect(box.x + 5, box.y + 5, 410, 240);
+    struct Case
+    {
+        const char* what;
+        wxRect actual;
+        wxRect expected;
+    };
+    const Case cases[] = {
+        {"title", view.GetHeaderBox()->GetWorldRect(), title},
+        {"left box", view.GetLeftBox()->GetWorldRect(), wxRect(title.GetRight() - 49, 75, 50, 30)},
+        {"scope box", view.GetScopeBox()->GetWorldRect(), box},
+        {"scope", scope.GetWorldRect(), scopeRect},
+        {"scope's left box", scope.GetLeftBox()->GetWorldRect(), wxRect(scopeRect.x + 5, scopeRect.y + 105, 50, 30)},
+        {"scope's right box", scope.GetRightBox()->GetWorldRect(),
+         wxRect(scopeRect.GetRight() - 54, scopeRect.y + 105, 50, 30)},
+        {"right box", view.GetRightBox()->GetWorldRect(), wxRect(box.GetRight() + 6, 75, 50, 30)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.actual) << c.what;
+    EXPECT_EQ(&scope, m_pController->GetScopeMap().at(loop->GetScopeHandles().front()));
+
+    // At zoom 1 and offset (0, 0) world and canvas pixels coincide. The outlines are 3 pixels
+    // wide around the rectangles' edges; inside the scope the background shows.
+    Repaint();
+    const wxColour outline(230, 230, 230);
+    const wxColour background(71, 71, 71);
+    const int y = scopeRect.y + 60; // clear of the grid lines and of the scope's name
+    struct PixelCase
+    {
+        const char* what;
+        wxPoint at;
+        wxColour colour;
+    };
+    const PixelCase pixels[] = {
+        {"scope box, left edge", {box.x, y}, outline},
+        {"scope box, right edge", {box.GetRight(), y}, outline},
+        {"scope box, bottom edge", {box.x + 150, box.GetBottom()}, outline},
+        {"scope, left edge", {scopeRect.x, y}, outline},
+        {"scope, right edge", {scopeRect.GetRight(), y}, outline},
+        {"scope, bottom edge", {scopeRect.x + 150, scopeRect.GetBottom()}, outline},
+        {"scope, inside", {scopeRect.x + 150, y}, background},
+        {"between box and scope", {box.x + 150, box.GetBottom() - 3}, background},
+    };
+    for (const PixelCase& p : pixels)
+        EXPECT_TRUE(PixelNear(p.at.x, p.at.y, p.colour, 8))
+            << p.what << " at " << p.at.x << "," << p.at.y << ": " << Pixel(p.at.x, p.at.y).GetAsString().utf8_string();
+    UlvoTest::TakeScreenshotWhen("ControlFlowFilterView", [&](const wxImage&) { return true; });
+}
+
+TEST_F(ControlFlowViews, AScopesInsideIsLeftToTheItemsAndTheCanvasBehind)
+{
+    auto loop = AddLoop("Loop", wxPoint(20, 30));
+    ControlFlowFilterView& view = LoopView(loop);
+    const CtrlScopeView& scope = ScopeView(loop);
+    const wxRect scopeRect = scope.GetWorldRect();
+    auto inside = AddFilter("Inside", scopeRect.GetPosition() + wxPoint(80, 40), {"in"}, {"out"});
+    // A filter over the control-flow filter's title, whose top-right corner it covers.
+    const wxRect title = view.GetHeaderBox()->GetWorldRect();
+    auto over = AddFilter("Over", wxPoint(title.GetRight() - 8, title.y - 25));
+    const wxPoint overlap(title.GetRight() - 4, title.y + 2);
+    ASSERT_TRUE(ViewOf(over).GetHeaderBox()->GetWorldRect().Contains(overlap));
+
+    struct Case
+    {
+        const char* what;
+        wxPoint at;
+        BaseView* expected;
+    };
+    const Case cases[] = {
+        {"title beside the filter over it", view.GetHeaderBox()->GetWorldRect().GetPosition() + wxPoint(2, 2), &view},
+        {"filter over the title", overlap, &ViewOf(over)},
+        {"left box", Centre(EmptyRowOf(*view.GetLeftBox())), &view},
+        {"right box", Centre(EmptyRowOf(*view.GetRightBox())), &view},
+        {"scope box between its edge and the scope", view.GetScopeBox()->GetWorldRect().GetPosition() + wxPoint(2, 100),
+         &view},
+        {"scope's left port box", Centre(scope.GetLeftBox()->GetWorldRect()), &view},
+        {"scope's right port box", Centre(scope.GetRightBox()->GetWorldRect()), &view},
+        {"filter inside the scope", Centre(ViewOf(inside).GetHeaderBox()->GetWorldRect()), &ViewOf(inside)},
+        {"empty inside of the scope", scopeRect.GetPosition() + wxPoint(300, 200), nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, m_pController->FindItemViewAt(c.at)) << c.what;
+    // A rectangle selection takes the control-flow filter only by its title.
+    EXPECT_FALSE(view.IntersectsRect(wxRect(scopeRect.GetPosition() + wxPoint(10, 10), wxSize(300, 200))));
+    EXPECT_TRUE(view.IntersectsRect(wxRect(view.GetHeaderBox()->GetWorldRect().GetPosition(), wxSize(3, 3))));
+
+    // Clicks: the filter inside is selected; on the empty inside a rectangle selection starts.
+    Click(Centre(ViewOf(inside).GetHeaderBox()->GetWorldRect()));
+    EXPECT_TRUE(ViewOf(inside).IsSelected());
+    EXPECT_FALSE(view.IsSelected());
+    MoveTo(scopeRect.GetPosition() + wxPoint(300, 200));
+    Press();
+    EXPECT_TRUE(m_pCanvas->GetSelectionRectangle().m_bActive);
+    EXPECT_FALSE(ViewOf(inside).IsSelected());
+    Release();
+    WaitForRelease();
+    EXPECT_FALSE(m_pCanvas->GetSelectionRectangle().m_bActive);
+    EXPECT_EQ(1u, ListenerCount());
+}
+
+// A control-flow filter with one scope and a port of its own on either side, at zoom 0.65 and
+// moved right so that it fits on the canvas also when its ports have longer names, and a filter
+// below it.
+class ConnectingControlFlowFilters : public ControlFlowViews
+{
+protected:
+    void SetUp() override
+    {
+        ControlFlowViews::SetUp();
+        Style().m_fZoom = 0.65f;
+        Style().m_iOffsetX = 30;
+        m_pLoop = AddLoop("Loop", wxPoint(20, 20), 1, true);
+        m_pSource = AddFilter("Src", wxPoint(20, 330), {"in"}, {"out"});
+    }
+
+    ControlFlowFilterView& View() { return LoopView(m_pLoop); }
+
+    std::shared_ptr<ScopeFilter> m_pLoop;
+    std::shared_ptr<PortFilter> m_pSource;
+};
+
+TEST_F(ConnectingControlFlowFilters, TheEmptyRowsOfferTheirKindsAndAChoiceConnectsAsACommand)
+{
+    ConnectMenus menus;
+    const PortViewBase& out = PortViewOf(m_pSource->m_Source[0]);
+    const PortViewBase& in = PortViewOf(m_pSource->m_Receiving[0]);
+
+    // Without a choice the menus change nothing.
+    DragConnection(out, EmptyRowOf(*View().GetLeftBox()));
+    DragConnection(in, EmptyRowOf(*View().GetRightBox()));
+    // A source port has no place on the right, a receiving port none on the left.
+    DragConnection(out, EmptyRowOf(*View().GetRightBox()));
+    DragConnection(in, EmptyRowOf(*View().GetLeftBox()));
+    ASSERT_EQ(2u, menus.m_Shown.size());
+    EXPECT_EQ(kInputMenu, menus.m_Shown[0]);
+    EXPECT_EQ(kOutputMenu, menus.m_Shown[1]);
+    EXPECT_EQ(wxDefaultPosition, menus.m_Positions[0]);
+    EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+    EXPECT_EQ(nullptr, m_pCanvas->GetRubberBand());
+    EXPECT_EQ(2u, PortCount(*m_pLoop));
+
+    // "Scope Input": an outer receiving port chained to an inner source port, and the edge.
+    menus.m_iChoice = ConnectScopeInput;
+    DragConnection(out, EmptyRowOf(*View().GetLeftBox()));
+    const ControlFlowFilter::Chain chain = OnlyChain(*m_pLoop);
+    ASSERT_FALSE(chain.m_OuterReceiving.IsEmpty());
+    EXPECT_FALSE(chain.m_InnerSource.IsEmpty());
+    EXPECT_TRUE(chain.m_OuterSource.IsEmpty());
+    EXPECT_TRUE(chain.m_InnerReceiving.IsEmpty());
+    EXPECT_EQ("out", chain.m_OuterReceiving->GetName());
+    std::shared_ptr<Edge> edge = OnlyEdge();
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(m_pSource->m_Source[0], edge->GetSource());
+    EXPECT_EQ(chain.m_OuterReceiving, edge->GetDestination());
+    EXPECT_EQ(1u, m_pController->GetUndoStack().size());
+    // The new port's square lies in the left box, over the empty row that moved down.
+    const wxRect left = View().GetLeftBox()->GetWorldRect();
+    EXPECT_EQ(90, left.height);
+    EXPECT_TRUE(left.Contains(PortViewOf(chain.m_OuterReceiving).GetWorldRect()));
+    EXPECT_TRUE(ScopeView(m_pLoop).GetLeftBox()->GetWorldRect().Contains(PortViewOf(chain.m_InnerSource).GetWorldRect()));
+
+    m_pController->Undo();
+    EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+    m_pController->Redo();
+    // The same chain takes the edge again: no second chain.
+    EXPECT_EQ(chain.m_OuterReceiving, OnlyChain(*m_pLoop).m_OuterReceiving);
+    edge = OnlyEdge();
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(chain.m_OuterReceiving, edge->GetDestination());
+    EXPECT_EQ(1u, m_pController->GetUndoStack().size());
+    EXPECT_TRUE(m_pController->GetRedoStack().empty());
+
+    // "Scope Output" from the receiving port on the right box.
+    menus.m_iChoice = ConnectScopeOutput;
+    DragConnection(in, EmptyRowOf(*View().GetRightBox()));
+    EXPECT_EQ(2u, m_pController->GetEdgeMap().size());
+    EXPECT_EQ(2u, m_pController->GetUndoStack().size());
+    EXPECT_EQ(4u, PortCount(*m_pLoop));
+}
+
+TEST_F(ConnectingControlFlowFilters, ARealPopUpDismissedByKeysChangesNothing)
+{
+    // The real pop-up, as the canvas shows it; while it is up Escape is pressed until it is gone.
+    bool showing = false;
+    int pressesWhileShowing = 0;
+    wxUIActionSimulator keys;
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!showing)
+            return;
+        ++pressesWhileShowing;
+        keys.Char(WXK_ESCAPE);
+    });
+    ConnectMenus::Items shownItems;
+    SetConnectMenuPresenter([&](wxWindow& canvas, wxMenu& menu, const wxPoint& position) {
+        shownItems = ConnectMenus::ItemsOf(menu);
+        showing = true;
+        escape.Start(200);
+        canvas.PopupMenu(&menu, position);
+        escape.Stop();
+        showing = false;
+    });
+    DragConnection(PortViewOf(m_pSource->m_Source[0]), EmptyRowOf(*View().GetLeftBox()));
+    SetConnectMenuPresenter(nullptr);
+    EXPECT_EQ(kInputMenu, shownItems);
+    EXPECT_GE(pressesWhileShowing, 1);
+    EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+    EXPECT_EQ(2u, PortCount(*m_pLoop));
+}
+
+TEST_F(ConnectingControlFlowFilters, InsideAScopeConnectionsAreNoCommands)
+{
+    ConnectMenus menus;
+    // A scope input made from the outside, and a filter inside the scope.
+    View().GetController()->ConnectPort(m_pSource->m_Source[0], ConnectScopeInput);
+    View().UpdateLayoutTwice();
+    const ControlFlowFilter::Chain chain = OnlyChain(*m_pLoop);
+    ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+    const CtrlScopeView& scope = ScopeView(m_pLoop);
+    auto inside = AddFilter("In", scope.GetWorldRect().GetPosition() + wxPoint(150, 30), {"in", "more"}, {"out"});
+    ASSERT_EQ(scope.GetScopeHandle(), m_pBlueprint->GetScopeOfItem(inside));
+
+    // From the inside filter's receiving port onto the scope's inner source port.
+    DragConnection(PortViewOf(inside->m_Receiving[0]), PortViewOf(chain.m_InnerSource).GetWorldRect());
+    EXPECT_EQ(2u, m_pController->GetEdgeMap().size());
+    EXPECT_TRUE(m_pBlueprint->IsPortConnected(inside->m_Receiving[0]));
+    EXPECT_EQ(1u, m_pController->GetUndoStack().size());
+    EXPECT_TRUE(menus.m_Shown.empty());
+
+    // Onto the scope's empty row: the scope's menu, at the drop point; a loop variable in the scope.
+    menus.m_iChoice = ConnectLoopVariable;
+    const wxRect drop = EmptyRowOf(*scope.GetLeftBox());
+    DragConnection(PortViewOf(inside->m_Receiving[1]), drop);
+    ASSERT_EQ(1u, menus.m_Shown.size());
+    EXPECT_EQ(kInputMenu, menus.m_Shown[0]);
+    EXPECT_EQ(Style().ToScreen(Style().ToWorld(ScreenIn(drop))), menus.m_Positions[0]);
+    EXPECT_TRUE(m_pBlueprint->IsPortConnected(inside->m_Receiving[1]));
+    EXPECT_EQ(2u, m_pController->GetUndoStack().size());
+    // The loop variable's four ports, two of them in the scope.
+    EXPECT_EQ(2u, m_pLoop->GetChains().at(scope.GetScopeHandle()).size());
+    EXPECT_EQ(2u, scope.GetLeftBox()->GetSourcePortViews().size());
+    EXPECT_EQ(1u, scope.GetRightBox()->GetReceivingPortViews().size());
+    Repaint();
+    UlvoTest::TakeScreenshotWhen("ControlFlowFilterWithChains", [&](const wxImage&) { return true; });
+}
+
+TEST_F(ConnectingControlFlowFilters, AMenuChoiceThatFailsIsLoggedAndShown)
+{
+    m_pLoop->m_bRefuse = true;
+    UlvoTest::ModalDialogRecorder dialogs;
+    const int rows = ErrorRows();
+    // The menu as the canvas builds it, chosen as the toolkit chooses: nothing may leave the handler.
+    const std::unique_ptr<wxMenu> menu =
+        MakeMenuCtrlConnect(*View().GetController(), m_pSource->m_Source[0], ScopeHandle(), false);
+    EXPECT_EQ(kInputMenu, ConnectMenus::ItemsOf(*menu));
+    EXPECT_NO_THROW(menu->SendEvent(ConnectScopeInput));
+    ASSERT_EQ(rows + 1, ErrorRows());
+    EXPECT_EQ("The test filter refuses new ports.", ErrorRow(rows));
+    ASSERT_EQ(1u, dialogs.GetShown().size());
+    EXPECT_EQ("Error", dialogs.GetShown()[0].title);
+    EXPECT_EQ("The test filter refuses new ports.", dialogs.GetShown()[0].message);
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+    EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+
+    // An identifier that is no connect kind is ignored.
+    m_pLoop->m_bRefuse = false;
+    EXPECT_NO_THROW(menu->SendEvent(7));
+    EXPECT_EQ(2u, PortCount(*m_pLoop));
+}
+
+TEST_F(ConnectingControlFlowFilters, ChainedPortsAreRenamedWithTheirTwins)
+{
+    View().GetController()->ConnectPort(m_pSource->m_Source[0], ConnectLoopVariable);
+    View().UpdateLayoutTwice();
+    const ControlFlowFilter::Chain chain = OnlyChain(*m_pLoop);
+    const std::vector<PortHandle<Port>> twins = {chain.m_OuterReceiving, chain.m_OuterSource, chain.m_InnerSource,
+                                                 chain.m_InnerReceiving};
+    for (const PortHandle<Port>& port : twins)
+        ASSERT_FALSE(port.IsEmpty());
+
+    std::string defaultText;
+    std::string message;
+    wxString answer = "renamed";
+    int button = wxID_OK;
+    UlvoTest::ModalDialogRecorder dialogs([&](wxDialog* dialog) -> int {
+        auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
+        if (!entry)
+            return static_cast<int>(wxID_CANCEL);
+        defaultText = entry->GetValue().utf8_string();
+        for (wxWindow* child : entry->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                message += text->GetLabel().utf8_string();
+        entry->SetValue(answer);
+        return button;
+    });
+
+    // A right click on the inner source port: the dialog; OK renames all four.
+    Click(ScreenIn(PortViewOf(chain.m_InnerSource).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
+    ASSERT_EQ(1u, dialogs.GetShown().size());
+    EXPECT_EQ("Port renaming", dialogs.GetShown()[0].title);
+    EXPECT_EQ("Please enter a new name for the port", message);
+    EXPECT_EQ("out", defaultText);
+    for (const PortHandle<Port>& port : twins)
+        EXPECT_EQ("renamed", port->GetName());
+    // The view was laid out with the longer names.
+    EXPECT_EQ(TextWidth("renamed") + 30, View().GetLeftBox()->GetWidth());
+    EXPECT_TRUE(View().GetLeftBox()->GetWorldRect().Contains(PortViewOf(chain.m_OuterReceiving).GetWorldRect()));
+
+    // Cancel keeps the name; the outer source port offers the same dialog.
+    button = wxID_CANCEL;
+    answer = "never";
+    Click(ScreenIn(PortViewOf(chain.m_OuterSource).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
+    ASSERT_EQ(2u, dialogs.GetShown().size());
+    EXPECT_EQ("renamed", defaultText);
+    for (const PortHandle<Port>& port : twins)
+        EXPECT_EQ("renamed", port->GetName());
+
+    // A port of no chain offers no dialog.
+    Click(ScreenIn(PortViewOf(m_pLoop->m_OwnReceiving).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
+    Click(ScreenIn(PortViewOf(m_pLoop->m_OwnSource).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(2u, dialogs.GetShown().size());
+    EXPECT_EQ("own in", m_pLoop->m_OwnReceiving->GetName());
+    EXPECT_TRUE(m_pController->GetUndoStack().size() == 1u);
+}
+
+TEST_F(ConnectingControlFlowFilters, ScopesAreResizedFromTheStripsAndNeverBelowTheirMinimum)
+{
+    ControlFlowFilterViewScopeBox& box = *View().GetScopeBox();
+    CtrlScopeView& scope = ScopeView(m_pLoop);
+    const wxSize minimum(410, 240);
+    ASSERT_EQ(minimum, SizeOf(scope));
+    // A filter right of the scope is inside once the scope is wide enough.
+    auto beyond = AddFilter("Beyond", scope.GetWorldRect().GetTopRight() + wxPoint(40, 20));
+    ASSERT_EQ(m_pBlueprint->GetGlobalScope(), m_pBlueprint->GetScopeOfItem(beyond));
+
+    // Wider: every scope reaches from its left edge to the pointer.
+    const wxPoint start = ScreenIn(Reachable(box.GetRightStrip()));
+    Drag({start, start + wxPoint(40, 0), start + wxPoint(80, 0)});
+    const int expectedWidth = Style().ToWorld(start + wxPoint(80, 0)).x - View().GetX() - scope.GetX();
+    EXPECT_GT(expectedWidth, 500);
+    EXPECT_EQ(expectedWidth, scope.GetWidth());
+    EXPECT_EQ(expectedWidth + 10, box.GetWidth());
+    EXPECT_EQ(1u, ListenerCount());
+    EXPECT_TRUE(m_pCanvas->GetCursor().IsSameAs(*wxSTANDARD_CURSOR));
+    EXPECT_EQ(scope.GetScopeHandle(), m_pBlueprint->GetScopeOfItem(beyond));
+    // Later layouts keep the size.
+    View().SetPosition(wxPoint(30, 20));
+    View().UpdateLayoutTwice();
+    EXPECT_EQ(expectedWidth, scope.GetWidth());
+
+    // Taller from the bottom strip, then up beyond the minimum: it stops there.
+    const wxPoint bottom = ScreenIn(Reachable(box.GetBottomStrip()));
+    Drag({bottom, bottom + wxPoint(0, 30), bottom + wxPoint(0, 60)});
+    const int expectedHeight = Style().ToWorld(bottom + wxPoint(0, 60)).y - View().GetY() - scope.GetY();
+    EXPECT_EQ(expectedHeight, scope.GetHeight());
+    EXPECT_GT(expectedHeight, minimum.y);
+    const wxPoint lower = ScreenIn(Reachable(box.GetBottomStrip()));
+    Drag({lower, lower + wxPoint(0, -100), lower + wxPoint(0, -200)});
+    EXPECT_EQ(minimum.y, scope.GetHeight());
+    EXPECT_EQ(minimum.y + 10, box.GetHeight());
+    View().UpdateLayoutTwice();
+    EXPECT_EQ(minimum.y, scope.GetHeight());
+    EXPECT_EQ(expectedWidth, scope.GetWidth());
+}
+
+TEST_F(ControlFlowViews, LosingTheMouseCaptureEndsBothResizers)
+{
+    // Two scopes, at zoom 0.8 and moved up, so that every strip is on the canvas.
+    Style().m_fZoom = 0.8f;
+    Style().m_iOffsetY = -80;
+    auto loop = AddLoop("Loop", wxPoint(20, 20), 2);
+    ControlFlowFilterViewScopeBox& box = *LoopView(loop).GetScopeBox();
+    CtrlScopeView& first = ScopeView(loop, 0);
+    CtrlScopeView& second = ScopeView(loop, 1);
+    struct Case
+    {
+        const char* what;
+        std::function<wxRect()> strip;
+        wxPoint motion;
+        CtrlScopeView* resized; // the one scope whose height changes, or null: the width of both
+    };
+    const Case cases[] = {
+        {"right strip", [&] { return box.GetRightStrip(); }, wxPoint(30, 0), nullptr},
+        {"bottom strip", [&] { return box.GetBottomStrip(); }, wxPoint(0, 30), &second},
+        {"strip below the first scope", [&] { return box.GetStripBelow(first); }, wxPoint(0, 30), &first},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<wxSize> before = {SizeOf(first), SizeOf(second)};
+        const wxPoint start = ScreenIn(Reachable(c.strip()));
+        MoveTo(start);
+        Press();
+        ASSERT_EQ(2u, ListenerCount()) << c.what;
+        MoveTo(start + c.motion);
+        const std::vector<wxSize> resized = {SizeOf(first), SizeOf(second)};
+        if (c.resized)
+        {
+            const size_t index = c.resized == &first ? 0 : 1;
+            EXPECT_GT(resized[index].y, before[index].y) << c.what;
+            EXPECT_EQ(before[1 - index], resized[1 - index]) << c.what;
+        }
+        else
+        {
+            EXPECT_GT(resized[0].x, before[0].x) << c.what;
+            EXPECT_EQ(resized[0].x, resized[1].x) << c.what;
+        }
+        SendCaptureLost();
+        EXPECT_EQ(1u, ListenerCount()) << c.what;
+        EXPECT_TRUE(m_pCanvas->GetCursor().IsSameAs(*wxSTANDARD_CURSOR)) << c.what;
+        // Further motion resizes nothing.
+        MoveTo(start + c.motion + c.motion);
+        EXPECT_EQ(resized, (std::vector<wxSize>{SizeOf(first), SizeOf(second)})) << c.what;
+        Release();
+        WaitForRelease();
+    }
+}
+
+TEST_F(ControlFlowViews, ScopeSizesAndPositionsSurviveFilesAndDeleteWithUndo)
+{
+    auto loop = m_pController->CreateControlFlowFilterAt(kLoopType, wxPoint(35, 45));
+    ASSERT_TRUE(loop);
+    ScopeView(loop, 0).SetHeight(300);
+    ScopeView(loop, 1).SetWidth(520);
+    ScopeView(loop, 1).SetHeight(260);
+    LoopView(loop).UpdateLayoutTwice();
+    const std::vector<wxSize> sizes = {SizeOf(ScopeView(loop, 0)), SizeOf(ScopeView(loop, 1))};
+    ASSERT_EQ(wxSize(520, 300), sizes[0]);
+    ASSERT_EQ(wxSize(520, 260), sizes[1]);
+
+    // Through a file: a new object with the same layout.
+    TiXmlDocument document;
+    m_pController->Save(&document);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    const std::string text = printer.CStr();
+    EXPECT_NE(std::string::npos, text.find("<w value=\"520\" />")) << text;
+    EXPECT_NE(std::string::npos, text.find("<h value=\"300\" />")) << text;
+    m_pController->NewGraph();
+    EXPECT_TRUE(m_pController->GetScopeMap().empty());
+    m_pController->Load(&document);
+    ASSERT_EQ(1u, m_pController->GetControlFlowFilterMap().size());
+    auto loaded = m_pController->GetControlFlowFilterMap().begin()->first;
+    EXPECT_NE(loop, loaded);
+    EXPECT_EQ(wxPoint(35, 45), LoopView(loaded).GetPosition());
+    EXPECT_EQ(sizes[0], SizeOf(ScopeView(loaded, 0)));
+    EXPECT_EQ(sizes[1], SizeOf(ScopeView(loaded, 1)));
+    // The boxes were laid out with the sizes read.
+    EXPECT_EQ(wxSize(530, 300 + 260 + 15), SizeOf(*LoopView(loaded).GetScopeBox()));
+    EXPECT_EQ(ScopeView(loaded, 0).GetWorldRect().GetBottom() + 6, ScopeView(loaded, 1).GetWorldRect().y);
+
+    // Through delete and undo: the same object.
+    LoopView(loaded).SetSelected(true);
+    m_pController->DeleteSelection();
+    EXPECT_TRUE(m_pController->GetControlFlowFilterMap().empty());
+    EXPECT_TRUE(m_pController->GetScopeMap().empty());
+    m_pController->Undo();
+    ASSERT_EQ(1u, m_pController->GetControlFlowFilterMap().count(loaded));
+    EXPECT_EQ(wxPoint(35, 45), LoopView(loaded).GetPosition());
+    EXPECT_EQ(sizes[0], SizeOf(ScopeView(loaded, 0)));
+    EXPECT_EQ(sizes[1], SizeOf(ScopeView(loaded, 1)));
+    EXPECT_EQ(&ScopeView(loaded, 1), m_pController->GetScopeMap().at(loaded->GetScopeHandles()[1]));
+}
+
+TEST_F(ControlFlowViews, LayoutErrorsOfScopesAreLoggedAndOfControlFlowFiltersEndTheLoad)
+{
+    auto loop = m_pController->CreateControlFlowFilterAt(kLoopType, wxPoint(35, 45));
+    ASSERT_TRUE(loop);
+    ScopeView(loop, 0).SetHeight(300);
+    ScopeView(loop, 1).SetHeight(280);
+    LoopView(loop).UpdateLayoutTwice();
+    Style().m_fZoom = 0.5f;
+    TiXmlDocument document;
+    m_pController->Save(&document);
+    TiXmlElement* filterElement =
+        document.FirstChildElement("root")->FirstChildElement("DiveDedav")->FirstChildElement("ControlFlowFilter");
+    ASSERT_TRUE(filterElement);
+    TiXmlElement* firstScope = filterElement->FirstChildElement("Scopes")->FirstChildElement("Scope");
+    ASSERT_TRUE(firstScope);
+    firstScope->RemoveChild(firstScope->FirstChildElement("GUI"));
+
+    // The first scope keeps its smallest height; the rest loads.
+    m_pController->NewGraph();
+    const int rows = ErrorRows();
+    m_pController->Load(&document);
+    ASSERT_EQ(rows + 1, ErrorRows());
+    EXPECT_EQ("Failed to load auxiliary data for controlflow filter because: pElemGUI && \"Could not find GUI-Node "
+              "of scope\"",
+              ErrorRow(rows));
+    auto loaded = m_pController->GetControlFlowFilterMap().begin()->first;
+    EXPECT_EQ(wxPoint(35, 45), LoopView(loaded).GetPosition());
+    EXPECT_EQ(240, ScopeView(loaded, 0).GetHeight());
+    EXPECT_EQ(280, ScopeView(loaded, 1).GetHeight());
+    EXPECT_EQ(0.5f, Style().m_fZoom);
+
+    // A size too large to draw is refused alike; the scope keeps its size, the rest loads.
+    TiXmlElement* secondScope = firstScope->NextSiblingElement("Scope");
+    ASSERT_TRUE(secondScope);
+    secondScope->FirstChildElement("GUI")->FirstChildElement("w")->SetAttribute("value", "2000000000");
+    m_pController->NewGraph();
+    const int refusedRows = ErrorRows();
+    m_pController->Load(&document);
+    ASSERT_EQ(refusedRows + 2, ErrorRows());
+    EXPECT_EQ("Failed to load auxiliary data for controlflow filter because: Refused scope size 2000000000 x 280: a "
+              "scope is at most 1048576 units wide and high; the scope keeps its size.",
+              ErrorRow(refusedRows + 1));
+    loaded = m_pController->GetControlFlowFilterMap().begin()->first;
+    EXPECT_EQ(wxSize(410, 240), SizeOf(ScopeView(loaded, 1)));
+    EXPECT_EQ(wxPoint(35, 45), LoopView(loaded).GetPosition());
+
+    // Without its own "GUI" the control-flow filter ends the load, reported where the user acted.
+    filterElement->RemoveChild(filterElement->FirstChildElement("GUI"));
+    m_pController->NewGraph();
+    UlvoTest::ModalDialogRecorder dialogs;
+    const int before = ErrorRows();
+    GuardEventHandler(m_pCanvas, m_pLogger.get(), [&] { m_pController->Load(&document); });
+    const std::string expected = "pElemGUI && \"Could not find XML GUI node for ControlFlowFilter.\\n\"";
+    ASSERT_EQ(before + 1, ErrorRows());
+    EXPECT_EQ(expected, ErrorRow(before));
+    ASSERT_EQ(1u, dialogs.GetShown().size());
+    EXPECT_EQ(expected, dialogs.GetShown()[0].message);
+    // The graph read stays; the view's zoom was not reached.
+    EXPECT_EQ(1u, m_pController->GetControlFlowFilterMap().size());
+    EXPECT_EQ(1.0f, Style().m_fZoom);
+}
+
+TEST_F(ControlFlowViews, ItemsMovedIntoAScopeRunThereAndMovedOutLeaveIt)
+{
+    auto loop = AddLoop("Loop", wxPoint(10, 10));
+    const CtrlScopeView& scope = ScopeView(loop);
+    const wxRect scopeRect = scope.GetWorldRect();
+    auto moved = AddFilter("Moved", wxPoint(20, 280), {"in"}, {"out"});
+    auto outside = AddFilter("Outside", wxPoint(300, 290), {"in"});
+    ASSERT_TRUE(m_pController->ConnectIfPossible(moved->m_Source[0], outside->m_Receiving[0]));
+    ASSERT_EQ(1u, m_pController->GetEdgeMap().size());
+
+    // At zoom 1 and offset (0, 0), released exactly at the last motion point.
+    const wxPoint start = Centre(ViewOf(moved).GetHeaderBox()->GetWorldRect());
+    const wxPoint target = scopeRect.GetPosition() + wxPoint(60, 40);
+    const wxPoint end = start + (target - ViewOf(moved).GetPosition());
+    Drag({start, start + wxPoint(20, -100), end});
+    EXPECT_EQ(target, ViewOf(moved).GetPosition());
+    EXPECT_EQ(scope.GetScopeHandle(), m_pBlueprint->GetScopeOfItem(moved));
+    // Its edge to the item of the old scope is gone.
+    EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+
+    // Out again: the surrounding scope.
+    const wxPoint back = Centre(ViewOf(moved).GetHeaderBox()->GetWorldRect());
+    Drag({back, back + wxPoint(0, 150), back + wxPoint(0, 230)});
+    EXPECT_EQ(m_pBlueprint->GetGlobalScope(), m_pBlueprint->GetScopeOfItem(moved));
+}
+
+TEST_F(ControlFlowViews, WithNestedScopesTheNearestTopLeftCornerWins)
+{
+    auto outer = AddLoop("Outer", wxPoint(0, 0));
+    CtrlScopeView& outerScope = ScopeView(outer);
+    outerScope.SetWidth(900);
+    outerScope.SetHeight(700);
+    LoopView(outer).UpdateLayoutTwice();
+    const wxRect outerRect = outerScope.GetWorldRect();
+    auto inner = AddLoop("Inner", outerRect.GetPosition() + wxPoint(20, 20));
+    ASSERT_EQ(outerScope.GetScopeHandle(), m_pBlueprint->GetScopeOfItem(inner));
+    const wxRect innerRect = ScopeView(inner).GetWorldRect();
+    ASSERT_TRUE(outerRect.Contains(innerRect));
+
+    struct Case
+    {
+        const char* what;
+        wxPoint at;
+        ScopeHandle expected;
+    };
+    const Case cases[] = {
+        {"outer only", outerRect.GetPosition() + wxPoint(5, 400), outerScope.GetScopeHandle()},
+        {"inner (inside both)", innerRect.GetPosition() + wxPoint(5, 5), ScopeView(inner).GetScopeHandle()},
+        {"inner's last point", innerRect.GetBottomRight(), ScopeView(inner).GetScopeHandle()},
+        {"outside both", outerRect.GetBottomRight() + wxPoint(1, 1), m_pBlueprint->GetGlobalScope()},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, m_pCanvas->FindScopeAt(c.at)) << c.what;
+        auto placed = AddFilter(c.what, c.at);
+        EXPECT_EQ(c.expected, m_pBlueprint->GetScopeOfItem(placed)) << c.what;
+    }
+}
+
+TEST_F(ControlFlowViews, ARestoredFilterNotifiesOnlyItsNewViews)
+{
+    auto loop = AddLoop("Loop", wxPoint(20, 30));
+    Scope& scope = *loop->GetScopeHandles().front().GetScope();
+    const size_t filterObservers = CountObservers<ControlFlowFilterObserver>(*loop);
+    const size_t scopeObservers = CountObservers<ScopeObserver>(scope);
+    LoopView(loop).SetSelected(true);
+    m_pController->DeleteSelection();
+    // The view, its four boxes and the item controller; the scope view and its two boxes.
+    EXPECT_EQ(filterObservers - 6, CountObservers<ControlFlowFilterObserver>(*loop));
+    EXPECT_EQ(scopeObservers - 3, CountObservers<ScopeObserver>(scope));
+    PortHandle<Port> meanwhile;
+    loop->AddScopePortTo(loop->GetScopeHandles().front(), meanwhile,
+                         FlowGraphTest::MakeNumberPort(PortType::Source, "meanwhile"));
+
+    m_pController->Undo();
+    EXPECT_EQ(filterObservers, CountObservers<ControlFlowFilterObserver>(*loop));
+    EXPECT_EQ(scopeObservers, CountObservers<ScopeObserver>(scope));
+    EXPECT_EQ(1u, ScopeView(loop).GetLeftBox()->GetSourcePortViews().size());
+    PortHandle<Port> added;
+    loop->AddScopePortTo(loop->GetScopeHandles().front(), added, FlowGraphTest::MakeNumberPort(PortType::Source, "x"));
+    loop->AddPort(added, FlowGraphTest::MakeNumberPort(PortType::Receiving, "y"));
+    EXPECT_EQ(2u, ScopeView(loop).GetLeftBox()->GetSourcePortViews().size());
+    EXPECT_EQ(1u, LoopView(loop).GetLeftBox()->GetReceivingPortViews().size());
+    Repaint();
+}
+} // namespace
