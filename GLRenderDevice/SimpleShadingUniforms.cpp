@@ -51,6 +51,22 @@ void SimpleShadingUniforms::SetCameraPosition(GLuint program, const Matrix44f& v
     glProgramUniform3fv(program, m_iCameraPosition, 1, camera.GetData());
 }
 
+void SimpleShadingUniforms::DrawGroups(GLuint program, GLuint indexBuffer, const std::vector<SimpleMaterialGroup>& groups,
+                                       const std::vector<SimpleMaterial>& materials,
+                                       const std::function<void()>& beforeDraw) const
+{
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    if (indexBuffer == 0)
+        return;
+    for (const SimpleMaterialGroup& group : groups)
+    {
+        SetMaterial(program, group.m_iMaterialIndex, materials);
+        if (beforeDraw)
+            beforeDraw();
+        DrawMaterialGroup(group);
+    }
+}
+
 void SetLightUniforms(GLuint program, const GFX::LightSource& light)
 {
     auto location = [program](const char* member) {

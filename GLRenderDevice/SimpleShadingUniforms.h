@@ -9,12 +9,17 @@
 
 #include <GL/glew.h>
 
+#include <functional>
 #include <vector>
 
 namespace Ulvo
 {
 namespace OpenGL
 {
+// Draws the group's range of the bound 32-bit index buffer as triangles; a group without indices
+// is skipped, since its empty range (smallest above largest) is an invalid draw.
+void DrawMaterialGroup(const SimpleMaterialGroup& group);
+
 // The locations of the five material members and the camera position in one program, looked up
 // when the program is built.
 struct SimpleShadingUniforms
@@ -38,15 +43,18 @@ struct SimpleShadingUniforms
     // The camera where the inverse view matrix takes the origin: its translation column divided
     // by its last element (not divided when that is 0).
     void SetCameraPosition(GLuint program, const Matrix44f& viewInverse) const;
+
+    // With the program in use: binds the index buffer to GL_ELEMENT_ARRAY_BUFFER and draws each
+    // group with its material (SetMaterial, then beforeDraw when given, then DrawMaterialGroup).
+    // Nothing is drawn from an index buffer named 0, whose draws would read indices from client
+    // memory at address 0.
+    void DrawGroups(GLuint program, GLuint indexBuffer, const std::vector<SimpleMaterialGroup>& groups,
+                    const std::vector<SimpleMaterial>& materials, const std::function<void()>& beforeDraw = {}) const;
 };
 
 // The light's members, each looked up by name in the program: "m_iLightType" (int),
 // "m_vPosition" (vec4), "m_vColor" (vec4), "m_vAttenuation" (vec3), "m_fSpotCutoff" (float) and
 // "m_vSpotDirection" (vec3) after "LightSources[0].".
 void SetLightUniforms(GLuint program, const GFX::LightSource& light);
-
-// Draws the group's range of the bound 32-bit index buffer as triangles; a group without indices
-// is skipped, since its empty range (smallest above largest) is an invalid draw.
-void DrawMaterialGroup(const SimpleMaterialGroup& group);
 } // namespace OpenGL
 } // namespace Ulvo

@@ -149,15 +149,8 @@ public:
         glProgramUniformMatrix3fv(m_uiProgram, 2, 1, GL_FALSE, normalMatrix.GetData());
         glUseProgram(m_uiProgram);
         m_ShaderHelper.BindAttributes(m_uiProgram);
-        const GLuint indexBuffer = hIndicesIn->GetData()->m_uiID;
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        // Without an index buffer a draw would read indices from client memory at address 0.
-        if (indexBuffer != 0)
-            for (const Ulvo::OpenGL::SimpleMaterialGroup& group : *hMaterialGroupIn->GetData())
-            {
-                m_Uniforms.SetMaterial(m_uiProgram, group.m_iMaterialIndex, *hMaterialsIn->GetData());
-                Ulvo::OpenGL::DrawMaterialGroup(group);
-            }
+        m_Uniforms.DrawGroups(m_uiProgram, hIndicesIn->GetData()->m_uiID, *hMaterialGroupIn->GetData(),
+                              *hMaterialsIn->GetData());
 
         Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
         guard.RestoreDepthAndViewport();

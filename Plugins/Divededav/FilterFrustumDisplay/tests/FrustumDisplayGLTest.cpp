@@ -3,25 +3,21 @@
 // projection; the lit mesh and its uniforms; the fixed-function and depth state it puts back;
 // plane lists and matrices that throw before anything is drawn; its GL objects' lifetime and a
 // blueprint round trip.
-#include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
+#include "Plugins/Divededav/OrvsPlugin/tests/support/LayeredDrawingTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-using namespace GLFilterPackTest;
+using namespace LayeredDrawingTest;
 using Ulvo::Matrix44f;
 using Ulvo::GFX::LightSource;
 
 constexpr int Size = 64;
 
 // Layer i spans (-X[i], -Y[i]) to (X[i], Y[i]) at z = -Z[i] in the pre-view camera's eye space.
-struct Planes
-{
-    std::vector<float> x, y, rotation, z;
-};
 const Planes ThreeLayers = {{0.5f, 1, 2}, {0.4f, 0.75f, 1.5f}, {0, 0, 0}, {0.5f, 2, 4}};
 
 // The pre-view camera: turned a quarter about y and moved; the observer stands 5 units behind it.
@@ -81,54 +77,20 @@ LightSource DirectionalLight()
     return light;
 }
 
-class FrustumDisplayGLTest : public DrawingFilterGLTest
+class FrustumDisplayGLTest : public LayeredDrawingGLTest
 {
 protected:
-    void SetUp() override
-    {
-        DrawingFilterGLTest::SetUp();
-        // The display's plug-in beside the GL filter plug-in, whose "OpenGL.MeshToBuffer" makes the
-        // mesh buffers.
-        LoadReaderPlugins({"FilterFrustumDisplay"});
-    }
+    FrustumDisplayGLTest() : LayeredDrawingGLTest("FilterFrustumDisplay", "Target Depth") {}
 
-    // The mesh through "OpenGL.MeshToBuffer" into the display; matrices, light and plane lists
-    // from sources; the targets.
+    // The layered drawing's inputs, with the observer's view and projection and the pre-view matrix.
     void Build(Ulvo::GFX::Mesh mesh, bool withWorld = false)
     {
-        m_Mesh = AddMeshBuffers(std::move(mesh));
-        m_pFilter = Add("DrawingFrustum");
-        for (const char* output : {"IndexBuffer", "MaterialGroups", "Materials", "Positions", "Normals"})
-            Connect(*m_Mesh.filter, output, *m_pFilter, output);
-        m_pWorld = withWorld ? Source<MatrixSource>("Test.Source.Matrix44f", "World-Matrix") : nullptr;
-        m_pView = Source<MatrixSource>("Test.Source.Matrix44f", "View-Matrix");
+        BuildLayered("DrawingFrustum", std::move(mesh), withWorld, DirectionalLight(), ThreeLayers, Size);
         m_pProjection = Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix");
         m_pPreView = Source<MatrixSource>("Test.Source.Matrix44f", "PreView-Matrix");
-        m_pLight = Source<LightSourceSource>("Test.Source.LightSource", "Light Source");
-        for (const char* list : {"Frustum Planes X", "Frustum Planes Y", "Frustum Planes Rotation", "Frustum Planes Z"})
-            m_vPlanes.push_back(Source<FloatListSource>("Test.Source.VecOfFloat", list));
-        if (m_pWorld)
-            m_pWorld->m_Value = Matrix44f::Identity();
         m_pView->m_Value = ObserverView;
         m_pProjection->m_Value = ObserverProjection;
         m_pPreView->m_Value = PreView;
-        m_pLight->m_Value = DirectionalLight();
-        Feed(ThreeLayers);
-        AddTargets(Size, Size);
-    }
-
-    void Feed(const Planes& planes)
-    {
-        m_vPlanes[0]->m_Value = planes.x;
-        m_vPlanes[1]->m_Value = planes.y;
-        m_vPlanes[2]->m_Value = planes.rotation;
-        m_vPlanes[3]->m_Value = planes.z;
-    }
-
-    void NextCase()
-    {
-        m_vPlanes.clear();
-        DrawingFilterGLTest::NextCase();
     }
 
     std::array<float, 4> ColourAt(const std::vector<float>& colours, int x, int y) const
@@ -137,21 +99,8 @@ protected:
         return {colours[i], colours[i + 1], colours[i + 2], colours[i + 3]};
     }
 
-    template <size_t N>
-    std::array<float, N> Uniform(GLint location) const
-    {
-        std::array<float, N> values = {};
-        glGetUniformfv(FilterProgram(), location, values.data());
-        return values;
-    }
-
-    MeshBuffers m_Mesh;
-    std::shared_ptr<MatrixSource> m_pWorld;
-    std::shared_ptr<MatrixSource> m_pView;
     std::shared_ptr<MatrixSource> m_pProjection;
     std::shared_ptr<MatrixSource> m_pPreView;
-    std::shared_ptr<LightSourceSource> m_pLight;
-    std::vector<std::shared_ptr<FloatListSource>> m_vPlanes;
 };
 
 const std::array<float, 4> Red = {1, 0, 0, 1};
@@ -423,25 +372,13 @@ TEST_F(FrustumDisplayGLTest, SurvivesABlueprintSaveLoadAndRun)
                                         "hPlanesPhi", "hPlanesZ"}),
               SavedKeys(document, "DrawingFrustum"));
 
-    FindFilterAndTargets("DrawingFrustum");
+    FeedLoaded("DrawingFrustum", QuadMesh(-1),
+               {{"World-Matrix", Matrix44f::Identity()},
+                {"View-Matrix", ObserverView},
+                {"Projection-Matrix", ObserverProjection},
+                {"PreView-Matrix", PreView}},
+               DirectionalLight(), ThreeLayers);
     EXPECT_EQ(ports, PortNames(*m_pFilter));
-    m_Mesh.filter = FilterOfType("OpenGL.MeshToBuffer");
-    m_Mesh.source = Neighbour<MeshSource>(*m_Mesh.filter, "Mesh");
-    m_Mesh.source->m_Value = QuadMesh(-1);
-    const std::vector<std::pair<const char*, Matrix44f>> matrices = {{"World-Matrix", Matrix44f::Identity()},
-                                                                     {"View-Matrix", ObserverView},
-                                                                     {"Projection-Matrix", ObserverProjection},
-                                                                     {"PreView-Matrix", PreView}};
-    for (const auto& [port, value] : matrices)
-        Neighbour<MatrixSource>(*m_pFilter, port)->m_Value = value;
-    Neighbour<LightSourceSource>(*m_pFilter, "Light Source")->m_Value = DirectionalLight();
-    const std::vector<std::pair<const char*, const std::vector<float>*>> lists = {
-        {"Frustum Planes X", &ThreeLayers.x},
-        {"Frustum Planes Y", &ThreeLayers.y},
-        {"Frustum Planes Rotation", &ThreeLayers.rotation},
-        {"Frustum Planes Z", &ThreeLayers.z}};
-    for (const auto& [port, values] : lists)
-        Neighbour<FloatListSource>(*m_pFilter, port)->m_Value = *values;
     ClearTargets();
     Run();
     EXPECT_EQ(drawn, ReadTexture2D(m_pColour->m_Value.m_uiID));

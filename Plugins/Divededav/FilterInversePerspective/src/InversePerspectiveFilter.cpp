@@ -148,16 +148,8 @@ public:
 
         glUseProgram(m_uiProgram);
         m_ShaderHelper.BindAttributes(m_uiProgram);
-        const GLuint indexBuffer = hIndicesIn->GetData()->m_uiID;
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        // Without an index buffer a draw would read indices from client memory at address 0.
-        if (indexBuffer != 0)
-            for (const Ulvo::OpenGL::SimpleMaterialGroup& group : *hMaterialGroupIn->GetData())
-            {
-                m_Uniforms.SetMaterial(m_uiProgram, group.m_iMaterialIndex, *hMaterialsIn->GetData());
-                glProgramUniform1i(m_uiProgram, 86, 0);
-                Ulvo::OpenGL::DrawMaterialGroup(group);
-            }
+        m_Uniforms.DrawGroups(m_uiProgram, hIndicesIn->GetData()->m_uiID, *hMaterialGroupIn->GetData(),
+                              *hMaterialsIn->GetData(), [this] { glProgramUniform1i(m_uiProgram, 86, 0); });
 
         Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
         guard.RestoreDepthAndViewport();

@@ -2,23 +2,19 @@
 // from its program, a mesh placed through the layers against the CPU's plain perspective, the
 // state it puts back, what throws or does nothing, its GL objects' lifetime and a blueprint round
 // trip.
-#include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
+#include "Plugins/Divededav/OrvsPlugin/tests/support/LayeredDrawingTestSupport.h"
 
 #include <cmath>
 
 namespace
 {
-using namespace GLFilterPackTest;
+using namespace LayeredDrawingTest;
 using Ulvo::Matrix44f;
 using Ulvo::GFX::LightSource;
 
 constexpr int Size = 32;
 
-struct Planes
-{
-    std::vector<float> x, y, rotation, z;
-};
 // Each cross-section as wide as it is far: the plain 90-degree perspective.
 const Planes Plain = {{1, 2, 4, 8}, {1, 2, 4, 8}, {0, 0, 0, 0}, {1, 2, 4, 8}};
 
@@ -47,69 +43,16 @@ Ulvo::GFX::Mesh Rectangle(float x0, float y0, float x1, float y1, float z, int m
         .Build();
 }
 
-class LayeredProjectionGLTest : public DrawingFilterGLTest
+class LayeredProjectionGLTest : public LayeredDrawingGLTest
 {
 protected:
-    void SetUp() override
+    LayeredProjectionGLTest() : LayeredDrawingGLTest("FilterInversePerspective", "Target-Depth") {}
+
+    void Build(Ulvo::GFX::Mesh mesh, bool withWorld = false)
     {
-        DrawingFilterGLTest::SetUp();
-        m_sDepthInput = "Target-Depth";
-        // The projection plug-in beside the GL filter plug-in, whose "OpenGL.MeshToBuffer" makes
-        // the mesh buffers.
-        LoadReaderPlugins({"FilterInversePerspective"});
+        BuildLayered("InversePerspective.FrustumPlanes", std::move(mesh), withWorld, PointLight(), Plain, Size);
     }
 
-    void Build(Ulvo::GFX::Mesh mesh, bool withWorld = false, const char* type = "InversePerspective.FrustumPlanes")
-    {
-        m_Mesh = AddMeshBuffers(std::move(mesh));
-        m_pFilter = Add(type);
-        for (const char* output : {"IndexBuffer", "MaterialGroups", "Materials", "Positions", "Normals"})
-            Connect(*m_Mesh.filter, output, *m_pFilter, output);
-        m_pWorld = withWorld ? Source<MatrixSource>("Test.Source.Matrix44f", "World-Matrix") : nullptr;
-        m_pView = Source<MatrixSource>("Test.Source.Matrix44f", "View-Matrix");
-        m_pLight = Source<LightSourceSource>("Test.Source.LightSource", "Light Source");
-        for (const char* list : {"Frustum Planes X", "Frustum Planes Y", "Frustum Planes Rotation", "Frustum Planes Z"})
-            m_vPlanes.push_back(Source<FloatListSource>("Test.Source.VecOfFloat", list));
-        if (m_pWorld)
-            m_pWorld->m_Value = Matrix44f::Identity();
-        m_pView->m_Value = Matrix44f::Identity();
-        m_pLight->m_Value = PointLight();
-        Feed(Plain);
-        AddTargets(Size, Size);
-    }
-
-    void Feed(const Planes& planes)
-    {
-        m_vPlanes[0]->m_Value = planes.x;
-        m_vPlanes[1]->m_Value = planes.y;
-        m_vPlanes[2]->m_Value = planes.rotation;
-        m_vPlanes[3]->m_Value = planes.z;
-    }
-
-    void NextCase()
-    {
-        m_vPlanes.clear();
-        DrawingFilterGLTest::NextCase();
-    }
-
-    template <size_t N>
-    std::array<float, N> Uniform(GLint location) const
-    {
-        std::array<float, N> values = {};
-        glGetUniformfv(FilterProgram(), location, values.data());
-        return values;
-    }
-    template <size_t N>
-    std::array<float, N> Uniform(const char* name) const
-    {
-        return Uniform<N>(glGetUniformLocation(FilterProgram(), name));
-    }
-    GLint IntUniform(GLint location) const
-    {
-        GLint value = -1;
-        glGetUniformiv(FilterProgram(), location, &value);
-        return value;
-    }
     // The first count elements of the float array at the location (one location per element).
     std::vector<float> Elements(GLint location, int count) const
     {
@@ -118,12 +61,6 @@ protected:
             values.push_back(Uniform<1>(location + i)[0]);
         return values;
     }
-
-    MeshBuffers m_Mesh;
-    std::shared_ptr<MatrixSource> m_pWorld;
-    std::shared_ptr<MatrixSource> m_pView;
-    std::shared_ptr<LightSourceSource> m_pLight;
-    std::vector<std::shared_ptr<FloatListSource>> m_vPlanes;
 };
 
 TEST_F(LayeredProjectionGLTest, PortsComeFromTheFilterThenFromItsShaders)
@@ -406,19 +343,9 @@ TEST_F(LayeredProjectionGLTest, SurvivesABlueprintSaveLoadAndRun)
                                         "hDepthOut", "hPlanesX", "hPlanesY", "hPlanesPhi", "hPlanesZ"}),
               SavedKeys(document, "InversePerspective.FrustumPlanes"));
 
-    FindFilterAndTargets("InversePerspective.FrustumPlanes");
+    FeedLoaded("InversePerspective.FrustumPlanes", Rectangle(-1, -1, 1, 1, -3),
+               {{"World-Matrix", Matrix44f::Identity()}, {"View-Matrix", Matrix44f::Identity()}}, PointLight(), Plain);
     EXPECT_EQ(ports, PortNames(*m_pFilter));
-    m_Mesh.filter = FilterOfType("OpenGL.MeshToBuffer");
-    m_Mesh.source = Neighbour<MeshSource>(*m_Mesh.filter, "Mesh");
-    m_Mesh.source->m_Value = Rectangle(-1, -1, 1, 1, -3);
-    Neighbour<MatrixSource>(*m_pFilter, "World-Matrix")->m_Value = Matrix44f::Identity();
-    Neighbour<MatrixSource>(*m_pFilter, "View-Matrix")->m_Value = Matrix44f::Identity();
-    Neighbour<LightSourceSource>(*m_pFilter, "Light Source")->m_Value = PointLight();
-    const std::vector<const char*> lists = {"Frustum Planes X", "Frustum Planes Y", "Frustum Planes Rotation",
-                                            "Frustum Planes Z"};
-    const std::vector<const std::vector<float>*> values = {&Plain.x, &Plain.y, &Plain.rotation, &Plain.z};
-    for (size_t i = 0; i < lists.size(); ++i)
-        Neighbour<FloatListSource>(*m_pFilter, lists[i])->m_Value = *values[i];
     ClearTargets();
     Run();
     EXPECT_EQ(drawn, ReadTexture2D(m_pColour->m_Value.m_uiID));
