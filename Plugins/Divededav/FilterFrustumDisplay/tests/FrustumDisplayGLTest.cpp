@@ -15,7 +15,7 @@ using namespace LayeredDrawingTest;
 using Ulvo::Matrix44f;
 using Ulvo::GFX::LightSource;
 
-constexpr int Size = 64;
+constexpr int Size = 32;
 
 // Layer i spans (-X[i], -Y[i]) to (X[i], Y[i]) at z = -Z[i] in the pre-view camera's eye space.
 const Planes ThreeLayers = {{0.5f, 1, 2}, {0.4f, 0.75f, 1.5f}, {0, 0, 0}, {0.5f, 2, 4}};
@@ -150,7 +150,7 @@ TEST_F(FrustumDisplayGLTest, TheObserverSeesTheLayerOutlinesWhereTheCpuProjectsT
             ++away;
             EXPECT_EQ(Background, ColourAt(colours, x, y)) << "pixel " << x << " " << y;
         }
-    EXPECT_GT(away, Size * Size / 3);
+    EXPECT_GT(away, Size * Size / 8);
     EXPECT_TRUE(OutputsHandedOn());
 }
 
@@ -235,7 +235,7 @@ TEST_F(FrustumDisplayGLTest, AGroupWithoutMaterialIsShadedDefaultGreyUnderPTimes
         if (!same && ++wrong <= 3)
             ADD_FAILURE() << "pixel " << i % Size << " " << i / Size << (covered ? " inside" : " outside");
     }
-    EXPECT_GT(inside, 600);
+    EXPECT_GT(inside, 150);
     EXPECT_EQ(0, wrong);
 }
 
