@@ -45,8 +45,20 @@ const std::vector<LibraryRow> Libraries = {
      {"InversePerspectivewithTexture::KestruneObjectListPort", "InversePerspectivewithTexture::KestruneObjectPort"}},
     {L"FilterInversePerspective",
      "InversePerspective",
-     {},
+     {
+         {"InversePerspective", "FilterInversePerspective", "OpenGL;reverse;filter;", "For defining projection matrix",
+          "InversePerspectiveFilter"},
+         {"InversePerspective.FrustumPlanes", "FilterInversePerspective", "OpenGL;reverse;filter;",
+          "For defining projection matrix", "InversePerspectiveFilter"},
+     },
      {"InversePerspective::KestruneObjectListPort", "InversePerspective::KestruneObjectPort"}},
+    {L"FilterFrustumDisplay",
+     "DrawingFrustum",
+     {
+         {"DrawingFrustum", "FilterFrustumDisplay", "OpenGL;frustum;filter;", "For drawing frustum",
+          "DrawingFrustumFilter"},
+     },
+     {}},
 };
 
 std::string Narrow(const wchar_t* stem)
