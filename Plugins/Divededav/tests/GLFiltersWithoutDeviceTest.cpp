@@ -61,6 +61,7 @@ bool IsPlainPlugin(const std::wstring& stem)
 bool RendersWithOpenGL(const std::wstring& stem)
 {
     return stem == L"TutorialFilterPack" || stem == L"InversePerspective" || stem == L"InversePerspectiveTextured" ||
+           stem == L"FilterInversePerspective" || stem == L"FilterFrustumDisplay" ||
            stem == L"StochasticShading" || stem == L"FilterAmbientOcclusion" || stem == L"FilterOcclusionVariant";
 }
 } // namespace

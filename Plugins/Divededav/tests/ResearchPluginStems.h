@@ -11,6 +11,7 @@ inline const std::vector<std::wstring>& Stems()
     static const std::vector<std::wstring> stems = {L"ControlFlowFilter",          L"EssentialFilters",
                                                     L"TutorialFilterPack",         L"InversePerspective",
                                                     L"InversePerspectiveTextured", L"FilterInversePerspective",
+                                                    L"FilterFrustumDisplay",
                                                     L"StochasticShading",          L"FilterAmbientOcclusion",
                                                     L"FilterOcclusionVariant"};
     return stems;
