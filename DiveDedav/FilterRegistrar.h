@@ -3,6 +3,7 @@
 
 #include "Singleton/Core.h"
 #include "DiveDedav/FilterDesc.h"
+#include "DiveDedav/PluginDescription.h"
 
 #include <functional>
 #include <string>
@@ -69,3 +70,19 @@ ControlFlowFilterEntry::Factory MakeControlFlowFilterFactory()
 }
 } // namespace DiveDedav
 } // namespace Ulvo
+
+// The entry of a plug-in whose init callback registers this library's records and control-flow
+// filters: its description record (version 16, no second or shutdown callback) and the exported
+// GetPluginDescription that hands it out. Written once, in the plug-in's entry source.
+#define ULVO_FILTER_LIBRARY_ENTRY(name, description)                                                    \
+    namespace                                                                                          \
+    {                                                                                                  \
+    Ulvo::PluginDescription g_Description{name,                                                        \
+                                          16,                                                          \
+                                          description,                                                 \
+                                          [](Ulvo::Core& core) { Ulvo::DiveDedav::RegisterLibraryFilters(core); }, \
+                                          {},                                                          \
+                                          {},                                                          \
+                                          0};                                                          \
+    }                                                                                                  \
+    ULVO_PLUGIN_EXPORT Ulvo::PluginDescription* GetPluginDescription() { return &g_Description; }

@@ -22,6 +22,18 @@ void SerializeAtMost(Serialization::Serializer& serializer, const std::string& n
         value = maximum;
 }
 
+// Writes the value, or reads it and brings a stored value outside minimum..maximum (the pane's
+// range) to the nearer end, for a value that no rule gives a meaning below the range (a count of
+// samples a shader loops over, say).
+template <typename V>
+void SerializeWithin(Serialization::Serializer& serializer, const std::string& name, V& value, const V& minimum,
+                     const V& maximum)
+{
+    SerializeAtMost(serializer, name, value, maximum);
+    if (serializer.IsReader() && value < minimum)
+        value = minimum;
+}
+
 // The index when it names one of the count entries of a table, else the fallback: a stored
 // selection outside the table selects nothing, and the filter's default applies.
 inline int TableIndexOr(int index, std::size_t count, int fallback)

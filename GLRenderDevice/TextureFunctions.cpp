@@ -530,6 +530,9 @@ GLuint CreateSimilarTexture(GLenum target, GLuint source, void* data)
         glTexImage2D(target, 0, format, size[0], size[1], 0, pixelFormat, type, data);
     else
         glTexImage3D(target, 0, format, size[0], size[1], size[2], 0, pixelFormat, type, data);
+    // Level 0 is the only level: without this the texture stays incomplete under the default
+    // mipmap filter, and shaders that fetch from it read zero.
+    glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
     return texture;
 }
 

@@ -85,7 +85,39 @@ protected:
         SerializeAtMost(reader, "Count", count, 16u);
         return count;
     }
+
+    // The value stored under "Count" read back within 4..32.
+    int ReadWithin(const char* stored)
+    {
+        TiXmlDocument document;
+        document.Parse((std::string("<UserData><Count value=\"") + stored + "\" /></UserData>").c_str());
+        Serialization::SaveInfo saveInfo;
+        Serialization::Serializer reader(false, &document, document.RootElement(), &saveInfo);
+        int count = 16;
+        SerializeWithin(reader, "Count", count, 4, 32);
+        return count;
+    }
 };
+
+TEST_F(StoredValuesTest, AStoredValueOutsideThePanesRangeComesToItsNearerEnd)
+{
+    const struct
+    {
+        const char* stored;
+        int read;
+    } cases[] = {{"-2147483648", 4}, {"0", 4}, {"3", 4}, {"4", 4}, {"17", 17}, {"32", 32}, {"33", 32}, {"40", 32}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.read, ReadWithin(c.stored)) << c.stored;
+
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlElement("UserData"));
+    Serialization::SaveInfo saveInfo;
+    Serialization::Serializer writer(true, &document, document.RootElement(), &saveInfo);
+    int count = 40;
+    SerializeWithin(writer, "Count", count, 4, 32);
+    EXPECT_EQ(40, count) << "written as it is";
+    EXPECT_STREQ("40", document.RootElement()->FirstChildElement("Count")->Attribute("value"));
+}
 
 TEST_F(StoredValuesTest, AStoredCountAboveThePanesRangeIsLoweredToItsMaximum)
 {

@@ -32,8 +32,11 @@ using Ulvo::Serialization::GetOrCreateChildElement;
 
 namespace
 {
-// The largest scope width or height read from a file.
+// The largest scope width or height, and the farthest a view's position lies from the origin along
+// either axis, read from a file: positions and sizes add up and are scaled by the zoom when drawn,
+// so larger values would overflow.
 constexpr int kMaxScopeExtent = 1 << 20;
+constexpr int kMaxViewCoordinate = 1 << 20;
 
 // The current node as an element; ExceptionXML when it is none.
 TiXmlElement& CurrentElement(const Serializer& serializer)
@@ -88,8 +91,14 @@ void SerializePosition(Serializer& serializer, View& view)
     int y = view.GetY();
     serializer.Serialize("x", x);
     serializer.Serialize("y", y);
-    if (serializer.IsReader())
-        view.SetPosition(wxPoint(x, y));
+    if (serializer.IsWriter())
+        return;
+    if (x < -kMaxViewCoordinate || x > kMaxViewCoordinate || y < -kMaxViewCoordinate || y > kMaxViewCoordinate)
+        throw std::runtime_error("Refused position " + Ulvo::Serialization::ToString(x) + ", " +
+                                 Ulvo::Serialization::ToString(y) + ": a view lies at most " +
+                                 Ulvo::Serialization::ToString(kMaxViewCoordinate) +
+                                 " units from the origin along either axis; the view keeps its position.");
+    view.SetPosition(wxPoint(x, y));
 }
 
 // Runs one layout read; what it throws is logged with the item's text and the load goes on.

@@ -8,6 +8,7 @@
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
+#include "Platform/Process.h"
 #include "Platform/Utf8.h"
 
 #include <tinyxml.h>
@@ -17,6 +18,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -57,6 +59,17 @@ bool WriteDocument(const TiXmlDocument& document, const wxString& path)
     const bool printed = document.SaveFile(file);
     const bool closed = std::fclose(file) == 0;
     return printed && closed;
+}
+
+// The staged sample graphs ("Content/Samples/" of the engine root, two levels above the program),
+// where the open dialog starts so that a user picks a sample at once; empty (the toolkit's choice)
+// when the tree has none.
+wxString SampleDirectory()
+{
+    const wxFileName program(wxString(Ulvo::Platform::GetProgramPath()));
+    wxFileName samples = wxFileName::DirName(program.GetPath() + "/../../Content/Samples");
+    samples.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return samples.DirExists() ? samples.GetPath() : wxString();
 }
 
 Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
@@ -152,7 +165,7 @@ void DivededavPanel::CreateToolBar()
 
 wxString DivededavPanel::AskForBlueprintFile()
 {
-    return wxFileSelector("Load Blueprint", wxEmptyString, wxEmptyString, wxEmptyString, BlueprintWildcard(),
+    return wxFileSelector("Load Blueprint", SampleDirectory(), wxEmptyString, wxEmptyString, BlueprintWildcard(),
                           wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW, this);
 }
 

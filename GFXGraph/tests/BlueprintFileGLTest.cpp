@@ -10,9 +10,11 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -213,6 +215,58 @@ TEST_F(BlueprintFiles, AFilterWithoutLayoutGetsOneErrorRowAndItsDefaultPosition)
     EXPECT_EQ(1u, Controller().GetEdgeMap().size());
     EXPECT_EQ(0.84f, Style().m_fZoom);
     EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+}
+
+// A position read from a file lies within 2^20 units of the origin along either axis (drawing
+// adds sizes to it and scales it by the zoom); one farther out is refused with an error row and
+// the view keeps its default position, the rest of the file loads.
+TEST_F(BlueprintFiles, APositionTooFarOutIsRefusedAndTheRestLoads)
+{
+    struct Case
+    {
+        const char* x;
+        const char* y;
+        const char* error; // none: the position is taken
+    };
+    const Case cases[] = {
+        {"1048576", "-1048576", nullptr},
+        {"2000000000", "10", "Refused position 2000000000, 10"},
+        {"10", "-2147483648", "Refused position 10, -2147483648"},
+        {"-1048577", "0", "Refused position -1048577, 0"},
+    };
+    CreatePanel();
+    BuildGraph();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.x) + ", " + c.y);
+        TiXmlDocument document;
+        SaveGraph(document);
+        TiXmlElement* layout = DiveDedavOf(document)->FirstChildElement("Filter")->FirstChildElement("GUI");
+        ASSERT_NE(nullptr, layout);
+        layout->FirstChildElement("x")->SetAttribute("value", c.x);
+        layout->FirstChildElement("y")->SetAttribute("value", c.y);
+        const std::wstring path = WriteDocument("FarPosition.xml", document);
+
+        ProcessTool(DivededavPanel::ID_NEW);
+        const int rows = ErrorRows();
+        UseFileTool(DivededavPanel::ID_LOAD, path);
+        const std::vector<wxPoint> positions = Positions();
+        ASSERT_EQ(2u, positions.size());
+        EXPECT_EQ(1u, Controller().GetEdgeMap().size());
+        if (!c.error)
+        {
+            EXPECT_EQ(rows, ErrorRows());
+            EXPECT_NE(positions.end(), std::find(positions.begin(), positions.end(),
+                                                 wxPoint(std::stoi(c.x), std::stoi(c.y))));
+            continue;
+        }
+        ASSERT_EQ(rows + 1, ErrorRows());
+        EXPECT_EQ(std::string("Failed to load auxiliary data for filter because: ") + c.error +
+                      ": a view lies at most 1048576 units from the origin along either axis; the view keeps its "
+                      "position.",
+                  ErrorRow(rows));
+        EXPECT_NE(positions.end(), std::find(positions.begin(), positions.end(), wxPoint(0, 0)));
+    }
 }
 
 // Files whose layout or blueprint cannot be read: the error is logged and shown where the

@@ -13,6 +13,7 @@
 #include <tinyxml.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -219,6 +220,33 @@ TEST_F(StartupDialog, IsTheOpenDialogOfBlueprintFiles)
     EXPECT_EQ("", dialog.fileName);
     EXPECT_TRUE(dialog.style & wxFD_OPEN);
     EXPECT_TRUE(dialog.style & wxFD_CHANGE_DIR);
+}
+
+// The start-up dialog and the "Load" tool both start in the staged sample graphs, so that a
+// user who has just started the editor picks a sample at once.
+TEST_F(StartupDialog, TheOpenDialogsStartInTheStagedSamples)
+{
+    std::string samples = std::filesystem::path(Ulvo::Platform::PathFromWide(SamplePath(L""))).lexically_normal();
+    if (!samples.empty() && samples.back() == '/')
+        samples.pop_back();
+    ASSERT_TRUE(std::filesystem::is_directory(samples)) << samples;
+
+    CreatePanel();
+    ASSERT_EQ(1u, m_StartupDialogs.size());
+    const struct
+    {
+        const char* m_sWhich;
+        std::vector<UlvoTest::ModalDialogRecorder::Shown> m_Shown;
+    } cases[] = {
+        {"start-up", m_StartupDialogs},
+        {"Load", UseFileTool(DivededavPanel::ID_LOAD, wxString())},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(1u, c.m_Shown.size()) << c.m_sWhich;
+        EXPECT_TRUE(c.m_Shown.front().isFileDialog) << c.m_sWhich;
+        EXPECT_EQ(samples, c.m_Shown.front().directory) << c.m_sWhich;
+    }
 }
 
 TEST_F(StartupDialog, CancelLeavesAnEmptyGraphWithoutErrors)

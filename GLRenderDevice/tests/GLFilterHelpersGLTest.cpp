@@ -1,9 +1,11 @@
 // The helpers the GL filters share, on the real driver: target images, program building,
-// dispatch geometry, the drawing-run guard and releasing resources when a filter goes.
+// dispatch geometry, the full-screen quad, the drawing-run guard and releasing resources when a
+// filter goes.
 #include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/ComputeDispatch.h"
 #include "GLRenderDevice/Device.h"
 #include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/FullScreenQuad.h"
 #include "GLRenderDevice/ImageBinding.h"
 #include "GLRenderDevice/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/ProgramBuilder.h"
@@ -289,6 +291,62 @@ TEST_F(GLFilterHelpersGLTest, AnIncompleteFrameBufferThrowsTheCheckText)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &frameBuffer);
     glDeleteTextures(1, &texture);
+}
+
+TEST_F(GLFilterHelpersGLTest, TheFullScreenQuadCoversTheWholeTargetAndItsBufferLeavesTheBindingAsFound)
+{
+    GLuint found = 0;
+    glGenBuffers(1, &found);
+    glBindBuffer(GL_ARRAY_BUFFER, found);
+    const GLuint quad = MakeFullScreenQuadBuffer();
+    GLint bound = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(found), bound);
+    float corners[8] = {};
+    glGetNamedBufferSubData(quad, 0, sizeof(corners), corners);
+    EXPECT_EQ((std::vector<float>{-1, 1, -1, -1, 1, 1, 1, -1}), std::vector<float>(corners, corners + 8));
+
+    // Every texel of an uneven target gets the fragment colour, and no fragment is drawn twice.
+    const int width = 16, height = 13;
+    const GLuint target = MakeTexture(GL_RGBA32F, width, height);
+    GLuint frameBuffer = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, 0);
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearBufferfv(GL_COLOR, 0, clear);
+    glViewport(0, 0, width, height);
+    const GLuint program = BuildProgramFromMemory(
+        {{GL_VERTEX_SHADER, "#version 430 core\nlayout(location = 0) in vec2 Corner;\n"
+                            "void main() { gl_Position = vec4(Corner, 0.0, 1.0); }\n"},
+         {GL_FRAGMENT_SHADER, "#version 430 core\nout vec4 Colour;\n"
+                              "void main() { Colour = vec4(0.25, 0.5, 0.75, 1.0); }\n"}});
+    glUseProgram(program);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    DrawFullScreenQuad(quad);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    GLint enabled = 0;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(GL_TRUE, enabled);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(quad), bound);
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    const std::vector<float> texels = ReadRGBA(target, width, height);
+    for (size_t k = 0; k < texels.size(); k += 4)
+        ASSERT_EQ((std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}),
+                  std::vector<float>(texels.begin() + long(k), texels.begin() + long(k) + 4))
+            << "texel " << k / 4;
+    glDeleteProgram(program);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteTextures(1, &target);
+    glDeleteBuffers(1, &quad);
+    glDeleteBuffers(1, &found);
 }
 
 // A drawing run that changes depth state and viewport and attaches two textures.

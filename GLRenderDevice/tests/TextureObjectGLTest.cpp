@@ -1,5 +1,6 @@
 // Tests of texture loading, queries, the default sampler and the holders on the real driver.
 #include "GLRenderDevice/BufferObject.h"
+#include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
 #include "GLRenderDevice/TextureObject.h"
 
@@ -372,6 +373,54 @@ TEST_F(TextureGLTest, SimilarTextureHasTheSourceShapeAndStaysBound)
     EXPECT_EQ(GetInternalFormat3D(similarVolume), static_cast<GLenum>(GL_R32UI));
 
     EXPECT_EQ(ErrorOf([&] { CreateSimilarTexture(GL_TEXTURE_CUBE_MAP, source, nullptr); }), "Invalid Parameter");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A similar texture has one level and is complete as made, so a shader reads what it holds: an
+// incomplete texture (one level, the default mipmap filter, no maximum level) reads as zero through
+// an image unit and texelFetch alike.
+TEST_F(TextureGLTest, ASimilarTextureIsCompleteSoShadersReadIt)
+{
+    const GLuint source = Keep(LoadTexture2D(MakeImage(Ulvo::GFX::IMAGEFORMAT_RGBA32F, Ulvo::GFX::IMAGECHANNELFORMAT_RGBA,
+                                                       2, 2, 1, {}, Ulvo::GFX::IMAGETYPE_FLOAT),
+                                             true, false));
+    std::vector<float> data(2 * 2 * 4);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = 0.125f * float(i + 1);
+    const GLuint similar = Keep(CreateSimilarTexture(GL_TEXTURE_2D, source, data.data()));
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    const GLuint program = BuildProgramFromMemory({{GL_COMPUTE_SHADER, "#version 430 core\n"
+                                                                       "layout(local_size_x = 1) in;\n"
+                                                                       "layout(rgba32f, binding = 0) readonly uniform image2D Image;\n"
+                                                                       "layout(binding = 0) uniform sampler2D Sampled;\n"
+                                                                       "layout(std430, binding = 0) buffer Read { vec4 read[2]; };\n"
+                                                                       "void main() {\n"
+                                                                       "    read[0] = imageLoad(Image, ivec2(1, 1));\n"
+                                                                       "    read[1] = texelFetch(Sampled, ivec2(1, 0), 0);\n"
+                                                                       "}\n"}});
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+    glBufferData(GL_SHADER_STORAGE_BUFFER, 8 * sizeof(float), nullptr, GL_DYNAMIC_READ);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffer);
+    glBindImageTexture(0, similar, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32F);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, similar);
+    glUseProgram(program);
+    glDispatchCompute(1, 1, 1);
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    std::vector<float> read(8, -1.0f);
+    glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, 8 * sizeof(float), read.data());
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32F);
+    glDeleteBuffers(1, &buffer);
+    glDeleteProgram(program);
+
+    // Texel (1, 1) is the fourth of the rows from the bottom, texel (1, 0) the second.
+    const std::vector<float> expected = {data[12], data[13], data[14], data[15], data[4], data[5], data[6], data[7]};
+    EXPECT_EQ(expected, read);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

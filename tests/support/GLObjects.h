@@ -1,5 +1,5 @@
-// GL objects in tests: textures made with storage and data, read back as floats or depths and
-// written out as PNG images to be looked at; the names a step added to those of GL objects alive
+// GL objects in tests: textures made with storage and data, their levels' parameters, read back
+// as floats, bytes or depths and written out as PNG images to be looked at; the names a step added to those of GL objects alive
 // (LivingNames, support/GLBuffers.h); and what the driver counted during a step.
 #pragma once
 
@@ -31,6 +31,24 @@ inline GLuint MakeTexture2D(GLenum internalFormat, int width, int height, const 
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, rgba.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture;
+}
+
+// A parameter of a level of a texture (GL_TEXTURE_WIDTH, GL_TEXTURE_DEPTH,
+// GL_TEXTURE_INTERNAL_FORMAT ...), through the texture's name alone.
+inline GLint LevelParameter(GLuint texture, GLenum parameter, GLint level = 0)
+{
+    GLint value = 0;
+    glGetTextureLevelParameteriv(texture, level, parameter, &value);
+    return value;
+}
+
+// The RGBA bytes of level 0 of a 2D texture, row by row from the bottom.
+inline std::vector<std::uint8_t> ReadTextureBytes(GLuint texture)
+{
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(LevelParameter(texture, GL_TEXTURE_WIDTH)) *
+                                    static_cast<size_t>(LevelParameter(texture, GL_TEXTURE_HEIGHT)) * 4u);
+    glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bytes.size()), bytes.data());
+    return bytes;
 }
 
 // The RGBA floats of a level of a 2D texture, row by row from the bottom.
@@ -96,5 +114,11 @@ inline GLuint64 QueryResultOf(GLenum target, const std::function<void()>& step)
     glGetQueryObjectui64v(query, GL_QUERY_RESULT, &result);
     glDeleteQueries(1, &query);
     return result;
+}
+
+// The primitives the driver assembled during the step (no draw: 0).
+inline GLuint64 PrimitivesDrawnBy(const std::function<void()>& step)
+{
+    return QueryResultOf(GL_PRIMITIVES_GENERATED, step);
 }
 } // namespace UlvoTest

@@ -24,6 +24,7 @@ public:
         std::string title;
         std::string message;  // a message box's text or a file dialog's message; empty for other dialogs
         std::string fileName; // a file dialog's default file name
+        std::string directory; // a file dialog's starting directory
         std::string wildcard; // a file dialog's wildcard
         long style = 0;       // a message box's or file dialog's style flags
         bool isMessageBox = false;
@@ -58,6 +59,7 @@ protected:
         {
             shown.message = files->GetMessage().utf8_string();
             shown.fileName = files->GetFilename().utf8_string();
+            shown.directory = files->GetDirectory().utf8_string();
             shown.wildcard = files->GetWildcard().utf8_string();
             shown.isFileDialog = true;
         }

@@ -35,16 +35,18 @@ struct RecordRow
 // One control-flow filter registered by name: {id, class}.
 using ControlFlowRow = std::pair<std::string, std::string>;
 
-// One port as a filter's CreatePorts makes it: its name, its class name, an output or not.
+// One port as a filter's CreatePorts makes it: its name, its class name, an output or not, and
+// whether it may stay unconnected.
 struct PortRow
 {
     const char* name;
     const char* className;
     bool source;
+    bool optional = false;
 };
 
-// The filter's ports are the rows, in creation order, and every one is required.
-inline void ExpectRequiredPorts(const Ulvo::DiveDedav::Filter& filter, const std::vector<PortRow>& rows)
+// The filter's ports are the rows, in creation order, each optional as its row says.
+inline void ExpectPorts(const Ulvo::DiveDedav::Filter& filter, const std::vector<PortRow>& rows)
 {
     const std::vector<Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>> ports = filter.GetPortHandles();
     ASSERT_EQ(rows.size(), ports.size());
@@ -54,8 +56,16 @@ inline void ExpectRequiredPorts(const Ulvo::DiveDedav::Filter& filter, const std
         EXPECT_EQ(rows[i].name, ports[i]->GetName());
         EXPECT_EQ(rows[i].className, ports[i]->GetNameOfClass());
         EXPECT_EQ(rows[i].source, ports[i]->IsSourcePort());
-        EXPECT_FALSE(ports[i]->IsOptional());
+        EXPECT_EQ(rows[i].optional, ports[i]->IsOptional());
     }
+}
+
+// The filter's ports are the rows, in creation order, and every one is required.
+inline void ExpectRequiredPorts(const Ulvo::DiveDedav::Filter& filter, const std::vector<PortRow>& rows)
+{
+    for (const PortRow& row : rows)
+        ASSERT_FALSE(row.optional) << row.name << ": a required port";
+    ExpectPorts(filter, rows);
 }
 
 // A description record: its name, first integer and description, an init callback, no second

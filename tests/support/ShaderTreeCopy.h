@@ -40,6 +40,24 @@ inline std::string WithLineAfterVersion(const std::string& text, const std::stri
     return edited;
 }
 
+// Where a compiler's text points at the first line of the shader file that starts with the
+// line (a broken line inserted into a copy): "FILE:LINE(", as the compiler names file, line and
+// column. Empty when the file holds no such line.
+inline std::string LocationOfLine(const std::filesystem::path& shader, const std::string& line)
+{
+    const std::string text = ReadText(shader);
+    for (size_t at = 0, number = 1; at < text.size(); ++number)
+    {
+        if (text.compare(at, line.size(), line) == 0)
+            return shader.string() + ":" + std::to_string(number) + "(";
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return std::string();
+}
+
 class ShaderTreeCopy
 {
 public:

@@ -1,6 +1,7 @@
 // Writes the project's own sample meshes and images into a Content directory: small files made
 // from fixed numbers, byte for byte the same on every machine.
 //     MakeSampleContent <Content directory>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -246,6 +247,159 @@ Bytes BackgroundTga()
     });
 }
 
+// An uncompressed DDS file: 32-bit pixels stored blue, green, red, alpha (a volume when depth is
+// above 0: depth slices of rows, each from the bottom up as the reader hands them on flipped), or
+// 8-bit single-channel voxels. value(x, y, z) gives each texel's four channels (only the first
+// for 8 bits).
+struct Rgba
+{
+    std::uint8_t r, g, b, a;
+};
+
+Bytes Dds(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::uint32_t bitCount,
+          const std::function<Rgba(int, int, int)>& value)
+{
+    Bytes bytes(128, 0);
+    auto put = [&bytes](std::size_t at, std::uint32_t field) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = std::uint8_t(field >> (8 * i));
+    };
+    bytes[0] = 'D';
+    bytes[1] = 'D';
+    bytes[2] = 'S';
+    bytes[3] = ' ';
+    put(4, 124);                            // header size
+    put(8, depth > 0 ? 0x80100f : 0x100f);  // caps, height, width, pitch, pixel format (and depth)
+    put(12, height);
+    put(16, width);
+    put(20, width * bitCount / 8);          // row pitch
+    put(24, depth);
+    put(76, 32);                            // pixel format size
+    put(80, bitCount == 32 ? 0x41 : 0x40);  // RGB (with alpha)
+    put(88, bitCount);
+    put(92, bitCount == 32 ? 0x00ff0000u : 0xffu); // red mask
+    put(96, bitCount == 32 ? 0x0000ff00u : 0u);
+    put(100, bitCount == 32 ? 0x000000ffu : 0u);
+    put(104, bitCount == 32 ? 0xff000000u : 0u);
+    put(108, depth > 0 ? 0x1008 : 0x1000);  // texture (complex for a volume)
+    put(112, depth > 0 ? 0x200000 : 0);     // volume
+    const int slices = depth > 0 ? int(depth) : 1;
+    for (int z = 0; z < slices; ++z)
+        for (int y = int(height) - 1; y >= 0; --y) // top row first: the reader flips
+            for (int x = 0; x < int(width); ++x)
+            {
+                const Rgba texel = value(x, y, z);
+                if (bitCount == 32)
+                    bytes.insert(bytes.end(), {texel.b, texel.g, texel.r, texel.a});
+                else
+                    bytes.push_back(texel.r);
+            }
+    return bytes;
+}
+
+// The image-effects sample's TGA: 32 by 32 pixels, red growing to the right, green upwards, blue
+// falling to the right, so that every effect shows in every pixel.
+Bytes EffectsTga()
+{
+    return Tga24(32, 32, [](int x, int y) {
+        return Rgb{std::uint8_t(8 * x + 4), std::uint8_t(8 * y + 4), std::uint8_t(252 - 8 * x)};
+    });
+}
+
+// The image-effects sample's DDS: 32 by 32 pixels, a four by four board of 8-pixel cells, light
+// grey and dark blue, opaque.
+Bytes EffectsDds()
+{
+    return Dds(32, 32, 0, 32, [](int x, int y, int) {
+        return (x / 8 + y / 8) % 2 == 0 ? Rgba{200, 200, 200, 255} : Rgba{20, 40, 120, 255};
+    });
+}
+
+// The cube-map sample's cross: four faces wide, three high, each face 8 by 8 pixels of one
+// colour (+X red, -X cyan, +Y green, -Y magenta, +Z blue, -Z yellow), the empty cells black. The
+// cube-map loader counts the bands from the image's first row, the bottom one of the file: the
+// middle band holds -X, +Z, +X, -Z; +Y sits in the second column of the bottom band, -Y of the top
+// one.
+Rgb CubeFaceColour(int column, int bandFromBottom)
+{
+    if (bandFromBottom == 1)
+    {
+        const Rgb band[4] = {{0, 255, 255}, {0, 0, 255}, {255, 0, 0}, {255, 255, 0}};
+        return band[column];
+    }
+    if (column != 1)
+        return {0, 0, 0};
+    return bandFromBottom == 0 ? Rgb{0, 255, 0} : Rgb{255, 0, 255};
+}
+
+Bytes CubeCrossTga()
+{
+    return Tga24(32, 24, [](int x, int y) { return CubeFaceColour(x / 8, y / 8); });
+}
+
+// The volume sample's DDS volume: 16 cubed 8-bit voxels, 10 + 5 (x + y + z) with x, y, z from 0
+// to 15, so its minimum is 10 at the origin and its maximum 235 at the far corner.
+Bytes VolumeDds()
+{
+    return Dds(16, 16, 16, 8, [](int x, int y, int z) {
+        return Rgba{std::uint8_t(10 + 5 * (x + y + z)), 0, 0, 0};
+    });
+}
+
+// A sphere of radius 1 around the origin: 16 rings of 32 segments, normals pointing outward.
+std::string SphereObj()
+{
+    const int rings = 16;
+    const int segments = 32;
+    const double pi = 3.14159265358979323846;
+    std::string obj = "# A sphere of radius 1 around the origin, with outward normals.\n";
+    char line[96];
+    for (int ring = 0; ring <= rings; ++ring)
+        for (int segment = 0; segment < segments; ++segment)
+        {
+            const double theta = pi * ring / rings;
+            const double phi = 2.0 * pi * segment / segments;
+            const double x = std::sin(theta) * std::cos(phi);
+            const double y = std::cos(theta);
+            const double z = -std::sin(theta) * std::sin(phi);
+            std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", x, y, z);
+            obj += line;
+            std::snprintf(line, sizeof line, "vn %.6f %.6f %.6f\n", x, y, z);
+            obj += line;
+        }
+    obj += "g sphere\n";
+    auto corner = [segments](int ring, int segment) {
+        const std::string index = std::to_string(1 + ring * segments + segment % segments);
+        return index + "//" + index;
+    };
+    for (int ring = 0; ring < rings; ++ring)
+        for (int segment = 0; segment < segments; ++segment)
+            obj += "f " + corner(ring, segment) + " " + corner(ring + 1, segment) + " " +
+                   corner(ring + 1, segment + 1) + " " + corner(ring, segment + 1) + "\n";
+    return obj;
+}
+
+// The deferred sample's ground under the city: one quad of 20 by 18 units at height 0, facing
+// up, its texture repeated ten times across and nine times along.
+const char* const GroundObj = "# The ground under the city, one textured quad facing up.\n"
+                              "mtllib ground.mtl\n"
+                              "v -3 0 -3\nv 17 0 -3\nv 17 0 15\nv -3 0 15\n"
+                              "vt 0 0\nvt 10 0\nvt 10 9\nvt 0 9\n"
+                              "vn 0 1 0\n"
+                              "g ground\nusemtl Ground\n"
+                              "f 4/1/1 3/2/1 2/3/1 1/4/1\n";
+
+const char* const GroundMtl = "# The ground's material.\n"
+                              "newmtl Ground\nKa 0.1 0.1 0.1\nKd 1 1 1\nKs 0 0 0\nmap_Kd ground.tga\n";
+
+// 8 by 8 pixels: a two by two board of light and darker grey-green paving.
+Bytes GroundTga()
+{
+    return Tga24(8, 8, [](int x, int y) {
+        return (x / 4 + y / 4) % 2 == 0 ? Rgb{150, 160, 140} : Rgb{110, 120, 105};
+    });
+}
+
 struct ContentFile
 {
     std::string m_sPath; // below the Content directory
@@ -265,6 +419,14 @@ const std::vector<ContentFile> ContentFiles = {
     {"kestrune/Samples/sky.tga", SkyTga},
     {"kestrune/Samples/heightmap.tga", HeightMapTga},
     {"Test/background.tga", BackgroundTga},
+    {"kestrune/sphere.obj", [] { return Text(SphereObj()); }},
+    {"kestrune/Samples/ground.obj", [] { return Text(GroundObj); }},
+    {"kestrune/Samples/ground.mtl", [] { return Text(GroundMtl); }},
+    {"kestrune/Samples/ground.tga", GroundTga},
+    {"Samples/effects.tga", EffectsTga},
+    {"Samples/effects.dds", EffectsDds},
+    {"Samples/cubecross.tga", CubeCrossTga},
+    {"Samples/volume.dds", VolumeDds},
 };
 
 // The city's diffuse maps, one file per material.

@@ -10,12 +10,12 @@
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
 #include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FullScreenQuad.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -171,9 +171,7 @@ public:
         serializer.Serialize("bBypass", bBypass);
         serializer.Serialize("fDMax", fDMax);
         // The occlusion shader loops once per sample: a stored count keeps to the pane's range.
-        SerializeAtMost(serializer, "iMaxSamples", iMaxSamples, MaximumSamples);
-        if (serializer.IsReader())
-            iMaxSamples = std::max(iMaxSamples, MinimumSamples);
+        SerializeWithin(serializer, "iMaxSamples", iMaxSamples, MinimumSamples, MaximumSamples);
     }
 
     void Instrument(Ulvo::Instrumenter& pane) override
@@ -197,13 +195,7 @@ public:
                 {{GL_VERTEX_SHADER, stem + L".vert"}, {GL_FRAGMENT_SHADER, stem + L".frag"}});
         }
 
-        static const float Quad[8] = {-1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
-        GLint arrayBuffer = 0;
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glGenBuffers(1, &m_uiQuadBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), Quad, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
+        m_uiQuadBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
 
         m_uiNearestSampler = MakeSampler(GL_NEAREST);
         m_uiLinearSampler = MakeSampler(GL_LINEAR);
@@ -364,13 +356,7 @@ private:
         }
     }
 
-    void DrawQuad() const
-    {
-        glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
+    void DrawQuad() const { Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer); }
 
     static void BindTexture(GLuint unit, GLuint texture)
     {

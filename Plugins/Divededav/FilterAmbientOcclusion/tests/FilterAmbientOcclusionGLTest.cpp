@@ -30,7 +30,10 @@ namespace
 {
 using namespace Ulvo::DiveDedav;
 using UlvoTest::Added;
+using UlvoTest::LevelParameter;
 using UlvoTest::LivingNames;
+using UlvoTest::PrimitivesDrawnBy;
+using UlvoTest::ReadTextureBytes;
 using UlvoTest::MatrixSource;
 using UlvoTest::SceneTargets;
 using UlvoTest::TextureProbe2D;
@@ -49,32 +52,9 @@ const std::array<float, 4> Colour = {0.8f, 0.6f, 0.4f, 1.0f};
 const std::vector<UlvoTest::SceneTriangle> Plane = UlvoTest::FacingPlaneScene(0.0f, 4.0f, Colour);
 const std::vector<UlvoTest::SceneTriangle> Crease = UlvoTest::CreaseScene(3.0f, Colour);
 
-std::vector<std::uint8_t> Bytes(GLuint texture)
-{
-    GLint width = 0, height = 0;
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
-    std::vector<std::uint8_t> bytes(size_t(width * height * 4));
-    glGetTextureImage(texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(bytes.size()), bytes.data());
-    return bytes;
-}
-
-GLint LevelParameter(GLuint texture, GLenum parameter)
-{
-    GLint value = 0;
-    glGetTextureLevelParameteriv(texture, 0, parameter, &value);
-    return value;
-}
-
 std::set<GLuint> LiveTextures()
 {
     return LivingNames([](GLuint name) { return glIsTexture(name); });
-}
-
-// The primitives the driver assembled during the step.
-GLuint64 PrimitivesDrawnBy(const std::function<void()>& step)
-{
-    return UlvoTest::QueryResultOf(GL_PRIMITIVES_GENERATED, step);
 }
 
 // The program among the names that has an active uniform of the type at the location.
@@ -179,7 +159,7 @@ protected:
     // The colour after the frame over the scene's colour, per texel (red channel).
     static std::vector<double> Factors(const SceneTargets& targets)
     {
-        const std::vector<std::uint8_t> after = Bytes(targets.color);
+        const std::vector<std::uint8_t> after = ReadTextureBytes(targets.color);
         std::vector<double> factors;
         for (size_t k = 0; k < after.size(); k += 4)
             factors.push_back(after[k] / 204.0);
@@ -236,7 +216,7 @@ TEST_F(FilterAmbientOcclusionGLTest, TheTestPassDrawsTheScenesAsTheCpuSeesThem)
         const std::vector<float> depths = UlvoTest::ReadDepth2D(targets.depth);
         const std::vector<float> normals = UlvoTest::ReadTexture2D(targets.normal);
         const std::vector<float> positions = UlvoTest::ReadTexture2D(targets.position);
-        const std::vector<std::uint8_t> colours = Bytes(targets.color);
+        const std::vector<std::uint8_t> colours = ReadTextureBytes(targets.color);
         for (int j = 0; j < Size; ++j)
             for (int i = 0; i < Size; ++i)
             {
@@ -310,10 +290,10 @@ TEST_F(FilterAmbientOcclusionGLTest, BypassHandsTheColourOnUntouchedAndKeepsSeed
     SetInPane([](UlvoTest::RecordingInstrumenter& pane) { pane.Set("Bypass", true); });
     const Ulvo::Matrix44f second = UlvoTest::Translation(0.5f, 0.0f, -5.0f);
     targets.Draw(Crease, Projection, second);
-    const std::vector<std::uint8_t> drawn = Bytes(targets.color);
+    const std::vector<std::uint8_t> drawn = ReadTextureBytes(targets.color);
     m_pView->m_Value = second;
     EXPECT_EQ(0u, PrimitivesDrawnBy([&] { Run(); }));
-    EXPECT_EQ(drawn, Bytes(targets.color));
+    EXPECT_EQ(drawn, ReadTextureBytes(targets.color));
     EXPECT_TRUE(HandedOn());
 
     // The next frame gets the seeds of one frame and reprojects into the first frame's view.
@@ -553,10 +533,10 @@ TEST_F(FilterAmbientOcclusionGLTest, AFrameWithoutDataOrWithADegenerateProjectio
         SCOPED_TRACE(what);
         Frame(targets, Crease);
         targets.Draw(Crease, Projection, View);
-        const std::vector<std::uint8_t> drawn = Bytes(targets.color);
+        const std::vector<std::uint8_t> drawn = ReadTextureBytes(targets.color);
         const size_t runs = m_pProbe->m_vSeen.size();
         EXPECT_EQ(0u, PrimitivesDrawnBy(step));
-        EXPECT_EQ(drawn, Bytes(targets.color));
+        EXPECT_EQ(drawn, ReadTextureBytes(targets.color));
         // The probe ran after the filter (unless the frame threw) and saw no flag.
         for (size_t run = runs; run < m_pProbe->m_vSeen.size(); ++run)
             EXPECT_FALSE(m_pProbe->m_vSeen[run].m_bValid);
@@ -693,10 +673,8 @@ TEST_F(FilterAmbientOcclusionBrokenChildGLTest, DISABLED_InitialisingThrowsAndLe
 {
     const std::filesystem::path shader =
         Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/SSAO/Blend.frag"));
-    const std::string source = UlvoTest::ReadText(shader);
-    const size_t at = source.find(BrokenLine);
-    ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
-    const long line = std::count(source.begin(), source.begin() + long(at), '\n') + 1;
+    const std::string location = UlvoTest::LocationOfLine(shader, BrokenLine);
+    ASSERT_FALSE(location.empty()) << shader << " is not the broken copy";
 
     const auto live = [] {
         return std::vector<std::set<GLuint>>{LivingNames([](GLuint n) { return glIsProgram(n); }),
@@ -706,7 +684,7 @@ TEST_F(FilterAmbientOcclusionBrokenChildGLTest, DISABLED_InitialisingThrowsAndLe
     };
     const std::vector<std::set<GLuint>> before = live();
     const std::string text = UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(SSAO, 0); });
-    EXPECT_NE(std::string::npos, text.find(shader.string() + ":" + std::to_string(line) + "(")) << text;
+    EXPECT_NE(std::string::npos, text.find(location)) << text;
     EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
     EXPECT_EQ(before, live());
 
@@ -726,9 +704,9 @@ TEST_F(FilterAmbientOcclusionBrokenChildGLTest, DISABLED_InitialisingThrowsAndLe
     m_pProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
     Connect(*m_pFilter, "Color Out", *m_pProbe, "In");
     targets.Draw(Crease, Projection, View);
-    const std::vector<std::uint8_t> drawn = Bytes(targets.color);
+    const std::vector<std::uint8_t> drawn = ReadTextureBytes(targets.color);
     EXPECT_EQ(0u, PrimitivesDrawnBy([&] { Run(); }));
-    EXPECT_EQ(drawn, Bytes(targets.color));
+    EXPECT_EQ(drawn, ReadTextureBytes(targets.color));
     ASSERT_EQ(1u, m_pProbe->m_vSeen.size());
     EXPECT_EQ(nullptr, m_pProbe->m_vSeen[0].m_pData);
 }

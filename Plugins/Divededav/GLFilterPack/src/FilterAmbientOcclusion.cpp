@@ -8,13 +8,13 @@
 #include "DiveDedav/StoredValues.h"
 #include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/FullScreenQuad.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
 
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -58,9 +58,7 @@ public:
         serializer.Serialize("bBypass", bBypass);
         serializer.Serialize("fDMax", fDMax);
         // The shader loops once per sample: a stored count is kept within the pane's range.
-        SerializeAtMost(serializer, "iNumSamples", iNumSamples, MaximumSamples);
-        if (serializer.IsReader())
-            iNumSamples = std::max(iNumSamples, 1);
+        SerializeWithin(serializer, "iNumSamples", iNumSamples, 1, MaximumSamples);
     }
 
     void CreatePorts() override
@@ -81,11 +79,7 @@ public:
             {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SSAO/SSAO.vert")},
              {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SSAO/SSAO.frag")}});
 
-        static const float Quad[8] = {-1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
-        glGenBuffers(1, &m_uiVertexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), Quad, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_uiVertexBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
 
         glGenSamplers(1, &m_uiSampler);
         glSamplerParameteri(m_uiSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -151,10 +145,7 @@ private:
         glUniform1f(2, tanHalfFov);
         glUniformMatrix4fv(3, 1, GL_FALSE, hViewMatIn->GetData()->GetData());
 
-        glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        Ulvo::OpenGL::DrawFullScreenQuad(m_uiVertexBuffer);
         glDisableVertexAttribArray(0);
 
         glBindTexture(GL_TEXTURE_2D, 0);

@@ -5,6 +5,7 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/FullScreenQuad.h"
 #include "GLRenderDevice/GLChecks.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/GLSLShaderPortHooker.h"
@@ -74,11 +75,7 @@ public:
         glSamplerParameteri(m_uiSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
         // Clip-space corners drawn as a triangle strip over the whole viewport.
-        static const GLfloat Quad[8] = {-1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
-        glGenBuffers(1, &m_uiQuadBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), Quad, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_uiQuadBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
 
         glGenFramebuffers(1, &m_uiFBO);
     }
@@ -112,10 +109,7 @@ public:
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, input);
         glBindSampler(0, m_uiSampler);
-        glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisableVertexAttribArray(0);
         glUseProgram(0);

@@ -9,10 +9,11 @@
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/SimpleShadingUniforms.h"
+#include "Plugins/Divededav/GLFilterPack/src/NormalMatrix.h"
 
 #include <GL/glew.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,12 +87,7 @@ public:
             m_ShaderHelper,
             {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeSimpleMesh/ShadeSimpleMesh.vert")},
              {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeSimpleMesh/ShadeSimpleMesh.frag")}});
-        m_iEmissionLocation = glGetUniformLocation(m_uiProgram, "u_Material.m_vEmission");
-        m_iAmbientLocation = glGetUniformLocation(m_uiProgram, "u_Material.m_vAmbient");
-        m_iDiffuseLocation = glGetUniformLocation(m_uiProgram, "u_Material.m_vDiffuse");
-        m_iSpecularLocation = glGetUniformLocation(m_uiProgram, "u_Material.m_vSpecular");
-        m_iShininessLocation = glGetUniformLocation(m_uiProgram, "u_Material.m_fShininess");
-        m_iCameraPositionLocation = glGetUniformLocation(m_uiProgram, "CameraPosition");
+        m_Uniforms = Ulvo::OpenGL::SimpleShadingUniforms::Find(m_uiProgram);
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
@@ -111,11 +107,7 @@ public:
         const Matrix44f world = ValueOr(hMatWorldIn, Matrix44f::Identity());
         const Matrix44f& view = *hMatViewIn->GetData();
         const Matrix44f mvp = *hMatProjIn->GetData() * view * world;
-        const Matrix44f worldInverse = Ulvo::InvertMatrix44(world);
-        Matrix33f normalMatrix;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                normalMatrix(row, column) = worldInverse(column, row);
+        const Matrix33f normalMatrix = NormalMatrixOf(world);
         const Matrix44f viewInverse = Ulvo::InvertMatrix44(view);
 
         const TextureObject2D& depth = *hTextureDepthIn->GetData();
@@ -125,8 +117,8 @@ public:
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
         Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depth.m_uiID);
 
-        SetLight(*hInLight->GetData());
-        SetCameraPosition(viewInverse);
+        Ulvo::OpenGL::SetLightUniforms(m_uiProgram, *hInLight->GetData());
+        m_Uniforms.SetCameraPosition(m_uiProgram, viewInverse);
         Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
 
         glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, mvp.GetData());
@@ -134,12 +126,7 @@ public:
         glProgramUniformMatrix3fv(m_uiProgram, 2, 1, GL_FALSE, normalMatrix.GetData());
         glUseProgram(m_uiProgram);
         m_ShaderHelper.BindAttributes(m_uiProgram);
-        const GLuint indexBuffer = hIndicesIn->GetData()->m_uiID;
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        // Without an index buffer a draw would read indices from client memory at address 0.
-        if (indexBuffer != 0)
-            for (const SimpleMaterialGroup& group : groups)
-                DrawGroup(group, materials);
+        m_Uniforms.DrawGroups(m_uiProgram, hIndicesIn->GetData()->m_uiID, groups, materials);
 
         Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
         guard.Finish();
@@ -149,58 +136,6 @@ public:
     }
 
 private:
-    // The light's members, looked up by name in every run.
-    void SetLight(const Ulvo::GFX::LightSource& light) const
-    {
-        auto location = [this](const char* member) {
-            return glGetUniformLocation(m_uiProgram, (std::string("LightSources[0].") + member).c_str());
-        };
-        glProgramUniform1i(m_uiProgram, location("m_iLightType"), light.m_iLightType);
-        glProgramUniform4fv(m_uiProgram, location("m_vPosition"), 1, light.m_vPosition.GetData());
-        glProgramUniform4fv(m_uiProgram, location("m_vColor"), 1, light.m_vColor.GetData());
-        glProgramUniform3fv(m_uiProgram, location("m_vAttenuation"), 1, light.m_vAttenuation.GetData());
-        glProgramUniform1f(m_uiProgram, location("m_fSpotCutoff"), light.m_fSpotCutoff);
-        glProgramUniform3fv(m_uiProgram, location("m_vSpotDirection"), 1, light.m_vSpotDirection.GetData());
-    }
-
-    // The camera sits where the inverse view matrix takes the origin; a w of 0 is not divided by.
-    void SetCameraPosition(const Matrix44f& viewInverse) const
-    {
-        const float w = viewInverse[15];
-        Ulvo::VectorT<float, 3> camera;
-        for (int i = 0; i < 3; ++i)
-            camera[i] = w != 0.0f ? viewInverse[12 + i] / w : viewInverse[12 + i];
-        glProgramUniform3fv(m_uiProgram, m_iCameraPositionLocation, 1, camera.GetData());
-    }
-
-    // The group's material, or the default material for an index outside the list; a group
-    // without indices is skipped, since its empty range (min above max) is an invalid draw.
-    void DrawGroup(const SimpleMaterialGroup& group, const std::vector<SimpleMaterial>& materials) const
-    {
-        if (group.m_uiIndexCount == 0)
-            return;
-        if (group.m_iMaterialIndex >= 0 && static_cast<size_t>(group.m_iMaterialIndex) < materials.size())
-        {
-            const SimpleMaterial& material = materials[static_cast<size_t>(group.m_iMaterialIndex)];
-            glProgramUniform4fv(m_uiProgram, m_iEmissionLocation, 1, material.m_vEmission.GetData());
-            glProgramUniform4fv(m_uiProgram, m_iAmbientLocation, 1, material.m_vAmbient.GetData());
-            glProgramUniform4fv(m_uiProgram, m_iDiffuseLocation, 1, material.m_vDiffuse.GetData());
-            glProgramUniform4fv(m_uiProgram, m_iSpecularLocation, 1, material.m_vSpecular.GetData());
-            glProgramUniform1f(m_uiProgram, m_iShininessLocation, material.m_fShininess);
-        }
-        else
-        {
-            glProgramUniform4f(m_uiProgram, m_iEmissionLocation, 0.0f, 0.0f, 0.0f, 1.0f);
-            glProgramUniform4f(m_uiProgram, m_iAmbientLocation, 0.0f, 0.0f, 0.0f, 1.0f);
-            glProgramUniform4f(m_uiProgram, m_iDiffuseLocation, 0.8f, 0.8f, 0.8f, 1.0f);
-            glProgramUniform4f(m_uiProgram, m_iSpecularLocation, 1.0f, 1.0f, 1.0f, 1.0f);
-            glProgramUniform1f(m_uiProgram, m_iShininessLocation, 0.4f);
-        }
-        glDrawRangeElements(GL_TRIANGLES, group.m_uiMinIndex, group.m_uiMaxIndex,
-                            static_cast<GLsizei>(group.m_uiIndexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(group.m_uiFirstIndex) * 4u));
-    }
-
     PortHandle<Ulvo::Matrix44fPort> hMatWorldIn;
     PortHandle<Ulvo::Matrix44fPort> hMatViewIn;
     PortHandle<Ulvo::Matrix44fPort> hMatProjIn;
@@ -209,12 +144,7 @@ private:
     PortHandle<Ulvo::OpenGL::BufferPort> hIndicesIn;
     PortHandle<Ulvo::OpenGL::VecOfMaterialGroupPort> hMaterialGroupIn;
     PortHandle<Ulvo::OpenGL::VecOfMaterials> hMaterialsIn;
-    GLint m_iEmissionLocation = -1;
-    GLint m_iAmbientLocation = -1;
-    GLint m_iDiffuseLocation = -1;
-    GLint m_iSpecularLocation = -1;
-    GLint m_iShininessLocation = -1;
-    GLint m_iCameraPositionLocation = -1;
+    Ulvo::OpenGL::SimpleShadingUniforms m_Uniforms;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hDepthOut;
     GLuint m_uiFBO = 0;
     GLuint m_uiProgram = 0;

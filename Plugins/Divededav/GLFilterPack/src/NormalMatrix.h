@@ -1,19 +1,9 @@
-// The matrix that takes normals along with a 4x4 transform.
+// The matrix that takes normals along with a 4x4 transform (the core's).
 #pragma once
 
-#include "DiveDedav/MatrixT.h"
+#include "DiveDedav/NormalMatrix.h"
 
 namespace DivededavGLFilterPack
 {
-// The transpose of the upper-left 3x3 block of the inverse; throws "Matrix is singular" for a
-// singular matrix, so drawing filters compute it before they bind anything.
-inline Ulvo::Matrix33f NormalMatrixOf(const Ulvo::Matrix44f& matrix)
-{
-    const Ulvo::Matrix44f inverse = Ulvo::InvertMatrix44(matrix);
-    Ulvo::Matrix33f normal;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            normal(row, column) = inverse(column, row);
-    return normal;
-}
+using Ulvo::NormalMatrixOf;
 } // namespace DivededavGLFilterPack

@@ -78,14 +78,12 @@ TEST_F(BrokenShaderTreeChildGLTest, DISABLED_InitialisingEachFilterThrowsTheComp
         SCOPED_TRACE(o.filterType);
         const fs::path shader = Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(
             std::wstring(L"Content/Shader/") + o.shader));
-        const std::string source = ReadText(shader);
-        const size_t at = source.find(BrokenLine);
-        ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
-        const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;
+        const std::string location = LocationOfLine(shader, BrokenLine);
+        ASSERT_FALSE(location.empty()) << shader << " is not the broken copy";
 
         const std::string text =
             UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(o.filterType, 0); });
-        EXPECT_NE(std::string::npos, text.find(shader.string() + ":" + std::to_string(line) + "(")) << text;
+        EXPECT_NE(std::string::npos, text.find(location)) << text;
         EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
         EXPECT_EQ(programs, LivePrograms());
         EXPECT_EQ(samplers, LiveSamplers());

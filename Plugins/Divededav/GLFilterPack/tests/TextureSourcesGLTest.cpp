@@ -391,7 +391,8 @@ TEST_F(TextureSourcesGLTest, TheSimilarSourceMakesTexturesOfTheInputsSizeAndForm
     for (const auto& probe : probes)
     {
         EXPECT_TRUE(LastSeen(*probe).second);
-        EXPECT_EQ((TextureFacts{{2, 7}, GL_R8, false, 0, 1000}), FactsOf(LastSeen(*probe).first, 2));
+        // One level, complete as made (its maximum level 0), so shaders can fetch from it.
+        EXPECT_EQ((TextureFacts{{2, 7}, GL_R8, false, 0, 0}), FactsOf(LastSeen(*probe).first, 2));
     }
 }
 

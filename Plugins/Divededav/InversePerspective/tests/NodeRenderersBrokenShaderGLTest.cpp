@@ -10,7 +10,6 @@
 #include "support/ErrorText.h"
 #include "support/ShaderTreeCopy.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace InversePerspectiveTest
@@ -56,10 +55,8 @@ TEST_F(NodeRenderersBrokenShaderChild, DISABLED_InitialisingThrowsTheCompilersTe
         SCOPED_TRACE(filter.first);
         const fs::path shader = Ulvo::Platform::PathFromWide(
             Ulvo::OpenGL::ShaderPath(L"Content/kestrune/" + Ulvo::StringToWString(filter.second)));
-        const std::string source = UlvoTest::ReadText(shader);
-        const size_t at = source.find(BrokenLine);
-        ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
-        const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;
+        const std::string location = UlvoTest::LocationOfLine(shader, BrokenLine);
+        ASSERT_FALSE(location.empty()) << shader << " is not the broken copy";
 
         const std::set<GLuint> programs = LivingNames(glIsProgram, 512);
         std::shared_ptr<Filter> made = Registry().CreateFilter(filter.first, FilterRegistry::CreateFlagSkipInitialize);
@@ -67,7 +64,7 @@ TEST_F(NodeRenderersBrokenShaderChild, DISABLED_InitialisingThrowsTheCompilersTe
         auto& glFilter = dynamic_cast<Ulvo::OpenGL::BaseFilter&>(*made);
         const std::string text = UlvoTest::ErrorText<std::runtime_error>(
             [&] { glFilter.InitResources(*m_pDevice, *m_pContext); });
-        EXPECT_NE(std::string::npos, text.find(shader.string() + ":" + std::to_string(line) + "(")) << text;
+        EXPECT_NE(std::string::npos, text.find(location)) << text;
         EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
         EXPECT_EQ(programs, LivingNames(glIsProgram, 512));
         glFilter.ReleaseResources(*m_pDevice, *m_pContext);

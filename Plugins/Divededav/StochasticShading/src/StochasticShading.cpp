@@ -1,20 +1,5 @@
 // The stochastic rasterizer plug-in's entry: its description record, whose init callback
 // registers the plug-in's filter records.
 #include "DiveDedav/FilterRegistrar.h"
-#include "DiveDedav/PluginDescription.h"
 
-namespace
-{
-Ulvo::PluginDescription g_Description{"OmbrixsStochasticPlugin",
-                                      16,
-                                      "My own set of plugins",
-                                      [](Ulvo::Core& core) { Ulvo::DiveDedav::RegisterLibraryFilters(core); },
-                                      {},
-                                      {},
-                                      0};
-} // namespace
-
-ULVO_PLUGIN_EXPORT Ulvo::PluginDescription* GetPluginDescription()
-{
-    return &g_Description;
-}
+ULVO_FILTER_LIBRARY_ENTRY("OmbrixsStochasticPlugin", "My own set of plugins")

@@ -10,6 +10,7 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
+#include "GLRenderDevice/FullScreenQuad.h"
 #include "GLRenderDevice/GLChecks.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
@@ -160,11 +161,7 @@ void StochasticShadingFilter::InitResources(Ulvo::OpenGL::Device& device, Ulvo::
         throw;
     }
 
-    static const float Quad[8] = {-1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
-    glGenBuffers(1, &m_uiQuadBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), Quad, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_uiQuadBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
     glGenVertexArrays(1, &m_uiEmptyVertexArray);
     glGenFramebuffers(1, &m_uiFrameBuffer1);
     glGenFramebuffers(1, &m_uiFrameBuffer2);

@@ -4,6 +4,7 @@
 #include "Plugins/Divededav/StochasticShading/src/StochasticShadingFilter.h"
 
 #include "GLRenderDevice/ComputeDispatch.h"
+#include "GLRenderDevice/FullScreenQuad.h"
 #include "GLRenderDevice/ImageBinding.h"
 
 #include <initializer_list>
@@ -300,10 +301,7 @@ void StochasticShadingFilter::MultisampleCombinePass()
 void StochasticShadingFilter::DrawQuad()
 {
     glBindVertexArray(m_uiEmptyVertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(0);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
     glDisableVertexAttribArray(0);
 }
 } // namespace Ombrix

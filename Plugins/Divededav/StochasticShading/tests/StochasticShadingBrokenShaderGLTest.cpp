@@ -41,15 +41,13 @@ TEST_F(StochasticShadingBrokenShaderChildGLTest, DISABLED_InitialisingThrowsTheC
 {
     const fs::path shader = Ulvo::Platform::PathFromWide(
         Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/StochasticShading/StochasticCombine.frag"));
-    const std::string source = ReadText(shader);
-    const size_t at = source.find(BrokenLine);
-    ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
-    const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;
+    const std::string location = LocationOfLine(shader, BrokenLine);
+    ASSERT_FALSE(location.empty()) << shader << " is not the broken copy";
 
     const std::set<GLuint> programs = LivingNames(glIsProgram);
     const std::set<GLuint> buffers = LivingNames(glIsBuffer);
     const std::string text = UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(FilterType, 0); });
-    EXPECT_NE(std::string::npos, text.find(shader.string() + ":" + std::to_string(line) + "(")) << text;
+    EXPECT_NE(std::string::npos, text.find(location)) << text;
     EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
     EXPECT_EQ(programs, LivingNames(glIsProgram)) << "the nine programs built before it are gone";
     EXPECT_EQ(buffers, LivingNames(glIsBuffer));

@@ -1,5 +1,5 @@
 // A fixture for the filters that draw with a hooked program into the graph's targets: the depth
-// target "Target Depth" and the colour surface "Color-Target" (handed on as "Depth" and "Color"),
+// target ("Target Depth" unless the filter names it otherwise) and the colour surface "Color-Target" (handed on as "Depth" and "Color"),
 // with the checks every such filter shares: what a run hands on, what a failed run leaves bound,
 // and that "Reset" and the filter's end delete its framebuffer and program.
 #pragma once
@@ -49,7 +49,7 @@ protected:
     // of the sizes, cleared; probes at "Depth" and at the surface's output "Color".
     void AddTargets(int depthSize, int colourSize)
     {
-        m_pDepth = Source<TextureSource2D>("Test.Source.Texture2D", "Target Depth");
+        m_pDepth = Source<TextureSource2D>("Test.Source.Texture2D", m_sDepthInput);
         m_pColour = Source<TextureSource2D>("Test.Source.Texture2D", "Color-Target");
         m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, depthSize, depthSize));
         m_pColour->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, colourSize, colourSize));
@@ -67,7 +67,7 @@ protected:
         const GLuint depth = m_pDepth->m_Value.m_uiID;
         const GLuint colour = m_pColour->m_Value.m_uiID;
         m_pFilter = FilterOfType(type);
-        m_pDepth = Neighbour<TextureSource2D>(*m_pFilter, "Target Depth");
+        m_pDepth = Neighbour<TextureSource2D>(*m_pFilter, m_sDepthInput);
         m_pColour = Neighbour<TextureSource2D>(*m_pFilter, "Color-Target");
         m_pDepthProbe = Neighbour<TextureProbe2D>(*m_pFilter, "Depth");
         m_pColourProbe = Neighbour<TextureProbe2D>(*m_pFilter, "Color", true);
@@ -187,6 +187,8 @@ protected:
     }
 
     std::shared_ptr<Filter> m_pFilter;
+    // The filter's depth target input.
+    std::string m_sDepthInput = "Target Depth";
     std::shared_ptr<TextureSource2D> m_pDepth;
     std::shared_ptr<TextureSource2D> m_pColour;
     std::shared_ptr<TextureProbe2D> m_pDepthProbe;

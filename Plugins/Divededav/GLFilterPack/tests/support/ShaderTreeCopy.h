@@ -6,6 +6,7 @@
 
 namespace GLFilterPackTest
 {
+using UlvoTest::LocationOfLine;
 using UlvoTest::ReadText;
 using UlvoTest::ShaderTreeCopy;
 using UlvoTest::WithLineAfterVersion;

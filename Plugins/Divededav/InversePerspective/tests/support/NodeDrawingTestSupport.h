@@ -8,6 +8,7 @@
 #include "GLRenderDevice/GLFilterSupport.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/InversePerspectiveTestSupport.h"
 #include "support/MatrixTestSupport.h"
+#include "support/PixelSpans.h"
 #include "support/RecordingInstrumenter.h"
 
 #include <algorithm>
@@ -41,66 +42,11 @@ using ColorProbe = ProbeFilterT<Ulvo::Vector3i>;
 
 using Rgba = std::array<int, 4>;
 
-// The pixels of level 0 as RGBA bytes, row 0 at the bottom.
-inline std::vector<std::uint8_t> ReadRgba(GLuint texture, int width, int height)
-{
-    std::vector<std::uint8_t> bytes(4 * static_cast<size_t>(width) * static_cast<size_t>(height));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return bytes;
-}
-
-// The same bytes with the top row first, as an image file wants them.
-inline std::vector<std::uint8_t> TopRowFirst(const std::vector<std::uint8_t>& bytes, int width, int height)
-{
-    std::vector<std::uint8_t> flipped;
-    const size_t row = 4 * static_cast<size_t>(width);
-    for (int y = height - 1; y >= 0; --y)
-        flipped.insert(flipped.end(), bytes.begin() + static_cast<long>(row * static_cast<size_t>(y)),
-                       bytes.begin() + static_cast<long>(row * static_cast<size_t>(y + 1)));
-    return flipped;
-}
-
-// The smallest box holding every pixel whose alpha is 255, per axis (x, y); empty (maximum -1)
-// when there is none.
-struct PixelBox
-{
-    int minimum[2] = {1 << 30, 1 << 30};
-    int maximum[2] = {-1, -1};
-    bool Empty() const { return maximum[0] < 0; }
-};
-inline PixelBox CoveredBox(const std::vector<std::uint8_t>& rgba, int width, int height)
-{
-    PixelBox box;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (rgba[4 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) + 3] == 255)
-            {
-                const int at[2] = {x, y};
-                for (int axis = 0; axis < 2; ++axis)
-                {
-                    box.minimum[axis] = std::min(box.minimum[axis], at[axis]);
-                    box.maximum[axis] = std::max(box.maximum[axis], at[axis]);
-                }
-            }
-    return box;
-}
-
-// The covered box spans the pixel range from low to high (window coordinates, per axis) within a
-// pixel, in its centre and in its size.
-inline void ExpectSpans(const PixelBox& box, const std::array<float, 2>& low, const std::array<float, 2>& high)
-{
-    ASSERT_FALSE(box.Empty()) << "nothing drawn";
-    for (size_t axis = 0; axis < 2; ++axis)
-    {
-        EXPECT_NEAR((low[axis] + high[axis]) / 2, (box.minimum[axis] + box.maximum[axis] + 1) / 2.0f, 1.0f)
-            << "axis " << axis;
-        EXPECT_NEAR(high[axis] - low[axis], float(box.maximum[axis] + 1 - box.minimum[axis]), 1.0f)
-            << "axis " << axis;
-    }
-}
+using UlvoTest::CoveredBox;
+using UlvoTest::ExpectSpans;
+using UlvoTest::PixelBox;
+using UlvoTest::ReadRgba;
+using UlvoTest::TopRowFirst;
 
 // Where the model-space point lands in a width x height target through clip-from-model: window
 // coordinates in pixels (x, y), computed in double.
@@ -330,23 +276,15 @@ protected:
         for (GLuint* texture : {&m_Color, &m_NodeId, &m_Depth})
         {
             glDeleteTextures(1, texture);
-            glGenTextures(1, texture);
-            glBindTexture(GL_TEXTURE_2D, *texture);
-            const bool depth = texture == &m_Depth;
-            glTexImage2D(GL_TEXTURE_2D, 0, depth ? GL_DEPTH_COMPONENT32F : GL_RGBA8, width, height, 0,
-                         depth ? GL_DEPTH_COMPONENT : GL_RGBA, depth ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            *texture = UlvoTest::MakeDrawTarget(width, height, texture == &m_Depth);
         }
-        glBindTexture(GL_TEXTURE_2D, 0);
         ClearTargets();
     }
     void ClearTargets(float depth = 1.0f)
     {
-        const float zero[4] = {0, 0, 0, 0};
-        glClearTexImage(m_Color, 0, GL_RGBA, GL_FLOAT, zero);
-        glClearTexImage(m_NodeId, 0, GL_RGBA, GL_FLOAT, zero);
-        glClearTexImage(m_Depth, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        UlvoTest::ClearColorTarget(m_Color);
+        UlvoTest::ClearColorTarget(m_NodeId);
+        UlvoTest::ClearDepthTarget(m_Depth, depth);
     }
 
     // A new source of the kind ("Test.Source.<kind>") connected to the filter's input.
@@ -395,25 +333,10 @@ protected:
         const std::set<GLuint> programs = LivingNames(glIsProgram, 512);
         return programs.empty() ? 0 : *programs.rbegin();
     }
-    std::vector<float> Uniform(int location, int count)
-    {
-        std::vector<float> values(static_cast<size_t>(count));
-        glGetnUniformfv(Program(), location, count * static_cast<GLsizei>(sizeof(float)), values.data());
-        return values;
-    }
-    int UniformInt(int location)
-    {
-        GLint value = -99;
-        glGetUniformiv(Program(), location, &value);
-        return value;
-    }
+    std::vector<float> Uniform(int location, int count) { return UlvoTest::UniformFloats(Program(), location, count); }
+    int UniformInt(int location) { return UlvoTest::UniformInteger(Program(), location); }
 
-    Rgba Pixel(GLuint texture, int x, int y)
-    {
-        const std::vector<std::uint8_t> bytes = ReadRgba(texture, m_iWidth, m_iHeight);
-        const size_t at = 4 * (static_cast<size_t>(y) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x));
-        return {bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
-    }
+    Rgba Pixel(GLuint texture, int x, int y) { return UlvoTest::PixelOf(texture, m_iWidth, m_iHeight, x, y); }
 
     // The filter's ports are connected to filters of these types: {port, type}; outputs are
     // looked up among the outputs.

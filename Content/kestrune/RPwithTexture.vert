@@ -1,0 +1,67 @@
+// Textured layered-perspective renderer, vertex stage: places a mesh's vertices through the
+// layers of three plane lists. Read by the filter "InversePerspectivewithTexture", which sets the
+// uniforms below by location; the fragment stage (RPwithTexture.frag) writes the colour and the
+// normal.
+//
+// Ports (names stored in blueprints, keep them):
+//   "Positions"      attribute vec3  vertex position in model space (3 floats per vertex)
+//   "Normals"        attribute vec3  vertex normal in model space (3 floats per vertex)
+//   "TextureCoords"  attribute vec2  texture coordinate (2 floats per vertex)
+//
+// Uniforms set by the filter:
+//   location 0   mat4       World         model to world space
+//   location 1   mat3       NormalMatrix  transpose of the inverse of World's upper-left 3x3
+//   location 2   mat4       Projection    depth range from the first and last layer depth
+//   location 3   mat4       View          world to eye space
+//   location 5   int        LayerCount    L, the number of layer boundaries (at most 20)
+//   location 6   float[20]  PlanesX       X[i], half-width of the cross-section at boundary i
+//   location 26  float[20]  PlanesY       Y[i], half-height of the cross-section at boundary i
+//   location 66  float[20]  PlanesZ       Z[i], eye-space distance of boundary i (increasing)
+//
+// The layer mapping (LayerMapping.glsl): e = View * World * (P, 1) at eye depth d = -e.z; with
+// L >= 1 the bounds at d are right = LayerBoundAt(X, Z, L, d), left = -right, top =
+// LayerBoundAt(Y, Z, L, d), bottom = -top (between Z[i] and Z[i+1] the bounds of i and i+1
+// interpolated at d, before Z[0] and beyond Z[L-1] the nearest cross-section scaled through the
+// eye), and e becomes (x' d, y' d, e.z, 1) with x' = (2 e.x - (right + left)) / (right - left),
+// y' = (2 e.y - (top + bottom)) / (top - bottom). With L = 0 e stays as it is.
+// gl_Position = Projection * e; X[i] = Y[i] = Z[i] gives the plain 90-degree perspective.
+// The stage hands on the texture coordinate and the world-space normal NormalMatrix * Normal.
+#version 430 core
+
+#include "LayerMapping.glsl"
+
+layout(location = 0) uniform mat4 World;
+layout(location = 1) uniform mat3 NormalMatrix;
+layout(location = 2) uniform mat4 Projection;
+layout(location = 3) uniform mat4 View;
+layout(location = 5) uniform int LayerCount;
+layout(location = 6) uniform float PlanesX[MaxLayerCount];
+layout(location = 26) uniform float PlanesY[MaxLayerCount];
+layout(location = 66) uniform float PlanesZ[MaxLayerCount];
+
+#pragma ULVO_PORT_ATTRIBUTE(Position, "Positions");
+layout(location = 0) in vec3 Position;
+#pragma ULVO_PORT_ATTRIBUTE(Normal, "Normals");
+layout(location = 1) in vec3 Normal;
+#pragma ULVO_PORT_ATTRIBUTE(TexCoord, "TextureCoords");
+layout(location = 2) in vec2 TexCoord;
+
+out vec2 vTexCoord;
+out vec3 vWorldNormal;
+
+void main()
+{
+    vec4 eye = View * World * vec4(Position, 1.0);
+    if (eye.w != 0.0)
+        eye /= eye.w;
+    if (LayerCount >= 1)
+    {
+        float d = -eye.z;
+        float right = LayerBoundAt(PlanesX, PlanesZ, LayerCount, d);
+        float top = LayerBoundAt(PlanesY, PlanesZ, LayerCount, d);
+        eye = LayerMapped(eye, vec4(right, -right, top, -top));
+    }
+    gl_Position = Projection * eye;
+    vTexCoord = TexCoord;
+    vWorldNormal = NormalMatrix * Normal;
+}

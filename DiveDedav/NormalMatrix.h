@@ -1,0 +1,19 @@
+// The matrix that takes normals along with a 4x4 transform.
+#pragma once
+
+#include "DiveDedav/MatrixT.h"
+
+namespace Ulvo
+{
+// The transpose of the upper-left 3x3 block of the inverse; throws "Matrix is singular" for a
+// singular matrix, so drawing filters compute it before they bind anything.
+inline Matrix33f NormalMatrixOf(const Matrix44f& matrix)
+{
+    const Matrix44f inverse = InvertMatrix44(matrix);
+    Matrix33f normal;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            normal(row, column) = inverse(column, row);
+    return normal;
+}
+} // namespace Ulvo

@@ -1,0 +1,99 @@
+// The image-effects sample opened in the editor: its two windows show the effects of the TGA and
+// the difference to the negative DDS, texel by texel as computed here from the staged images.
+#include "SampleTestSupport.h"
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace SampleTest;
+
+const std::wstring Sample = L"ImageEffects.xml";
+constexpr int WindowSize = 128;
+
+// Each 8-bit target of the chain stores its result, so every step is rounded as the GPU stores it.
+Colour Gamma(const Colour& c)
+{
+    return Stored({std::pow(c.r, 1.0 / 2.2), std::pow(c.g, 1.0 / 2.2), std::pow(c.b, 1.0 / 2.2)});
+}
+Colour WithoutGreen(const Colour& c)
+{
+    return {c.r, 0.0, c.b};
+}
+Colour Negative(const Colour& c)
+{
+    return Stored({1.0 - c.r, 1.0 - c.g, 1.0 - c.b});
+}
+Colour AbsDifference(const Colour& a, const Colour& b)
+{
+    return Stored({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+// The window pixel at the centre of each texel of every third row and column (the window shows
+// the 32 x 32 texture magnified with nearest filtering), with the colour the texel should have.
+std::vector<ExpectedPixel> Pixels(const Picture& size, const std::function<Colour(int, int)>& colour)
+{
+    std::vector<ExpectedPixel> pixels;
+    const int scale = WindowSize / size.width;
+    for (int y = 0; y < size.height; y += 3)
+        for (int x = 0; x < size.width; x += 3)
+            pixels.push_back({x * scale + scale / 2, WindowSize - 1 - (y * scale + scale / 2), colour(x, y)});
+    return pixels;
+}
+
+class ImageEffectsSample : public SampleFixture
+{
+protected:
+    void SetUp() override
+    {
+        SampleFixture::SetUp();
+        m_Tga = ReadTga24(SamplePath(L"effects.tga"));
+        m_Dds = ReadDds32(SamplePath(L"effects.dds"));
+        ASSERT_EQ(32, m_Tga.width);
+        ASSERT_EQ(32, m_Dds.width);
+    }
+
+    // "Effects": the TGA gamma-corrected, without its green channel, negated.
+    std::vector<ExpectedPixel> Effects() const
+    {
+        return Pixels(m_Tga, [this](int x, int y) { return Negative(WithoutGreen(Gamma(m_Tga.At(x, y)))); });
+    }
+    // "Difference": the gamma-corrected TGA against the negative DDS.
+    std::vector<ExpectedPixel> Difference() const
+    {
+        return Pixels(m_Tga, [this](int x, int y) { return AbsDifference(Gamma(m_Tga.At(x, y)), Negative(m_Dds.At(x, y))); });
+    }
+
+    void ExpectBothWindows(const std::string& screenshot)
+    {
+        ExpectWindowShows(Window("Difference"), Difference(), "");
+        ExpectWindowShows(Window("Effects"), Effects(), screenshot);
+    }
+
+    Picture m_Tga;
+    Picture m_Dds;
+};
+} // namespace
+
+TEST_F(ImageEffectsSample, ShowsTheEffectsOfTheTgaAndTheirDifferenceToTheNegativeDds)
+{
+    OpenSample(Sample);
+    ExpectBothWindows("ImageEffectsSample");
+}
+
+TEST_F(ImageEffectsSample, SavedAndOpenedAgainItIsTheSameGraphShowingTheSamePixels)
+{
+    OpenSample(Sample);
+    ExpectBothWindows("");
+    SaveAndOpenAgain("ImageEffects.xml");
+    ExpectBothWindows("ImageEffectsSampleReopened");
+}
+
+TEST_F(ImageEffectsSample, ClosingAWindowWhileTheGraphRunsLeavesTheEditorRunningAndTheSampleOpensAgain)
+{
+    OpenSample(Sample);
+    ExpectBothWindows("");
+    CloseWindowWhileRunning("Effects", Sample);
+    ExpectBothWindows("");
+}

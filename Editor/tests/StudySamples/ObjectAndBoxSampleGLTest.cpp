@@ -1,0 +1,119 @@
+// The object-and-box sample opened in the editor: the city's "house_12", scaled with the city into
+// the unit cube, is shown on its own in the "Object" window with its diffuse map, and a building's
+// stand-in box turns in the "Box" window, filled grey and outlined in red.
+#include "StudySampleFixture.h"
+
+#include "GFXGraph/tests/PanelTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace StudySample;
+
+constexpr int WindowSize = 64;
+const Rgb Clear{0, 0, 0};
+const Rgb Grey{128, 128, 128};
+const Rgb Red{255, 0, 0};
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The two colours of house_12's diffuse map as the staged TGA holds them (24 bits, stored blue,
+// green, red): its wall (the first texel) and its windows (the texel at (1, 1)).
+std::pair<Rgb, Rgb> HouseColours()
+{
+    const std::string tga = PanelTest::ReadFile(UlvoTest::SamplePath(L"../kestrune/Samples/city_7.tga"));
+    if (tga.size() < 18 + 4 * 4 * 3 || tga[2] != 2 || tga[16] != 24)
+        return {};
+    const auto texel = [&tga](int x, int y) {
+        const size_t at = 18 + 3 * size_t(y * 4 + x);
+        return Rgb{int(std::uint8_t(tga[at + 2])), int(std::uint8_t(tga[at + 1])), int(std::uint8_t(tga[at]))};
+    };
+    return {texel(0, 0), texel(1, 1)};
+}
+
+// Whether the colour lies between the two, at one blend weight for every channel: what linear
+// filtering of the two-coloured map gives.
+bool IsBlendOf(const Rgb& shown, const Rgb& a, const Rgb& b)
+{
+    const int ca[3] = {a.r, a.g, a.b}, cb[3] = {b.r, b.g, b.b}, cs[3] = {shown.r, shown.g, shown.b};
+    int widest = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(cb[c] - ca[c]) > std::abs(cb[widest] - ca[widest]))
+            widest = c;
+    const double t = double(cs[widest] - ca[widest]) / double(cb[widest] - ca[widest]);
+    if (t < -0.02 || t > 1.02)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
+            return false;
+    return true;
+}
+
+class ObjectAndBoxSample : public StudySampleFixture
+{
+protected:
+    // The house's map at the centre of the "Object" window, the clear colour in its corners.
+    bool ObjectShown()
+    {
+        Ulvo::RenderWindowWx& window = Window("Object");
+        const std::pair<Rgb, Rgb> house = HouseColours();
+        const int last = WindowSize - 1;
+        return IsBlendOf(PixelOf(window, WindowSize / 2, WindowSize / 2), house.first, house.second) &&
+               Near(PixelOf(window, 1, 1), Clear, 0) && Near(PixelOf(window, last - 1, last - 1), Clear, 0);
+    }
+
+    // Up the middle column of the "Box" window: grey from the centre, then the red outline of the
+    // top, then the clear colour up to the window's edge.
+    bool BoxShown()
+    {
+        Ulvo::RenderWindowWx& window = Window("Box");
+        if (!Near(PixelOf(window, WindowSize / 2, WindowSize / 2), Grey, 1))
+            return false;
+        int y = WindowSize / 2;
+        while (y > 0 && Near(PixelOf(window, WindowSize / 2, y), Grey, 1))
+            --y;
+        if (!Near(PixelOf(window, WindowSize / 2, y), Red, 0))
+            return false;
+        while (y > 0 && Near(PixelOf(window, WindowSize / 2, y), Red, 0))
+            --y;
+        for (; y >= 0; --y)
+            if (!Near(PixelOf(window, WindowSize / 2, y), Clear, 0))
+                return false;
+        return true;
+    }
+
+    void ExpectObjectAndBox(const std::string& screenshot)
+    {
+        ASSERT_NE(Rgb().r, HouseColours().second.r) << "the staged map of house_12 is missing";
+        Window("Object").GetParent()->Raise();
+        Window("Box").GetParent()->Raise();
+        EXPECT_TRUE(RunUntil([&] { return ObjectShown(); }))
+            << "centre " << Text(PixelOf(Window("Object"), WindowSize / 2, WindowSize / 2)) << ", wall "
+            << Text(HouseColours().first) << ", windows " << Text(HouseColours().second);
+        EXPECT_TRUE(RunUntil([&] { return BoxShown(); }))
+            << "centre " << Text(PixelOf(Window("Box"), WindowSize / 2, WindowSize / 2));
+        KeepScreenshot(screenshot);
+    }
+};
+} // namespace
+
+TEST_F(ObjectAndBoxSample, TheHouseShowsItsMapAndTheBoxIsGreyWithARedOutline)
+{
+    OpenSample(L"ObjectAndBox");
+    ExpectObjectAndBox("ObjectAndBoxSample");
+}
+
+TEST_F(ObjectAndBoxSample, ASavedCopyOpensWithTheSamePictures)
+{
+    OpenSample(L"ObjectAndBox");
+    SaveAndOpenCopy();
+    ExpectObjectAndBox("ObjectAndBoxSampleCopy");
+}

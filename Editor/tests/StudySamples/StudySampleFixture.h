@@ -1,0 +1,164 @@
+// Shared fixture of the study samples' tests: a sample's device configuration and blueprint, loaded
+// from the staged tree as a user opens them (the configuration first, then the blueprint through
+// the "Flow Graph" pane's "Load" tool, whose run then drives the graph every idle event), what
+// its render windows show and what it writes to the debug log, and a copy saved under another
+// name and opened again.
+#pragma once
+
+#include "GFXGraph/tests/PanelTestSupport.h"
+#include "support/CapturedDebugOutput.h"
+#include "support/SamplePath.h"
+#include "support/WxTestApp.h"
+
+#include "Editor/src_win/RenderWindowWx.h"
+#include "Engine/RenderWindow.h"
+#include "Platform/Process.h"
+#include "Platform/Utf8.h"
+#include "Platform/X11GL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace StudySample
+{
+using UlvoEditor::DiveDedavEditor::DivededavPanel;
+
+// A pixel as the X server shows it, 0xRRGGBB.
+struct Rgb
+{
+    int r = 0, g = 0, b = 0;
+};
+
+inline bool operator==(const Rgb& a, const Rgb& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+inline bool operator!=(const Rgb& a, const Rgb& b)
+{
+    return !(a == b);
+}
+
+inline Rgb FromPixel(unsigned long pixel)
+{
+    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+}
+
+inline std::string Text(const Rgb& c)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
+    return text;
+}
+
+class StudySampleFixture : public PanelTest::PaneFixture
+{
+protected:
+    // "<stem>Configuration.xml", then "<stem>Blueprint.xml" through the pane's "Load" tool, its
+    // dialog answered with the staged file; the sample's windows are on the screen afterwards.
+    void OpenSample(const std::wstring& stem)
+    {
+        m_sStem = stem;
+        Configuration().LoadFromFile(UlvoTest::SamplePath(stem + L"Configuration.xml"));
+        OpenBlueprint(UlvoTest::SamplePath(stem + L"Blueprint.xml"));
+    }
+
+    // The graph saved with "Save As" under another name beside the staged sample (the pane stores
+    // the configuration with it; file names relative to the sample's folder stay valid),
+    // everything closed, and the copy opened again as a user does; the copy is then deleted.
+    void SaveAndOpenCopy()
+    {
+        const std::wstring copy = std::filesystem::path(Ulvo::Platform::PathFromWide(
+                                                            UlvoTest::SamplePath(m_sStem + L"Copy.xml")))
+                                      .lexically_normal()
+                                      .wstring();
+        UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
+        ASSERT_EQ(copy, Panel().GetFileName().ToStdWstring());
+        ProcessTool(DivededavPanel::ID_NEW);
+        Configuration().Clear();
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        ASSERT_TRUE(Configuration().GetRenderWindows().empty());
+        OpenBlueprint(copy);
+        std::filesystem::remove(Ulvo::Platform::PathFromWide(copy));
+    }
+
+    // The sample's render window of that name.
+    Ulvo::RenderWindowWx& Window(const std::string& name)
+    {
+        for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+            if (window->GetName() == name)
+                return dynamic_cast<Ulvo::RenderWindowWx&>(*window);
+        throw std::runtime_error("no render window " + name);
+    }
+
+    // What the X server shows at the window's pixel, counted from its top-left corner; (-1, -1, -1)
+    // when it shows nothing there.
+    static Rgb PixelOf(Ulvo::RenderWindowWx& window, int x, int y)
+    {
+        unsigned long pixel = 0;
+        if (!Ulvo::Platform::ReadWindowPixel(window.GetWindowHandle(), x, y, pixel))
+            return {-1, -1, -1};
+        return FromPixel(pixel);
+    }
+
+    // Lets the pane run the graph until the condition holds or the deadline passes; the run must
+    // not have stopped on an error.
+    bool RunUntil(const std::function<bool()>& condition, int milliseconds = 20000)
+    {
+        const bool held = UlvoTest::WaitFor(condition, milliseconds);
+        EXPECT_FALSE(Controller().IsExecutionStopped()) << ErrorRowsText();
+        return held;
+    }
+
+    // Everything the graph wrote to the debug log since the sample was opened.
+    std::string LogText() const { return m_Log.Text(); }
+    void ClearLog() { m_Log.Clear(); }
+
+    // The lines of the error list, for failure messages.
+    std::string ErrorRowsText()
+    {
+        std::string text;
+        for (const std::string& row : ErrorRowsFrom(0))
+            text += row + "\n";
+        return text;
+    }
+
+    // A screenshot of the whole screen beside the test program (the open dialog changes the
+    // working directory), to be looked at.
+    static void KeepScreenshot(const std::string& name)
+    {
+        const std::wstring program = Ulvo::Platform::GetProgramPath();
+        const std::string directory = Ulvo::Platform::PathFromWide(program.substr(0, program.find_last_of(L'/') + 1));
+        EXPECT_TRUE(UlvoTest::TakeScreenshot(directory + name).IsOk());
+    }
+
+private:
+    void OpenBlueprint(const std::wstring& path)
+    {
+        if (!m_pPanel)
+            CreatePanel();
+        const int errors = ErrorRows();
+        // The file chooser takes the path as it shows it: without "..".
+        const std::string shown =
+            std::filesystem::path(Ulvo::Platform::PathFromWide(path)).lexically_normal().string();
+        ASSERT_EQ(1u, UseFileTool(DivededavPanel::ID_LOAD, wxString::FromUTF8(shown)).size());
+        ASSERT_EQ(errors, ErrorRows()) << ErrorRowsText();
+        ASSERT_FALSE(Controller().GetFilterMap().empty() && Controller().GetControlFlowFilterMap().empty());
+        // The windows are raised above the editor, so that what they show can be read back.
+        for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+        {
+            wxWindow* frame = dynamic_cast<Ulvo::RenderWindowWx&>(*window).GetParent();
+            ASSERT_TRUE(UlvoTest::WaitUntilMapped(frame));
+            frame->Raise();
+        }
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    }
+
+    std::wstring m_sStem;
+    UlvoTest::CapturedDebugOutput m_Log;
+};
+} // namespace StudySample
