@@ -125,6 +125,33 @@ protected:
         m_pPane->InstrumentObject(*m_pRecorder);
     }
 
+    // The ports in order: the view-matrix and time inputs, the view-matrix output, none optional.
+    void ExpectPorts() const
+    {
+        const std::vector<std::string> names = {m_Kind.viewIn, m_Kind.timeIn, m_Kind.viewOut};
+        const std::vector<std::string> classes = {"Ulvo::Matrix44fPort", "Ulvo::FloatPort", "Ulvo::Matrix44fPort"};
+        const auto handles = m_pRecorder->GetPortHandles();
+        ASSERT_EQ(3u, handles.size());
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(names[i], handles[i]->GetName()) << i;
+            EXPECT_EQ(i == 2, handles[i]->IsSourcePort()) << i;
+            EXPECT_EQ(classes[i], handles[i]->GetNameOfClass()) << i;
+            EXPECT_FALSE(handles[i]->IsOptional()) << i;
+        }
+    }
+
+    // A run whose view matrix carries no value hands nothing new on.
+    void ExpectNothingWithoutAViewMatrix()
+    {
+        m_pView->m_pHandOn = nullptr;
+        const size_t seen = m_pProbe->m_vSeen.size();
+        RunAt(1.0f);
+        ASSERT_EQ(seen + 1, m_pProbe->m_vSeen.size());
+        EXPECT_FALSE(Last().m_bValid);
+        m_pView->m_pHandOn = &m_pView->m_Value;
+    }
+
     // One run with the view matrix and the time on the inputs.
     void RunAt(float time, const Ulvo::Matrix44f& view)
     {

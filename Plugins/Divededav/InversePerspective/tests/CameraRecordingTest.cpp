@@ -35,17 +35,7 @@ protected:
 
 TEST_F(CameraRecording, HasItsPortsAndPane)
 {
-    EXPECT_EQ((std::vector<std::string>{"View Matrix", "System Time", "View Matrix"}), UlvoTest::PortNames(*m_pRecorder));
-    const std::vector<std::pair<bool, std::string>> directions = {
-        {false, "Ulvo::Matrix44fPort"}, {false, "Ulvo::FloatPort"}, {true, "Ulvo::Matrix44fPort"}};
-    const auto handles = m_pRecorder->GetPortHandles();
-    ASSERT_EQ(3u, handles.size());
-    for (size_t i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ(directions[i].first, handles[i]->IsSourcePort()) << i;
-        EXPECT_EQ(directions[i].second, handles[i]->GetNameOfClass()) << i;
-        EXPECT_FALSE(handles[i]->IsOptional()) << i;
-    }
+    ExpectPorts();
     EXPECT_EQ((std::vector<std::string>{"Playback all control points", "Capture one control point",
                                         "Clear all control points", DurationLabel}),
               m_pPane->Labels());
@@ -196,12 +186,7 @@ TEST_F(CameraRecording, WithoutInputValuesNeitherButtonsNorRunsDoAnything)
     m_pBlueprint->Save(saveInfo, &document);
     EXPECT_TRUE(SavedRecords(SavedUserData(document, m_Kind.type), "ControlPoints").empty());
 
-    // A run whose view matrix carries nothing hands nothing on.
-    m_pView->m_pHandOn = nullptr;
-    const size_t seen = m_pProbe->m_vSeen.size();
-    RunAt(1.0f);
-    ASSERT_EQ(seen + 1, m_pProbe->m_vSeen.size());
-    EXPECT_FALSE(Last().m_bValid);
+    ExpectNothingWithoutAViewMatrix();
 
     // Playing while the time carries nothing: no run, and the playback goes on once it does.
     NewRecorder();

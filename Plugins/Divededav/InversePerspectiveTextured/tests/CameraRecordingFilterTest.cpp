@@ -47,18 +47,7 @@ TEST_F(CameraRecordingFilter, HasItsNamesPortsAndPane)
 {
     EXPECT_EQ("Camera.Recording", m_pRecorder->GetName());
     EXPECT_EQ("Camera.Recording", m_pRecorder->GetTypeName());
-    EXPECT_EQ((std::vector<std::string>{"View-MatrixIn", "System-Time", "View-MatrixOut"}),
-              UlvoTest::PortNames(*m_pRecorder));
-    const std::vector<std::pair<bool, std::string>> directions = {
-        {false, "Ulvo::Matrix44fPort"}, {false, "Ulvo::FloatPort"}, {true, "Ulvo::Matrix44fPort"}};
-    const auto handles = m_pRecorder->GetPortHandles();
-    ASSERT_EQ(3u, handles.size());
-    for (size_t i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ(directions[i].first, handles[i]->IsSourcePort()) << i;
-        EXPECT_EQ(directions[i].second, handles[i]->GetNameOfClass()) << i;
-        EXPECT_FALSE(handles[i]->IsOptional()) << i;
-    }
+    ExpectPorts();
     EXPECT_EQ((std::vector<std::string>{"Record", "Time", "Play", "Clear"}), m_pPane->Labels());
     EXPECT_EQ("AddValue", m_pPane->Row("Time").m_sKind);
     EXPECT_EQ(0.0f, m_pPane->Bound<float>("Time"));
@@ -245,11 +234,7 @@ TEST_F(CameraRecordingFilter, WithoutInputValuesNeitherButtonsNorRunsDoAnything)
     RunAt(0.0f);
     ExpectInputPassedThrough("idle");
 
-    m_pView->m_pHandOn = nullptr;
-    const size_t seen = m_pProbe->m_vSeen.size();
-    RunAt(1.0f);
-    ASSERT_EQ(seen + 1, m_pProbe->m_vSeen.size());
-    EXPECT_FALSE(Last().m_bValid);
+    ExpectNothingWithoutAViewMatrix();
 
     NewRecorder();
     RecordAndPlay({{TurnedAboutY(0.0), 0.0f}, {TurnedAboutY(40.0), 2.0f}}, 0.0f);
