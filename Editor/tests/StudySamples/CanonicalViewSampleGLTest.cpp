@@ -37,6 +37,15 @@ protected:
         return covered;
     }
 
+    // The city as the sample's camera sees it covers between an eighth and half of the window; a
+    // window that shows something else all over (its background before the first frame) does not
+    // count.
+    static bool ShowsTheCity(const std::vector<Rgb>& picture)
+    {
+        const int covered = Covered(picture);
+        return covered > int(picture.size()) / 8 && covered < int(picture.size()) / 2;
+    }
+
     // What the window's key events give: 'T' pressed and let go.
     void PressT()
     {
@@ -58,7 +67,7 @@ protected:
         std::vector<Rgb> regular;
         EXPECT_TRUE(RunUntil([&] {
             regular = Picture();
-            return Covered(regular) > int(regular.size()) / 8 && Picture() == regular;
+            return ShowsTheCity(regular) && Picture() == regular;
         }));
         KeepScreenshot(screenshot);
 
@@ -96,7 +105,7 @@ TEST_F(CanonicalViewSample, ASavedCopyOpensWithTheSamePicturesAndToggles)
     std::vector<Rgb> before;
     ASSERT_TRUE(RunUntil([&] {
         before = Picture();
-        return Covered(before) > int(before.size()) / 8 && Picture() == before;
+        return ShowsTheCity(before) && Picture() == before;
     }));
     SaveAndOpenCopy();
     EXPECT_TRUE(RunUntil([&] { return Picture() == before; }));
