@@ -392,6 +392,23 @@ const char* const GroundObj = "# The ground under the city, one textured quad fa
 const char* const GroundMtl = "# The ground's material.\n"
                               "newmtl Ground\nKa 0.1 0.1 0.1\nKd 1 1 1\nKs 0 0 0\nmap_Kd ground.tga\n";
 
+// The lit-layers sample's panels, all facing +z (normal (0, 0, 1)): a grey one without a
+// material (drawn with the default material) at z = 0, x -4 to -1, y -2 to 2, and a red and a
+// blue one of their own materials at z = -2, x 1 to 6, y -4 to 0 and 1 to 5.
+const char* const LayersObj = "# Three panels facing +z: one without a material, a red and a blue one.\n"
+                              "mtllib layers.mtl\n"
+                              "v -4 -2 0\nv -1 -2 0\nv -1 2 0\nv -4 2 0\n"
+                              "v 1 -4 -2\nv 6 -4 -2\nv 6 0 -2\nv 1 0 -2\n"
+                              "v 1 1 -2\nv 6 1 -2\nv 6 5 -2\nv 1 5 -2\n"
+                              "vn 0 0 1\n"
+                              "g grey\nf 1//1 2//1 3//1 4//1\n"
+                              "g red\nusemtl Red\nf 5//1 6//1 7//1 8//1\n"
+                              "g blue\nusemtl Blue\nf 9//1 10//1 11//1 12//1\n";
+
+const char* const LayersMtl = "# The lit-layers panels' colours.\n"
+                              "newmtl Red\nKa 0.2 0.05 0.05\nKd 0.9 0.2 0.1\nKs 0 0 0\nNs 8\n"
+                              "newmtl Blue\nKa 0.05 0.05 0.2\nKd 0.1 0.3 0.9\nKs 0 0 0\nNs 8\n";
+
 // 8 by 8 pixels: a two by two board of light and darker grey-green paving.
 Bytes GroundTga()
 {
@@ -423,6 +440,8 @@ const std::vector<ContentFile> ContentFiles = {
     {"kestrune/Samples/ground.obj", [] { return Text(GroundObj); }},
     {"kestrune/Samples/ground.mtl", [] { return Text(GroundMtl); }},
     {"kestrune/Samples/ground.tga", GroundTga},
+    {"kestrune/Samples/layers.obj", [] { return Text(LayersObj); }},
+    {"kestrune/Samples/layers.mtl", [] { return Text(LayersMtl); }},
     {"Samples/effects.tga", EffectsTga},
     {"Samples/effects.dds", EffectsDds},
     {"Samples/cubecross.tga", CubeCrossTga},

@@ -46,11 +46,13 @@ TEST(SampleContent, TwoRunsIntoFreshDirectoriesWriteTheSameBytes)
     ASSERT_EQ(0, RunGenerator(first.Path()));
     EXPECT_EQ(written, ReadTree(first.Path()));
 
-    // The study's samples: the city with one diffuse map per material, the sky and the height map.
+    // The study's samples: the city with one diffuse map per material, the sky, the height map and
+    // the lit panels.
     for (const char* name : {"kestrune/Samples/city.obj", "kestrune/Samples/city.mtl", "kestrune/Samples/skybox.obj",
                              "kestrune/Samples/skybox.mtl", "kestrune/Samples/sky.tga",
                              "kestrune/Samples/heightmap.tga", "kestrune/Samples/city_0.tga",
-                             "kestrune/Samples/city_19.tga"})
+                             "kestrune/Samples/city_19.tga", "kestrune/Samples/layers.obj",
+                             "kestrune/Samples/layers.mtl"})
         EXPECT_EQ(1u, written.count(name)) << name;
     // 18 header bytes and three per pixel.
     EXPECT_EQ(18u + 64u * 64u * 3u, written.at("kestrune/Samples/heightmap.tga").size());
