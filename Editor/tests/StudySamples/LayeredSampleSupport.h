@@ -1,20 +1,16 @@
 // What the layered-perspective samples must show, computed on the CPU in double precision: the
 // view and projection matrices written out by hand, the layer lists' cross-section at a depth,
 // where a world point lands in a 64 x 64 window through the layers, the lists reshaped around one
-// object, which pixels a set of triangles covers, and the colours of the city's diffuse maps.
+// object, and which pixels a set of triangles covers.
 #pragma once
 
 #include "StudySampleFixture.h"
 
-#include "GFXGraph/tests/PanelTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace StudySample
@@ -235,44 +231,6 @@ inline std::vector<bool> Grown(std::vector<bool> pixels, int steps, int size = L
         pixels = next;
     }
     return pixels;
-}
-
-// The two colours of the city's diffuse map city_<i>.tga as the staged file holds them (24 bits,
-// stored blue, green, red): the wall (the first texel) and the windows (the texel at (1, 1)).
-// Both black when the file is missing.
-inline std::pair<Rgb, Rgb> CityMapColours(int i)
-{
-    const std::string tga =
-        PanelTest::ReadFile(UlvoTest::SamplePath(L"../kestrune/Samples/city_" + std::to_wstring(i) + L".tga"));
-    if (tga.size() < 18 + 4 * 4 * 3 || tga[2] != 2 || tga[16] != 24)
-        return {};
-    const auto texel = [&tga](int x, int y) {
-        const size_t at = 18 + 3 * size_t(y * 4 + x);
-        return Rgb{int(std::uint8_t(tga[at + 2])), int(std::uint8_t(tga[at + 1])), int(std::uint8_t(tga[at]))};
-    };
-    return {texel(0, 0), texel(1, 1)};
-}
-
-// Whether the colour lies between the two, at one blend weight for every channel (within 3 per
-// channel): what linear filtering of a two-coloured map gives.
-inline bool IsBlendOf(const Rgb& shown, const std::pair<Rgb, Rgb>& colours)
-{
-    const Rgb& a = colours.first;
-    const Rgb& b = colours.second;
-    const int ca[3] = {a.r, a.g, a.b}, cb[3] = {b.r, b.g, b.b}, cs[3] = {shown.r, shown.g, shown.b};
-    int widest = 0;
-    for (int c = 1; c < 3; ++c)
-        if (std::abs(cb[c] - ca[c]) > std::abs(cb[widest] - ca[widest]))
-            widest = c;
-    if (cb[widest] == ca[widest])
-        return false;
-    const double t = double(cs[widest] - ca[widest]) / double(cb[widest] - ca[widest]);
-    if (t < -0.02 || t > 1.02)
-        return false;
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
-            return false;
-    return true;
 }
 
 // A sample fixture whose checks count window pixels from the bottom-left corner, as GL does.

@@ -25,36 +25,10 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance)
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-// The two colours of house_12's diffuse map as the staged TGA holds them (24 bits, stored blue,
-// green, red): its wall (the first texel) and its windows (the texel at (1, 1)).
+// The two colours of house_12's diffuse map (the city's group 7): its wall and its windows.
 std::pair<Rgb, Rgb> HouseColours()
 {
-    const std::string tga = PanelTest::ReadFile(UlvoTest::SamplePath(L"../kestrune/Samples/city_7.tga"));
-    if (tga.size() < 18 + 4 * 4 * 3 || tga[2] != 2 || tga[16] != 24)
-        return {};
-    const auto texel = [&tga](int x, int y) {
-        const size_t at = 18 + 3 * size_t(y * 4 + x);
-        return Rgb{int(std::uint8_t(tga[at + 2])), int(std::uint8_t(tga[at + 1])), int(std::uint8_t(tga[at]))};
-    };
-    return {texel(0, 0), texel(1, 1)};
-}
-
-// Whether the colour lies between the two, at one blend weight for every channel: what linear
-// filtering of the two-coloured map gives.
-bool IsBlendOf(const Rgb& shown, const Rgb& a, const Rgb& b)
-{
-    const int ca[3] = {a.r, a.g, a.b}, cb[3] = {b.r, b.g, b.b}, cs[3] = {shown.r, shown.g, shown.b};
-    int widest = 0;
-    for (int c = 1; c < 3; ++c)
-        if (std::abs(cb[c] - ca[c]) > std::abs(cb[widest] - ca[widest]))
-            widest = c;
-    const double t = double(cs[widest] - ca[widest]) / double(cb[widest] - ca[widest]);
-    if (t < -0.02 || t > 1.02)
-        return false;
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
-            return false;
-    return true;
+    return CityMapColours(7);
 }
 
 class ObjectAndBoxSample : public StudySampleFixture
@@ -66,7 +40,7 @@ protected:
         Ulvo::RenderWindowWx& window = Window("Object");
         const std::pair<Rgb, Rgb> house = HouseColours();
         const int last = WindowSize - 1;
-        return IsBlendOf(PixelOf(window, WindowSize / 2, WindowSize / 2), house.first, house.second) &&
+        return IsBlendOf(PixelOf(window, WindowSize / 2, WindowSize / 2), house) &&
                Near(PixelOf(window, 1, 1), Clear, 0) && Near(PixelOf(window, last - 1, last - 1), Clear, 0);
     }
 

@@ -18,10 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace StudySample
@@ -53,6 +56,44 @@ inline std::string Text(const Rgb& c)
     char text[32];
     std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
     return text;
+}
+
+// The two colours of the city's diffuse map city_<i>.tga as the staged file holds them (24 bits,
+// stored blue, green, red): the wall (the first texel) and the windows (the texel at (1, 1)).
+// Both black when the file is missing.
+inline std::pair<Rgb, Rgb> CityMapColours(int i)
+{
+    const std::string tga =
+        PanelTest::ReadFile(UlvoTest::SamplePath(L"../kestrune/Samples/city_" + std::to_wstring(i) + L".tga"));
+    if (tga.size() < 18 + 4 * 4 * 3 || tga[2] != 2 || tga[16] != 24)
+        return {};
+    const auto texel = [&tga](int x, int y) {
+        const size_t at = 18 + 3 * size_t(y * 4 + x);
+        return Rgb{int(std::uint8_t(tga[at + 2])), int(std::uint8_t(tga[at + 1])), int(std::uint8_t(tga[at]))};
+    };
+    return {texel(0, 0), texel(1, 1)};
+}
+
+// Whether the colour lies between the two, at one blend weight for every channel (within 3 per
+// channel): what linear filtering of a two-coloured map gives.
+inline bool IsBlendOf(const Rgb& shown, const std::pair<Rgb, Rgb>& colours)
+{
+    const Rgb& a = colours.first;
+    const Rgb& b = colours.second;
+    const int ca[3] = {a.r, a.g, a.b}, cb[3] = {b.r, b.g, b.b}, cs[3] = {shown.r, shown.g, shown.b};
+    int widest = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(cb[c] - ca[c]) > std::abs(cb[widest] - ca[widest]))
+            widest = c;
+    if (cb[widest] == ca[widest])
+        return false;
+    const double t = double(cs[widest] - ca[widest]) / double(cb[widest] - ca[widest]);
+    if (t < -0.02 || t > 1.02)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
+            return false;
+    return true;
 }
 
 class StudySampleFixture : public PanelTest::PaneFixture
