@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 namespace
 {
@@ -70,9 +71,9 @@ protected:
         return SteadyPictureOf("Recording", WindowSize, ShowsTheCity);
     }
 
-    // Records the pose as shipped, moves the camera down with 'W' held, records there, and plays
-    // the two poses back over one second of the stepped clock.
-    void RecordAndPlay(const std::string& screenshot)
+    // Records the pose as shipped, moves the camera down with 'W' held and records there; the
+    // pictures of the two poses.
+    std::pair<std::vector<Rgb>, std::vector<Rgb>> RecordTwoPoses()
     {
         const Recorder& recorder = GetParam();
         const std::vector<Rgb> first = CityPicture();
@@ -84,11 +85,19 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return 2 * Covered(PictureOf(View(), WindowSize)) > 3 * Covered(first); }));
         Key(wxEVT_KEY_UP, 'W');
         const std::vector<Rgb> second = CityPicture();
-        ASSERT_TRUE(second != first);
+        EXPECT_TRUE(second != first);
         if (recorder.secondPoseTime)
             TypeIntoRow(recorder.type, recorder.secondPoseTime, "1");
         PressButton(recorder.type, recorder.record);
+        return {first, second};
+    }
 
+    // Plays the poses back over one second of the stepped clock: the view starts at the first
+    // pose, passes between the two and reaches the second.
+    void PlayBack(const std::vector<Rgb>& first, const std::vector<Rgb>& second, const std::string& screenshot)
+    {
+        const Recorder& recorder = GetParam();
+        m_Clock.Set(100.0);
         PressButton(recorder.type, recorder.play);
         View().GetParent()->Raise();
         EXPECT_TRUE(RunUntil([&] { return PictureOf(View(), WindowSize) == first; }))
@@ -111,7 +120,8 @@ protected:
 TEST_P(RecordingSample, ThePlaybackMovesTheViewFromTheFirstPoseToTheSecond)
 {
     OpenSample(L"Recording");
-    RecordAndPlay(std::string("RecordingSample") + GetParam().name);
+    const auto poses = RecordTwoPoses();
+    PlayBack(poses.first, poses.second, std::string("RecordingSample") + GetParam().name);
 }
 
 TEST_P(RecordingSample, ASavedCopyOpensWithTheSamePictureAndPlaysBack)
@@ -120,7 +130,8 @@ TEST_P(RecordingSample, ASavedCopyOpensWithTheSamePictureAndPlaysBack)
     const std::vector<Rgb> before = CityPicture();
     SaveAndOpenCopy();
     EXPECT_TRUE(CityPicture() == before);
-    RecordAndPlay(std::string("RecordingSampleCopy") + GetParam().name);
+    const auto poses = RecordTwoPoses();
+    PlayBack(poses.first, poses.second, std::string("RecordingSampleCopy") + GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRecorders, RecordingSample, ::testing::ValuesIn(Recorders),
