@@ -6,8 +6,10 @@
 #include "StudySampleFixture.h"
 
 #include "GFXGraph/tests/PanelTestSupport.h"
+#include "support/ModalDialogRecorder.h"
 
 #include <wx/event.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <ostream>
@@ -202,17 +204,22 @@ const StudyMode Modes[] = {
     {"Inception", L"PerspectiveStudyInception", 2},
 };
 
-class PerspectiveStudySample : public StudySampleFixture, public ::testing::WithParamInterface<StudyMode>
+class PerspectiveStudy : public StudySampleFixture
 {
 protected:
     void SetUp() override
     {
         StudySampleFixture::SetUp();
         m_House = ReadHouse();
-        m_Projection.mode = GetParam().mode;
     }
 
-    void Open() { OpenSample(L"PerspectiveStudy", GetParam().blueprint); }
+    // Opens the sample of the mode.
+    void Open(const StudyMode& mode)
+    {
+        m_Mode = mode;
+        m_Projection.mode = mode.mode;
+        OpenSample(L"PerspectiveStudy", mode.blueprint);
+    }
 
     Ulvo::RenderWindowWx& Study() { return Window("Study"); }
 
@@ -254,7 +261,7 @@ protected:
         Study().GetParent()->Raise();
         const std::array<int, 2> centre = CentrePixel();
         EXPECT_TRUE(RunUntil([&] { return HouseShown(); }))
-            << GetParam().name << ": at " << centre[0] << ", " << centre[1] << " "
+            << m_Mode.name << ": at " << centre[0] << ", " << centre[1] << " "
             << Text(PixelOf(Study(), centre[0], centre[1])) << ", wall " << Text(m_House.wall) << ", windows "
             << Text(m_House.windows);
         KeepScreenshot(screenshot);
@@ -299,7 +306,14 @@ protected:
 
     SteppedClock m_Clock{10.0};
     House m_House;
+    StudyMode m_Mode{};
     Projection m_Projection;
+};
+
+class PerspectiveStudySample : public PerspectiveStudy, public ::testing::WithParamInterface<StudyMode>
+{
+protected:
+    void Open() { PerspectiveStudy::Open(GetParam()); }
 };
 } // namespace
 
@@ -320,6 +334,36 @@ TEST_P(PerspectiveStudySample, ASavedCopyOpensWithTheSamePictureAndFindsTheHouse
         StartAndExpectTheHouse(std::string("PerspectiveStudy") + GetParam().name + "SampleCopy");
     EXPECT_TRUE(before == after);
     ClickAndExpectTheBuildingFound();
+}
+
+// A layer list that is no list of numbers stops the run with the text filter's error, shown where
+// the editor reports a stopped run; the sample is as it was once the list is corrected and the
+// run started again.
+TEST_F(PerspectiveStudy, ABadLayerListStopsTheRunAndTheCorrectedListRunsAsBefore)
+{
+    Open(Modes[0]);
+    const std::vector<Rgb> before = StartAndExpectTheHouse("PerspectiveStudyRegularSample");
+    wxWindow& pane = ParameterPaneOf("TextToVectorOfFloat");
+    wxTextCtrl* field = UlvoTest::Descendants<wxTextCtrl>(&pane).at(0);
+    const wxString typed = field->GetValue();
+    const int rows = ErrorRows();
+    {
+        UlvoTest::ModalDialogRecorder dialogs;
+        TypeIntoRow("TextToVectorOfFloat", "Input string", "10,, 30");
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !dialogs.GetShown().empty(); }));
+        EXPECT_EQ("Graph execution stopped. See Log.", dialogs.GetShown().front().message);
+    }
+    EXPECT_TRUE(Controller().IsExecutionStopped());
+    ASSERT_EQ(rows + 1, ErrorRows());
+    EXPECT_EQ("Graph execution stopped. Exception thrown:\ninvalid stof argument\n", ErrorRow(rows));
+
+    TypeIntoRow("TextToVectorOfFloat", "Input string", typed.utf8_string());
+    wxCommandEvent start(wxEVT_BUTTON, DivededavPanel::ID_START_STOP);
+    start.SetEventObject(Panel().GetStartStopButton());
+    Panel().GetStartStopButton()->ProcessWindowEvent(start);
+    ASSERT_FALSE(Controller().IsExecutionStopped());
+    Study().GetParent()->Raise();
+    EXPECT_TRUE(RunUntil([&] { return PictureOf(Study(), WindowSize) == before; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, PerspectiveStudySample, ::testing::ValuesIn(Modes),
