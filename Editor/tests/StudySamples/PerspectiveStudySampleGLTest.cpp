@@ -100,25 +100,6 @@ House ReadHouse()
     return house;
 }
 
-// Whether the colour is a blend of the two colours scaled by k (linear filtering of the
-// two-coloured map, lit from the eye): one blend weight for every channel.
-bool IsLitBlendOf(const Rgb& shown, const Rgb& a, const Rgb& b, double k)
-{
-    const double ca[3] = {k * a.r, k * a.g, k * a.b}, cb[3] = {k * b.r, k * b.g, k * b.b};
-    const int cs[3] = {shown.r, shown.g, shown.b};
-    int widest = 0;
-    for (int c = 1; c < 3; ++c)
-        if (std::abs(cb[c] - ca[c]) > std::abs(cb[widest] - ca[widest]))
-            widest = c;
-    const double t = (cs[widest] - ca[widest]) / (cb[widest] - ca[widest]);
-    if (t < -0.02 || t > 1.02)
-        return false;
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
-            return false;
-    return true;
-}
-
 // The projection of the study filter, computed here: a 60-degree perspective of the square
 // window, the camera above looking down, the layer offset added in normalised device
 // coordinates. Window pixels count from the top-left corner.
@@ -232,7 +213,7 @@ protected:
 
     bool IsHouseAt(int x, int y)
     {
-        return IsLitBlendOf(PixelOf(Study(), x, y), m_House.wall, m_House.windows,
+        return IsBlendOf(PixelOf(Study(), x, y), m_House.wall, m_House.windows,
                             m_Projection.RoofLight(m_House, x, y));
     }
 

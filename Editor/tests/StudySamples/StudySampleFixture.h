@@ -25,6 +25,7 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,25 @@ inline std::string Text(const Rgb& c)
     char text[32];
     std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
     return text;
+}
+
+// Whether the colour lies between the two scaled by k, at one blend weight for every channel:
+// what linear filtering of a two-coloured map gives, lit by k (1: unlit).
+inline bool IsBlendOf(const Rgb& shown, const Rgb& a, const Rgb& b, double k = 1.0)
+{
+    const double ca[3] = {k * a.r, k * a.g, k * a.b}, cb[3] = {k * b.r, k * b.g, k * b.b};
+    const int cs[3] = {shown.r, shown.g, shown.b};
+    int widest = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(cb[c] - ca[c]) > std::abs(cb[widest] - ca[widest]))
+            widest = c;
+    const double t = (cs[widest] - ca[widest]) / (cb[widest] - ca[widest]);
+    if (t < -0.02 || t > 1.02)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
+            return false;
+    return true;
 }
 
 // Holds the system clock at a time the test sets, for as long as it lives; the clock the
