@@ -13,9 +13,9 @@
 
 #include "Editor/Instrumentation/InstrumenterWxPanel.h"
 #include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
-#include "GFXGraph/src/FilterController.h"
 #include "Editor/src_win/RenderWindowWx.h"
 #include "Engine/RenderWindow.h"
+#include "GFXGraph/src/FilterController.h"
 #include "Platform/Process.h"
 #include "Platform/System.h"
 #include "Platform/Utf8.h"
