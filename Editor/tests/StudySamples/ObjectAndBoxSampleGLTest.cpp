@@ -40,7 +40,7 @@ protected:
         Ulvo::RenderWindowWx& window = Window("Object");
         const std::pair<Rgb, Rgb> house = HouseColours();
         const int last = WindowSize - 1;
-        return IsBlendOf(PixelOf(window, WindowSize / 2, WindowSize / 2), house) &&
+        return IsBlendOf(PixelOf(window, WindowSize / 2, WindowSize / 2), house.first, house.second) &&
                Near(PixelOf(window, 1, 1), Clear, 0) && Near(PixelOf(window, last - 1, last - 1), Clear, 0);
     }
 
