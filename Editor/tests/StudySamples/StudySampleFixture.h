@@ -10,17 +10,23 @@
 #include "support/SamplePath.h"
 #include "support/WxTestApp.h"
 
+#include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "Editor/src_win/RenderWindowWx.h"
+#include "GFXGraph/src/FilterController.h"
 #include "Engine/RenderWindow.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 #include "Platform/X11GL.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +140,94 @@ protected:
         const std::wstring program = Ulvo::Platform::GetProgramPath();
         const std::string directory = Ulvo::Platform::PathFromWide(program.substr(0, program.find_last_of(L'/') + 1));
         EXPECT_TRUE(UlvoTest::TakeScreenshot(directory + name).IsOk());
+    }
+
+    // The graph's only filter of the registered type.
+    std::shared_ptr<Ulvo::DiveDedav::Filter> FilterOfType(const std::string& type)
+    {
+        for (const auto& entry : Controller().GetFilterMap())
+            if (entry.first->GetTypeName() == type)
+                return entry.first;
+        throw std::runtime_error("no filter " + type);
+    }
+
+    // The parameter pane of the graph's filter of the type, as its title's double click shows it.
+    wxWindow& ParameterPaneOf(const std::string& type)
+    {
+        UlvoEditor::DiveDedavEditor::FilterController& filter =
+            *Controller().GetFilterMap().at(FilterOfType(type)).second;
+        filter.ShowParameterPane();
+        wxWindow* pane = filter.GetParameterPane();
+        if (!pane)
+            throw std::runtime_error("no parameter pane of " + type);
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return pane->IsShownOnScreen(); }));
+        pane->GetParent()->Raise();
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        return *pane;
+    }
+
+    // The first window below root (depth first) of the class that the predicate accepts.
+    template <typename W>
+    static W* FindControl(wxWindow& root, const std::function<bool(W&)>& accept)
+    {
+        for (wxWindow* child : root.GetChildren())
+        {
+            if (W* control = dynamic_cast<W*>(child); control && accept(*control))
+                return control;
+            if (W* below = FindControl<W>(*child, accept))
+                return below;
+        }
+        return nullptr;
+    }
+
+    // Clicks the button of that label in the filter's parameter pane, as the user does.
+    void PressPaneButton(const std::string& type, const std::string& label)
+    {
+        wxButton* button = FindControl<wxButton>(
+            ParameterPaneOf(type), [&](wxButton& candidate) { return candidate.GetLabel().utf8_string() == label; });
+        ASSERT_NE(nullptr, button) << label;
+        ClickButton(*button);
+    }
+
+    // Clicks the button with the input simulator and waits until the toolkit has handled the
+    // click (its handlers have run).
+    void ClickButton(wxButton& button)
+    {
+        // The count outlives this call: the button (a popup's, say) may go before it is unbound.
+        const auto clicks = std::make_shared<int>(0);
+        button.Bind(wxEVT_BUTTON, [clicks](wxCommandEvent& event) {
+            ++*clicks;
+            event.Skip();
+        });
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return button.IsShownOnScreen(); }));
+        ClickWindow(&button);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return *clicks > 0; })) << "the button was not clicked";
+    }
+
+    // Puts the text into the field of the filter's parameter pane that carries its own caption (a
+    // vector's "X:", "Y:", "Z:"); the field hands it on through its text event, as when typed.
+    void EnterInPane(const std::string& type, const std::string& caption, const std::string& text)
+    {
+        wxTextCtrl* field = FindControl<wxTextCtrl>(ParameterPaneOf(type), [&](wxTextCtrl& candidate) {
+            for (wxWindow* sibling : candidate.GetParent()->GetChildren())
+            {
+                const auto* label = dynamic_cast<wxStaticText*>(sibling);
+                if (label && label->GetLabel().utf8_string() == caption)
+                    return true;
+            }
+            return false;
+        });
+        ASSERT_NE(nullptr, field) << caption;
+        field->SetValue(wxString::FromUTF8(text));
+    }
+
+    // The canvas's key "R": the graph runs once, now.
+    void RunOnce()
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'R';
+        key.SetEventObject(&Canvas());
+        Canvas().GetEventHandler()->ProcessEvent(key);
     }
 
 private:
