@@ -5,11 +5,8 @@
 // The crease shows darker than the open plane, which keeps its colour.
 #include "StudySampleFixture.h"
 
-#include "GFXGraph/tests/PanelTestSupport.h"
-
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
@@ -28,13 +25,10 @@ double ColumnOf(double x, double z)
     return (ndc + 1.0) * 0.5 * WindowSize;
 }
 
-// The sheet's one colour as the staged TGA holds it (24 bits, stored blue, green, red).
+// The sheet's one colour, as its staged map holds it.
 Rgb SheetColour()
 {
-    const std::string tga = PanelTest::ReadFile(UlvoTest::SamplePath(L"../kestrune/Samples/crease.tga"));
-    if (tga.size() < 18 + 3 || tga[2] != 2 || tga[16] != 24)
-        return {};
-    return Rgb{int(std::uint8_t(tga[18 + 2])), int(std::uint8_t(tga[18 + 1])), int(std::uint8_t(tga[18]))};
+    return StagedTgaTexel(L"kestrune/Samples/crease.tga", 0, 0);
 }
 
 struct OcclusionCase

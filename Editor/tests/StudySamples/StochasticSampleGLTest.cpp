@@ -6,11 +6,8 @@
 // frame shows the box.
 #include "StudySampleFixture.h"
 
-#include "GFXGraph/tests/PanelTestSupport.h"
-
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
@@ -29,13 +26,10 @@ const Rgb Background{0, 0, 0};
 constexpr double Move = 0.25;
 constexpr const char* MoveAsTyped = "0.25";
 
-// The box's one colour as the staged TGA holds it (24 bits, stored blue, green, red).
+// The box's one colour, as its staged map holds it.
 Rgb BoxColour()
 {
-    const std::string tga = PanelTest::ReadFile(UlvoTest::SamplePath(L"../kestrune/Samples/box.tga"));
-    if (tga.size() < 18 + 3 || tga[2] != 2 || tga[16] != 24)
-        return {};
-    return Rgb{int(std::uint8_t(tga[18 + 2])), int(std::uint8_t(tga[18 + 1])), int(std::uint8_t(tga[18]))};
+    return StagedTgaTexel(L"kestrune/Samples/box.tga", 0, 0);
 }
 
 // The orthographic camera shows x and y from -1 to 1; the box's front (corners at +-0.5) covers
@@ -45,11 +39,6 @@ bool BoxCovers(double shift, int x, int y)
     const double centreX = (x + 0.5) / WindowSize * 2.0 - 1.0;
     const double centreY = 1.0 - (y + 0.5) / WindowSize * 2.0;
     return std::fabs(centreX - shift) < 0.5 && std::fabs(centreY) < 0.5;
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 // Strictly between the two colours: every channel within their range, and clear of both in the
@@ -80,7 +69,7 @@ protected:
         Ulvo::RenderWindowWx& window = Window("Stochastic");
         for (int y : Rows())
             for (int x = 0; x < WindowSize; ++x)
-                if (!Near(PixelOf(window, x, y), BoxCovers(shift, x, y) ? BoxColour() : Background, 2))
+                if (!Within(PixelOf(window, x, y), BoxCovers(shift, x, y) ? BoxColour() : Background, 2))
                     return false;
         return true;
     }
@@ -102,7 +91,7 @@ protected:
                         return false;
                     ++blended;
                 }
-                else if (!Near(shown, first ? BoxColour() : Background, 2))
+                else if (!Within(shown, first ? BoxColour() : Background, 2))
                     return false;
             }
         return blended > 0;

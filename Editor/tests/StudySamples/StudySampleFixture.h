@@ -23,7 +23,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -59,6 +61,27 @@ inline std::string Text(const Rgb& c)
     char text[32];
     std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
     return text;
+}
+
+// Whether every channel of the two lies within the tolerance.
+inline bool Within(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The texel (x, y), counted from the first stored one, of a staged uncompressed 24-bit TGA below
+// Content/ (stored blue, green, red), read independently of the image loader; (0, 0, 0) when the
+// file is missing or of another kind.
+inline Rgb StagedTgaTexel(const std::wstring& belowContent, int x, int y)
+{
+    const std::string tga = PanelTest::ReadFile(UlvoTest::SamplePath(L"../" + belowContent));
+    if (tga.size() < 18 || tga[2] != 2 || tga[16] != 24)
+        return {};
+    const int width = std::uint8_t(tga[12]) | std::uint8_t(tga[13]) << 8;
+    const size_t at = 18 + 3 * size_t(y * width + x);
+    if (x >= width || at + 3 > tga.size())
+        return {};
+    return Rgb{int(std::uint8_t(tga[at + 2])), int(std::uint8_t(tga[at + 1])), int(std::uint8_t(tga[at]))};
 }
 
 class StudySampleFixture : public PanelTest::PaneFixture
