@@ -63,9 +63,10 @@ protected:
         }));
         ASSERT_TRUE(UlvoTest::WaitUntilMapped(wizard));
         wizard->GetSearchField()->SetValue(wxString::FromUTF8(name));
-        wxButton* ok = FindControl<wxButton>(*wizard, [](wxButton& button) { return button.GetLabel() == "OK"; });
-        ASSERT_NE(nullptr, ok);
-        ClickButton(*ok);
+        const std::vector<wxButton*> buttons = UlvoTest::Descendants<wxButton>(wizard);
+        ASSERT_EQ(1u, buttons.size());
+        ASSERT_EQ("OK", buttons.front()->GetLabel());
+        ClickWindow(buttons.front());
     }
 };
 } // namespace

@@ -115,15 +115,15 @@ protected:
         // Nothing captured yet: still-frame mode copies the current frame.
         ASSERT_TRUE(RunUntil([&] { return ShowsFrame(0.0); })) << Row(WindowSize / 2);
 
-        PressPaneButton(Stochastic, "Set Frame 1");
+        PressButton(Stochastic, "Set Frame 1");
         // The request is taken by the next run: one run now, before the camera moves.
         RunOnce();
-        EnterInPane(Camera, "X:", MoveAsTyped);
+        TypeIntoRow(Camera, "Translation", MoveAsTyped);
         RaiseWindow();
         // Frame 1 alone still copies the current frame, which has the box moved.
         ASSERT_TRUE(RunUntil([&] { return ShowsFrame(Move); })) << Row(WindowSize / 2);
 
-        PressPaneButton(Stochastic, "Set Frame 2");
+        PressButton(Stochastic, "Set Frame 2");
         RaiseWindow();
         EXPECT_TRUE(RunUntil([&] { return ShowsBetween(); })) << "box " << Text(BoxColour()) << "\n"
                                                              << Row(WindowSize / 2);

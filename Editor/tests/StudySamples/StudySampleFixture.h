@@ -7,28 +7,30 @@
 
 #include "GFXGraph/tests/PanelTestSupport.h"
 #include "support/CapturedDebugOutput.h"
+#include "support/InstrumentationTestSupport.h"
 #include "support/SamplePath.h"
 #include "support/WxTestApp.h"
 
+#include "Editor/Instrumentation/InstrumenterWxPanel.h"
 #include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "Editor/src_win/RenderWindowWx.h"
-#include "GFXGraph/src/FilterController.h"
 #include "Engine/RenderWindow.h"
+#include "GFXGraph/src/FilterController.h"
 #include "Platform/Process.h"
+#include "Platform/System.h"
 #include "Platform/Utf8.h"
 #include "Platform/X11GL.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,25 @@ inline std::string Text(const Rgb& c)
     return text;
 }
 
+// Whether the colour lies between the two scaled by k, at one blend weight for every channel:
+// what linear filtering of a two-coloured map gives, lit by k (1: unlit).
+inline bool IsBlendOf(const Rgb& shown, const Rgb& a, const Rgb& b, double k = 1.0)
+{
+    const double ca[3] = {k * a.r, k * a.g, k * a.b}, cb[3] = {k * b.r, k * b.g, k * b.b};
+    const int cs[3] = {shown.r, shown.g, shown.b};
+    int widest = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(cb[c] - ca[c]) > std::abs(cb[widest] - ca[widest]))
+            widest = c;
+    const double t = (cs[widest] - ca[widest]) / (cb[widest] - ca[widest]);
+    if (t < -0.02 || t > 1.02)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
+            return false;
+    return true;
+}
+
 // Whether every channel of the two lies within the tolerance.
 inline bool Within(const Rgb& a, const Rgb& b, int tolerance)
 {
@@ -84,6 +105,26 @@ inline Rgb StagedTgaTexel(const std::wstring& belowContent, int x, int y)
     return Rgb{int(std::uint8_t(tga[at + 2])), int(std::uint8_t(tga[at + 1])), int(std::uint8_t(tga[at]))};
 }
 
+// Holds the system clock at a time the test sets, for as long as it lives; the clock the
+// graph's time filters read is then stepped by hand.
+class SteppedClock
+{
+public:
+    explicit SteppedClock(double seconds) : m_dNow(seconds)
+    {
+        m_Previous = Ulvo::Platform::SetClockSource([this] { return m_dNow; });
+    }
+    ~SteppedClock() { Ulvo::Platform::SetClockSource(m_Previous); }
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
+
+    void Set(double seconds) { m_dNow = seconds; }
+
+private:
+    double m_dNow;
+    Ulvo::Platform::ClockSource m_Previous;
+};
+
 class StudySampleFixture : public PanelTest::PaneFixture
 {
 protected:
@@ -94,6 +135,15 @@ protected:
         m_sStem = stem;
         Configuration().LoadFromFile(UlvoTest::SamplePath(stem + L"Configuration.xml"));
         OpenBlueprint(UlvoTest::SamplePath(stem + L"Blueprint.xml"));
+    }
+
+    // A sample whose blueprints share one configuration: "<configuration>Configuration.xml", then
+    // "<blueprint>Blueprint.xml"; a saved copy is named after the blueprint.
+    void OpenSample(const std::wstring& configuration, const std::wstring& blueprint)
+    {
+        m_sStem = blueprint;
+        Configuration().LoadFromFile(UlvoTest::SamplePath(configuration + L"Configuration.xml"));
+        OpenBlueprint(UlvoTest::SamplePath(blueprint + L"Blueprint.xml"));
     }
 
     // The graph saved with "Save As" under another name beside the staged sample (the pane stores
@@ -134,6 +184,32 @@ protected:
         return FromPixel(pixel);
     }
 
+    // Every step-th pixel of the window, row by row from its top-left corner.
+    static std::vector<Rgb> PictureOf(Ulvo::RenderWindowWx& window, int size, int step = 2)
+    {
+        std::vector<Rgb> picture;
+        for (int y = 0; y < size; y += step)
+            for (int x = 0; x < size; x += step)
+                picture.push_back(PixelOf(window, x, y));
+        return picture;
+    }
+
+    // Runs the graph until the window's picture meets the condition and stays the same over three
+    // looks in a row (the graph runs between looks); the picture then.
+    std::vector<Rgb> SteadyPictureOf(const std::string& name, int size,
+                                     const std::function<bool(const std::vector<Rgb>&)>& condition)
+    {
+        std::vector<Rgb> last;
+        int same = 0;
+        EXPECT_TRUE(RunUntil([&] {
+            const std::vector<Rgb> picture = PictureOf(Window(name), size);
+            same = picture == last ? same + 1 : 0;
+            last = picture;
+            return condition(picture) && same >= 2;
+        })) << "window " << name;
+        return last;
+    }
+
     // Lets the pane run the graph until the condition holds or the deadline passes; the run must
     // not have stopped on an error.
     bool RunUntil(const std::function<bool()>& condition, int milliseconds = 20000)
@@ -141,6 +217,61 @@ protected:
         const bool held = UlvoTest::WaitFor(condition, milliseconds);
         EXPECT_FALSE(Controller().IsExecutionStopped()) << ErrorRowsText();
         return held;
+    }
+
+    // The parameter pane of the graph's filter of that type, opened as a double click on its title
+    // opens it.
+    wxWindow& ParameterPaneOf(const std::string& type)
+    {
+        for (auto& entry : Controller().GetFilterMap())
+            if (entry.first->GetTypeName() == type)
+            {
+                entry.second.second->ShowParameterPane();
+                if (wxWindow* pane = entry.second.second->GetParameterPane())
+                    return *pane;
+            }
+        throw std::runtime_error("no parameter pane of a filter " + type);
+    }
+
+    // What a press of the pane's button of that label sends, handled at once.
+    void PressButton(const std::string& type, const std::string& label)
+    {
+        for (wxButton* button : UlvoTest::Descendants<wxButton>(&ParameterPaneOf(type)))
+            if (button->GetLabel().utf8_string() == label)
+            {
+                wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+                press.SetEventObject(button);
+                button->ProcessWindowEvent(press);
+                return;
+            }
+        ADD_FAILURE() << "no button " << label << " in the pane of " << type;
+    }
+
+    // Types the text into the field of the pane's row of that caption, as a user does.
+    void TypeIntoRow(const std::string& type, const std::string& caption, const std::string& text)
+    {
+        wxWindow& pane = ParameterPaneOf(type);
+        for (auto* panel : UlvoTest::Descendants<UlvoEditor::Instrumentation::InstrumenterWxPanel>(&pane))
+        {
+            const std::vector<wxWindow*> cells = UlvoTest::GridWindows(*panel);
+            for (size_t i = 1; i < cells.size(); i += 2)
+                if (cells[i - 1]->GetLabel().utf8_string() == caption)
+                    if (wxTextCtrl* field = UlvoTest::TextOf(cells[i]))
+                    {
+                        field->SetValue(wxString::FromUTF8(text));
+                        return;
+                    }
+        }
+        ADD_FAILURE() << "no field " << caption << " in the pane of " << type;
+    }
+
+    // The canvas's key "R": the graph runs once, now.
+    void RunOnce()
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'R';
+        key.SetEventObject(&Canvas());
+        Canvas().GetEventHandler()->ProcessEvent(key);
     }
 
     // Everything the graph wrote to the debug log since the sample was opened.
@@ -163,94 +294,6 @@ protected:
         const std::wstring program = Ulvo::Platform::GetProgramPath();
         const std::string directory = Ulvo::Platform::PathFromWide(program.substr(0, program.find_last_of(L'/') + 1));
         EXPECT_TRUE(UlvoTest::TakeScreenshot(directory + name).IsOk());
-    }
-
-    // The graph's only filter of the registered type.
-    std::shared_ptr<Ulvo::DiveDedav::Filter> FilterOfType(const std::string& type)
-    {
-        for (const auto& entry : Controller().GetFilterMap())
-            if (entry.first->GetTypeName() == type)
-                return entry.first;
-        throw std::runtime_error("no filter " + type);
-    }
-
-    // The parameter pane of the graph's filter of the type, as its title's double click shows it.
-    wxWindow& ParameterPaneOf(const std::string& type)
-    {
-        UlvoEditor::DiveDedavEditor::FilterController& filter =
-            *Controller().GetFilterMap().at(FilterOfType(type)).second;
-        filter.ShowParameterPane();
-        wxWindow* pane = filter.GetParameterPane();
-        if (!pane)
-            throw std::runtime_error("no parameter pane of " + type);
-        EXPECT_TRUE(UlvoTest::WaitFor([&] { return pane->IsShownOnScreen(); }));
-        pane->GetParent()->Raise();
-        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
-        return *pane;
-    }
-
-    // The first window below root (depth first) of the class that the predicate accepts.
-    template <typename W>
-    static W* FindControl(wxWindow& root, const std::function<bool(W&)>& accept)
-    {
-        for (wxWindow* child : root.GetChildren())
-        {
-            if (W* control = dynamic_cast<W*>(child); control && accept(*control))
-                return control;
-            if (W* below = FindControl<W>(*child, accept))
-                return below;
-        }
-        return nullptr;
-    }
-
-    // Clicks the button of that label in the filter's parameter pane, as the user does.
-    void PressPaneButton(const std::string& type, const std::string& label)
-    {
-        wxButton* button = FindControl<wxButton>(
-            ParameterPaneOf(type), [&](wxButton& candidate) { return candidate.GetLabel().utf8_string() == label; });
-        ASSERT_NE(nullptr, button) << label;
-        ClickButton(*button);
-    }
-
-    // Clicks the button with the input simulator and waits until the toolkit has handled the
-    // click (its handlers have run).
-    void ClickButton(wxButton& button)
-    {
-        // The count outlives this call: the button (a popup's, say) may go before it is unbound.
-        const auto clicks = std::make_shared<int>(0);
-        button.Bind(wxEVT_BUTTON, [clicks](wxCommandEvent& event) {
-            ++*clicks;
-            event.Skip();
-        });
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return button.IsShownOnScreen(); }));
-        ClickWindow(&button);
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return *clicks > 0; })) << "the button was not clicked";
-    }
-
-    // Puts the text into the field of the filter's parameter pane that carries its own caption (a
-    // vector's "X:", "Y:", "Z:"); the field hands it on through its text event, as when typed.
-    void EnterInPane(const std::string& type, const std::string& caption, const std::string& text)
-    {
-        wxTextCtrl* field = FindControl<wxTextCtrl>(ParameterPaneOf(type), [&](wxTextCtrl& candidate) {
-            for (wxWindow* sibling : candidate.GetParent()->GetChildren())
-            {
-                const auto* label = dynamic_cast<wxStaticText*>(sibling);
-                if (label && label->GetLabel().utf8_string() == caption)
-                    return true;
-            }
-            return false;
-        });
-        ASSERT_NE(nullptr, field) << caption;
-        field->SetValue(wxString::FromUTF8(text));
-    }
-
-    // The canvas's key "R": the graph runs once, now.
-    void RunOnce()
-    {
-        wxKeyEvent key(wxEVT_KEY_DOWN);
-        key.m_keyCode = 'R';
-        key.SetEventObject(&Canvas());
-        Canvas().GetEventHandler()->ProcessEvent(key);
     }
 
 private:
