@@ -22,7 +22,8 @@ namespace
 namespace fs = std::filesystem;
 using namespace StudySample;
 
-const char* const ChildTest = "MissingShaderInEditorChild.DISABLED_AddingTheFilterShowsTheMissingFileAndTheGraphRunsOn";
+const char* const ChildTest =
+    "MissingShaderInEditorChild.DISABLED_AddingTheFilterShowsTheMissingFileAndTheGraphRunsOn";
 constexpr const char* Filter = "Ombrix.SSAO";
 constexpr const wchar_t* MissingFile = L"Content/Ombrix/Shader/SSAO/Blend.frag";
 constexpr const char* Screenshot = "MissingShaderInEditor";
