@@ -62,11 +62,6 @@ Rgb Expected(const LitPanel& panel, int x, int y)
     return {byte(colour[0]), byte(colour[1]), byte(colour[2])};
 }
 
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
 class LitLayersSample : public LayeredSampleFixture
 {
 protected:
@@ -86,7 +81,7 @@ protected:
                     const bool inside = cx > r[0] + 1 && cx < r[2] - 1 && cy > r[1] + 1 && cy < r[3] - 1;
                     outside = outside && (cx < r[0] - 1 || cx > r[2] + 1 || cy < r[1] - 1 || cy > r[3] + 1);
                     const Rgb shown = PixelFromBottom(window, x, y);
-                    if (inside && !Near(shown, Expected(panel, x, y), 2))
+                    if (inside && !Within(shown, Expected(panel, x, y), 2))
                         return std::string(panel.name) + " at (" + std::to_string(x) + ", " + std::to_string(y) +
                                "): " + Text(shown) + ", expected " + Text(Expected(panel, x, y));
                 }

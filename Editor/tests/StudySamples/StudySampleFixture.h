@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -84,20 +85,33 @@ inline bool IsBlendOf(const Rgb& shown, const Rgb& a, const Rgb& b, double k = 1
     return true;
 }
 
-// The two colours of the city's diffuse map city_<i>.tga as the staged file holds them (24 bits,
-// stored blue, green, red): the wall (the first texel) and the windows (the texel at (1, 1)).
-// Both black when the file is missing.
+// Whether every channel of the two lies within the tolerance.
+inline bool Within(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The texel (x, y), counted from the first stored one, of a staged uncompressed 24-bit TGA below
+// Content/ (stored blue, green, red), read independently of the image loader; (0, 0, 0) when the
+// file is missing or of another kind.
+inline Rgb StagedTgaTexel(const std::wstring& belowContent, int x, int y)
+{
+    const std::string tga = PanelTest::ReadFile(UlvoTest::SamplePath(L"../" + belowContent));
+    if (tga.size() < 18 || tga[2] != 2 || tga[16] != 24)
+        return {};
+    const int width = std::uint8_t(tga[12]) | std::uint8_t(tga[13]) << 8;
+    const size_t at = 18 + 3 * size_t(y * width + x);
+    if (x >= width || at + 3 > tga.size())
+        return {};
+    return Rgb{int(std::uint8_t(tga[at + 2])), int(std::uint8_t(tga[at + 1])), int(std::uint8_t(tga[at]))};
+}
+
+// The two colours of the city's diffuse map city_<i>.tga (4 by 4 texels): the wall (the first
+// texel) and the windows (the texel at (1, 1)). Both black when the file is missing.
 inline std::pair<Rgb, Rgb> CityMapColours(int i)
 {
-    const std::string tga =
-        PanelTest::ReadFile(UlvoTest::SamplePath(L"../kestrune/Samples/city_" + std::to_wstring(i) + L".tga"));
-    if (tga.size() < 18 + 4 * 4 * 3 || tga[2] != 2 || tga[16] != 24)
-        return {};
-    const auto texel = [&tga](int x, int y) {
-        const size_t at = 18 + 3 * size_t(y * 4 + x);
-        return Rgb{int(std::uint8_t(tga[at + 2])), int(std::uint8_t(tga[at + 1])), int(std::uint8_t(tga[at]))};
-    };
-    return {texel(0, 0), texel(1, 1)};
+    const std::wstring map = L"kestrune/Samples/city_" + std::to_wstring(i) + L".tga";
+    return {StagedTgaTexel(map, 0, 0), StagedTgaTexel(map, 1, 1)};
 }
 
 // Whether the colour is a blend of the map's two colours (wall and windows).
@@ -264,6 +278,15 @@ protected:
                     }
         }
         ADD_FAILURE() << "no field " << caption << " in the pane of " << type;
+    }
+
+    // The canvas's key "R": the graph runs once, now.
+    void RunOnce()
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'R';
+        key.SetEventObject(&Canvas());
+        Canvas().GetEventHandler()->ProcessEvent(key);
     }
 
     // Everything the graph wrote to the debug log since the sample was opened.
