@@ -21,6 +21,7 @@
 #include "GLRenderDevice/TextureObject.h"
 #include "Plugins/Divededav/GLFilterPack/src/CoordinateSystemGeometry.h"
 #include "Plugins/Divededav/GLFilterPack/src/CoordinateSystemShaders.h"
+#include "Plugins/Divededav/GLFilterPack/src/DiffuseTexture.h"
 #include "Plugins/Divededav/GLFilterPack/src/TextLayout.h"
 #include "Plugins/Divededav/GLFilterPack/src/TextRendererFont.h"
 #include "support/GLObjects.h"
@@ -31,6 +32,7 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -154,8 +156,8 @@ public:
         for (int i = 0; i < Targets; ++i)
         {
             const bool depth = i == Depth;
-            const std::vector<float> graph = depth ? UlvoTest::ReadDepth2D(GraphTarget(i)) : UlvoTest::ReadTexture2D(GraphTarget(i));
-            const std::vector<float> bare = depth ? UlvoTest::ReadDepth2D(m_Targets[i]) : UlvoTest::ReadTexture2D(m_Targets[i]);
+            const std::vector<float> graph = Read(GraphTarget(i), depth);
+            const std::vector<float> bare = Read(m_Targets[i], depth);
             // Texels that differ from the first one: something was drawn there.
             size_t varied = 0;
             const size_t step = depth ? 1 : 4;
@@ -201,6 +203,12 @@ private:
             if (entry.first->GetTypeName() == type)
                 return entry.first;
         throw std::runtime_error("the sample has no " + type);
+    }
+
+    // A target's texels, its depths for a depth texture.
+    static std::vector<float> Read(GLuint texture, bool depth)
+    {
+        return depth ? UlvoTest::ReadDepth2D(texture) : UlvoTest::ReadTexture2D(texture);
     }
 
     GLuint GraphTarget(int i) const
@@ -263,7 +271,8 @@ private:
             const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(GraphTarget(i));
             if (!(size == m_Size))
                 throw std::runtime_error("the sample's targets differ in size");
-            m_Targets[i] = UlvoTest::MakeTexture2D(Ulvo::OpenGL::GetInternalFormat2D(GraphTarget(i)), size[0], size[1]);
+            const GLenum format = Ulvo::OpenGL::GetInternalFormat2D(GraphTarget(i));
+            m_Targets[i] = UlvoTest::MakeTexture2D(format, size[0], size[1]);
         }
         glGenFramebuffers(1, &m_FrameBuffer);
 
@@ -321,10 +330,10 @@ private:
         glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
         m_TextSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
-        const float corners[12] = {0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0};
-        m_TextQuad = MakeBuffer(GL_ARRAY_BUFFER, std::vector<float>(corners, corners + 12));
-        m_Glyphs = MakeBuffer(GL_ARRAY_BUFFER, std::vector<std::int32_t>(DivededavGLFilterPack::TextLayout::MaxGlyphEntries),
-                              GL_DYNAMIC_DRAW);
+        // A triangle strip over the unit square, and room for the glyph indices of one line.
+        m_TextQuad = MakeBuffer(GL_ARRAY_BUFFER, std::vector<float>{0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0});
+        const std::vector<std::int32_t> glyphs(DivededavGLFilterPack::TextLayout::MaxGlyphEntries);
+        m_Glyphs = MakeBuffer(GL_ARRAY_BUFFER, glyphs, GL_DYNAMIC_DRAW);
     }
 
     void DeleteBareObjects()
@@ -402,7 +411,7 @@ private:
         const std::vector<SimpleMaterial>& materials = *m_In.materials;
         for (const SimpleMaterialGroup& group : *m_In.groups)
         {
-            const TextureObject2D* diffuse = DiffuseOf(group, materials);
+            const TextureObject2D* diffuse = DivededavGLFilterPack::DiffuseOf(group, materials);
             if (!diffuse || group.m_uiIndexCount == 0)
                 continue;
             glActiveTexture(GL_TEXTURE0);
@@ -419,17 +428,6 @@ private:
         glUseProgram(0);
         AttachGeometryBuffer(false);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
-    // The group's first "Diffuse" texture, null when the group is not drawn.
-    static const TextureObject2D* DiffuseOf(const SimpleMaterialGroup& group, const std::vector<SimpleMaterial>& materials)
-    {
-        if (group.m_iMaterialIndex < 0 || static_cast<size_t>(group.m_iMaterialIndex) >= materials.size())
-            return nullptr;
-        for (const auto& texture : materials[static_cast<size_t>(group.m_iMaterialIndex)].m_Textures)
-            if (texture.second == "Diffuse")
-                return texture.first.get();
-        return nullptr;
     }
 
     // One light on the G-buffer, written into the shaded target by one dispatch.
@@ -571,6 +569,13 @@ private:
         glProgramUniform1f(m_TextProgram, 0, 1.0f / 95.0f);
         glProgramUniform3fv(m_TextProgram, 3, 1, m_In.textColour->GetData());
         glUseProgram(m_TextProgram);
+        // The text pass lets go of what earlier passes left on the first eight units and arrays.
+        for (GLuint unit = 0; unit < 8; ++unit)
+        {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glDisableVertexAttribArray(unit);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_Font);
         glBindSampler(0, m_TextSampler);
@@ -580,8 +585,10 @@ private:
         for (const std::string& line : lines)
         {
             glBindBuffer(GL_ARRAY_BUFFER, m_Glyphs);
-            void* entries = glMapBufferRange(GL_ARRAY_BUFFER, 0, GlyphBytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-            const GLsizei count = static_cast<GLsizei>(TextLayout::FillGlyphEntries(line, static_cast<std::int32_t*>(entries)));
+            void* entries =
+                glMapBufferRange(GL_ARRAY_BUFFER, 0, GlyphBytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+            const GLsizei count =
+                static_cast<GLsizei>(TextLayout::FillGlyphEntries(line, static_cast<std::int32_t*>(entries)));
             glUnmapBuffer(GL_ARRAY_BUFFER);
             glEnableVertexAttribArray(1);
             glVertexAttribIPointer(1, 1, GL_INT, 0, nullptr);
