@@ -648,6 +648,7 @@ int main(int argc, char** argv)
     UlvoTest::WxEnvironment environment(L"../../../UlvoEngine");
     environment.SetUp();
     int result = 0;
+    try
     {
         SampleFrames frames;
         g_pFrames = &frames;
@@ -665,8 +666,13 @@ int main(int argc, char** argv)
             UlvoTest::RunPairedBenchmarks(
                 "SampleFrameThroughGraph", [] { g_pFrames->RunGraph(); }, "SampleFrameByHand",
                 [] { g_pFrames->BareFrame(); }, "PairedSampleFrame", 1.2, [] { glFinish(); });
-        g_pFrames = nullptr;
     }
+    catch (const std::exception& error)
+    {
+        std::printf("Nothing timed: %s\n", error.what());
+        result = 1;
+    }
+    g_pFrames = nullptr;
     benchmark::Shutdown();
     environment.TearDown();
     return result;
