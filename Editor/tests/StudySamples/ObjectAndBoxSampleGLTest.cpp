@@ -39,24 +39,6 @@ std::pair<Rgb, Rgb> HouseColours()
     return {texel(0, 0), texel(1, 1)};
 }
 
-// Whether the colour lies between the two, at one blend weight for every channel: what linear
-// filtering of the two-coloured map gives.
-bool IsBlendOf(const Rgb& shown, const Rgb& a, const Rgb& b)
-{
-    const int ca[3] = {a.r, a.g, a.b}, cb[3] = {b.r, b.g, b.b}, cs[3] = {shown.r, shown.g, shown.b};
-    int widest = 0;
-    for (int c = 1; c < 3; ++c)
-        if (std::abs(cb[c] - ca[c]) > std::abs(cb[widest] - ca[widest]))
-            widest = c;
-    const double t = double(cs[widest] - ca[widest]) / double(cb[widest] - ca[widest]);
-    if (t < -0.02 || t > 1.02)
-        return false;
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
-            return false;
-    return true;
-}
-
 class ObjectAndBoxSample : public StudySampleFixture
 {
 protected:

@@ -7,17 +7,25 @@
 
 #include "GFXGraph/tests/PanelTestSupport.h"
 #include "support/CapturedDebugOutput.h"
+#include "support/InstrumentationTestSupport.h"
 #include "support/SamplePath.h"
 #include "support/WxTestApp.h"
 
+#include "Editor/Instrumentation/InstrumenterWxPanel.h"
+#include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "Editor/src_win/RenderWindowWx.h"
 #include "Engine/RenderWindow.h"
+#include "GFXGraph/src/FilterController.h"
 #include "Platform/Process.h"
+#include "Platform/System.h"
 #include "Platform/Utf8.h"
 #include "Platform/X11GL.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -55,6 +63,45 @@ inline std::string Text(const Rgb& c)
     return text;
 }
 
+// Whether the colour lies between the two scaled by k, at one blend weight for every channel:
+// what linear filtering of a two-coloured map gives, lit by k (1: unlit).
+inline bool IsBlendOf(const Rgb& shown, const Rgb& a, const Rgb& b, double k = 1.0)
+{
+    const double ca[3] = {k * a.r, k * a.g, k * a.b}, cb[3] = {k * b.r, k * b.g, k * b.b};
+    const int cs[3] = {shown.r, shown.g, shown.b};
+    int widest = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(cb[c] - ca[c]) > std::abs(cb[widest] - ca[widest]))
+            widest = c;
+    const double t = (cs[widest] - ca[widest]) / (cb[widest] - ca[widest]);
+    if (t < -0.02 || t > 1.02)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
+            return false;
+    return true;
+}
+
+// Holds the system clock at a time the test sets, for as long as it lives; the clock the
+// graph's time filters read is then stepped by hand.
+class SteppedClock
+{
+public:
+    explicit SteppedClock(double seconds) : m_dNow(seconds)
+    {
+        m_Previous = Ulvo::Platform::SetClockSource([this] { return m_dNow; });
+    }
+    ~SteppedClock() { Ulvo::Platform::SetClockSource(m_Previous); }
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
+
+    void Set(double seconds) { m_dNow = seconds; }
+
+private:
+    double m_dNow;
+    Ulvo::Platform::ClockSource m_Previous;
+};
+
 class StudySampleFixture : public PanelTest::PaneFixture
 {
 protected:
@@ -65,6 +112,15 @@ protected:
         m_sStem = stem;
         Configuration().LoadFromFile(UlvoTest::SamplePath(stem + L"Configuration.xml"));
         OpenBlueprint(UlvoTest::SamplePath(stem + L"Blueprint.xml"));
+    }
+
+    // A sample whose blueprints share one configuration: "<configuration>Configuration.xml", then
+    // "<blueprint>Blueprint.xml"; a saved copy is named after the blueprint.
+    void OpenSample(const std::wstring& configuration, const std::wstring& blueprint)
+    {
+        m_sStem = blueprint;
+        Configuration().LoadFromFile(UlvoTest::SamplePath(configuration + L"Configuration.xml"));
+        OpenBlueprint(UlvoTest::SamplePath(blueprint + L"Blueprint.xml"));
     }
 
     // The graph saved with "Save As" under another name beside the staged sample (the pane stores
@@ -105,6 +161,32 @@ protected:
         return FromPixel(pixel);
     }
 
+    // Every step-th pixel of the window, row by row from its top-left corner.
+    static std::vector<Rgb> PictureOf(Ulvo::RenderWindowWx& window, int size, int step = 2)
+    {
+        std::vector<Rgb> picture;
+        for (int y = 0; y < size; y += step)
+            for (int x = 0; x < size; x += step)
+                picture.push_back(PixelOf(window, x, y));
+        return picture;
+    }
+
+    // Runs the graph until the window's picture meets the condition and stays the same over three
+    // looks in a row (the graph runs between looks); the picture then.
+    std::vector<Rgb> SteadyPictureOf(const std::string& name, int size,
+                                     const std::function<bool(const std::vector<Rgb>&)>& condition)
+    {
+        std::vector<Rgb> last;
+        int same = 0;
+        EXPECT_TRUE(RunUntil([&] {
+            const std::vector<Rgb> picture = PictureOf(Window(name), size);
+            same = picture == last ? same + 1 : 0;
+            last = picture;
+            return condition(picture) && same >= 2;
+        })) << "window " << name;
+        return last;
+    }
+
     // Lets the pane run the graph until the condition holds or the deadline passes; the run must
     // not have stopped on an error.
     bool RunUntil(const std::function<bool()>& condition, int milliseconds = 20000)
@@ -112,6 +194,52 @@ protected:
         const bool held = UlvoTest::WaitFor(condition, milliseconds);
         EXPECT_FALSE(Controller().IsExecutionStopped()) << ErrorRowsText();
         return held;
+    }
+
+    // The parameter pane of the graph's filter of that type, opened as a double click on its title
+    // opens it.
+    wxWindow& ParameterPaneOf(const std::string& type)
+    {
+        for (auto& entry : Controller().GetFilterMap())
+            if (entry.first->GetTypeName() == type)
+            {
+                entry.second.second->ShowParameterPane();
+                if (wxWindow* pane = entry.second.second->GetParameterPane())
+                    return *pane;
+            }
+        throw std::runtime_error("no parameter pane of a filter " + type);
+    }
+
+    // What a press of the pane's button of that label sends, handled at once.
+    void PressButton(const std::string& type, const std::string& label)
+    {
+        for (wxButton* button : UlvoTest::Descendants<wxButton>(&ParameterPaneOf(type)))
+            if (button->GetLabel().utf8_string() == label)
+            {
+                wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+                press.SetEventObject(button);
+                button->ProcessWindowEvent(press);
+                return;
+            }
+        ADD_FAILURE() << "no button " << label << " in the pane of " << type;
+    }
+
+    // Types the text into the field of the pane's row of that caption, as a user does.
+    void TypeIntoRow(const std::string& type, const std::string& caption, const std::string& text)
+    {
+        wxWindow& pane = ParameterPaneOf(type);
+        for (auto* panel : UlvoTest::Descendants<UlvoEditor::Instrumentation::InstrumenterWxPanel>(&pane))
+        {
+            const std::vector<wxWindow*> cells = UlvoTest::GridWindows(*panel);
+            for (size_t i = 1; i < cells.size(); i += 2)
+                if (cells[i - 1]->GetLabel().utf8_string() == caption)
+                    if (wxTextCtrl* field = UlvoTest::TextOf(cells[i]))
+                    {
+                        field->SetValue(wxString::FromUTF8(text));
+                        return;
+                    }
+        }
+        ADD_FAILURE() << "no field " << caption << " in the pane of " << type;
     }
 
     // Everything the graph wrote to the debug log since the sample was opened.
