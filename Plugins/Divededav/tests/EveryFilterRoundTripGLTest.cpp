@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ostream>
 #include <map>
+#include <ostream>
 #include <set>
 
 namespace
@@ -31,7 +31,8 @@ using namespace Ulvo::DiveDedav;
 constexpr int FramesPerRun = 3;
 
 // A blueprint being built around the filter under test: filters by registered name, edges by port
-// name, pane values as a user sets them, and the small graphs that feed common inputs.
+// name, pane values as a user sets them; saved, loaded, run and the filter deleted as the editor
+// does.
 class Graph
 {
 public:
@@ -48,17 +49,6 @@ public:
         m_pTested = filter;
         return filter;
     }
-    // The control-flow filter under test, made by its name.
-    std::shared_ptr<ControlFlowFilter> TestedControlFlow()
-    {
-        std::shared_ptr<ControlFlowFilter> filter =
-            m_pBlueprint->CreateControlFlowFilter(m_sTested, m_pBlueprint->GetGlobalScope());
-        if (!filter)
-            throw std::logic_error("the registry made no " + m_sTested);
-        m_pTested = filter;
-        return filter;
-    }
-
     std::shared_ptr<Filter> Add(const std::string& name)
     {
         std::shared_ptr<Filter> filter = m_pBlueprint->CreateFilter(name, m_pBlueprint->GetGlobalScope());
@@ -164,7 +154,6 @@ public:
     ScopeItem& TestedItem() const { return *m_pTested; }
     std::weak_ptr<ScopeItem> WatchTested() const { return m_pTested; }
     RoundTrip::FullCore& Core() { return m_Core; }
-    Blueprint& Print() { return *m_pBlueprint; }
 
     // "Int.Const", "Float.Const", "String.Const" with their value.
     std::shared_ptr<Filter> Int(int value)
@@ -215,6 +204,8 @@ struct Row
     // The filter keeps state of its own from run to run (a turn angle, an image history) that
     // "Reset" leaves as it is: its pixels after "Reset" are not those of the first frames.
     bool keepsRunningState = false;
+    // The filter listens to the render window while it lives.
+    bool followsWindow = false;
 };
 void PrintTo(const Row& row, std::ostream* os)
 {
@@ -240,6 +231,7 @@ std::vector<double> ClockTimes()
     return times;
 }
 
+// What the user does, then the frames of one phase, and what the filter under test shows after them.
 Outcome RunFrames(Graph& graph, const Row& row)
 {
     Outcome outcome;
@@ -356,6 +348,7 @@ TEST_P(EveryFilterRoundTrip, LoadsAsSavedResetsAndLeavesNothingBehind)
     }
     for (const auto& output : built.outputs)
         EXPECT_EQ(std::string::npos, output.second.find("undescribed")) << output.first << ": " << output.second;
+    EXPECT_EQ(row.followsWindow, built.listeners > 0) << built.listeners << " listeners";
     EXPECT_TRUE(first.expired()) << "the filter outlived its blueprint";
     core.MakeContextCurrent();
     EXPECT_EQ(baseline, RoundTrip::LivingObjects());
@@ -552,7 +545,15 @@ FilterPtr DeferredCity(Graph& g)
     return deferred;
 }
 
-// A node renderer of the study: the city's nodes and buffers, colour and depth targets.
+// Fresh colour ("Color-Target") and depth ("Depth Target") targets.
+void FeedColorAndDepth(Graph& g, Filter& renderer)
+{
+    FilterPtr targets = Targets(g, {Rgba8, Depth24});
+    g.Connect(*targets, Target(0), renderer, "Color-Target");
+    g.Connect(*targets, Target(1), renderer, "Depth Target");
+}
+
+// A node renderer of the study fed the city's nodes and buffers.
 void FeedNodeRenderer(Graph& g, Filter& renderer, bool normals)
 {
     FilterPtr nodes = CityNodes(g);
@@ -707,9 +708,7 @@ const std::vector<Row>& Rows()
              for (const char* port : {"Node List", "Materials", "Positions", "TextureCoords"})
                  g.Connect(*nodes, port, *sky, port);
              g.Connect(*View(g), "LookAt (4x4)", *sky, "View Matrix");
-             FilterPtr targets = Targets(g, {Rgba8, Depth24});
-             g.Connect(*targets, Target(0), *sky, "Color-Target");
-             g.Connect(*targets, Target(1), *sky, "Depth Target");
+             FeedColorAndDepth(g, *sky);
          },
          {"Color"}},
         {"CanonicalView", Study,
@@ -735,9 +734,7 @@ const std::vector<Row>& Rows()
              Graph::Set<float>(*display, "Zoom", 0.6f);
              FeedNodeRenderer(g, *display, false);
              g.Connect(*Const<std::string>(g, "String", "house_12"), "Const", *display, "Node Name");
-             FilterPtr targets = Targets(g, {Rgba8, Depth24});
-             g.Connect(*targets, Target(0), *display, "Color-Target");
-             g.Connect(*targets, Target(1), *display, "Depth Target");
+             FeedColorAndDepth(g, *display);
          },
          {"Color"}, {}, true},
         {"Bounding.Box.Display", Study,
@@ -745,9 +742,7 @@ const std::vector<Row>& Rows()
              FilterPtr box = g.Tested();
              Graph::Set<float>(*box, "Y Scale", 2.0f);
              Graph::Set<float>(*box, "Zoom", 0.5f);
-             FilterPtr targets = Targets(g, {Rgba8, Depth24});
-             g.Connect(*targets, Target(0), *box, "Color-Target");
-             g.Connect(*targets, Target(1), *box, "Depth Target");
+             FeedColorAndDepth(g, *box);
          },
          {"Color"}},
         {"Picking", Study,
@@ -783,14 +778,15 @@ const std::vector<Row>& Rows()
          [](Graph& g) {
              g.Core().Window().FireMouseEvent(&Ulvo::GFX::RenderWindowMouseListener::OnLeftDown,
                                              UlvoTest::MouseEventAt(5, 9));
-         }},
+         },
+         false, true},
         {"Camera.FirstPersonforUserStudy", Study,
          [](Graph& g) {
              Graph::Choose(*g.Tested(), "Window", 0);
              PressKey(g, 'W');
              PressKey(g, 'D');
          },
-         {}},
+         {}, {}, false, true},
         {"Camera.FirstPersonNavigation", Study,
          [](Graph& g) {
              FilterPtr camera = g.Tested();
@@ -801,7 +797,7 @@ const std::vector<Row>& Rows()
              g.Connect(*heights, "OutputTexture", *camera, "Heightmap");
              PressKey(g, 'W');
          },
-         {}},
+         {}, {}, false, true},
         {"TextToVectorOfFloat", Study,
          [](Graph& g) { Graph::Set<std::string>(*g.Tested(), "Input string", "0.5, 2, -3"); }, {}},
 

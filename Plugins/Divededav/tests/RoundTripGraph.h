@@ -29,6 +29,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 namespace RoundTrip
@@ -263,6 +265,30 @@ std::string StoredText(T value)
 // widget edits; numbers as a blueprint file keeps them) or the option it shows.
 inline std::map<std::string, std::string> PaneText(Ulvo::Instrumentable& item)
 {
+    using Describer = std::function<std::string(const void*)>;
+    auto as = [](auto* type, auto text) -> Describer {
+        using T = std::remove_pointer_t<decltype(type)>;
+        return [text](const void* bound) { return text(*static_cast<const T*>(bound)); };
+    };
+    auto stored = [](auto value) { return StoredText(value); };
+    auto text = [](const auto& value) { return Text(value); };
+    static const std::map<std::type_index, Describer> describers = {
+        {typeid(float), as(static_cast<float*>(nullptr), stored)},
+        {typeid(double), as(static_cast<double*>(nullptr), stored)},
+        {typeid(int), as(static_cast<int*>(nullptr), text)},
+        {typeid(unsigned int), as(static_cast<unsigned int*>(nullptr), text)},
+        {typeid(bool), as(static_cast<bool*>(nullptr), text)},
+        {typeid(std::string), as(static_cast<std::string*>(nullptr), [](const std::string& v) { return v; })},
+        {typeid(std::wstring), as(static_cast<std::wstring*>(nullptr), text)},
+        {typeid(Ulvo::Vector2f), as(static_cast<Ulvo::Vector2f*>(nullptr), text)},
+        {typeid(Ulvo::Vector3f), as(static_cast<Ulvo::Vector3f*>(nullptr), text)},
+        {typeid(Ulvo::Vector4f), as(static_cast<Ulvo::Vector4f*>(nullptr), text)},
+        {typeid(Ulvo::Vector2i), as(static_cast<Ulvo::Vector2i*>(nullptr), text)},
+        {typeid(Ulvo::Vector3i), as(static_cast<Ulvo::Vector3i*>(nullptr), text)},
+        {typeid(Ulvo::Vector4i), as(static_cast<Ulvo::Vector4i*>(nullptr), text)},
+        {typeid(Ulvo::Matrix33f), as(static_cast<Ulvo::Matrix33f*>(nullptr), text)},
+        {typeid(Ulvo::Matrix44f), as(static_cast<Ulvo::Matrix44f*>(nullptr), text)},
+    };
     UlvoTest::RecordingInstrumenter pane;
     item.Instrument(pane);
     std::map<std::string, std::string> shown;
@@ -270,43 +296,13 @@ inline std::map<std::string, std::string> PaneText(Ulvo::Instrumentable& item)
     {
         if (row.m_bRemoved || row.m_sLabel.empty())
             continue;
-        const void* bound = row.m_pBound;
-        const std::type_index type = row.m_BoundType;
         std::string value;
-        if (!bound || row.m_sKind == "AddWindow")
+        if (!row.m_pBound || row.m_sKind == "AddWindow")
             value = row.m_iSelected >= 0 ? "option " + std::to_string(row.m_iSelected) : "";
-        else if (type == typeid(float))
-            value = StoredText(*static_cast<const float*>(bound));
-        else if (type == typeid(double))
-            value = StoredText(*static_cast<const double*>(bound));
-        else if (type == typeid(int))
-            value = Text(*static_cast<const int*>(bound));
-        else if (type == typeid(unsigned int))
-            value = Text(*static_cast<const unsigned int*>(bound));
-        else if (type == typeid(bool))
-            value = Text(*static_cast<const bool*>(bound));
-        else if (type == typeid(std::string))
-            value = *static_cast<const std::string*>(bound);
-        else if (type == typeid(std::wstring))
-            value = Text(*static_cast<const std::wstring*>(bound));
-        else if (type == typeid(Ulvo::Vector2f))
-            value = Text(*static_cast<const Ulvo::Vector2f*>(bound));
-        else if (type == typeid(Ulvo::Vector3f))
-            value = Text(*static_cast<const Ulvo::Vector3f*>(bound));
-        else if (type == typeid(Ulvo::Vector4f))
-            value = Text(*static_cast<const Ulvo::Vector4f*>(bound));
-        else if (type == typeid(Ulvo::Vector2i))
-            value = Text(*static_cast<const Ulvo::Vector2i*>(bound));
-        else if (type == typeid(Ulvo::Vector3i))
-            value = Text(*static_cast<const Ulvo::Vector3i*>(bound));
-        else if (type == typeid(Ulvo::Vector4i))
-            value = Text(*static_cast<const Ulvo::Vector4i*>(bound));
-        else if (type == typeid(Ulvo::Matrix33f))
-            value = Text(*static_cast<const Ulvo::Matrix33f*>(bound));
-        else if (type == typeid(Ulvo::Matrix44f))
-            value = Text(*static_cast<const Ulvo::Matrix44f*>(bound));
+        else if (const auto found = describers.find(row.m_BoundType); found != describers.end())
+            value = found->second(row.m_pBound);
         else
-            value = "bound " + std::string(type.name());
+            value = "bound " + std::string(row.m_BoundType.name());
         shown[row.m_sKind + " " + row.m_sLabel] = value;
     }
     return shown;
