@@ -9,6 +9,7 @@
 #include "DiveDedav/LoggerInterface.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/Commands.h"
+#include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/MouseListeners.h"
 #include "GFXGraph/src/FilterDropTarget.h"
 
@@ -31,9 +32,11 @@ using Ulvo::DiveDedav::ScopeHandle;
 
 namespace
 {
-// Runs one step of a command; a failure is logged with the step's name and reported as false.
+// Runs one step of a command; a failure is logged with the step's name and reported as false,
+// and shown over the window where the user chose the command, when there is one, once the
+// event that chose it has been handled.
 template <typename Step>
-bool RunCommandStep(Ulvo::LoggerInterface* logger, const char* step, Step&& run)
+bool RunCommandStep(Ulvo::LoggerInterface* logger, const char* step, Step&& run, wxWindow* reportTo = nullptr)
 {
     const auto logError = [logger](const std::string& text) {
         if (logger)
@@ -48,10 +51,14 @@ bool RunCommandStep(Ulvo::LoggerInterface* logger, const char* step, Step&& run)
     {
         logError(std::string("Exception during Command ") + step + ":\n");
         logError(exception.what());
+        if (reportTo)
+            ShowHandlerErrorAfterwards(reportTo, exception.what());
     }
     catch (...)
     {
         logError(std::string("Exception during Command ") + step + ".\n");
+        if (reportTo)
+            ShowHandlerErrorAfterwards(reportTo, "Unknown exception.");
     }
     return false;
 }
@@ -441,9 +448,9 @@ BlueprintViewChild* BlueprintController::FindViewOfItem(const std::shared_ptr<vo
     return nullptr;
 }
 
-void BlueprintController::ExecuteCommand(std::unique_ptr<BaseCommand> command)
+void BlueprintController::ExecuteCommand(std::unique_ptr<BaseCommand> command, wxWindow* reportTo)
 {
-    if (command && RunCommandStep(m_pLogger, "Execution", [&] { command->Execute(); }))
+    if (command && RunCommandStep(m_pLogger, "Execution", [&] { command->Execute(); }, reportTo))
         PushCommand(std::move(command));
     RefreshCanvas();
 }

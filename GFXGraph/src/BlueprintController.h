@@ -166,8 +166,9 @@ public:
     std::vector<BlueprintViewChild*> GetAllItemViews() const;
 
     // Runs the command; on success it goes on the undo stack, on failure it is logged and
-    // destroyed. The canvas is refreshed either way.
-    void ExecuteCommand(std::unique_ptr<BaseCommand> command);
+    // destroyed. The canvas is refreshed either way. When the user chose the command in a
+    // window (reportTo), a failure's text is also shown in a message box over that window.
+    void ExecuteCommand(std::unique_ptr<BaseCommand> command, wxWindow* reportTo = nullptr);
     // Puts the command on the undo stack and destroys the redo stack's commands.
     void PushCommand(std::unique_ptr<BaseCommand> command);
     // The top command of the undo stack is undone and goes to the redo stack; Redo executes

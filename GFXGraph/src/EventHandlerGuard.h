@@ -15,8 +15,14 @@ namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
-// Logs the text as an error (when there is a logger) and shows it in a modal message box
-// captioned "Error" over the window where the user acted.
+// Shows the text in a modal message box captioned "Error" over the window where the user acted.
+void ShowHandlerError(wxWindow* window, const std::string& text);
+
+// The same, once the event being handled is done with: for handlers whose window (a popup, say)
+// goes away when they return, where a modal box must not wait inside them.
+void ShowHandlerErrorAfterwards(wxWindow* window, const std::string& text);
+
+// Logs the text as an error (when there is a logger) and shows it as above.
 void ReportHandlerError(wxWindow* window, Ulvo::LoggerInterface* logger, const std::string& text);
 
 // Runs the work of an event handler; whatever it throws is reported as above instead of

@@ -4,6 +4,7 @@
 #include "DiveDedav/FilterDesc.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 
@@ -126,9 +127,11 @@ void FilterWizard::ChooseItem(long row)
     const std::string name = m_pList->GetItemText(row, 0).utf8_string();
     const wxPoint world = GetWorldPosition();
     if (m_pList->GetItemData(row) == ControlFlowFilterRow)
-        m_pController->ExecuteCommand(std::make_unique<CommandCreateControlFlowFilter>(*m_pController, name, world));
+        m_pController->ExecuteCommand(std::make_unique<CommandCreateControlFlowFilter>(*m_pController, name, world),
+                                      m_pController->GetCanvas());
     else
-        m_pController->ExecuteCommand(std::make_unique<CommandCreateFilter>(*m_pController, name, world));
+        m_pController->ExecuteCommand(std::make_unique<CommandCreateFilter>(*m_pController, name, world),
+                                      m_pController->GetCanvas());
     Dismiss();
 }
 

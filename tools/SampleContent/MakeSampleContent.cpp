@@ -400,6 +400,65 @@ Bytes GroundTga()
     });
 }
 
+// The occlusion samples' folded sheet, 8 units along x and 6 along y, facing +z: flat at z = 1
+// for |x| from 1 to 4, and between x = -1 and 1 a right-angled valley whose fold runs along
+// x = 0 at z = 0. Each strip has its own normal: (0, 0, 1) on the flat parts, (1, 0, 1) / sqrt 2
+// on the left wall and (-1, 0, 1) / sqrt 2 on the right one; its quads are wound
+// counter-clockwise seen from +z.
+std::string CreaseObj()
+{
+    const double profile[5][2] = {{-4, 1}, {-1, 1}, {0, 0}, {1, 1}, {4, 1}}; // (x, z)
+    std::string obj = "# A flat sheet with a right-angled crease along its middle.\n"
+                      "mtllib crease.mtl\n";
+    // Vertex 2i + 1 lies at y = -3, 2i + 2 at y = 3.
+    for (const auto& point : profile)
+        for (int y : {-3, 3})
+            obj += "v " + std::to_string(int(point[0])) + " " + std::to_string(y) + " " +
+                   std::to_string(int(point[1])) + "\n";
+    obj += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    obj += "vn 0 0 1\nvn 0.70710678 0 0.70710678\nvn -0.70710678 0 0.70710678\n";
+    obj += "g crease\nusemtl Crease\n";
+    const int normals[4] = {1, 2, 3, 1};
+    for (int strip = 0; strip < 4; ++strip)
+    {
+        const int left = 2 * strip + 1;
+        const int n = normals[strip];
+        obj += "f " + std::to_string(left) + "/1/" + std::to_string(n) + " " + std::to_string(left + 2) + "/2/" +
+               std::to_string(n) + " " + std::to_string(left + 3) + "/3/" + std::to_string(n) + " " +
+               std::to_string(left + 1) + "/4/" + std::to_string(n) + "\n";
+    }
+    return obj;
+}
+
+const char* const CreaseMtl = "# The folded sheet's material.\n"
+                              "newmtl Crease\nKa 0.1 0.1 0.1\nKd 1 1 1\nKs 0 0 0\nmap_Kd crease.tga\n";
+
+// 4 by 4 pixels of one light grey, so that any darkening shows.
+Bytes CreaseTga()
+{
+    return Tga24(4, 4, [](int, int) { return Rgb{200, 200, 200}; });
+}
+
+// The stochastic sample's box: the cube's corners and sides in a material of one colour.
+std::string BoxObj()
+{
+    std::string obj = CubeObj();
+    const std::string cubeLibrary = "mtllib cube.mtl\n";
+    obj.replace(obj.find(cubeLibrary), cubeLibrary.size(), "mtllib box.mtl\n");
+    const std::string cubeMaterial = "usemtl CubeMaterial\n";
+    obj.replace(obj.find(cubeMaterial), cubeMaterial.size(), "usemtl Box\n");
+    return obj;
+}
+
+const char* const BoxMtl = "# The box's material.\n"
+                           "newmtl Box\nKa 0.1 0.1 0.1\nKd 1 1 1\nKs 0 0 0\nmap_Kd box.tga\n";
+
+// 4 by 4 pixels of one orange.
+Bytes BoxTga()
+{
+    return Tga24(4, 4, [](int, int) { return Rgb{224, 96, 32}; });
+}
+
 struct ContentFile
 {
     std::string m_sPath; // below the Content directory
@@ -427,6 +486,12 @@ const std::vector<ContentFile> ContentFiles = {
     {"Samples/effects.dds", EffectsDds},
     {"Samples/cubecross.tga", CubeCrossTga},
     {"Samples/volume.dds", VolumeDds},
+    {"kestrune/Samples/crease.obj", [] { return Text(CreaseObj()); }},
+    {"kestrune/Samples/crease.mtl", [] { return Text(CreaseMtl); }},
+    {"kestrune/Samples/crease.tga", CreaseTga},
+    {"kestrune/Samples/box.obj", [] { return Text(BoxObj()); }},
+    {"kestrune/Samples/box.mtl", [] { return Text(BoxMtl); }},
+    {"kestrune/Samples/box.tga", BoxTga},
 };
 
 // The city's diffuse maps, one file per material.

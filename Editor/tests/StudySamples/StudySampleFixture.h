@@ -26,7 +26,9 @@
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -80,6 +82,27 @@ inline bool IsBlendOf(const Rgb& shown, const Rgb& a, const Rgb& b, double k = 1
         if (std::abs(ca[c] + t * (cb[c] - ca[c]) - cs[c]) > 3.0)
             return false;
     return true;
+}
+
+// Whether every channel of the two lies within the tolerance.
+inline bool Within(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The texel (x, y), counted from the first stored one, of a staged uncompressed 24-bit TGA below
+// Content/ (stored blue, green, red), read independently of the image loader; (0, 0, 0) when the
+// file is missing or of another kind.
+inline Rgb StagedTgaTexel(const std::wstring& belowContent, int x, int y)
+{
+    const std::string tga = PanelTest::ReadFile(UlvoTest::SamplePath(L"../" + belowContent));
+    if (tga.size() < 18 || tga[2] != 2 || tga[16] != 24)
+        return {};
+    const int width = std::uint8_t(tga[12]) | std::uint8_t(tga[13]) << 8;
+    const size_t at = 18 + 3 * size_t(y * width + x);
+    if (x >= width || at + 3 > tga.size())
+        return {};
+    return Rgb{int(std::uint8_t(tga[at + 2])), int(std::uint8_t(tga[at + 1])), int(std::uint8_t(tga[at]))};
 }
 
 // Holds the system clock at a time the test sets, for as long as it lives; the clock the
@@ -240,6 +263,15 @@ protected:
                     }
         }
         ADD_FAILURE() << "no field " << caption << " in the pane of " << type;
+    }
+
+    // The canvas's key "R": the graph runs once, now.
+    void RunOnce()
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'R';
+        key.SetEventObject(&Canvas());
+        Canvas().GetEventHandler()->ProcessEvent(key);
     }
 
     // Everything the graph wrote to the debug log since the sample was opened.
