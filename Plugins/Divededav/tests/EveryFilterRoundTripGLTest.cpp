@@ -38,8 +38,7 @@ class Graph
 public:
     Graph(RoundTrip::FullCore& core, const std::string& tested) : m_Core(core), m_sTested(tested)
     {
-        m_pBlueprint = std::make_shared<Blueprint>(&core.Registry(), &m_Logger);
-        m_pBlueprint->CreateGlobalScope();
+        NewBlueprint();
     }
 
     // The filter under test, made by its name.
@@ -96,8 +95,7 @@ public:
     void Load(TiXmlDocument& document)
     {
         m_pTested.reset();
-        m_pBlueprint = std::make_shared<Blueprint>(&m_Core.Registry(), &m_Logger);
-        m_pBlueprint->CreateGlobalScope();
+        NewBlueprint();
         Serialization::SaveInfo loadInfo;
         m_pBlueprint->Load(loadInfo, &document);
         Blueprint::FilterMap filters;
@@ -176,6 +174,12 @@ public:
     }
 
 private:
+    void NewBlueprint()
+    {
+        m_pBlueprint = std::make_shared<Blueprint>(&m_Core.Registry(), &m_Logger);
+        m_pBlueprint->CreateGlobalScope();
+    }
+
     static PortHandle<Port> PortOf(const PortOwner& owner, const std::string& name, bool source)
     {
         for (const auto& handle : owner.GetPortHandles())
