@@ -1,6 +1,7 @@
 // The geometry passes of deferred shading: one indexed, textured mesh drawn into the graph's
 // depth target and the G-buffer surfaces that the fragment shader annotates.
 #include "DeferredRendererBase.h"
+#include "DiffuseTexture.h"
 
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/PortData.h"
@@ -33,19 +34,6 @@ void BindAttributeBuffer(const Ulvo::OpenGL::BufferObject& buffer, GLuint attrib
         throw std::runtime_error(emptyMessage);
     glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(attribute);
-}
-
-// The group's "Diffuse" texture (the first entry of that name), or null when the group is not
-// drawn: a material index outside the list, no "Diffuse" entry, or one whose image failed to load.
-const Ulvo::OpenGL::TextureObject2D* DiffuseOf(const Ulvo::OpenGL::SimpleMaterialGroup& group,
-                                               const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials)
-{
-    if (group.m_iMaterialIndex < 0 || static_cast<size_t>(group.m_iMaterialIndex) >= materials.size())
-        return nullptr;
-    for (const auto& texture : materials[static_cast<size_t>(group.m_iMaterialIndex)].m_Textures)
-        if (texture.second == "Diffuse")
-            return texture.first.get();
-    return nullptr;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // from the frame's origin) as shaded arrows into the graph's colour and depth targets, depth-tested
 // against what they hold, as a debugging overlay.
 #include "CoordinateSystemGeometry.h"
+#include "CoordinateSystemShaders.h"
 #include "NormalMatrix.h"
 
 #include "DiveDedav/DefaultPorts.h"
@@ -24,59 +25,6 @@ namespace DivededavGLFilterPack
 using namespace Ulvo::DiveDedav;
 using Ulvo::Matrix33f;
 using Ulvo::Matrix44f;
-
-namespace
-{
-// Uniforms 0 MVP, 1 ModelView, 2 NormalMatrix; inputs 0 Position, 1 Normal, 2 Color.
-const char* const VertexSource = R"(#version 430 core
-layout( location = 0 ) uniform mat4 MVP;
-layout( location = 1 ) uniform mat4 ModelView;
-layout( location = 2 ) uniform mat3 NormalMatrix;
-
-layout( location = 0 ) in vec3 Position;
-layout( location = 1 ) in vec3 Normal;
-layout( location = 2 ) in vec3 Color;
-
-out gl_PerVertex
-{
-	vec4 gl_Position;
-};
-
-out block
-{
-	vec3 Normal;
-	vec3 ViewSpace;
-	vec3 Color;
-} Out;
-
-void main()
-{
-	Out.Color = Color;
-	Out.Normal = NormalMatrix * Normal;
-	Out.ViewSpace = ( ModelView * vec4( Position, 1.0 ) ).xyz;
-	gl_Position = MVP * vec4( Position, 1.0 );
-}
-)";
-
-// A head light: Lambert towards the eye with the interpolated normal as it comes (a scaled frame
-// shades darker), alpha 1.
-const char* const FragmentSource = R"(#version 430 core
-in block
-{
-	vec3 Normal;
-	vec3 ViewSpace;
-	vec3 Color;
-} In;
-
-layout( location = 0 ) out vec4 o_FragData;
-
-void main()
-{
-	float fLambert = max( dot( normalize( -In.ViewSpace ), In.Normal ), 0.0 );
-	o_FragData = vec4( fLambert * In.Color, 1.0 );
-}
-)";
-} // namespace
 
 // Nothing is cleared, no blending, culling or depth function is set; the depth test stays enabled
 // after a run, the viewport is put back. Framebuffer 0 is bound after every run, also one that
@@ -117,7 +65,8 @@ public:
     {
         glGenFramebuffers(1, &m_uiFBO);
         m_uiProgram = Ulvo::OpenGL::BuildProgramFromMemory(
-            {{GL_VERTEX_SHADER, VertexSource}, {GL_FRAGMENT_SHADER, FragmentSource}});
+            {{GL_VERTEX_SHADER, CoordinateSystemShaders::VertexSource},
+             {GL_FRAGMENT_SHADER, CoordinateSystemShaders::FragmentSource}});
 
         const CoordinateSystemGeometry::Axes axes = CoordinateSystemGeometry::CreateAxes();
         m_uiPositionBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.mesh.positions);
