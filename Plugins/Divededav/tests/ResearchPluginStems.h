@@ -13,7 +13,7 @@ inline const std::vector<std::wstring>& Stems()
                                                     L"InversePerspectiveTextured", L"FilterInversePerspective",
                                                     L"FilterFrustumDisplay",
                                                     L"StochasticShading",          L"FilterAmbientOcclusion",
-                                                    L"FilterOcclusionVariant"};
+                                                    L"FilterOcclusionVariant",     L"TextToVector"};
     return stems;
 }
 } // namespace ResearchPlugins
