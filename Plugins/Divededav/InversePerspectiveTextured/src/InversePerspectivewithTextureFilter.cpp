@@ -87,10 +87,7 @@ public:
 
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
         BeginDrawing(depthTarget.m_uiID);
-        glProgramUniformMatrix4fv(m_uiProgram, 2, 1, GL_FALSE, m_mProjection.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, m_mWorld.GetData());
-        glProgramUniformMatrix3fv(m_uiProgram, 1, 1, GL_FALSE, m_mNormal.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 3, 1, GL_FALSE, m_mView.GetData());
+        SendMatrices();
         m_iLayerCount = static_cast<int>(
             std::min({MaxLayerCount, m_vPlanesX.size(), m_vPlanesY.size(), m_vPlanesZ.size()}));
         glProgramUniform1i(m_uiProgram, 5, m_iLayerCount);

@@ -91,4 +91,12 @@ void LayeredRenderer::SendList(GLint location, const std::vector<float>& values,
     if (!values.empty() && count > 0)
         glProgramUniform1fv(m_uiProgram, location, count, values.data());
 }
+
+void LayeredRenderer::SendMatrices() const
+{
+    glProgramUniformMatrix4fv(m_uiProgram, 2, 1, GL_FALSE, m_mProjection.GetData());
+    glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, m_mWorld.GetData());
+    glProgramUniformMatrix3fv(m_uiProgram, 1, 1, GL_FALSE, m_mNormal.GetData());
+    glProgramUniformMatrix4fv(m_uiProgram, 3, 1, GL_FALSE, m_mView.GetData());
+}
 } // namespace InversePerspectivewithTexture

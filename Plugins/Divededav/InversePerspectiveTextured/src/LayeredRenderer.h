@@ -57,6 +57,8 @@ protected:
 
     // Sends the list's first count values to the array at the location; an empty list is not sent.
     void SendList(GLint location, const std::vector<float>& values, int count) const;
+    // The projection, world, normal and view matrices to locations 2, 0, 1 and 3.
+    void SendMatrices() const;
 
     GLint m_iTextureLocation = -1;
     Ulvo::Matrix44f m_mWorld = Ulvo::Matrix44f::Identity();

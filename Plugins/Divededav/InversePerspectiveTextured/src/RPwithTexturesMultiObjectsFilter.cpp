@@ -117,10 +117,7 @@ public:
         Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
         BeginDrawing(depthTarget.m_uiID);
         glDepthFunc(GL_LEQUAL);
-        glProgramUniformMatrix4fv(m_uiProgram, 2, 1, GL_FALSE, m_mProjection.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, m_mWorld.GetData());
-        glProgramUniformMatrix3fv(m_uiProgram, 1, 1, GL_FALSE, m_mNormal.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 3, 1, GL_FALSE, m_mView.GetData());
+        SendMatrices();
         m_iLayerCount = SendLayers(m_Layers);
         const std::vector<KestruneObject*> objects = *hObjectListIn->GetData();
         for (const KestruneObject* object : objects)
