@@ -79,11 +79,28 @@ GLuint Link(const std::function<void(ShaderCompiler&, std::vector<GLuint>&)>& cr
     }
     return program;
 }
+
+// Empty: the default root below the program's directory.
+std::wstring& ContentRootOverride()
+{
+    static std::wstring root;
+    return root;
+}
 } // namespace
 
 std::wstring ShaderPath(const std::wstring& relativePath)
 {
-    return GetExecutableDirectory() + L"../../" + relativePath;
+    const std::wstring& root = ContentRootOverride();
+    return (root.empty() ? GetExecutableDirectory() + L"../../" : root) + relativePath;
+}
+
+std::wstring SetContentRoot(const std::wstring& root)
+{
+    std::wstring previous = ContentRootOverride();
+    ContentRootOverride() = root;
+    if (!root.empty() && root.back() != L'/')
+        ContentRootOverride() += L'/';
+    return previous;
 }
 
 GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders, const std::function<void(GLuint)>& beforeLink)

@@ -13,9 +13,15 @@ namespace OpenGL
 {
 class GLSLShaderPortHooker;
 
-// The full path of a file below the content root: the program's directory, then "../../", then
-// the relative path ("Content/Shader/NegativeImage/NegativeImage.comp").
+// The full path of a file below the content root, the folder that holds "Content/": by default
+// the program's directory, then "../../"; the relative path follows
+// ("Content/Shader/NegativeImage/NegativeImage.comp").
 std::wstring ShaderPath(const std::wstring& relativePath);
+
+// Replaces the content root for the whole process (tests point it at a folder that holds an
+// edited copy of a shader); an empty root restores the default. A root that does not end in a
+// separator gets one. Returns the previous setting (empty for the default).
+std::wstring SetContentRoot(const std::wstring& root);
 
 struct ShaderFile
 {
