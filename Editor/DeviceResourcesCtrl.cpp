@@ -403,7 +403,7 @@ void DeviceResourcesCtrl::ShowDescription(const wxString& title,
     InfoDialog dialog(this, title);
     dialog.GetMainSizer()->Insert(0, new NameValuePanel(&dialog, rows), 1, wxEXPAND | wxALL, 10);
     dialog.Fit();
-    dialog.Centre(wxBOTH);
+    dialog.Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     dialog.ShowModal();
 }
 

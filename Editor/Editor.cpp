@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <sstream>
+#include <string>
 #include <stdexcept>
 
 namespace UlvoEditor
@@ -118,6 +119,37 @@ bool Editor::OnInit()
         Ulvo::GetEngineDebugLog() << "Unhandled exception during Initialization." << "\n";
     }
     return false;
+}
+
+bool Editor::OnExceptionInMainLoop()
+{
+    LogCurrentException();
+    return true;
+}
+
+void Editor::OnUnhandledException()
+{
+    LogCurrentException();
+}
+
+void Editor::LogCurrentException()
+{
+    std::string text;
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        text = e.what();
+    }
+    catch (...)
+    {
+        text = "Unknown exception.";
+    }
+    Ulvo::GetEngineDebugLog() << "Unhandled exception: " << text << "\n";
+    if (m_pLogger)
+        m_pLogger->LogError(text);
 }
 
 int RunEditor(const Ulvo::ApplicationDesc& description)

@@ -33,6 +33,11 @@ public:
     virtual void CreateMainWindow();
 
     bool OnInit() override;
+    // The last line behind the handlers' own guards: an exception that still reaches the
+    // toolkit's event loop is logged (the error list and the debug channel) and the editor
+    // runs on.
+    bool OnExceptionInMainLoop() override;
+    void OnUnhandledException() override;
 
     Ulvo::Core& GetCore() { return m_Core; }
 
@@ -43,6 +48,9 @@ protected:
     void Prepare(const Ulvo::ApplicationDesc& description);
 
 private:
+    // Logs the exception being handled.
+    void LogCurrentException();
+
     Ulvo::ApplicationDesc m_Description;
     Ulvo::Core m_Core;
     MainFrame* m_pMainFrame = nullptr;

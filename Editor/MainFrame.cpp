@@ -6,6 +6,7 @@
 #include "Editor/EngineServices.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/EventHandlerGuard.h"
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -142,8 +143,20 @@ void MainFrame::OnViewFlowGraph(wxCommandEvent&)
     m_AuiManager.Update();
 }
 
-void MainFrame::OnClose(wxCloseEvent&)
+void MainFrame::OnClose(wxCloseEvent& event)
 {
+    // Unsaved changes of the graph are saved or dropped as the user says, or the frame stays.
+    if (event.CanVeto() && m_pDivededavPanel)
+    {
+        bool discard = false;
+        DiveDedavEditor::GuardEventHandler(this, m_pApplication->GetLogger(),
+                                           [&] { discard = m_pDivededavPanel->ConfirmDiscardChanges(); });
+        if (!discard)
+        {
+            event.Veto();
+            return;
+        }
+    }
     Destroy();
 }
 

@@ -10,6 +10,7 @@
 #include "GLRenderDevice/Device.h"
 #include "Singleton/DependentSingleton.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,14 @@ template <typename GL>
 Reference ReferenceTo(GL* object)
 {
     return object ? Reference{object->GetNameOfClass(), object->GetName()} : Reference();
+}
+
+// Whether the object is still one of the configuration's: a pane may outlive the devices and
+// contexts it listed (the configuration cleared or loaded anew meanwhile).
+template <typename GL>
+bool IsListed(const std::vector<GL*>& objects, GL* object)
+{
+    return object && std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
 template <typename T>
@@ -183,10 +192,17 @@ void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, Device*&
                      [chosenContext](Context* chosen) { *chosenContext = chosen; });
     Device** filterDevice = &device;
     Context** filterContext = &context;
+    Core* owner = &core;
     instrumenter.AddCallback("Reset", [=] {
-        ReleaseInContext(*filterDevice, *filterContext, releaseResources);
-        *filterDevice = *chosenDevice;
-        *filterContext = *chosenContext;
+        const GFX::DeviceConfiguration& configuration = ConfigurationOf(*owner);
+        const std::vector<Device*> devices = SuitableOf<Device>(configuration.GetRenderDevices(), DeviceClassName);
+        const std::vector<Context*> contexts = SuitableOf<Context>(configuration.GetContexts(), ContextClassName);
+        // Resources of a pair that is gone went with its context.
+        if (IsListed(devices, *filterDevice) && IsListed(contexts, *filterContext))
+            ReleaseInContext(*filterDevice, *filterContext, releaseResources);
+        // A stale choice is no choice: the initialisation reports the missing device or context.
+        *filterDevice = IsListed(devices, *chosenDevice) ? *chosenDevice : nullptr;
+        *filterContext = IsListed(contexts, *chosenContext) ? *chosenContext : nullptr;
         initialize();
     });
 }

@@ -21,6 +21,7 @@
 #include "Platform/OpenDocument.h"
 #include "Platform/X11GL.h"
 
+#include <wx/app.h>
 #include <wx/stattext.h>
 
 #include <cstdint>
@@ -128,18 +129,41 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddRow(const std::string& captio
     return HandleOf(widget);
 }
 
+void InstrumenterWxPanel::RunGuarded(const std::function<void()>& callback)
+{
+    if (m_CallbackGuard)
+        m_CallbackGuard(callback);
+    else
+        callback();
+}
+
+std::function<void()> InstrumenterWxPanel::Guarded(std::function<void()> callback)
+{
+    if (!callback)
+        return callback;
+    // The widgets are the panel's children: the panel outlives every call.
+    return [this, callback = std::move(callback)] { RunGuarded(callback); };
+}
+
+std::function<void(int)> InstrumenterWxPanel::Guarded(std::function<void(int)> callback)
+{
+    if (!callback)
+        return callback;
+    return [this, callback = std::move(callback)](int index) { RunGuarded([&] { callback(index); }); };
+}
+
 template <typename Widget, typename... Args>
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddWidgetRow(const std::string& name, Args&&... args)
 {
     return AddRow(name, [&](wxWindow* parent) -> wxWindow* {
-        return new Widget(parent, name, std::forward<Args>(args)...);
+        return new Widget(parent, name, Guarded(std::forward<Args>(args))...);
     });
 }
 
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddCallback(const std::string& name, Callback action)
 {
     return AddRow(std::string(), [&](wxWindow* parent) -> wxWindow* {
-        return new Instrument_Callback(parent, name, std::move(action));
+        return new Instrument_Callback(parent, name, Guarded(std::move(action)));
     });
 }
 
@@ -245,7 +269,7 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddValue(const std::string& name
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddBool(const std::string& name, bool* value, Callback callback)
 {
     return AddRow(std::string(), [&](wxWindow* parent) -> wxWindow* {
-        return new Instrument_Bool(parent, name, value, std::move(callback));
+        return new Instrument_Bool(parent, name, value, Guarded(std::move(callback)));
     });
 }
 
@@ -329,7 +353,7 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddFile(const std::string& name,
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddOpenButton(const std::string& name, std::wstring target)
 {
     return AddRow(name, [&](wxWindow* parent) -> wxWindow* {
-        return new Instrument_Callback(parent, "Open", [target] { Ulvo::Platform::OpenDocument(target); });
+        return new Instrument_Callback(parent, "Open", Guarded(std::function<void()>([target] { Ulvo::Platform::OpenDocument(target); })));
     });
 }
 
@@ -411,9 +435,15 @@ void InstrumenterWxPanel::RemoveInstrument(Handle handle)
             captions.push_back(previous);
         previous = window;
     }
-    for (wxWindow* caption : captions)
-        caption->Destroy();
-    widget->Destroy();
+    // The row leaves the grid at once, but its windows are deleted only at the next idle
+    // time: a button whose callback removes its own row is still running its handler.
+    captions.push_back(widget);
+    for (wxWindow* window : captions)
+    {
+        m_pRowGrid->Detach(window);
+        window->Hide();
+        wxTheApp->ScheduleForDestruction(window);
+    }
     m_pRowGrid->Layout();
     wxPanel::Update();
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 class wxStaticText;
 
@@ -25,6 +26,11 @@ public:
     // runs after every added row.
     InstrumenterWxPanel(wxWindow* parent, const std::string& title, std::function<void()> layoutChanged);
     ~InstrumenterWxPanel() override;
+
+    // What runs every widget's callback from now on (the editor reports what a callback
+    // throws through it); without one the callbacks run bare.
+    using CallbackGuard = std::function<void(const std::function<void()>& callback)>;
+    void SetCallbackGuard(CallbackGuard guard) { m_CallbackGuard = std::move(guard); }
 
     virtual void PreInstrument();
     // Lets the widget column take the width the captions leave.
@@ -100,10 +106,17 @@ private:
     // A row whose widget is a Widget built from (this panel, name, args...).
     template <typename Widget, typename... Args>
     Handle AddWidgetRow(const std::string& name, Args&&... args);
+    // A widget's callback that runs under the callback guard; anything else passes unchanged.
+    template <typename T>
+    T&& Guarded(T&& argument) { return std::forward<T>(argument); }
+    std::function<void()> Guarded(std::function<void()> callback);
+    std::function<void(int)> Guarded(std::function<void(int)> callback);
+    void RunGuarded(const std::function<void()>& callback);
 
     wxBoxSizer* m_pBoxSizer;
     wxFlexGridSizer* m_pRowGrid;
     std::function<void()> m_LayoutChanged;
+    CallbackGuard m_CallbackGuard;
 };
 } // namespace Instrumentation
 } // namespace UlvoEditor

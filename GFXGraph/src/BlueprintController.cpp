@@ -231,6 +231,7 @@ bool BlueprintController::ConnectIfPossible(PortHandle<Port> source, PortHandle<
 
 void BlueprintController::NewGraph()
 {
+    EndGestures();
     if (m_pBlueprint)
         m_pBlueprint->Clear();
     if (m_pCanvas)
@@ -250,6 +251,7 @@ bool BlueprintController::DropFilterAt(const wxPoint& window, std::shared_ptr<Fi
     if (!filter || !m_pCanvas || m_FilterMap.count(filter))
         return false;
     AddFilterAt(m_pCanvas->GetStyle().ToWorld(window), filter);
+    m_bModified = true;
     RefreshCanvas();
     return true;
 }
@@ -360,18 +362,22 @@ void BlueprintController::ConnectPortViews(const PortViewBase* first, const Port
 
 void BlueprintController::DeleteSelection()
 {
+    // A gesture ends before the selection is read: its end may move items to other scopes.
+    EndGestures();
     const std::vector<BlueprintViewChild*> selection = GetSelectedItemViews();
-    auto command = std::make_unique<CommandDelete>(*this);
+    std::vector<std::shared_ptr<Filter>> filters;
+    std::vector<std::shared_ptr<ControlFlowFilter>> controlFlowFilters;
+    std::vector<std::shared_ptr<Edge>> edges;
     for (const auto& entry : m_EdgeMap)
         if (entry.second.second->IsAffectedBy(selection))
-            command->m_Edges.push_back(entry.first);
+            edges.push_back(entry.first);
     for (const auto& entry : m_FilterMap)
         if (entry.second.second->IsAffectedBy(selection))
-            command->m_Filters.push_back(entry.first);
+            filters.push_back(entry.first);
     for (const auto& entry : m_ControlFlowFilterMap)
         if (entry.second.second->IsAffectedBy(selection))
-            command->m_ControlFlowFilters.push_back(entry.first);
-    ExecuteCommand(std::move(command));
+            controlFlowFilters.push_back(entry.first);
+    ExecuteCommand(MakeDeleteCommand(*this, std::move(filters), std::move(controlFlowFilters), std::move(edges)));
     RefreshCanvas();
 }
 
@@ -450,6 +456,7 @@ BlueprintViewChild* BlueprintController::FindViewOfItem(const std::shared_ptr<vo
 
 void BlueprintController::ExecuteCommand(std::unique_ptr<BaseCommand> command, wxWindow* reportTo)
 {
+    EndGestures();
     if (command && RunCommandStep(m_pLogger, "Execution", [&] { command->Execute(); }, reportTo))
         PushCommand(std::move(command));
     RefreshCanvas();
@@ -457,6 +464,7 @@ void BlueprintController::ExecuteCommand(std::unique_ptr<BaseCommand> command, w
 
 void BlueprintController::PushCommand(std::unique_ptr<BaseCommand> command)
 {
+    m_bModified = m_bModified || command->ChangesGraph();
     m_UndoStack.push_back(std::move(command));
     while (!m_RedoStack.empty())
         m_RedoStack.pop_back();
@@ -466,8 +474,10 @@ void BlueprintController::Undo()
 {
     if (m_UndoStack.empty())
         return;
+    EndGestures();
     std::unique_ptr<BaseCommand> command = std::move(m_UndoStack.back());
     m_UndoStack.pop_back();
+    m_bModified = m_bModified || command->ChangesGraph();
     if (RunCommandStep(m_pLogger, "Undo", [&] { command->Undo(); }))
         m_RedoStack.push_back(std::move(command));
     RefreshCanvas();
@@ -477,8 +487,10 @@ void BlueprintController::Redo()
 {
     if (m_RedoStack.empty())
         return;
+    EndGestures();
     std::unique_ptr<BaseCommand> command = std::move(m_RedoStack.back());
     m_RedoStack.pop_back();
+    m_bModified = m_bModified || command->ChangesGraph();
     if (RunCommandStep(m_pLogger, "Redo", [&] { command->Execute(); }))
         m_UndoStack.push_back(std::move(command));
     RefreshCanvas();
@@ -490,6 +502,12 @@ void BlueprintController::ClearCommands()
         m_RedoStack.pop_back();
     while (!m_UndoStack.empty())
         m_UndoStack.pop_back();
+}
+
+void BlueprintController::EndGestures()
+{
+    if (m_pCanvas)
+        m_pCanvas->EndGestures();
 }
 
 void BlueprintController::RefreshCanvas()

@@ -178,6 +178,9 @@ public:
     void Redo();
     // Deletes every command of the redo stack, then of the undo stack, each from the top.
     void ClearCommands();
+    // Ends the canvas's gestures in progress; every edit of the graph calls it first, so that
+    // no gesture holds a view that the edit frees.
+    void EndGestures();
 
     // The continuous run. True when the blueprint is validated or its validation succeeds now.
     // A validation that throws (a cycle) is logged once, "Exception during graph execution:\n"
@@ -194,8 +197,8 @@ public:
     // A new filter search popup, 400 x 300 with its top-left corner at the screen point; what
     // it creates goes to the world point.
     void OpenFilterWizard(const wxPoint& screen, const wxPoint& world);
-    // Deletes the selected views' items and every edge touching them, as one command (also
-    // when nothing is selected).
+    // Deletes the selected views' items, the items inside the scopes of the selected control-flow
+    // filters, and every edge touching them, as one command (also when nothing is selected).
     void DeleteSelection();
     // Creates the filter with its view's top-left corner under the pointer, as a command, when
     // the pointer is over the canvas.
@@ -227,6 +230,10 @@ public:
     // Set while a mouse listener holds the mouse capture for the canvas.
     bool IsMouseCaptured() const { return m_bMouseCaptured; }
     void SetMouseCaptured(bool captured) { m_bMouseCaptured = captured; }
+    // Set by every command that changes the graph (run, undone or redone), by a dropped filter
+    // and by moving items; the graph pane clears it when the graph is saved, loaded or made new.
+    bool IsModified() const { return m_bModified; }
+    void SetModified(bool modified) { m_bModified = modified; }
     // Set by a failed graph run, toggled by the graph pane's start/stop button.
     bool IsExecutionStopped() const { return m_bStopExecution; }
     void SetExecutionStopped(bool stopped) { m_bStopExecution = stopped; }
@@ -269,6 +276,7 @@ private:
     const float m_fMinZoom = 0.2f;
     bool m_bMouseCaptured = false;
     bool m_bStopExecution = false;
+    bool m_bModified = false;
     // Set when validating for the run threw; cleared by every change of the blueprint.
     bool m_bValidationFailed = false;
     Ulvo::LoggerInterface* m_pLogger;

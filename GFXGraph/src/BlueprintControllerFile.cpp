@@ -275,6 +275,7 @@ void BlueprintController::Save(TiXmlNode* document)
 
 void BlueprintController::Load(TiXmlNode* document)
 {
+    EndGestures();
     SaveInfo saveInfo;
     m_pBlueprint->Load(saveInfo, document);
     TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);

@@ -245,16 +245,36 @@ void BlueprintView::DrawSelectionRectangle(wxDC& dc) const
 template <typename Event>
 void BlueprintView::NotifyListeners(void (MouseEventListener::*operation)(Event&), Event& event)
 {
-    // Listeners added meanwhile see the next event, not this one.
+    // Listeners added meanwhile see the next event, not this one; a listener that an edit ended
+    // meanwhile sees none.
+    MouseEventListener* const outer = m_pNotifiedListener;
     size_t remaining = m_MouseListeners.size();
     for (auto it = m_MouseListeners.begin(); remaining > 0 && it != m_MouseListeners.end(); --remaining)
     {
-        ((**it).*operation)(event);
-        if ((*it)->IsFinished())
+        if (!(*it)->IsFinished())
+        {
+            m_pNotifiedListener = it->get();
+            ((**it).*operation)(event);
+            m_pNotifiedListener = outer;
+        }
+        if ((*it)->IsFinished() && it->get() != outer)
             it = m_MouseListeners.erase(it);
         else
             ++it;
     }
+}
+
+void BlueprintView::EndGestures()
+{
+    wxMouseCaptureLostEvent lost(GetId());
+    lost.SetEventObject(this);
+    for (const std::unique_ptr<MouseEventListener>& listener : m_MouseListeners)
+        if (listener.get() != m_pNotifiedListener && !listener->IsFinished())
+            listener->OnMouseCaptureLost(lost);
+    // While a listener runs, the loop that called it deletes the finished ones.
+    if (!m_pNotifiedListener)
+        m_MouseListeners.remove_if([](const std::unique_ptr<MouseEventListener>& listener) { return listener->IsFinished(); });
+    Refresh();
 }
 
 BaseView* BlueprintView::FindViewAt(const wxMouseEvent& event) const

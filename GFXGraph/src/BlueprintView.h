@@ -63,6 +63,9 @@ public:
     bool IsGUIEnabled() const { return m_bEnabled; }
 
     void AddMouseListener(std::unique_ptr<MouseEventListener> listener);
+    // Ends every gesture in progress as a loss of the mouse capture does; listeners that last
+    // for the canvas's life stay. A listener whose own event is being handled ends itself.
+    void EndGestures();
     const std::list<std::unique_ptr<MouseEventListener>>& GetMouseListeners() const { return m_MouseListeners; }
 
     // A new rubber band from the port (its source end for a source port, else its destination
@@ -130,6 +133,8 @@ private:
     SelectionRectangle m_SelectionRectangle;
     std::unique_ptr<DummyEdgeView> m_pRubberBand;
     std::list<std::unique_ptr<MouseEventListener>> m_MouseListeners;
+    // The listener whose operation runs now; null outside NotifyListeners.
+    MouseEventListener* m_pNotifiedListener = nullptr;
     bool m_bAntialias = true;
     bool m_bEnabled = true;
 

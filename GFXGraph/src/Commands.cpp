@@ -8,6 +8,9 @@
 #include "DiveDedav/Port.h"
 #include "GFXGraph/src/BlueprintView.h"
 
+#include <functional>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace UlvoEditor
@@ -42,49 +45,69 @@ wxPoint PositionOf(const Map& map, const typename Map::key_type& item)
 }
 } // namespace
 
-CommandCreateFilter::CommandCreateFilter(BlueprintController& controller, std::string name, const wxPoint& world)
+template <typename Item>
+CommandCreateItem<Item>::CommandCreateItem(BlueprintController& controller, std::string name, const wxPoint& world)
     : m_pController(&controller), m_sName(std::move(name)), m_iX(world.x), m_iY(world.y)
 {
 }
 
-void CommandCreateFilter::Execute()
+template <typename Item>
+CommandCreateItem<Item>::~CommandCreateItem() = default;
+
+namespace
 {
-    const wxPoint world(m_iX, m_iY);
-    if (m_pFilter)
-        m_pController->AddFilterAt(world, m_pFilter);
-    else
-        m_pFilter = m_pController->CreateFilterAt(m_sName, world);
+std::shared_ptr<Ulvo::DiveDedav::Filter> CreateItemAt(BlueprintController& controller, const std::string& name,
+                                                      const wxPoint& world, Ulvo::DiveDedav::Filter*)
+{
+    return controller.CreateFilterAt(name, world);
 }
 
-void CommandCreateFilter::Undo()
+std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> CreateItemAt(BlueprintController& controller,
+                                                                 const std::string& name, const wxPoint& world,
+                                                                 Ulvo::DiveDedav::ControlFlowFilter*)
 {
-    if (m_pFilter)
-        m_pController->RemoveFilter(m_pFilter);
+    return controller.CreateControlFlowFilterAt(name, world);
 }
 
-CommandCreateControlFlowFilter::CommandCreateControlFlowFilter(BlueprintController& controller, std::string name,
-                                                               const wxPoint& world)
-    : m_pController(&controller), m_sName(std::move(name)), m_iX(world.x), m_iY(world.y)
+std::unique_ptr<CommandDelete> MakeRemovalOf(BlueprintController& controller,
+                                             const std::shared_ptr<Ulvo::DiveDedav::Filter>& filter)
 {
+    return MakeDeleteCommand(controller, {filter}, {}, {});
 }
 
-void CommandCreateControlFlowFilter::Execute()
+std::unique_ptr<CommandDelete> MakeRemovalOf(BlueprintController& controller,
+                                             const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& filter)
 {
-    const wxPoint world(m_iX, m_iY);
-    if (m_pFilter)
-        m_pController->AddControlFlowFilterAt(world, m_pFilter, m_ScopeSizes);
-    else
-        m_pFilter = m_pController->CreateControlFlowFilterAt(m_sName, world);
+    return MakeDeleteCommand(controller, {}, {filter}, {});
+}
+} // namespace
+
+template <typename Item>
+void CommandCreateItem<Item>::Execute()
+{
+    if (m_pRemoval)
+    {
+        m_pRemoval->Undo();
+        m_pRemoval.reset();
+    }
+    else if (!m_pFilter)
+        m_pFilter = CreateItemAt(*m_pController, m_sName, wxPoint(m_iX, m_iY), static_cast<Item*>(nullptr));
 }
 
-void CommandCreateControlFlowFilter::Undo()
+template <typename Item>
+void CommandCreateItem<Item>::Undo()
 {
     if (!m_pFilter)
         return;
-    m_ScopeSizes.clear();
-    RecordScopeSizes(*m_pController, *m_pFilter, m_ScopeSizes);
-    m_pController->RemoveControlFlowFilter(m_pFilter);
+    // The item's edges go with it (a connection made to a scope's inner port is no command of
+    // its own), and the chains they leave stay, so that a redo connects them again.
+    m_pRemoval = MakeRemovalOf(*m_pController, m_pFilter);
+    m_pRemoval->SetRemoveUnconnectedChains(false);
+    m_pRemoval->Execute();
 }
+
+template class CommandCreateItem<Ulvo::DiveDedav::Filter>;
+template class CommandCreateItem<Ulvo::DiveDedav::ControlFlowFilter>;
 
 CommandCreateEdge::CommandCreateEdge(Ulvo::DiveDedav::Blueprint* blueprint,
                                      Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> first,
@@ -122,9 +145,12 @@ void CommandDelete::Execute()
     {
         m_ControlFlowFilterPositions.push_back(PositionOf(m_pController->GetControlFlowFilterMap(), filter));
         RecordScopeSizes(*m_pController, *filter, m_ScopeSizes);
-        blueprint.RemoveControlFlowFilter(filter);
     }
-    blueprint.RemoveUnconnectedChains();
+    // Inner before outer, so that no item is left in the scope of a filter already gone.
+    for (auto filter = m_ControlFlowFilters.rbegin(); filter != m_ControlFlowFilters.rend(); ++filter)
+        blueprint.RemoveControlFlowFilter(*filter);
+    if (m_bRemoveUnconnectedChains)
+        blueprint.RemoveUnconnectedChains();
 }
 
 void CommandDelete::Undo()
@@ -136,6 +162,80 @@ void CommandDelete::Undo()
     // An edge that the rules no longer allow stays away.
     for (const auto& edge : m_Edges)
         m_pController->ConnectIfPossible(edge->GetSource(), edge->GetDestination());
+}
+
+std::unique_ptr<CommandDelete> MakeDeleteCommand(BlueprintController& controller,
+                                                 std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>> filters,
+                                                 std::vector<std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>> controlFlowFilters,
+                                                 std::vector<std::shared_ptr<Ulvo::DiveDedav::Edge>> edges)
+{
+    using Ulvo::DiveDedav::ControlFlowFilter;
+    using Ulvo::DiveDedav::Filter;
+    using Ulvo::DiveDedav::PortOwner;
+    const Ulvo::DiveDedav::Blueprint& blueprint = *controller.GetBlueprint();
+    auto command = std::make_unique<CommandDelete>(controller);
+
+    // Every item inside the scopes of the given control-flow filters, at any depth.
+    std::set<const PortOwner*> owners;
+    std::set<std::shared_ptr<Filter>> takenFilters;
+    std::map<std::shared_ptr<ControlFlowFilter>, std::vector<std::shared_ptr<ControlFlowFilter>>> inner;
+    std::set<std::shared_ptr<ControlFlowFilter>> nested;
+    const auto takeFilter = [&](const std::shared_ptr<Filter>& filter) {
+        if (filter && takenFilters.insert(filter).second)
+        {
+            command->m_Filters.push_back(filter);
+            owners.insert(filter.get());
+        }
+    };
+    std::vector<std::shared_ptr<ControlFlowFilter>> pending = controlFlowFilters;
+    while (!pending.empty())
+    {
+        const std::shared_ptr<ControlFlowFilter> filter = pending.back();
+        pending.pop_back();
+        if (!filter || inner.count(filter))
+            continue;
+        std::vector<std::shared_ptr<ControlFlowFilter>>& children = inner[filter];
+        owners.insert(filter.get());
+        for (const Ulvo::DiveDedav::ScopeHandle& scope : filter->GetScopeHandles())
+        {
+            owners.insert(scope.GetScope());
+            for (const auto& item : blueprint.GetItemsOfScope(scope))
+            {
+                if (auto child = std::dynamic_pointer_cast<ControlFlowFilter>(item))
+                {
+                    children.push_back(child);
+                    nested.insert(child);
+                    pending.push_back(child);
+                }
+                else
+                    takeFilter(std::dynamic_pointer_cast<Filter>(item));
+            }
+        }
+    }
+    // Each control-flow filter before those in its scopes, so that undo restores the scopes first.
+    std::set<std::shared_ptr<ControlFlowFilter>> listed;
+    std::function<void(const std::shared_ptr<ControlFlowFilter>&)> list = [&](const std::shared_ptr<ControlFlowFilter>& filter) {
+        if (!filter || !listed.insert(filter).second)
+            return;
+        command->m_ControlFlowFilters.push_back(filter);
+        for (const auto& child : inner[filter])
+            list(child);
+    };
+    for (const auto& filter : controlFlowFilters)
+        if (!nested.count(filter))
+            list(filter);
+    for (const auto& filter : filters)
+        takeFilter(filter);
+
+    std::set<std::shared_ptr<Ulvo::DiveDedav::Edge>> takenEdges;
+    for (const auto& edge : edges)
+        if (edge && takenEdges.insert(edge).second)
+            command->m_Edges.push_back(edge);
+    for (const auto& edge : blueprint.GetEdges())
+        if ((owners.count(edge->GetSource().GetOwner()) || owners.count(edge->GetDestination().GetOwner())) &&
+            takenEdges.insert(edge).second)
+            command->m_Edges.push_back(edge);
+    return command;
 }
 
 CommandConnectToPort::CommandConnectToPort(int kind, std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,

@@ -16,41 +16,33 @@ namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
-// Creates a filter of a registered name at a world point. The first run creates it; a redo
-// adds that same object again, so later commands that hold its ports keep working.
-class CommandCreateFilter : public BaseCommand
+class CommandDelete;
+
+// Creates a filter of a registered name at a world point. The first run creates it; undo takes
+// it away with its edges (and, for a control-flow filter, with the items of its scopes), and a
+// redo brings those same objects back, so later commands that hold their ports keep working.
+template <typename Item>
+class CommandCreateItem : public BaseCommand
 {
 public:
-    CommandCreateFilter(BlueprintController& controller, std::string name, const wxPoint& world);
+    CommandCreateItem(BlueprintController& controller, std::string name, const wxPoint& world);
+    ~CommandCreateItem() override;
     void Execute() override;
     void Undo() override;
-    const std::shared_ptr<Ulvo::DiveDedav::Filter>& GetFilter() const { return m_pFilter; }
+    const std::shared_ptr<Item>& GetFilter() const { return m_pFilter; }
 
 private:
     BlueprintController* m_pController;
     std::string m_sName;
     int m_iX;
     int m_iY;
-    std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
+    std::shared_ptr<Item> m_pFilter;
+    // What the last undo took away, with its edges; empty while the item is in the graph.
+    std::unique_ptr<CommandDelete> m_pRemoval;
 };
 
-// The same for a control-flow filter; a redo adds the held item again with its scope sizes.
-class CommandCreateControlFlowFilter : public BaseCommand
-{
-public:
-    CommandCreateControlFlowFilter(BlueprintController& controller, std::string name, const wxPoint& world);
-    void Execute() override;
-    void Undo() override;
-    const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& GetFilter() const { return m_pFilter; }
-
-private:
-    BlueprintController* m_pController;
-    std::string m_sName;
-    int m_iX;
-    int m_iY;
-    std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> m_pFilter;
-    BlueprintController::ScopeSizeMap m_ScopeSizes;
-};
+using CommandCreateFilter = CommandCreateItem<Ulvo::DiveDedav::Filter>;
+using CommandCreateControlFlowFilter = CommandCreateItem<Ulvo::DiveDedav::ControlFlowFilter>;
 
 // Connects two ports (either may be the source); undo disconnects them.
 class CommandCreateEdge : public BaseCommand
@@ -69,12 +61,16 @@ private:
 
 // Removes edges, filters and control-flow filters; undo brings the same objects back at their
 // positions (scope sizes included) and connects the edges anew where the rules still allow it.
+// The control-flow filters are listed outer before inner: they come back in that order and go
+// in the reverse one.
 class CommandDelete : public BaseCommand
 {
 public:
     explicit CommandDelete(BlueprintController& controller);
     void Execute() override;
     void Undo() override;
+    // Off, the chains that lose their last edge stay, so that an undo can connect them again.
+    void SetRemoveUnconnectedChains(bool remove) { m_bRemoveUnconnectedChains = remove; }
 
     std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>> m_Filters;
     std::vector<wxPoint> m_FilterPositions;
@@ -85,7 +81,15 @@ public:
 
 private:
     BlueprintController* m_pController;
+    bool m_bRemoveUnconnectedChains = true;
 };
+
+// A command that deletes the items and edges given, every item inside the scopes of a
+// control-flow filter among them (at any depth), and every edge that touches one of them.
+std::unique_ptr<CommandDelete> MakeDeleteCommand(BlueprintController& controller,
+                                                 std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>> filters,
+                                                 std::vector<std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>> controlFlowFilters,
+                                                 std::vector<std::shared_ptr<Ulvo::DiveDedav::Edge>> edges);
 
 // Connects a port to a new port of a control-flow filter: a clone of the port with the
 // opposite direction goes to the filter (empty scope) or into its scope through the filter's
@@ -122,6 +126,7 @@ public:
     CommandSetSelection(BlueprintController& controller, const std::vector<BlueprintViewChild*>& views);
     void Execute() override;
     void Undo() override;
+    bool ChangesGraph() const override { return false; }
     size_t GetRecordedCount() const { return m_Items.size(); }
 
 private:

@@ -19,11 +19,13 @@
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace UlvoEditor
 {
@@ -47,6 +49,18 @@ bool HasConfiguration(TiXmlDocument& document)
 {
     const TiXmlElement* root = document.FirstChildElement("root");
     return root && root->FirstChildElement("Configuration");
+}
+
+// Refuses a document without a blueprint ("root" / "DiveDedav") before anything is replaced.
+void CheckHoldsBlueprint(TiXmlDocument& document, const wxString& path)
+{
+    const TiXmlElement* root = document.FirstChildElement("root");
+    if (root && root->FirstChildElement("DiveDedav"))
+        return;
+    const std::string name = path.utf8_string();
+    if (HasConfiguration(document))
+        throw std::runtime_error(name + " holds a device configuration; open it in the Configuration pane.");
+    throw std::runtime_error(name + " holds no blueprint.");
 }
 
 // Writes the document; false when the file cannot be opened or a write, the last one
@@ -174,6 +188,7 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     TiXmlDocument document;
     if (!document.LoadFile(FileSystemPath(path).c_str()))
         throw Ulvo::ExceptionXML("Error loading xml file.", &document);
+    CheckHoldsBlueprint(document, path);
 
     m_sFileName.clear();
     // Without a "Configuration" element the configuration stays as it is: reading would clear it.
@@ -182,7 +197,25 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     // The commands hold items of the graph that the load replaces.
     m_pController->ClearCommands();
     m_pController->Load(&document);
+    m_pController->SetModified(false);
     m_sFileName = path;
+}
+
+bool DivededavPanel::ConfirmDiscardChanges()
+{
+    if (!m_pController || !m_pController->IsModified())
+        return true;
+    const wxString name = m_sFileName.empty() ? wxString("The graph") : wxFileName(m_sFileName).GetFullName();
+    switch (wxMessageBox(name + " has unsaved changes. Save them first?", "Flow Graph",
+                         wxYES_NO | wxCANCEL | wxICON_QUESTION, this))
+    {
+    case wxYES:
+        return m_sFileName.empty() ? SaveToChosenFile() : SaveToCurrentFile();
+    case wxNO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool DivededavPanel::WriteBlueprintFile(const wxString& path)
@@ -192,7 +225,10 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
         ConfigurationOf(*m_pCore).Save(document);
     m_pController->Save(&document);
     if (WriteDocument(document, path))
+    {
+        m_pController->SetModified(false);
         return true;
+    }
     ReportHandlerError(this, m_pLogger, "Failed to save Blueprint: " + path.utf8_string());
     return false;
 }
@@ -202,8 +238,11 @@ void DivededavPanel::OnNew(wxCommandEvent& /*event*/)
     if (!m_pController)
         return;
     GuardEventHandler(this, m_pLogger, [&] {
+        if (!ConfirmDiscardChanges())
+            return;
         m_pController->NewGraph();
         m_pController->ClearCommands();
+        m_pController->SetModified(false);
         m_sFileName.clear();
     });
 }
@@ -211,6 +250,8 @@ void DivededavPanel::OnNew(wxCommandEvent& /*event*/)
 void DivededavPanel::Load(wxCommandEvent& /*event*/)
 {
     GuardEventHandler(this, m_pLogger, [&] {
+        if (!ConfirmDiscardChanges())
+            return;
         const wxString path = AskForBlueprintFile();
         if (path.empty())
             return;
@@ -219,29 +260,34 @@ void DivededavPanel::Load(wxCommandEvent& /*event*/)
     });
 }
 
-void DivededavPanel::Save(wxCommandEvent& event)
+void DivededavPanel::Save(wxCommandEvent& /*event*/)
 {
-    if (m_sFileName.empty())
-    {
-        SaveAs(event);
-        return;
-    }
-    GuardEventHandler(this, m_pLogger, [&] { WriteBlueprintFile(m_sFileName); });
+    GuardEventHandler(this, m_pLogger, [&] { SaveToCurrentFile(); });
 }
 
 void DivededavPanel::SaveAs(wxCommandEvent& /*event*/)
 {
-    GuardEventHandler(this, m_pLogger, [&] {
-        const wxString defaultName = m_sFileName.empty() ? wxString("NewBlueprint.xml") : m_sFileName;
-        wxFileDialog dialog(this, "Save Blueprint", wxEmptyString, defaultName, BlueprintWildcard(),
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        const wxString path = dialog.GetPath();
-        // A failed write keeps the old file name.
-        if (WriteBlueprintFile(path))
-            m_sFileName = path;
-    });
+    GuardEventHandler(this, m_pLogger, [&] { SaveToChosenFile(); });
+}
+
+bool DivededavPanel::SaveToCurrentFile()
+{
+    return m_sFileName.empty() ? SaveToChosenFile() : WriteBlueprintFile(m_sFileName);
+}
+
+bool DivededavPanel::SaveToChosenFile()
+{
+    const wxString defaultName = m_sFileName.empty() ? wxString("NewBlueprint.xml") : m_sFileName;
+    wxFileDialog dialog(this, "Save Blueprint", wxEmptyString, defaultName, BlueprintWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    const wxString path = dialog.GetPath();
+    // A failed write keeps the old file name.
+    if (!WriteBlueprintFile(path))
+        return false;
+    m_sFileName = path;
+    return true;
 }
 
 void DivededavPanel::OnEnableGUI(wxCommandEvent& event)

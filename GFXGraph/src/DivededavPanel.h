@@ -67,6 +67,10 @@ public:
     // name, so that a half-read graph is never saved over another file without asking.
     void LoadBlueprintFile(const wxString& path);
 
+    // When the graph has unsaved changes, asks whether to save them first (yes: save, no:
+    // discard, cancel). True when the caller may go on and replace or drop the graph.
+    bool ConfirmDiscardChanges();
+
     BlueprintView* GetCanvas() const { return m_pCanvas; }
     BlueprintController* GetController() const { return m_pController; }
     wxAuiToolBar* GetToolBar() const { return m_pToolBar; }
@@ -81,6 +85,9 @@ private:
     // Writes the graph (and the configuration, with the option on) to the path; a failed
     // write is logged and shown, and gives false.
     bool WriteBlueprintFile(const wxString& path);
+    // Save and Save As; true when the graph was written.
+    bool SaveToCurrentFile();
+    bool SaveToChosenFile();
 
     BlueprintView* m_pCanvas = nullptr;
     BlueprintController* m_pController = nullptr;

@@ -6,12 +6,14 @@
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/FilterView.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/msgdlg.h>
 
 #include <exception>
+#include <functional>
 
 namespace UlvoEditor
 {
@@ -46,6 +48,11 @@ void FilterController::ShowParameterPane()
             m_pPaneManager = manager;
             m_pParameterPane = new Instrumentation::InstrumenterWxScrolledPanel(canvas->GetParent());
             m_pParameterPane->Hide();
+            // A widget's callback that throws is reported over the pane, and the editor runs on.
+            wxWindow* pane = m_pParameterPane.get();
+            Ulvo::LoggerInterface* logger = m_pBlueprintController->GetLogger();
+            m_pParameterPane->m_pInstrumenter->SetCallbackGuard(
+                [pane, logger](const std::function<void()>& callback) { GuardEventHandler(pane, logger, callback); });
             m_pParameterPane->m_pInstrumenter->InstrumentObject(*m_pFilter);
             m_pParameterPane->Show();
             manager->AddPane(m_pParameterPane.get(), wxAuiPaneInfo()

@@ -154,6 +154,8 @@ void MouseListenerMoveItems::Finish(bool updateScopes)
     if (!controller)
         return;
     ReleaseCanvasCapture(*controller);
+    if (m_bMoved)
+        controller->SetModified(true);
     if (updateScopes)
         controller->UpdateItemScopes();
 }

@@ -24,17 +24,33 @@ void TransientMiniFrameEventHandler::OnSomeMouseEvent(wxMouseEvent& event)
     case wxHT_WINDOW_OUTSIDE:
     {
         // The frame is hidden first, so the window found under the point is the one the user
-        // clicked; the copy is queued and so reaches it after the popup has gone.
+        // clicked; the copy is queued and so reaches it after the popup has gone. A release or
+        // double-click outside ends a click that began elsewhere and reaches no one.
+        const wxEventType type = event.GetEventType();
+        const bool press = type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN;
         const wxPoint screen = m_pFrame->ClientToScreen(event.GetPosition());
-        wxMouseEvent copy(event);
-        copy.SetPosition(screen);
         m_pFrame->Dismiss();
-        if (wxWindow* target = wxFindWindowAtPoint(screen))
-        {
-            copy.SetEventObject(target);
-            copy.SetPosition(target->ScreenToClient(screen));
-            wxPostEvent(target->GetEventHandler(), copy);
-        }
+        wxWindow* target = press ? wxFindWindowAtPoint(screen) : nullptr;
+        if (!target)
+            return;
+        wxMouseEvent down(event);
+        down.SetEventObject(target);
+        down.SetPosition(target->ScreenToClient(screen));
+        wxPostEvent(target->GetEventHandler(), down);
+        // The press makes a whole click there: a release that came before the target could take
+        // the mouse went to the popup, and a target that captures the mouse on a press (a tool
+        // bar) would keep the capture for good. Once the target has had the press, a button no
+        // longer held gets its release; one still held releases to the target itself.
+        const int button = event.GetButton();
+        const wxPoint client = down.GetPosition();
+        target->CallAfter([target, type, button, client] {
+            if (wxGetMouseState().ButtonIsDown(static_cast<wxMouseButton>(button)))
+                return;
+            wxMouseEvent up(type == wxEVT_LEFT_DOWN ? wxEVT_LEFT_UP : wxEVT_RIGHT_UP);
+            up.SetEventObject(target);
+            up.SetPosition(client);
+            target->GetEventHandler()->SafelyProcessEvent(up);
+        });
         return;
     }
     case wxHT_WINDOW_INSIDE:

@@ -12,8 +12,10 @@ class wxTransientMiniFrame;
 namespace Detail
 {
 // Pushed in front of the frame's own handler: a button press, release or left double-click
-// outside the frame closes the popup and is posted, in client coordinates, to the window under
-// the pointer; inside, the frame handles it. Losing the mouse capture closes the popup.
+// outside the frame closes the popup; a press is then posted, in client coordinates, to the
+// window under the pointer, followed by its release once the button is up, so that the target
+// sees a whole click. Inside, the frame handles it.
+// Losing the mouse capture closes the popup.
 class TransientMiniFrameEventHandler : public wxEvtHandler
 {
 public:

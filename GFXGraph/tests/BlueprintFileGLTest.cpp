@@ -5,6 +5,7 @@
 #include "DiveDedav/BasicXMLSerializer.h"
 #include "Engine/RenderWindowManager.h"
 #include "GFXGraph/src/BaseCommand.h"
+#include "GFXGraph/src/Commands.h"
 
 #include <wx/checkbox.h>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -275,8 +277,9 @@ struct BrokenFile
 {
     const char* name;
     std::function<void(TiXmlDocument&)> breakIt;
-    const char* error;
-    size_t filtersLeft; // the filters the blueprint read before the failure
+    const char* error; // after the file's path and a space when the file holds no blueprint at all
+    size_t filtersLeft; // the filters the blueprint read before the failure, or kept when it read none
+    bool holdsNoBlueprint;
 };
 
 TEST_F(BlueprintFiles, BrokenFilesAreLoggedAndShownAndKeepWhatWasRead)
@@ -287,14 +290,15 @@ TEST_F(BlueprintFiles, BrokenFilesAreLoggedAndShownAndKeepWhatWasRead)
              TiXmlElement* diveDedav = DiveDedavOf(document);
              diveDedav->RemoveChild(diveDedav->FirstChildElement("Blueprint"));
          },
-         "pBlueprint != nullptr && \"Missing blueprint XML node.\\n\"", 2},
+         "pBlueprint != nullptr && \"Missing blueprint XML node.\\n\"", 2, false},
+        // Refused before anything is read: the graph stays whole.
         {"NoDiveDedav",
          [](TiXmlDocument& document) {
              document.FirstChildElement("root")->RemoveChild(DiveDedavOf(document));
          },
-         "XML Element does not exist", 0},
+         "holds no blueprint.", 2, true},
         {"NoRoot", [](TiXmlDocument& document) { document.RemoveChild(document.FirstChildElement("root")); },
-         "XML Element does not exist", 0},
+         "holds no blueprint.", 2, true},
     };
     CreatePanel();
     for (const BrokenFile& broken : cases)
@@ -310,11 +314,13 @@ TEST_F(BlueprintFiles, BrokenFilesAreLoggedAndShownAndKeepWhatWasRead)
         const int rows = ErrorRows();
         const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
         EXPECT_EQ(broken.filtersLeft, Controller().GetFilterMap().size());
+        const std::string error =
+            broken.holdsNoBlueprint ? wxString(path).utf8_string() + " " + broken.error : std::string(broken.error);
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ("Error", boxes.front().title);
-        EXPECT_EQ(broken.error, boxes.front().message);
+        EXPECT_EQ(error, boxes.front().message);
         ASSERT_EQ(rows + 1, ErrorRows());
-        EXPECT_EQ(broken.error, ErrorRow(rows));
+        EXPECT_EQ(error, ErrorRow(rows));
         // Nothing of a half-read file may be saved over another file without asking.
         EXPECT_EQ("", Panel().GetFileName().utf8_string());
     }
@@ -329,7 +335,8 @@ TEST_F(BlueprintFiles, AFailedLoadLeavesNoFileNameSoSaveAsksInsteadOfOverwriting
     ASSERT_EQ(good, Panel().GetFileName().ToStdWstring());
     const std::string goodText = ReadFile(good);
 
-    const std::wstring broken = m_Files.Write("NoDiveDedav.xml", "<?xml version=\"1.0\" ?><root/>");
+    const std::wstring broken =
+        m_Files.Write("NoBlueprint.xml", "<?xml version=\"1.0\" ?><root><DiveDedav/></root>");
     UseFileTool(DivededavPanel::ID_LOAD, broken);
     EXPECT_EQ("", Panel().GetFileName().utf8_string());
 
@@ -618,5 +625,146 @@ TEST_F(BlueprintFiles, CtrlOAndCtrlSOpenTheirDialogsAndOtherModifiersDoNothing)
         ASSERT_EQ(1u, answers.FileDialogs().size());
         EXPECT_EQ(keyCase.dialog, answers.FileDialogs().front().message);
     }
+}
+TEST_F(BlueprintConfigurationFiles, ADeviceConfigurationPickedInLoadLeavesTheGraphItsLayoutAndItsHistory)
+{
+    CreatePanel();
+    BuildGraph();
+    Controller().ExecuteCommand(std::make_unique<CommandCreateFilter>(Controller(), kFilterType, wxPoint(500, 300)));
+    const std::wstring good = m_Files.Path("Good.xml");
+    UseFileTool(DivededavPanel::ID_SAVE_AS, good);
+    ASSERT_EQ(good, Panel().GetFileName().ToStdWstring());
+    const auto filters = Filters();
+    const std::vector<wxPoint> positions = Positions();
+    ASSERT_EQ(3u, filters.size());
+
+    const std::wstring configuration =
+        m_Files.Write("Configuration.xml", ReadFile(SamplePath(L"CheckerboardConfiguration.xml")));
+    const int rows = ErrorRows();
+    const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, configuration));
+    const std::string error =
+        wxString(configuration).utf8_string() + " holds a device configuration; open it in the Configuration pane.";
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Error", boxes.front().title);
+    EXPECT_EQ(error, boxes.front().message);
+    ASSERT_EQ(rows + 1, ErrorRows());
+    EXPECT_EQ(error, ErrorRow(rows));
+    EXPECT_EQ(filters, Filters());
+    EXPECT_EQ(positions, Positions());
+    EXPECT_EQ(1u, Controller().GetEdgeMap().size());
+    EXPECT_EQ(0.84f, Style().m_fZoom);
+    EXPECT_EQ(wxPoint(-30, 250), wxPoint(Style().m_iOffsetX, Style().m_iOffsetY));
+    EXPECT_EQ(1u, Controller().GetUndoStack().size());
+    EXPECT_EQ(good, Panel().GetFileName().ToStdWstring());
+    EXPECT_TRUE(Configuration().GetRenderWindows().empty());
+}
+
+// "New", "Load" and a save with the unsaved-changes question.
+class UnsavedChanges : public BlueprintFiles
+{
+protected:
+    // One filter made by a command: the graph has unsaved changes.
+    void Edit()
+    {
+        Controller().ExecuteCommand(
+            std::make_unique<CommandCreateFilter>(Controller(), kFilterType, wxPoint(60, 60 + 40 * m_iEdits++)));
+        ASSERT_TRUE(Controller().IsModified());
+    }
+
+    // Clicks the tool with the question answered as given and the file dialogs given the paths;
+    // returns the dialogs shown.
+    std::vector<Shown> ClickAnswering(int tool, int answer, std::deque<wxString> paths = {})
+    {
+        UlvoTest::FileDialogAnswers answers(std::move(paths));
+        answers.SetOtherAnswer(answer);
+        ClickTool(tool);
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        return answers.GetShown();
+    }
+
+    static void ExpectOneQuestion(const std::vector<Shown>& shown)
+    {
+        const std::vector<Shown> boxes = Boxes(shown);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ("Flow Graph", boxes.front().title);
+        EXPECT_NE(std::string::npos, boxes.front().message.find("unsaved changes")) << boxes.front().message;
+        EXPECT_EQ(static_cast<long>(wxYES_NO | wxCANCEL), boxes.front().style & (wxYES_NO | wxCANCEL));
+    }
+
+    int m_iEdits = 0;
+};
+
+struct UnsavedCase
+{
+    const char* name;
+    int tool;
+};
+
+const UnsavedCase kUnsavedCases[] = {{"New", DivededavPanel::ID_NEW}, {"Load", DivededavPanel::ID_LOAD}};
+
+TEST_F(UnsavedChanges, CancelKeepsEverythingNoDiscardsAndYesSavesFirst)
+{
+    CreatePanel();
+    BuildGraph();
+    const std::wstring other = m_Files.Path("Other.xml");
+    UseFileTool(DivededavPanel::ID_SAVE_AS, other);
+    for (const UnsavedCase& c : kUnsavedCases)
+    {
+        SCOPED_TRACE(c.name);
+        UseFileTool(DivededavPanel::ID_LOAD, other);
+        ASSERT_FALSE(Controller().IsModified());
+        Edit();
+        const auto filters = Filters();
+
+        // Cancel: the graph, its history and its file stay; no file dialog opens.
+        std::vector<Shown> shown = ClickAnswering(c.tool, wxID_CANCEL);
+        ExpectOneQuestion(shown);
+        EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const Shown& s) { return s.isFileDialog; }));
+        EXPECT_EQ(filters, Filters());
+        EXPECT_EQ(1u, Controller().GetUndoStack().size());
+        EXPECT_EQ(other, Panel().GetFileName().ToStdWstring());
+        EXPECT_TRUE(Controller().IsModified());
+
+        // No: the changes go.
+        shown = ClickAnswering(c.tool, wxID_NO, {other});
+        ExpectOneQuestion(shown);
+        EXPECT_EQ(c.tool == DivededavPanel::ID_NEW ? 0u : 2u, Filters().size());
+        EXPECT_FALSE(Controller().IsModified());
+        EXPECT_NE(std::string::npos, ReadFile(other).find("Test.Pane.Number"));
+
+        // Yes: saved first (into the graph's file, or through the save dialog), then replaced.
+        Edit();
+        const std::wstring saved = m_Files.Path(std::string("Saved") + c.name + ".xml");
+        const bool hasFile = !Panel().GetFileName().empty();
+        shown = ClickAnswering(c.tool, wxID_YES, hasFile ? std::deque<wxString>{other} : std::deque<wxString>{saved, other});
+        ExpectOneQuestion(shown);
+        const std::wstring written = hasFile ? other : saved;
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(Ulvo::Platform::PathFromWide(written).c_str()));
+        EXPECT_FALSE(Controller().IsModified());
+
+        // Nothing to lose: no question.
+        shown = ClickAnswering(DivededavPanel::ID_NEW, wxID_CANCEL);
+        EXPECT_TRUE(Boxes(shown).empty());
+        EXPECT_TRUE(Filters().empty());
+    }
+}
+
+TEST_F(UnsavedChanges, ASaveClearsTheFlagAndAFailedOrCancelledSaveUnderYesKeepsTheGraph)
+{
+    CreatePanel();
+    Edit();
+    const std::wstring path = m_Files.Path("Saved.xml");
+    UseFileTool(DivededavPanel::ID_SAVE_AS, path);
+    EXPECT_FALSE(Controller().IsModified());
+    EXPECT_TRUE(Boxes(ClickAnswering(DivededavPanel::ID_NEW, wxID_CANCEL)).empty());
+    EXPECT_TRUE(Filters().empty());
+
+    // Yes, then the save dialog cancelled: nothing is replaced.
+    Edit();
+    const auto filters = Filters();
+    ExpectOneQuestion(ClickAnswering(DivededavPanel::ID_NEW, wxID_YES, {wxString()}));
+    EXPECT_EQ(filters, Filters());
+    EXPECT_TRUE(Controller().IsModified());
 }
 } // namespace

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -827,5 +828,174 @@ TEST_F(ControlFlowViews, ARestoredFilterNotifiesOnlyItsNewViews)
     EXPECT_EQ(2u, ScopeView(loop).GetLeftBox()->GetSourcePortViews().size());
     EXPECT_EQ(1u, LoopView(loop).GetLeftBox()->GetReceivingPortViews().size());
     Repaint();
+}
+// Removing an item by a command or its undo takes its edges and the items of its scopes with it,
+// and the redo or undo brings them back.
+class ScopeItemRemoval : public ConnectingControlFlowFilters
+{
+protected:
+    void SetUp() override
+    {
+        ConnectingControlFlowFilters::SetUp();
+        m_pRegistry->RegisterFilter(FilterDesc(kInnerType, "", "", "Test", [](Ulvo::Core& core, const std::string& type) -> Filter* {
+            return new PortFilter(core, type, type, {"in"}, {"out"});
+        }));
+        ConnectMenus menus;
+        View().GetController()->ConnectPort(m_pSource->m_Source[0], ConnectScopeInput);
+        View().UpdateLayoutTwice();
+        m_Chain = OnlyChain(*m_pLoop);
+        m_pController->ClearCommands();
+    }
+
+    // A filter made by a command inside the loop's scope, joined to the scope's inner port by a drag.
+    std::shared_ptr<PortFilter> CreateJoinedInside()
+    {
+        const wxPoint at = ScopeView(m_pLoop).GetWorldRect().GetPosition() + wxPoint(150, 30);
+        m_pController->ExecuteCommand(std::make_unique<CommandCreateFilter>(*m_pController, kInnerType, at));
+        auto* command = dynamic_cast<CommandCreateFilter*>(m_pController->GetUndoStack().back().get());
+        auto inside = command ? std::dynamic_pointer_cast<PortFilter>(command->GetFilter()) : nullptr;
+        if (!inside)
+            return nullptr;
+        EXPECT_EQ(ScopeView(m_pLoop).GetScopeHandle(), m_pBlueprint->GetScopeOfItem(inside));
+        DragConnection(PortViewOf(inside->m_Receiving[0]), PortViewOf(m_Chain.m_InnerSource).GetWorldRect());
+        EXPECT_TRUE(m_pBlueprint->IsPortConnected(inside->m_Receiving[0]));
+        return inside;
+    }
+
+    // Edges of the blueprint with an end on the item's ports.
+    size_t EdgesOf(const std::shared_ptr<PortFilter>& filter)
+    {
+        return static_cast<size_t>(std::count_if(m_pBlueprint->GetEdges().begin(), m_pBlueprint->GetEdges().end(),
+                                                 [&](const std::shared_ptr<Edge>& edge) {
+                                                     return edge->GetSource().GetOwner() == filter.get() ||
+                                                            edge->GetDestination().GetOwner() == filter.get();
+                                                 }));
+    }
+
+    // A key on the canvas, as the user types it.
+    void Key(int key, int modifiers = wxMOD_NONE)
+    {
+        m_pCanvas->SetFocus();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->HasFocus(); }));
+        m_Simulator.Char(key, modifiers);
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    }
+
+    // What a save writes names only items it saves: every item sits in the global scope or in a
+    // scope of a control-flow filter of the graph, and every edge ends on such items or scopes.
+    void ExpectNothingOrphaned()
+    {
+        Blueprint::FilterMap filters;
+        Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+        std::set<ScopeHandle> scopes{m_pBlueprint->GetGlobalScope()};
+        std::set<const PortOwner*> owners;
+        for (const auto& entry : filters)
+            owners.insert(entry.first.get());
+        for (const auto& entry : controlFlowFilters)
+        {
+            owners.insert(entry.first.get());
+            for (const ScopeHandle& scope : entry.first->GetScopeHandles())
+            {
+                scopes.insert(scope);
+                owners.insert(scope.GetScope());
+            }
+        }
+        for (const auto& entry : filters)
+            EXPECT_EQ(1u, scopes.count(entry.second)) << entry.first->GetName();
+        for (const auto& entry : controlFlowFilters)
+            EXPECT_EQ(1u, scopes.count(entry.second)) << entry.first->GetName();
+        for (const auto& edge : m_pBlueprint->GetEdges())
+        {
+            EXPECT_EQ(1u, owners.count(edge->GetSource().GetOwner()));
+            EXPECT_EQ(1u, owners.count(edge->GetDestination().GetOwner()));
+        }
+        EXPECT_EQ(m_pBlueprint->GetEdges().size(), m_pController->GetEdgeMap().size());
+    }
+
+    static constexpr const char* kInnerType = "Test.Inner";
+    ControlFlowFilter::Chain m_Chain;
+};
+
+TEST_F(ScopeItemRemoval, UndoingTheCreationOfAFilterJoinedInsideAScopeTakesItsEdgeAndRedoRestoresIt)
+{
+    auto inside = CreateJoinedInside();
+    ASSERT_TRUE(inside);
+    ASSERT_EQ(2u, m_pBlueprint->GetEdges().size());
+    ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+
+    Key('Z', wxMOD_CONTROL);
+    EXPECT_TRUE(m_pController->GetFilterMap().count(inside) == 0);
+    EXPECT_EQ(0u, EdgesOf(inside));
+    EXPECT_EQ(1u, m_pBlueprint->GetEdges().size());
+    EXPECT_EQ(m_pBlueprint->GetEdges().size(), m_pController->GetEdgeMap().size());
+
+    Key('Y', wxMOD_CONTROL);
+    ASSERT_EQ(1u, m_pController->GetFilterMap().count(inside));
+    EXPECT_EQ(ScopeView(m_pLoop).GetScopeHandle(), m_pBlueprint->GetScopeOfItem(inside));
+    EXPECT_EQ(1u, EdgesOf(inside));
+    EXPECT_TRUE(m_pBlueprint->IsPortConnected(inside->m_Receiving[0]));
+    EXPECT_EQ(2u, m_pController->GetEdgeMap().size());
+    ExpectNothingOrphaned();
+}
+
+TEST_F(ScopeItemRemoval, DeletingAControlFlowFilterDeletesTheItemsOfItsScopesInOneUndoableCommand)
+{
+    auto inside = CreateJoinedInside();
+    ASSERT_TRUE(inside);
+    m_pController->ClearCommands();
+    Click(ScreenIn(View().GetHeaderBox()->GetWorldRect()));
+    ASSERT_TRUE(View().IsSelected());
+    ASSERT_FALSE(ViewOf(inside).IsSelected());
+
+    Key(WXK_DELETE);
+    EXPECT_TRUE(m_pController->GetControlFlowFilterMap().empty());
+    EXPECT_EQ(0u, m_pController->GetFilterMap().count(inside));
+    EXPECT_EQ(1u, m_pController->GetFilterMap().size()); // the source outside
+    EXPECT_TRUE(m_pBlueprint->GetEdges().empty());
+    EXPECT_EQ(1u, m_pController->GetUndoStack().size());
+    ExpectNothingOrphaned();
+}
+
+TEST_F(ScopeItemRemoval, UndoingTheDeletionOfAControlFlowFilterRestoresTheItemsOfItsScopes)
+{
+    auto inside = CreateJoinedInside();
+    ASSERT_TRUE(inside);
+    const wxPoint insidePosition = ViewOf(inside).GetPosition();
+    const ScopeHandle scope = ScopeView(m_pLoop).GetScopeHandle();
+    m_pController->ClearCommands();
+    Click(ScreenIn(View().GetHeaderBox()->GetWorldRect()));
+    Key(WXK_DELETE);
+    ASSERT_EQ(0u, m_pController->GetFilterMap().count(inside));
+
+    Key('Z', wxMOD_CONTROL);
+    ASSERT_EQ(1u, m_pController->GetControlFlowFilterMap().count(m_pLoop));
+    ASSERT_EQ(1u, m_pController->GetFilterMap().count(inside));
+    EXPECT_EQ(scope, m_pBlueprint->GetScopeOfItem(inside));
+    EXPECT_EQ(insidePosition, ViewOf(inside).GetPosition());
+    EXPECT_EQ(1u, EdgesOf(inside));
+    EXPECT_EQ(2u, m_pBlueprint->GetEdges().size());
+}
+
+TEST_F(ScopeItemRemoval, UndoingTheCreationOfAControlFlowFilterTakesTheItemsMovedIntoItsScope)
+{
+    m_pController->ExecuteCommand(
+        std::make_unique<CommandCreateControlFlowFilter>(*m_pController, kLoopType, wxPoint(20, 700)));
+    auto* command = dynamic_cast<CommandCreateControlFlowFilter*>(m_pController->GetUndoStack().back().get());
+    ASSERT_TRUE(command && command->GetFilter());
+    const std::shared_ptr<ControlFlowFilter> loop = command->GetFilter();
+    const ScopeHandle scope = loop->GetScopeHandles().front();
+    auto inside = AddFilter("Moved in", ScopeView(loop).GetWorldRect().GetPosition() + wxPoint(20, 30), {"in?"}, {"out"});
+    ASSERT_EQ(scope, m_pBlueprint->GetScopeOfItem(inside));
+
+    Key('Z', wxMOD_CONTROL);
+    EXPECT_EQ(0u, m_pController->GetControlFlowFilterMap().count(loop));
+    EXPECT_EQ(0u, m_pController->GetFilterMap().count(inside));
+
+    Key('Y', wxMOD_CONTROL);
+    ASSERT_EQ(1u, m_pController->GetControlFlowFilterMap().count(loop));
+    ASSERT_EQ(1u, m_pController->GetFilterMap().count(inside));
+    EXPECT_EQ(scope, m_pBlueprint->GetScopeOfItem(inside));
+    ExpectNothingOrphaned();
 }
 } // namespace

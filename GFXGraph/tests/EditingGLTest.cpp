@@ -435,4 +435,100 @@ TEST_F(Editing, CKeyCreatesAFloatConstantUnderThePointerOnly)
     EXPECT_EQ(0u, m_pController->GetUndoStack().size());
     EXPECT_EQ(1u, m_pController->GetRedoStack().size());
 }
+// An edit made by a key while a gesture is in progress ends the gesture first: the gesture's
+// next motion or release touches nothing that the edit freed.
+struct EditDuringGestureCase
+{
+    const char* name;
+    int key;
+    int modifiers;
+};
+
+const EditDuringGestureCase kEditsDuringGestures[] = {
+    {"Delete", WXK_DELETE, wxMOD_NONE},
+    {"Ctrl+Z (undo of the creation)", 'Z', wxMOD_CONTROL},
+};
+
+TEST_F(Editing, AKeyThatRemovesTheDraggedFilterEndsTheMoveFirst)
+{
+    m_pController->SetExecutionStopped(true);
+    int column = 0;
+    for (const EditDuringGestureCase& c : kEditsDuringGestures)
+    {
+        SCOPED_TRACE(c.name);
+        // Apart, so that the toolkit never joins two cases' presses into a double click.
+        auto filter = Create(wxPoint(40 + 200 * column++, 40));
+        ASSERT_TRUE(filter);
+        const wxPoint start = TitlePoint(filter);
+        MoveTo(start);
+        Press();
+        MoveTo(start + wxPoint(15, 10));
+        ASSERT_EQ(1u, GestureListeners());
+        ASSERT_TRUE(m_pController->IsMouseCaptured());
+
+        m_Simulator.Char(c.key, c.modifiers);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pController->GetFilterMap().empty(); }));
+        EXPECT_EQ(0u, GestureListeners());
+        EXPECT_FALSE(m_pController->IsMouseCaptured());
+        EXPECT_FALSE(m_pCanvas->HasCapture());
+
+        // The gesture's rest reaches the empty canvas.
+        MoveTo(start + wxPoint(30, 20));
+        Release();
+        WaitForRelease();
+        EXPECT_TRUE(m_pController->GetFilterMap().empty());
+        EXPECT_EQ(0u, GestureListeners());
+        m_pController->ClearCommands();
+    }
+    EXPECT_EQ(0, ErrorRows());
+}
+
+TEST_F(Editing, DeletingTheFilterOfADraggedConnectionEndsTheRubberBand)
+{
+    m_pController->SetExecutionStopped(true);
+    auto a = AddSetting(wxPoint(10, 10));
+    auto b = AddSetting(wxPoint(250, 10));
+    Click(TitlePoint(a));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ViewOf(a).IsSelected(); }));
+    const wxPoint start = PortPoint(a->m_Out);
+    const wxPoint drop = PortPoint(b->m_In);
+    MoveTo(start);
+    Press();
+    MoveTo(start + wxPoint(40, 5));
+    ASSERT_NE(nullptr, m_pCanvas->GetRubberBand());
+    ASSERT_EQ(1u, GestureListeners());
+
+    m_Simulator.Char(WXK_DELETE);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pController->GetFilterMap().size() == 1; }));
+    EXPECT_EQ(nullptr, m_pCanvas->GetRubberBand());
+    EXPECT_EQ(0u, GestureListeners());
+    Repaint();
+    MoveTo(drop);
+    Release();
+    WaitForRelease();
+    EXPECT_TRUE(m_pBlueprint->GetEdges().empty());
+    EXPECT_EQ(1u, m_pController->GetUndoStack().size());
+    // Undo brings the filter back, unconnected.
+    m_pController->Undo();
+    EXPECT_EQ(2u, m_pController->GetFilterMap().size());
+    EXPECT_TRUE(m_pBlueprint->GetEdges().empty());
+}
+
+TEST_F(Editing, ANewGraphDuringAMoveEndsItFirst)
+{
+    m_pController->SetExecutionStopped(true);
+    auto filter = AddSetting(wxPoint(40, 40));
+    const wxPoint start = TitlePoint(filter);
+    MoveTo(start);
+    Press();
+    MoveTo(start + wxPoint(15, 10));
+    ASSERT_EQ(1u, GestureListeners());
+    m_pController->NewGraph();
+    EXPECT_EQ(0u, GestureListeners());
+    EXPECT_FALSE(m_pController->IsMouseCaptured());
+    MoveTo(start + wxPoint(30, 20));
+    Release();
+    WaitForRelease();
+    EXPECT_TRUE(m_pController->GetFilterMap().empty());
+}
 } // namespace

@@ -65,7 +65,7 @@ inline int ChooseFileInDialog(wxDialog* dialog, const wxString& path, int timeou
 }
 
 // Records every modal dialog; file dialogs get the queued paths in order (an empty path, or
-// none left, cancels), every other dialog is answered with OK.
+// none left, cancels), every other dialog is answered with OK or the answer the test sets.
 class FileDialogAnswers : public ModalDialogRecorder
 {
 public:
@@ -75,6 +75,8 @@ public:
     }
 
     void Queue(const wxString& path) { m_Paths.push_back(path); }
+    // The answer of the dialogs that are no file dialogs (wxID_YES, wxID_NO, wxID_CANCEL ...).
+    void SetOtherAnswer(int answer) { m_iOtherAnswer = answer; }
     size_t Pending() const { return m_Paths.size(); }
     // The file dialogs among the shown dialogs.
     std::vector<Shown> FileDialogs() const
@@ -99,7 +101,7 @@ private:
     int Answer(wxDialog* dialog)
     {
         if (!dynamic_cast<wxFileDialog*>(dialog))
-            return wxID_OK;
+            return m_iOtherAnswer;
         wxString path;
         if (!m_Paths.empty())
         {
@@ -110,5 +112,6 @@ private:
     }
 
     std::deque<wxString> m_Paths;
+    int m_iOtherAnswer = wxID_OK;
 };
 } // namespace UlvoTest

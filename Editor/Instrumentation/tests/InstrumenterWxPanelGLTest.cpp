@@ -5,9 +5,18 @@
 #include "DiveDedav/StringConversion.h"
 #include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <climits>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 #include <map>
 #include <tuple>
 
@@ -264,10 +273,113 @@ TEST_F(PanelTest, RemovingTheThirdRowRemovesItsTwoCellsAndNothingElse)
 
     frame.Panel().RemoveInstrument(object.m_Rows[2].handle);
 
-    EXPECT_EQ(2, destroyed);
+    // The row leaves the grid at once; its windows go at the next idle time.
     cells.erase(cells.begin() + 4, cells.begin() + 6);
     EXPECT_EQ(cells, GridWindows(frame.Panel()));
+    ASSERT_TRUE(WaitFor([&] { return destroyed == 2; }));
     EXPECT_EQ(children - 2, frame.Panel().GetChildren().size());
+}
+
+// A button whose callback removes its own row, and what the callback sees afterwards.
+struct SelfRemovingButton : Ulvo::Instrumentable
+{
+    void Instrument(Ulvo::Instrumenter& instrumenter) override
+    {
+        instrumenter.AddValue("Kept", &m_iKept, nullptr);
+        m_Handle = instrumenter.AddCallback("Remove Me", [this, &instrumenter] {
+            const wxWeakRef<wxWindow> button(WindowOf(m_Handle));
+            instrumenter.RemoveInstrument(m_Handle);
+            m_bAliveAfterRemoval = button.get() != nullptr;
+            if (button)
+                m_sNameAfterRemoval = button->GetName().utf8_string();
+        });
+    }
+    int m_iKept = 3;
+    void* m_Handle = nullptr;
+    bool m_bAliveAfterRemoval = false;
+    std::string m_sNameAfterRemoval;
+};
+
+TEST_F(PanelTest, AButtonThatRemovesItsOwnRowRunsOnUntilItsHandlerEnds)
+{
+    UlvoTest::PanelFrame frame;
+    SelfRemovingButton object;
+    frame.Show(object);
+    const wxWeakRef<wxWindow> button(WindowOf(object.m_Handle));
+    wxWindow* pressable = Descendants<wxButton>(button.get()).front();
+    wxUIActionSimulator simulator;
+    const wxPoint centre = pressable->GetScreenRect().GetPosition() + pressable->GetSize() / 2;
+    simulator.MouseMove(centre);
+    ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == centre; }));
+    simulator.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return !button; }));
+    EXPECT_TRUE(object.m_bAliveAfterRemoval);
+    EXPECT_FALSE(object.m_sNameAfterRemoval.empty());
+    EXPECT_EQ(2u, GridWindows(frame.Panel()).size());
+}
+
+// Callbacks of every widget kind run under the panel's callback guard, which here records what
+// they throw; nothing reaches the toolkit.
+struct ThrowingParameters : Ulvo::Instrumentable
+{
+    void Instrument(Ulvo::Instrumenter& instrumenter) override
+    {
+        const auto fail = [](const char* what) { return [what] { throw std::runtime_error(what); }; };
+        m_Button = instrumenter.AddCallback("Button", fail("button"));
+        m_Check = instrumenter.AddBool("Check", &m_bCheck, [] { throw 42; });
+        m_Value = instrumenter.AddValue("Value", &m_iValue, fail("value"));
+        m_Option = instrumenter.AddOption("Option", {"a", "b"}, 0, [](int) { throw std::runtime_error("option"); });
+    }
+    bool m_bCheck = false;
+    int m_iValue = 1;
+    void* m_Button = nullptr;
+    void* m_Check = nullptr;
+    void* m_Value = nullptr;
+    void* m_Option = nullptr;
+};
+
+TEST_F(PanelTest, EveryWidgetCallbackRunsUnderTheCallbackGuard)
+{
+    UlvoTest::PanelFrame frame;
+    std::vector<std::string> caught;
+    frame.Panel().SetCallbackGuard([&](const std::function<void()>& callback) {
+        try
+        {
+            callback();
+        }
+        catch (const std::exception& exception)
+        {
+            caught.push_back(exception.what());
+        }
+        catch (...)
+        {
+            caught.push_back("unknown");
+        }
+    });
+    ThrowingParameters object;
+    frame.Show(object);
+    wxUIActionSimulator simulator;
+    const auto click = [&](wxWindow* window) {
+        const wxPoint point = window->GetScreenRect().GetPosition() + wxPoint(8, window->GetSize().y / 2);
+        simulator.MouseMove(point);
+        ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == point; }));
+        simulator.MouseClick();
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    };
+    click(Descendants<wxButton>(WindowOf(object.m_Button)).front());
+    click(Descendants<wxCheckBox>(WindowOf(object.m_Check)).front());
+    wxTextCtrl* text = TextOf(object.m_Value);
+    text->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return text->HasFocus(); }));
+    simulator.Char('7');
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    wxComboBox* combo = Descendants<wxComboBox>(WindowOf(object.m_Option)).front();
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetInt(1);
+    combo->SetSelection(1);
+    combo->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ((std::vector<std::string>{"button", "unknown", "value", "option"}), caught);
 }
 
 TEST_F(PanelTest, WideningThePaneWidensOnlyTheWidgetColumn)
