@@ -3,6 +3,7 @@
 #include "GFXGraph/tests/PanelTestSupport.h"
 
 #include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "support/CapturedDebugOutput.h"
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 
@@ -36,10 +37,17 @@ public:
             failure();
         }
         instrumenter.AddValue("Gain", &m_fGain, nullptr);
+        instrumenter.AddCallback("Apply", [this] {
+            ++m_iApplied;
+            if (m_ApplyFailure)
+                m_ApplyFailure();
+        });
     }
     float m_fGain = 0.5f;
     int m_iInstrumented = 0;
     std::function<void()> m_Failure;
+    int m_iApplied = 0;
+    std::function<void()> m_ApplyFailure; // what "Apply" does after counting
 };
 
 class ParameterPane : public PaneFixture
@@ -239,5 +247,67 @@ TEST_F(ParameterPane, WithoutADockingManagerThereIsNoPane)
     EXPECT_EQ(0, filter->m_iInstrumented);
     frame->Destroy();
     UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
+}
+TEST_F(ParameterPane, AButtonWhoseCallbackThrowsShowsItsTextOverThePaneAndTheEditorRunsOn)
+{
+    const FailureCase cases[] = {
+        {"standard exception", [] { throw std::runtime_error("Compilation of the shader failed."); },
+         "Compilation of the shader failed."},
+        {"other exception", [] { throw 42; }, "Unknown exception."},
+    };
+    CreatePanel();
+    auto filter = AddGainFilter("Thrower", wxPoint(60, 60));
+    DoubleClickTitle(filter);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ControllerOf(filter).GetParameterPane() != nullptr; }));
+    wxWindow* pane = ControllerOf(filter).GetParameterPane();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return pane->IsShownOnScreen(); }));
+    wxWindow* apply = wxWindow::FindWindowByLabel("Apply", pane);
+    ASSERT_NE(nullptr, apply);
+    for (const FailureCase& failureCase : cases)
+    {
+        SCOPED_TRACE(failureCase.name);
+        filter->m_ApplyFailure = failureCase.failure;
+        const int applied = filter->m_iApplied;
+        const int rows = ErrorRows();
+        UlvoTest::FileDialogAnswers answers;
+        ClickWindow(apply);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !answers.MessageBoxes().empty(); }));
+        EXPECT_EQ(applied + 1, filter->m_iApplied);
+        ASSERT_EQ(1u, answers.MessageBoxes().size());
+        EXPECT_EQ("Error", answers.MessageBoxes().front().title);
+        EXPECT_EQ(failureCase.text, answers.MessageBoxes().front().message);
+        ASSERT_EQ(rows + 1, ErrorRows());
+        EXPECT_EQ(failureCase.text, ErrorRow(rows));
+    }
+    // The pane and the graph are as they were, and the button works on.
+    filter->m_ApplyFailure = nullptr;
+    const int applied = filter->m_iApplied;
+    ClickWindow(apply);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return filter->m_iApplied == applied + 1; }));
+    EXPECT_EQ(pane, ControllerOf(filter).GetParameterPane());
+    EXPECT_EQ(1u, Controller().GetFilterMap().count(filter));
+}
+
+TEST_F(ParameterPane, AnExceptionThatStillReachesTheEventLoopIsLoggedAndTheEditorRunsOn)
+{
+    for (const FailureCase& failureCase :
+         {FailureCase{"standard exception", [] { throw std::runtime_error("Left a handler."); }, "Left a handler."},
+          FailureCase{"other exception", [] { throw 42; }, "Unknown exception."}})
+    {
+        SCOPED_TRACE(failureCase.name);
+        UlvoTest::CapturedDebugOutput output;
+        bool goesOn = false;
+        try
+        {
+            failureCase.failure();
+        }
+        catch (...)
+        {
+            goesOn = UlvoTest::Editor().OnExceptionInMainLoop();
+        }
+        EXPECT_TRUE(goesOn);
+        EXPECT_NE(std::string::npos, output.Text().find(std::string("Unhandled exception: ") + failureCase.text))
+            << output.Text();
+    }
 }
 } // namespace
