@@ -5,10 +5,14 @@
 
 #include "Editor/DropContainerDivededavFilter.h"
 #include "GFXGraph/src/BaseCommand.h"
+#include "GFXGraph/src/Commands.h"
+#include "GFXGraph/src/FilterWizard.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dnd.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include <tinyxml.h>
 
@@ -430,5 +434,96 @@ TEST_F(PaneDrop, ADroppedFilterJoinsAtItsWorldPointOnceAndForgedDataAddsNothing)
     Drop(forged, wxPoint(200, 120));
     EXPECT_TRUE(Controller().GetFilterMap().empty());
     EXPECT_EQ(0, ErrorRows());
+}
+// A click outside the filter search popup closes it and reaches the window under the pointer as a
+// whole click: no capture outlives the popup, whichever window the click lands on.
+class PopupDismissal : public PaneFixture
+{
+protected:
+    // Opens the search popup with a right click on the canvas's empty point, then points at the
+    // screen point outside it and waits until the popup holds the mouse there.
+    FilterWizard* OpenPopupThenPointAt(const wxPoint& screen)
+    {
+        wxUIActionSimulator simulator;
+        const wxPoint canvas = Canvas().ClientToScreen(wxPoint(420, 300));
+        simulator.MouseMove(canvas);
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == canvas; }));
+        simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+        FilterWizard* wizard = nullptr;
+        EXPECT_TRUE(UlvoTest::WaitFor([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = dynamic_cast<FilterWizard*>(window))
+                    wizard = found;
+            return wizard && wizard->IsShownOnScreen();
+        }));
+        if (!wizard)
+            return nullptr;
+        simulator.MouseMove(screen);
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && wizard->HasCapture(); }));
+        return wizard;
+    }
+
+    wxPoint ToolPoint(int id)
+    {
+        const wxRect rect = Panel().GetToolBar()->GetToolRect(id);
+        return Panel().GetToolBar()->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    }
+
+    void ClickHere()
+    {
+        wxUIActionSimulator().MouseClick();
+        EXPECT_TRUE(UlvoTest::WaitFor([] { return !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY); }));
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    }
+
+    static bool NoPopup()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<FilterWizard*>(window))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(PopupDismissal, AClickOnAToolRunsTheToolAndLeavesNoCapture)
+{
+    CreatePanel();
+    Controller().ExecuteCommand(std::make_unique<CommandCreateFilter>(Controller(), kFilterType, wxPoint(40, 40)));
+    ASSERT_EQ(1u, Controller().GetFilterMap().size());
+
+    ASSERT_TRUE(OpenPopupThenPointAt(ToolPoint(DivededavPanel::ID_UNDO)));
+    ClickHere();
+    ASSERT_TRUE(UlvoTest::WaitFor([] { return NoPopup(); }));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetFilterMap().empty(); }));
+    EXPECT_EQ(nullptr, wxWindow::GetCapture());
+    EXPECT_FALSE(Panel().GetToolBar()->HasCapture());
+
+    // The next tool click works as any click does (a capture left behind would be taken again).
+    ClickTool(DivededavPanel::ID_REDO);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetFilterMap().size() == 1; }));
+    EXPECT_EQ(nullptr, wxWindow::GetCapture());
+}
+
+TEST_F(PopupDismissal, AClickOnTheMenuBarOrTheInfoPaneLeavesNoCapture)
+{
+    CreatePanel();
+    auto* bar = new wxMenuBar();
+    auto* menu = new wxMenu();
+    menu->Append(wxID_ABOUT, "About");
+    bar->Append(menu, "Help");
+    m_pFrame->SetMenuBar(bar);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return bar->IsShownOnScreen(); }));
+    const std::vector<wxWindow*> targets = {bar, &m_pFrame->Info()};
+    for (wxWindow* target : targets)
+    {
+        const wxRect rect = target->GetScreenRect();
+        ASSERT_TRUE(OpenPopupThenPointAt(rect.GetPosition() + wxPoint(rect.width - 20, rect.height / 2)));
+        ClickHere();
+        ASSERT_TRUE(UlvoTest::WaitFor([] { return NoPopup(); }));
+        EXPECT_EQ(nullptr, wxWindow::GetCapture());
+    }
+    // The canvas gets the next click.
+    ClickAt(Canvas().ClientToScreen(wxPoint(333, 222)));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetLeftPressPosition() == wxPoint(333, 222); }));
 }
 } // namespace
