@@ -1,0 +1,127 @@
+// The research loop on the image effects sample: a filter's "Reset" in its parameter pane after
+// its shader was edited, or after the device configuration it was made with has gone. The editor
+// reports what fails over the pane and runs on.
+#include "SampleTestSupport.h"
+
+#include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "GFXGraph/src/FilterController.h"
+#include "GFXGraph/src/FilterView.h"
+#include "GLRenderDevice/ProgramBuilder.h"
+#include "support/ShaderTreeCopy.h"
+
+#include <wx/uiaction.h>
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace SampleTest;
+using Shown = UlvoTest::ModalDialogRecorder::Shown;
+
+class ImageEffectsEditing : public SampleFixture
+{
+protected:
+    void TearDown() override
+    {
+        Ulvo::OpenGL::SetContentRoot(std::wstring());
+        SampleFixture::TearDown();
+    }
+
+    std::shared_ptr<Ulvo::DiveDedav::Filter> FilterOfType(const std::string& type)
+    {
+        for (const auto& entry : Controller().GetFilterMap())
+            if (entry.first->GetTypeName() == type)
+                return entry.first;
+        ADD_FAILURE() << "no " << type;
+        return nullptr;
+    }
+
+    // Opens the filter's parameter pane with a double click on its title, as the user does.
+    wxWindow* OpenPane(const std::shared_ptr<Ulvo::DiveDedav::Filter>& filter)
+    {
+        const auto& entry = Controller().GetFilterMap().at(filter);
+        const wxRect title = entry.first->GetHeaderBox()->GetWorldRect();
+        const wxPoint screen = Canvas().ClientToScreen(Style().ToScreen(wxPoint(title.x + title.width / 2, title.y + title.height / 2)));
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(screen);
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
+        simulator.MouseDblClick();
+        wxWindow* pane = nullptr;
+        EXPECT_TRUE(UlvoTest::WaitFor([&] {
+            pane = entry.second->GetParameterPane();
+            return pane && pane->IsShownOnScreen();
+        }));
+        return pane;
+    }
+
+    // Presses "Reset" in the pane; the message boxes it showed.
+    std::vector<Shown> PressReset(wxWindow* pane)
+    {
+        wxWindow* reset = wxWindow::FindWindowByLabel("Reset", pane);
+        EXPECT_NE(nullptr, reset);
+        if (!reset)
+            return {};
+        UlvoTest::FileDialogAnswers answers;
+        ClickWindow(reset);
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        return answers.MessageBoxes();
+    }
+};
+
+TEST_F(ImageEffectsEditing, ResetWithABrokenShaderShowsTheCompilersTextAndTheEditorRunsOn)
+{
+    OpenSample(L"ImageEffects.xml");
+    auto gamma = FilterOfType("OpenGL.GammaCorrection");
+    ASSERT_TRUE(gamma);
+    wxWindow* pane = OpenPane(gamma);
+    ASSERT_NE(nullptr, pane);
+
+    // An edited copy of the staged shaders, with one bad line in the gamma correction.
+    // (The open dialog has changed the current directory: the staged tree is found from the program.)
+    const std::filesystem::path staged =
+        std::filesystem::path(Ulvo::Platform::PathFromWide(Ulvo::Platform::GetProgramPath())).parent_path() / "../../Content";
+    std::filesystem::create_directories(m_Files.Root() / "Content");
+    std::filesystem::copy(staged / "Shader", m_Files.Root() / "Content" / "Shader",
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path shader = m_Files.Root() / "Content/Shader/GammaCorrection/GammaCorrection.comp";
+    const std::string text = UlvoTest::WithLineAfterVersion(UlvoTest::ReadText(shader), "this is no GLSL;");
+    std::ofstream(shader, std::ios::binary | std::ios::trunc) << text;
+    Ulvo::OpenGL::SetContentRoot(Ulvo::Platform::WideFromPath(m_Files.Root()));
+
+    const int rows = ErrorRows();
+    std::vector<Shown> boxes = PressReset(pane);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Error", boxes.front().title);
+    EXPECT_NE(std::string::npos, boxes.front().message.find("error")) << boxes.front().message;
+    ASSERT_LT(rows, ErrorRows());
+    EXPECT_EQ(boxes.front().message, ErrorRow(rows));
+
+    // The shader mended, "Reset" builds the filter again without a word.
+    Ulvo::OpenGL::SetContentRoot(std::wstring());
+    const int before = ErrorRows();
+    boxes = PressReset(pane);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(before, ErrorRows());
+    EXPECT_EQ(1u, Controller().GetFilterMap().count(gamma));
+}
+
+TEST_F(ImageEffectsEditing, ResetAfterTheConfigurationWasClearedReportsTheMissingDevice)
+{
+    OpenSample(L"ImageEffects.xml");
+    auto gamma = FilterOfType("OpenGL.GammaCorrection");
+    ASSERT_TRUE(gamma);
+    wxWindow* pane = OpenPane(gamma);
+    ASSERT_NE(nullptr, pane);
+
+    // What "Clear Configuration" in the "Configuration" pane does.
+    Configuration().Clear();
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+
+    const std::vector<Shown> boxes = PressReset(pane);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Error", boxes.front().title);
+    EXPECT_EQ("Missing OpenGL Device.", boxes.front().message);
+    EXPECT_EQ(1u, Controller().GetFilterMap().count(gamma));
+}
+} // namespace
