@@ -6,6 +6,8 @@
 #include "Editor/InfoDialog.h"
 #include "Editor/Logger.h"
 #include "Editor/MainFrame.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 
 #include <wx/aui/framemanager.h>
@@ -250,5 +252,46 @@ TEST(DropContainerDivededavFilter, UnknownTokensAreRefused)
     EXPECT_FALSE(target.SetData(8, nullptr));
     EXPECT_EQ(held, target.GetFilter());
     EXPECT_EQ(1, filter.use_count());
+}
+// Last in this file: its end closes the main frame.
+TEST_F(MainFrameTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheEditorOpen)
+{
+    std::vector<UlvoEditor::DiveDedavEditor::DivededavPanel*> panes;
+    for (wxWindow* window : Frame().GetChildren())
+        for (wxWindow* child : window->GetChildren())
+            if (auto* pane = dynamic_cast<UlvoEditor::DiveDedavEditor::DivededavPanel*>(child))
+                panes.push_back(pane);
+    ASSERT_EQ(1u, panes.size());
+    UlvoEditor::DiveDedavEditor::BlueprintController& controller = *panes.front()->GetController();
+    // What every command does (no filter type is registered in this program).
+    controller.SetModified(true);
+    UlvoEditor::MainFrame* frame = &Frame();
+
+    struct Answer
+    {
+        const char* name;
+        int answer;
+        bool closes;
+    };
+    // Yes with the save dialog cancelled saves nothing and closes nothing.
+    for (const Answer& answer : {Answer{"Cancel", wxID_CANCEL, false}, Answer{"Yes, then no file", wxID_YES, false},
+                                 Answer{"No", wxID_NO, true}})
+    {
+        SCOPED_TRACE(answer.name);
+        UlvoTest::FileDialogAnswers answers({wxString()});
+        answers.SetOtherAnswer(answer.answer);
+        frame->Close();
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        ASSERT_EQ(1u, answers.MessageBoxes().size());
+        EXPECT_NE(std::string::npos, answers.MessageBoxes().front().message.find("unsaved changes"));
+        if (answer.closes)
+        {
+            EXPECT_TRUE(UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); }));
+            break;
+        }
+        EXPECT_TRUE(wxTopLevelWindows.Find(frame));
+        EXPECT_FALSE(frame->IsBeingDeleted());
+        EXPECT_TRUE(frame->IsShown());
+    }
 }
 } // namespace
