@@ -7,11 +7,13 @@
 #include "Editor/NameValuePanel.h"
 #include "support/TestFiles.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -232,17 +234,26 @@ TEST_F(DeviceResourcesCtrlTest, DoubleClickingAContextOrDeviceListsItsDescriptio
         EXPECT_EQ(expected, listed) << c.title;
     }
 
-    // A real double click on the context's item opens the same dialog.
+    // A real double click on the context's item opens the same dialog, centred on the screen.
     tree.Expand(tree.GetContextsItem());
     wxRect bounds;
     ASSERT_TRUE(tree.GetBoundingRect(tree.FindContextItem(context), bounds, true));
-    UlvoTest::ModalDialogRecorder recorder;
+    wxPoint dialogCentre, screenCentre;
+    UlvoTest::ModalDialogRecorder recorder([&](wxDialog* dialog) {
+        const wxRect rect = dialog->GetScreenRect();
+        dialogCentre = rect.GetPosition() + rect.GetSize() / 2;
+        const wxRect screen = wxDisplay(dialog).GetGeometry();
+        screenCentre = screen.GetPosition() + screen.GetSize() / 2;
+        return wxID_OK;
+    });
     wxUIActionSimulator simulator;
     const wxPoint centre = tree.ClientToScreen(bounds.GetPosition() + wxPoint(bounds.width / 2, bounds.height / 2));
     simulator.MouseMove(centre);
     simulator.MouseDblClick();
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return !recorder.GetShown().empty(); }));
     EXPECT_EQ("Context Description", recorder.GetShown().front().title);
+    EXPECT_LE(std::abs(dialogCentre.x - screenCentre.x), 1) << dialogCentre.x << " " << screenCentre.x;
+    EXPECT_LE(std::abs(dialogCentre.y - screenCentre.y), 1) << dialogCentre.y << " " << screenCentre.y;
     EXPECT_TRUE(m_Logger.m_Errors.empty());
 }
 
