@@ -280,9 +280,7 @@ TEST_F(CanvasInput, RightDoubleClickOnAnUnregisteredTypeReportsOnce)
     UlvoTest::ModalDialogRecorder dialogs;
     const int rows = ErrorRows();
     MoveTo(TitlePoint(a));
-    m_Simulator.MouseDblClick(wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !dialogs.GetShown().empty(); }));
-    UlvoTest::WaitFor([] { return false; }, 100);
+    DoubleClickAndSettle(wxMOUSE_BTN_RIGHT);
     ASSERT_EQ(1u, dialogs.GetShown().size());
     EXPECT_EQ("Error", dialogs.GetShown()[0].title);
     EXPECT_EQ("Failed to find Filter", dialogs.GetShown()[0].message);
@@ -320,10 +318,9 @@ TEST_F(CanvasInput, RightDoubleClickOpensTheRegisteredSourceFile)
         m_pController->AddFilterAt(wxPoint(20, 20 + 60 * index++), filter);
         opened.clear();
         MoveTo(TitlePoint(filter));
-        m_Simulator.MouseDblClick(wxMOUSE_BTN_RIGHT);
+        DoubleClickAndSettle(wxMOUSE_BTN_RIGHT);
         if (c.opened.empty())
         {
-            UlvoTest::WaitFor([] { return false; }, 300);
             EXPECT_TRUE(opened.empty());
         }
         else

@@ -140,6 +140,8 @@ protected:
                                        wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
             m_pCanvas->Bind(type, [this](wxMouseEvent& event) {
                 ++m_iButtonEvents;
+                if (event.ButtonDClick())
+                    ++m_iDoubleClicks;
                 event.Skip();
             });
         m_pCanvas->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
@@ -247,7 +249,17 @@ protected:
     void WaitForRelease()
     {
         UlvoTest::WaitFor([&] { return !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY) && !wxTheApp->Pending(); });
-        UlvoTest::WaitFor([] { return false; }, 50);
+        UlvoTest::WaitUntilSettled();
+    }
+
+    // A double click of the button where the pointer is; returns once the canvas has handled it
+    // and the toolkit has nothing left to do, so that what did not happen will not happen.
+    void DoubleClickAndSettle(int button)
+    {
+        const int seen = m_iDoubleClicks;
+        m_Simulator.MouseDblClick(button);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_iDoubleClicks > seen; }));
+        WaitForRelease();
     }
 
     // Paints the canvas now and waits until the X server has it.
@@ -309,6 +321,7 @@ protected:
 
     wxUIActionSimulator m_Simulator;
     int m_iButtonEvents = 0;
+    int m_iDoubleClicks = 0;
     wxPoint m_LastMotion = wxDefaultPosition; // where the canvas last saw the pointer move
     Ulvo::Core m_Core;
     FilterRegistry* m_pRegistry = nullptr;
