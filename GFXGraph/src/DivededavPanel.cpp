@@ -80,7 +80,7 @@ bool WriteDocument(const TiXmlDocument& document, const wxString& path)
 // when the tree has none.
 wxString SampleDirectory()
 {
-    const wxFileName program(wxString(Ulvo::Platform::GetProgramPath()));
+    const wxFileName program{wxString(Ulvo::Platform::GetProgramPath())};
     wxFileName samples = wxFileName::DirName(program.GetPath() + "/../../Content/Samples");
     samples.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
     return samples.DirExists() ? samples.GetPath() : wxString();
