@@ -4,6 +4,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/XMLDocumentFile.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
@@ -66,7 +67,7 @@ bool WriteDocument(const TiXmlDocument& document, const wxString& path)
 // when the tree has none.
 wxString SampleDirectory()
 {
-    const wxFileName program(wxString(Ulvo::Platform::GetProgramPath()));
+    const wxFileName program{wxString(Ulvo::Platform::GetProgramPath())};
     wxFileName samples = wxFileName::DirName(program.GetPath() + "/../../Content/Samples");
     samples.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
     return samples.DirExists() ? samples.GetPath() : wxString();
@@ -172,7 +173,7 @@ wxString DivededavPanel::AskForBlueprintFile()
 void DivededavPanel::LoadBlueprintFile(const wxString& path)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(FileSystemPath(path).c_str()))
+    if (!Ulvo::Serialization::LoadXMLDocument(document, path.ToStdWstring()))
         throw Ulvo::ExceptionXML("Error loading xml file.", &document);
 
     m_sFileName.clear();
