@@ -118,9 +118,17 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
 
 // The item's own members inside "UserData". A file without the element reads from an empty
 // one, so an item without members still loads and one with members fails its first read.
-void SerializeUserData(Serializer& serializer, ScopeItem& item)
+// Reading, each member port must be one of the given owners' (see MemberPortOwner).
+void SerializeUserData(Serializer& serializer, ScopeItem& item,
+                       std::vector<Serializer::MemberPortOwner> memberPortOwners = {})
 {
     CurrentNodeGuard<Serializer> guard(serializer);
+    struct MemberPortOwnersGuard
+    {
+        Serializer& m_Serializer;
+        ~MemberPortOwnersGuard() { m_Serializer.SetMemberPortOwners({}); }
+    } ownersGuard{serializer};
+    serializer.SetMemberPortOwners(std::move(memberPortOwners));
     TiXmlElement emptyUserData("UserData");
     if (serializer.IsReader() && !serializer.HasNodeElement("UserData"))
         serializer.SetCurrentNode(&emptyUserData);
@@ -229,6 +237,23 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const std::strin
     return true;
 }
 
+// A fresh instance of the item's type with the ports its type declares, against which the
+// directions of the file's ports are checked; null when one cannot be made.
+template <typename Create>
+auto FreshInstance(Create&& create) -> decltype(create())
+{
+    try
+    {
+        return create();
+    }
+    catch (const std::exception&)
+    {
+        // The item itself was made: only the direction check is lost, and a failing CreatePorts
+        // fails the item's own fallback to default settings, which reports it.
+        return nullptr;
+    }
+}
+
 const char* const sSkipFilter = "I will try to skip this filter.\n";
 const char* const sSkipControlFlowFilter = "I will try to skip this controlflow filter.\n";
 
@@ -266,7 +291,9 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader)
     try
     {
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
-        SerializeUserData(reader, *pFilter);
+        const std::shared_ptr<Filter> pFresh = FreshInstance(
+            [&] { return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize); });
+        SerializeUserData(reader, *pFilter, {{pFilter.get(), pFresh.get()}});
         bInitializing = true;
         pFilter->Initialize();
         blueprint.AddFilter(hScope, pFilter);
@@ -384,7 +411,13 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader)
             for (const auto& pairs : scopeChains.second)
                 pFilter->AddChain(scopeChains.first, ControlFlowFilter::Chain{pairs.first.first, pairs.first.second,
                                                                                pairs.second.first, pairs.second.second});
-        SerializeUserData(reader, *pFilter);
+        const std::shared_ptr<ControlFlowFilter> pFresh =
+            FreshInstance([&] { return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0); });
+        std::vector<Serializer::MemberPortOwner> memberPortOwners{{pFilter.get(), pFresh.get()}};
+        for (const ScopeRecord& record : scopes)
+            memberPortOwners.push_back(
+                {record.m_hScope.GetScope(), pFresh ? pFresh->GetScope(record.m_hScope.GetIndex()) : nullptr});
+        SerializeUserData(reader, *pFilter, std::move(memberPortOwners));
         blueprint.AddControlFlowFilter(hScope, pFilter);
         saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
         return;

@@ -34,6 +34,7 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
     const unsigned long portRemovals = m_pPlan->GetPortRemovals();
     if (!run || blueprint.GetPortRemovals() != portRemovals)
         return;
+    InterruptionPoint(scope);
 
     // A plain hand-on of pointer and flag, also into container ports.
     for (const ExecutionPlan::Feed& feed : run->m_Feeds)
@@ -44,6 +45,7 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
     Port* const* receiving = run->m_Receiving.data();
     for (const ExecutionPlan::ItemStep& step : run->m_Items)
     {
+        InterruptionPoint(scope);
         step.m_pItem->Execute(*this);
         if (blueprint.GetPortRemovals() != portRemovals)
             return;

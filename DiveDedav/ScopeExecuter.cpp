@@ -1,14 +1,32 @@
-// The executer base.
+// The executer base and its interruption.
 #include "DiveDedav/ScopeExecuter.h"
 
 #include "DiveDedav/Blueprint.h"
+#include "DiveDedav/ControlFlowFilter.h"
 
 namespace Ulvo
 {
 namespace DiveDedav
 {
+RunInterrupted::RunInterrupted(const std::string& loopName)
+    : std::runtime_error(loopName.empty() ? "Run interrupted." : "Run interrupted in the loop \"" + loopName + "\"."),
+      m_sLoopName(loopName)
+{
+}
+
 ScopeExecuter::ScopeExecuter() {}
 
 ScopeExecuter::~ScopeExecuter() {}
+
+void ScopeExecuter::ThrowInterrupted(const Scope* scope) const
+{
+    std::string loopName;
+    if (m_pBlueprint && scope)
+        for (const auto& entry : m_pBlueprint->GetScopes())
+            if (entry.first.GetScope() == scope)
+                if (const auto* pLoop = dynamic_cast<const ControlFlowFilter*>(entry.first.GetOwner()))
+                    loopName = pLoop->GetName();
+    throw RunInterrupted(loopName);
+}
 } // namespace DiveDedav
 } // namespace Ulvo

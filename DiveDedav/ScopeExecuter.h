@@ -1,7 +1,10 @@
 // The executer that runs one scope of a validated blueprint.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace Ulvo
 {
@@ -10,6 +13,18 @@ namespace DiveDedav
 class Blueprint;
 class ExecutionPlan;
 class Scope;
+
+// What an interrupted run throws: names the control-flow filter whose scope was running (empty
+// when the run was in the global scope).
+class RunInterrupted : public std::runtime_error
+{
+public:
+    explicit RunInterrupted(const std::string& loopName);
+    const std::string& GetLoopName() const { return m_sLoopName; }
+
+private:
+    std::string m_sLoopName;
+};
 
 // Control-flow filters receive the executer in their Execute and run their scopes
 // through it, as often as they need.
@@ -25,11 +40,28 @@ public:
 
     const std::shared_ptr<Blueprint>& GetBlueprint() const { return m_pBlueprint; }
 
+    // Whoever runs the graph may end a run that does not return, from another thread: once the
+    // flag is set, the run throws RunInterrupted at its next scope pass or item boundary. The
+    // flag is not owned; null, as at first, never interrupts.
+    void SetInterruptionFlag(const std::atomic<bool>* pFlag) { m_pInterruption = pFlag; }
+
 protected:
+    // An interruption point: a null test and one relaxed load, cheap enough for every item.
+    void InterruptionPoint(const Scope* scope) const
+    {
+        if (m_pInterruption && m_pInterruption->load(std::memory_order_relaxed))
+            ThrowInterrupted(scope);
+    }
+
     // What the run follows: the plan of the blueprint's last validation, kept for the
     // whole run even if the blueprint is validated again meanwhile.
     std::shared_ptr<const ExecutionPlan> m_pPlan;
     std::shared_ptr<Blueprint> m_pBlueprint;
+
+private:
+    [[noreturn]] void ThrowInterrupted(const Scope* scope) const;
+
+    const std::atomic<bool>* m_pInterruption = nullptr;
 };
 } // namespace DiveDedav
 } // namespace Ulvo

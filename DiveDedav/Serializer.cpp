@@ -1,6 +1,9 @@
 // Port, scope and port-pair references of the blueprint's serializer.
 #include "DiveDedav/Serializer.h"
 
+#include "DiveDedav/PortOwner.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace Ulvo
@@ -56,10 +59,34 @@ void Serializer::Serialize(const std::string& strName, PortHandle<Port>& hPort)
         hPort.SetIndex(PortHandle<Port>::ms_EmptyIndex);
 }
 
-void Serializer::ThrowPortOfOtherClass(const std::string& strName, const Port& port)
+std::string Serializer::MemberPortProblem(const PortHandle<Port>& hPort, const Port& port, bool bOfMemberClass) const
 {
-    throw std::runtime_error(strName + " names the port \"" + port.GetName() + "\" of class " + port.GetNameOfClass() +
-                             ", which is not the class of that member.");
+    const std::string quotedName = "\"" + port.GetName() + "\"";
+    if (!bOfMemberClass)
+        return " names the port " + quotedName + " of class " + port.GetNameOfClass() +
+               ", which is not the class of that member.";
+    if (m_MemberPortOwners.empty())
+        return {};
+    const auto owner = std::find_if(m_MemberPortOwners.begin(), m_MemberPortOwners.end(),
+                                    [&](const MemberPortOwner& entry) { return entry.m_pOwner == hPort.GetOwner(); });
+    if (owner == m_MemberPortOwners.end())
+        return " names the port " + quotedName + " of another item.";
+    if (!owner->m_pFresh)
+        return {};
+    // The directions of the ports the type itself makes under this name; a name it does not make
+    // (a port that a setting or a shader declares), or makes both ways, decides nothing.
+    bool bSource = false;
+    bool bReceiving = false;
+    for (const PortHandle<Port>& hFresh : owner->m_pFresh->GetPortHandles())
+    {
+        const Port& fresh = *owner->m_pFresh->GetPort(hFresh.GetIndex());
+        if (fresh.GetName() == port.GetName())
+            (fresh.IsSourcePort() ? bSource : bReceiving) = true;
+    }
+    if (bSource == bReceiving || bSource == port.IsSourcePort())
+        return {};
+    return port.IsSourcePort() ? " names the source port " + quotedName + ", which the filter makes as an input."
+                               : " names the receiving port " + quotedName + ", which the filter makes as an output.";
 }
 
 void Serializer::Serialize(const std::string& strName, ScopeHandle& hScope)

@@ -7,8 +7,10 @@
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/ScopeHandle.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Ulvo
 {
@@ -34,10 +36,23 @@ public:
     // "STL_Pair_Second" holds the second as "Value".
     void Serialize(const std::string& strName, std::pair<PortHandle<Port>, PortHandle<Port>>& pair);
 
+    // One owner whose ports the members of the item being read may name, with the same owner of
+    // a fresh instance of the item's type (null when there is none): the fresh owner's port of
+    // the same name has the direction that the member's port must have.
+    struct MemberPortOwner
+    {
+        const PortOwner* m_pOwner;
+        const PortOwner* m_pFresh;
+    };
+    // Set while an item's own members are read (the item, then each of its scopes); empty, as
+    // it is at first, checks neither owner nor direction.
+    void SetMemberPortOwners(std::vector<MemberPortOwner> owners) { m_MemberPortOwners = std::move(owners); }
+
     // A filter's typed port member: read through the untyped form; an unknown number leaves
-    // the empty index and the handle's owner as it was. A file can name a port of any class:
-    // one that is not a T leaves the handle empty and throws std::runtime_error, which fails
-    // the item's load.
+    // the empty index and the handle's owner as it was. A file can name any port: one that is
+    // not a T, that belongs to another item, or whose direction is not the member's leaves the
+    // handle empty and throws std::runtime_error, which fails the item's load (a filter would
+    // otherwise read an input that nothing feeds, or another item's value).
     template <typename T>
     void Serialize(const std::string& strName, PortHandle<T>& hPort)
     {
@@ -51,22 +66,27 @@ public:
         if (IsWriter() || hUntyped.IsEmpty())
             return;
         const Port* pPort = hUntyped.operator->();
-        if (pPort && !dynamic_cast<const T*>(pPort))
+        if (!pPort)
+            return;
+        const std::string problem = MemberPortProblem(hUntyped, *pPort, dynamic_cast<const T*>(pPort) != nullptr);
+        if (!problem.empty())
         {
             hPort.SetIndex(PortHandle<T>::ms_EmptyIndex);
-            ThrowPortOfOtherClass(strName, *pPort);
+            throw std::runtime_error(strName + problem);
         }
     }
 
     SaveInfo* GetSaveInfo() const { return m_pSaveInfo; }
 
 private:
-    [[noreturn]] static void ThrowPortOfOtherClass(const std::string& strName, const Port& port);
+    // Why the port read for a member does not fit it (the text after the member's name), or empty.
+    std::string MemberPortProblem(const PortHandle<Port>& hPort, const Port& port, bool bOfMemberClass) const;
     // The attribute's text; std::runtime_error-derived Ulvo::ExceptionParsing when it is missing.
     const char* ReferenceAttribute(const std::string& strName, const char* pAttribute) const;
     void WriteReference(const std::string& strName, const char* pAttribute, unsigned int uiNumber);
 
     SaveInfo* m_pSaveInfo;
+    std::vector<MemberPortOwner> m_MemberPortOwners;
 };
 } // namespace Serialization
 } // namespace DiveDedav

@@ -9,11 +9,24 @@ BUILD_DIR=${ULVO_SANITIZED_BUILD_DIR:-$ROOT/build-sanitized}
 bash "$ROOT/scripts/setup.sh" --packages-only clang libclang-rt-14-dev
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVO_SANITIZE=ON
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVO_SANITIZE=ON \
+    "${launcher[@]}"
 fi
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
+ASAN_COMMON=detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
 export LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan-suppressions.txt:print_suppressions=0:use_tls=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 1200 -j "$(nproc)" "$@"
+status=0
+ASAN_OPTIONS=$ASAN_COMMON ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 1200 -j "$(nproc)" -LE gl "$@" ||
+  status=$?
+# Mesa's llvmpipe compiles shaders with LLVM, which frees with a delete of another form than the
+# one it allocated with (inside the driver, not our code). The suppression file covers leaks only,
+# so the GL tests alone run without that one check.
+ASAN_OPTIONS=$ASAN_COMMON:alloc_dealloc_mismatch=0 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 1200 \
+  -j "$(nproc)" -L gl "$@" || status=$?
+exit $status

@@ -327,6 +327,31 @@ std::string RetypePort(const std::string& text, const std::string& marker, const
     return text.substr(0, classAt) + className + text.substr(text.find('"', classAt));
 }
 
+// The saved sample graph with the direction of the last port of that name before the marker flipped.
+std::string TurnPort(const std::string& text, const std::string& marker, const std::string& portName)
+{
+    const size_t nameAt = text.rfind("<Name value=\"" + portName + "\"", text.find(marker));
+    const std::string flag = "<IsSourcePort value=\"";
+    const size_t valueAt = text.find(flag, nameAt) + flag.size();
+    return text.substr(0, valueAt) + (text[valueAt] == '1' ? "0" : "1") + text.substr(valueAt + 1);
+}
+
+// The saved sample graph with the member "hOut" of the filter before the marker naming the outer
+// source port "x" of the loop before the other marker (a float port too; loops load first).
+std::string MemberOfOtherItem(const std::string& text, const std::string& marker, const std::string& loopMarker)
+{
+    const size_t loopAt = text.rfind("<ControlFlowFilter>", text.find(loopMarker));
+    size_t portAt = text.find("<Name value=\"x\"", loopAt);
+    while (text.compare(text.find("<IsSourcePort value=\"", portAt) + 21, 1, "1") != 0)
+        portAt = text.find("<Name value=\"x\"", portAt + 1);
+    const std::string idTag = "<ID value=\"";
+    const size_t idAt = text.rfind(idTag, portAt) + idTag.size();
+    const std::string number = text.substr(idAt, text.find('"', idAt) - idAt);
+    const std::string member = "<hOut PortID=\"";
+    const size_t ownAt = text.find(member, text.find(marker)) + member.size();
+    return text.substr(0, ownAt) + number + text.substr(text.find('"', ownAt));
+}
+
 // The saved sample graph with the first port reference of the chains (the outer receiving port of
 // the outer loop's chain) naming the port of the third (the chain's inner source port instead).
 std::string ChainOuterPortFromItsScope(const std::string& text)
@@ -398,6 +423,16 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          [](const std::string& t) { return RetypePort(t, "<fScale value=\"6\"", "fOut", "Ulvo::StringPort"); },
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the port \"fOut\" of class "
           "Ulvo::StringPort, which is not the class of that member.\n" + freshFilter},
+         {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+        {"typed member naming a port of the other direction",
+         [](const std::string& t) { return TurnPort(t, "<fScale value=\"6\"", "fOut"); },
+         {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the receiving port \"fOut\", "
+          "which the filter makes as an output.\n" + freshFilter},
+         {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+        {"typed member naming a port of another item",
+         [](const std::string& t) { return MemberOfOtherItem(t, "<fScale value=\"6\"", "<iIterations value=\"10\""); },
+         {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the port \"x\" of another "
+          "item.\n" + freshFilter},
          {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
         {"chain joining ports of two types",
          [](const std::string& t) { return RetypePort(t, "<iIterations value=\"10\"", "x", "Ulvo::StringPort"); },

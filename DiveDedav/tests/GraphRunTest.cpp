@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 using namespace FlowGraphTest;
 
@@ -387,4 +388,57 @@ TEST_F(GraphFixture, AnExceptionOfAnItemEndsTheRun)
     DefaultScopeExecuter executer;
     EXPECT_EQ("boom", ErrorText<std::runtime_error>([&] { executer.ExecuteBlueprint(blueprint); }));
     EXPECT_TRUE(log.empty());
+}
+
+// A set interruption flag ends the run at the next scope pass or item boundary, naming the
+// control-flow filter whose scope was running; the items after that point do not run.
+TEST_F(GraphFixture, AnInterruptedRunEndsAtTheNextBoundaryAndNamesItsLoop)
+{
+    std::atomic<bool> interrupt{false};
+    class Interrupter : public Node
+    {
+    public:
+        Interrupter(Ulvo::Core& core, RunLog& log, std::atomic<bool>& flag) : Node(core, "Inner", log, 0, true), m_Flag(flag) {}
+        void Execute(ScopeExecuter& executer) override
+        {
+            Node::Execute(executer);
+            m_Flag = true;
+        }
+        std::atomic<bool>& m_Flag;
+    };
+    auto repeat = AddRepeat("Loop", false);
+    auto inner = std::make_shared<Interrupter>(core, log, interrupt);
+    inner->CreatePorts();
+    blueprint->AddFilter(repeat->m_Body, inner);
+    auto after = AddNode("After", 1, true);
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+
+    const auto interruptedRun = [&](std::string& loopName) {
+        log.clear();
+        DefaultScopeExecuter executer;
+        executer.SetInterruptionFlag(&interrupt);
+        try
+        {
+            executer.ExecuteBlueprint(blueprint);
+        }
+        catch (const RunInterrupted& e)
+        {
+            loopName = e.GetLoopName();
+            return std::string(e.what());
+        }
+        return std::string("not interrupted");
+    };
+    // The filter "After" runs before the loop (filters first); the loop's second pass is not made.
+    std::string loopName = "-";
+    EXPECT_EQ("Run interrupted in the loop \"Loop\".", interruptedRun(loopName));
+    EXPECT_EQ("Loop", loopName);
+    EXPECT_EQ((RunLog{"After", "Loop", "Inner"}), log);
+
+    // Already set when the run starts: nothing runs, and no loop was running.
+    EXPECT_EQ("Run interrupted.", interruptedRun(loopName));
+    EXPECT_EQ("", loopName);
+    EXPECT_TRUE(log.empty());
+
+    // Without a flag nothing interrupts: the loop makes its three passes.
+    EXPECT_EQ((RunLog{"After", "Loop", "Inner", "Inner", "Inner"}), Run());
 }

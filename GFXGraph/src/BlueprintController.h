@@ -15,6 +15,7 @@
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 #include "GFXGraph/src/PortView.h"
+#include "GFXGraph/src/RunWatchdog.h"
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -187,7 +188,8 @@ public:
     // and the text, and is not tried again until the blueprint has changed.
     bool ValidateForRun();
     // Runs the validated blueprint once through a fresh executer. A run that throws sets the
-    // stop flag, is logged and is shown in a message box over the canvas.
+    // stop flag, is logged and is shown in a message box over the canvas; so is a run that has
+    // not returned within the watchdog's limit, which is interrupted.
     void ExecuteGraph();
     // Validates and runs once, also while stopped, without touching the stop flag; a
     // preparation error is logged.
@@ -277,6 +279,7 @@ private:
     bool m_bMouseCaptured = false;
     bool m_bStopExecution = false;
     bool m_bModified = false;
+    std::unique_ptr<RunWatchdog> m_pRunWatchdog; // made by the first run
     // Set when validating for the run threw; cleared by every change of the blueprint.
     bool m_bValidationFailed = false;
     Ulvo::LoggerInterface* m_pLogger;

@@ -26,6 +26,16 @@ void LogError(Ulvo::LoggerInterface* logger, const std::string& text)
         logger->LogError(text);
 }
 
+// What the row and the box of an interrupted run say: the limit and the loop that was running.
+std::string InterruptionText(const std::string& loopName)
+{
+    const long long milliseconds = RunWatchdog::GetLimit().count();
+    const std::string limit = milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
+                                                       : std::to_string(milliseconds) + " ms";
+    return "The run did not return within " + limit + " and was interrupted" +
+           (loopName.empty() ? std::string(".") : " in the loop \"" + loopName + "\".");
+}
+
 // Runs a preparation step; what it throws is logged as a preparation error and gives false.
 template <typename Step>
 bool LogPreparationErrors(Ulvo::LoggerInterface* logger, Step&& step)
@@ -68,10 +78,22 @@ void BlueprintController::ExecuteGraph()
 {
     if (!m_pBlueprint || !m_pBlueprint->IsValidated())
         return;
+    if (!m_pRunWatchdog)
+        m_pRunWatchdog = std::make_unique<RunWatchdog>();
     try
     {
         Ulvo::DiveDedav::DefaultScopeExecuter executer;
+        executer.SetInterruptionFlag(&m_pRunWatchdog->GetFlag());
+        const RunWatchdog::Watch watch(*m_pRunWatchdog);
         executer.ExecuteBlueprint(m_pBlueprint);
+        return;
+    }
+    catch (const Ulvo::DiveDedav::RunInterrupted& interrupted)
+    {
+        m_bStopExecution = true;
+        const std::string text = InterruptionText(interrupted.GetLoopName());
+        LogError(m_pLogger, "Graph execution stopped. Exception thrown:\n" + text + "\n");
+        wxMessageBox("Graph execution stopped: " + text, "Error", wxOK | wxICON_EXCLAMATION, m_pCanvas);
         return;
     }
     catch (const std::exception& exception)

@@ -4,6 +4,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/XMLDocumentFile.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
@@ -186,7 +187,7 @@ wxString DivededavPanel::AskForBlueprintFile()
 void DivededavPanel::LoadBlueprintFile(const wxString& path)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(FileSystemPath(path).c_str()))
+    if (!Ulvo::Serialization::LoadXMLDocument(document, path.ToStdWstring()))
         throw Ulvo::ExceptionXML("Error loading xml file.", &document);
     CheckHoldsBlueprint(document, path);
 

@@ -6,10 +6,12 @@
 #include "DiveDedav/Blueprint.h"
 #include "Editor/src_win/RenderWindowWx.h"
 #include "GFXGraph/src/BaseCommand.h"
+#include "GFXGraph/src/RunWatchdog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -404,3 +406,66 @@ TEST_F(GraphRun, TheSampleLoadedInOneFileDrawsItsBoardInItsWindow)
     EXPECT_EQ(0, ErrorRows());
 }
 } // namespace
+
+// A loop that never ends, as a mistyped file makes one: the control-flow sample with its loop step
+// 0. With the watchdog's limit shortened, the pane answers within the limit and a second, with one
+// row and one box naming the loop; the run stays stopped, the graph stays as it was loaded, and
+// "Start" runs it (and interrupts it) again.
+TEST_F(GraphRun, ARunThatDoesNotReturnIsInterruptedAfterTheLimitAndStartRunsAgain)
+{
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    const milliseconds limit(1000);
+    const milliseconds previous = UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(limit);
+    struct RestoreLimit
+    {
+        milliseconds limit;
+        ~RestoreLimit() { UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(limit); }
+    } restore{previous};
+
+    std::string text = ReadFile(SamplePath(L"ControlFlowBlueprint.xml"));
+    const std::string step = "<CurrentValue value=\"1\" />";
+    ASSERT_NE(std::string::npos, text.find(step));
+    text.replace(text.find(step), step.size(), "<CurrentValue value=\"0\" />");
+    const std::wstring path = m_Files.Write("EndlessLoop.xml", text);
+
+    ClickWindow(&StartStop());
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return StartStop().GetLabel() == "Start"; }));
+    Panel().LoadBlueprintFile(path);
+    Ulvo::DiveDedav::Blueprint::FilterMap filters;
+    Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap loops;
+    Controller().GetBlueprint()->GetFilterSets(filters, loops);
+    const size_t edges = Controller().GetBlueprint()->GetEdges().size();
+    const std::string row = "Graph execution stopped. Exception thrown:\nThe run did not return within 1 s and was "
+                            "interrupted in the loop \"While-Loop\".\n";
+    const std::string box = "Graph execution stopped: The run did not return within 1 s and was interrupted in the "
+                            "loop \"While-Loop\".";
+
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        const int rows = ErrorRows();
+        UlvoTest::ModalDialogRecorder dialogs;
+        const steady_clock::time_point started = steady_clock::now();
+        ClickWindow(&StartStop());
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !dialogs.GetShown().empty(); }, 5000));
+        EXPECT_LT(steady_clock::now() - started, limit + milliseconds(1000));
+        PassIdleEvents(20);
+        const std::vector<Shown> boxes = Boxes(dialogs);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(box, boxes.front().message);
+        EXPECT_EQ("Error", boxes.front().title);
+        EXPECT_EQ(1u, dialogs.GetShown().size());
+        ASSERT_EQ(rows + 1, ErrorRows());
+        EXPECT_EQ(row, ErrorRow(rows));
+        EXPECT_TRUE(Controller().IsExecutionStopped());
+        EXPECT_EQ("Start", StartStop().GetLabel());
+
+        Ulvo::DiveDedav::Blueprint::FilterMap filtersAfter;
+        Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap loopsAfter;
+        Controller().GetBlueprint()->GetFilterSets(filtersAfter, loopsAfter);
+        EXPECT_EQ(filters, filtersAfter);
+        EXPECT_EQ(loops, loopsAfter);
+        EXPECT_EQ(edges, Controller().GetBlueprint()->GetEdges().size());
+    }
+}

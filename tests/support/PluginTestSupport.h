@@ -23,6 +23,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -106,13 +107,53 @@ inline std::vector<std::string> ExportedSymbols(const std::wstring& path)
     return names;
 }
 
-// The demangled name of the object's dynamic class, as "Namespace::Class<Ulvo::VectorT<float, 2> >".
+// A mangled name with the address of an array as template argument in one form for every compiler.
+// Clang writes &array (decayed to its first element) as a subobject, "Xadso<type>L_Z<name>E<offset>E",
+// which the library's demangler does not read; the same argument as GCC writes it is
+// "XadL_Z<name>EE". Nested names here are "N", then lengths with identifiers or "S<n>_", then "E".
+inline std::string PortableMangledName(std::string name)
+{
+    for (size_t at = name.find("adso"); at != std::string::npos; at = name.find("adso", at + 2))
+    {
+        const size_t symbol = name.find("L_Z", at);
+        if (symbol == std::string::npos)
+            break;
+        size_t end = symbol + 3;
+        if (end < name.size() && name[end] == 'N')
+        {
+            ++end;
+            while (end < name.size() && name[end] != 'E')
+            {
+                if (name[end] == 'S')
+                    end = name.find('_', end) + 1;
+                else
+                {
+                    size_t digits = end;
+                    while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits])))
+                        ++digits;
+                    if (digits == end)
+                        return name;
+                    end = digits + std::stoul(name.substr(end, digits - end));
+                }
+            }
+            ++end; // the nested name's "E"
+        }
+        // The literal's "E", then the subobject's: the address keeps the first only.
+        if (end + 1 >= name.size() || name[end] != 'E' || name[end + 1] != 'E')
+            return name;
+        name = name.substr(0, at + 2) + name.substr(symbol, end + 1 - symbol) + name.substr(end + 2);
+    }
+    return name;
+}
+
+// The demangled name of the object's dynamic class, as "Namespace::Class<Ulvo::VectorT<float, 2> >",
+// the same with every compiler.
 template <typename T>
 std::string ClassOf(const T& object)
 {
     const std::type_info& type = typeid(object);
     int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    char* demangled = abi::__cxa_demangle(PortableMangledName(type.name()).c_str(), nullptr, nullptr, &status);
     const std::string name = status == 0 && demangled ? demangled : type.name();
     std::free(demangled);
     return name;

@@ -6,6 +6,8 @@
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 
+#include <X11/Xlib.h>
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,8 @@ using CubeSource = SourceFilterT<Ulvo::OpenGL::TextureObjectCube>;
 // The swap intervals set through the test double of the platform's swap control, and its lookups.
 std::vector<int> g_Intervals;
 std::vector<std::string> g_Lookups;
-void RecordSwapInterval(void* /*display*/, unsigned long /*drawable*/, int interval)
+// glXSwapIntervalEXT's own type, which the platform calls it through.
+void RecordSwapInterval(Display* /*display*/, XID /*drawable*/, int interval)
 {
     g_Intervals.push_back(interval);
 }

@@ -301,8 +301,8 @@ TEST_F(StochasticShadingPassesGLTest, TheIndexCountIsTheBufferSizeOverFourRounde
         SCOPED_TRACE(c.bytes);
         m_pBlueprint = NewBlueprint();
         Graph graph = MakeGraph({Red});
-        std::vector<std::uint8_t> bytes(static_cast<size_t>(c.bytes));
-        std::memcpy(bytes.data(), indices, bytes.size());
+        const auto* first = reinterpret_cast<const std::uint8_t*>(indices);
+        std::vector<std::uint8_t> bytes(first, first + c.bytes);
         graph.indices->m_Value.m_uiID = KeepBuffer(MakeBuffer(bytes.data(), bytes.size()));
         RenderBetween(graph, {Red}, 0, Move);
         const std::vector<float> forward = Motion().first;
