@@ -81,11 +81,18 @@ struct Blueprint::Private
     // Items taken out of the graph whose edges may remain: an edge must not reach one that has
     // gone since.
     std::vector<std::weak_ptr<PortOwner>> m_RemovedItems;
+    // The gone ones are swept out only when the list has doubled since the last sweep, so
+    // that removing n items costs O(n) in all (Clear removes every item of the graph).
+    size_t m_uiSweepAt = 64;
     void RememberRemoved(const std::shared_ptr<PortOwner>& item)
     {
-        m_RemovedItems.erase(std::remove_if(m_RemovedItems.begin(), m_RemovedItems.end(),
-                                            [](const std::weak_ptr<PortOwner>& old) { return old.expired(); }),
-                             m_RemovedItems.end());
+        if (m_RemovedItems.size() >= m_uiSweepAt)
+        {
+            m_RemovedItems.erase(std::remove_if(m_RemovedItems.begin(), m_RemovedItems.end(),
+                                                [](const std::weak_ptr<PortOwner>& old) { return old.expired(); }),
+                                 m_RemovedItems.end());
+            m_uiSweepAt = std::max<size_t>(64, 2 * m_RemovedItems.size());
+        }
         m_RemovedItems.push_back(item);
     }
     ScopeMap m_Scopes;
@@ -211,6 +218,17 @@ std::vector<std::shared_ptr<ScopeItem>> Blueprint::GetItemsOfScope(const ScopeHa
         if (entry.second == scope)
             items.push_back(entry.first);
     return items;
+}
+
+Blueprint::ItemsByScope Blueprint::GroupItemsByScope() const
+{
+    const Private& p = *m_pPrivate;
+    ItemsByScope groups;
+    for (const auto& entry : p.m_Filters)
+        groups[entry.second].push_back(entry.first);
+    for (const auto& entry : p.m_ControlFlowFilters)
+        groups[entry.second].push_back(entry.first);
+    return groups;
 }
 
 bool Blueprint::IsControlFlowFilter(const std::shared_ptr<ScopeItem>& item) const
@@ -386,10 +404,14 @@ void Blueprint::Disconnect(PortHandle<Port> a, PortHandle<Port> b)
         std::swap(a, b);
     const Private& p = *m_pPrivate;
     auto from = p.m_EdgesFrom.find(a);
-    if (from == p.m_EdgesFrom.end())
+    auto into = p.m_EdgesInto.find(b);
+    if (from == p.m_EdgesFrom.end() || into == p.m_EdgesInto.end())
         return;
-    for (const std::shared_ptr<Edge>& edge : from->second)
-        if (edge->GetDestination() == b)
+    // Both sets hold the edges in edge-set order, so the first match of the smaller one is the
+    // first of all: a fan-out's edges go one by one without walking the whole fan each time.
+    const bool fromSmaller = from->second.size() <= into->second.size();
+    for (const std::shared_ptr<Edge>& edge : fromSmaller ? from->second : into->second)
+        if (edge->GetSource() == a && edge->GetDestination() == b)
         {
             RemoveEdge(edge);
             return;
@@ -585,8 +607,14 @@ bool Blueprint::Validate(LoggerInterface* logger)
             queue.push_back(entry.first.get());
 
     // A failing item takes everything downstream of it in the global scope along.
+    const ItemsByScope itemsByScope = GroupItemsByScope();
+    auto itemsOf = [&itemsByScope](const ScopeHandle& scope) -> const std::vector<std::shared_ptr<ScopeItem>>& {
+        static const std::vector<std::shared_ptr<ScopeItem>> none;
+        const auto found = itemsByScope.find(scope);
+        return found != itemsByScope.end() ? found->second : none;
+    };
     std::unordered_map<const ScopeItem*, std::vector<ScopeItem*>> successors;
-    for (const std::shared_ptr<ScopeItem>& item : GetItemsOfScope(GetGlobalScope()))
+    for (const std::shared_ptr<ScopeItem>& item : itemsOf(GetGlobalScope()))
         for (const PortHandle<Port>& handle : item->GetPortsByDirection().m_SourcePorts)
         {
             auto from = p.m_EdgesFrom.find(handle);
@@ -620,7 +648,7 @@ bool Blueprint::Validate(LoggerInterface* logger)
         Scope* scope = entry.first.GetScope();
         if (!scope)
             continue;
-        std::vector<std::shared_ptr<ScopeItem>> items = SortItems(GetItemsOfScope(entry.first));
+        std::vector<std::shared_ptr<ScopeItem>> items = SortItems(itemsOf(entry.first));
         items.erase(std::remove_if(items.begin(), items.end(),
                                    [&](const std::shared_ptr<ScopeItem>& item) { return leftOut.count(item.get()); }),
                     items.end());

@@ -148,6 +148,10 @@ private:
     // A port of an item or scope came or goes.
     void OnPortAdded();
     void OnPortRemoved(PortHandle<Port> handle);
+    // Every item under its recorded scope, each list in GetItemsOfScope's order: one pass
+    // over both maps, where asking GetItemsOfScope scope by scope would cost a pass each.
+    using ItemsByScope = std::map<ScopeHandle, std::vector<std::shared_ptr<ScopeItem>>>;
+    ItemsByScope GroupItemsByScope() const;
     bool CheckItem(const std::shared_ptr<ScopeItem>& item, LoggerInterface* logger) const;
     std::vector<std::shared_ptr<ScopeItem>> SortItems(const std::vector<std::shared_ptr<ScopeItem>>& items) const;
 

@@ -526,12 +526,16 @@ Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXm
     Ulvo::Serialization::Serialize(writer, "Blueprint", version);
 
     // Breadth first, so that a control-flow filter follows the one whose scope holds it.
+    const ItemsByScope itemsByScope = GroupItemsByScope();
     std::deque<ScopeHandle> scopes{GetGlobalScope()};
     while (!scopes.empty())
     {
         const ScopeHandle hScope = scopes.front();
         scopes.pop_front();
-        for (const std::shared_ptr<ScopeItem>& pItem : GetItemsOfScope(hScope))
+        const auto items = itemsByScope.find(hScope);
+        if (items == itemsByScope.end())
+            continue;
+        for (const std::shared_ptr<ScopeItem>& pItem : items->second)
         {
             const auto pFilter = std::dynamic_pointer_cast<ControlFlowFilter>(pItem);
             if (!pFilter || !IsControlFlowFilter(pItem))

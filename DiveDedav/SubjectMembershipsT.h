@@ -4,6 +4,7 @@
 #include "DiveDedav/BaseSubjectT.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Ulvo
@@ -11,7 +12,9 @@ namespace Ulvo
 // Kept as a member of an observer of type O. Each subject is joined together with a
 // guard: a weak reference to what keeps the subject alive (the item's own shared
 // pointer, or a scope's owner). A subject whose guard has expired is gone and is not
-// touched again; one joined without guard must outlive the observer.
+// touched again; one joined without guard must outlive the observer. Joining, leaving
+// and asking take constant time, so that an observer of every item of a large graph
+// (the blueprint's edge disconnectors) grows linearly with it.
 template <typename O>
 class SubjectMembershipsT
 {
@@ -25,25 +28,32 @@ public:
     void Join(BaseSubjectT<O>& subject, std::weak_ptr<const void> guard = std::weak_ptr<const void>())
     {
         subject.RegisterObserver(&m_Observer);
-        for (Membership& membership : m_Memberships)
-            if (membership.m_pSubject == &subject)
-            {
-                membership.m_Guard = guard;
-                return;
-            }
+        const auto found = m_Positions.find(&subject);
+        if (found != m_Positions.end())
+        {
+            m_Memberships[found->second].m_Guard = guard;
+            return;
+        }
+        m_Positions.emplace(&subject, m_Memberships.size());
         m_Memberships.push_back(Membership{&subject, guard});
     }
 
     void Leave(BaseSubjectT<O>& subject)
     {
-        for (auto it = m_Memberships.begin(); it != m_Memberships.end(); ++it)
-            if (it->m_pSubject == &subject)
-            {
-                if (it->IsSubjectAlive())
-                    subject.UnregisterObserver(&m_Observer);
-                m_Memberships.erase(it);
-                return;
-            }
+        const auto found = m_Positions.find(&subject);
+        if (found == m_Positions.end())
+            return;
+        const size_t position = found->second;
+        if (m_Memberships[position].IsSubjectAlive())
+            subject.UnregisterObserver(&m_Observer);
+        m_Positions.erase(found);
+        // The last membership takes the freed place.
+        if (position + 1 != m_Memberships.size())
+        {
+            m_Memberships[position] = std::move(m_Memberships.back());
+            m_Positions[m_Memberships[position].m_pSubject] = position;
+        }
+        m_Memberships.pop_back();
     }
 
     void LeaveAll()
@@ -52,14 +62,12 @@ public:
             if (membership.IsSubjectAlive())
                 membership.m_pSubject->UnregisterObserver(&m_Observer);
         m_Memberships.clear();
+        m_Positions.clear();
     }
 
     bool IsMember(const BaseSubjectT<O>& subject) const
     {
-        for (const Membership& membership : m_Memberships)
-            if (membership.m_pSubject == &subject)
-                return true;
-        return false;
+        return m_Positions.count(const_cast<BaseSubjectT<O>*>(&subject)) != 0;
     }
 
 private:
@@ -78,5 +86,7 @@ private:
 
     O& m_Observer;
     std::vector<Membership> m_Memberships;
+    // Where each joined subject's membership is in m_Memberships.
+    std::unordered_map<BaseSubjectT<O>*, size_t> m_Positions;
 };
 } // namespace Ulvo

@@ -1,14 +1,14 @@
-// Saving and loading a blueprint of 1,000 filters and 2,000 edges, beside TinyXML's bare parse of the same file.
-// Before timing it checks that loading the file, and loading what saving wrote, bring back
-// all filters and edges.
+// Loading and saving blueprints of 1,000, 10,000 and 30,000 filters (two edges each), each timed in
+// alternating pairs with TinyXML's bare parse of the same file; a load includes its parse, so its
+// ratio cannot be below 1. Before timing it checks that loading the file, and loading what saving
+// wrote, bring back all filters and edges.
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/Serializer.h"
 #include "Singleton/DependentSingleton.h"
-#include "support/BenchmarkMemory.h"
-#include "support/RatioReporter.h"
+#include "support/PairedTiming.h"
 
 #include <tinyxml.h>
 
@@ -19,8 +19,8 @@ namespace
 {
 using namespace Ulvo::DiveDedav;
 
-constexpr size_t kFilters = 1000;
-constexpr size_t kEdges = 2000;
+const size_t kSizes[] = {1000, 10000, 30000};
+constexpr double kLoadGoal = 1.5;
 
 // Three float inputs, one output and a few settings, as a typical filter has.
 class SumFilter : public Filter
@@ -47,28 +47,31 @@ public:
     bool m_bBypass = false;
 };
 
+// The file of n filters and 2n edges: each filter takes the outputs of the two before it, three
+// more take the first one's.
 struct Fixture
 {
-    Fixture() : registry(Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core))
+    explicit Fixture(size_t filterCount)
+        : registry(Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core)), m_uiFilters(filterCount),
+          m_uiEdges(2 * filterCount)
     {
         RegisterDefaultPorts(core);
         registry.RegisterFilter("Bench.Sum", [](Ulvo::Core& c, const std::string& name) -> Filter* {
             return new SumFilter(c, name);
         });
-        // Each filter takes the outputs of the two before it; three more take the first one's.
         Blueprint blueprint(&registry, nullptr);
         blueprint.CreateGlobalScope();
         std::vector<std::shared_ptr<SumFilter>> filters;
-        for (size_t i = 0; i < kFilters; ++i)
+        for (size_t i = 0; i < m_uiFilters; ++i)
             filters.push_back(std::static_pointer_cast<SumFilter>(blueprint.CreateFilter("Bench.Sum", ScopeHandle())));
-        for (size_t i = 1; i < kFilters; ++i)
+        for (size_t i = 1; i < m_uiFilters; ++i)
             blueprint.Connect(filters[i - 1]->m_hOut, filters[i]->m_hA);
-        for (size_t i = 2; i < kFilters; ++i)
+        for (size_t i = 2; i < m_uiFilters; ++i)
             blueprint.Connect(filters[i - 2]->m_hOut, filters[i]->m_hB);
         for (size_t i = 1; i <= 3; ++i)
             blueprint.Connect(filters[0]->m_hOut, filters[i]->m_hC);
-        if (blueprint.GetEdges().size() != kEdges)
-            throw std::logic_error("the benchmark graph needs 2,000 edges");
+        if (blueprint.GetEdges().size() != m_uiEdges)
+            throw std::logic_error("the benchmark graph needs two edges per filter");
         TiXmlDocument document;
         Serialization::SaveInfo saveInfo;
         blueprint.Save(saveInfo, &document);
@@ -81,14 +84,10 @@ struct Fixture
 
     Ulvo::Core core;
     FilterRegistry& registry;
+    const size_t m_uiFilters;
+    const size_t m_uiEdges;
     std::string text;
 };
-
-Fixture& GetFixture()
-{
-    static Fixture fixture;
-    return fixture;
-}
 
 size_t FilterCount(const Blueprint& blueprint)
 {
@@ -121,9 +120,9 @@ std::string SaveText(Blueprint& blueprint)
 
 // Loading the file, and loading what saving the loaded graph writes, both bring back every
 // filter and edge; otherwise the timings would compare unequal work.
-void CheckRoundTrip()
+void CheckRoundTrip(Fixture& fixture)
 {
-    Fixture& fixture = GetFixture();
+    const size_t kFilters = fixture.m_uiFilters, kEdges = fixture.m_uiEdges;
     std::string text = fixture.text;
     for (const char* what : {"the file", "the saved file"})
     {
@@ -139,70 +138,60 @@ void CheckRoundTrip()
     }
 }
 
-void BareParse(benchmark::State& state)
+void BareParse(const std::string& text)
 {
-    const std::string& text = GetFixture().text;
-    for (auto _ : state)
-    {
-        TiXmlDocument document;
-        document.Parse(text.c_str());
-        benchmark::DoNotOptimize(document.RootElement());
-    }
-    state.counters["bytes"] = static_cast<double>(text.size());
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    benchmark::DoNotOptimize(document.RootElement());
 }
 
 // Parsing and loading, as opening a file does.
-void Load(benchmark::State& state)
+void Load(Fixture& fixture)
 {
-    Fixture& fixture = GetFixture();
-    size_t edges = 0;
-    for (auto _ : state)
-    {
-        Blueprint blueprint(&fixture.registry, nullptr);
-        blueprint.CreateGlobalScope();
-        LoadText(blueprint, fixture.text);
-        edges = blueprint.GetEdges().size();
-        benchmark::DoNotOptimize(edges);
-        blueprint.Clear();
-    }
-    state.counters["edges"] = static_cast<double>(edges);
-}
-
-// Saving and printing a loaded blueprint.
-void Save(benchmark::State& state)
-{
-    Fixture& fixture = GetFixture();
     Blueprint blueprint(&fixture.registry, nullptr);
     blueprint.CreateGlobalScope();
     LoadText(blueprint, fixture.text);
-    size_t bytes = 0;
-    for (auto _ : state)
-    {
-        bytes = SaveText(blueprint).size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
+    benchmark::DoNotOptimize(blueprint.GetEdges().size());
     blueprint.Clear();
 }
-
-BENCHMARK(BareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(Save)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    UlvoTest::KeepFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    std::printf("Blueprint file of %zu filters and %zu edges: %zu bytes\n", kFilters, kEdges, GetFixture().text.size());
-    CheckRoundTrip();
-    UlvoTest::RatioReporter reporter;
+    UlvoTest::InitializeRepeated(argc, argv);
+    std::vector<std::unique_ptr<Fixture>> fixtures;
+    std::vector<std::unique_ptr<Blueprint>> loaded;
+    for (const size_t n : kSizes)
+    {
+        fixtures.push_back(std::make_unique<Fixture>(n));
+        Fixture& fixture = *fixtures.back();
+        std::printf("Blueprint file of %zu filters and %zu edges: %zu bytes\n", fixture.m_uiFilters, fixture.m_uiEdges,
+                    fixture.text.size());
+        CheckRoundTrip(fixture);
+        loaded.push_back(std::make_unique<Blueprint>(&fixture.registry, nullptr));
+        Blueprint& blueprint = *loaded.back();
+        blueprint.CreateGlobalScope();
+        LoadText(blueprint, fixture.text);
+        const std::string size = std::to_string(n);
+        UlvoTest::RegisterPaired(
+            "Load" + size, [&fixture] { Load(fixture); }, [&fixture] { BareParse(fixture.text); }, UlvoTest::NoFinish);
+        UlvoTest::RegisterPaired(
+            "Save" + size, [&blueprint] { benchmark::DoNotOptimize(SaveText(blueprint).size()); },
+            [&fixture] { BareParse(fixture.text); }, UlvoTest::NoFinish);
+    }
+    UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Load", "BareParse",
-                        "loading parses the same text and then builds the graph, so this is at least 1: "
-                        "the cost of a load in bare parses");
-    reporter.PrintRatio("Save", "BareParse",
-                        "writing and printing the file against parsing it: the cost of a save in bare parses");
+    for (const size_t n : kSizes)
+    {
+        const std::string size = std::to_string(n);
+        reporter.PrintPairedRatio("Load" + size + "_median", kLoadGoal);
+        std::printf("Save%s: writing and printing the file / parsing it, paired median = %.3f\n", size.c_str(),
+                    reporter.CounterOf("Save" + size + "_median", "ratio"));
+    }
+    for (std::unique_ptr<Blueprint>& blueprint : loaded)
+        blueprint->Clear();
+    loaded.clear();
+    fixtures.clear();
     benchmark::Shutdown();
     return 0;
 }

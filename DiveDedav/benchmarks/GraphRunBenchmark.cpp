@@ -1,11 +1,11 @@
-// Running a validated blueprint of 10,000 pass-through filters against a hand-written loop
-// that makes the same virtual calls and pointer hand-offs; prints the ratio of the two.
+// Running a validated blueprint of 10,000 pass-through filters, as a chain and as a fan-out,
+// against a hand-written loop that makes the same virtual calls and pointer hand-offs; both
+// sides are timed in alternating pairs and the median ratio is printed against its goal.
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/Filter.h"
-#include "support/BenchmarkMemory.h"
-#include "support/RatioReporter.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,46 +133,35 @@ void CheckBothWaysAgree()
     }
 }
 
-void Executer(benchmark::State& state, bool fanOut)
-{
-    Graph graph(fanOut);
-    for (auto _ : state)
-    {
-        DefaultScopeExecuter executer;
-        executer.ExecuteBlueprint(graph.blueprint);
-    }
-    benchmark::DoNotOptimize(graph.filters.back()->m_pOut->GetData());
-    state.counters["filters"] = static_cast<double>(graph.order.size());
-}
-
-void HandWritten(benchmark::State& state, bool fanOut)
-{
-    Graph graph(fanOut);
-    HandLoop loop(graph);
-    DefaultScopeExecuter unused;
-    for (auto _ : state)
-        loop.Run(unused);
-    benchmark::DoNotOptimize(graph.filters.back()->m_pOut->GetData());
-    state.counters["filters"] = static_cast<double>(loop.steps.size());
-}
-
-BENCHMARK_CAPTURE(Executer, Chain, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(HandWritten, Chain, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Executer, FanOut, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(HandWritten, FanOut, true)->Unit(benchmark::kMicrosecond);
-
+constexpr double kGoal = 1.25;
 } // namespace
 
 int main(int argc, char** argv)
 {
-    UlvoTest::KeepFreedMemory();
-    benchmark::Initialize(&argc, argv);
+    UlvoTest::InitializeRepeated(argc, argv);
     CheckBothWaysAgree();
-    UlvoTest::RatioReporter reporter;
+    Graph chain(false), fanOut(true), chainByHand(false), fanOutByHand(true);
+    HandLoop chainLoop(chainByHand), fanOutLoop(fanOutByHand);
+    DefaultScopeExecuter unused;
+    const auto byExecuter = [](Graph& graph) {
+        return [&graph] {
+            DefaultScopeExecuter executer;
+            executer.ExecuteBlueprint(graph.blueprint);
+            benchmark::DoNotOptimize(graph.filters.back()->m_pOut->GetData());
+        };
+    };
+    const auto byHand = [&unused](HandLoop& loop, Graph& graph) {
+        return [&unused, &loop, &graph] {
+            loop.Run(unused);
+            benchmark::DoNotOptimize(graph.filters.back()->m_pOut->GetData());
+        };
+    };
+    UlvoTest::RegisterPaired("Chain", byExecuter(chain), byHand(chainLoop, chainByHand), UlvoTest::NoFinish);
+    UlvoTest::RegisterPaired("FanOut", byExecuter(fanOut), byHand(fanOutLoop, fanOutByHand), UlvoTest::NoFinish);
+    UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* shape : {"Chain", "FanOut"})
-        reporter.PrintRatio(std::string("Executer/") + shape, std::string("HandWritten/") + shape,
-                            "the executer's run against the same calls and hand-offs written out; target: within 2");
+    reporter.PrintPairedRatio("Chain_median", kGoal);
+    reporter.PrintPairedRatio("FanOut_median", kGoal);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,107 +1,42 @@
-// Painting a graph of 500 filters and 500 edges with the canvas's DrawGraph into a 1024 x 768
-// bitmap under an antialiasing graphics context, against a hand-written loop that makes the
-// same drawing calls for the same items from precomputed geometry; the two bitmaps are
-// compared equal before anything is timed, and the ratio is printed.
-#include "DiveDedav/Blueprint.h"
-#include "DiveDedav/Filter.h"
-#include "DiveDedav/DefaultPorts.h"
-#include "GFXGraph/src/BlueprintController.h"
-#include "GFXGraph/src/BlueprintView.h"
+// Painting with the canvas's DrawGraph into a 1024 x 768 bitmap under an antialiasing graphics
+// context, two ways, each timed in alternating pairs. At zoom 0.25 a graph of 500 filters and 500
+// edges, all on screen, against a hand-written loop that makes the same drawing calls for the same
+// items from precomputed geometry (the two bitmaps are compared equal before anything is timed).
+// At zoom 1 a graph of 10,000 filters with about 30 on screen against a graph of 30 filters: the
+// canvas draws only what it shows, so the two cost about the same.
+#include "GFXGraph/benchmarks/CanvasBenchmarkSupport.h"
+#include "GFXGraph/src/EdgeView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
-#include "support/BenchmarkMemory.h"
-#include "support/RatioReporter.h"
+#include "GFXGraph/src/FilterView.h"
+#include "support/PairedTiming.h"
 
-#include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
-#include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <vector>
 
-using namespace Ulvo::DiveDedav;
-using namespace UlvoEditor::DiveDedavEditor;
+using namespace CanvasBenchmark;
 
 namespace
 {
 constexpr int kFilters = 500;
 constexpr int kColumns = 25;
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr float kZoom = 0.25f;
+constexpr int kLargeFilters = 10000;
+constexpr int kLargeColumns = 100;
+constexpr int kSmallFilters = 30;
+constexpr int kSmallColumns = 6;
 
-class BenchFilter : public Filter
+// The zoomed-out scene: every tenth view and edge selected, so both colours are drawn.
+void ZoomOut(Scene& scene)
 {
-public:
-    BenchFilter(Ulvo::Core& core, int index) : Filter(core, "Bench", "Filter " + std::to_string(index)) {}
-    void CreatePorts() override
-    {
-        AddPort(m_In, std::unique_ptr<Port>(new Ulvo::FloatPort(PortSettings(PortType::Receiving, "in", false))));
-        AddPort(m_Aux, std::unique_ptr<Port>(new Ulvo::FloatPort(PortSettings(PortType::Receiving, "aux", true))));
-        AddPort(m_Out, std::unique_ptr<Port>(new Ulvo::FloatPort(PortSettings(PortType::Source, "out", false))));
-    }
-    PortHandle<Port> m_In, m_Aux, m_Out;
-};
-
-// The graph on a shown canvas: filters on a grid, each feeding the next, the last the first.
-struct Scene
-{
-    Scene()
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "Canvas paint", wxPoint(0, 0), wxDefaultSize);
-        canvas = new BlueprintView(frame, wxDefaultPosition, wxSize(kWidth, kHeight));
-        frame->SetClientSize(kWidth, kHeight);
-        frame->Show();
-        while (canvas->GetClientSize() != wxSize(kWidth, kHeight) || !canvas->IsShownOnScreen())
-            wxTheApp->Yield(true);
-
-        blueprint->CreateGlobalScope();
-        auto owned = std::make_unique<BlueprintController>(core, nullptr, nullptr);
-        controller = owned.get();
-        canvas->SetController(std::move(owned));
-        canvas->SetBlueprint(blueprint);
-        controller->SetCanvas(canvas);
-        controller->SetBlueprint(blueprint);
-        controller->Initialize();
-
-        for (int i = 0; i < kFilters; ++i)
-        {
-            auto filter = std::make_shared<BenchFilter>(core, i);
-            filter->CreatePorts();
-            controller->AddFilterAt(wxPoint((i % kColumns) * 160 + 20, (i / kColumns) * 150 + 20), filter);
-            filters.push_back(filter);
-        }
-        for (int i = 0; i < kFilters; ++i)
-            blueprint->Connect(filters[i]->m_Out, filters[(i + 1) % kFilters]->m_In);
-        // Every tenth view and edge selected, so both colours are drawn.
-        int n = 0;
-        for (BlueprintViewChild* view : canvas->GetAllItemViews())
-            view->SetSelected(n++ % 10 == 0);
-        canvas->GetStyle().m_fZoom = kZoom;
-        canvas->GetStyle().m_iOffsetX = 7;
-        canvas->GetStyle().m_iOffsetY = 5;
-    }
-    ~Scene()
-    {
-        filters.clear();
-        blueprint.reset();
-        frame->Destroy();
-        wxTheApp->ProcessIdle();
-    }
-
-    Ulvo::Core core;
-    std::shared_ptr<Blueprint> blueprint = std::make_shared<Blueprint>(nullptr, nullptr);
-    std::vector<std::shared_ptr<BenchFilter>> filters;
-    wxFrame* frame = nullptr;
-    BlueprintView* canvas = nullptr;
-    BlueprintController* controller = nullptr;
-};
+    int n = 0;
+    for (BlueprintViewChild* view : scene.canvas->GetAllItemViews())
+        view->SetSelected(n++ % 10 == 0);
+    scene.canvas->GetStyle().m_fZoom = kZoom;
+    scene.canvas->GetStyle().m_iOffsetX = 7;
+    scene.canvas->GetStyle().m_iOffsetY = 5;
+}
 
 // The calls DrawGraph makes, with every position, size, pen and text worked out beforehand.
 class HandLoop
@@ -261,46 +196,38 @@ private:
     wxSize m_Size;
 };
 
-Scene* g_pScene = nullptr;
-HandLoop* g_pHandLoop = nullptr;
-
-void PaintCanvas(wxBitmap& bitmap)
+void Paint(Scene& scene, wxBitmap& bitmap)
 {
     wxMemoryDC memory(bitmap);
     wxGCDC dc(memory);
-    g_pScene->canvas->DrawGraph(dc);
+    scene.canvas->DrawGraph(dc);
 }
 
-void PaintByHand(wxBitmap& bitmap)
+void PaintByHand(const HandLoop& hand, wxBitmap& bitmap)
 {
     wxMemoryDC memory(bitmap);
     wxGCDC dc(memory);
-    g_pHandLoop->Draw(dc);
+    hand.Draw(dc);
 }
 
-void DrawGraph(benchmark::State& state)
+void NoFinish() {}
+
+// How many filter views the scene's canvas shows at least in part.
+size_t FiltersOnScreen(Scene& scene)
 {
-    wxBitmap bitmap(kWidth, kHeight, 24);
-    for (auto _ : state)
-        PaintCanvas(bitmap);
+    const wxRect screen(wxPoint(0, 0), scene.canvas->GetClientSize());
+    size_t shown = 0;
+    for (const auto& entry : scene.controller->GetFilterMap())
+        shown += scene.canvas->GetStyle().ToScreen(entry.second.first->GetWorldBounds()).Intersects(screen) ? 1 : 0;
+    return shown;
 }
-
-void HandWritten(benchmark::State& state)
-{
-    wxBitmap bitmap(kWidth, kHeight, 24);
-    for (auto _ : state)
-        PaintByHand(bitmap);
-}
-
-BENCHMARK(DrawGraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(HandWritten)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Both ways into their own bitmap; true when every pixel is equal.
-bool SamePixels()
+bool SamePixels(Scene& scene, const HandLoop& hand)
 {
     wxBitmap ours(kWidth, kHeight, 24), theirs(kWidth, kHeight, 24);
-    PaintCanvas(ours);
-    PaintByHand(theirs);
+    Paint(scene, ours);
+    PaintByHand(hand, theirs);
     const wxImage a = ours.ConvertToImage(), b = theirs.ConvertToImage();
     const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 3;
     size_t differing = 0, drawn = 0;
@@ -318,39 +245,45 @@ bool SamePixels()
 
 int main(int argc, char** argv)
 {
-    UlvoTest::KeepFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    int toolkitArgc = 1;
-    char* toolkitArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(toolkitArgc, toolkitArgv))
-    {
-        std::fprintf(stderr, "The toolkit needs an X server (run under scripts/with-x.sh).\n");
+    UlvoTest::InitializeRepeated(argc, argv);
+    if (!StartToolkit(argv[0]))
         return 1;
-    }
-    wxInitAllImageHandlers();
     int result = 0;
     {
-        Scene scene;
+        Scene scene(kFilters, kColumns, true);
+        ZoomOut(scene);
         HandLoop hand(scene);
-        g_pScene = &scene;
-        g_pHandLoop = &hand;
+        Scene large(kLargeFilters, kLargeColumns, true);
+        Scene small(kSmallFilters, kSmallColumns, true);
         std::printf("%zu filters, %zu edges, zoom %.2f, %dx%d\n", scene.controller->GetFilterMap().size(),
                     scene.controller->GetEdgeMap().size(), kZoom, kWidth, kHeight);
-        if (!SamePixels())
+        std::printf("At zoom 1: %zu of %d filters on screen, against %zu of %d\n", FiltersOnScreen(large), kLargeFilters,
+                    FiltersOnScreen(small), kSmallFilters);
+        if (!SamePixels(scene, hand))
         {
             std::fprintf(stderr, "The two ways do not paint the same pixels; nothing timed.\n");
             result = 1;
         }
         else
         {
-            UlvoTest::RatioReporter reporter;
+            auto bitmaps = std::make_shared<std::pair<wxBitmap, wxBitmap>>(wxBitmap(kWidth, kHeight, 24),
+                                                                           wxBitmap(kWidth, kHeight, 24));
+            benchmark::RegisterBenchmark("DrawGraphAgainstHandWritten", [&](benchmark::State& state) {
+                UlvoTest::TimePaired(
+                    state, [&] { Paint(scene, bitmaps->first); }, [&] { PaintByHand(hand, bitmaps->second); },
+                    NoFinish);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("Large10000AgainstSmall30", [&](benchmark::State& state) {
+                UlvoTest::TimePaired(
+                    state, [&] { Paint(large, bitmaps->first); }, [&] { Paint(small, bitmaps->second); }, NoFinish);
+            })->Unit(benchmark::kMillisecond);
+            UlvoTest::PairedRatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.PrintRatio("DrawGraph/min_time:2.000", "HandWritten/min_time:2.000",
-                                "the canvas against the same drawing calls written out; target: at most 1.3");
+            UlvoTest::PrintGoal("CanvasPaint zoom 0.25: DrawGraph / the same drawing calls by hand, paired median",
+                                reporter.CounterOf("DrawGraphAgainstHandWritten_median", "ratio"), 1.3);
+            UlvoTest::PrintGoal("CanvasPaint zoom 1: 10000 filters / 30 filters, about 30 on screen, paired median",
+                                reporter.CounterOf("Large10000AgainstSmall30_median", "ratio"), 2.0);
         }
-        g_pScene = nullptr;
-        g_pHandLoop = nullptr;
     }
     wxEntryCleanup();
     benchmark::Shutdown();

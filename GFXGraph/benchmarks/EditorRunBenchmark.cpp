@@ -1,13 +1,13 @@
 // The editor's graph run (a fresh executer per run, through the blueprint controller) on a
 // validated blueprint of 10,000 trivial filters, against one executer made once and reused for
-// the same blueprint. Both sides' filter outputs are compared equal before anything is timed,
-// and the ratio is printed.
+// the same blueprint, timed in alternating pairs. Both sides' filter outputs are compared equal
+// before anything is timed, and the median ratio is printed against its goal.
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/Filter.h"
 #include "GFXGraph/src/BlueprintController.h"
-#include "support/RatioReporter.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,24 +94,6 @@ struct Graph
 
 Graph* g_pGraph = nullptr;
 
-void ExecuteGraph(benchmark::State& state)
-{
-    for (auto _ : state)
-        g_pGraph->controller.ExecuteGraph();
-    benchmark::DoNotOptimize(g_pGraph->filters.back()->m_fValue);
-}
-
-void ReusedExecuter(benchmark::State& state)
-{
-    DefaultScopeExecuter executer;
-    for (auto _ : state)
-        executer.ExecuteBlueprint(g_pGraph->blueprint);
-    benchmark::DoNotOptimize(g_pGraph->filters.back()->m_fValue);
-}
-
-BENCHMARK(ExecuteGraph)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ReusedExecuter)->Unit(benchmark::kMicrosecond);
-
 // Two runs each way; the same values and run counts in every filter, the chain's count at its end.
 bool SameOutputs()
 {
@@ -133,12 +115,22 @@ bool SameOutputs()
 
 int main(int argc, char** argv)
 {
+    UlvoTest::InitializeRepeated(argc, argv);
     Graph graph;
     g_pGraph = &graph;
-    const int result = UlvoTest::RunCheckedBenchmarks(argc, argv, SameOutputs, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("ExecuteGraph", "ReusedExecuter",
-                            "the editor's run against an executer kept from run to run; target: at most 1.5");
-    });
+    if (!SameOutputs())
+    {
+        std::printf("The outputs differ: nothing timed.\n");
+        return 1;
+    }
+    DefaultScopeExecuter reused;
+    UlvoTest::RegisterPaired(
+        "EditorRun", [&graph] { graph.controller.ExecuteGraph(); },
+        [&graph, &reused] { reused.ExecuteBlueprint(graph.blueprint); }, UlvoTest::NoFinish);
+    UlvoTest::PairedRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintPairedRatio("EditorRun_median", 1.5);
     g_pGraph = nullptr;
-    return result;
+    benchmark::Shutdown();
+    return 0;
 }

@@ -77,6 +77,8 @@ BlueprintController::~BlueprintController()
     m_EdgeMap.clear();
     m_FilterMap.clear();
     m_ControlFlowFilterMap.clear();
+    m_ItemOfView.clear();
+    m_ViewOfItem.clear();
     m_ScopeMap.clear();
     m_ReceivingPortViews.clear();
     m_SourcePortViews.clear();
@@ -105,7 +107,18 @@ void BlueprintController::AddItemEntry(Map& map, const std::shared_ptr<Item>& it
     auto view = std::make_unique<typename Entry::first_type::element_type>(*m_pCanvas, item, controller.get());
     controller->SetView(view.get());
     setUp(*view, *controller);
+    m_ItemOfView[view.get()] = item;
+    m_ViewOfItem[static_cast<const void*>(item.get())] = view.get();
     map.emplace(item, Entry(std::move(view), std::move(controller)));
+}
+
+void BlueprintController::ForgetViewOfItem(const void* item)
+{
+    const auto found = m_ViewOfItem.find(item);
+    if (found == m_ViewOfItem.end())
+        return;
+    m_ItemOfView.erase(found->second);
+    m_ViewOfItem.erase(found);
 }
 
 void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)
@@ -117,6 +130,7 @@ void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)
 void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
 {
     OnBlueprintChanged();
+    ForgetViewOfItem(filter.get());
     m_FilterMap.erase(filter);
     RefreshCanvas();
 }
@@ -134,6 +148,7 @@ void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFi
 void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlowFilter> filter)
 {
     OnBlueprintChanged();
+    ForgetViewOfItem(filter.get());
     m_ControlFlowFilterMap.erase(filter);
     RefreshCanvas();
 }
@@ -153,6 +168,7 @@ void BlueprintController::OnEdgeRemoved(std::shared_ptr<Edge> edge)
     const auto entry = m_EdgeMap.find(edge);
     if (entry == m_EdgeMap.end())
         return;
+    ForgetViewOfItem(edge.get());
     entry->second.first.reset();
     entry->second.second->SetView(nullptr);
     entry->second.second.reset();
@@ -293,7 +309,6 @@ void BlueprintController::OnBackgroundMouseMove(wxMouseEvent& /*event*/)
 {
     if (m_pCanvas)
         m_pCanvas->SetCursor(*wxSTANDARD_CURSOR);
-    RefreshCanvas();
 }
 
 void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
@@ -318,18 +333,26 @@ void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
     RefreshCanvas();
 }
 
+namespace
+{
+// The last view of the map, in map order, whose hit test is true: the one painted last.
+template <typename Map>
+BaseView* FindTopViewAt(const Map& map, const wxPoint& world)
+{
+    for (auto entry = map.rbegin(); entry != map.rend(); ++entry)
+        if (entry->second.first->HitTest(world))
+            return entry->second.first.get();
+    return nullptr;
+}
+} // namespace
+
 BaseView* BlueprintController::FindItemViewAt(const wxPoint& world) const
 {
-    for (const auto& entry : m_FilterMap)
-        if (entry.second.first->HitTest(world))
-            return entry.second.first.get();
-    for (const auto& entry : m_ControlFlowFilterMap)
-        if (entry.second.first->HitTest(world))
-            return entry.second.first.get();
-    for (const auto& entry : m_EdgeMap)
-        if (entry.second.first->HitTest(world))
-            return entry.second.first.get();
-    return nullptr;
+    if (BaseView* view = FindTopViewAt(m_FilterMap, world))
+        return view;
+    if (BaseView* view = FindTopViewAt(m_ControlFlowFilterMap, world))
+        return view;
+    return FindTopViewAt(m_EdgeMap, world);
 }
 
 void BlueprintController::SelectAll(bool selected)
@@ -364,7 +387,7 @@ void BlueprintController::DeleteSelection()
 {
     // A gesture ends before the selection is read: its end may move items to other scopes.
     EndGestures();
-    const std::vector<BlueprintViewChild*> selection = GetSelectedItemViews();
+    const ViewSelection selection(GetSelectedItemViews());
     std::vector<std::shared_ptr<Filter>> filters;
     std::vector<std::shared_ptr<ControlFlowFilter>> controlFlowFilters;
     std::vector<std::shared_ptr<Edge>> edges;
@@ -428,30 +451,14 @@ void BlueprintController::CreateFilterAtMouse(const std::string& name)
 
 std::shared_ptr<void> BlueprintController::FindItemOfView(const BlueprintViewChild* view) const
 {
-    for (const auto& entry : m_FilterMap)
-        if (entry.second.first.get() == view)
-            return entry.first;
-    for (const auto& entry : m_ControlFlowFilterMap)
-        if (entry.second.first.get() == view)
-            return entry.first;
-    for (const auto& entry : m_EdgeMap)
-        if (entry.second.first.get() == view)
-            return entry.first;
-    return nullptr;
+    const auto found = m_ItemOfView.find(view);
+    return found != m_ItemOfView.end() ? found->second : nullptr;
 }
 
 BlueprintViewChild* BlueprintController::FindViewOfItem(const std::shared_ptr<void>& item) const
 {
-    for (const auto& entry : m_FilterMap)
-        if (std::shared_ptr<void>(entry.first) == item)
-            return entry.second.first.get();
-    for (const auto& entry : m_ControlFlowFilterMap)
-        if (std::shared_ptr<void>(entry.first) == item)
-            return entry.second.first.get();
-    for (const auto& entry : m_EdgeMap)
-        if (std::shared_ptr<void>(entry.first) == item)
-            return entry.second.first.get();
-    return nullptr;
+    const auto found = m_ViewOfItem.find(item.get());
+    return found != m_ViewOfItem.end() ? found->second : nullptr;
 }
 
 void BlueprintController::ExecuteCommand(std::unique_ptr<BaseCommand> command, wxWindow* reportTo)

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -122,7 +123,8 @@ public:
     void UpdateItemScopes();
     // Starts moving the selected views from the world point with the mouse captured.
     void StartMoveItems(const wxPoint& world);
-    // The model item a view shows, and the view of an item (null when there is none).
+    // The model item a view shows, and the view of an item (null when there is none); both
+    // are hash lookups.
     std::shared_ptr<void> FindItemOfView(const BlueprintViewChild* view) const;
     BlueprintViewChild* FindViewOfItem(const std::shared_ptr<void>& item) const;
 
@@ -160,7 +162,8 @@ public:
     void OnBackgroundMouseWheel(wxMouseEvent& event);
 
     // The first view whose hit test is true: filters, then control-flow filters, then edges,
-    // each in map order.
+    // each group in reverse map order, so that of two overlapping views the one painted on top
+    // is hit.
     BaseView* FindItemViewAt(const wxPoint& world) const;
     void SelectAll(bool selected);
     std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
@@ -256,12 +259,17 @@ private:
     void AddItemEntry(Map& map, const std::shared_ptr<Item>& item, SetUp&& setUp);
     template <typename Map>
     void MoveViewTo(const Map& map, const typename Map::key_type& item, const wxPoint& world);
+    // Takes the item and its view out of both lookups before its entry goes.
+    void ForgetViewOfItem(const void* item);
 
     BlueprintView* m_pCanvas = nullptr;
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
     FilterMap m_FilterMap;
     ControlFlowFilterMap m_ControlFlowFilterMap;
     EdgeMap m_EdgeMap;
+    // Both ways between the views of the three maps and their items, kept with the maps.
+    std::unordered_map<const BlueprintViewChild*, std::shared_ptr<void>> m_ItemOfView;
+    std::unordered_map<const void*, BlueprintViewChild*> m_ViewOfItem;
     ScopeViewMap m_ScopeMap;
     std::vector<std::unique_ptr<BaseView>> m_ExtraViews;
     ReceivingPortViewMap m_ReceivingPortViews;

@@ -186,12 +186,16 @@ void BlueprintView::DrawGraph(wxDC& dc)
 
     if (m_pController)
     {
-        for (const auto& entry : m_pController->GetControlFlowFilterMap())
-            entry.second.first->Draw(dc, m_Style);
-        for (const auto& entry : m_pController->GetFilterMap())
-            entry.second.first->Draw(dc, m_Style);
-        for (const auto& entry : m_pController->GetEdgeMap())
-            entry.second.first->Draw(dc, m_Style);
+        // Only what the client area shows is drawn, so that a paint costs what is on screen.
+        const wxRect visible = GetVisibleWorldRect();
+        const auto drawVisible = [&](const auto& map) {
+            for (const auto& entry : map)
+                if (entry.second.first->GetWorldBounds().Intersects(visible))
+                    entry.second.first->Draw(dc, m_Style);
+        };
+        drawVisible(m_pController->GetControlFlowFilterMap());
+        drawVisible(m_pController->GetFilterMap());
+        drawVisible(m_pController->GetEdgeMap());
         for (const std::unique_ptr<BaseView>& view : m_pController->GetExtraViews())
             view->Draw(dc, m_Style);
     }
@@ -199,6 +203,16 @@ void BlueprintView::DrawGraph(wxDC& dc)
         m_pRubberBand->Draw(dc, m_Style);
     if (m_SelectionRectangle.m_bActive)
         DrawSelectionRectangle(dc);
+}
+
+wxRect BlueprintView::GetVisibleWorldRect() const
+{
+    const wxSize size = GetClientSize();
+    wxRect shown(m_Style.ToWorld(wxPoint(0, 0)), m_Style.ToWorld(wxPoint(size.x, size.y)));
+    // What a view draws beyond its bounds: outline pens (3 world units), the end circles of
+    // edges (5), a pixel of antialiasing and the truncation of the conversion.
+    const int margin = 8 + static_cast<int>(2.0f / m_Style.m_fZoom) + 1;
+    return shown.Inflate(margin);
 }
 
 void BlueprintView::Draw(wxDC& dc, ViewStyle& style)
@@ -351,6 +365,11 @@ void BlueprintView::OnMotion(wxMouseEvent& event)
 {
     if (!m_bEnabled)
         return;
+    // A motion without a gesture in progress only changes the cursor or the tooltip, which
+    // the toolkit shows without a paint of the canvas.
+    bool redraw = false;
+    for (const std::unique_ptr<MouseEventListener>& listener : m_MouseListeners)
+        redraw = redraw || listener->RedrawsOnMotion();
     Guard([&] {
         NotifyListeners(&MouseEventListener::OnMouseMove, event);
         if (BaseView* view = FindViewAt(event))
@@ -358,7 +377,8 @@ void BlueprintView::OnMotion(wxMouseEvent& event)
         else if (m_pController)
             m_pController->OnBackgroundMouseMove(event);
     });
-    Refresh();
+    if (redraw)
+        Refresh();
 }
 
 void BlueprintView::OnMouseWheel(wxMouseEvent& event)

@@ -86,8 +86,12 @@ public:
     // Size of the text with the unscaled style font, measured on a client device context of
     // the canvas: world units.
     wxSize MeasureText(const std::string& text) const;
-    // Paints the whole graph on dc, which covers the canvas's client area.
+    // Paints the graph on dc, which covers the canvas's client area: the item views whose
+    // world bounds meet the visible rectangle.
     void DrawGraph(wxDC& dc);
+    // The world rectangle the client area shows, widened by what a view may draw beyond its
+    // bounds.
+    wxRect GetVisibleWorldRect() const;
 
     // The canvas's own handlers; they return at once while the GUI is disabled.
     void OnLeftDown(wxMouseEvent& event) override;

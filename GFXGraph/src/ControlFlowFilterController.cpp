@@ -33,7 +33,7 @@ void ControlFlowFilterController::Setup()
     m_Memberships.Join(*m_pFilter, m_pFilter);
 }
 
-bool ControlFlowFilterController::IsAffectedBy(const std::vector<BlueprintViewChild*>& views) const
+bool ControlFlowFilterController::IsAffectedBy(const ViewSelection& views) const
 {
     return Contains(views, m_pView);
 }

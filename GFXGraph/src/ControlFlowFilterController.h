@@ -36,7 +36,7 @@ public:
     // Joins the filter's observer list.
     void Setup();
     // True when its view is among them.
-    bool IsAffectedBy(const std::vector<BlueprintViewChild*>& views) const override;
+    bool IsAffectedBy(const ViewSelection& views) const override;
 
     // For a port of one of the filter's chains: a dialog at the world point asks for a new
     // name, which the port and its chained twins take (not a command); the view is laid out

@@ -464,6 +464,19 @@ bool ControlFlowFilterView::IntersectsRect(const wxRect& world)
     return m_pHeaderBox && m_pHeaderBox->IntersectsRect(world);
 }
 
+wxRect ControlFlowFilterView::GetWorldBounds() const
+{
+    if (!HasBoxes())
+        return wxRect();
+    wxRect bounds = m_pHeaderBox->GetWorldRect()
+                        .Union(m_pLeftBox->GetWorldRect())
+                        .Union(m_pRightBox->GetWorldRect())
+                        .Union(m_pScopeBox->GetWorldRect());
+    for (const std::unique_ptr<CtrlScopeView>& scope : m_pScopeBox->GetScopeViews())
+        bounds.Union(scope->GetWorldRect());
+    return bounds;
+}
+
 void ControlFlowFilterView::SetPosition(const wxPoint& world)
 {
     BlueprintViewChild::SetPosition(world);

@@ -140,6 +140,8 @@ public:
     // Only the title box counts.
     bool IntersectsRect(const wxRect& world) override;
     void SetPosition(const wxPoint& world) override;
+    // The world rectangle that holds every box and scope view; empty before the boxes exist.
+    wxRect GetWorldBounds() const;
 
     const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& GetFilter() const { return m_pFilter; }
     ControlFlowFilterController* GetController() const { return m_pController; }

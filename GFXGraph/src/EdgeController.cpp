@@ -31,7 +31,7 @@ void EdgeController::Observe()
     m_Memberships.Join(*m_pEdge, m_pEdge);
 }
 
-bool EdgeController::IsAffectedBy(const std::vector<BlueprintViewChild*>& views) const
+bool EdgeController::IsAffectedBy(const ViewSelection& views) const
 {
     if (Contains(views, m_pView))
         return true;

@@ -33,7 +33,7 @@ public:
     // Joins the edge's observer list.
     void Observe();
     // True when its edge view, or the view owning either end's port view, is among them.
-    bool IsAffectedBy(const std::vector<BlueprintViewChild*>& views) const override;
+    bool IsAffectedBy(const ViewSelection& views) const override;
     // The port views the blueprint controller's maps hold for the edge's ends, or null.
     SourcePortView* GetSourcePortView() const;
     ReceivingPortView* GetDestinationPortView() const;

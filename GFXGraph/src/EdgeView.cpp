@@ -136,12 +136,25 @@ void EdgeView::Draw(wxDC& dc, ViewStyle& style)
     dc.DrawEllipse(screen[ControlPointCount - 1].x - r, screen[ControlPointCount - 1].y - r, 2 * r, 2 * r);
 }
 
+wxRect EdgeView::GetWorldBounds()
+{
+    UpdatePoints();
+    if (!m_bHasEnds)
+        return wxRect();
+    wxPoint low = m_ControlPoints[0], high = m_ControlPoints[0];
+    for (const wxPoint& point : m_ControlPoints)
+    {
+        low = wxPoint(std::min(low.x, point.x), std::min(low.y, point.y));
+        high = wxPoint(std::max(high.x, point.x), std::max(high.y, point.y));
+    }
+    return wxRect(low, high);
+}
+
 bool EdgeView::HitTest(const wxPoint& world)
 {
     UpdatePoints();
     if (!m_bHasEnds)
         return false;
-    UpdateCurvePoints();
     const wxPoint& first = m_ControlPoints.front();
     const wxPoint& last = m_ControlPoints.back();
     if (wxRect(first.x, first.y, 5, 5).Contains(world) || wxRect(last.x, last.y, 5, 5).Contains(world))
@@ -157,6 +170,8 @@ bool EdgeView::HitTest(const wxPoint& world)
     }
     if (world.x < left || world.x > right || world.y < top || world.y > bottom)
         return false;
+    // The curve only for points near it: a miss far away costs no curve.
+    UpdateCurvePoints();
 
     const float px = static_cast<float>(world.x), py = static_cast<float>(world.y);
     for (size_t i = 0; i + 1 < m_CurvePoints.size(); ++i)

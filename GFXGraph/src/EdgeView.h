@@ -51,6 +51,9 @@ public:
     void OnLeftDown(wxMouseEvent& event) override;
     void Draw(wxDC& dc, ViewStyle& style) override;
     bool HitTest(const wxPoint& world) override;
+    // Finds the ends again (UpdatePoints) and gives the world rectangle of the control points,
+    // which holds the whole curve; empty when the edge has no ends.
+    wxRect GetWorldBounds();
 
     const std::shared_ptr<Ulvo::DiveDedav::Edge>& GetEdge() const { return m_pEdge; }
     EdgeController* GetController() const { return m_pController; }

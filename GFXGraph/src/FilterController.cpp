@@ -29,7 +29,7 @@ FilterController::~FilterController()
     DestroyParameterPane();
 }
 
-bool FilterController::IsAffectedBy(const std::vector<BlueprintViewChild*>& views) const
+bool FilterController::IsAffectedBy(const ViewSelection& views) const
 {
     return Contains(views, m_pView);
 }

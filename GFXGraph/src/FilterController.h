@@ -39,7 +39,7 @@ public:
     ~FilterController() override;
 
     // True when its view is among them.
-    bool IsAffectedBy(const std::vector<BlueprintViewChild*>& views) const override;
+    bool IsAffectedBy(const ViewSelection& views) const override;
 
     // Builds the filter's floating parameter pane the first time and shows it. When the filter
     // cannot be instrumented the new pane goes again (the next call tries anew) and the failure

@@ -180,6 +180,13 @@ bool FilterView::IntersectsRect(const wxRect& world)
            (m_pHeaderBox->IntersectsRect(world) || m_pParameterBox->IntersectsRect(world));
 }
 
+wxRect FilterView::GetWorldBounds() const
+{
+    if (!m_pHeaderBox || !m_pParameterBox)
+        return wxRect();
+    return m_pHeaderBox->GetWorldRect().Union(m_pParameterBox->GetWorldRect());
+}
+
 void FilterView::SetPosition(const wxPoint& world)
 {
     BlueprintViewChild::SetPosition(world);

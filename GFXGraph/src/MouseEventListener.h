@@ -22,6 +22,9 @@ public:
     virtual void OnRightUp(wxMouseEvent& /*event*/) {}
     virtual void OnRightDoubleClick(wxMouseEvent& /*event*/) {}
     virtual void OnMouseWheel(wxMouseEvent& /*event*/) {}
+    // Whether its motion handling changes what the canvas shows; after a motion the canvas
+    // repaints only when some listener's does.
+    virtual bool RedrawsOnMotion() const { return true; }
 
     bool IsFinished() const { return m_bFinished; }
 

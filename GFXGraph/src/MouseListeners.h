@@ -35,6 +35,8 @@ class MouseListenerPortInfo : public MouseEventListener
 public:
     explicit MouseListenerPortInfo(BlueprintController& controller) : m_pController(&controller) {}
     void OnMouseMove(wxMouseEvent& event) override;
+    // The tooltip is no part of the canvas's picture.
+    bool RedrawsOnMotion() const override { return false; }
 
 private:
     BlueprintController* m_pController;

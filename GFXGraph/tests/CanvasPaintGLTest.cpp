@@ -6,6 +6,9 @@
 #include "DiveDedav/Edge.h"
 #include "GFXGraph/src/EdgeView.h"
 
+#include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
+
 namespace
 {
 ::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
@@ -132,6 +135,76 @@ TEST_F(CanvasPaint, ColoursOfPortsTitlesAndBoxesAtEveryZoom)
     Repaint();
     ASSERT_TRUE(PixelNear(52, 72, kRequired, 3));
     UlvoTest::TakeScreenshot("GFXGraph_CanvasColours");
+}
+
+// The graph painted into a bitmap twice as wide as the canvas: what the right half shows lies beyond
+// the canvas and is painted only by a paint that draws more than the canvas shows.
+class CanvasCulling : public CanvasPaint
+{
+protected:
+    wxImage PaintWide()
+    {
+        wxBitmap bitmap(2 * Width, Height, 24);
+        {
+            wxMemoryDC memory(bitmap);
+            // The canvas fills only its own width with the background; the rest starts so too.
+            memory.SetBackground(wxBrush(kBackground));
+            memory.Clear();
+            wxGCDC dc(memory);
+            m_pCanvas->DrawGraph(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+    static wxColour At(const wxImage& image, const wxPoint& point)
+    {
+        return wxColour(image.GetRed(point.x, point.y), image.GetGreen(point.x, point.y), image.GetBlue(point.x, point.y));
+    }
+    // Halfway down the title, 10 left of its right border, where only the title gradient is.
+    wxPoint TitlePointOnScreen(const std::shared_ptr<Filter>& filter)
+    {
+        const wxRect title = ViewOf(filter).GetHeaderBox()->GetWorldRect();
+        return Style().ToScreen(wxPoint(title.GetRight() - 10, title.y + 15));
+    }
+    const wxColour m_Title = Blend(wxColour(43, 170, 255), wxColour(33, 150, 235), 0.5);
+};
+
+TEST_F(CanvasCulling, AFilterScrolledOutOfViewIsNotPaintedAndOneScrolledBackInIs)
+{
+    auto beyond = AddFilter("Beyond", wxPoint(Width + 100, 100), {"in"}, {"out"});
+    ASSERT_GT(TitlePointOnScreen(beyond).x, Width);
+    EXPECT_TRUE(Near(At(PaintWide(), TitlePointOnScreen(beyond)), kBackground, 1));
+
+    // Scrolled left by the canvas's width, it is in view and painted.
+    Style().m_iOffsetX = -Width;
+    const wxPoint inView = TitlePointOnScreen(beyond);
+    ASSERT_LT(inView.x, Width);
+    EXPECT_TRUE(Near(At(PaintWide(), inView), m_Title, 6));
+    // Scrolled back, it is beyond the canvas again and not painted.
+    Style().m_iOffsetX = 0;
+    EXPECT_TRUE(Near(At(PaintWide(), TitlePointOnScreen(beyond)), kBackground, 1));
+    // On the screen the same: painted only while in view.
+    Style().m_iOffsetX = -Width;
+    Repaint();
+    EXPECT_TRUE(PixelNear(inView.x, inView.y, m_Title, 6));
+    Style().m_iOffsetX = 0;
+    Repaint();
+    EXPECT_TRUE(PixelNear(inView.x, inView.y, kBackground, 1));
+}
+
+TEST_F(CanvasCulling, AnEdgeWhoseLineCrossesTheViewIsPaintedWithBothEndsOutside)
+{
+    auto left = AddFilter("Left", wxPoint(-400, 150), {}, {"out"});
+    auto right = AddFilter("Right", wxPoint(Width + 200, 150), {"in"}, {});
+    ASSERT_TRUE(m_pBlueprint->Connect(left->m_Source[0], right->m_Receiving[0]));
+    EdgeView& edge = *m_pController->GetEdgeMap().begin()->second.first;
+    edge.UpdatePoints();
+    // Both ends lie at the same height, so the line is straight across the canvas.
+    const int y = edge.GetControlPoints().front().y;
+    ASSERT_EQ(y, edge.GetControlPoints().back().y);
+    ASSERT_LT(edge.GetControlPoints().front().x, 0);
+    ASSERT_GT(edge.GetControlPoints().back().x, Width);
+    Repaint();
+    EXPECT_TRUE(PixelNear(Width / 2 + 3, y, kBlack, 60));
 }
 
 TEST_F(CanvasPaint, LayoutFromMeasuredText)

@@ -192,6 +192,39 @@ TEST_F(ParameterPane, AFailedInstrumentationShowsItsTextAndTheNextDoubleClickTri
     }
 }
 
+TEST_F(ParameterPane, AClickAndADoubleClickOnOverlappingFiltersLandOnTheOnePaintedOnTop)
+{
+    CreatePanel();
+    auto first = AddGainFilter("First", wxPoint(60, 60));
+    auto second = AddGainFilter("Second", wxPoint(72, 68));
+    // The canvas paints the filters in map order: the later one lies on top.
+    std::shared_ptr<GainFilter> top = second, under = first;
+    for (const auto& entry : Controller().GetFilterMap())
+        if (entry.first == first)
+            top = first, under = second;
+    const wxRect title = Controller().GetFilterMap().at(top).first->GetHeaderBox()->GetWorldRect();
+    // Right of where DoubleClickTitle clicks, far enough that the toolkit joins no clicks.
+    const wxPoint world(title.x + title.width / 2 + 16, title.y + title.height / 2);
+    ASSERT_TRUE(Controller().GetFilterMap().at(under).first->HitTest(world));
+    EXPECT_EQ(Controller().GetFilterMap().at(top).first.get(), Controller().FindItemViewAt(world));
+
+    // A click there selects the top filter only.
+    const wxPoint screen = Canvas().ClientToScreen(Style().ToScreen(world));
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(screen);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
+    simulator.MouseClick();
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetFilterMap().at(top).first->IsSelected(); }));
+    EXPECT_FALSE(Controller().GetFilterMap().at(under).first->IsSelected());
+
+    // A double click there opens the top filter's pane, not the other's.
+    DoubleClickTitle(top);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return ControllerOf(top).GetParameterPane() != nullptr; }));
+    EXPECT_EQ(1, top->m_iInstrumented);
+    EXPECT_EQ(0, under->m_iInstrumented);
+    EXPECT_EQ(nullptr, ControllerOf(under).GetParameterPane());
+}
+
 TEST_F(ParameterPane, DeletingTheFilterDestroysItsPaneWindow)
 {
     CreatePanel();

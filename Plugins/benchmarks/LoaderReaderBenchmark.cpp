@@ -3,7 +3,8 @@
 // uncompressed and run-length 24- and 32-bit images for the TGA reader. Before timing it checks
 // that both sides read the same triangles, positions and pixels; then it times the two sides in
 // pairs and prints each reader's MB/s, the time ratios with their targets, and the peak heap of
-// the OBJ reader next to tinyobjloader's, also for two degenerate files.
+// the OBJ reader next to tinyobjloader's, also for two degenerate files. Both TGA sides give the
+// same channels: our 24-bit images are turned from blue, green, red into red, green, blue.
 #include "Plugins/ImageLoader/TgaImageReader/TgaReader.h"
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
 #include "support/PairedTiming.h"
@@ -489,9 +490,19 @@ void PairedObj(benchmark::State& state, const ObjInput* input)
         NoFinish);
 }
 
+// Our reader's image with its channels in stb_image's order: a 24-bit image, which the reader
+// keeps as blue, green, red, is turned into red, green, blue, so that both sides give the same
+// channels (rows stay bottom first, as in the file; stb_image puts the top row first).
 void ReadTgaWithUlvo(const TgaInput* input)
 {
     auto image = Ulvo::GFX::ReadTgaImage(input->file.data(), unsigned(input->file.size()), {});
+    if (image->ChannelFormat == Ulvo::GFX::IMAGECHANNELFORMAT_BGR)
+    {
+        uint8_t* p = image->Data.data();
+        uint8_t* const end = p + image->Data.size();
+        for (; p + 3 <= end; p += 3)
+            std::swap(p[0], p[2]);
+    }
     benchmark::DoNotOptimize(image->Data.data());
 }
 
@@ -528,9 +539,9 @@ void PrintPair(const UlvoTest::PairedRatioReporter& reporter, const std::string&
     const double ratio = reporter.CounterOf(run, "ratio");
     if (ratio <= 0)
         return;
-    std::printf("%-16s ours %7.1f MB/s, %-14s %7.1f MB/s, time ratio %.3f (target: at most %.2f)%s\n", name.c_str(),
-                bytes / kMegabyte / ours, theirName, bytes / kMegabyte / theirs, ratio, target,
-                ratio <= target ? "" : "  MISSED");
+    std::printf("%-16s ours %7.1f MB/s, %-14s %7.1f MB/s\n", name.c_str(), bytes / kMegabyte / ours, theirName,
+                bytes / kMegabyte / theirs);
+    UlvoTest::PrintGoal(name + ": ours / " + theirName + ", time, paired median", ratio, target);
 }
 } // namespace
 

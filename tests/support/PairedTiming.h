@@ -60,6 +60,46 @@ inline void TimePaired(benchmark::State& state, const std::function<void()>& our
     state.counters["theirs"] = median(theirsTimes);
 }
 
+// Work whose cost should grow linearly, timed at every size in each iteration (the sizes in
+// rotating order, so that a load that comes and goes falls on all of them alike). prepare(size)
+// makes, untimed, what one run needs and returns the run; only the run is timed, and what it
+// leaves is destroyed untimed. The counters: "t<size>", each size's median seconds, and
+// "growth<a>to<b>", the median of the iterations' ratios of size b's time to size a's, for each
+// size and the next one.
+inline void TimeGrowth(benchmark::State& state, const std::vector<int>& sizes,
+                       const std::function<std::function<void()>(int)>& prepare)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::vector<double>> times(sizes.size());
+    size_t rotation = 0;
+    for (auto _ : state)
+    {
+        for (size_t k = 0; k < sizes.size(); ++k)
+        {
+            const size_t i = (k + rotation) % sizes.size();
+            std::function<void()> run = prepare(sizes[i]);
+            const Clock::time_point start = Clock::now();
+            run();
+            times[i].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        ++rotation;
+    }
+    auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    for (size_t i = 0; i < sizes.size(); ++i)
+    {
+        state.counters["t" + std::to_string(sizes[i])] = median(times[i]);
+        if (i == 0)
+            continue;
+        std::vector<double> growths;
+        for (size_t j = 0; j < times[i].size(); ++j)
+            growths.push_back(times[i][j] / times[i - 1][j]);
+        state.counters["growth" + std::to_string(sizes[i - 1]) + "to" + std::to_string(sizes[i])] = median(growths);
+    }
+}
+
 // Keeps the paired benchmarks' ratios besides the times.
 class PairedRatioReporter : public RatioReporter
 {
@@ -73,10 +113,20 @@ public:
     }
     void PrintPairedRatio(const std::string& name, double target) const
     {
-        const double ratio = CounterOf(name, "ratio");
-        if (ratio > 0)
-            std::printf("%s: ours / hand-written, median of paired runs = %.3f (target: at most %.2f)\n", name.c_str(),
-                        ratio, target);
+        PrintGoal(name + ": ours / hand-written, median of paired runs", CounterOf(name, "ratio"), target);
+    }
+
+    // The growth of a TimeGrowth benchmark from one size to the next one, with both sizes' times;
+    // against the target as a goal when one is given (a target of 0 prints the growth only).
+    void PrintGrowth(const std::string& name, int from, int to, double target) const
+    {
+        const double growth = CounterOf(name, "growth" + std::to_string(from) + "to" + std::to_string(to));
+        std::printf("%s: %d items %.3f ms, %d items %.3f ms, growth %.2f\n", name.c_str(), from,
+                    1e3 * CounterOf(name, "t" + std::to_string(from)), to,
+                    1e3 * CounterOf(name, "t" + std::to_string(to)), growth);
+        if (target > 0)
+            PrintGoal(name + ": growth from " + std::to_string(from) + " to " + std::to_string(to) + " items",
+                      growth, target);
     }
 
     // A counter of a benchmark ("ratio", "ours", "theirs" of a paired one), 0 when it was not reported.
@@ -107,6 +157,56 @@ inline void InitializeRepeated(int argc, char** argv)
     arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates, minimumTime});
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
+}
+
+// One paired benchmark of our work against theirs, in microseconds; after the run its ratio is
+// the counter "ratio" of "<name>_median" (PairedRatioReporter::PrintPairedRatio).
+inline void RegisterPaired(const std::string& name, const std::function<void()>& ours,
+                           const std::function<void()>& theirs, void (*finish)())
+{
+    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+        TimePaired(state, ours, theirs, finish);
+    })->Unit(benchmark::kMicrosecond);
+}
+
+// For work that needs no waiting (CPU work).
+inline void NoFinish() {}
+
+// One ratio of a program: our work against theirs, and the target of the ratio (0: printed
+// without one).
+struct PairedCase
+{
+    std::string m_Name;
+    std::function<void()> m_Ours;
+    std::function<void()> m_Theirs;
+    double m_dTarget;
+};
+
+// The body of a benchmark program's main that sets our work against other work: the program
+// defaults, nothing timed unless check() confirms that both sides produce the same, then each
+// case timed in alternating pairs (finish waits for the work: glFinish for GL work) and its median
+// ratio printed against its target.
+inline int RunCheckedPairedBenchmarks(int argc, char** argv, const std::function<bool()>& check,
+                                      const std::vector<PairedCase>& cases, void (*finish)() = NoFinish)
+{
+    InitializeRepeated(argc, argv);
+    if (!check())
+    {
+        std::printf("The outputs differ: nothing timed.\n");
+        return 1;
+    }
+    for (const PairedCase& c : cases)
+        RegisterPaired(c.m_Name, c.m_Ours, c.m_Theirs, finish);
+    PairedRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const PairedCase& c : cases)
+        if (c.m_dTarget > 0)
+            reporter.PrintPairedRatio(c.m_Name + "_median", c.m_dTarget);
+        else
+            std::printf("%s: ours / theirs, median of paired runs = %.3f\n", c.m_Name.c_str(),
+                        reporter.CounterOf(c.m_Name + "_median", "ratio"));
+    benchmark::Shutdown();
+    return 0;
 }
 
 // The run of a program that sets our work against a hand-written one: each side timed alone under

@@ -14,6 +14,17 @@
 
 namespace UlvoTest
 {
+// One goal's line, in the form scripts/benchmarks.sh collects: what was measured, the value, the
+// target and "MET" or "MISSED". Returns whether the goal was met; a value that was not measured
+// (not positive) is missed.
+inline bool PrintGoal(const std::string& what, double value, double target)
+{
+    const bool met = value > 0 && value <= target;
+    std::printf("GOAL %s = %.3f (target: at most %.2f): %s\n", what.c_str(), value, target, met ? "MET" : "MISSED");
+    std::fflush(stdout);
+    return met;
+}
+
 // Keeps each benchmark's time per iteration besides printing it.
 class RatioReporter : public benchmark::ConsoleReporter
 {

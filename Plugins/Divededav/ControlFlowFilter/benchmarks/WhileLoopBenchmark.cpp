@@ -1,10 +1,11 @@
 // A while loop of 10,000 passes run through the executer, against a hand-written loop that calls the
-// same two filters' Execute with the same pointer hand-offs; prints the ratio of the two.
+// same two filters' Execute with the same pointer hand-offs, timed in alternating pairs; prints the
+// median ratio against its goal.
 #include "Plugins/Divededav/ControlFlowFilter/tests/support/ControlFlowTestSupport.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
-#include "support/RatioReporter.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -161,36 +162,29 @@ bool BothLoopsEndAt10000()
     return graph.Result() == kPasses && byHand == kPasses;
 }
 
-void WhileLoop_Executer(benchmark::State& state)
-{
-    LoopGraph graph;
-    for (auto _ : state)
-    {
-        DefaultScopeExecuter executer;
-        graph.Run(executer);
-    }
-    state.counters["result"] = graph.Result();
-}
-
-void WhileLoop_HandWritten(benchmark::State& state)
-{
-    HandLoop hand;
-    DefaultScopeExecuter unused;
-    int result = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(result = hand.Run(unused));
-    state.counters["result"] = result;
-}
-
-BENCHMARK(WhileLoop_Executer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WhileLoop_HandWritten)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return UlvoTest::RunCheckedBenchmarks(argc, argv, BothLoopsEndAt10000, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("WhileLoop_Executer", "WhileLoop_HandWritten",
-                            "a 10,000-pass while loop through the executer against the same calls and hand-offs "
-                            "written out; target: at most 4");
-    });
+    UlvoTest::InitializeRepeated(argc, argv);
+    if (!BothLoopsEndAt10000())
+    {
+        std::printf("The outputs differ: nothing timed.\n");
+        return 1;
+    }
+    LoopGraph graph;
+    HandLoop hand;
+    DefaultScopeExecuter unused;
+    UlvoTest::RegisterPaired(
+        "WhileLoop",
+        [&graph] {
+            DefaultScopeExecuter executer;
+            graph.Run(executer);
+        },
+        [&hand, &unused] { benchmark::DoNotOptimize(hand.Run(unused)); }, UlvoTest::NoFinish);
+    UlvoTest::PairedRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintPairedRatio("WhileLoop_median", 2.0);
+    benchmark::Shutdown();
+    return 0;
 }

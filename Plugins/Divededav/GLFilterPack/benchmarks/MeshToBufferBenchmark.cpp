@@ -1,11 +1,11 @@
 // A rebuild of "OpenGL.MeshToBuffer" for a 100,000-triangle mesh with two materials against the
 // same job written by hand (the same five arrays in the same index order, uploaded the same way),
 // and against uploading the finished arrays alone, after checking that all three leave the same
-// bytes in their buffers; prints the ratios. Needs an X display:
+// bytes in their buffers; each ratio is timed in alternating pairs. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MeshToBufferBenchmark
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/BenchmarkGraph.h"
-#include "support/RatioReporter.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,48 +154,26 @@ bool SameBuffers()
     return same;
 }
 
-void FilterRebuild(benchmark::State& state)
+void GLFinish()
 {
-    Bench& bench = GetBench();
-    for (auto _ : state)
-    {
-        bench.Run();
-        glFinish();
-    }
+    glFinish();
 }
-
-void HandWrittenConversion(benchmark::State& state)
-{
-    GetBench(); // the same context current
-    const Ulvo::GFX::Mesh& mesh = GetMesh();
-    for (auto _ : state)
-    {
-        GetHandConversion().Run(mesh);
-        glFinish();
-    }
-}
-
-void HandWrittenUploadOnly(benchmark::State& state)
-{
-    GetBench();
-    for (auto _ : state)
-    {
-        GetUploadOnly().Run();
-        glFinish();
-    }
-}
-
-BENCHMARK(FilterRebuild)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(HandWrittenConversion)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(HandWrittenUploadOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return UlvoTest::RunCheckedBenchmarks(argc, argv, SameBuffers, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenConversion/min_time:1.000",
-                            "the filter against the hand-written conversion and upload; target: at most 2.0");
-        reporter.PrintRatio("FilterRebuild/min_time:1.000", "HandWrittenUploadOnly/min_time:1.000",
-                            "against uploading finished arrays: the walk over the mesh's faces is the difference");
-    });
+    const auto filter = [] { GetBench().Run(); };
+    const auto byHand = [] {
+        GetBench(); // the same context current
+        GetHandConversion().Run(GetMesh());
+    };
+    const auto uploadOnly = [] {
+        GetBench();
+        GetUploadOnly().Run();
+    };
+    // Against uploading finished arrays the walk over the mesh's faces is the difference: no target.
+    return UlvoTest::RunCheckedPairedBenchmarks(argc, argv, SameBuffers,
+                                                {{"FilterAgainstHandWritten", filter, byHand, 2.0},
+                                                 {"FilterAgainstUploadOnly", filter, uploadOnly, 0}},
+                                                GLFinish);
 }

@@ -1,6 +1,7 @@
 // A graph run of "OpenGL.Texture3D.MinMaxValue" measuring a 64 x 64 x 64 GL_RGBA32F texture against
-// a hand-written measurement of the same texture (read level 0 back with glGetTextureImage, one
-// loop over the floats keeping each channel's minimum and maximum); target: a ratio of at most 1.3.
+// the tightest hand-written measurement of the same texture (read level 0 back with
+// glGetTextureImage, one SSE pass keeping each channel's minimum and maximum); target: a ratio of
+// at most 1.3.
 // Both results are compared with the values put into the texture before anything is timed. Each
 // side is timed alone and both in turn within one benchmark, whose median ratio of paired runs is
 // what the target applies to. Needs an X display:
@@ -9,6 +10,8 @@
 #include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
+
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -91,18 +94,35 @@ public:
         return range;
     }
 
+    // The tightest hand-written measurement: level 0 read back into a buffer kept from run to
+    // run, then one pass in which a texel is one SSE register, over four texels at a time with
+    // separate minimum and maximum registers, so that no comparison waits for the one before.
     void ByHand()
     {
         glGetTextureImage(m_Texture, 0, GL_RGBA, GL_FLOAT, GLsizei(m_Buffer.size() * sizeof(float)), m_Buffer.data());
-        const std::array<float, 4> first = {m_Buffer[0], m_Buffer[1], m_Buffer[2], m_Buffer[3]};
-        Range range{first, first};
-        for (size_t i = 0; i < m_Buffer.size(); i += 4)
-            for (size_t c = 0; c < 4; ++c)
+        const float* texel = m_Buffer.data();
+        const size_t texels = m_Buffer.size() / 4;
+        __m128 minimum[4], maximum[4];
+        for (int k = 0; k < 4; ++k)
+            minimum[k] = maximum[k] = _mm_loadu_ps(texel);
+        size_t i = 0;
+        for (; i + 4 <= texels; i += 4)
+            for (int k = 0; k < 4; ++k)
             {
-                range.minimum[c] = std::min(range.minimum[c], m_Buffer[i + c]);
-                range.maximum[c] = std::max(range.maximum[c], m_Buffer[i + c]);
+                const __m128 value = _mm_loadu_ps(texel + (i + size_t(k)) * 4);
+                minimum[k] = _mm_min_ps(minimum[k], value);
+                maximum[k] = _mm_max_ps(maximum[k], value);
             }
-        m_ByHand = range;
+        for (; i < texels; ++i)
+        {
+            const __m128 value = _mm_loadu_ps(texel + i * 4);
+            minimum[0] = _mm_min_ps(minimum[0], value);
+            maximum[0] = _mm_max_ps(maximum[0], value);
+        }
+        const __m128 low = _mm_min_ps(_mm_min_ps(minimum[0], minimum[1]), _mm_min_ps(minimum[2], minimum[3]));
+        const __m128 high = _mm_max_ps(_mm_max_ps(maximum[0], maximum[1]), _mm_max_ps(maximum[2], maximum[3]));
+        _mm_storeu_ps(m_ByHand.minimum.data(), low);
+        _mm_storeu_ps(m_ByHand.maximum.data(), high);
     }
 
     Range m_Expected{};

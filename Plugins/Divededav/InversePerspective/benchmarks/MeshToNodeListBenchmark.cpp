@@ -1,12 +1,13 @@
 // "MeshToNodeList": a run without a new mesh after converting a 10,000-group mesh against the same
 // run after a 1-group mesh (the run hands on the same members whatever their size: target at most
 // 1.5), and a conversion of the 10,000 groups against uploading the same buffers by hand (target
-// at most 2), after checking that both sides leave the same bytes in every buffer. Needs an X
+// at most 2), each timed in alternating pairs, after checking that both sides leave the same bytes
+// in every buffer. Needs an X
 // display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/InversePerspective_MeshToNodeListBenchmark
 #include "Plugins/Divededav/InversePerspective/tests/support/InversePerspectiveTestSupport.h"
 #include "support/BenchmarkGraph.h"
-#include "support/RatioReporter.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,55 +137,26 @@ bool SameOutputs()
     return same;
 }
 
-void NoNewMeshAfterManyGroups(benchmark::State& state)
+void GLFinish()
 {
-    Bench& bench = GetBench(ManyGroups);
-    for (auto _ : state)
-        bench.Run();
+    glFinish();
 }
-
-void NoNewMeshAfterOneGroup(benchmark::State& state)
-{
-    Bench& bench = GetBench(1);
-    for (auto _ : state)
-        bench.Run();
-}
-
-void Conversion(benchmark::State& state)
-{
-    Bench& bench = GetBench(ManyGroups);
-    bench.Source().m_bValid = true;
-    for (auto _ : state)
-    {
-        bench.Run();
-        glFinish();
-    }
-    bench.Source().m_bValid = false;
-}
-
-void HandWrittenUpload(benchmark::State& state)
-{
-    Bench& bench = GetBench(ManyGroups);
-    bench.Run(); // without a new mesh: its context current, where the hand-written buffers live
-    for (auto _ : state)
-    {
-        GetHandUpload().Run(bench.Value());
-        glFinish();
-    }
-}
-
-BENCHMARK(NoNewMeshAfterManyGroups)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(NoNewMeshAfterOneGroup)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(Conversion)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(HandWrittenUpload)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return UlvoTest::RunCheckedBenchmarks(argc, argv, SameOutputs, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("NoNewMeshAfterManyGroups/min_time:0.500", "NoNewMeshAfterOneGroup/min_time:0.500",
-                            "a run without a new mesh after 10,000 groups against after one; target: at most 1.5");
-        reporter.PrintRatio("Conversion/min_time:1.000", "HandWrittenUpload/min_time:1.000",
-                            "a conversion against uploading the same buffers by hand; target: at most 2.0");
-    });
+    const auto noNewMesh = [](int groups) { return [groups] { GetBench(groups).Run(); }; };
+    const auto conversion = [] {
+        Bench& bench = GetBench(ManyGroups);
+        bench.Source().m_bValid = true;
+        bench.Run();
+        bench.Source().m_bValid = false;
+    };
+    // Right after a run of the same bench: its context current, where the hand-written buffers live.
+    const auto byHand = [] { GetHandUpload().Run(GetBench(ManyGroups).Value()); };
+    return UlvoTest::RunCheckedPairedBenchmarks(
+        argc, argv, SameOutputs,
+        {{"NoNewMeshManyGroupsAgainstOne", noNewMesh(ManyGroups), noNewMesh(1), 1.5},
+         {"ConversionAgainstHandWrittenUpload", conversion, byHand, 2.0}},
+        GLFinish);
 }

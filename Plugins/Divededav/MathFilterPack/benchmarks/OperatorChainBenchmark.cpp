@@ -1,8 +1,9 @@
 // A chain of 10,000 "Float.Plus" run by the executer against a hand-written loop that calls the
 // same filters' Execute and hands each output on to the inputs it feeds, as the executer does.
-// Both are checked to reach the same final sum before anything is timed; prints the ratio.
+// Both are checked to reach the same final sum before anything is timed; both are timed in
+// alternating pairs and the median ratio is printed.
 #include "support/PluginTestSupport.h"
-#include "support/RatioReporter.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,29 +175,10 @@ bool SameSums()
     return executer1 == expected1 && byHand1 == expected1 && executer2 == expected2 && byHand2 == expected2;
 }
 
-void Executer(benchmark::State& state)
-{
-    for (auto _ : state)
-        RunByExecuter();
-    benchmark::DoNotOptimize(GetChain().LastSum());
-}
-
-void HandWritten(benchmark::State& state)
-{
-    for (auto _ : state)
-        RunByHand();
-    benchmark::DoNotOptimize(GetChain().LastSum());
-}
-
-BENCHMARK(Executer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandWritten)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return UlvoTest::RunCheckedBenchmarks(argc, argv, SameSums, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("Executer", "HandWritten",
-                            "the executer's run against the same calls and hand-offs written out; target: at most 2 (the "
-                            "pass-through chain of DiveDedav_GraphRunBenchmark measures about 1.5)");
-    });
+    // The pass-through chain of DiveDedav_GraphRunBenchmark measures the executer alone.
+    return UlvoTest::RunCheckedPairedBenchmarks(argc, argv, SameSums, {{"OperatorChain", RunByExecuter, RunByHand, 2.0}});
 }

@@ -1,8 +1,9 @@
 // 10^6 values of "Float.RandomSeq" (a "Recompute" and an Execute per iteration) against a loop
 // over std::mt19937 with the same mapping into a reserved vector. Both are checked to give the
-// same values before anything is timed; prints the ratio.
+// same values before anything is timed; both are timed in alternating pairs and the median ratio
+// is printed.
 #include "support/PluginTestSupport.h"
-#include "support/RatioReporter.h"
+#include "support/PairedTiming.h"
 #include "support/RecordingInstrumenter.h"
 
 #include <benchmark/benchmark.h>
@@ -94,28 +95,11 @@ bool SameValues()
     return filter.size() == hand.size() && std::memcmp(filter.data(), hand.data(), hand.size() * sizeof(float)) == 0;
 }
 
-void Filter(benchmark::State& state)
-{
-    for (auto _ : state)
-        GetSequence().Compute();
-    benchmark::DoNotOptimize(GetSequence().Values().data());
-}
-
-void HandWritten(benchmark::State& state)
-{
-    for (auto _ : state)
-        ByHand(HandValues());
-    benchmark::DoNotOptimize(HandValues().data());
-}
-
-BENCHMARK(Filter)->Unit(benchmark::kMillisecond);
-BENCHMARK(HandWritten)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return UlvoTest::RunCheckedBenchmarks(argc, argv, SameValues, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("Filter", "HandWritten",
-                            "the filter's values against a loop over std::mt19937 with the same mapping; target: at most 1.5");
-    });
+    // The filter's values against a loop over std::mt19937 with the same mapping.
+    return UlvoTest::RunCheckedPairedBenchmarks(
+        argc, argv, SameValues, {{"Random", [] { GetSequence().Compute(); }, [] { ByHand(HandValues()); }, 1.5}});
 }

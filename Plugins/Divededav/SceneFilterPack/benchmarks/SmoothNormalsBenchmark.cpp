@@ -2,11 +2,11 @@
 // point (262,144 vertices on rings of one to four) against the same accumulation and ring sums
 // written by hand, after checking that both give the same normals bit for bit; and the filter on
 // one ring through 100,000 vertices, which a walk around the ring from every vertex would take
-// 10^10 steps for. Prints the ratio to the hand-written loop (target: at most 1.5) and the ring's
-// time per vertex over the grid's (target: at most 3).
+// 10^10 steps for. Both ratios are timed in alternating pairs: the filter against the hand-written
+// loop (target: at most 1.5) and the ring's time per vertex over the grid's (target: at most 3).
 #include "Plugins/Divededav/SceneFilterPack/tests/support/SmoothNormalsSupport.h"
 #include "support/BenchmarkGraph.h"
-#include "support/RatioReporter.h"
+#include "support/PairedTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,54 +69,42 @@ bool SameNormals()
     return grid && one;
 }
 
-void FilterOnGrid(benchmark::State& state)
+void FilterOnGrid()
 {
-    for (auto _ : state)
-    {
-        GetGridBench().Run();
-        benchmark::DoNotOptimize(ResultOf(GetGridBench()).data());
-    }
+    GetGridBench().Run();
+    benchmark::DoNotOptimize(ResultOf(GetGridBench()).data());
 }
 
-void HandWrittenOnGrid(benchmark::State& state)
+void HandWrittenOnGrid()
 {
-    for (auto _ : state)
-    {
-        Normals normals = SceneFilterPackTest::WalkedNormals(GetGridBench().Value());
-        benchmark::DoNotOptimize(normals.data());
-    }
+    Normals normals = SceneFilterPackTest::WalkedNormals(GetGridBench().Value());
+    benchmark::DoNotOptimize(normals.data());
 }
 
-void FilterOnOneRing(benchmark::State& state)
+void FilterOnOneRing()
 {
-    for (auto _ : state)
-    {
-        GetRingBench().Run();
-        benchmark::DoNotOptimize(ResultOf(GetRingBench()).data());
-    }
-}
-
-BENCHMARK(FilterOnGrid)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(HandWrittenOnGrid)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(FilterOnOneRing)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// The ring's time per vertex over the grid's.
-void PrintPerVertexRatio(const UlvoTest::RatioReporter& reporter)
-{
-    const double ring = reporter.TimeOf("FilterOnOneRing/min_time:1.000");
-    const double grid = reporter.TimeOf("FilterOnGrid/min_time:1.000");
-    if (ring <= 0 || grid <= 0)
-        return;
-    const double perGridVertex = grid / double(GetGridBench().Value().vPositions.size());
-    std::printf("one ring per vertex / grid per vertex = %.3f (target: at most 3)\n", ring / RingVertices / perGridVertex);
+    GetRingBench().Run();
+    benchmark::DoNotOptimize(ResultOf(GetRingBench()).data());
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return UlvoTest::RunCheckedBenchmarks(argc, argv, SameNormals, [](const UlvoTest::RatioReporter& reporter) {
-        reporter.PrintRatio("FilterOnGrid/min_time:1.000", "HandWrittenOnGrid/min_time:1.000",
-                            "the filter against the hand-written accumulation and ring sums; target: at most 1.5");
-        PrintPerVertexRatio(reporter);
-    });
+    UlvoTest::InitializeRepeated(argc, argv);
+    if (!SameNormals())
+    {
+        std::printf("The outputs differ: nothing timed.\n");
+        return 1;
+    }
+    UlvoTest::RegisterPaired("FilterAgainstHandWritten", FilterOnGrid, HandWrittenOnGrid, UlvoTest::NoFinish);
+    UlvoTest::RegisterPaired("RingAgainstGrid", FilterOnOneRing, FilterOnGrid, UlvoTest::NoFinish);
+    UlvoTest::PairedRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintPairedRatio("FilterAgainstHandWritten_median", 1.5);
+    // The ring's time per vertex over the grid's.
+    const double perVertex = reporter.CounterOf("RingAgainstGrid_median", "ratio") *
+                             double(GetGridBench().Value().vPositions.size()) / RingVertices;
+    UlvoTest::PrintGoal("one ring per vertex / grid per vertex, paired median", perVertex, 3.0);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -1,0 +1,188 @@
+// The editor's edits of a whole graph timed at 1,000, 10,000 and 100,000 filters (each with one
+// edge) on a shown canvas: a rectangle selection of everything as the rectangle listener makes it,
+// its undo and redo, deleting everything and its undo, and a hit test on empty canvas. Each must
+// grow linearly (the growth from 10,000 to 100,000 is printed against its goal), and selecting
+// 10,000 filters and its undo must each take under 50 ms. Each edit's result is checked first.
+#include "GFXGraph/benchmarks/CanvasBenchmarkSupport.h"
+
+#include "GFXGraph/src/Commands.h"
+#include "support/PairedTiming.h"
+
+#include <map>
+
+using namespace CanvasBenchmark;
+
+namespace
+{
+const std::vector<int> kSizes = {1000, 10000, 100000};
+constexpr double kGrowthGoal = 12.0;
+constexpr double kSelectGoalMs = 50.0;
+constexpr int kColumns = 100;
+constexpr int kHitTests = 100;
+
+// One scene per size while the toolkit runs: every edit below leaves it as it found it, or the
+// next preparation puts it back.
+std::map<int, std::unique_ptr<Scene>> g_Scenes;
+
+Scene& SceneOf(int n)
+{
+    std::unique_ptr<Scene>& scene = g_Scenes[n];
+    if (!scene)
+        scene = std::make_unique<Scene>(n, kColumns, false);
+    return *scene;
+}
+
+// Nothing deleted, nothing selected, no commands.
+Scene& Restored(int n)
+{
+    Scene& scene = SceneOf(n);
+    BlueprintController& controller = *scene.controller;
+    while (controller.GetFilterMap().size() < scene.filters.size() && !controller.GetUndoStack().empty())
+        controller.Undo();
+    controller.ClearCommands();
+    controller.SelectAll(false);
+    return scene;
+}
+
+// What the rectangle listener does when a rectangle over everything is released.
+void SelectEverything(Scene& scene)
+{
+    const wxRect everything(-1000, -1000, 1 << 28, 1 << 28);
+    std::vector<BlueprintViewChild*> taken;
+    for (BlueprintViewChild* view : scene.canvas->GetAllItemViews())
+        if (view->IntersectsRect(everything))
+            taken.push_back(view);
+    scene.controller->ExecuteCommand(std::make_unique<CommandSetSelection>(*scene.controller, taken));
+}
+
+size_t Selected(const Scene& scene)
+{
+    return scene.canvas->GetSelectedItemViews().size();
+}
+
+std::function<void()> PrepareSelect(int n)
+{
+    Scene& scene = Restored(n);
+    return [&scene] { SelectEverything(scene); };
+}
+
+std::function<void()> PrepareUndoSelect(int n)
+{
+    Scene& scene = Restored(n);
+    SelectEverything(scene);
+    return [&scene] { scene.controller->Undo(); };
+}
+
+std::function<void()> PrepareRedoSelect(int n)
+{
+    Scene& scene = Restored(n);
+    SelectEverything(scene);
+    scene.controller->Undo();
+    return [&scene] { scene.controller->Redo(); };
+}
+
+std::function<void()> PrepareDelete(int n)
+{
+    Scene& scene = Restored(n);
+    scene.controller->SelectAll(true);
+    return [&scene] { scene.controller->DeleteSelection(); };
+}
+
+std::function<void()> PrepareUndoDelete(int n)
+{
+    Scene& scene = Restored(n);
+    scene.controller->SelectAll(true);
+    scene.controller->DeleteSelection();
+    return [&scene] { scene.controller->Undo(); };
+}
+
+// Below the grid's last row, where no view is.
+wxPoint EmptySpot(int n)
+{
+    return wxPoint(kColumnPitch * kColumns / 2, (n / kColumns + 2) * kRowPitch);
+}
+
+std::function<void()> PrepareHitTest(int n)
+{
+    Scene& scene = Restored(n);
+    const wxPoint spot = EmptySpot(n);
+    return [&scene, spot] {
+        for (int i = 0; i < kHitTests; ++i)
+            benchmark::DoNotOptimize(scene.controller->FindItemViewAt(spot));
+    };
+}
+
+bool Check()
+{
+    const int n = kSizes.front();
+    Scene& scene = Restored(n);
+    const size_t views = scene.filters.size() * 2 - 1;
+    bool good = true;
+    auto report = [&good](const char* what, bool passed) {
+        std::printf("%s: %s\n", what, passed ? "as expected" : "WRONG");
+        good = good && passed;
+    };
+    SelectEverything(scene);
+    report("Rectangle over everything selects every filter", Selected(scene) == scene.filters.size());
+    scene.controller->Undo();
+    report("Its undo selects nothing", Selected(scene) == 0);
+    scene.controller->Redo();
+    report("Its redo selects every filter again", Selected(scene) == scene.filters.size());
+    Restored(n).controller->SelectAll(true);
+    scene.controller->DeleteSelection();
+    report("Deleting everything leaves no view", scene.canvas->GetAllItemViews().empty() &&
+                                                     scene.blueprint->GetEdges().empty());
+    scene.controller->Undo();
+    report("Its undo brings every filter and edge back", scene.canvas->GetAllItemViews().size() == views &&
+                                                             scene.blueprint->GetEdges().size() == views - n);
+    report("Nothing is hit on the empty spot", scene.controller->FindItemViewAt(EmptySpot(n)) == nullptr);
+    Restored(n);
+    return good;
+}
+
+const char* const kNames[] = {"SelectAll", "UndoSelectAll", "RedoSelectAll", "DeleteAll", "UndoDeleteAll",
+                              "HitTestEmptySpotx100"};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    UlvoTest::KeepFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    if (!StartToolkit(argv[0]))
+        return 1;
+    int result = 0;
+    if (!Check())
+    {
+        std::printf("The outputs differ: nothing timed.\n");
+        result = 1;
+    }
+    else
+    {
+        const std::function<std::function<void()>(int)> prepares[] = {PrepareSelect,    PrepareUndoSelect,
+                                                                       PrepareRedoSelect, PrepareDelete,
+                                                                       PrepareUndoDelete, PrepareHitTest};
+        for (size_t i = 0; i < std::size(kNames); ++i)
+        {
+            const auto prepare = prepares[i];
+            benchmark::RegisterBenchmark(kNames[i], [prepare](benchmark::State& state) {
+                UlvoTest::TimeGrowth(state, kSizes, prepare);
+            })->Iterations(5)->Unit(benchmark::kMillisecond);
+        }
+        UlvoTest::PairedRatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        for (const char* name : kNames)
+        {
+            const std::string run = std::string(name) + "/iterations:5";
+            reporter.PrintGrowth(run, 1000, 10000, 0);
+            reporter.PrintGrowth(run, 10000, 100000, kGrowthGoal);
+        }
+        for (const char* name : {"SelectAll", "UndoSelectAll"})
+            UlvoTest::PrintGoal(std::string(name) + " of 10000 filters, ms",
+                                1e3 * reporter.CounterOf(std::string(name) + "/iterations:5", "t10000"),
+                                kSelectGoalMs);
+    }
+    g_Scenes.clear();
+    wxEntryCleanup();
+    benchmark::Shutdown();
+    return result;
+}

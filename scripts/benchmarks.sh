@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Sets up and builds like test.sh, then runs every benchmark program of the staged tree under an
+# X server and prints every goal each one printed (ratio or growth, its target, MET or MISSED),
+# then the count of goals met and missed and the load average. Each program's whole output goes
+# to build/benchmarks/<program>.txt. Honest numbers need an idle machine; every ratio is timed in
+# alternating pairs, so a load that comes and goes falls on both sides alike.
+#   benchmarks.sh [name filter (a grep pattern over the program names)]
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${ULVO_BUILD_DIR:-$ROOT/build}
+FILTER=${1:-.}
+bash "$ROOT/scripts/setup.sh"
+BENCHMARKS="$BUILD_DIR/UlvoEngine/bin/Benchmarks"
+OUTPUT="$BUILD_DIR/benchmarks"
+mkdir -p "$OUTPUT"
+SUMMARY="$OUTPUT/goals.txt"
+: > "$SUMMARY"
+echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for program in "$BENCHMARKS"/*; do
+  name=$(basename "$program")
+  [ -x "$program" ] || continue
+  echo "$name" | grep -q -e "$FILTER" || continue
+  echo "== $name"
+  # The programs write their pictures and files into the current directory.
+  if (cd "$BENCHMARKS" && "$ROOT/scripts/with-x.sh" "$program") > "$OUTPUT/$name.txt" 2>&1; then
+    status=""
+  else
+    status=" (the program failed: see $OUTPUT/$name.txt)"
+    echo "GOAL $name ran = 0 (target: at most 0): MISSED$status" >> "$OUTPUT/$name.txt"
+  fi
+  grep "^GOAL " "$OUTPUT/$name.txt" | sed "s/^GOAL /$name: /" | tee -a "$SUMMARY" || true
+done
+echo
+met=$(grep -c ": MET$" "$SUMMARY" || true)
+missed=$(grep -c ": MISSED" "$SUMMARY" || true)
+echo "Goals met: $met, missed: $missed (all goals: $SUMMARY)"
+echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
