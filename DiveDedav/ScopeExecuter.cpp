@@ -2,6 +2,7 @@
 #include "DiveDedav/ScopeExecuter.h"
 
 #include "DiveDedav/Blueprint.h"
+#include "DiveDedav/LoggerInterface.h"
 
 namespace Ulvo
 {
@@ -10,5 +11,11 @@ namespace DiveDedav
 ScopeExecuter::ScopeExecuter() {}
 
 ScopeExecuter::~ScopeExecuter() {}
+
+void ScopeExecuter::LogError(const std::string& text) const
+{
+    if (LoggerInterface* logger = m_pBlueprint ? m_pBlueprint->GetLogger() : nullptr)
+        logger->LogError(text);
+}
 } // namespace DiveDedav
 } // namespace Ulvo

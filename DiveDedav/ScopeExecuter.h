@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace Ulvo
 {
@@ -24,6 +25,9 @@ public:
     virtual void ExecuteScope(Scope* scope) = 0;
 
     const std::shared_ptr<Blueprint>& GetBlueprint() const { return m_pBlueprint; }
+    // One error row through the running blueprint's logger, when it has one: for a filter that
+    // cannot do its work and lets the graph run on.
+    void LogError(const std::string& text) const;
 
 protected:
     // What the run follows: the plan of the blueprint's last validation, kept for the
