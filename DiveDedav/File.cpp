@@ -84,6 +84,16 @@ bool IsRegularFile(const std::wstring& path)
     return std::filesystem::is_regular_file(Platform::PathFromWide(path), error);
 }
 
+std::string MissingFileMessage(const std::string& owner, const std::wstring& name)
+{
+    std::error_code error;
+    std::filesystem::path path = Platform::PathFromWide(name);
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!error)
+        path = absolute.lexically_normal();
+    return owner + ": Could not find file \"" + path.string() + "\"\n";
+}
+
 std::wstring GetExecutableDirectory()
 {
     std::wstring directory = Platform::WideFromPath(Platform::PathFromWide(Platform::GetProgramPath()).parent_path());

@@ -36,6 +36,11 @@ std::vector<char> ReadWholeFile(const std::wstring& path);
 // an empty path or anything that cannot be examined. Never throws.
 bool IsRegularFile(const std::wstring& path);
 
+// What a loader reports when its file name names no regular file: "<owner>: Could not find file
+// \"<path>\"" and a line break, with the path it tried (made absolute against the current
+// directory, where a relative name resolves).
+std::string MissingFileMessage(const std::string& owner, const std::wstring& name);
+
 // Directory of the running program, '/'-separated, ending in '/'.
 std::wstring GetExecutableDirectory();
 } // namespace Ulvo

@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/LoggerInterface.h"
 
 namespace Ulvo
 {
@@ -27,6 +28,12 @@ void ScopeExecuter::ThrowInterrupted(const Scope* scope) const
                 if (const auto* pLoop = dynamic_cast<const ControlFlowFilter*>(entry.first.GetOwner()))
                     loopName = pLoop->GetName();
     throw RunInterrupted(loopName);
+}
+
+void ScopeExecuter::LogError(const std::string& text) const
+{
+    if (LoggerInterface* logger = m_pBlueprint ? m_pBlueprint->GetLogger() : nullptr)
+        logger->LogError(text);
 }
 } // namespace DiveDedav
 } // namespace Ulvo

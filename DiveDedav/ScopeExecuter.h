@@ -39,6 +39,9 @@ public:
     virtual void ExecuteScope(Scope* scope) = 0;
 
     const std::shared_ptr<Blueprint>& GetBlueprint() const { return m_pBlueprint; }
+    // One error row through the running blueprint's logger, when it has one: for a filter that
+    // cannot do its work and lets the graph run on.
+    void LogError(const std::string& text) const;
 
     // Whoever runs the graph may end a run that does not return, from another thread: once the
     // flag is set, the run throws RunInterrupted at its next scope pass or item boundary. The

@@ -4,4 +4,12 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ULVO_BUILD_DIR:-$ROOT/build}
 bash "$ROOT/scripts/setup.sh"
-exec bash "$ROOT/scripts/with-x.sh" "$BUILD_DIR/UlvoEngine/bin/Win32/Research" "$@"
+# The toolkit's settings (the file dialogs keep some) stay in memory: no session bus is needed,
+# and none is asked for.
+export GSETTINGS_BACKEND=memory
+if [ -z "${DISPLAY:-}" ]; then
+  source "$ROOT/scripts/start-xvfb.sh"
+  echo "No display: the editor runs on the virtual screen $DISPLAY, which nothing shows." >&2
+  echo "To look at it, from another shell: DISPLAY=$DISPLAY xwd -root -silent | convert xwd:- png:editor.png" >&2
+fi
+bash "$ROOT/scripts/with-x.sh" "$BUILD_DIR/UlvoEngine/bin/Win32/Research" "$@"

@@ -97,3 +97,44 @@ TEST_F(ImageEffectsSample, ClosingAWindowWhileTheGraphRunsLeavesTheEditorRunning
     CloseWindowWhileRunning("Effects", Sample);
     ExpectBothWindows("");
 }
+
+TEST_F(ImageEffectsSample, SavedIntoAnotherFolderItStillFindsItsImages)
+{
+    OpenSample(Sample);
+    ExpectBothWindows("");
+    // Nothing copied: the saved names must lead back to the sample's images.
+    std::filesystem::create_directories(m_Files.Root() / "elsewhere");
+    const std::wstring path = m_Files.Path("elsewhere/ImageEffects.xml");
+    UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(path));
+    ASSERT_EQ(path, Panel().GetFileName().ToStdWstring());
+    ProcessTool(DivededavPanel::ID_NEW);
+    Configuration().Clear();
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+
+    UseFileTool(DivededavPanel::ID_LOAD, wxString(path));
+    for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+        ASSERT_TRUE(UlvoTest::WaitUntilMapped(dynamic_cast<Ulvo::RenderWindowWx&>(*window).GetParent()));
+    ExpectBothWindows("ImageEffectsSampleSavedElsewhere");
+    // Only the file names changed: every other stored value is the sample's.
+    const std::string saved = PanelTest::ReadFile(path);
+    EXPECT_EQ(std::string::npos, saved.find("\"effects.tga\""));
+    EXPECT_NE(std::string::npos, saved.find("Content/Samples/effects.tga\""));
+}
+
+TEST_F(ImageEffectsSample, OpenedWithoutItsImagesItNamesEachMissingFileOnceAndRunsOn)
+{
+    CreatePanel();
+    const std::wstring path = m_Files.Write("ImageEffects.xml", PanelTest::ReadFile(SamplePath(Sample)));
+    UseFileTool(DivededavPanel::ID_LOAD, wxString(path));
+    ASSERT_EQ(2u, Configuration().GetRenderWindows().size());
+    int idles = 0;
+    UlvoTest::WaitFor([&] { return ++idles > 30; });
+
+    const std::string folder = m_Files.Root().lexically_normal().string();
+    const std::multiset<std::string> expected = {
+        "OpenGL.Texture.LoadFromFile: Could not find file \"" + folder + "/effects.tga\"\n",
+        "OpenGL.Texture.LoadFromFile: Could not find file \"" + folder + "/effects.dds\"\n"};
+    const std::vector<std::string> rows = ErrorRowsFrom(0);
+    EXPECT_EQ(expected, std::multiset<std::string>(rows.begin(), rows.end()));
+    EXPECT_FALSE(Controller().IsExecutionStopped());
+}

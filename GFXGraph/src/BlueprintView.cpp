@@ -404,14 +404,20 @@ void BlueprintView::OnMouseCaptureLost(wxMouseCaptureLostEvent& event)
         m_pController->SetMouseCaptured(false);
 }
 
-void BlueprintView::OnIdle(wxIdleEvent& /*event*/)
+void BlueprintView::OnIdle(wxIdleEvent& event)
 {
     if (!m_pController || !m_pController->GetBlueprint())
         return;
     // The controller reports the run's and the validation's errors itself.
     Guard([&] {
         if (m_pController->ValidateForRun() && !m_pController->IsExecutionStopped())
+        {
             m_pController->ExecuteGraph();
+            // The toolkit sends idle events only after other events: asking for more keeps the
+            // graph running while the user is idle. Pending input still comes first.
+            if (!m_pController->IsExecutionStopped())
+                event.RequestMore();
+        }
     });
 }
 

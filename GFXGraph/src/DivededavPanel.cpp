@@ -9,6 +9,7 @@
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
+#include "GFXGraph/src/FileNamesForFolder.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 
@@ -225,6 +226,9 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
     if (m_bLoadStoreConfiguration)
         ConfigurationOf(*m_pCore).Save(document);
     m_pController->Save(&document);
+    // The loaders resolve file names against the current directory, which opening this file
+    // later makes its folder: the names must lead to the same files from there.
+    ExpressFileNamesForFolder(document, Ulvo::Platform::PathFromWide(path.ToStdWstring()).parent_path());
     if (WriteDocument(document, path))
     {
         m_pController->SetModified(false);

@@ -8,6 +8,7 @@
 #include "GFXGraph/src/BaseCommand.h"
 #include "GFXGraph/src/RunWatchdog.h"
 
+#include <glib.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 
@@ -110,6 +111,43 @@ protected:
     int m_iIdleEvents = 0;
     int m_iKeysUp = 0;
 };
+
+// Runs the toolkit's own main loop for the time, as the editor's loop runs with no input at all:
+// nothing here sends events or idle events; a timer of the main loop ends the wait. Returns how
+// often the filter ran meanwhile.
+int RunsWithoutInput(const RunCounter& filter, unsigned milliseconds)
+{
+    bool done = false;
+    g_timeout_add(milliseconds, [](gpointer data) {
+        *static_cast<bool*>(data) = true;
+        return gboolean(G_SOURCE_REMOVE);
+    }, &done);
+    const int before = filter.m_iRuns;
+    while (!done)
+        g_main_context_iteration(nullptr, TRUE);
+    return filter.m_iRuns - before;
+}
+
+TEST_F(GraphRun, ARunningGraphKeepsRunningWithoutInputAndAStoppedOneStays)
+{
+    auto filter = AddCounter("Counted", wxPoint(40, 40));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return filter->m_iRuns > 0; }));
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+
+    // The last event the user caused; after it, nothing but the main loop.
+    wxWakeUpIdle();
+    for (int slice = 0; slice < 3; ++slice)
+    {
+        SCOPED_TRACE(slice);
+        EXPECT_GT(RunsWithoutInput(*filter, 150), 2);
+    }
+
+    Controller().SetExecutionStopped(true);
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    wxWakeUpIdle();
+    EXPECT_EQ(0, RunsWithoutInput(*filter, 300));
+    EXPECT_EQ(0, ErrorRows());
+}
 
 struct RunFailure
 {

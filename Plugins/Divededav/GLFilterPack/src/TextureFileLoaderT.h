@@ -4,6 +4,7 @@
 
 #include "DiveDedav/File.h"
 #include "DiveDedav/ImageLoader.h"
+#include "DiveDedav/ScopeExecuter.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/BaseFilter.h"
@@ -29,7 +30,8 @@ namespace DivededavGLFilterPack
 // dimensions.") leaves the flag set, so the next run tries again.
 //
 // A name that is no regular file (empty, missing, a directory) loads nothing: the texture stays
-// as it is, or becomes name 0 where the kind empties without a file. A file no reader yields an
+// as it is, or becomes name 0 where the kind empties without a file, and the output is not
+// flagged valid; a name that is not empty is reported once per load, naming the path tried. A file no reader yields an
 // image for gives name 0. A new texture is made before the one it replaces is deleted, so a
 // consumer never sees the old name handed out again; the filter deletes its last texture when
 // its resources are released and when it goes.
@@ -77,9 +79,8 @@ public:
         Kind::Prepare();
         if (!Kind::LoadsAtInitialisation)
             return;
-        LoadTexture();
+        m_bLoadedOutsideRun = LoadTexture() && m_Texture.m_uiID != 0;
         m_bReload = false;
-        m_bLoadedOutsideRun = m_Texture.m_uiID != 0;
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
@@ -89,26 +90,35 @@ public:
         m_bLoadedOutsideRun = false;
     }
 
-    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer) override
     {
-        const bool bNew = m_bReload || m_bLoadedOutsideRun;
+        bool bNew = m_bLoadedOutsideRun;
         if (m_bReload)
         {
-            LoadTexture();
+            bNew = LoadTexture();
             m_bReload = false;
         }
         m_bLoadedOutsideRun = false;
+        if (!m_sMissingFile.empty())
+        {
+            executer.LogError(Ulvo::MissingFileMessage(GetName(), m_sMissingFile));
+            m_sMissingFile.clear();
+        }
         hOutTexture->SetData(&m_Texture, bNew);
     }
 
 private:
-    void LoadTexture()
+    // False when the name names no regular file; a name that is not empty is then kept to be
+    // reported at the next run (a load at initialisation has no logger at hand).
+    bool LoadTexture()
     {
+        m_sMissingFile.clear();
         if (!Ulvo::IsRegularFile(FileName))
         {
             if (Kind::EmptiesWithoutFile)
                 m_Texture.Release();
-            return;
+            m_sMissingFile = FileName;
+            return false;
         }
         const std::unique_ptr<Ulvo::GFX::ImageData> image =
             Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(GetCore()).Load(FileName);
@@ -121,6 +131,7 @@ private:
         }
         m_Texture.Release();
         m_Texture.m_uiID = name;
+        return true;
     }
 
     Ulvo::DiveDedav::PortHandle<TexturePort> hOutTexture;
@@ -131,6 +142,8 @@ private:
     bool bCreateMipMaps = true;
     // InitResources loaded a texture that no run has handed on yet.
     bool m_bLoadedOutsideRun = false;
+    // The name of the last load that found no file, until a run reports it.
+    std::wstring m_sMissingFile;
 };
 
 // The file picker's filter of the loaders that read any registered image type: "*." and each

@@ -260,7 +260,8 @@ TEST_F(TextureFileLoadersGLTest, TheLoaderLoadsAtTheRunAfterAChangeAndDeletesEve
         EXPECT_EQ(current, LastName(*probe)) << "changed before the run";
         Run();
         const GLuint now = LastName(*probe);
-        EXPECT_TRUE(LastValid(*probe));
+        // A name of no file loads nothing and flags nothing.
+        EXPECT_EQ(!s.keeps, LastValid(*probe));
         if (s.empty)
         {
             EXPECT_EQ(0u, now);

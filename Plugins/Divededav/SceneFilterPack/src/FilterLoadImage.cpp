@@ -5,6 +5,7 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/ImageLoader.h"
 #include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/ScopeExecuter.h"
 #include "DiveDedav/Serializer.h"
 
 #include <memory>
@@ -16,7 +17,8 @@ using namespace Ulvo::DiveDedav;
 
 // Loads at the first run and at the first run after "File name" changed, never in between. A
 // name that names no file, or a file no reader yields an image for, keeps the image held before.
-// The output is flagged valid in a run that loaded, and only while an image is held.
+// The output is flagged valid in a run that loaded a file, and only while an image is held; a
+// name that is not empty and names no file is reported once per load, naming the path tried.
 class FilterLoadImage : public Filter
 {
 public:
@@ -43,13 +45,15 @@ public:
 
     // A load that throws (an unreadable file, a reader's error) leaves the flag set, so the next
     // run tries again.
-    void Execute(ScopeExecuter&) override
+    void Execute(ScopeExecuter& executer) override
     {
-        const bool bLoaded = m_bReload;
+        bool bLoaded = false;
         if (m_bReload)
         {
-            LoadImage();
+            bLoaded = LoadImage();
             m_bReload = false;
+            if (!bLoaded && !FileName.empty())
+                executer.LogError(Ulvo::MissingFileMessage(GetName(), FileName));
         }
         hImageOut->SetData(m_pImage.get(), bLoaded && m_pImage);
     }
@@ -57,14 +61,16 @@ public:
     void SetDirty() { m_bReload = true; }
 
 private:
-    void LoadImage()
+    // False when the name names no regular file.
+    bool LoadImage()
     {
         if (!Ulvo::IsRegularFile(FileName))
-            return;
+            return false;
         std::unique_ptr<Ulvo::GFX::ImageData> image =
             Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(GetCore()).Load(FileName);
         if (image)
             m_pImage = std::move(image);
+        return true;
     }
 
     PortHandle<Ulvo::GFX::ImagePort> hImageOut;

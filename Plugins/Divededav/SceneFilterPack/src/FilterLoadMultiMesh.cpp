@@ -5,6 +5,7 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/MeshLoader.h"
+#include "DiveDedav/ScopeExecuter.h"
 #include "DiveDedav/Serializer.h"
 
 #include <climits>
@@ -24,7 +25,8 @@ using namespace Ulvo::DiveDedav;
 // The series loads when the filter is initialised (so a loaded blueprint has it at once) and at
 // the first run after a pane change; the run after a load flags the output valid. A load whose
 // first file exists replaces the list, even when the series turns out empty; a name that names
-// no file keeps it.
+// no file keeps it, leaves the output not flagged valid and, when not empty, is reported once per
+// load at the next run, naming the path tried.
 class FilterLoadMultiMesh : public Filter
 {
 public:
@@ -53,19 +55,22 @@ public:
 
     void Initialize() override
     {
-        LoadMeshes();
+        m_bPublish = LoadMeshes();
         m_bReload = false;
-        m_bPublish = true;
     }
 
     // A load that throws (an unreadable file, a reader's error) keeps the list and the flag.
-    void Execute(ScopeExecuter&) override
+    void Execute(ScopeExecuter& executer) override
     {
         if (m_bReload)
         {
-            LoadMeshes();
+            m_bPublish = LoadMeshes();
             m_bReload = false;
-            m_bPublish = true;
+        }
+        if (!m_sMissingFile.empty())
+        {
+            executer.LogError(Ulvo::MissingFileMessage(GetName(), m_sMissingFile));
+            m_sMissingFile.clear();
         }
         Out0->SetData(&m_vMeshes, m_bPublish);
         m_bPublish = false;
@@ -76,13 +81,18 @@ public:
 private:
     static bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-    void LoadMeshes()
+    // False when the first file names no regular file (or has no extension): nothing changed.
+    bool LoadMeshes()
     {
+        m_sMissingFile.clear();
         if (!Ulvo::IsRegularFile(Filename))
-            return;
+        {
+            m_sMissingFile = Filename;
+            return false;
+        }
         const std::size_t dot = Filename.rfind(L'.');
         if (dot == std::wstring::npos)
-            return;
+            return false;
         std::size_t digits = dot;
         while (digits > 0 && IsDigit(Filename[digits - 1]))
             --digits;
@@ -112,6 +122,7 @@ private:
                 break;
         }
         m_vMeshes = std::move(meshes);
+        return true;
     }
 
     PortHandle<Ulvo::GFX::VecOfMeshPort> Out0;
@@ -120,6 +131,7 @@ private:
     std::wstring Filename;
     int iMaxMeshNumber = -1;
     std::vector<Ulvo::GFX::Mesh> m_vMeshes;
+    std::wstring m_sMissingFile; // the name of the last load that found no file, until a run reports it
 };
 
 namespace

@@ -60,6 +60,7 @@ TEST_F(LoadMultiMesh, LoadsTheNumberedSeriesFromItsFirstFile)
         std::string first;
         int maximum;
         std::vector<std::string> loaded;
+        bool found = true; // the first file exists: the run after the load flags the output
     } cases[] = {
         {"unlimited", Parts, {}, "part1.obj", -1, Parts},
         {"maximum", Parts, {}, "part1.obj", 3, {"part1.obj", "part2.obj"}},
@@ -74,7 +75,7 @@ TEST_F(LoadMultiMesh, LoadsTheNumberedSeriesFromItsFirstFile)
         // A numbered file that yields no mesh ends the series; nothing stands in for it.
         {"empty-file", {"e0.obj", "e2.obj"}, {"e1.obj"}, "e0.obj", -1, {"e0.obj"}},
         {"no-reader", {"x0.ply", "x1.ply"}, {}, "x0.ply", -1, {}},
-        {"missing-first", {"other0.obj"}, {}, "none0.obj", -1, {}},
+        {"missing-first", {"other0.obj"}, {}, "none0.obj", -1, {}, false},
         {"huge-number", {"big99999999999.obj"}, {}, "big99999999999.obj", -1, {}},
     };
     for (const auto& each : cases)
@@ -95,7 +96,7 @@ TEST_F(LoadMultiMesh, LoadsTheNumberedSeriesFromItsFirstFile)
         Pick(folder + each.first, each.maximum);
         Run();
         ASSERT_EQ(1u, m_pProbe->m_vSeen.size());
-        EXPECT_TRUE(m_pProbe->m_vSeen[0].m_bValid);
+        EXPECT_EQ(each.found, m_pProbe->m_vSeen[0].m_bValid);
         EXPECT_EQ(expected, LastSources());
     }
 }
@@ -157,7 +158,8 @@ TEST_F(LoadMultiMesh, TheOutputIsFlaggedInTheRunAfterALoadOnly)
     m_pPane->Press("Maximum #Meshes");
     Run();
     ASSERT_EQ(5u, m_pProbe->m_vSeen.size());
-    const bool flagged[] = {true, false, true, false, true};
+    // A new filter has no file: nothing loaded, nothing flagged.
+    const bool flagged[] = {false, false, true, false, true};
     for (size_t run = 0; run < 5; ++run)
         EXPECT_EQ(flagged[run], m_pProbe->m_vSeen[run].m_bValid) << "run " << run;
     EXPECT_TRUE(m_pProbe->m_vSeen[0].m_Value.empty()) << "a new filter has no series yet";
