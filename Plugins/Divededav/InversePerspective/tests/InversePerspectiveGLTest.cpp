@@ -46,6 +46,15 @@ protected:
         m_pColorOut = ProbeOn<ColorProbe>(*m_pFilter, "Correct Color", "Vector3i");
     }
 
+    // Targets of the size and the filter fed with one red quad "house_1" at the origin.
+    void BuildWithOneHouse(Scene& scene, int width, int height)
+    {
+        MakeTargets(width, height);
+        scene.AddQuad("house_1", {0, 0, 0}, 1, scene.AddMaterial({255, 0, 0, 255}));
+        scene.Upload();
+        Build(scene);
+    }
+
     void ChooseMode(int index)
     {
         UlvoTest::RecordingInstrumenter pane;
@@ -428,11 +437,8 @@ TEST_F(InversePerspectivePass, NumbersNodesAndKeepsTheLastMatchingColour)
 // give no projection stop the run with one clear error, draw nothing and keep the projection.
 TEST_F(InversePerspectivePass, DoesNothingWithoutDataAndRefusesUnusableLayerDepths)
 {
-    MakeTargets(32, 32);
     Scene scene;
-    scene.AddQuad("house_1", {0, 0, 0}, 1, scene.AddMaterial({255, 0, 0, 255}));
-    scene.Upload();
-    Build(scene);
+    BuildWithOneHouse(scene, 32, 32);
     Run(); // the edges made before the first run count as new
     const std::vector<float> projection = Uniform(2, 16);
     ClearTargets();
@@ -468,11 +474,8 @@ TEST_F(InversePerspectivePass, DoesNothingWithoutDataAndRefusesUnusableLayerDept
 // nodes are drawn and "Correct Color" is valid for the picking that follows.
 TEST_F(InversePerspectivePass, AFirstLayerDepthOfZeroDrawsWithAFiniteProjection)
 {
-    MakeTargets(32, 16);
     Scene scene;
-    scene.AddQuad("house_1", {0, 0, 0}, 1, scene.AddMaterial({255, 0, 0, 255}));
-    scene.Upload();
-    Build(scene);
+    BuildWithOneHouse(scene, 32, 16);
     m_pName->m_Value = "house_1";
     m_pDepths->m_Value = {0, 2, 10};
     Run();
@@ -490,11 +493,8 @@ TEST_F(InversePerspectivePass, AFirstLayerDepthOfZeroDrawsWithAFiniteProjection)
 
 TEST_F(InversePerspectivePass, AnIncompleteFramebufferStopsTheRun)
 {
-    MakeTargets(16, 16);
     Scene scene;
-    scene.AddQuad("house_1", {0, 0, 0}, 1, scene.AddMaterial({255, 0, 0, 255}));
-    scene.Upload();
-    Build(scene);
+    BuildWithOneHouse(scene, 16, 16);
     ExpectAnIncompleteFrameBufferStopsTheRun();
 }
 
