@@ -1,5 +1,7 @@
 #include "DiveDedav/FloatList.h"
 
+#include "DiveDedav/FloatNarrowing.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -32,7 +34,7 @@ float StringToFloat(const std::string& field)
         throw std::invalid_argument("invalid stof argument");
     if (error == ERANGE)
         throw std::out_of_range("stof argument out of range");
-    return static_cast<float>(value);
+    return NarrowToFloat(value);
 }
 
 void ParseFloatList(const std::string& text, std::vector<float>& values)

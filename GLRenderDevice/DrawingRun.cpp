@@ -13,10 +13,10 @@ namespace Ulvo
 {
 namespace OpenGL
 {
-void RequireCompleteFrameBuffer(GLuint frameBuffer)
+void RequireCompleteFrameBuffer(GLuint frameBuffer, const char* failureText)
 {
     if (!CheckFrameBufferStatus(frameBuffer, nullptr))
-        throw std::runtime_error("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )");
+        throw std::runtime_error(failureText);
 }
 
 DrawingRunGuard::DrawingRunGuard(GLuint frameBuffer)

@@ -11,9 +11,11 @@ namespace OpenGL
 {
 class GLSLShaderPortHooker;
 
-// Throws std::runtime_error "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )" when the
-// framebuffer bound to GL_FRAMEBUFFER is incomplete (CheckFrameBufferStatus without a logger).
-void RequireCompleteFrameBuffer(GLuint frameBuffer);
+// Throws std::runtime_error with the failure text when the framebuffer bound to GL_FRAMEBUFFER
+// is incomplete (CheckFrameBufferStatus without a logger). Most filters say
+// "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )"; the study filters give their own text.
+void RequireCompleteFrameBuffer(GLuint frameBuffer,
+                                const char* failureText = "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )");
 
 // Made at the start of a drawing run, before the filter binds its framebuffer and changes the
 // depth state or the viewport. When the run leaves early (a throw, such as an incomplete

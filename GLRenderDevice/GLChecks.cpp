@@ -30,6 +30,30 @@ bool GetOpenGLError(const char* file, const char* function, int line)
     return result;
 }
 
+void GLWorkCheck::Begin() const
+{
+    GetOpenGLError(nullptr, ("before " + m_sOwner).c_str(), 0);
+}
+
+bool GLWorkCheck::Succeeded()
+{
+    std::string errors;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+    {
+        const GLubyte* text = gluErrorString(error);
+        errors += "OpenGL-Error: " + std::string(text ? reinterpret_cast<const char*>(text) : "") + "\n";
+    }
+    if (errors.empty())
+    {
+        m_bReported = false;
+        return true;
+    }
+    if (!m_bReported)
+        GetDebugLog() << errors << m_sOwner << ": the output is not valid\n";
+    m_bReported = true;
+    return false;
+}
+
 bool HasExtension(const std::string& name)
 {
     GLint count = 0;

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <string>
+#include <utility>
 
 namespace Ulvo
 {
@@ -15,6 +16,24 @@ namespace OpenGL
 // Drains every pending OpenGL error, writing two lines per error to the library's debug
 // log; true when none was pending.
 bool GetOpenGLError(const char* file, const char* function, int line);
+
+// Watches a filter's GL work in each run, so that work that failed is never handed on as valid.
+// Begin() drains the errors raised before the work, which are not the owner's, and reports them
+// as GetOpenGLError does; Succeeded() drains the errors the work raised and is true when there
+// were none. The first failure after a success is written to the debug log under the owner's
+// name; further failures in a row are drained without a word, so a filter that fails in every
+// frame says why once.
+class GLWorkCheck
+{
+public:
+    explicit GLWorkCheck(std::string owner) : m_sOwner(std::move(owner)) {}
+    void Begin() const;
+    bool Succeeded();
+
+private:
+    std::string m_sOwner;
+    bool m_bReported = false;
+};
 
 // True when the current context lists an extension of exactly this name.
 bool HasExtension(const std::string& name);

@@ -2,7 +2,6 @@
 #include "GLRenderDevice/TextureFunctions.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -267,12 +266,25 @@ void UploadBound(GLuint texture, GLenum target, const Ulvo::GFX::ImageData& imag
         glTexImage3D(target, 0, internalFormat, w, h, d, 0, upload.pixelFormat, upload.type, upload.pixels);
 }
 
+// The last level of a full mip-map chain of these extents: floor(log2 of the largest), 0 for 1
+// texel or none. A texture's maximum level is the last level it has or will have once the caller
+// generates its mip-maps, so that it is complete under every minification filter.
+GLint LastMipMapLevel(std::uint64_t width, std::uint64_t height, std::uint64_t depth)
+{
+    GLint level = 0;
+    for (std::uint64_t extent = std::max({width, height, depth}); extent > 1; extent /= 2)
+        ++level;
+    return level;
+}
+
 GLuint LoadTexture(GLenum target, int dimensions, const Ulvo::GFX::ImageData& image, bool bCreateMipMaps)
 {
     const Upload upload = PrepareUpload(image, dimensions);
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    const GLint maxLevel = bCreateMipMaps ? 1000 : 0;
+    const std::uint64_t height = dimensions >= 2 ? image.Height : 1;
+    const std::uint64_t depth = dimensions >= 3 ? image.Depth : 1;
+    const GLint maxLevel = bCreateMipMaps ? LastMipMapLevel(image.Width, height, depth) : 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (GLEW_EXT_direct_state_access)
         UploadDirect(texture, target, image, upload, maxLevel);
@@ -440,29 +452,26 @@ GLuint LoadTextureCubeMap(const Ulvo::GFX::ImageData& image, bool bMutable, bool
     glGenTextures(1, &cube);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The last level the cube has: level 0 alone without mip-maps, else the full chain that the
+    // caller generates. Mutable storage holds level 0 only until then, and copying into an
+    // incomplete texture fails, so the copies see a maximum level of 0.
+    const GLint lastLevel = bCreateMipMaps ? LastMipMapLevel(std::uint64_t(size), std::uint64_t(size), 1) : 0;
     if (bMutable)
     {
         for (GLenum face = 0; face < 6; ++face)
             glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, static_cast<GLint>(internalFormat), size, size, 0,
                          pixelFormat, type, nullptr);
-        // With level 0 alone and a mip-mapping filter the cube map is incomplete, and copying
-        // into an incomplete texture fails; the limit holds for the copies only.
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
     }
     else
-    {
-        const GLsizei levels =
-            bCreateMipMaps && size > 1 ? static_cast<GLsizei>(std::floor(std::log2(double(size)))) + 1 : 1;
-        glTexStorage2D(GL_TEXTURE_CUBE_MAP, levels, internalFormat, size, size);
-    }
+        glTexStorage2D(GL_TEXTURE_CUBE_MAP, lastLevel + 1, internalFormat, size, size);
 
     // Cell of each face in the cross, in face order +X, -X, +Y, -Y, +Z, -Z.
     static const GLint cells[6][2] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
     for (GLint face = 0; face < 6; ++face)
         glCopyImageSubData(cross, GL_TEXTURE_2D, 0, cells[face][0] * size, cells[face][1] * size, 0, cube,
                            GL_TEXTURE_CUBE_MAP, 0, 0, 0, face, size, size, 1);
-    if (bMutable)
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 1000);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, lastLevel);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glDeleteTextures(1, &cross);

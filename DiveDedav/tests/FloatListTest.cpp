@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -37,6 +38,25 @@ TEST(FloatList, AFieldReadsAsTheLongestNumberAfterBlanks)
         EXPECT_EQ(expected, actual);
     }
     EXPECT_TRUE(std::isnan(Ulvo::StringToFloat("nan")));
+}
+
+// Beyond the float range but within the double range: the nearest float in IEEE rounding, the
+// infinity of the sign from half a unit above the largest float, the largest float below that.
+TEST(FloatList, AFieldBeyondTheFloatRangeRoundsToTheInfinityOfItsSign)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float largest = std::numeric_limits<float>::max();
+    const struct
+    {
+        const char* field;
+        float value;
+    } cases[] = {{"1e39", infinity},       {"-1e300", -infinity},     {"3.4028235677973366e38", infinity},
+                 {"3.40282356e38", largest}, {"-3.40282356e38", -largest}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(c.value, Ulvo::StringToFloat(c.field));
+    }
 }
 
 TEST(FloatList, ReadingLeavesErrnoAsItWas)

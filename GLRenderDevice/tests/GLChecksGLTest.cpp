@@ -58,6 +58,36 @@ TEST_F(GLChecksTest, GetOpenGLErrorDrainsAndReportsEveryPendingError)
     EXPECT_TRUE(output.m_vPieces.empty());
 }
 
+// Errors pending before the work are not the work's; the work's errors fail it, and a failure
+// repeated in the next runs is said once, until a run succeeds again.
+TEST_F(GLChecksTest, AWorkCheckFailsTheWorkThatRaisedAnErrorAndSaysSoOnceInARow)
+{
+    CapturedDebugOutput output;
+    Ulvo::OpenGL::GLWorkCheck check("Owner");
+    glEnable(0xFFFF);
+    check.Begin();
+    EXPECT_NE(std::string::npos, output.Text().find("function: before Owner")) << output.Text();
+    EXPECT_TRUE(check.Succeeded());
+
+    output.Clear();
+    for (int run = 0; run < 3; ++run)
+    {
+        check.Begin();
+        glLineWidth(-1.0f);
+        EXPECT_FALSE(check.Succeeded()) << run;
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError()) << run;
+    }
+    EXPECT_EQ("OpenGL-Error: invalid value\nOwner: the output is not valid\n", output.Text());
+
+    check.Begin();
+    EXPECT_TRUE(check.Succeeded());
+    output.Clear();
+    check.Begin();
+    glLineWidth(-1.0f);
+    EXPECT_FALSE(check.Succeeded());
+    EXPECT_EQ("OpenGL-Error: invalid value\nOwner: the output is not valid\n", output.Text());
+}
+
 TEST_F(GLChecksTest, HasExtensionWantsTheWholeName)
 {
     const std::string listed = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, 0));

@@ -278,13 +278,16 @@ TEST_F(GLFilterHelpersGLTest, AHookedProgramHooksItsFilesPortsAndAFailedBuildLea
     DeleteHookedProgram(hooker, program);
 }
 
-TEST_F(GLFilterHelpersGLTest, AnIncompleteFrameBufferThrowsTheCheckText)
+TEST_F(GLFilterHelpersGLTest, AnIncompleteFrameBufferThrowsTheCheckTextOrTheOneGiven)
 {
     GLuint frameBuffer = 0;
     glGenFramebuffers(1, &frameBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )",
               ErrorText<std::runtime_error>([&] { RequireCompleteFrameBuffer(frameBuffer); }));
+    EXPECT_EQ("CheckFrameBufferStatus( m_uiFBO, nullptr )", ErrorText<std::runtime_error>([&] {
+                  RequireCompleteFrameBuffer(frameBuffer, "CheckFrameBufferStatus( m_uiFBO, nullptr )");
+              }));
     const GLuint texture = MakeTexture(GL_RGBA8, 4, 4);
     glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, 0);
     EXPECT_NO_THROW(RequireCompleteFrameBuffer(frameBuffer));

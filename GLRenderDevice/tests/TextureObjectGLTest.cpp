@@ -151,8 +151,9 @@ TEST_P(TextureUploadGLTest, BgraImageKeepsRedAndBlueInPlaceAndBindingsUntouched)
     EXPECT_EQ(GetInternalFormat2D(texture), static_cast<GLenum>(GL_RGBA8));
     EXPECT_EQ(TextureParameter(GL_TEXTURE_2D, texture, GL_TEXTURE_MAX_LEVEL), 0);
 
+    // A 2 x 2 image: level 1 is the last level of its chain, made by whoever asked for mip-maps.
     const GLuint withMipMaps = Keep(LoadTexture2D(image, true, true));
-    EXPECT_EQ(TextureParameter(GL_TEXTURE_2D, withMipMaps, GL_TEXTURE_MAX_LEVEL), 1000);
+    EXPECT_EQ(TextureParameter(GL_TEXTURE_2D, withMipMaps, GL_TEXTURE_MAX_LEVEL), 1);
     GLint levelOneWidth = -1;
     glBindTexture(GL_TEXTURE_2D, withMipMaps);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levelOneWidth);
@@ -284,7 +285,7 @@ TEST_P(CubeMapGLTest, EachFaceTakesItsCellOfTheCross)
     EXPECT_EQ(Integer(GL_UNPACK_ALIGNMENT), 4);
     EXPECT_EQ(TextureParameter(GL_TEXTURE_CUBE_MAP, cube, GL_TEXTURE_IMMUTABLE_FORMAT),
               GetParam().mutableStorage ? GL_FALSE : GL_TRUE);
-    EXPECT_EQ(TextureParameter(GL_TEXTURE_CUBE_MAP, cube, GL_TEXTURE_MAX_LEVEL), 1000);
+    EXPECT_EQ(TextureParameter(GL_TEXTURE_CUBE_MAP, cube, GL_TEXTURE_MAX_LEVEL), 0);
 
     const int cells[6][2] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
     for (int face = 0; face < 6; ++face)

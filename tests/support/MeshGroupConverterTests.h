@@ -463,7 +463,7 @@ TYPED_TEST_P(MeshGroupConverterTest, ConvertsEachMaterialAndLoadsEachPathOnceWit
     EXPECT_EQ(texels, level0);
     GLint maxLevel = 0;
     glGetTextureParameteriv(texture, GL_TEXTURE_MAX_LEVEL, &maxLevel);
-    EXPECT_EQ(1000, maxLevel);
+    EXPECT_EQ(1, maxLevel); // 2 x 2 texels: the 1 x 1 level is the last
     GLint levelOneWidth = 0;
     glGetTextureLevelParameteriv(texture, 1, GL_TEXTURE_WIDTH, &levelOneWidth);
     ASSERT_EQ(1, levelOneWidth) << "mipmaps built";

@@ -4,6 +4,7 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/GLChecks.h"
 #include "GLRenderDevice/ComputeDispatch.h"
 #include "GLRenderDevice/GLPortTypes.h"
 #include "GLRenderDevice/GLuintPort.h"
@@ -24,7 +25,8 @@ using namespace Ulvo::DiveDedav;
 
 // Inputs "Texture In" (cube map) and "Target Texture" (2D), required; "Sampler State" and
 // "Face Index" (int, 0 while it carries nothing; clamped to 0..5), optional; output "Resampled"
-// hands on the target, valid. Stored: "hTextureIn", "hTargetTexture", "hFaceIndex",
+// hands on the target, valid unless the run's GL work failed (a cube map the driver cannot copy
+// from, such as an incomplete one), which is said once in the debug log. Stored: "hTextureIn", "hTargetTexture", "hFaceIndex",
 // "hSamplerState", "hTextureOut".
 //
 // The face is read through a 2D texture on unit 0 with the incoming sampler or the filter's own:
@@ -39,7 +41,9 @@ using namespace Ulvo::DiveDedav;
 class FilterCubeMapFaceCopy : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterCubeMapFaceCopy(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    FilterCubeMapFaceCopy(Ulvo::Core& core, const std::string& name)
+        : BaseFilter(core, name, name), m_WorkCheck(name)
+    {}
     ~FilterCubeMapFaceCopy() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
@@ -86,6 +90,7 @@ public:
         const GLuint sampler = incoming ? *incoming : m_uiOwnSampler;
         const int face = ValueOr(hFaceIndex, 0);
 
+        m_WorkCheck.Begin();
         if (m_uiFace == 0 || face != m_iFace || cube != m_uiFaceCube)
             MakeFaceTexture(cube, face);
         else if (m_bFaceIsCopy)
@@ -99,7 +104,7 @@ public:
         Ulvo::OpenGL::BindTargetImage(1, target->m_uiID);
         glProgramUniform2fv(m_uiProgram, m_iInvFrameLocation, 1, invFrame);
         Ulvo::OpenGL::DispatchTiles(size[0], size[1]);
-        hTextureOut->SetData(target, true);
+        hTextureOut->SetData(target, m_WorkCheck.Succeeded());
     }
 
 private:
@@ -167,6 +172,7 @@ private:
     bool m_bFaceIsCopy = false;
     GLuint m_uiOwnSampler = 0;
     GLint m_iInvFrameLocation = -1;
+    Ulvo::OpenGL::GLWorkCheck m_WorkCheck;
 };
 
 namespace

@@ -29,6 +29,120 @@ GBufferTexel Crease(int i, int j)
     return t;
 }
 
+// A G-buffer that gives every term of the kernels work: the crease in the lower half; in the upper
+// half a plane facing the camera whose right half stands 1.5 nearer (beside the left half on the
+// screen, but farther than the maximum distance the test sets); and the top rows without geometry,
+// whose positions lie 0.5 in front of the plane below them, so that counting them would occlude.
+GBufferTexel Relief(int i, int j)
+{
+    if (j < Size / 2)
+        return Crease(i, j);
+    GBufferTexel t = FacingPlane(i, j, Size);
+    if (t.position[0] > 0.0)
+        t.position[2] = 1.5;
+    if (j >= Size - 4)
+    {
+        t.position[2] += 0.5;
+        t.position[3] = 0.0;
+    }
+    return t;
+}
+
+// What a shader's occlusion sum can be on the CPU: a sample that lands within 1e-3 texels of a
+// texel border, or whose distance lies within 1e-4 of the maximum, may go either way in float.
+struct Span
+{
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// How much Q occludes P with unit normal n: max(dot(n, normalize(Q - P)), 0) when Q holds
+// geometry and lies at a distance above 1e-6 and below the maximum; the span of both answers where
+// the distance is too close to the maximum to tell.
+Span OcclusionBy(const GBufferTexel& q, const Vec4d& p, const Vec3d& n, double maxDistance)
+{
+    if (q.position[3] == 0.0)
+        return {};
+    const Vec3d d = {q.position[0] - p[0], q.position[1] - p[1], q.position[2] - p[2]};
+    const double distance = std::sqrt(Dot(d, d));
+    if (distance <= 1e-6 || distance > maxDistance + 1e-4)
+        return {};
+    const double value = std::max(Dot(n, d) / distance, 0.0);
+    return distance < maxDistance - 1e-4 ? Span{value, value} : Span{0.0, value};
+}
+
+// The texels that nearest sampling with edge clamping may read at coordinate u.
+std::vector<int> NearestTexels(double u, int size)
+{
+    const double t = u * size;
+    const int k = int(std::floor(t));
+    std::set<int> texels = {k};
+    if (t - k < 1e-3)
+        texels.insert(k - 1);
+    if (t - k > 1.0 - 1e-3)
+        texels.insert(k + 1);
+    std::set<int> clamped;
+    for (int texel : texels)
+        clamped.insert(std::min(std::max(texel, 0), size - 1));
+    return std::vector<int>(clamped.begin(), clamped.end());
+}
+
+// The factor "SSAO.frag" gives texel (i, j), computed here with the same spiral of samples:
+// sample s at the golden angle s * 2.39996323, screen radius (s + 1) / n of the pixel's radius
+// clamp(0.5 dMax / (depth tan(fov / 2)) * 0.5 height, 1, 32) texels, depth the view depth of the
+// texel under a view translating by (0, 0, -5); 1 minus the mean occlusion.
+Span SSAOFactor(const GBuffer& buffer, int i, int j, double maxDistance, int samples, double tanHalfFov)
+{
+    const GBufferTexel& t = buffer.At(i, j);
+    const double normalLength = std::sqrt(Dot(t.normal, t.normal));
+    if (t.position[3] == 0.0 || normalLength == 0.0)
+        return {1.0, 1.0};
+    const Vec3d n = {t.normal[0] / normalLength, t.normal[1] / normalLength, t.normal[2] / normalLength};
+    const double size = buffer.size;
+    const double depth = std::max(5.0 - t.position[2], 1e-3);
+    const double radius = std::min(std::max(0.5 * maxDistance / (depth * tanHalfFov) * 0.5 * size, 1.0), 32.0);
+    Span sum;
+    for (int s = 0; s < samples; ++s)
+    {
+        const double angle = double(float(s) * 2.39996323f);
+        const double r = radius * (s + 1) / samples;
+        const double u = (i + 0.5) / size + r * std::cos(angle) / size;
+        const double v = (j + 0.5) / size + r * std::sin(angle) / size;
+        double low = 2.0, high = -1.0;
+        for (int y : NearestTexels(v, buffer.size))
+            for (int x : NearestTexels(u, buffer.size))
+            {
+                const Span one = OcclusionBy(buffer.At(x, y), t.position, n, maxDistance);
+                low = std::min(low, one.low);
+                high = std::max(high, one.high);
+            }
+        sum.low += low;
+        sum.high += high;
+    }
+    return {1.0 - sum.high / samples, 1.0 - sum.low / samples};
+}
+
+// The factor "SSAO_01.comp" gives texel (i, j): the eight neighbours two texels away (none outside
+// the buffer), 1 minus the mean occlusion, without a distance limit.
+double SSAO01Factor(const GBuffer& buffer, int i, int j)
+{
+    const GBufferTexel& t = buffer.At(i, j);
+    const double normalLength = std::sqrt(Dot(t.normal, t.normal));
+    if (t.position[3] == 0.0 || normalLength == 0.0)
+        return 1.0;
+    const Vec3d n = {t.normal[0] / normalLength, t.normal[1] / normalLength, t.normal[2] / normalLength};
+    double occlusion = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+        {
+            const int qi = i + 2 * x, qj = j + 2 * y;
+            if ((x == 0 && y == 0) || qi < 0 || qj < 0 || qi >= buffer.size || qj >= buffer.size)
+                continue;
+            occlusion += OcclusionBy(buffer.At(qi, qj), t.position, n, 1e30).low;
+        }
+    return 1.0 - occlusion / 8.0;
+}
+
 class AmbientOcclusionGLTest : public GLFilterPackGLTest
 {
 protected:
@@ -136,6 +250,37 @@ TEST_F(AmbientOcclusionGLTest, AFacingPlaneKeepsItsColourAndACreaseDarkens)
     for (int j = 0; j < Size; ++j)
         EXPECT_GT(factors[size_t(j * Size)], factors[size_t(j * Size + Size / 2)] + 0.1) << "row " << j;
     EXPECT_TRUE(SaveTexturePng(m_GBuffer.color, "AmbientOcclusionCrease"));
+}
+
+// Every texel's colour is the G-buffer's colour times the factor computed here with the same
+// samples, within the RGBA8 rounding (1.5 / 255) of the product.
+TEST_F(AmbientOcclusionGLTest, TheOcclusionOfEveryTexelIsTheKernelsOnTheCPU)
+{
+    Build(Relief);
+    const double maxDistance = 1.0;
+    const int samples = 16;
+    UlvoTest::RecordingInstrumenter pane;
+    m_pFilter->Instrument(pane);
+    pane.Set("Max occlusion distance", float(maxDistance));
+    pane.Set("Number of samples", samples);
+    Run();
+    const double tanHalfFov = double(float(std::tan(double(float(M_PI / 8.0)))));
+    const std::vector<float> after = ReadTexture2D(m_GBuffer.color);
+    int darkened = 0, wrong = 0;
+    for (int j = 0; j < Size; ++j)
+        for (int i = 0; i < Size; ++i)
+        {
+            const Span factor = SSAOFactor(m_GBuffer, i, j, maxDistance, samples, tanHalfFov);
+            const double colour = m_GBuffer.At(i, j).color[0];
+            const double red = after[size_t(4 * (j * Size + i))];
+            if (red < factor.low * colour - 1.5 / 255.0 || red > factor.high * colour + 1.5 / 255.0)
+                if (++wrong <= 5)
+                    ADD_FAILURE() << "texel " << i << ", " << j << ": " << red / colour << " instead of "
+                                  << factor.low << " .. " << factor.high;
+            darkened += factor.high < 0.9;
+        }
+    EXPECT_EQ(0, wrong);
+    EXPECT_LT(40, darkened);
 }
 
 TEST_F(AmbientOcclusionGLTest, BypassLeavesTheTextureAndStillHandsItOn)
@@ -332,6 +477,30 @@ TEST_F(AmbientOcclusionGLTest, SurvivesASaveLoadAndRunAndLeavesNoGLObjectsAfterR
     EXPECT_EQ(m_Before[2], LivingNames(glIsSampler));
     for (GLuint name : frameBuffers)
         EXPECT_FALSE(glIsFramebuffer(name));
+}
+
+TEST_F(AmbientOcclusionGLTest, TheComputeVariantsOcclusionOfEveryTexelIsTheKernelsOnTheCPU)
+{
+    m_GBuffer = MakeGBuffer(Size, Relief);
+    for (GLuint texture : {m_GBuffer.position, m_GBuffer.normal, m_GBuffer.color})
+        Keep(texture);
+    m_pFilter = Add(SSAO01);
+    Source<TextureSource2D>("Test.Source.Texture2D", "Normal")->m_Value.m_uiID = m_GBuffer.normal;
+    Source<TextureSource2D>("Test.Source.Texture2D", "WorldSpace")->m_Value.m_uiID = m_GBuffer.position;
+    const GLuint target = Keep(MakeTexture2D(GL_RGBA32F, Size, Size));
+    Source<TextureSource2D>("Test.Source.Texture2D", "Target Texture")->m_Value.m_uiID = target;
+    Run();
+    const std::vector<float> factors = ReadTexture2D(target);
+    int darkened = 0;
+    for (int j = 0; j < Size; ++j)
+        for (int i = 0; i < Size; ++i)
+        {
+            const double expected = SSAO01Factor(m_GBuffer, i, j);
+            ASSERT_NEAR(expected, factors[size_t(4 * (j * Size + i))], 1e-5) << "texel " << i << ", " << j;
+            ASSERT_EQ(1.0f, factors[size_t(4 * (j * Size + i)) + 3]) << "texel " << i << ", " << j;
+            darkened += expected < 0.9;
+        }
+    EXPECT_LT(50, darkened);
 }
 
 TEST_F(AmbientOcclusionGLTest, TheComputeVariantTakesItsShadersPortsAndHandsOnItsTarget)

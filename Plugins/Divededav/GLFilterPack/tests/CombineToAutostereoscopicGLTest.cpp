@@ -94,10 +94,15 @@ TEST_F(CombineToAutostereoscopicGLTest, TheUniformHoldsTheReciprocalSizeAndTheGr
     EXPECT_FLOAT_EQ(1.0f / 17.0f, inverse[0]);
     EXPECT_FLOAT_EQ(1.0f / 16.0f, inverse[1]);
 
-    // A full-HD display's image, by arithmetic: 120 by 68 groups, (1/1920, 1/1080).
+    // Images of another size in the next run: the uniform and the groups follow them.
+    Feed(graph, c, 40, 9);
+    EXPECT_EQ(GLuint64{3 * 1 * 16 * 16}, ComputeInvocationsOf([this] { Run(); }));
+    glGetUniformfv(*programs.begin(), glGetUniformLocation(*programs.begin(), "vInvImgSize"), inverse);
+    EXPECT_FLOAT_EQ(1.0f / 40.0f, inverse[0]);
+    EXPECT_FLOAT_EQ(1.0f / 9.0f, inverse[1]);
+
+    // A full-HD display's image: 120 by 68 groups.
     EXPECT_EQ(120u, Ulvo::OpenGL::TileCount(1920));
     EXPECT_EQ(68u, Ulvo::OpenGL::TileCount(1080));
-    EXPECT_FLOAT_EQ(0.000520833333f, 1.0f / static_cast<float>(1920));
-    EXPECT_FLOAT_EQ(0.000925925926f, 1.0f / static_cast<float>(1080));
 }
 } // namespace

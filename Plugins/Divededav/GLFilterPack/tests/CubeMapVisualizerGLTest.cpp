@@ -3,6 +3,7 @@
 // 0, failures, a blueprint round trip and its GL objects' lifetime.
 #include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
+#include "support/TestFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,10 +53,10 @@ protected:
     }
 
     // A unit sphere of 32 x 64 quads (normals = positions) at the origin, seen from (0, 0, 3)
-    // through an orthographic projection, and a cube map of 2 x 2 texels per face.
-    void Build(const Matrix44f& view = Translation(0, 0, -3))
+    // through an orthographic projection, and a cube map of 2 x 2 texels per face (the one the
+    // cube loader hands on, when one is given).
+    void Build(const Matrix44f& view = Translation(0, 0, -3), Filter* cubeLoader = nullptr)
     {
-        m_pFilter = Add(Type);
         std::vector<float> positions;
         std::vector<GLuint> indices;
         const int rings = 32, sectors = 64;
@@ -73,8 +74,16 @@ protected:
                 const GLuint a = r * (sectors + 1) + s, b = a + sectors + 1;
                 indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
             }
+        BuildMesh(positions, positions, indices, view, cubeLoader);
+    }
+
+    // The mesh seen through the view and the orthographic projection, with the cube map.
+    void BuildMesh(const std::vector<float>& positions, const std::vector<float>& normals,
+                   const std::vector<GLuint>& indices, const Matrix44f& view, Filter* cubeLoader = nullptr)
+    {
+        m_pFilter = Add(Type);
         Source<BufferSource>("Test.Source.Buffer", "Positions")->m_Value.m_uiID = MakeBuffer(positions);
-        Source<BufferSource>("Test.Source.Buffer", "Normals")->m_Value.m_uiID = MakeBuffer(positions);
+        Source<BufferSource>("Test.Source.Buffer", "Normals")->m_Value.m_uiID = MakeBuffer(normals);
         std::vector<float> indexFloats(indices.size());
         std::memcpy(indexFloats.data(), indices.data(), indices.size() * 4);
         m_pIndices = Source<BufferSource>("Test.Source.Buffer", "IndexBuffer");
@@ -83,6 +92,11 @@ protected:
         Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix")->m_Value =
             Orthographic(-Half, Half, -Half, Half, 0.5f, 10);
 
+        if (cubeLoader)
+        {
+            Connect(*cubeLoader, "Cubemap", *m_pFilter, "Cube Map");
+            return AddTargets(Size, Size);
+        }
         if (m_CubeMap == 0)
             glCreateTextures(GL_TEXTURE_CUBE_MAP, 1, &m_CubeMap);
         else
@@ -174,6 +188,78 @@ TEST_F(CubeMapVisualizerGLTest, TheIncomingSamplerReplacesTheOwnOne)
     ExpectFaces(0.5f);
     glBindSampler(0, 0);
     glDeleteSamplers(1, &sampler);
+}
+
+// "Mutable" on (the default) and "Create MipMaps" off: the loaded cube has level 0 alone and says
+// so, so the visualizer's mip-mapping sampler shows every face and the face copy copies each one,
+// without a GL error.
+TEST_F(CubeMapVisualizerGLTest, ACubeLoadedWithoutMipMapsIsShownAndCopiedFaceByFace)
+{
+    UlvoTest::TestFiles files("ulvo-cube-visualizer");
+    LoadReaderPlugins({"TgaImageReader"});
+    std::shared_ptr<Filter> loader = Add("OpenGL.Texture.LoadCubeMapFromFile");
+    UlvoTest::RecordingInstrumenter pane;
+    loader->Instrument(pane);
+    pane.Set("Create MipMaps", false);
+    // Faces of 16 texels: the loader turns seamless filtering on, which blends the faces within half
+    // a texel of their edges, well inside the band near the edges that ExpectFaces passes over.
+    pane.Set("File name", files.Write("cross.tga", CrossTga(16)));
+    Build(Translation(0, 0, -3), loader.get());
+
+    std::shared_ptr<Filter> copy = Add("OpenGL.CubeMapFaceCopy");
+    Connect(*loader, "Cubemap", *copy, "Texture In");
+    std::shared_ptr<TextureSource2D> target = Add<TextureSource2D>("Test.Source.Texture2D");
+    target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, 4, 4));
+    Connect(*target, "Out", *copy, "Target Texture");
+    std::shared_ptr<IntSource> face = Add<IntSource>("Test.Source.Int");
+    Connect(*face, "Out", *copy, "Face Index");
+    std::shared_ptr<TextureProbe2D> copied = Add<TextureProbe2D>("Test.Probe.Texture2D");
+    Connect(*copy, "Resampled", *copied, "In");
+
+    glGetError();
+    for (int f = 0; f < 6; ++f)
+    {
+        SCOPED_TRACE("face " + std::to_string(f));
+        face->m_Value = f;
+        ClearTargets();
+        Run();
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        if (f == 0)
+            ExpectFaces(1);
+        EXPECT_TRUE(copied->m_vSeen.back().m_bValid);
+        const std::array<float, 4> expected = FaceColour(f);
+        const std::vector<float> texels = ReadTexture2D(target->m_Value.m_uiID);
+        ASSERT_EQ(64u, texels.size());
+        for (size_t i = 0; i < texels.size(); ++i)
+            ASSERT_EQ(expected[i % 4], texels[i]) << "texel " << i / 4 << " channel " << i % 4;
+    }
+}
+
+// Two quads in the plane z = 0, seen from (0, 0, 3): the left one's normals point at the camera
+// and show the +Z face; the right one's point away, and its fragments are discarded.
+TEST_F(CubeMapVisualizerGLTest, FragmentsWhoseNormalFacesAwayFromTheCameraAreDiscarded)
+{
+    const std::vector<float> positions = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0,
+                                          0,  -1, 0, 1, -1, 0, 1, 1, 0, 0,  1, 0};
+    const std::vector<float> normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
+    BuildMesh(positions, normals, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, Translation(0, 0, -3));
+    Run();
+    const std::vector<float> texels = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    int facing = 0, discarded = 0;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            const double px = ((x + 0.5) / (Size / 2) - 1) * Half, py = ((y + 0.5) / (Size / 2) - 1) * Half;
+            if (std::fabs(py) > 0.95 || std::fabs(px) > 0.95 || std::fabs(px) < 0.05)
+                continue; // near an edge of a quad
+            const float* texel = &texels[4u * static_cast<size_t>(y * Size + x)];
+            const std::array<float, 4> expected = px < 0 ? FaceColour(4) : Background;
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(expected[c], texel[c]) << x << " " << y << " channel " << c;
+            ++(px < 0 ? facing : discarded);
+        }
+    EXPECT_LT(100, facing);
+    EXPECT_LT(100, discarded);
 }
 
 TEST_F(CubeMapVisualizerGLTest, TheCameraPositionIsTheInverseViewsTranslation)

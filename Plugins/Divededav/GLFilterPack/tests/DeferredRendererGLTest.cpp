@@ -54,6 +54,42 @@ TEST_F(DeferredRendererGLTest, ATexturedQuadFillsTheGeometryBufferAsTheCpuComput
     glDepthFunc(static_cast<GLenum>(previousDepthFunction));
 }
 
+// Vertex normals of lengths 0.5 to 5 along one direction: every covered texel of the normal surface
+// holds that direction at unit length, whatever length interpolation gave it.
+TEST_F(DeferredRendererGLTest, ScaledNormalsReachTheGeometryBufferAtUnitLength)
+{
+    const double lengths[4] = {0.5, 2.5, 5.0, 1.25};
+    const double direction[3] = {0.0, 0.6, 0.8};
+    std::vector<float> normals;
+    for (double length : lengths)
+        for (double component : direction)
+            normals.push_back(float(component * length));
+    for (const char* type : {Deferred, Chromo})
+    {
+        SCOPED_TRACE(type);
+        m_pFilter.reset();
+        m_pBlueprint = NewBlueprint();
+        Build(type);
+        ReplaceMesh({X0, Y0, Z, X1, Y0, Z, X1, Y1, Z, X0, Y1, Z}, normals, {0, 0, 1, 0, 1, 1, 0, 1},
+                    {0, 1, 2, 0, 2, 3});
+        Run();
+        ASSERT_TRUE(OutputsHandedOn());
+        const std::vector<float> positions = ReadTexture2D(m_Surfaces[0]->m_Value.m_uiID);
+        const std::vector<float> written = ReadTexture2D(m_Surfaces[1]->m_Value.m_uiID);
+        int covered = 0;
+        for (size_t k = 0; k + 3 < written.size(); k += 4)
+        {
+            if (positions[k + 3] != 1.0f)
+                continue;
+            ++covered;
+            for (size_t c = 0; c < 3; ++c)
+                ASSERT_NEAR(direction[c], written[k + c], 1e-5) << "texel " << k / 4 << " component " << c;
+            ASSERT_EQ(0.0f, written[k + 3]) << "texel " << k / 4;
+        }
+        EXPECT_LT(50, covered);
+    }
+}
+
 TEST_F(DeferredRendererGLTest, EveryBrokenBufferOrTargetHasItsMessageAndTheRunLeavesNothingBoundOrAttached)
 {
     const struct

@@ -24,8 +24,15 @@ bool WhiteAt(int x, int y)
     return x > y;
 }
 
+// The step's two grey levels: dark where WhiteAt is false, light where it is true.
+struct Greys
+{
+    double dark = 0.0;
+    double light = 1.0;
+};
+
 // The input as the filter's sampler reads it: bilinear, repeating at the edges.
-Rgb Sample(double u, double v)
+Rgb Sample(double u, double v, const Greys& greys = {})
 {
     const double x = u * Size - 0.5;
     const double y = v * Size - 0.5;
@@ -39,8 +46,9 @@ Rgb Sample(double u, double v)
         const int wrappedY = ((static_cast<int>(j) % Size) + Size) % Size;
         return WhiteAt(wrappedX, wrappedY) ? 1.0 : 0.0;
     };
-    const double value = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+    const double share = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
                          (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+    const double value = greys.dark + (greys.light - greys.dark) * share;
     return {value, value, value};
 }
 
@@ -55,17 +63,18 @@ Rgb Mix(const Rgb& a, double wa, const Rgb& b, double wb)
 }
 
 // The pass's formula (its shader's header) at texel (i, j).
-Rgb Antialiased(int i, int j)
+Rgb Antialiased(int i, int j, const Greys& greys = {})
 {
     const double rcp = 1.0 / Size;
     const double u = (i + 0.5) * rcp;
     const double v = (j + 0.5) * rcp;
-    const Rgb centre = Sample(u, v);
+    const auto at = [&greys](double su, double sv) { return Sample(su, sv, greys); };
+    const Rgb centre = at(u, v);
     const double m = Luma(centre);
-    const double nw = Luma(Sample(u - rcp, v + rcp));
-    const double ne = Luma(Sample(u + rcp, v + rcp));
-    const double sw = Luma(Sample(u - rcp, v - rcp));
-    const double se = Luma(Sample(u + rcp, v - rcp));
+    const double nw = Luma(at(u - rcp, v + rcp));
+    const double ne = Luma(at(u + rcp, v + rcp));
+    const double sw = Luma(at(u - rcp, v - rcp));
+    const double se = Luma(at(u + rcp, v - rcp));
     const double lo = std::min({m, nw, ne, sw, se});
     const double hi = std::max({m, nw, ne, sw, se});
     if (hi - lo < std::max(1.0 / 16.0, hi / 8.0))
@@ -76,8 +85,8 @@ Rgb Antialiased(int i, int j)
     const double scale = 1.0 / (std::min(std::fabs(dx), std::fabs(dy)) + r);
     const double sx = std::clamp(dx * scale, -8.0, 8.0) * rcp;
     const double sy = std::clamp(dy * scale, -8.0, 8.0) * rcp;
-    const Rgb a = Mix(Sample(u - sx / 6, v - sy / 6), 0.5, Sample(u + sx / 6, v + sy / 6), 0.5);
-    const Rgb b = Mix(a, 0.5, Mix(Sample(u - sx / 2, v - sy / 2), 0.25, Sample(u + sx / 2, v + sy / 2), 0.25), 1.0);
+    const Rgb a = Mix(at(u - sx / 6, v - sy / 6), 0.5, at(u + sx / 6, v + sy / 6), 0.5);
+    const Rgb b = Mix(a, 0.5, Mix(at(u - sx / 2, v - sy / 2), 0.25, at(u + sx / 2, v + sy / 2), 0.25), 1.0);
     const double lumaB = Luma(b);
     return lumaB < lo || lumaB > hi ? a : b;
 }
@@ -95,7 +104,7 @@ bool AwayFromTheStep(int i, int j)
 class FXAAGLTest : public ScreenSpacePassGLTest
 {
 protected:
-    PassGraph BuildWithStep(int targetSize = Size)
+    PassGraph BuildWithStep(int targetSize = Size, const Greys& greys = {})
     {
         const PassCase c = PassCaseOf("OpenGL.FXAA");
         const PassGraph graph = Build(c);
@@ -104,7 +113,7 @@ protected:
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
                 for (int channel = 0; channel < 4; ++channel)
-                    step.push_back(channel == 3 ? 1.0f : (WhiteAt(x, y) ? 1.0f : 0.0f));
+                    step.push_back(channel == 3 ? 1.0f : float(WhiteAt(x, y) ? greys.light : greys.dark));
         graph.inputs[0]->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, Size, Size, step));
         return graph;
     }
@@ -145,6 +154,49 @@ TEST_F(FXAAGLTest, AStepChangesOnlyTexelsNextToItAsThePassesFormulaDoesOnTheCpu)
         }
     EXPECT_EQ(0, wrong);
     EXPECT_GT(changed, Size) << "the step is smoothed";
+}
+
+// The edge threshold: a step whose contrast (light - dark in luma) lies just below
+// max(1/16, light / 8) is no edge and passes unchanged; one just above it is smoothed as on the
+// CPU. The dark pairs sit where 1/16 holds, the light pairs where light / 8 does.
+TEST_F(FXAAGLTest, AStepIsSmoothedOnlyWhenItsContrastReachesTheEdgeThreshold)
+{
+    const struct
+    {
+        int dark, light; // bytes
+        bool edge;
+    } cases[] = {{40, 54, false}, {40, 58, true}, {200, 228, false}, {196, 228, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.dark) + " to " + std::to_string(c.light));
+        m_pBlueprint = NewBlueprint();
+        const Greys greys = {c.dark / 255.0, c.light / 255.0};
+        const double contrast = greys.light - greys.dark;
+        ASSERT_EQ(c.edge, contrast >= std::max(1.0 / 16.0, greys.light / 8.0)) << "the case's premise";
+        const PassGraph graph = BuildWithStep(Size, greys);
+        graph.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, Size, Size));
+        Run();
+        ASSERT_TRUE(HandedOnTheTarget(graph));
+        const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
+        int changed = 0, wrong = 0;
+        for (int j = 0; j < Size; ++j)
+            for (int i = 0; i < Size; ++i)
+            {
+                const float* texel = &texels[static_cast<size_t>((j * Size + i) * 4)];
+                const double input = WhiteAt(i, j) ? greys.light : greys.dark;
+                const Rgb expected = Antialiased(i, j, greys);
+                changed += std::fabs(texel[0] - input) > 0.5 / 255.0;
+                for (size_t channel = 0; channel < 3; ++channel)
+                    if (std::fabs(texel[channel] - expected[channel]) > 2.0 / 255.0 && ++wrong <= 5)
+                        ADD_FAILURE() << "texel (" << i << ", " << j << ") channel " << channel << ": "
+                                      << texel[channel] << ", expected " << expected[channel];
+            }
+        EXPECT_EQ(0, wrong);
+        if (c.edge)
+            EXPECT_GT(changed, Size) << "the step is smoothed";
+        else
+            EXPECT_EQ(0, changed) << "no texel changes below the threshold";
+    }
 }
 
 TEST_F(FXAAGLTest, TheViewportIsTheInputsSizeAndTheRestOfALargerTargetKeepsItsTexels)

@@ -585,7 +585,7 @@ TEST_F(MeshToBufferGLTest, TheObjFixtureThroughTheLoadersGivesGroupsColoursAndIt
         GLint level1Width = 0;
         glGetTextureParameteriv(texture, GL_TEXTURE_MAX_LEVEL, &maxLevel);
         glGetTextureLevelParameteriv(texture, 1, GL_TEXTURE_WIDTH, &level1Width);
-        EXPECT_EQ(mipmaps ? 1000 : 0, maxLevel);
+        EXPECT_EQ(mipmaps ? 2 : 0, maxLevel); // the last level of the 4 x 4 chain
         EXPECT_EQ(mipmaps ? TexturedObjFixture::TextureSize / 2 : 0, level1Width);
     }
 }

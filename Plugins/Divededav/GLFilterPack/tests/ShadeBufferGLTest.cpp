@@ -5,6 +5,8 @@
 #include "Plugins/Divededav/GLFilterPack/tests/support/GBufferTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,35 @@ using namespace GLFilterPackTest;
 
 constexpr const char* ShadeBuffer = "OpenGL.ShadeBuffer";
 constexpr int Size = 32;
+
+// The value of a point or spot light at the texel, computed here: L and d towards the light's
+// position, f = 1 / (a.x + a.y d + a.z d^2) (1 when that sum is not positive), 0 for a spot light
+// outside its cone of full angle m_fSpotCutoff around m_vSpotDirection; then f times the
+// directional Lambert plus Phong value along L. Texels within 1e-4 of the cone's edge, which
+// float may put on either side, are reported as undecided.
+Vec4d PointOrSpot(const GBufferTexel& t, const Ulvo::GFX::LightSource& light, double shininess, bool& undecided)
+{
+    const Vec3d toLight = {light.m_vPosition[0] - t.position[0], light.m_vPosition[1] - t.position[1],
+                           light.m_vPosition[2] - t.position[2]};
+    const double d = std::sqrt(Dot(toLight, toLight));
+    const Vec3d l = Normalized(toLight);
+    const double sum = light.m_vAttenuation[0] + light.m_vAttenuation[1] * d + light.m_vAttenuation[2] * d * d;
+    double f = sum > 0.0 ? 1.0 / sum : 1.0;
+    undecided = false;
+    if (light.m_iLightType == Ulvo::GFX::LightSource::SpotLight)
+    {
+        const Vec3d axis = Normalized({light.m_vSpotDirection[0], light.m_vSpotDirection[1], light.m_vSpotDirection[2]});
+        const double cosine = -Dot(l, axis);
+        const double edge = std::cos(light.m_fSpotCutoff * M_PI / 180.0 / 2.0);
+        undecided = std::fabs(cosine - edge) < 1e-4;
+        if (cosine < edge)
+            f = 0.0;
+    }
+    Vec4d shaded = LambertPhong(t, l, {light.m_vColor[0], light.m_vColor[1], light.m_vColor[2]}, {0, 0, 5}, shininess);
+    for (size_t c = 0; c < 3; ++c)
+        shaded[c] *= f;
+    return shaded;
+}
 
 class ShadeBufferGLTest : public GLFilterPackGLTest
 {
@@ -120,6 +151,63 @@ TEST_F(ShadeBufferGLTest, EachPixelIsTheLambertPlusPhongValueOnByteAndFloatTarge
     }
     const std::string picture = "ShadeBuffer";
     EXPECT_TRUE(SaveTexturePng(m_pTarget->m_Value.m_uiID, picture));
+}
+
+// Point and spot lights on a float target against the CPU: each texel's attenuation by its own
+// distance, and the spot light's cone, outside which the texels stay black.
+TEST_F(ShadeBufferGLTest, PointAndSpotLightsAttenuateByDistanceAndTheSpotsConeCutsOff)
+{
+    using Ulvo::GFX::LightSource;
+    const struct
+    {
+        const char* what;
+        std::int32_t type;
+        Ulvo::VectorT<float, 4> position;
+        Ulvo::VectorT<float, 3> attenuation;
+        float cutoff;
+        Ulvo::VectorT<float, 3> direction;
+    } cases[] = {
+        {"point", LightSource::PointLight, {{0.5f, -0.5f, 2.0f, 1.0f}}, {{0.5f, 0.2f, 0.1f}}, 1.0f, {{0, 0, 0}}},
+        {"point, no attenuation", LightSource::PointLight, {{-1.0f, 0.5f, 1.5f, 1.0f}}, {{0, 0, 0}}, 1.0f, {{0, 0, 0}}},
+        {"spot", LightSource::SpotLight, {{0.25f, 0.0f, 3.0f, 1.0f}}, {{1.0f, 0.1f, 0.0f}}, 60.0f, {{0, 0, -2}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_pBlueprint = NewBlueprint();
+        Build(GL_RGBA32F);
+        LightSource& light = m_pLight->m_Value;
+        light.m_iLightType = c.type;
+        light.m_vPosition = c.position;
+        light.m_vAttenuation = c.attenuation;
+        light.m_fSpotCutoff = c.cutoff;
+        light.m_vSpotDirection = c.direction;
+        Run();
+        const std::vector<float> texels = ReadTexture2D(m_pTarget->m_Value.m_uiID);
+        int wrong = 0, lit = 0, dark = 0;
+        for (int j = 0; j < Size; ++j)
+            for (int i = 0; i < Size; ++i)
+            {
+                bool undecided = false;
+                const Vec4d expected = PointOrSpot(m_GBuffer.At(i, j), light, 90.0, undecided);
+                if (undecided)
+                    continue;
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    const double got = texels[size_t(4 * (j * Size + i)) + k];
+                    if (std::fabs(got - expected[k]) > 1e-4 && ++wrong < 5)
+                        ADD_FAILURE() << "texel " << i << ", " << j << " channel " << k << ": " << got
+                                      << " instead of " << expected[k];
+                }
+                ++(expected[0] > 0.0 ? lit : dark);
+            }
+        EXPECT_EQ(0, wrong);
+        EXPECT_LT(100, lit);
+        if (c.type == LightSource::SpotLight)
+        {
+            EXPECT_LT(100, dark);
+        }
+    }
 }
 
 TEST_F(ShadeBufferGLTest, AConnectedShininessAndWorldMatrixAreRead)

@@ -2,6 +2,7 @@
 // 3D texture into a 2D target and a 3D texture into another, each texel read back and compared
 // with the source texel computed here.
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
+#include "support/CapturedDebugOutput.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/TestFiles.h"
 
@@ -254,6 +255,48 @@ TEST_F(TextureCopiesGLTest, ACubeWithMutableStorageIsCopiedFaceByFace)
             ExpectEveryTexel(target, expected, 0.0f);
         }
     }
+}
+
+// A mutable cube whose maximum level comes to promise levels it lacks is incomplete, and the
+// driver refuses to copy from it: the output is then not valid, the error is drained and said
+// once, and the next run that succeeds flags the output valid again.
+TEST_F(TextureCopiesGLTest, AFaceCopyThatTheDriverRefusesLeavesTheOutputNotValidAndSaysWhyOnce)
+{
+    const std::vector<std::array<float, 4>> colours = Colours(0.5f);
+    const GLuint cube = Keep(MakeCube(2, colours, false));
+    const GLuint target = Keep(MakeTarget2D(4, 4));
+    Copy copy = AddCopy<CubeSource, TextureSource2D>("OpenGL.CubeMapFaceCopy", "Test.Source.TextureCube", cube,
+                                                     "Test.Source.Texture2D", target);
+    std::shared_ptr<TextureProbe2D> probe = Add<TextureProbe2D>("Test.Probe.Texture2D");
+    Connect(*copy.filter, "Resampled", *probe, "In");
+    std::shared_ptr<IntSource> face = Feed(*copy.filter, "Face Index", 5);
+    Run();
+    EXPECT_TRUE(probe->m_vSeen.back().m_bValid);
+    ExpectEveryTexel(target, colours[5], 0.0f);
+
+    glTextureParameteri(cube, GL_TEXTURE_MAX_LEVEL, 1000);
+    UlvoTest::CapturedDebugOutput output;
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        face->m_Value = run; // a new face texture in each run
+        Run();
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        ASSERT_FALSE(probe->m_vSeen.empty());
+        EXPECT_FALSE(probe->m_vSeen.back().m_bValid);
+    }
+    const std::string said = output.Text();
+    EXPECT_NE(std::string::npos, said.find("OpenGL-Error: invalid operation")) << said;
+    const size_t first = said.find("OpenGL.CubeMapFaceCopy");
+    ASSERT_NE(std::string::npos, first) << said;
+    EXPECT_EQ(std::string::npos, said.find("OpenGL.CubeMapFaceCopy", first + 1)) << said;
+
+    glTextureParameteri(cube, GL_TEXTURE_MAX_LEVEL, 0);
+    face->m_Value = 3;
+    Run();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(probe->m_vSeen.back().m_bValid);
+    ExpectEveryTexel(target, colours[3], 0.0f);
 }
 
 // The texels a copy of level of the volume, shifted by offset at layer, leaves in a target of

@@ -198,7 +198,7 @@ TEST_F(TextureFileLoadersGLTest, ATgaLoadsWithItsSizeAndTexelsAndItsMipMapsWhenA
             glGetTextureParameteriv(texture, GL_TEXTURE_MAX_LEVEL, &maxLevel);
             GLint levelOneWidth = 0;
             glGetTextureLevelParameteriv(texture, 1, GL_TEXTURE_WIDTH, &levelOneWidth);
-            EXPECT_EQ(mipmaps ? 1000 : 0, maxLevel);
+            EXPECT_EQ(mipmaps ? 2 : 0, maxLevel); // the last level of a 4 x 2 chain
             EXPECT_EQ(mipmaps ? 2 : 0, levelOneWidth);
             if (mipmaps && mutableTexture)
             {

@@ -14,6 +14,7 @@
 #include "GLRenderDevice/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "GLRenderDevice/TextureFunctions.h"
+#include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 #include "Plugins/Divededav/InversePerspective/src/ObjectOrbit.h"
 
 #include <GL/glew.h>
@@ -130,7 +131,7 @@ public:
         Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTarget);
         if (!depthTest)
             glDisable(GL_DEPTH_TEST);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO, FrameBufferIncompleteText);
 
         if (m_VertexBuffer.m_uiID == 0)
             glGenBuffers(1, &m_VertexBuffer.m_uiID);

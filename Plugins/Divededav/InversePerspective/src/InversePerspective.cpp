@@ -2,7 +2,6 @@
 // or inception perspective), numbers them and hands on the id colour of one node chosen by name.
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
-#include "DiveDedav/Frustum.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
@@ -14,7 +13,9 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,9 +40,10 @@ using Ulvo::DiveDedav::SimplePortT;
 // "Diffuse" entry without a texture with texture 0 (BindNodeTexture). Every other node takes the
 // next id, and is drawn when it has an index buffer. The depth test, depth function, depth mask and viewport are put back as found.
 //
-// A run does nothing while a required input carries no data, and draws nothing and flags no
-// output when the projection is degenerate (equal first and last depths, an empty target); a
-// singular world or view x world matrix throws "Matrix is singular" before anything is bound.
+// A run does nothing while a required input carries no data or the depth target is empty. Layer
+// depths that give no projection (first and last equal, or not finite) throw LayerDepthsUnusable
+// before anything is bound, and so does a singular world or view x world matrix ("Matrix is
+// singular"); the projection and matrices then stay as they were.
 class InversePerspective : public NodeRenderer
 {
 public:
@@ -106,6 +108,8 @@ public:
         const Ulvo::OpenGL::TextureObject2D& depthTarget = *hTextureDepthIn->GetData();
         m_sNodeName = *hNodeName->GetData();
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depthTarget.m_uiID);
+        if (size[0] <= 0 || size[1] <= 0)
+            return;
         const float aspect = static_cast<float>(size[0]) / static_cast<float>(size[1]);
 
         m_vLayerDepths = *hLayerDepthsZ->GetData();
@@ -117,15 +121,16 @@ public:
 
         const float nearPlane = m_vLayerDepths.empty() ? 0.1f : m_vLayerDepths.front();
         const float farPlane = m_vLayerDepths.empty() ? 20.0f : m_vLayerDepths.back();
-        // Equal near and far planes, or an empty target, have no projection: nothing is drawn.
-        if (!Ulvo::MakePerspectiveMatrix(60.0f, aspect, nearPlane, farPlane, m_mProjection))
-            return;
+        Matrix44f projection;
+        if (!LayerProjection(aspect, nearPlane, farPlane, projection))
+            throw std::runtime_error(LayerDepthsUnusable);
 
         // Both inverses come first, so that a singular matrix throws before anything is bound.
         const Matrix44f world = ValueOr(hMatWorldIn, m_mWorld);
         const Matrix44f worldInverse = Ulvo::InvertMatrix44(world);
         const Matrix44f view = *hMatViewIn->GetData();
         const Matrix44f modelToEye = Ulvo::InvertMatrix44(view * world);
+        m_mProjection = projection;
         m_mWorld = world;
         m_mNormal = NormalMatrixOf(worldInverse);
         m_mView = view;
@@ -141,8 +146,34 @@ public:
         m_ShaderHelper.SetOutputs();
     }
 
+    static constexpr const char* LayerDepthsUnusable =
+        "Layer Depths give no projection: the first and last depth must be finite and differ";
+
 private:
     using FloatsPort = SimplePortT<std::vector<float>>;
+
+    // The 60-degree perspective of the layers, with near = the first depth and far = the last:
+    // f = 1 / tan(pi / 6) (pi / 6 in float, the tangent in double), element 0 = f / aspect,
+    // 5 = f, 10 = (far + near) / (near - far), 11 = -1, 14 = 2 far near / (near - far), the others
+    // 0. A first depth of 0 is a near plane like any other here (elements 10 and 14 become -1 and
+    // 0). False, with the matrix untouched, when an element would not be finite.
+    static bool LayerProjection(float aspect, float nearPlane, float farPlane, Matrix44f& projection)
+    {
+        const float f = static_cast<float>(1.0 / std::tan(static_cast<double>(static_cast<float>(M_PI / 6.0))));
+        Matrix44f result;
+        for (int i = 0; i < 16; ++i)
+            result[i] = 0.0f;
+        result[0] = f / aspect;
+        result[5] = f;
+        result[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
+        result[11] = -1.0f;
+        result[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
+        for (int i = 0; i < 16; ++i)
+            if (!std::isfinite(result[i]))
+                return false;
+        projection = result;
+        return true;
+    }
 
     static const std::vector<std::string>& ModeNames()
     {

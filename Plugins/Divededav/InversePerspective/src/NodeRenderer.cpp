@@ -7,7 +7,7 @@ void NodeRenderer::BeginDrawing(GLuint depthTexture)
 {
     Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTexture);
     glDepthFunc(GL_LEQUAL);
-    Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+    Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO, FrameBufferIncompleteText);
     glUseProgram(m_uiProgram);
     m_ShaderHelper.BindAttributes(m_uiProgram);
 }

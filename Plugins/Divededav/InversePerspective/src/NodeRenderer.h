@@ -8,6 +8,9 @@
 
 #include <GL/glew.h>
 
+// What the study's drawing filters throw when their framebuffer is incomplete.
+inline constexpr const char* FrameBufferIncompleteText = "CheckFrameBufferStatus( m_uiFBO, nullptr )";
+
 class NodeRenderer : public Ulvo::OpenGL::HookedDrawingFilter
 {
 public:

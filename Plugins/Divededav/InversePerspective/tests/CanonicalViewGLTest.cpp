@@ -534,6 +534,16 @@ TEST_F(CanonicalViewTest, DoesNothingWhileARequiredInputCarriesNoData)
     }
 }
 
+TEST_F(CanonicalViewTest, AnIncompleteFramebufferStopsTheRun)
+{
+    MakeTargets(16, 16);
+    Scene scene;
+    scene.AddQuad("building_1", {0, 0, 0}, 1, scene.AddMaterial({255, 0, 0, 255}));
+    scene.Upload();
+    Build(scene);
+    ExpectAnIncompleteFrameBufferStopsTheRun();
+}
+
 TEST_F(CanonicalViewTest, RestoresTheDepthStateAndFreesItsObjects)
 {
     MakeTargets(16, 16);

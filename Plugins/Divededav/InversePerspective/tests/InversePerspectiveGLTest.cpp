@@ -3,12 +3,14 @@
 // state and objects it leaves behind.
 #include "DiveDedav/Frustum.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/NodeDrawingTestSupport.h"
+#include "support/ErrorText.h"
 #include "support/PngFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,15 @@ protected:
         FeedScene(scene, true, true);
         m_pDepthOut = ProbeOn<TextureProbe>(*m_pFilter, "Depth", "Texture2D");
         m_pColorOut = ProbeOn<ColorProbe>(*m_pFilter, "Correct Color", "Vector3i");
+    }
+
+    // Targets of the size and the filter fed with one red quad "house_1" at the origin.
+    void BuildWithOneHouse(Scene& scene, int width, int height)
+    {
+        MakeTargets(width, height);
+        scene.AddQuad("house_1", {0, 0, 0}, 1, scene.AddMaterial({255, 0, 0, 255}));
+        scene.Upload();
+        Build(scene);
     }
 
     void ChooseMode(int index)
@@ -422,38 +433,69 @@ TEST_F(InversePerspectivePass, NumbersNodesAndKeepsTheLastMatchingColour)
     EXPECT_EQ((Vector3i{{7, 0, 0}}), m_pColorOut->m_vSeen.back().m_Value);
 }
 
-// A run with a required input without data, or with equal first and last depths, draws nothing
-// and flags no output.
-TEST_F(InversePerspectivePass, DoesNothingWithoutDataOrWithADegenerateProjection)
+// A run with a required input without data draws nothing and flags no output; layer depths that
+// give no projection stop the run with one clear error, draw nothing and keep the projection.
+TEST_F(InversePerspectivePass, DoesNothingWithoutDataAndRefusesUnusableLayerDepths)
 {
-    MakeTargets(32, 32);
     Scene scene;
-    scene.AddQuad("house_1", {0, 0, 0}, 1, scene.AddMaterial({255, 0, 0, 255}));
-    scene.Upload();
-    Build(scene);
+    BuildWithOneHouse(scene, 32, 32);
     Run(); // the edges made before the first run count as new
+    const std::vector<float> projection = Uniform(2, 16);
     ClearTargets();
     m_pName->m_Value = "house_1";
-    for (int step = 0; step < 2; ++step)
+    m_pNodes->m_pHandOn = nullptr;
+    Run();
+    EXPECT_EQ((Rgba{0, 0, 0, 0}), Pixel(m_Color, 16, 16));
+    EXPECT_FALSE(m_pColorOut->m_vSeen.back().m_bValid);
+    EXPECT_FALSE(m_pDepthOut->m_vSeen.back().m_bValid);
+    EXPECT_EQ((Vector3i{{0, 0, 0}}), *DataAt<Vector3i>(*m_pFilter, "Correct Color"));
+
+    m_pNodes->m_pHandOn = &scene.m_NodeList;
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const std::vector<float>& depths : std::vector<std::vector<float>>{{3, 3}, {4}, {1, infinity}, {0, 0}})
     {
-        SCOPED_TRACE(step);
-        if (step == 0)
-            m_pNodes->m_pHandOn = nullptr;
-        else
-        {
-            m_pNodes->m_pHandOn = &scene.m_NodeList;
-            m_pDepths->m_Value = {3, 3};
-        }
-        Run();
+        SCOPED_TRACE(depths.size() == 1 ? "one depth" : std::to_string(depths[0]) + " " + std::to_string(depths[1]));
+        m_pDepths->m_Value = depths;
+        EXPECT_EQ("Layer Depths give no projection: the first and last depth must be finite and differ",
+                  UlvoTest::ErrorText<std::runtime_error>([this] { Run(); }));
         EXPECT_EQ((Rgba{0, 0, 0, 0}), Pixel(m_Color, 16, 16));
-        EXPECT_FALSE(m_pColorOut->m_vSeen.back().m_bValid);
-        EXPECT_FALSE(m_pDepthOut->m_vSeen.back().m_bValid);
-        EXPECT_EQ((Vector3i{{0, 0, 0}}), *DataAt<Vector3i>(*m_pFilter, "Correct Color"));
+        EXPECT_EQ(projection, Uniform(2, 16));
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(0, bound);
     }
     m_pDepths->m_Value = {1, 10};
     Run();
     EXPECT_EQ((Rgba{255, 0, 0, 255}), Pixel(m_Color, 16, 16));
     EXPECT_TRUE(m_pColorOut->m_vSeen.back().m_bValid);
+}
+
+// A first layer depth of 0 is a near plane at the eye: element 10 is -1 and element 14 is 0, the
+// nodes are drawn and "Correct Color" is valid for the picking that follows.
+TEST_F(InversePerspectivePass, AFirstLayerDepthOfZeroDrawsWithAFiniteProjection)
+{
+    Scene scene;
+    BuildWithOneHouse(scene, 32, 16);
+    m_pName->m_Value = "house_1";
+    m_pDepths->m_Value = {0, 2, 10};
+    Run();
+    const std::vector<float> projection = Uniform(2, 16);
+    const float f = static_cast<float>(1.0 / std::tan(double(float(M_PI / 6.0))));
+    const std::vector<float> expected = {f / 2, 0, 0, 0, 0, f, 0, 0, 0, 0, -1, -1, 0, 0, 0, 0};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(expected[size_t(i)], projection[size_t(i)], 1e-6f) << "element " << i;
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), Pixel(m_Color, 16, 8));
+    ASSERT_FALSE(m_pColorOut->m_vSeen.empty());
+    EXPECT_TRUE(m_pColorOut->m_vSeen.back().m_bValid);
+    EXPECT_EQ((Vector3i{{0, 0, 0}}), m_pColorOut->m_vSeen.back().m_Value);
+    EXPECT_TRUE(m_pDepthOut->m_vSeen.back().m_bValid);
+}
+
+TEST_F(InversePerspectivePass, AnIncompleteFramebufferStopsTheRun)
+{
+    Scene scene;
+    BuildWithOneHouse(scene, 16, 16);
+    ExpectAnIncompleteFrameBufferStopsTheRun();
 }
 
 TEST_F(InversePerspectivePass, RestoresTheDepthStateAndFreesItsObjects)

@@ -602,6 +602,19 @@ TEST_F(ObjectDisplayTest, LeaveTheStateAsFoundAndDepthTestAsTheySay)
     glDeleteBuffers(1, &buffer);
 }
 
+TEST_F(ObjectDisplayTest, AnIncompleteFramebufferStopsTheRun)
+{
+    for (const DisplayKind& kind : DisplayKinds())
+    {
+        SCOPED_TRACE(kind.type);
+        Scene scene;
+        m_pBlueprint = NewBlueprint();
+        Build(kind, scene);
+        ExpectAnIncompleteFrameBufferStopsTheRun();
+        m_pFilter.reset();
+    }
+}
+
 // The framebuffer and program (and the box's vertex buffer) are made by the first run, replaced
 // by "Reset" and gone with the filter.
 TEST_F(ObjectDisplayTest, FreeTheirFramebufferProgramAndVertexBuffer)

@@ -223,14 +223,7 @@ TEST_F(Skybox, AnEmptyListStillBindsTestsAndUnbindsTheFramebuffer)
     EXPECT_TRUE(CoveredBox(Colours(), 32, 32).Empty());
     glDeleteFramebuffers(1, &own);
 
-    // A colour texture on "Depth Target" leaves the framebuffer incomplete.
-    GLuint colour = UlvoTest::MakeTexture2D(GL_RGBA8, 32, 32);
-    m_pDepthTarget->m_Value.m_uiID = colour;
-    EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )",
-              UlvoTest::ErrorText<std::runtime_error>([this] { Run(); }));
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(0, bound);
-    glDeleteTextures(1, &colour);
+    ExpectAnIncompleteFrameBufferStopsTheRun();
 }
 
 // A required input whose source delivers nothing: the run draws nothing and changes no state.

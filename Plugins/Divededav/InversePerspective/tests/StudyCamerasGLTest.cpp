@@ -368,6 +368,46 @@ TEST_F(NavigationCamera, ReadsTheColumnUnderTheCameraNeverOutsideTheTexture)
     }
 }
 
+// Rows and columns both tell the texel: red = green = 30 + 15 column + 50 row. z runs against the
+// rows: row = ceiling of max(1, min(v, 4)) with v = ((1 - (z + 0.5)) - 0.025) 1.01675 4, at most 3
+// (the last row); columns alike from u = ((x + 0.5) - 0.0013) 1.01675 4.
+TEST_F(NavigationCamera, ReadsTheRowAgainstZAndTheColumnAlongX)
+{
+    AddWindow(L"Main");
+    std::vector<GLubyte> rgba;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            const GLubyte level = GLubyte(30 + 15 * column + 50 * row);
+            rgba.insert(rgba.end(), {level, level, 0, 255});
+        }
+    Stage(rgba);
+    Run();
+    const struct
+    {
+        float x, z;
+        int column, row;
+    } cases[] = {
+        {-0.3f, 0.5f, 1, 1},  // u 0.81, v -0.10
+        {-0.3f, 0.3f, 1, 1},  // v 0.71
+        {-0.15f, 0.1f, 2, 2}, // u 1.42, v 1.53
+        {0.2f, -0.1f, 3, 3},  // u 2.84, v 2.34
+        {0.0f, -3.0f, 3, 3},  // u 2.03, v 14.1, clamped
+        {-0.3f, 0.0f, 1, 2},  // v 1.93
+    };
+    for (const auto& c : cases)
+    {
+        Reload([&](TiXmlDocument& file) {
+            TiXmlElement* position = SavedUserData(file, Navigation).FirstChildElement("vCameraPosition");
+            position->FirstChildElement("x")->SetAttribute("value", std::to_string(c.x));
+            position->FirstChildElement("z")->SetAttribute("value", std::to_string(c.z));
+        });
+        Run();
+        EXPECT_NEAR(HeightOf(30 + 15 * c.column + 50 * c.row) + 0.004, Position()[2], 1e-7)
+            << "x " << c.x << ", z " << c.z;
+    }
+}
+
 TEST_F(NavigationCamera, AHeightmapWithoutDataDoesNothing)
 {
     AddWindow(L"Main");

@@ -27,7 +27,9 @@ namespace InversePerspectivewithTexture
 // cleared. The depth test, function and mask, the viewport and unit 0's sampler are put back as
 // found.
 //
-// A run does nothing while a required input carries no data.
+// A run does nothing while a required input carries no data, nor when the depth list gives no
+// finite projection (one depth, or equal first and last depths): the previous projection stays
+// and "Depth" is not flagged.
 class FilterInversePerspectivewithTexture : public LayeredRenderer
 {
 public:
@@ -76,10 +78,11 @@ public:
         if (!BeginRun())
             return;
         Ulvo::OpenGL::TextureObject2D& depthTarget = *hTextureDepthIn->GetData();
+        if (!TakeLayerProjection(*hPlanesZ->GetData(), 1.0f))
+            return;
         m_vPlanesX = *hPlanesX->GetData();
         m_vPlanesY = *hPlanesY->GetData();
         m_vPlanesZ = *hPlanesZ->GetData();
-        m_mProjection = LayerProjection(m_vPlanesZ, 1.0f);
         TakeMatrices(hMatWorldIn, hMatViewIn);
         const std::vector<Ulvo::OpenGL::SimpleMaterialGroup>& groups = *hMaterialGroupIn->GetData();
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();

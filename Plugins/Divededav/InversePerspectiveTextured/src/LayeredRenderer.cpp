@@ -4,6 +4,8 @@
 #include "DiveDedav/PortData.h"
 #include "GLRenderDevice/TextureFunctions.h"
 
+#include <cmath>
+
 namespace InversePerspectivewithTexture
 {
 void LayeredRenderer::InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context)
@@ -18,7 +20,7 @@ void LayeredRenderer::ReleaseResources(Ulvo::OpenGL::Device& device, Ulvo::OpenG
     m_iTextureLocation = -1;
 }
 
-Ulvo::Matrix44f LayeredRenderer::LayerProjection(const std::vector<float>& depths, float element5)
+bool LayeredRenderer::TakeLayerProjection(const std::vector<float>& depths, float element5)
 {
     const float nearDepth = depths.empty() ? 0.1f : depths.front();
     const float farDepth = depths.empty() ? 20.0f : depths.back();
@@ -30,7 +32,11 @@ Ulvo::Matrix44f LayeredRenderer::LayerProjection(const std::vector<float>& depth
     projection[10] = (farDepth + nearDepth) / (nearDepth - farDepth);
     projection[11] = -1.0f;
     projection[14] = 2.0f * farDepth * nearDepth / (nearDepth - farDepth);
-    return projection;
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(projection[i]))
+            return false;
+    m_mProjection = projection;
+    return true;
 }
 
 void LayeredRenderer::TakeMatrices(const Ulvo::DiveDedav::PortHandle<Ulvo::Matrix44fPort>& world,

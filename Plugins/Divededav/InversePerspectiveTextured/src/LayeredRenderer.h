@@ -29,9 +29,12 @@ public:
     void ReleaseResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override;
 
 protected:
-    // The projection of the layers: element 0 = 1, element 5 as given, elements 10 and 14 from
-    // near = the first and far = the last depth (0.1 and 20 without depths), element 11 = -1.
-    static Ulvo::Matrix44f LayerProjection(const std::vector<float>& depths, float element5);
+    // The projection of the layers into m_mProjection: element 0 = 1, element 5 as given, elements
+    // 10 and 14 from near = the first and far = the last depth (0.1 and 20 without depths),
+    // element 11 = -1. False, keeping the previous projection, when an element would not be
+    // finite (one depth, equal first and last depths, a depth that is not finite): the run then
+    // draws nothing and flags no output.
+    bool TakeLayerProjection(const std::vector<float>& depths, float element5);
 
     // The world matrix (kept when the input carries nothing), the view matrix and the normal
     // matrix from the inverse of the world matrix: a singular world matrix throws "Matrix is

@@ -36,7 +36,9 @@ namespace InversePerspectivewithTexture
 //
 // Drawing is depth-tested with GL_LEQUAL against "Depth Target", which goes on unchanged as
 // "Depth"; nothing is cleared. The depth test, function and mask, the viewport and unit 0's sampler
-// are put back as found. A run does nothing while a required input carries no data.
+// are put back as found. A run does nothing while a required input carries no data, nor when the
+// depth list gives no finite projection (one depth, or equal first and last depths): the previous
+// projection stays and "Depth" is not flagged.
 class FilterRPwithTextureMultiObjects : public LayeredRenderer
 {
 public:
@@ -100,6 +102,10 @@ public:
             return;
         Ulvo::OpenGL::TextureObject2D& depthTarget = *hTextureDepthIn->GetData();
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depthTarget.m_uiID);
+        // A target without height has no aspect: element 5 stays 1 rather than infinite.
+        const float aspect = size[1] > 0 ? static_cast<float>(size[0]) / static_cast<float>(size[1]) : 1.0f;
+        if (!TakeLayerProjection(*hPlanesZ->GetData(), aspect))
+            return;
         const std::vector<float>& planesX = *hPlanesX->GetData();
         const std::vector<float>& planesY = *hPlanesY->GetData();
         m_Layers.right = planesX;
@@ -107,9 +113,6 @@ public:
         m_Layers.top = planesY;
         m_Layers.bottom = Negated(planesY);
         m_Layers.depth = *hPlanesZ->GetData();
-        // A target without height has no aspect: element 5 stays 1 rather than infinite.
-        const float aspect = size[1] > 0 ? static_cast<float>(size[0]) / static_cast<float>(size[1]) : 1.0f;
-        m_mProjection = LayerProjection(m_Layers.depth, aspect);
         TakeMatrices(hMatWorldIn, hMatViewIn);
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
         const GLuint sampler = SamplerOf(hSamplerStateIn);

@@ -187,6 +187,40 @@ TEST_F(LayeredRenderersGLTest, TheProgramReceivesTheLayersTheProjectionAndTheMat
     }
 }
 
+// A depth list with one entry, or with equal first and last depths, has no finite projection: the
+// run keeps the previous projection, draws nothing and leaves "Depth" not valid; the next usable
+// list draws again.
+TEST_F(LayeredRenderersGLTest, ADepthListWithoutAFiniteProjectionKeepsThePreviousOneAndDrawsNothing)
+{
+    for (Renderer renderer : BothRenderers)
+    {
+        QuadScene scene;
+        scene.AddQuad("quad", {0, 0, -2}, 1, 1, scene.AddMaterial({Red}));
+        Start(renderer, scene);
+        auto depth = ProbeOn<UlvoTest::TextureProbe2D>(*m_pFilter, "Depth", "Texture2D");
+        SetLayers({1, 2}, {1, 2}, {1, 3});
+        Run();
+        const std::vector<float> projection = Uniform(2, 16);
+        for (const std::vector<float>& z : std::vector<std::vector<float>>{{5}, {2, 2}, {1, 3, 1}})
+        {
+            SCOPED_TRACE(std::string(TypeOf(renderer)) + ", " + std::to_string(z.size()) + " depths");
+            ClearTargets();
+            SetLayers(std::vector<float>(z.size(), 1.0f), std::vector<float>(z.size(), 1.0f), z);
+            Run();
+            EXPECT_EQ(projection, Uniform(2, 16));
+            EXPECT_TRUE(UlvoTest::CoveredBox(ColorBytes(), 32, 32).Empty());
+            ASSERT_FALSE(depth->m_vSeen.empty());
+            EXPECT_FALSE(depth->m_vSeen.back().m_bValid);
+        }
+        SCOPED_TRACE(TypeOf(renderer));
+        SetLayers({1, 2}, {1, 2}, {1, 3});
+        Run();
+        EXPECT_FALSE(UlvoTest::CoveredBox(ColorBytes(), 32, 32).Empty());
+        EXPECT_TRUE(depth->m_vSeen.back().m_bValid);
+        m_pFilter.reset();
+    }
+}
+
 TEST_F(LayeredRenderersGLTest, TheMultiObjectProjectionFollowsTheTargetsAspect)
 {
     for (Renderer renderer : BothRenderers)

@@ -6,6 +6,7 @@
 #include "ValueTraits.h"
 
 #include "DiveDedav/Filter.h"
+#include "DiveDedav/FloatNarrowing.h"
 #include "DiveDedav/PortData.h"
 
 #include <climits>
@@ -36,19 +37,11 @@ struct Conversion<float, int>
     }
 };
 
-// A magnitude that rounds beyond the largest float (from half a unit in its last place above it)
-// gives the infinity of its sign; the cast of such a value is undefined.
+// A magnitude that rounds beyond the largest float gives the infinity of its sign.
 template <>
 struct Conversion<double, float>
 {
-    static float Apply(double value)
-    {
-        constexpr double RoundsToInfinity = 0x1.ffffffp+127; // 2^128 - 2^103
-        constexpr float Infinity = std::numeric_limits<float>::infinity();
-        if (std::fabs(value) >= RoundsToInfinity)
-            return std::signbit(value) ? -Infinity : Infinity;
-        return static_cast<float>(value);
-    }
+    static float Apply(double value) { return Ulvo::NarrowToFloat(value); }
 };
 
 // Input "From" and output "To" (handles stored under "hFrom" and "hTo"). Every run converts the

@@ -12,7 +12,10 @@ namespace DivededavSceneFilterPack
 // taken in double, each component multiplied by it. A vector of length 0 stays as it is (a zero
 // normal stays zero rather than becoming NaN). Where the float sum of squares underflows to 0 or
 // overflows to infinity although the vector is neither zero nor infinite, the sum is taken in
-// double instead, so a very short or very long normal still comes out of length 1.
+// double instead, so a very short or very long normal still comes out of length 1. That is sound
+// and meant: the squares of any float fit a double without underflow or overflow, so the double
+// sum is exact enough, and only the vectors whose float sum failed take that path; the others keep
+// the float sum, so their results are the same bits as before.
 inline Ulvo::Vector3f NormalizedOrZero(const Ulvo::Vector3f& v)
 {
     const float squares = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];

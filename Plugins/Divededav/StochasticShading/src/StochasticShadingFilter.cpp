@@ -234,9 +234,9 @@ GLenum StochasticShadingFilter::SizedDepthFormatOf(GLuint texture)
 }
 
 // In the order: the three colour and depth pairs (history, frame 1, frame 2), the motion
-// textures, the mask, the accumulation colour and depth, the sample counter. The colour targets
-// take GL_RGBA8; the history and frame depths the format of "Depth", so that the blits from it
-// succeed. The multisample targets of render mode 4 are not made yet.
+// textures, the mask, the accumulation colour and depth, the sample counter, and the multisample
+// colour and depth targets of render mode 4. The colour targets take GL_RGBA8; the history and
+// frame depths the format of "Depth", so that the blits from it succeed.
 void StochasticShadingFilter::MakeTargets(int width, int height, GLenum depthFormat)
 {
     const int wide = 4 * width;

@@ -162,10 +162,25 @@ TEST_F(StochasticShadingPassesGLTest, AMovingQuadBlursAlongItsMotion)
     }
 }
 
+// The share of the time from A to B during which the red quad, moving by Move, covers the centre
+// of pixel (x, y).
+double ShareOfTimeCovered(int x, int y)
+{
+    if (!Red.Covers(x, y, 0.0f) && !Red.Covers(x, y, Move) && !Red.Covers(x, y, Move / 2.0f))
+        return 0.0;
+    const double cx = (x + 0.5) / Size * 2.0 - 1.0;
+    const double from = std::max(0.0, (cx - Red.x1) / Move);
+    const double to = std::min(1.0, (cx - Red.x0) / Move);
+    return std::max(0.0, to - from);
+}
+
 // The moving red quad in the modes that gather or rasterise hulls: the image differs from both
 // frames where the quad moves (the screenshots show its blurred edges), and lies between the
-// background and the quad's colour everywhere.
-TEST_F(StochasticShadingPassesGLTest, TheOtherModesBlurAMovingQuad)
+// background and the quad's colour everywhere. Where the blur lies is checked along the motion:
+// pixels the quad never covers show the background, pixels it covers all the time its colour,
+// and a pixel it sweeps holds the quad's colour in the share of the time the quad covers it
+// (1/8, 3/8, 5/8 or 7/8 here), within the 1/8 that 16 samples in time and space may miss by.
+TEST_F(StochasticShadingPassesGLTest, TheOtherModesBlurAMovingQuadByTheShareOfTimeItCoversEachPixel)
 {
     for (int mode : {2, 3, 4})
     {
@@ -184,6 +199,22 @@ TEST_F(StochasticShadingPassesGLTest, TheOtherModesBlurAMovingQuad)
             ASSERT_TRUE(result[i] >= low - Tolerance / 255.0f && result[i] <= high + Tolerance / 255.0f)
                 << "pixel " << i / 4 << " channel " << channel << ": " << result[i];
         }
+        int swept = 0, wrong = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+            {
+                const double share = ShareOfTimeCovered(x, y);
+                const float* pixel = &result[static_cast<size_t>(4 * (y * Size + x))];
+                // The red channel goes from the background's 0.2 to the quad's 1.
+                const double shown = (pixel[0] - Background[0]) / (Red.color[0] - Background[0]);
+                const double allowed = share == 0.0 || share == 1.0 ? Tolerance / 255.0 / 0.8 : 0.125 + 1e-3;
+                if (std::fabs(shown - share) > allowed && ++wrong <= 6)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows the quad " << shown << " of the time, "
+                                  << "it covers it " << share;
+                swept += share > 0.0 && share < 1.0;
+            }
+        EXPECT_EQ(0, wrong);
+        EXPECT_EQ(4 * 16 * 2, swept) << "both edges of the quad, 4 pixels wide, 16 rows high";
         EXPECT_TRUE(SaveTexturePng(graph.target->m_Value.m_uiID, "StochasticMovingQuadMode" + std::to_string(mode)));
     }
 }

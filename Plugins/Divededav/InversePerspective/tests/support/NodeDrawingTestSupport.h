@@ -7,6 +7,8 @@
 #include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/GLFilterSupport.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/InversePerspectiveTestSupport.h"
+#include "support/ErrorText.h"
+#include "support/GLObjects.h"
 #include "support/MatrixTestSupport.h"
 #include "support/PixelSpans.h"
 #include "support/RecordingInstrumenter.h"
@@ -369,6 +371,22 @@ protected:
         UlvoTest::RecordingInstrumenter pane;
         m_pFilter->Instrument(pane);
         pane.Press(button);
+    }
+
+    // A colour texture on "Depth Target" leaves the framebuffer incomplete: the run stops with the
+    // study filters' text and framebuffer 0 bound; the depth target is given back afterwards.
+    void ExpectAnIncompleteFrameBufferStopsTheRun()
+    {
+        const GLuint colour = UlvoTest::MakeTexture2D(GL_RGBA8, m_iWidth, m_iHeight);
+        const GLuint depth = m_pDepthTarget->m_Value.m_uiID;
+        m_pDepthTarget->m_Value.m_uiID = colour;
+        EXPECT_EQ("CheckFrameBufferStatus( m_uiFBO, nullptr )",
+                  UlvoTest::ErrorText<std::runtime_error>([this] { Run(); }));
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(0, bound);
+        m_pDepthTarget->m_Value.m_uiID = depth;
+        glDeleteTextures(1, &colour);
     }
 
     // Builds the filter (build() sets m_pFilter and feeds it) and runs it: it makes one
