@@ -6,7 +6,6 @@
 #include "Editor/EngineServices.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
-#include "GFXGraph/src/EventHandlerGuard.h"
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -146,16 +145,10 @@ void MainFrame::OnViewFlowGraph(wxCommandEvent&)
 void MainFrame::OnClose(wxCloseEvent& event)
 {
     // Unsaved changes of the graph are saved or dropped as the user says, or the frame stays.
-    if (event.CanVeto() && m_pDivededavPanel)
+    if (event.CanVeto() && m_pDivededavPanel && !m_pDivededavPanel->ConfirmDiscardChanges())
     {
-        bool discard = false;
-        DiveDedavEditor::GuardEventHandler(this, m_pApplication->GetLogger(),
-                                           [&] { discard = m_pDivededavPanel->ConfirmDiscardChanges(); });
-        if (!discard)
-        {
-            event.Veto();
-            return;
-        }
+        event.Veto();
+        return;
     }
     Destroy();
 }

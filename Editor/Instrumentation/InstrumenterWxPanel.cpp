@@ -21,8 +21,8 @@
 #include "Platform/OpenDocument.h"
 #include "Platform/X11GL.h"
 
-#include <wx/app.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include <cstdint>
 #include <vector>
@@ -435,14 +435,18 @@ void InstrumenterWxPanel::RemoveInstrument(Handle handle)
             captions.push_back(previous);
         previous = window;
     }
-    // The row leaves the grid at once, but its windows are deleted only at the next idle
-    // time: a button whose callback removes its own row is still running its handler.
+    // The row leaves the grid at once, but its windows are destroyed only once the events
+    // being handled are done: a button whose callback removes its own row is still running its
+    // handler. A window that goes with the panel before then is not destroyed twice.
     captions.push_back(widget);
     for (wxWindow* window : captions)
     {
         m_pRowGrid->Detach(window);
         window->Hide();
-        wxTheApp->ScheduleForDestruction(window);
+        CallAfter([row = wxWeakRef<wxWindow>(window)] {
+            if (row)
+                row->Destroy();
+        });
     }
     m_pRowGrid->Layout();
     wxPanel::Update();

@@ -55,6 +55,15 @@ protected:
         return pane;
     }
 
+    // The sample open, and the pane of its gamma correction.
+    void OpenGammaCorrectionPane()
+    {
+        OpenSample(L"ImageEffects.xml");
+        m_pGamma = FilterOfType("OpenGL.GammaCorrection");
+        if (m_pGamma)
+            m_pPane = OpenPane(m_pGamma);
+    }
+
     // Presses "Reset" in the pane; the message boxes it showed.
     std::vector<Shown> PressReset(wxWindow* pane)
     {
@@ -67,15 +76,17 @@ protected:
         EXPECT_TRUE(UlvoTest::WaitUntilSettled());
         return answers.MessageBoxes();
     }
+
+    std::shared_ptr<Ulvo::DiveDedav::Filter> m_pGamma;
+    wxWindow* m_pPane = nullptr;
 };
 
 TEST_F(ImageEffectsEditing, ResetWithABrokenShaderShowsTheCompilersTextAndTheEditorRunsOn)
 {
-    OpenSample(L"ImageEffects.xml");
-    auto gamma = FilterOfType("OpenGL.GammaCorrection");
-    ASSERT_TRUE(gamma);
-    wxWindow* pane = OpenPane(gamma);
-    ASSERT_NE(nullptr, pane);
+    OpenGammaCorrectionPane();
+    ASSERT_TRUE(m_pGamma && m_pPane);
+    const auto& gamma = m_pGamma;
+    wxWindow* pane = m_pPane;
 
     // An edited copy of the staged shaders, with one bad line in the gamma correction.
     // (The open dialog has changed the current directory: the staged tree is found from the program.)
@@ -108,11 +119,10 @@ TEST_F(ImageEffectsEditing, ResetWithABrokenShaderShowsTheCompilersTextAndTheEdi
 
 TEST_F(ImageEffectsEditing, ResetAfterTheConfigurationWasClearedReportsTheMissingDevice)
 {
-    OpenSample(L"ImageEffects.xml");
-    auto gamma = FilterOfType("OpenGL.GammaCorrection");
-    ASSERT_TRUE(gamma);
-    wxWindow* pane = OpenPane(gamma);
-    ASSERT_NE(nullptr, pane);
+    OpenGammaCorrectionPane();
+    ASSERT_TRUE(m_pGamma && m_pPane);
+    const auto& gamma = m_pGamma;
+    wxWindow* pane = m_pPane;
 
     // What "Clear Configuration" in the "Configuration" pane does.
     Configuration().Clear();

@@ -212,7 +212,12 @@ bool DivededavPanel::ConfirmDiscardChanges()
                          wxYES_NO | wxCANCEL | wxICON_QUESTION, this))
     {
     case wxYES:
-        return m_sFileName.empty() ? SaveToChosenFile() : SaveToCurrentFile();
+    {
+        // A save that fails is reported here and keeps the graph.
+        bool saved = false;
+        GuardEventHandler(this, m_pLogger, [&] { saved = SaveToCurrentFile(); });
+        return saved;
+    }
     case wxNO:
         return true;
     default:

@@ -63,12 +63,14 @@ public:
 
     // Reads the file into the graph (and, with the configuration option on, the device
     // configuration it holds) and makes it the current file; throws what the readers throw.
-    // From the moment the file has parsed until it has loaded whole the graph has no file
-    // name, so that a half-read graph is never saved over another file without asking.
+    // A document without a blueprint is refused before anything is replaced. From the moment
+    // the file has parsed until it has loaded whole the graph has no file name, so that a
+    // half-read graph is never saved over another file without asking.
     void LoadBlueprintFile(const wxString& path);
 
     // When the graph has unsaved changes, asks whether to save them first (yes: save, no:
-    // discard, cancel). True when the caller may go on and replace or drop the graph.
+    // discard, cancel). True when the caller may go on and replace or drop the graph; throws
+    // nothing.
     bool ConfirmDiscardChanges();
 
     BlueprintView* GetCanvas() const { return m_pCanvas; }
