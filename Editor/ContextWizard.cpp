@@ -34,7 +34,6 @@ void ShowContextError(wxWindow* wizard, const std::string& message)
 
 DeviceModuleClassPage::DeviceModuleClassPage(wxWizard* wizard, ContextWizardPages& pages)
     : wxMyWizardPageSimple(wizard)
-    , m_Pages(pages)
     , m_sContextName(DefaultName("MainContext", "Context_", ConfigurationOf(*pages.m_pCore).GetContexts().size()))
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

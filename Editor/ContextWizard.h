@@ -50,7 +50,6 @@ public:
     wxListBox* GetModuleList() const { return m_pModules; }
 
 private:
-    ContextWizardPages& m_Pages;
     wxListBox* m_pModules = nullptr;
     std::string m_sContextName;
 };

@@ -26,7 +26,6 @@ Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
 
 DeviceModulePage::DeviceModulePage(wxWizard* wizard, Ulvo::Core& core)
     : wxMyWizardPageSimple(wizard)
-    , m_Core(core)
     , m_sDeviceName(DefaultName("MainDevice", "Device_", ConfigurationOf(core).GetRenderDevices().size()))
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -47,7 +47,6 @@ public:
     wxListBox* GetModuleList() const { return m_pModules; }
 
 private:
-    Ulvo::Core& m_Core;
     wxListBox* m_pModules = nullptr;
     std::string m_sDeviceName;
 };

@@ -57,7 +57,7 @@ Ulvo::GFX::RenderDevice* RenderDeviceObjectsPage::GetSelectedDevice() const
 }
 
 WindowDescPage::WindowDescPage(wxWizard* wizard, WindowWizardPages& pages)
-    : wxWizardPageSimple(wizard), m_Pages(pages)
+    : wxWizardPageSimple(wizard)
 {
     m_Desc.Name = Ulvo::StringToWString(
         DefaultName("MainWindow", "Window_", ConfigurationOf(*pages.m_pCore).GetRenderWindows().size()));

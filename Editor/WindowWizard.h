@@ -67,7 +67,6 @@ public:
     Instrumentation::InstrumenterWxPanel* GetPanel() const { return m_pPanel; }
 
 private:
-    WindowWizardPages& m_Pages;
     Instrumentation::InstrumenterWxPanel* m_pPanel = nullptr;
     Ulvo::GFX::RenderWindowDesc m_Desc;
 };

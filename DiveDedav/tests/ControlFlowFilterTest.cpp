@@ -15,6 +15,7 @@ namespace
 class Recorder : public ControlFlowFilterObserver, public ScopeObserver
 {
 public:
+    using ScopeObserver::UpdateLayout;
     void UpdateLayout(ControlFlowFilter*) override { m_Log.push_back("layout"); }
     void OnScopePortAdded(ScopeHandle, PortHandle<Port> handle) override
     {

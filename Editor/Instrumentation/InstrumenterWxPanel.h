@@ -93,6 +93,9 @@ public:
     void RemoveInstrument(Handle handle) override;
     // Repaints the panel and its widgets.
     void Refresh() override;
+    // The toolkit's own, which the one above would hide; without default arguments, so that a
+    // call without arguments stays the one above.
+    void Refresh(bool eraseBackground, const wxRect* rect) override { wxPanel::Refresh(eraseBackground, rect); }
 
 protected:
     // Appends one row: the caption cell, then the widget that createWidget makes with

@@ -34,6 +34,9 @@ public:
     VectorT<int, 2> GetPosition() const override;
     // Invalidates the whole window; it is painted on the toolkit's next round.
     void Refresh() override;
+    // The toolkit's own, which the one above would hide; without default arguments, so that a
+    // call without arguments stays the one above.
+    void Refresh(bool eraseBackground, const wxRect* rect) override { wxWindow::Refresh(eraseBackground, rect); }
     // Repaints at once.
     void Redraw() override;
     void Update() override;

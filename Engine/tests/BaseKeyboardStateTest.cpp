@@ -33,11 +33,11 @@ TEST(BaseKeyboardState, PressAndRelease)
 {
     Ulvo::BaseKeyboardState state;
     state.OnKeyDown(Key('W'));
-    EXPECT_TRUE(state.m_bPressed['W']);
+    EXPECT_TRUE(state.m_bPressed[int('W')]);
     EXPECT_TRUE(state.IsPressed('W'));
     EXPECT_EQ('W', state.m_iLastKey);
     state.OnKeyUp(Key('W'));
-    EXPECT_FALSE(state.m_bPressed['W']);
+    EXPECT_FALSE(state.m_bPressed[int('W')]);
     EXPECT_EQ('W', state.m_iLastKey);
     EXPECT_EQ(0, CountPressed(state));
 

@@ -288,9 +288,18 @@ TEST_F(StartupDialog, AChosenFileLoadsAndBecomesTheCurrentFile)
     EXPECT_EQ(0, ErrorRows());
 }
 
-TEST_F(StartupDialog, AFileThatCannotBeLoadedIsLoggedAndShownAndTheGraphStaysEmpty)
+// Each file is not a document: one cut off, one of 26 bytes that ends inside a UTF-8 sequence
+// (read with padding after its last byte, so the parser's step over the sequence stays in the buffer).
+class BrokenStartupFile : public StartupDialog, public ::testing::WithParamInterface<const char*>
 {
-    const std::wstring path = m_Files.Write("Broken.xml", "<root><DiveDedav>");
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenStartupFile,
+                         ::testing::Values("<root><DiveDedav>", "<?xml version=\"1.0\"?><ro>\xF0"));
+
+TEST_P(BrokenStartupFile, IsLoggedAndShownAndTheGraphStaysEmpty)
+{
+    const std::wstring path = m_Files.Write("Broken.xml", GetParam());
     UlvoTest::FileDialogAnswers answers({path});
     m_pPanel = m_pFrame->CreatePanel(Core());
     ASSERT_NE(nullptr, m_pPanel);

@@ -368,7 +368,7 @@ std::string SphereObj()
             obj += line;
         }
     obj += "g sphere\n";
-    auto corner = [segments](int ring, int segment) {
+    auto corner = [](int ring, int segment) {
         const std::string index = std::to_string(1 + ring * segments + segment % segments);
         return index + "//" + index;
     };
