@@ -30,14 +30,33 @@ inline void TimeAlone(benchmark::State& state, const std::function<void()>& work
     }
 }
 
+// The calling thread's processor time in seconds.
+inline double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// For work that needs no waiting (CPU work).
+inline void NoFinish() {}
+
 // Both sides in turn in every iteration, each timed on its own until finish returned (glFinish for
 // GL work) and in alternating order: the counter "ratio" is the median of the pairs' ratios, ours
-// over theirs; "ours" and "theirs" are each side's median time in seconds.
+// over theirs; "ours" and "theirs" are each side's median time in seconds. Work that needs no
+// finish is the calling thread's alone and is timed in its processor time, which a busy machine's
+// other processes do not stretch; GL work, which the driver's threads do, in wall-clock time.
 inline void TimePaired(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& theirs,
                        void (*finish)())
 {
     using Clock = std::chrono::steady_clock;
     auto time = [finish](const std::function<void()>& work) {
+        if (finish == NoFinish)
+        {
+            const double start = ThreadSeconds();
+            work();
+            return ThreadSeconds() - start;
+        }
         const Clock::time_point start = Clock::now();
         work();
         finish();
@@ -60,14 +79,6 @@ inline void TimePaired(benchmark::State& state, const std::function<void()>& our
     state.counters["ratio"] = median(ratios);
     state.counters["ours"] = median(oursTimes);
     state.counters["theirs"] = median(theirsTimes);
-}
-
-// The calling thread's processor time in seconds.
-inline double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
 // Work of this thread alone whose cost should grow linearly, timed at every size in each
@@ -179,9 +190,6 @@ inline void RegisterPaired(const std::string& name, const std::function<void()>&
         TimePaired(state, ours, theirs, finish);
     })->Unit(benchmark::kMicrosecond);
 }
-
-// For work that needs no waiting (CPU work).
-inline void NoFinish() {}
 
 // One ratio of a program: our work against theirs, and the target of the ratio (0: printed
 // without one).
