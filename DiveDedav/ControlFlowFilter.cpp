@@ -158,6 +158,7 @@ void ControlFlowFilter::AddChain(ScopeHandle scope, const Chain& chain)
     std::set<Chain>& chains = m_Chains[scope];
     chains.erase(chain);
     chains.insert(chain);
+    ++m_ulChainChanges;
 }
 
 bool ControlFlowFilter::IsChainedPort(unsigned int index, const PortOwner* owner) const
@@ -191,6 +192,7 @@ void ControlFlowFilter::RenamePort(PortHandle<Port> handle, const std::string& n
     {
         // A scope without this chain gets one with empty inner ports.
         const Chain& chain = *m_Chains[scope].insert(key).first;
+        ++m_ulChainChanges;
         RenameChainedPort(chain.m_InnerSource, name);
         RenameChainedPort(chain.m_InnerReceiving, name);
     }
@@ -212,6 +214,7 @@ void ControlFlowFilter::RemoveChain(PortHandle<Port> outerReceiving, PortHandle<
         RemoveScopePort(entry.first, chain.m_InnerSource);
         RemoveScopePort(entry.first, chain.m_InnerReceiving);
         entry.second.erase(key);
+        ++m_ulChainChanges;
     }
     RemovePort(outerReceiving);
     RemovePort(outerSource);
@@ -238,33 +241,62 @@ void ControlFlowFilter::RemoveUnconnectedChains()
 
 void ControlFlowFilter::HandChainsIntoScope(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, &Chain::m_OuterReceiving, &Chain::m_InnerSource);
+    HandChainsOn(scope, OuterReceivingEnd, InnerSourceEnd);
 }
 
 void ControlFlowFilter::HandChainsOutOfScope(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, &Chain::m_InnerReceiving, &Chain::m_OuterSource);
+    HandChainsOn(scope, InnerReceivingEnd, OuterSourceEnd);
 }
 
 void ControlFlowFilter::FeedChainsBack(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, &Chain::m_InnerReceiving, &Chain::m_OuterReceiving);
+    HandChainsOn(scope, InnerReceivingEnd, OuterReceivingEnd);
 }
 
 void ControlFlowFilter::HandChainsPast(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, &Chain::m_OuterReceiving, &Chain::m_OuterSource);
+    HandChainsOn(scope, OuterReceivingEnd, OuterSourceEnd);
 }
 
-void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, PortHandle<Port> Chain::*from,
-                                     PortHandle<Port> Chain::*to)
+void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, ChainEndIndex from, ChainEndIndex to)
 {
-    auto chains = m_Chains.find(scope);
+    for (const std::array<Port*, ChainEndCount>& ends : ResolveChains(scope).m_Ends)
+        if (ends[from] && ends[to])
+            ends[to]->Port::TakeDataFrom(*ends[from]);
+}
+
+const ControlFlowFilter::ResolvedChains& ControlFlowFilter::ResolveChains(const ScopeHandle& scope)
+{
+    const Blueprint* blueprint = GetBlueprint();
+    ResolvedChains* resolved = &m_ScratchChains;
+    if (blueprint)
+    {
+        if (blueprint != m_pResolvedIn || m_ulChainChanges != m_ulResolvedAtChanges ||
+            blueprint->GetPortRemovals() != m_ulResolvedAtRemovals)
+        {
+            m_ResolvedChains.clear();
+            m_pResolvedIn = blueprint;
+            m_ulResolvedAtChanges = m_ulChainChanges;
+            m_ulResolvedAtRemovals = blueprint->GetPortRemovals();
+        }
+        for (const ResolvedChains& entry : m_ResolvedChains)
+            if (entry.m_Scope == scope)
+                return entry;
+        m_ResolvedChains.push_back(ResolvedChains());
+        resolved = &m_ResolvedChains.back();
+    }
+    resolved->m_Scope = scope;
+    resolved->m_Ends.clear();
+    const auto chains = m_Chains.find(scope);
     if (chains == m_Chains.end())
-        return;
+        return *resolved;
+    // An empty end, or one whose port is gone, takes no part in the hand-on.
+    const auto end = [](const PortHandle<Port>& handle) { return handle.IsEmpty() ? nullptr : handle.operator->(); };
     for (const Chain& chain : chains->second)
-        if (!(chain.*from).IsEmpty() && !(chain.*to).IsEmpty())
-            (*(chain.*to)).Port::TakeDataFrom(*(chain.*from));
+        resolved->m_Ends.push_back(
+            {end(chain.m_OuterReceiving), end(chain.m_OuterSource), end(chain.m_InnerSource), end(chain.m_InnerReceiving)});
+    return *resolved;
 }
 
 Scope* ControlFlowFilter::GetOwnScope(const ScopeHandle& scope) const

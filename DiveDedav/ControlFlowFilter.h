@@ -7,6 +7,7 @@
 #include "DiveDedav/ScopeItem.h"
 #include "DiveDedav/ScopeOwner.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -160,15 +161,43 @@ public:
     Core& GetCore() const { return *m_pCore; }
 
 private:
+    // The four ends of a chain, in the order of Chain's members.
+    enum ChainEndIndex
+    {
+        OuterReceivingEnd,
+        OuterSourceEnd,
+        InnerSourceEnd,
+        InnerReceivingEnd,
+        ChainEndCount
+    };
+    // The chains of one scope with their ends resolved (null for an empty handle), in chain order.
+    struct ResolvedChains
+    {
+        ScopeHandle m_Scope;
+        std::vector<std::array<Port*, ChainEndCount>> m_Ends;
+    };
+
     Scope* GetOwnScope(const ScopeHandle& scope) const;
     // Plain hand-on (pointer, and the flag when set) along every chain of the scope.
-    void HandChainsOn(const ScopeHandle& scope, PortHandle<Port> Chain::*from, PortHandle<Port> Chain::*to);
+    void HandChainsOn(const ScopeHandle& scope, ChainEndIndex from, ChainEndIndex to);
+    // The scope's chains resolved. Loops hand their chains on in every pass, so the ends are
+    // resolved once and kept until a chain changes or a port of the blueprint is removed; without
+    // a blueprint, which counts removed ports, they are resolved each time into the scratch entry.
+    const ResolvedChains& ResolveChains(const ScopeHandle& scope);
     bool IsConnected(const PortHandle<Port>& handle) const;
     void NotifyUpdateLayout();
 
     std::string m_sTypeName;
     Core* m_pCore;
     ChainMap m_Chains;
+    // Counts the changes of m_Chains.
+    unsigned long m_ulChainChanges = 0;
+    std::vector<ResolvedChains> m_ResolvedChains;
+    // The chain changes and the blueprint's port removals m_ResolvedChains was made at.
+    unsigned long m_ulResolvedAtChanges = 0;
+    unsigned long m_ulResolvedAtRemovals = 0;
+    const Blueprint* m_pResolvedIn = nullptr;
+    ResolvedChains m_ScratchChains;
 };
 } // namespace DiveDedav
 } // namespace Ulvo

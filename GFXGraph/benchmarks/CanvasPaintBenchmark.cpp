@@ -210,8 +210,6 @@ void PaintByHand(const HandLoop& hand, wxBitmap& bitmap)
     hand.Draw(dc);
 }
 
-void NoFinish() {}
-
 // How many filter views the scene's canvas shows at least in part.
 size_t FiltersOnScreen(Scene& scene)
 {
@@ -271,11 +269,11 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark("DrawGraphAgainstHandWritten", [&](benchmark::State& state) {
                 UlvoTest::TimePaired(
                     state, [&] { Paint(scene, bitmaps->first); }, [&] { PaintByHand(hand, bitmaps->second); },
-                    NoFinish);
+                    UlvoTest::NoFinish);
             })->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("Large10000AgainstSmall30", [&](benchmark::State& state) {
                 UlvoTest::TimePaired(
-                    state, [&] { Paint(large, bitmaps->first); }, [&] { Paint(small, bitmaps->second); }, NoFinish);
+                    state, [&] { Paint(large, bitmaps->first); }, [&] { Paint(small, bitmaps->second); }, UlvoTest::NoFinish);
             })->Unit(benchmark::kMillisecond);
             UlvoTest::PairedRatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);

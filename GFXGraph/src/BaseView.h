@@ -43,6 +43,8 @@ class BlueprintViewChild : public BaseView
 public:
     explicit BlueprintViewChild(BlueprintView& canvas);
     virtual void SetPosition(const wxPoint& world);
+    // The world rectangle that holds everything the view draws but its outlines; empty here.
+    virtual wxRect GetWorldBounds() { return wxRect(); }
 
     int GetX() const { return m_iX; }
     int GetY() const { return m_iY; }

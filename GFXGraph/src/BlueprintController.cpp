@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <type_traits>
 
 namespace UlvoEditor
 {
@@ -28,6 +29,7 @@ using Ulvo::DiveDedav::Edge;
 using Ulvo::DiveDedav::Filter;
 using Ulvo::DiveDedav::Port;
 using Ulvo::DiveDedav::PortHandle;
+using Ulvo::DiveDedav::PortOwner;
 using Ulvo::DiveDedav::ScopeHandle;
 
 namespace
@@ -79,6 +81,7 @@ BlueprintController::~BlueprintController()
     m_ControlFlowFilterMap.clear();
     m_ItemOfView.clear();
     m_ViewOfItem.clear();
+    m_ViewOfPortOwner.clear();
     m_ScopeMap.clear();
     m_ReceivingPortViews.clear();
     m_SourcePortViews.clear();
@@ -109,11 +112,14 @@ void BlueprintController::AddItemEntry(Map& map, const std::shared_ptr<Item>& it
     setUp(*view, *controller);
     m_ItemOfView[view.get()] = item;
     m_ViewOfItem[static_cast<const void*>(item.get())] = view.get();
+    if constexpr (std::is_base_of<PortOwner, Item>::value)
+        m_ViewOfPortOwner[item.get()] = view.get();
     map.emplace(item, Entry(std::move(view), std::move(controller)));
 }
 
-void BlueprintController::ForgetViewOfItem(const void* item)
+void BlueprintController::ForgetViewOfItem(const void* item, const PortOwner* owner)
 {
+    m_ViewOfPortOwner.erase(owner);
     const auto found = m_ViewOfItem.find(item);
     if (found == m_ViewOfItem.end())
         return;
@@ -130,7 +136,7 @@ void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)
 void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
 {
     OnBlueprintChanged();
-    ForgetViewOfItem(filter.get());
+    ForgetViewOfItem(filter.get(), filter.get());
     m_FilterMap.erase(filter);
     RefreshCanvas();
 }
@@ -148,7 +154,7 @@ void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFi
 void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlowFilter> filter)
 {
     OnBlueprintChanged();
-    ForgetViewOfItem(filter.get());
+    ForgetViewOfItem(filter.get(), filter.get());
     m_ControlFlowFilterMap.erase(filter);
     RefreshCanvas();
 }
@@ -168,7 +174,7 @@ void BlueprintController::OnEdgeRemoved(std::shared_ptr<Edge> edge)
     const auto entry = m_EdgeMap.find(edge);
     if (entry == m_EdgeMap.end())
         return;
-    ForgetViewOfItem(edge.get());
+    ForgetViewOfItem(edge.get(), nullptr);
     entry->second.first.reset();
     entry->second.second->SetView(nullptr);
     entry->second.second.reset();
@@ -453,6 +459,12 @@ std::shared_ptr<void> BlueprintController::FindItemOfView(const BlueprintViewChi
 {
     const auto found = m_ItemOfView.find(view);
     return found != m_ItemOfView.end() ? found->second : nullptr;
+}
+
+BlueprintViewChild* BlueprintController::FindViewOfPortOwner(const PortOwner* owner) const
+{
+    const auto found = m_ViewOfPortOwner.find(owner);
+    return found != m_ViewOfPortOwner.end() ? found->second : nullptr;
 }
 
 BlueprintViewChild* BlueprintController::FindViewOfItem(const std::shared_ptr<void>& item) const

@@ -127,6 +127,9 @@ public:
     // are hash lookups.
     std::shared_ptr<void> FindItemOfView(const BlueprintViewChild* view) const;
     BlueprintViewChild* FindViewOfItem(const std::shared_ptr<void>& item) const;
+    // The view of the filter or control-flow filter that owns ports as this owner; null for a
+    // scope or an owner without view.
+    BlueprintViewChild* FindViewOfPortOwner(const Ulvo::DiveDedav::PortOwner* owner) const;
 
     // Connects when the blueprint's connection check passes (refusals go to the logger); no command.
     bool ConnectIfPossible(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> source,
@@ -259,8 +262,9 @@ private:
     void AddItemEntry(Map& map, const std::shared_ptr<Item>& item, SetUp&& setUp);
     template <typename Map>
     void MoveViewTo(const Map& map, const typename Map::key_type& item, const wxPoint& world);
-    // Takes the item and its view out of both lookups before its entry goes.
-    void ForgetViewOfItem(const void* item);
+    // Takes the item and its view out of the lookups before its entry goes; owner is the item as
+    // port owner (null for an edge).
+    void ForgetViewOfItem(const void* item, const Ulvo::DiveDedav::PortOwner* owner);
 
     BlueprintView* m_pCanvas = nullptr;
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
@@ -270,6 +274,8 @@ private:
     // Both ways between the views of the three maps and their items, kept with the maps.
     std::unordered_map<const BlueprintViewChild*, std::shared_ptr<void>> m_ItemOfView;
     std::unordered_map<const void*, BlueprintViewChild*> m_ViewOfItem;
+    // The view of each filter and control-flow filter by the item as the owner of its ports.
+    std::unordered_map<const Ulvo::DiveDedav::PortOwner*, BlueprintViewChild*> m_ViewOfPortOwner;
     ScopeViewMap m_ScopeMap;
     std::vector<std::unique_ptr<BaseView>> m_ExtraViews;
     ReceivingPortViewMap m_ReceivingPortViews;

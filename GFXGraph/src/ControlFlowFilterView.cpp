@@ -464,7 +464,7 @@ bool ControlFlowFilterView::IntersectsRect(const wxRect& world)
     return m_pHeaderBox && m_pHeaderBox->IntersectsRect(world);
 }
 
-wxRect ControlFlowFilterView::GetWorldBounds() const
+wxRect ControlFlowFilterView::GetWorldBounds()
 {
     if (!HasBoxes())
         return wxRect();

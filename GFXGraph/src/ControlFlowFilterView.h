@@ -141,7 +141,7 @@ public:
     bool IntersectsRect(const wxRect& world) override;
     void SetPosition(const wxPoint& world) override;
     // The world rectangle that holds every box and scope view; empty before the boxes exist.
-    wxRect GetWorldBounds() const;
+    wxRect GetWorldBounds() override;
 
     const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& GetFilter() const { return m_pFilter; }
     ControlFlowFilterController* GetController() const { return m_pController; }

@@ -138,6 +138,13 @@ void EdgeView::Draw(wxDC& dc, ViewStyle& style)
 
 wxRect EdgeView::GetWorldBounds()
 {
+    if (const BlueprintController* controller = m_pEdge ? GetCanvas().GetController() : nullptr)
+    {
+        BlueprintViewChild* source = controller->FindViewOfPortOwner(m_pEdge->GetSource().GetOwner());
+        BlueprintViewChild* destination = controller->FindViewOfPortOwner(m_pEdge->GetDestination().GetOwner());
+        if (source && destination)
+            return source->GetWorldBounds().Union(destination->GetWorldBounds()).Inflate(30, 0);
+    }
     UpdatePoints();
     if (!m_bHasEnds)
         return wxRect();

@@ -51,9 +51,11 @@ public:
     void OnLeftDown(wxMouseEvent& event) override;
     void Draw(wxDC& dc, ViewStyle& style) override;
     bool HitTest(const wxPoint& world) override;
-    // Finds the ends again (UpdatePoints) and gives the world rectangle of the control points,
-    // which holds the whole curve; empty when the edge has no ends.
-    wxRect GetWorldBounds();
+    // A world rectangle that holds the whole curve: for ends on filters or control-flow filters
+    // the views of both items widened by the curve's 30 to either side (two hash lookups, where
+    // finding the port views searches the port-view maps); else the control points' rectangle
+    // (UpdatePoints); empty when the edge has no ends.
+    wxRect GetWorldBounds() override;
 
     const std::shared_ptr<Ulvo::DiveDedav::Edge>& GetEdge() const { return m_pEdge; }
     EdgeController* GetController() const { return m_pController; }

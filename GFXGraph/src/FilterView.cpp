@@ -180,7 +180,7 @@ bool FilterView::IntersectsRect(const wxRect& world)
            (m_pHeaderBox->IntersectsRect(world) || m_pParameterBox->IntersectsRect(world));
 }
 
-wxRect FilterView::GetWorldBounds() const
+wxRect FilterView::GetWorldBounds()
 {
     if (!m_pHeaderBox || !m_pParameterBox)
         return wxRect();

@@ -84,7 +84,7 @@ public:
     bool IntersectsRect(const wxRect& world) override;
     void SetPosition(const wxPoint& world) override;
     // The world rectangle that holds both boxes; empty before the boxes exist.
-    wxRect GetWorldBounds() const;
+    wxRect GetWorldBounds() override;
 
     const std::shared_ptr<Ulvo::DiveDedav::Filter>& GetFilter() const { return m_pFilter; }
     FilterController* GetController() const { return m_pController; }

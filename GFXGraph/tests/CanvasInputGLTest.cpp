@@ -145,6 +145,35 @@ TEST_F(CanvasInput, AViewUnderThePointerKeepsTheEventFromTheBackground)
     EXPECT_TRUE(CloseFilterWizards());
 }
 
+TEST_F(CanvasInput, AMotionThatChangesNothingPaintsNothingAndAPanPaints)
+{
+    auto filter = AddFilter("Still", wxPoint(40, 40), {"in"}, {"out"});
+    int paints = 0;
+    m_pCanvas->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    MoveTo(wxPoint(300, 300));
+    Repaint();
+    const int before = paints;
+    // Over empty canvas and over a title, with no gesture in progress: nothing on screen changes.
+    for (const wxPoint& point : {wxPoint(310, 290), TitlePoint(filter), wxPoint(330, 310)})
+        MoveTo(point);
+    EXPECT_FALSE(UlvoTest::WaitFor([&] { return paints > before; }, 300));
+    EXPECT_EQ(before, paints);
+
+    // A right drag pans: the picture follows the pointer.
+    MoveTo(wxPoint(300, 300));
+    Press(wxMOUSE_BTN_RIGHT);
+    const int pressed = paints;
+    const int offset = Style().m_iOffsetX;
+    MoveTo(wxPoint(340, 300));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return paints > pressed; }));
+    EXPECT_EQ(offset + 40, Style().m_iOffsetX);
+    Release(wxMOUSE_BTN_RIGHT);
+    WaitForRelease();
+}
+
 TEST_F(CanvasInput, ListenersHearFirstInOrderAndGoWhenFinished)
 {
     auto a = AddFilter("A", wxPoint(20, 20));

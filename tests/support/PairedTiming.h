@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,14 +30,33 @@ inline void TimeAlone(benchmark::State& state, const std::function<void()>& work
     }
 }
 
+// The calling thread's processor time in seconds.
+inline double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// For work that needs no waiting (CPU work).
+inline void NoFinish() {}
+
 // Both sides in turn in every iteration, each timed on its own until finish returned (glFinish for
 // GL work) and in alternating order: the counter "ratio" is the median of the pairs' ratios, ours
-// over theirs; "ours" and "theirs" are each side's median time in seconds.
+// over theirs; "ours" and "theirs" are each side's median time in seconds. Work that needs no
+// finish is the calling thread's alone and is timed in its processor time, which a busy machine's
+// other processes do not stretch; GL work, which the driver's threads do, in wall-clock time.
 inline void TimePaired(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& theirs,
                        void (*finish)())
 {
     using Clock = std::chrono::steady_clock;
     auto time = [finish](const std::function<void()>& work) {
+        if (finish == NoFinish)
+        {
+            const double start = ThreadSeconds();
+            work();
+            return ThreadSeconds() - start;
+        }
         const Clock::time_point start = Clock::now();
         work();
         finish();
@@ -60,16 +81,17 @@ inline void TimePaired(benchmark::State& state, const std::function<void()>& our
     state.counters["theirs"] = median(theirsTimes);
 }
 
-// Work whose cost should grow linearly, timed at every size in each iteration (the sizes in
-// rotating order, so that a load that comes and goes falls on all of them alike). prepare(size)
-// makes, untimed, what one run needs and returns the run; only the run is timed, and what it
-// leaves is destroyed untimed. The counters: "t<size>", each size's median seconds, and
-// "growth<a>to<b>", the median of the iterations' ratios of size b's time to size a's, for each
-// size and the next one.
+// Work of this thread alone whose cost should grow linearly, timed at every size in each
+// iteration (the sizes in rotating order, so that a load that comes and goes falls on all of them
+// alike). Timed in the thread's processor time: on a busy machine a run longer than a time slice
+// waits for the processor again and again where a short one does not, which wall-clock time would
+// count as growth. prepare(size) makes, untimed, what one run needs and returns the run; only the
+// run is timed, and what it leaves is destroyed untimed. The counters: "t<size>", each size's
+// median seconds, and "growth<a>to<b>", the median of the iterations' ratios of size b's time to
+// size a's, for each size and the next one.
 inline void TimeGrowth(benchmark::State& state, const std::vector<int>& sizes,
                        const std::function<std::function<void()>(int)>& prepare)
 {
-    using Clock = std::chrono::steady_clock;
     std::vector<std::vector<double>> times(sizes.size());
     size_t rotation = 0;
     for (auto _ : state)
@@ -78,9 +100,9 @@ inline void TimeGrowth(benchmark::State& state, const std::vector<int>& sizes,
         {
             const size_t i = (k + rotation) % sizes.size();
             std::function<void()> run = prepare(sizes[i]);
-            const Clock::time_point start = Clock::now();
+            const double start = ThreadSeconds();
             run();
-            times[i].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            times[i].push_back(ThreadSeconds() - start);
         }
         ++rotation;
     }
@@ -168,9 +190,6 @@ inline void RegisterPaired(const std::string& name, const std::function<void()>&
         TimePaired(state, ours, theirs, finish);
     })->Unit(benchmark::kMicrosecond);
 }
-
-// For work that needs no waiting (CPU work).
-inline void NoFinish() {}
 
 // One ratio of a program: our work against theirs, and the target of the ratio (0: printed
 // without one).

@@ -166,25 +166,14 @@ bool BothLoopsEndAt10000()
 
 int main(int argc, char** argv)
 {
-    UlvoTest::InitializeRepeated(argc, argv);
-    if (!BothLoopsEndAt10000())
-    {
-        std::printf("The outputs differ: nothing timed.\n");
-        return 1;
-    }
     LoopGraph graph;
     HandLoop hand;
     DefaultScopeExecuter unused;
-    UlvoTest::RegisterPaired(
-        "WhileLoop",
-        [&graph] {
-            DefaultScopeExecuter executer;
-            graph.Run(executer);
-        },
-        [&hand, &unused] { benchmark::DoNotOptimize(hand.Run(unused)); }, UlvoTest::NoFinish);
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintPairedRatio("WhileLoop_median", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    const auto byExecuter = [&graph] {
+        DefaultScopeExecuter executer;
+        graph.Run(executer);
+    };
+    const auto byHand = [&hand, &unused] { benchmark::DoNotOptimize(hand.Run(unused)); };
+    return UlvoTest::RunCheckedPairedBenchmarks(argc, argv, BothLoopsEndAt10000,
+                                                {{"WhileLoop", byExecuter, byHand, 2.0}});
 }
