@@ -99,6 +99,13 @@ void Editor::CreateMainWindow()
     m_pMainFrame->OnViewFlowGraph(event);
     m_pMainFrame->Show(true);
     SetTopWindow(m_pMainFrame);
+    // The start-up file's render windows were made before the main frame was shown, which now
+    // covers them: they come back on top once it is on the screen.
+    CallAfter([] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<RenderWindowFrame*>(window))
+                window->Raise();
+    });
 }
 
 bool Editor::OnInit()

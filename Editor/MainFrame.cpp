@@ -103,6 +103,7 @@ void MainFrame::OnViewInfo(wxCommandEvent&)
     if (!ShowExistingPane(m_pErrorOutputNotebook))
     {
         m_pErrorOutputNotebook = new ErrorOutputNotebook(m_pContentPanel);
+        m_pDebugOutputMirror = std::make_unique<DebugOutputMirror>(m_pErrorOutputNotebook->GetOutputCtrl());
         m_AuiManager.AddPane(m_pErrorOutputNotebook, wxAuiPaneInfo()
                                                          .Right()
                                                          .PinButton(true)

@@ -5,11 +5,14 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <memory>
+
 namespace UlvoEditor
 {
 class Editor;
 class DeviceResourcesCtrl;
 class ErrorOutputNotebook;
+class DebugOutputMirror;
 namespace DiveDedavEditor
 {
 class DivededavPanel;
@@ -53,6 +56,8 @@ private:
     DeviceResourcesCtrl* m_pDeviceResourcesCtrl = nullptr;
     DiveDedavEditor::DivededavPanel* m_pDivededavPanel = nullptr;
     ErrorOutputNotebook* m_pErrorOutputNotebook = nullptr;
+    // The debug channel's text (the log filters write there) also in the Info pane's output.
+    std::unique_ptr<DebugOutputMirror> m_pDebugOutputMirror;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 #include "support/FileDialogChooser.h"
 #include "support/WxTestApp.h"
 
+#include "DiveDedav/DebugLog.h"
 #include "Editor/DropContainerDivededavFilter.h"
 #include "Editor/InfoDialog.h"
 #include "Editor/Logger.h"
@@ -175,6 +176,37 @@ TEST_F(MainFrameTest, TextThatIsNoAsciiIsKept)
     EXPECT_EQ("Schattierung/\xC3\xBC" "ber.glsl", LastRow().file);
     EXPECT_EQ(wxString::FromUTF8("Fehler \xE2\x80\x94 ") + wxString("bytes \xFF\xFE", wxConvISO8859_1),
               Output().GetValue());
+}
+
+TEST_F(MainFrameTest, TheErrorListScrollsToItsNewestRow)
+{
+    // The list's page in front, as a user looking at it has it.
+    UlvoEditor::ErrorOutputNotebook& notebook = *Frame().GetErrorOutputNotebook();
+    for (size_t page = 0; page < notebook.GetPageCount(); ++page)
+        if (notebook.GetPage(page)->IsDescendant(&ErrorList()))
+            notebook.SetSelection(page);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorList().IsShownOnScreen(); }));
+    for (int i = 0; i < 100; ++i)
+        Log().LogError("row " + std::to_string(i));
+    const int last = ErrorList().GetItemCount() - 1;
+    // The newest row lies within the list's visible area, the first one above it.
+    const auto visible = [&](int row) {
+        const wxRect rect = ErrorList().GetItemRect(ErrorList().RowToItem(row));
+        return !rect.IsEmpty() && rect.GetTop() >= 0 && rect.GetBottom() <= ErrorList().GetClientSize().y;
+    };
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return visible(last) && !visible(0); }))
+        << "last row at " << ErrorList().GetItemRect(ErrorList().RowToItem(last)).GetTop() << " of "
+        << ErrorList().GetClientSize().y;
+}
+
+TEST_F(MainFrameTest, WhatTheLogFiltersWriteAlsoAppearsInTheOutput)
+{
+    Output().Clear();
+    // The log filters write through a debug log of their own to the debug channel.
+    Ulvo::DebugLog log;
+    log << "Building found!" << 2.5f << "\n";
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Output().GetValue() == "Building found!2.5\n"; }))
+        << Output().GetValue();
 }
 
 TEST_F(MainFrameTest, ClosedInfoPaneComesBackWithItsRows)

@@ -18,11 +18,13 @@ using namespace SampleTest;
 const std::wstring Sample = L"MeshAndCamera.xml";
 constexpr int WindowSize = 128;
 
-// The sample's clear colour and its scene: the cube's +z face (z = 0.5) faces the camera at
-// (0, 0, 2.5) (the trackball's distance from the centroid), the point light at (0, 0, 3) has
-// constant attenuation 1.
+// The sample's clear colour and its scene, 20 units to the cube's side so that a notch of the
+// wheel (4.8) moves the camera a tenth of its distance: the cube's +z face (z = 10) faces the
+// camera at (0, 0, 50) (the trackball's distance from the centroid), the point light at
+// (0, 0, 60) has constant attenuation 1.
 const Colour Background{0.15, 0.2, 0.3};
-const GLFilterPackTest::Vec3d Camera{0.0, 0.0, 2.5};
+constexpr double Scale = 20.0;
+const GLFilterPackTest::Vec3d Camera{0.0, 0.0, 2.5 * Scale};
 
 // The cube material's colours as the staged cube.mtl gives them ("Ka", "Kd", "Ks").
 GLFilterPackTest::ShadingMaterial CubeMaterial()
@@ -48,10 +50,10 @@ GLFilterPackTest::ShadingMaterial CubeMaterial()
 Colour FaceCentre()
 {
     Ulvo::GFX::LightSource light;
-    light.m_vPosition = {{0.0f, 0.0f, 3.0f, 1.0f}};
+    light.m_vPosition = {{0.0f, 0.0f, float(3.0 * Scale), 1.0f}};
     light.m_vAttenuation = {{1.0f, 0.0f, 0.0f}};
     const GLFilterPackTest::Vec4d lit =
-        GLFilterPackTest::SimpleShading(light, CubeMaterial(), {0.0, 0.0, 0.5}, {0.0, 0.0, 1.0}, Camera);
+        GLFilterPackTest::SimpleShading(light, CubeMaterial(), {0.0, 0.0, 0.5 * Scale}, {0.0, 0.0, 1.0}, Camera);
     return Stored({lit[0], lit[1], lit[2]});
 }
 
@@ -84,8 +86,9 @@ TEST_F(MeshAndCameraSample, ShowsTheLitFaceOfTheCubeInFrontOfTheClearColour)
 }
 
 // Turned about the vertical axis by any angle between 10 and 70 degrees, the cube reaches farther
-// to the side than its front face did (0.5 / 2 = 0.25): a side edge at depth 2.5 - 0.5 (cos a -
-// sin a) lies 0.5 (cos a + sin a) off the axis, above 0.27 for all those angles. The column
+// to the side than its front face did (0.5 / 2 = 0.25, in units of the cube's side): a side edge
+// at depth 2.5 - 0.5 (cos a - sin a) lies 0.5 (cos a + sin a) off the axis, above 0.27 for all
+// those angles. The column
 // between the two showed the clear colour and shows the cube after a drag.
 TEST_F(MeshAndCameraSample, DraggingTheMouseInTheWindowTurnsTheCube)
 {

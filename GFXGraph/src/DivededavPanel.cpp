@@ -10,6 +10,7 @@
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/FileNamesForFolder.h"
+#include "GFXGraph/src/LoadSummary.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 
@@ -154,7 +155,8 @@ void DivededavPanel::CreateToolBar()
 
     m_pToolBar->AddTool(ID_UNDO, "Undo", icon(wxART_UNDO), wxEmptyString, wxITEM_NORMAL);
     m_pToolBar->AddTool(ID_REDO, "Redo", icon(wxART_REDO), wxEmptyString, wxITEM_NORMAL);
-    m_pToolBar->AddTool(ID_CLEAR_HISTORY, wxEmptyString, icon(wxART_DELETE), wxEmptyString, wxITEM_NORMAL);
+    m_pToolBar->AddTool(ID_CLEAR_HISTORY, wxEmptyString, icon(wxART_DELETE),
+                        "Clear the undo and redo history (O on the canvas)", wxITEM_NORMAL);
     m_pToolBar->AddSeparator();
 
     m_pStartStopButton =
@@ -201,6 +203,14 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     m_pController->Load(&document);
     m_pController->SetModified(false);
     m_sFileName = path;
+
+    // Items the load skipped were logged one by one; one box says so where the user acted.
+    const std::size_t loaded = m_pController->GetFilterMap().size() + m_pController->GetControlFlowFilterMap().size() +
+                               m_pController->GetEdgeMap().size();
+    const std::string problems =
+        DescribeLoadProblems(path.utf8_string(), document, loaded, ConfigurationOf(*m_pCore));
+    if (!problems.empty())
+        wxMessageBox(wxString::FromUTF8(problems), "Load Blueprint", wxOK | wxICON_WARNING, this);
 }
 
 bool DivededavPanel::ConfirmDiscardChanges()

@@ -2,10 +2,14 @@
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 
 #include "GFXGraph/src/wxToggleButtonWithBitmap.h"
+#include "Platform/Process.h"
+#include "Platform/Utf8.h"
 
 #include <wx/artprov.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+
+#include <cstdio>
 
 namespace UlvoEditor
 {
@@ -13,6 +17,8 @@ namespace
 {
 const wxSize kIconSize(16, 16);
 const wxColour kOutputBackground(42, 42, 44);
+constexpr int kMirrorInterval = 100;          // milliseconds between appends of the debug channel's text
+constexpr long kMirrorKeptCharacters = 200000; // what the output keeps of it
 
 void AddTextColumn(wxDataViewListCtrl& list, const wxString& title, int width, int minWidth)
 {
@@ -54,6 +60,7 @@ void ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError,
     row.push_back(wxVariant(WxStringFromUtf8(file)));
     row.push_back(wxVariant(wxString::Format("%d", line)));
     AppendItem(row);
+    EnsureVisible(RowToItem(GetItemCount() - 1));
 }
 
 void ErrorListCtrl::AddError(const std::string& message)
@@ -73,6 +80,46 @@ OutputCtrl::OutputCtrl(wxWindow* parent)
 {
     SetDefaultStyle(wxTextAttr(wxColour(255, 255, 255), kOutputBackground));
     SetBackgroundColour(kOutputBackground);
+}
+
+DebugOutputMirror::DebugOutputMirror(OutputCtrl* output) : m_pOutput(output), m_Timer(this)
+{
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Flush(); });
+    m_Previous = Ulvo::Platform::SetDebugOutputSink([this](const std::wstring& text) { Receive(text); });
+}
+
+DebugOutputMirror::~DebugOutputMirror()
+{
+    m_Timer.Stop();
+    Ulvo::Platform::SetDebugOutputSink(m_Previous);
+}
+
+void DebugOutputMirror::Receive(const std::wstring& text)
+{
+    if (m_Previous)
+    {
+        m_Previous(text);
+    }
+    else
+    {
+        const std::string utf8 = Ulvo::Platform::EncodeUtf8(text);
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+        std::fflush(stderr);
+    }
+    m_sPending += text;
+    if (!m_Timer.IsRunning())
+        m_Timer.StartOnce(kMirrorInterval);
+}
+
+void DebugOutputMirror::Flush()
+{
+    if (m_sPending.empty() || !m_pOutput)
+        return;
+    m_pOutput->AppendText(wxString(m_sPending));
+    m_sPending.clear();
+    const long excess = m_pOutput->GetLastPosition() - kMirrorKeptCharacters;
+    if (excess > 0)
+        m_pOutput->Remove(0, excess);
 }
 
 ErrorOutputNotebook::ErrorOutputNotebook(wxWindow* parent)

@@ -4,12 +4,14 @@
 #include <wx/aui/auibook.h>
 #include <wx/dataview.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
+#include <functional>
 #include <string>
 
 namespace UlvoEditor
 {
-// One row per warning or error; rows are never removed.
+// One row per warning or error; rows are never removed. The newest row is scrolled into view.
 class ErrorListCtrl : public wxDataViewListCtrl
 {
 public:
@@ -33,6 +35,30 @@ class OutputCtrl : public wxTextCtrl
 {
 public:
     explicit OutputCtrl(wxWindow* parent);
+};
+
+// While it lives, every piece sent to the debug channel still goes where it went before (standard
+// error) and also into the output text. Pieces are gathered and appended at most every 100 ms, so a
+// graph that logs in every run keeps the editor responsive; the text keeps its last 200,000
+// characters.
+class DebugOutputMirror : public wxEvtHandler
+{
+public:
+    explicit DebugOutputMirror(OutputCtrl* output);
+    ~DebugOutputMirror() override;
+    DebugOutputMirror(const DebugOutputMirror&) = delete;
+    DebugOutputMirror& operator=(const DebugOutputMirror&) = delete;
+
+    // Appends what is gathered now.
+    void Flush();
+
+private:
+    void Receive(const std::wstring& text);
+
+    OutputCtrl* m_pOutput;
+    wxTimer m_Timer;
+    std::wstring m_sPending;
+    std::function<void(const std::wstring&)> m_Previous;
 };
 
 // Texts from the engine are UTF-8; bytes that are no valid UTF-8 are taken one by one,

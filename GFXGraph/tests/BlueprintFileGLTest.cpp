@@ -768,3 +768,59 @@ TEST_F(UnsavedChanges, ASaveClearsTheFlagAndAFailedOrCancelledSaveUnderYesKeepsT
     EXPECT_TRUE(Controller().IsModified());
 }
 } // namespace
+
+namespace
+{
+TEST_F(BlueprintFiles, ALoadThatSkipsItemsSaysSoInOneBoxNamingTheFile)
+{
+    CreatePanel();
+    BuildGraph();
+    TiXmlDocument document;
+    SaveGraph(document);
+    DiveDedavOf(document)->FirstChildElement("Filter")->FirstChildElement("Type")->SetAttribute("value", "No.Such.Filter");
+    const std::wstring path = WriteDocument("Skipping.xml", document);
+
+    ProcessTool(DivededavPanel::ID_NEW);
+    const int rows = ErrorRows();
+    const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
+    // The filter and its edge are gone; each was logged, and one box sums them up.
+    EXPECT_EQ(1u, Controller().GetFilterMap().size());
+    EXPECT_EQ(0u, Controller().GetEdgeMap().size());
+    EXPECT_LT(rows, ErrorRows());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Load Blueprint", boxes.front().title);
+    EXPECT_EQ("\"" + Ulvo::Platform::PathFromWide(path).string() +
+                  "\" did not load whole.\n2 of its 3 items were skipped: see the Error List.",
+              boxes.front().message);
+    EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+
+    // A file that loads whole shows none.
+    ProcessTool(DivededavPanel::ID_NEW);
+    TiXmlDocument whole;
+    BuildGraph();
+    SaveGraph(whole);
+    EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, WriteDocument("Whole.xml", whole))).empty());
+}
+
+// Without the devices its filters name, none of them loads: the box says why.
+TEST_F(BlueprintFiles, ABlueprintOpenedWithoutItsConfigurationNamesWhatItMisses)
+{
+    CreatePanel();
+    Configuration().Clear();
+    // The file chooser takes the path as it shows it: without "..".
+    const std::wstring path =
+        std::filesystem::path(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardBlueprint.xml"))).lexically_normal().wstring();
+    const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("\"" + Ulvo::Platform::PathFromWide(path).string() +
+                  "\" did not load whole.\n3 of its 3 items were skipped: see the Error List.\n"
+              "Its filters name what the device configuration lacks: device \"GLDevice\", "
+                  "context \"MainContext\", window \"Checkerboard\".\nLoad its configuration first (the Configuration "
+                  "pane's right-click menu, \"Load Configuration\"), then open the blueprint again.",
+              boxes.front().message);
+
+    // With its configuration the same blueprint opens without a box.
+    Configuration().LoadFromFile(SamplePath(L"CheckerboardConfiguration.xml"));
+    EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, path)).empty());
+}
+} // namespace

@@ -84,6 +84,10 @@ TEST_F(PaneTools, ToolBarHoldsItsControlsInOrderDockedAtTheTop)
             EXPECT_EQ(wxSize(16, 16), icon.GetSize()) << i;
         }
     }
+    // Only the tool without a label has a tooltip, which says what it does.
+    for (int id : {6000, 6001, 6002, 6003, 6008, 6009})
+        EXPECT_EQ("", bar->FindTool(id)->GetShortHelp().utf8_string()) << id;
+    EXPECT_EQ("Clear the undo and redo history (O on the canvas)", bar->FindTool(6010)->GetShortHelp().utf8_string());
     EXPECT_TRUE(dynamic_cast<wxCheckBox*>(bar->FindControl(6004))->GetValue());
     EXPECT_TRUE(dynamic_cast<wxCheckBox*>(bar->FindControl(6005))->GetValue());
     EXPECT_TRUE(Panel().IsLoadStoreConfiguration());

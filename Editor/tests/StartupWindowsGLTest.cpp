@@ -1,0 +1,57 @@
+// The editor started with a file that holds render windows: the windows, made before the main
+// frame is shown, are on top of it once it is on the screen.
+#include "GFXGraph/tests/PanelTestSupport.h"
+#include "support/FileDialogChooser.h"
+#include "support/WxTestApp.h"
+
+#include "Editor/MainFrame.h"
+#include "Editor/src_win/RenderWindowWx.h"
+#include "Engine/DeviceConfiguration.h"
+#include "Engine/RenderWindow.h"
+
+namespace
+{
+::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+// Whether the screen shows the window's own pixels (the sample's board: every pixel black or
+// white) rather than the editor's frame over it.
+bool ShowsBoard(const wxImage& screen, const wxRect& area)
+{
+    for (int y = area.GetTop() + 2; y < area.GetBottom() - 1; y += 4)
+        for (int x = area.GetLeft() + 2; x < area.GetRight() - 1; x += 4)
+        {
+            const unsigned char r = screen.GetRed(x, y);
+            if ((r != 0 && r != 255) || screen.GetGreen(x, y) != r || screen.GetBlue(x, y) != r)
+                return false;
+        }
+    return true;
+}
+} // namespace
+
+TEST(StartupWindows, TheStartUpFilesWindowsAreRaisedAboveTheMainFrame)
+{
+    UlvoTest::TestFiles files{"ulvo-startup-windows"};
+    const std::wstring path = PanelTest::WriteCheckerboardInOneFile(files);
+    {
+        UlvoTest::FileDialogAnswers answers({wxString(path)});
+        ASSERT_TRUE(UlvoTest::Editor().OnInit());
+    }
+    wxWindow* frame = wxTheApp->GetTopWindow();
+    ASSERT_NE(nullptr, dynamic_cast<UlvoEditor::MainFrame*>(frame));
+    ASSERT_TRUE(UlvoTest::WaitUntilMapped(frame));
+    const std::vector<Ulvo::GFX::RenderWindow*> windows =
+        Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(UlvoTest::Editor().GetCore())
+            .GetRenderWindows();
+    ASSERT_EQ(1u, windows.size());
+    auto& window = dynamic_cast<Ulvo::RenderWindowWx&>(*windows.front());
+    const wxRect area(window.GetScreenPosition(), window.GetClientSize());
+    ASSERT_TRUE(frame->GetScreenRect().Contains(area)) << "the window lies where the frame can cover it";
+
+    const wxImage screen = UlvoTest::TakeScreenshotWhen("StartupWindowsRaised", [&](const wxImage& shot) {
+        return ShowsBoard(shot, area);
+    });
+    EXPECT_TRUE(ShowsBoard(screen, area));
+    frame->Destroy();
+    UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
+}

@@ -1,0 +1,102 @@
+// The box after a load that did not load whole.
+#include "GFXGraph/src/LoadSummary.h"
+
+#include "Engine/BaseContext.h"
+#include "Engine/DeviceConfiguration.h"
+#include "Engine/RenderDevice.h"
+#include "Engine/RenderWindow.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+namespace
+{
+// The resource kinds a filter names in its stored values, by the element that holds the name.
+struct NamedResources
+{
+    std::set<std::string> devices, contexts, windows;
+};
+
+const char* ResourceNameIn(const TiXmlElement& element)
+{
+    const TiXmlElement* name = element.FirstChildElement("ResourceName");
+    return name ? name->Attribute("value") : nullptr;
+}
+
+void CollectNames(const TiXmlElement& element, NamedResources& names)
+{
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const char* tag = child->Value();
+        const char* resource = ResourceNameIn(*child);
+        if (resource && *resource && std::strcmp(tag, "MainDevicePtr") == 0)
+            names.devices.insert(resource);
+        else if (resource && *resource && std::strcmp(tag, "MainContextPtr") == 0)
+            names.contexts.insert(resource);
+        else if (resource && *resource && std::strcmp(tag, "RenderWindow") == 0)
+            names.windows.insert(resource);
+        else if (std::strcmp(tag, "WindowName") == 0 && child->Attribute("value") && *child->Attribute("value"))
+            names.windows.insert(child->Attribute("value"));
+        CollectNames(*child, names);
+    }
+}
+
+template <typename Resource>
+void AddMissing(const std::set<std::string>& named, const std::vector<Resource*>& present, const char* kind,
+                std::vector<std::string>& missing)
+{
+    for (const std::string& name : named)
+        if (std::none_of(present.begin(), present.end(), [&](Resource* r) { return r && r->GetName() == name; }))
+            missing.push_back(std::string(kind) + " \"" + name + "\"");
+}
+} // namespace
+
+std::string DescribeLoadProblems(const std::string& fileName, const TiXmlDocument& document, std::size_t loadedItems,
+                                 const Ulvo::GFX::DeviceConfiguration& configuration)
+{
+    const TiXmlElement* root = document.FirstChildElement("root");
+    const TiXmlElement* graph = root ? root->FirstChildElement("DiveDedav") : nullptr;
+    if (!graph)
+        return std::string();
+    std::size_t storedItems = 0;
+    NamedResources names;
+    for (const TiXmlElement* item = graph->FirstChildElement(); item; item = item->NextSiblingElement())
+    {
+        const char* tag = item->Value();
+        if (std::strcmp(tag, "Filter") == 0 || std::strcmp(tag, "ControlFlowFilter") == 0 || std::strcmp(tag, "Edge") == 0)
+            ++storedItems;
+        if (const TiXmlElement* data = item->FirstChildElement("UserData"))
+            CollectNames(*data, names);
+    }
+    std::vector<std::string> missing;
+    AddMissing(names.devices, configuration.GetRenderDevices(), "device", missing);
+    AddMissing(names.contexts, configuration.GetContexts(), "context", missing);
+    AddMissing(names.windows, configuration.GetRenderWindows(), "window", missing);
+
+    const std::size_t skipped = storedItems > loadedItems ? storedItems - loadedItems : 0;
+    if (skipped == 0 && missing.empty())
+        return std::string();
+    std::string text = "\"" + fileName + "\" did not load whole.";
+    if (skipped > 0)
+        text += "\n" + std::to_string(skipped) + " of its " + std::to_string(storedItems) +
+                " items were skipped: see the Error List.";
+    if (!missing.empty())
+    {
+        text += "\nIts filters name what the device configuration lacks:";
+        for (size_t i = 0; i < missing.size(); ++i)
+            text += (i ? ", " : " ") + missing[i];
+        text += ".\nLoad its configuration first (the Configuration pane's right-click menu, \"Load "
+                "Configuration\"), then open the blueprint again.";
+    }
+    return text;
+}
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor

@@ -1,0 +1,28 @@
+// What a user is told after opening a blueprint file that did not load whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class TiXmlDocument;
+
+namespace Ulvo
+{
+namespace GFX
+{
+class DeviceConfiguration;
+} // namespace GFX
+} // namespace Ulvo
+
+namespace UlvoEditor
+{
+namespace DiveDedavEditor
+{
+// The text of the box shown after a load: the file, how many of its items (filters, control-flow
+// filters, edges) were skipped, and the devices, contexts and render windows its filters name that
+// the configuration lacks (a blueprint opened without its configuration). Empty when the load
+// skipped nothing and the configuration has everything named.
+std::string DescribeLoadProblems(const std::string& fileName, const TiXmlDocument& document, std::size_t loadedItems,
+                                 const Ulvo::GFX::DeviceConfiguration& configuration);
+} // namespace DiveDedavEditor
+} // namespace UlvoEditor
