@@ -1,6 +1,6 @@
 // The canvas painted for real under the X server: grid, colours, layout from measured text,
 // edges over filters, the rubber band, the selection rectangle and the disabled notice;
-// pixels are read at computed points and a screenshot is kept.
+// pixels are read at computed points.
 #include "GFXGraph/tests/CanvasTestSupport.h"
 
 #include "DiveDedav/Edge.h"
@@ -131,7 +131,6 @@ TEST_F(CanvasPaint, ColoursOfPortsTitlesAndBoxesAtEveryZoom)
     Style().m_iOffsetX = Style().m_iOffsetY = 0;
     Repaint();
     ASSERT_TRUE(PixelNear(52, 72, kRequired, 3));
-    UlvoTest::TakeScreenshot("GFXGraph_CanvasColours");
 }
 
 TEST_F(CanvasPaint, LayoutFromMeasuredText)
@@ -265,7 +264,6 @@ TEST_F(EdgePaint, EdgesAreDrawnOverFiltersAndSelectedInTheSelectionColour)
     EXPECT_TRUE(PixelNear(crossing.x, crossing.y, kSelected, 20));
     EXPECT_TRUE(PixelNear(60 - 5, 150, kSelected, 60));
     EXPECT_TRUE(PixelNear(420 + 5, 150, kSelected, 60));
-    UlvoTest::TakeScreenshot("GFXGraph_CanvasEdges");
 }
 
 TEST_F(EdgePaint, RubberBandFollowsItsFreeEnd)
