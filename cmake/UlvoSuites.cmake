@@ -1,16 +1,16 @@
 # Run by ctest when it starts (see ulvo_add_suites): lists the suites of a test program and adds
 # one test per suite, <prefix>_<file>.<suite>, named after the source file of the suite's first
 # test (so "-R Editor_EndToEndGLTest" picks that file's suites). The list is kept beside the
-# program's build files and made again only when the program is newer.
-#   ulvo_list_suites(<program> <list file> <prefix> <label> <with-x script> <working directory>)
-function(ulvo_list_suites program list prefix label withX workingDirectory)
+# program's build files and made again only when the program or the calling script is newer.
+#   ulvo_list_suites(<program> <list file> <prefix> <label> <with-x script> <working directory> <caller>)
+function(ulvo_list_suites program list prefix label withX workingDirectory caller)
   if(NOT EXISTS "${program}")
     # Not built yet: one entry that fails and says so.
     get_filename_component(name "${program}" NAME)
     add_test("${name}_NOT_BUILT" "${name}_NOT_BUILT")
     return()
   endif()
-  if(NOT EXISTS "${list}" OR "${program}" IS_NEWER_THAN "${list}")
+  if(NOT EXISTS "${list}" OR "${program}" IS_NEWER_THAN "${list}" OR "${caller}" IS_NEWER_THAN "${list}")
     set(json "${list}.json")
     execute_process(COMMAND "${program}" --gtest_list_tests "--gtest_output=json:${json}"
                     WORKING_DIRECTORY "${workingDirectory}"

@@ -111,7 +111,7 @@ function(ulvo_add_suites target prefix label)
   file(GENERATE OUTPUT ${script} CONTENT
 "include(\"${CMAKE_SOURCE_DIR}/cmake/UlvoSuites.cmake\")
 ulvo_list_suites(\"$<TARGET_FILE:${target}>\" \"${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake\"
-                 \"${prefix}\" \"${label}\" \"${ULVO_WITH_X}\" \"${ULVO_TEST_BIN_DIR}\")
+                 \"${prefix}\" \"${label}\" \"${ULVO_WITH_X}\" \"${ULVO_TEST_BIN_DIR}\" \"${script}\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
@@ -248,8 +248,9 @@ endfunction()
 # and LIBS (sanitized copies). The tests run it through a small deterministic driver (test
 # <name>_Fuzz: the seeds, every truncation of them and a few thousand mutations) built with the
 # sanitizers; with ULVO_FUZZ it is also built as the libFuzzer program fuzz/<name>Fuzzer. With X
-# the code needs an X server: the smoke test runs on a private Xvfb and carries the label "gl",
-# and there is no libFuzzer program.
+# the code needs an X server: the smoke test runs on a private Xvfb and carries the label "gl", and
+# it is built without the sanitizers (the toolkit's own libraries would be reported) and without a
+# libFuzzer program.
 #   ulvo_fuzz_target(<name> SOURCE <file> SEEDS <dirs...> [SOURCES <files...>] [LIBS <libraries...>]
 #                    [DEFINITIONS <definitions...>] [DEPENDS <targets built first...>] [X])
 function(ulvo_fuzz_target name)
@@ -282,8 +283,10 @@ function(ulvo_fuzz_target name)
   get_filename_component(folder ${folder} DIRECTORY)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${folder})
   foreach(program ${programs})
-    target_compile_options(${program} PRIVATE ${ULVO_SANITIZE_COMPILE_FLAGS})
-    target_link_options(${program} PRIVATE ${ULVO_SANITIZE_LINK_FLAGS})
+    if(NOT F_X)
+      target_compile_options(${program} PRIVATE ${ULVO_SANITIZE_COMPILE_FLAGS})
+      target_link_options(${program} PRIVATE ${ULVO_SANITIZE_LINK_FLAGS})
+    endif()
     target_link_libraries(${program} PRIVATE ${F_LIBS} UlvoTestSupport)
     ulvo_public_headers(${program} ${folder})
     if(F_DEFINITIONS)
