@@ -29,6 +29,10 @@ endfunction()
 # The shared test helpers, "support/File.h" from tests/support/.
 add_library(UlvoTestSupport INTERFACE)
 target_include_directories(UlvoTestSupport INTERFACE ${CMAKE_SOURCE_DIR}/tests)
+# The allocation counter's replacements of operator new and delete, for the test programs that read
+# the counts (support/AllocationCounter.h): they link it, once for all their files.
+add_library(UlvoAllocationCounter STATIC ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+target_link_libraries(UlvoAllocationCounter PUBLIC UlvoTestSupport)
 
 # Every plug-in of the staged Plugins/ folder (flow-graph and loader plug-ins) with the staged
 # content: what a test or benchmark that runs sample graphs or several plug-ins builds first.
