@@ -29,6 +29,15 @@ endfunction()
 # The shared test helpers, "support/File.h" from tests/support/.
 add_library(UlvoTestSupport INTERFACE)
 target_include_directories(UlvoTestSupport INTERFACE ${CMAKE_SOURCE_DIR}/tests)
+# The allocation counter's replacements of operator new and delete, for the test programs that read
+# the counts (support/AllocationCounter.h): they link it, once for all their files.
+add_library(UlvoAllocationCounter STATIC ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+target_link_libraries(UlvoAllocationCounter PUBLIC UlvoTestSupport)
+
+# Every plug-in of the staged Plugins/ folder (flow-graph and loader plug-ins) with the staged
+# content: what a test or benchmark that runs sample graphs or several plug-ins builds first.
+add_custom_target(UlvoAllPlugins)
+add_dependencies(UlvoAllPlugins StageContent SampleContent)
 
 # A shared library of the engine: no "lib" prefix, staged beside the program.
 function(ulvo_shared_library name)
@@ -83,42 +92,115 @@ function(ulvo_filter_plugin name)
   ulvo_public_headers(${name}Headers)
   ulvo_plugin(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${name}Headers ${P_LIBS})
+  add_dependencies(UlvoAllPlugins ${name})
 endfunction()
 
-# One test program per tests/*Test.cpp file of a folder. Files ending in
-# GLTest.cpp need an X server and OpenGL: each runs on a private Xvfb through
-# scripts/with-x.sh and carries the label "gl"; all others carry the label "pure".
-#   ulvo_add_tests(PREFIX <prefix> DIR <dir> LIBS <libraries...> [DEPENDS <targets built first...>])
+# Test programs and benchmarks carry no debug information in the RelWithDebInfo build: it is
+# most of their compile and link time and of their size, and a failing test names its file and
+# line itself. The program, the libraries and the plug-ins keep theirs.
+function(ulvo_without_debug_info target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g0>)
+  target_link_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:LINKER:--strip-debug>)
+endfunction()
+
+# CTest entries for a test program: one per GoogleTest suite, <prefix>_<file>.<suite> (the suite's
+# source file without extension), each running the suite alone in a process of its own, so CTest
+# runs suites in parallel and the environments and process-wide settings of one file never meet
+# another's. The suites are listed from the program when ctest starts (and again whenever the
+# program is newer than the list), so a build needs no X server; with the label "gl" each entry
+# runs on a private Xvfb through scripts/with-x.sh.
+#   ulvo_add_suites(<program target> <prefix> <label>)
+function(ulvo_add_suites target prefix label)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(GENERATE OUTPUT ${script} CONTENT
+"include(\"${CMAKE_SOURCE_DIR}/cmake/UlvoSuites.cmake\")
+ulvo_list_suites(\"$<TARGET_FILE:${target}>\" \"${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake\"
+                 \"${prefix}\" \"${label}\" \"${ULVO_WITH_X}\" \"${ULVO_TEST_BIN_DIR}\" \"${script}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# A test program of the given sources, staged in bin/Tests/, with its suites registered.
+#   ulvo_test_program(<target> <prefix> <label> SOURCES <files...> LIBS <libraries...>
+#                     [DEPENDS <targets...>] [DEFINITIONS <definitions...>])
+function(ulvo_test_program target prefix label)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS;DEFINITIONS" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} UlvoTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
+  ulvo_without_debug_info(${target})
+  if(T_DEPENDS)
+    add_dependencies(${target} ${T_DEPENDS})
+  endif()
+  if(T_DEFINITIONS)
+    target_compile_definitions(${target} PRIVATE ${T_DEFINITIONS})
+  endif()
+  ulvo_add_suites(${target} ${prefix} ${label})
+endfunction()
+
+# The tests of a folder: its *Test.cpp files that need no display form the program
+# <prefix>_Tests (label "pure"), its *GLTest.cpp files, which need an X server and OpenGL, the
+# program <prefix>_GLTests (label "gl"). A file named in ALONE forms a program of its own,
+# <prefix>_<file>: it sets process-wide state at start-up that the others must not see. The
+# sources of the folder's support/ (heavy helpers its tests share) are compiled once, into the
+# static library <prefix>TestSupport that every program of the folder links.
+#   ulvo_add_tests(PREFIX <prefix> DIR <dir> LIBS <libraries...> [DEPENDS <targets built first...>]
+#                  [DEFINITIONS <definitions...>] [ALONE <file names without extension...>])
 function(ulvo_add_tests)
-  cmake_parse_arguments(T "" "PREFIX;DIR" "LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX;DIR" "LIBS;DEPENDS;DEFINITIONS;ALONE" ${ARGN})
+  file(GLOB support CONFIGURE_DEPENDS ${T_DIR}/support/*.cpp)
+  if(support)
+    add_library(${T_PREFIX}TestSupport STATIC ${support})
+    target_link_libraries(${T_PREFIX}TestSupport PUBLIC ${T_LIBS} UlvoTestSupport GTest::gtest)
+    ulvo_without_debug_info(${T_PREFIX}TestSupport)
+    list(APPEND T_LIBS ${T_PREFIX}TestSupport)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*Test.cpp)
+  set(pure)
+  set(gl)
+  set(programs)
   foreach(src ${sources})
     get_filename_component(stem ${src} NAME_WE)
-    set(target ${T_PREFIX}_${stem})
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${T_LIBS} UlvoTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
-    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
-    if(T_DEPENDS)
-      add_dependencies(${target} ${T_DEPENDS})
-    endif()
+    set(label pure)
     if(stem MATCHES "GLTest$")
-      add_test(NAME ${target} COMMAND ${ULVO_WITH_X} --private $<TARGET_FILE:${target}>
-               WORKING_DIRECTORY ${ULVO_TEST_BIN_DIR})
-      set_tests_properties(${target} PROPERTIES LABELS gl)
-    else()
-      add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> WORKING_DIRECTORY ${ULVO_TEST_BIN_DIR})
-      set_tests_properties(${target} PROPERTIES LABELS pure)
+      set(label gl)
     endif()
+    if(stem IN_LIST T_ALONE)
+      list(APPEND programs "${T_PREFIX}_${stem}|${label}|${src}")
+    else()
+      list(APPEND ${label} ${src})
+    endif()
+  endforeach()
+  if(pure)
+    list(JOIN pure "," files)
+    list(APPEND programs "${T_PREFIX}_Tests|pure|${files}")
+  endif()
+  if(gl)
+    list(JOIN gl "," files)
+    list(APPEND programs "${T_PREFIX}_GLTests|gl|${files}")
+  endif()
+  foreach(program ${programs})
+    string(REPLACE "|" ";" fields "${program}")
+    list(GET fields 0 target)
+    list(GET fields 1 label)
+    list(GET fields 2 files)
+    string(REPLACE "," ";" files "${files}")
+    ulvo_test_program(${target} ${T_PREFIX} ${label} SOURCES ${files} LIBS ${T_LIBS}
+                      DEPENDS ${T_DEPENDS} DEFINITIONS ${T_DEFINITIONS})
   endforeach()
 endfunction()
 
 # A benchmark program (Google Benchmark), built with the project and run by hand:
-#   ulvo_add_benchmark(<name> SOURCES <files...> LIBS <libraries...>)
+#   ulvo_add_benchmark(<name> SOURCES <files...> LIBS <libraries...> [DEPENDS <targets built first...>])
 function(ulvo_add_benchmark name)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} UlvoTestSupport benchmark::benchmark Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_STAGE_DIR}/bin/Benchmarks)
+  ulvo_without_debug_info(${name})
+  if(B_DEPENDS)
+    add_dependencies(${name} ${B_DEPENDS})
+  endif()
 endfunction()
 
 # The sanitizers of the fuzz targets: every smoke test of a fuzz target, and the code it runs, is
@@ -169,20 +251,30 @@ endfunction()
 # A fuzz target: SOURCE defines LLVMFuzzerTestOneInput over the code of SOURCES (compiled with it)
 # and LIBS (sanitized copies). The tests run it through a small deterministic driver (test
 # <name>_Fuzz: the seeds, every truncation of them and a few thousand mutations) built with the
-# sanitizers; with ULVO_FUZZ it is also built as the libFuzzer program fuzz/<name>Fuzzer.
+# sanitizers; with ULVO_FUZZ it is also built as the libFuzzer program fuzz/<name>Fuzzer. With X
+# the code needs an X server: the smoke test runs on a private Xvfb and carries the label "gl", and
+# it is built without the sanitizers (the toolkit's own libraries would be reported) and without a
+# libFuzzer program.
 #   ulvo_fuzz_target(<name> SOURCE <file> SEEDS <dirs...> [SOURCES <files...>] [LIBS <libraries...>]
-#                    [DEFINITIONS <definitions...>] [DEPENDS <targets built first...>])
+#                    [DEFINITIONS <definitions...>] [DEPENDS <targets built first...>] [X])
 function(ulvo_fuzz_target name)
-  cmake_parse_arguments(F "" "SOURCE" "SEEDS;SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(F "X" "SOURCE" "SEEDS;SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
   set(programs ${name}FuzzSmoke)
   add_executable(${name}FuzzSmoke ${F_SOURCE} ${F_SOURCES} ${ULVO_FUZZ_DRIVER})
   set_target_properties(${name}FuzzSmoke PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
-  add_test(NAME ${name}_Fuzz COMMAND ${name}FuzzSmoke ${F_SEEDS} WORKING_DIRECTORY ${ULVO_TEST_BIN_DIR})
+  if(F_X)
+    add_test(NAME ${name}_Fuzz COMMAND ${ULVO_WITH_X} --private $<TARGET_FILE:${name}FuzzSmoke> ${F_SEEDS}
+             WORKING_DIRECTORY ${ULVO_TEST_BIN_DIR})
+    set(label gl)
+  else()
+    add_test(NAME ${name}_Fuzz COMMAND ${name}FuzzSmoke ${F_SEEDS} WORKING_DIRECTORY ${ULVO_TEST_BIN_DIR})
+    set(label pure)
+  endif()
   # A small quarantine keeps thousands of short runs fast (the default one makes every run fault
   # in fresh pages); a use after free within a run is still caught.
-  set_tests_properties(${name}_Fuzz PROPERTIES LABELS pure
+  set_tests_properties(${name}_Fuzz PROPERTIES LABELS ${label}
     ENVIRONMENT "ASAN_OPTIONS=quarantine_size_mb=16;UBSAN_OPTIONS=print_stacktrace=1")
-  if(ULVO_FUZZ)
+  if(ULVO_FUZZ AND NOT F_X)
     list(APPEND programs ${name}Fuzzer)
     add_executable(${name}Fuzzer ${F_SOURCE} ${F_SOURCES})
     target_compile_options(${name}Fuzzer PRIVATE -fsanitize=fuzzer)
@@ -195,8 +287,10 @@ function(ulvo_fuzz_target name)
   get_filename_component(folder ${folder} DIRECTORY)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${folder})
   foreach(program ${programs})
-    target_compile_options(${program} PRIVATE ${ULVO_SANITIZE_COMPILE_FLAGS})
-    target_link_options(${program} PRIVATE ${ULVO_SANITIZE_LINK_FLAGS})
+    if(NOT F_X)
+      target_compile_options(${program} PRIVATE ${ULVO_SANITIZE_COMPILE_FLAGS})
+      target_link_options(${program} PRIVATE ${ULVO_SANITIZE_LINK_FLAGS})
+    endif()
     target_link_libraries(${program} PRIVATE ${F_LIBS} UlvoTestSupport)
     ulvo_public_headers(${program} ${folder})
     if(F_DEFINITIONS)

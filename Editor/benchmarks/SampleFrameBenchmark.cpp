@@ -646,7 +646,7 @@ int main(int argc, char** argv)
 {
     UlvoTest::InitializeRepeated(argc, argv);
     UlvoTest::WxEnvironment environment(L"../../../UlvoEngine");
-    environment.SetUp();
+    environment.Start();
     int result = 0;
     try
     {

@@ -121,7 +121,6 @@ TEST_F(DeviceResourcesCtrlTest, ANewTreeShowsWhatTheConfigurationHoldsAndFollows
     EXPECT_TRUE(tree.FindDeviceItem(second).IsOk());
     tree.ExpandAll();
     tree.Update();
-    UlvoTest::TakeScreenshotWhen("ConfigurationPane", [&](const wxImage&) { return true; });
 
     Configuration().Clear();
     ExpectEmptyCategories();

@@ -211,7 +211,6 @@ TEST_F(WindowDragTest, TheDroppedWindowFilterShowsTheCheckerboardAndTheRunOutliv
     ExpectWindowShows(*window, "DraggedWindowFilterShowsTheCheckerboard", Checkerboard);
     Canvas().Refresh();
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
-    UlvoTest::TakeScreenshotWhen("DraggedWindowFilterInTheGraph", [](const wxImage& screen) { return screen.IsOk(); });
 
     // Closing the window through its item leaves its filter in the graph, which runs on.
     OpenItemMenu(item);

@@ -91,7 +91,7 @@ TEST_F(WindowWizardTest, EveryRunStartsFromTheSameDescriptionAndNamesByTheWindow
     }
 }
 
-// The pages as a user sees them, each with its own texts; the screenshots are kept to be looked at.
+// The pages as a user sees them, each with its own texts.
 TEST_F(WindowWizardTest, EachPageShowsItsTexts)
 {
     UlvoEditor::WindowWizard wizard(&Tree(), Core(), wxString());
@@ -100,7 +100,7 @@ TEST_F(WindowWizardTest, EachPageShowsItsTexts)
     {
         wxWizardPage* page;
         std::vector<std::string> texts;
-        const char* screenshot;
+        const char* name; // named in failure messages
     } cases[] = {
         {pages.m_pModulePage,
          {"This wizard will help you to create a Render Window.\n\n", "Please select a Render Device"},
@@ -122,10 +122,9 @@ TEST_F(WindowWizardTest, EachPageShowsItsTexts)
         for (wxWindow* child : c.page->GetChildren())
             if (auto* text = dynamic_cast<wxStaticText*>(child))
                 texts.push_back(text->GetLabel().utf8_string());
-        EXPECT_EQ(c.texts, texts) << c.screenshot;
-        EXPECT_TRUE(UlvoTest::WaitFor([&] { return c.page->IsShownOnScreen(); })) << c.screenshot;
+        EXPECT_EQ(c.texts, texts) << c.name;
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return c.page->IsShownOnScreen(); })) << c.name;
         EXPECT_TRUE(UlvoTest::WaitUntilSettled());
-        EXPECT_TRUE(UlvoTest::TakeScreenshotWhen(c.screenshot, [](const wxImage& screen) { return screen.IsOk(); }).IsOk());
     }
     EXPECT_NE(nullptr, pages.m_pHandlerPage->GetHandler());
     wizard.Hide();

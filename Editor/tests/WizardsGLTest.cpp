@@ -169,14 +169,12 @@ TEST_F(WizardsTest, FinishMakesTheDeviceWithTheOptionsEnteredOnTheBuilderPage)
     wizard.Show();
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard.IsShownOnScreen(); }));
     wizard.Update();
-    UlvoTest::TakeScreenshotWhen("DeviceWizardModulePage", [&](const wxImage&) { return true; });
     wizard.ShowPage(pages.m_pBuilderPage);
 
     // A row added through the widget's menu command, as the user adds one.
     wxCommandEvent add(wxEVT_MENU, UlvoEditor::Instrumentation::Instrument_Dictionary::AddProperty);
     pages.m_pBuilderPage->GetOptionsWidget()->ProcessWindowEvent(add);
     wizard.Update();
-    UlvoTest::TakeScreenshotWhen("DeviceWizardBuilderPage", [&](const wxImage&) { return true; });
     ASSERT_EQ(1u, pages.m_pBuilderPage->GetOptions().size());
     EXPECT_EQ(L"Value", pages.m_pBuilderPage->GetOptions().at(L"Label 0"));
 

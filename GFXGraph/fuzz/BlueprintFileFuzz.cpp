@@ -24,7 +24,7 @@ struct Pane
 {
     Pane()
     {
-        environment.SetUp();
+        environment.Start();
         frame = new wxFrame(nullptr, wxID_ANY, "Blueprint file fuzz", wxPoint(0, 0), wxSize(800, 600));
         panel = new UlvoEditor::DiveDedavEditor::DivededavPanel(frame, nullptr, UlvoTest::Editor().GetCore(), &logger);
         frame->Show();

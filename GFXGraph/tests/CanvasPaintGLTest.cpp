@@ -1,6 +1,6 @@
 // The canvas painted for real under the X server: grid, colours, layout from measured text,
 // edges over filters, the rubber band, the selection rectangle and the disabled notice;
-// pixels are read at computed points and a screenshot is kept.
+// pixels are read at computed points.
 #include "GFXGraph/tests/CanvasTestSupport.h"
 
 #include "DiveDedav/Edge.h"
@@ -134,7 +134,6 @@ TEST_F(CanvasPaint, ColoursOfPortsTitlesAndBoxesAtEveryZoom)
     Style().m_iOffsetX = Style().m_iOffsetY = 0;
     Repaint();
     ASSERT_TRUE(PixelNear(52, 72, kRequired, 3));
-    UlvoTest::TakeScreenshot("GFXGraph_CanvasColours");
 }
 
 // The graph painted into a bitmap twice as wide as the canvas: what the right half shows lies beyond
@@ -338,7 +337,6 @@ TEST_F(EdgePaint, EdgesAreDrawnOverFiltersAndSelectedInTheSelectionColour)
     EXPECT_TRUE(PixelNear(crossing.x, crossing.y, kSelected, 20));
     EXPECT_TRUE(PixelNear(60 - 5, 150, kSelected, 60));
     EXPECT_TRUE(PixelNear(420 + 5, 150, kSelected, 60));
-    UlvoTest::TakeScreenshot("GFXGraph_CanvasEdges");
 }
 
 TEST_F(EdgePaint, RubberBandFollowsItsFreeEnd)

@@ -263,7 +263,6 @@ TEST_F(ControlFlowViews, OneScopeWithoutPortsHasTheMinimumSizesAndLightOutlines)
     for (const PixelCase& p : pixels)
         EXPECT_TRUE(PixelNear(p.at.x, p.at.y, p.colour, 8))
             << p.what << " at " << p.at.x << "," << p.at.y << ": " << Pixel(p.at.x, p.at.y).GetAsString().utf8_string();
-    UlvoTest::TakeScreenshotWhen("ControlFlowFilterView", [&](const wxImage&) { return true; });
 }
 
 TEST_F(ControlFlowViews, AScopesInsideIsLeftToTheItemsAndTheCanvasBehind)
@@ -461,8 +460,6 @@ TEST_F(ConnectingControlFlowFilters, InsideAScopeConnectionsAreNoCommands)
     EXPECT_EQ(2u, m_pLoop->GetChains().at(scope.GetScopeHandle()).size());
     EXPECT_EQ(2u, scope.GetLeftBox()->GetSourcePortViews().size());
     EXPECT_EQ(1u, scope.GetRightBox()->GetReceivingPortViews().size());
-    Repaint();
-    UlvoTest::TakeScreenshotWhen("ControlFlowFilterWithChains", [&](const wxImage&) { return true; });
 }
 
 TEST_F(ConnectingControlFlowFilters, AMenuChoiceThatFailsIsLoggedAndShown)

@@ -435,10 +435,6 @@ TEST_F(PaneDrop, ADroppedFilterJoinsAtItsWorldPointOnceAndForgedDataAddsNothing)
     EXPECT_EQ(1u, Controller().GetFilterMap().size());
     EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
 
-    UlvoTest::TakeScreenshotWhen("GraphPaneWithDroppedFilter", [&](const wxImage& screen) {
-        return screen.IsOk() && screen.GetWidth() > 100;
-    });
-
     // Data whose token no drag has: nothing, also after the dropped filter left the graph.
     ForgedFilterData forged;
     Drop(forged, wxPoint(200, 120));

@@ -367,12 +367,10 @@ TEST_F(Editing, DraggingAConnection)
     Press();
     EXPECT_NE(nullptr, m_pCanvas->GetRubberBand());
     EXPECT_EQ(1u, GestureListeners());
-    // The rubber band follows the pointer; the screenshot shows it from the port to there.
+    // The rubber band follows the pointer.
     const wxPoint loose(200, 200);
     MoveTo(loose);
     EXPECT_EQ(Style().ToWorld(loose), m_pCanvas->GetRubberBand()->GetFreeEnd());
-    Repaint();
-    UlvoTest::TakeScreenshotWhen("EditingRubberBand", [&](const wxImage&) { return true; });
 
     // Released over empty canvas, or onto another filter's source port: nothing.
     MoveTo(wxPoint(200, 300));

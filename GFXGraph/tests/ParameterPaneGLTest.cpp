@@ -132,7 +132,6 @@ TEST_F(ParameterPane, ADoubleClickOpensOneFloatingPaneAndTheNextShowsItAgain)
             captioned = captioned || text->GetLabel() == "Gain";
     EXPECT_TRUE(captioned);
     EXPECT_EQ(0.5f, filter->m_fGain);
-    UlvoTest::TakeScreenshotWhen("ParameterPane", [&](const wxImage& screen) { return screen.IsOk(); });
 
     // Closed by the user, the pane comes back with the next double click, not built again.
     ClosePane(window);

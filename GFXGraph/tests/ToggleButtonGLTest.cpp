@@ -219,10 +219,6 @@ TEST(InfoPane, ErrorsAndWarningsButtonsSitAboveTheListAndFilterNothing)
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return button->GetValue(); }));
     }
     EXPECT_EQ(2, notebook->GetErrorListCtrl()->GetItemCount());
-    UlvoTest::TakeScreenshotWhen("InfoPaneToggleButtons", [&](const wxImage& screen) {
-        const wxPoint at = errors->GetScreenPosition();
-        return screen.IsOk() && UlvoTest::CountColours(screen, wxRect(at, errors->GetSize())) > 4;
-    });
     frame->Destroy();
     UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -268,6 +269,15 @@ TEST_F(GLFilterBaseTest, SavedPairIsFoundAgainByName)
     RecordingFilter saved(m_Core);
     RecordingInstrumenter pane;
     saved.Instrument(pane);
+    // The pair A/C1 picked by name in the pane's lists.
+    for (const auto& [list, label] : {std::pair<std::string, std::string>{"Main Device", "Ulvo::OpenGL::Device - A"},
+                                      {"Main Context", "Ulvo::OpenGL::Context - C1"}})
+    {
+        const std::vector<std::string>& options = pane.Row(list).m_Options;
+        const auto at = std::find(options.begin(), options.end(), label);
+        ASSERT_NE(options.end(), at) << label;
+        pane.Choose(list, static_cast<int>(at - options.begin()));
+    }
     pane.Press("Reset");
     EXPECT_EQ(Save(saved), SavedPairAC1);
 

@@ -99,7 +99,7 @@ TEST(Process, ProgramPathNamesThisTest)
     const std::wstring path = Ulvo::Platform::GetProgramPath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(L'/', path[0]);
-    EXPECT_NE(std::wstring::npos, path.find(L"PlatformTest"));
+    EXPECT_NE(std::wstring::npos, path.find(L"Platform_Tests"));
 }
 
 TEST(Process, DebugSinkReceivesEachPiece)

@@ -2,7 +2,7 @@
 // of a widget, and driving them with the UI simulator and injected toolkit events.
 #pragma once
 
-#include "support/WxTestApp.h"
+#include "support/WxToolkit.h"
 
 #include "DiveDedav/Instrumentable.h"
 #include "Editor/Instrumentation/InstrumenterWxPanel.h"

@@ -1,26 +1,17 @@
-// Test helper: the editor's application object started under the X server, and screenshots.
+// Test helper: the editor's application object started under the X server (the toolkit helpers
+// are in WxToolkit.h).
 #pragma once
 
 #include "Editor/Editor.h"
-#include "Editor/src_win/NativeToolkit.h"
-#include "Platform/X11GL.h"
+#include "support/WxToolkit.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <wx/app.h>
-#include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/init.h>
-#include <wx/utils.h>
-#include <wx/window.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <set>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace UlvoTest
 {
@@ -33,12 +24,38 @@ public:
 
 // Starts the toolkit once for the test program with a TestEditor as its application;
 // a test gets it from Editor(). Without an engine root no plug-in or module is found.
+// Each test file registers one, and a program holds many files: an environment starts the
+// toolkit only when tests of its own file run, and files that run together must want the same
+// engine root (ctest runs one suite per process, so only a run of the whole program mixes them).
 class WxEnvironment : public ::testing::Environment
 {
 public:
-    explicit WxEnvironment(std::wstring engineRoot = std::wstring()) : m_sEngineRoot(std::move(engineRoot)) {}
+    explicit WxEnvironment(std::wstring engineRoot = std::wstring(), const char* file = __builtin_FILE())
+        : m_sEngineRoot(std::move(engineRoot)), m_sFile(file)
+    {
+    }
 
     void SetUp() override
+    {
+        if (!RunsATestOf(m_sFile))
+            return;
+        if (ms_pEditor)
+        {
+            ASSERT_EQ(ms_sStartedRoot, m_sEngineRoot)
+                << m_sFile << " needs the toolkit started with another engine root than " << ms_sStartedBy
+                << ": run its suites apart (--gtest_filter)";
+            return;
+        }
+        Start();
+    }
+    void TearDown() override
+    {
+        if (m_bStarted)
+            wxEntryCleanup();
+    }
+
+    // Starts the toolkit whatever runs (programs without tests: benchmarks, fuzz drivers).
+    void Start()
     {
         // Toolkit settings (the file dialog keeps some) stay in memory: tests write no user settings.
         setenv("GSETTINGS_BACKEND", "memory", 1);
@@ -56,17 +73,20 @@ public:
         UlvoEditor::ChooseX11Backend();
         int argc = 0;
         char* argv[] = {nullptr};
+        m_bStarted = true;
+        ms_sStartedRoot = m_sEngineRoot;
+        ms_sStartedBy = m_sFile;
         ASSERT_TRUE(wxEntryStart(argc, argv));
         wxInitAllImageHandlers();
-    }
-    void TearDown() override
-    {
-        wxEntryCleanup();
     }
     static TestEditor* ms_pEditor;
 
 private:
     std::wstring m_sEngineRoot;
+    std::string m_sFile;
+    bool m_bStarted = false;
+    static inline std::wstring ms_sStartedRoot;
+    static inline std::string ms_sStartedBy;
 };
 inline TestEditor* WxEnvironment::ms_pEditor = nullptr;
 
@@ -75,101 +95,4 @@ inline TestEditor& Editor()
     return *WxEnvironment::ms_pEditor;
 }
 
-// Lets the toolkit and the X server handle what is pending, once.
-inline void ProcessPending()
-{
-    Ulvo::Platform::SyncDisplay();
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
-
-// Lets the toolkit handle events until the condition holds or the time is up; returns
-// whether it holds. Tests wait on what they expect rather than for a fixed time.
-template <typename Condition>
-bool WaitFor(Condition&& condition, int timeoutMilliseconds = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-    for (;;)
-    {
-        ProcessPending();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-// Whether the X server shows the native window (it and all its parents mapped).
-inline bool IsViewable(Ulvo::Platform::NativeWindow window)
-{
-    unsigned long rgb = 0;
-    return Ulvo::Platform::ReadWindowPixel(window, 0, 0, rgb);
-}
-
-// Until nothing is pending: no event, no window waiting to be deleted.
-inline bool WaitUntilSettled()
-{
-    return WaitFor([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() && wxPendingDelete.IsEmpty(); });
-}
-
-// Until the X server shows the top-level window and the toolkit has handled its map
-// notification, which would otherwise come late and show the window again if it was hidden
-// in the meantime.
-inline bool WaitUntilMapped(wxWindow* topLevel)
-{
-    const Ulvo::Platform::NativeWindow window = topLevel ? UlvoEditor::GetNativeWindowId(topLevel) : 0;
-    if (!WaitFor([&] { return IsViewable(window); }))
-        return false;
-    gdk_display_sync(gdk_display_get_default()); // the notification is now in the toolkit's queue
-    return WaitUntilSettled();
-}
-
-// The whole screen of the X server as an image (through xwd and ImageMagick), also saved
-// as a PNG under the given name in the current directory, to be looked at.
-inline wxImage TakeScreenshot(const std::string& name)
-{
-    const std::string png = name + ".png";
-    const std::string command = "xwd -root -silent | convert xwd:- png:" + png;
-    if (std::system(command.c_str()) != 0)
-        return wxImage();
-    return wxImage(wxString(png), wxBITMAP_TYPE_PNG);
-}
-
-// Takes screenshots until one shows what the check looks for (the toolkit draws a moment
-// after a window is shown) or the deadline passes; returns the last one.
-inline wxImage TakeScreenshotWhen(const std::string& name, const std::function<bool(const wxImage&)>& check,
-                                  int timeoutMilliseconds = 10000)
-{
-    wxImage screen;
-    WaitFor(
-        [&] {
-            screen = TakeScreenshot(name);
-            return screen.IsOk() && check(screen);
-        },
-        timeoutMilliseconds);
-    return screen;
-}
-
-inline int CountColours(const wxImage& image, const wxRect& area)
-{
-    std::set<unsigned long> colours;
-    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
-        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
-            colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
-                           (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
-    return static_cast<int>(colours.size());
-}
-
-// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
-// the running test instead of a dialog.
-inline void FailOnToolkitAsserts()
-{
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
-                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
-    });
-}
 } // namespace UlvoTest

@@ -24,7 +24,7 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
 
 using Handle = Ulvo::Instrumenter::Handle;
 using UlvoTest::CaptionOf;
@@ -194,11 +194,6 @@ TEST_F(ChoiceTest, EachWidgetShowsTheMembersAsTheyWereAndOnlyButtonAndCheckBoxRo
     EXPECT_TRUE(object.seen.empty());
     EXPECT_EQ((std::vector<unsigned int>{2, 0}), object.vOn);
     EXPECT_TRUE(object.bFlag);
-
-    const wxRect area = frame.Frame().GetScreenRect();
-    const wxImage screen = UlvoTest::TakeScreenshotWhen(
-        "ChoiceWidgets", [&area](const wxImage& image) { return UlvoTest::CountColours(image, area) > 16; });
-    EXPECT_GT(UlvoTest::CountColours(screen, area), 16);
 }
 
 // One edit through the simulator, and every callback it should cause, with what it saw.

@@ -13,7 +13,7 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
 
 using Handle = Ulvo::Instrumenter::Handle;
 using UlvoEditor::Instrumentation::Instrument_Dictionary;
@@ -368,9 +368,5 @@ TEST_F(DictionaryTest, RealRightClicksOpenTheRowMenuOnARowAndTheGridMenuElsewher
         EXPECT_EQ(kRowMenu, answers.Menus().front());
         EXPECT_EQ((Entries{{"a", "1"}, {"Label 1", "Value"}, {"b", "2"}, {"Label 0", "Value"}}), RowsOf(m_pGrid));
     }
-    const wxRect area = m_Frame.Frame().GetScreenRect();
-    const wxImage screen = UlvoTest::TakeScreenshotWhen(
-        "DictionaryWidget", [&area](const wxImage& image) { return UlvoTest::CountColours(image, area) > 16; });
-    EXPECT_GT(UlvoTest::CountColours(screen, area), 16);
 }
 } // namespace

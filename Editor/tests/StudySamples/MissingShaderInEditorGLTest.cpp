@@ -1,14 +1,12 @@
 // A rendering filter whose shader file is missing from the staged tree, added in the editor: the
 // failure is shown over the graph's canvas, where the user chose the filter, with the text that
 // names the missing file, and is logged; the filter is not added, and the editor and the graph
-// it runs go on. The editor runs again from a staged tree of its own that lacks the file.
+// it runs go on. The shaders come from a content root of the test's own that lacks the file.
 #include "StudySampleFixture.h"
 
-#include "support/ChildTestRun.h"
+#include "support/ContentRootCopy.h"
 #include "support/ModalDialogRecorder.h"
-#include "support/ShaderTreeCopy.h"
 
-#include "DiveDedav/File.h"
 #include "GFXGraph/src/FilterWizard.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 
@@ -22,24 +20,11 @@ namespace
 namespace fs = std::filesystem;
 using namespace StudySample;
 
-const char* const ChildTest =
-    "MissingShaderInEditorChild.DISABLED_AddingTheFilterShowsTheMissingFileAndTheGraphRunsOn";
 constexpr const char* Filter = "Ombrix.SSAO";
 constexpr const wchar_t* MissingFile = L"Content/Ombrix/Shader/SSAO/Blend.frag";
 constexpr const char* Screenshot = "MissingShaderInEditor";
 
-std::string Unchanged(const fs::path&, const std::string& text)
-{
-    return text;
-}
-
-// The staged tree's engine root, two levels above the test programs.
-fs::path StagedRoot()
-{
-    return fs::weakly_canonical(Ulvo::Platform::PathFromWide(Ulvo::GetExecutableDirectory()) / "../..");
-}
-
-class MissingShaderInEditorChild : public StudySampleFixture
+class MissingShaderInEditor : public StudySampleFixture
 {
 protected:
     // A graph that runs on every idle event and logs each run: the current time, logged.
@@ -72,30 +57,10 @@ protected:
 };
 } // namespace
 
-TEST(MissingShaderInEditor, AddingAFilterWhoseShaderFileIsMissingIsShownWhereTheUserActedAndTheEditorRunsOn)
+TEST_F(MissingShaderInEditor, AddingAFilterWhoseShaderFileIsMissingIsShownWhereTheUserActedAndTheEditorRunsOn)
 {
-    const UlvoTest::ShaderTreeCopy tree("editor-missing-shader", Unchanged, "FilterAmbientOcclusion",
-                                        "Content/Ombrix/Shader/SSAO");
-    const fs::path root = tree.Program().parent_path().parent_path().parent_path();
-    ASSERT_TRUE(fs::remove(root / MissingFile));
-    // The render device, the filters of the logging graph and the samples' device configurations.
-    for (const char* staged :
-         {"bin/Win32/GLRenderDevice.so", "bin/Win32/Plugins/EssentialFilters.so", "Content/Samples"})
-        fs::create_symlink(StagedRoot() / staged, root / staged);
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, "", tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-    // The child's screenshot, kept beside this program before its tree goes.
-    const std::string screenshot = std::string(Screenshot) + ".png";
-    std::error_code notTaken;
-    fs::copy_file(tree.Program().parent_path() / screenshot,
-                  Ulvo::Platform::PathFromWide(Ulvo::GetExecutableDirectory()) / screenshot,
-                  fs::copy_options::overwrite_existing, notTaken);
-    EXPECT_FALSE(notTaken) << notTaken.message();
-}
-
-// Runs only in the tree made by the test above.
-TEST_F(MissingShaderInEditorChild, DISABLED_AddingTheFilterShowsTheMissingFileAndTheGraphRunsOn)
-{
+    const UlvoTest::ContentRootCopy content("editor-missing-shader", UlvoTest::Unedited, "Content/Ombrix/Shader/SSAO");
+    ASSERT_TRUE(fs::remove(content.Root() / MissingFile));
     const std::string missing = Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(MissingFile)).string();
     ASSERT_FALSE(fs::exists(missing)) << missing << " is still there";
     // A device and context for the GL filter, as the samples configure them.

@@ -1,25 +1,21 @@
-// The rendering filters of the research plug-ins in a staged tree of their own that lacks one of
-// each filter's shader files: this program is run again from that tree, and initialising each
-// filter must throw a text naming the missing file; what it made until then goes with it.
-#include "support/ChildTestRun.h"
+// The rendering filters of the research plug-ins with a content root of their own that lacks one
+// of each filter's shader files: initialising each filter must throw a text naming the missing
+// file; what it made until then goes with it.
+#include "support/ContentRootCopy.h"
 #include "support/ErrorText.h"
 #include "support/GLBuffers.h"
 #include "support/GLPluginGraphTest.h"
-#include "support/ShaderTreeCopy.h"
 
 #include "GLRenderDevice/BaseFilter.h"
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "DiveDedav/StringConversion.h"
 #include "Platform/Utf8.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace
 {
 namespace fs = std::filesystem;
-
-const char* const ChildTest = "MissingShaderFileChild.DISABLED_InitialisingNamesTheMissingFile";
 
 struct MissingFile
 {
@@ -72,68 +68,25 @@ const std::vector<PluginCase>& Cases()
     return cases;
 }
 
-const PluginCase& CaseOf(const std::string& stem)
+// One plug-in loaded into a core with a current context (and the TGA reader where its filters read
+// images), for the span of one case of the test below.
+class PluginGraph : public UlvoTest::GLPluginGraphTest
 {
-    for (const PluginCase& c : Cases())
-        if (c.stem == stem)
-            return c;
-    throw std::logic_error("no case for " + stem);
-}
-
-std::string Unchanged(const fs::path&, const std::string& text)
-{
-    return text;
-}
-} // namespace
-
-TEST(MissingShaderFile, InitialisingEachRenderingFilterNamesTheFileItLacks)
-{
-    for (const PluginCase& c : Cases())
+public:
+    explicit PluginGraph(const PluginCase& c) : GLPluginGraphTest(Ulvo::StringToWString(c.stem))
     {
-        SCOPED_TRACE(c.stem);
-        const UlvoTest::ShaderTreeCopy tree("missing-shader-" + c.stem, Unchanged, c.stem, c.shaderFolder);
-        const fs::path root = tree.Program().parent_path().parent_path().parent_path();
-        for (const MissingFile& missing : c.missing)
-            ASSERT_TRUE(fs::remove(root / missing.file)) << missing.file;
+        SetUp();
         if (c.readsImages)
-            fs::create_symlink(Ulvo::Platform::PathFromWide(UlvoTest::StagedPluginPath(L"TgaImageReader")),
-                               root / "bin/Win32/Plugins/TgaImageReader.so");
-        const UlvoTest::ChildTestResult child =
-            UlvoTest::RunDisabledTestInChild(ChildTest, "ULVO_TEST_PLUGIN=" + c.stem, tree.Program());
-        EXPECT_TRUE(child.passed) << child.output;
-    }
-}
-
-// Runs only in a tree made by the test above, for the plug-in it names.
-class MissingShaderFileChild : public UlvoTest::GLPluginGraphTest
-{
-protected:
-    MissingShaderFileChild() : GLPluginGraphTest(Ulvo::StringToWString(PluginStem())) {}
-
-    void SetUp() override
-    {
-        GLPluginGraphTest::SetUp();
-        if (CaseOf(PluginStem()).readsImages)
         {
             m_pTgaReader = std::make_unique<UlvoTest::StagedPlugin>(L"TgaImageReader");
             m_pTgaReader->Description()->m_InitCallback(m_Core);
         }
     }
+    ~PluginGraph() override { TearDown(); }
+    void TestBody() override {}
 
-    static std::string PluginStem()
+    void ExpectInitialisingNamesTheMissingFile(const MissingFile& missing)
     {
-        const char* stem = std::getenv("ULVO_TEST_PLUGIN");
-        return stem ? stem : "";
-    }
-
-    std::unique_ptr<UlvoTest::StagedPlugin> m_pTgaReader;
-};
-
-TEST_F(MissingShaderFileChild, DISABLED_InitialisingNamesTheMissingFile)
-{
-    for (const MissingFile& missing : CaseOf(PluginStem()).missing)
-    {
-        SCOPED_TRACE(missing.filter);
         const fs::path file = Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(Ulvo::StringToWString(missing.file)));
         ASSERT_FALSE(fs::exists(file)) << file << " is still there";
 
@@ -154,5 +107,26 @@ TEST_F(MissingShaderFileChild, DISABLED_InitialisingNamesTheMissingFile)
         EXPECT_NE(std::string::npos, text.find(file.string())) << text;
         made.reset();
         EXPECT_EQ(programs, UlvoTest::LivingNames(glIsProgram, 512));
+    }
+
+private:
+    std::unique_ptr<UlvoTest::StagedPlugin> m_pTgaReader;
+};
+} // namespace
+
+TEST(MissingShaderFile, InitialisingEachRenderingFilterNamesTheFileItLacks)
+{
+    for (const PluginCase& c : Cases())
+    {
+        SCOPED_TRACE(c.stem);
+        const UlvoTest::ContentRootCopy content("missing-shader-" + c.stem, UlvoTest::Unedited, c.shaderFolder);
+        for (const MissingFile& missing : c.missing)
+            ASSERT_TRUE(fs::remove(content.Root() / missing.file)) << missing.file;
+        PluginGraph graph(c);
+        for (const MissingFile& missing : c.missing)
+        {
+            SCOPED_TRACE(missing.filter);
+            graph.ExpectInitialisingNamesTheMissingFile(missing);
+        }
     }
 }

@@ -2,13 +2,12 @@
 // facing the camera keeps its colour and a crease darkens; bypass; the histories and the work
 // textures; the uniforms the passes get; stored values; frames that must not run; the GL state
 // and objects the filter leaves behind.
-#include "support/ChildTestRun.h"
+#include "support/ContentRootCopy.h"
 #include "support/ErrorText.h"
 #include "support/GLPluginGraphTest.h"
 #include "support/MatrixTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/SceneTargetsPass.h"
-#include "support/ShaderTreeCopy.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "Platform/Utf8.h"
@@ -656,21 +655,11 @@ std::string BreakBlend(const std::filesystem::path& path, const std::string& tex
     return path.filename() == "Blend.frag" ? UlvoTest::WithLineAfterVersion(text, BrokenLine) : text;
 }
 
-TEST(FilterAmbientOcclusionBrokenShaderGLTest, AShaderThatDoesNotCompileMakesInitialisingThrowTheCompilersText)
-{
-    const UlvoTest::ShaderTreeCopy tree("ssao-broken-shader-tree", BreakBlend, "FilterAmbientOcclusion",
-                                        "Content/Ombrix/Shader");
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
-        "FilterAmbientOcclusionBrokenChildGLTest.DISABLED_InitialisingThrowsAndLeavesNothingThatRuns", std::string(),
-        tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-}
+using FilterAmbientOcclusionBrokenShaderGLTest = FilterAmbientOcclusionGLTest;
 
-// Runs only in the broken tree, started by the test above.
-using FilterAmbientOcclusionBrokenChildGLTest = FilterAmbientOcclusionGLTest;
-
-TEST_F(FilterAmbientOcclusionBrokenChildGLTest, DISABLED_InitialisingThrowsAndLeavesNothingThatRuns)
+TEST_F(FilterAmbientOcclusionBrokenShaderGLTest, AShaderThatDoesNotCompileMakesInitialisingThrowTheCompilersText)
 {
+    const UlvoTest::ContentRootCopy content("ssao-broken-shader-content", BreakBlend, "Content/Ombrix/Shader");
     const std::filesystem::path shader =
         Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/SSAO/Blend.frag"));
     const std::string location = UlvoTest::LocationOfLine(shader, BrokenLine);

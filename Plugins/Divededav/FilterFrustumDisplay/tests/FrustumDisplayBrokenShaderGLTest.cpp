@@ -1,34 +1,25 @@
-// The frustum display with a fragment shader that does not compile, in a staged tree of its own:
-// initialising it throws the compiler's text with the broken file and line.
-#include "support/BrokenShaderChild.h"
-#include "support/ChildTestRun.h"
+// The frustum display with a fragment shader that does not compile, read from a content root of
+// its own: initialising it throws the compiler's text with the broken file and line.
+#include "support/BrokenShader.h"
 #include "support/GLPluginGraphTest.h"
 
 namespace
 {
-TEST(FrustumDisplayBrokenShader, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
+class FrustumDisplayBrokenShader : public UlvoTest::GLPluginGraphTest
 {
-    const UlvoTest::ShaderTreeCopy tree(
+protected:
+    FrustumDisplayBrokenShader() : GLPluginGraphTest(L"FilterFrustumDisplay") {}
+};
+
+TEST_F(FrustumDisplayBrokenShader, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
+{
+    const UlvoTest::ContentRootCopy content(
         "broken-frustum-display-tree",
         [](const std::filesystem::path& path, const std::string& text) {
             return path.filename() == "ShadeSimpleMesh.frag"
                        ? UlvoTest::WithLineAfterVersion(text, UlvoTest::BrokenShaderLine)
                        : text;
-        },
-        "FilterFrustumDisplay");
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
-        "FrustumDisplayBrokenShaderChild.DISABLED_InitialisingThrows", std::string(), tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-}
-
-class FrustumDisplayBrokenShaderChild : public UlvoTest::GLPluginGraphTest
-{
-protected:
-    FrustumDisplayBrokenShaderChild() : GLPluginGraphTest(L"FilterFrustumDisplay") {}
-};
-
-TEST_F(FrustumDisplayBrokenShaderChild, DISABLED_InitialisingThrows)
-{
+        });
     UlvoTest::ExpectInitialisingThrowsTheCompilersText(Registry(), "DrawingFrustum",
                                                        L"Content/Shader/ShadeSimpleMesh/ShadeSimpleMesh.frag");
 }

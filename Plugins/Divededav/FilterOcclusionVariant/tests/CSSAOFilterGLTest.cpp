@@ -3,13 +3,12 @@
 // against the series computed on the CPU, and a crease; the uniforms the passes get; targets that
 // cannot be drawn into; stored values; frames that must not run; the GL state and objects the
 // filter leaves behind.
-#include "support/ChildTestRun.h"
+#include "support/ContentRootCopy.h"
 #include "support/ErrorText.h"
 #include "support/GLPluginGraphTest.h"
 #include "support/MatrixTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/SceneTargetsPass.h"
-#include "support/ShaderTreeCopy.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "Platform/Utf8.h"
@@ -759,21 +758,11 @@ std::string BreakOcclusion(const std::filesystem::path& path, const std::string&
     return path.filename() == "cssao.frag" ? UlvoTest::WithLineAfterVersion(text, BrokenLine) : text;
 }
 
-TEST(CSSAOFilterBrokenShaderGLTest, AShaderThatDoesNotCompileMakesInitialisingThrowTheCompilersText)
-{
-    const UlvoTest::ShaderTreeCopy tree("cssao-broken-shader-tree", BreakOcclusion, "FilterOcclusionVariant",
-                                        "Content/Ombrix/Shader");
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
-        "CSSAOFilterBrokenChildGLTest.DISABLED_InitialisingThrowsAndLeavesNothingThatRuns", std::string(),
-        tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-}
+using CSSAOFilterBrokenShaderGLTest = CSSAOFilterGLTest;
 
-// Runs only in the broken tree, started by the test above.
-using CSSAOFilterBrokenChildGLTest = CSSAOFilterGLTest;
-
-TEST_F(CSSAOFilterBrokenChildGLTest, DISABLED_InitialisingThrowsAndLeavesNothingThatRuns)
+TEST_F(CSSAOFilterBrokenShaderGLTest, AShaderThatDoesNotCompileMakesInitialisingThrowTheCompilersText)
 {
+    const UlvoTest::ContentRootCopy content("cssao-broken-shader-content", BreakOcclusion, "Content/Ombrix/Shader");
     const std::filesystem::path shader =
         Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/CSSAO/cssao.frag"));
     const std::string location = UlvoTest::LocationOfLine(shader, BrokenLine);

@@ -1,12 +1,10 @@
-// Filters whose shader file is broken: in a staged tree of its own, where every shader carries a
-// line that does not compile, this program is run again and initialising each filter must throw
-// the compiler's text with the broken file and line, leave no GL object behind, and leave a
-// filter that does not run.
+// Filters whose shader file is broken: with a content root of its own, where every shader carries
+// a line that does not compile, initialising each filter must throw the compiler's text with the
+// broken file and line, leave no GL object behind, and leave a filter that does not run.
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
-#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
-#include "support/ChildTestRun.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ContentRootCopy.h"
 #include "support/ErrorText.h"
 
 #include <filesystem>
@@ -19,26 +17,17 @@ namespace fs = std::filesystem;
 // The line each shader copy gets after its "#version" line.
 const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
 
-const char* const ChildTest = "BrokenShaderTreeChildGLTest.DISABLED_InitialisingEachFilterThrowsTheCompilersText";
-
 // Every shader with the broken line after its "#version" line.
 std::string Broken(const fs::path&, const std::string& text)
 {
     return WithLineAfterVersion(text, BrokenLine);
 }
 
-TEST(BrokenShaderTreeGLTest, InitialisingAFilterWhoseShaderDoesNotCompileThrowsTheCompilersText)
-{
-    const ShaderTreeCopy tree("broken-shader-tree", Broken);
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-}
+using BrokenShaderTreeGLTest = GLFilterPackGLTest;
 
-// Runs only in the broken tree, started by the test above.
-using BrokenShaderTreeChildGLTest = GLFilterPackGLTest;
-
-TEST_F(BrokenShaderTreeChildGLTest, DISABLED_InitialisingEachFilterThrowsTheCompilersText)
+TEST_F(BrokenShaderTreeGLTest, InitialisingAFilterWhoseShaderDoesNotCompileThrowsTheCompilersText)
 {
+    const ContentRootCopy content("broken-shader-tree", Broken);
     const struct
     {
         const char* filterType;

@@ -1,10 +1,8 @@
 // The channel selection on the real driver: every choice of kept channels copies exactly those
 // channels of "Color In" and zeroes the rest; changes in the pane rebuild the program once, at the
-// next run, keeping "Color In" and its edge; the choices go through the blueprint file; and a
-// program that does not compile is reported with the compiler's text.
+// next run, keeping "Color In" and its edge; the choices go through the blueprint file (a program
+// that does not compile is reported with the compiler's text: ReducedDriverGLTest.cpp).
 #include "Plugins/Divededav/GLFilterPack/tests/support/ScreenSpacePassTestSupport.h"
-#include "support/ChildTestRun.h"
-#include "support/ErrorText.h"
 
 #include <set>
 
@@ -131,42 +129,5 @@ TEST_F(ChannelSelectGLTest, TheChoicesAreStoredAsOneOrZeroAndALoadedZeroBuildsWi
     Run();
     ASSERT_TRUE(HandedOnTheTarget(loaded));
     ExpectKept(loaded, {true, false, true, false});
-}
-
-// Run by the test below in a process whose driver does not offer an extension the source requires.
-TEST_F(ChannelSelectGLTest, DISABLED_AProgramThatDoesNotCompileIsReportedWithTheCompilersText)
-{
-    const std::set<GLuint> programs = LivingNames(glIsProgram);
-    const std::string initialising =
-        UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(m_Case.type, 0); });
-    // The driver's text, as the compiler or the linker gives it.
-    auto reported = [](const std::string& text)
-    { return text.rfind("Failed to", 0) == 0 && text.find("error") != std::string::npos; };
-    EXPECT_TRUE(reported(initialising)) << initialising;
-    EXPECT_EQ(programs, LivingNames(glIsProgram));
-
-    // A filter whose rebuild fails reports it in that run and in every later one.
-    std::shared_ptr<Filter> filter = Registry().CreateFilter(m_Case.type, FilterRegistry::CreateFlagSkipInitialize);
-    m_pBlueprint->AddFilter(m_pBlueprint->GetGlobalScope(), filter);
-    auto target = Add<TextureSource2D>("Test.Source.Texture2D");
-    target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, 4, 4));
-    Connect(*target, "Out", *filter, "Target Texture");
-    UlvoTest::RecordingInstrumenter pane;
-    filter->Instrument(pane);
-    pane.Set<bool>("Keep B", false);
-    for (int run = 0; run < 2; ++run)
-    {
-        const std::string rebuilding = UlvoTest::ErrorText<std::runtime_error>([&] { Run(); });
-        EXPECT_TRUE(reported(rebuilding)) << rebuilding;
-    }
-    EXPECT_EQ(programs, LivingNames(glIsProgram));
-}
-
-TEST_F(ChannelSelectGLTest, AProgramThatDoesNotCompileIsReportedWithTheCompilersText)
-{
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
-        "ChannelSelectGLTest.DISABLED_AProgramThatDoesNotCompileIsReportedWithTheCompilersText",
-        "MESA_EXTENSION_OVERRIDE=-GL_ARB_shader_storage_buffer_object");
-    EXPECT_TRUE(child.passed) << child.output;
 }
 } // namespace

@@ -3,8 +3,7 @@
 // messages for broken buffers and the state a failed run leaves; which groups are drawn; the
 // matrices and the camera position they write; their pane; and their GL objects and stored form.
 #include "Plugins/Divededav/GLFilterPack/tests/support/DeferredRendererTestSupport.h"
-#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
-#include "support/ChildTestRun.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ContentRootCopy.h"
 #include "support/ErrorText.h"
 
 #include <cmath>
@@ -378,9 +377,9 @@ std::string WithExtraSamplers(const std::filesystem::path& path, const std::stri
     return edited;
 }
 
-// Run by the test below in a tree whose deferred fragment stage has the two samplers.
-TEST_F(DeferredRendererGLTest, DISABLED_AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder)
+TEST_F(DeferredRendererGLTest, AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder)
 {
+    const ContentRootCopy content("extra-samplers-content", WithExtraSamplers);
     const std::set<GLuint> before = LivingNames(glIsProgram);
     Build(Deferred);
     const std::set<GLuint> programs = Added(before, LivingNames(glIsProgram));
@@ -398,14 +397,5 @@ TEST_F(DeferredRendererGLTest, DISABLED_AnnotatedSamplersTakeTextureUnitsFromZer
     EXPECT_EQ(1, unitB);
     // Unit 0 is rebound to the group's "Diffuse" texture for the draw.
     ExpectTheQuad(Nearest, 0.0f);
-}
-
-TEST_F(DeferredRendererGLTest, AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder)
-{
-    const ShaderTreeCopy tree("extra-samplers-tree", WithExtraSamplers);
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
-        "DeferredRendererGLTest.DISABLED_AnnotatedSamplersTakeTextureUnitsFromZeroInNameOrder", std::string(),
-        tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
 }
 } // namespace

@@ -1,10 +1,7 @@
 // The FXAA pass on the real driver: a black and white step anti-aliased as the pass's formula
 // computes it on the CPU, changed only next to the step; its viewport and uniform; the drawing
-// state it leaves; and a context without anisotropic filtering, which it refuses.
-#include "GLRenderDevice/GLChecks.h"
+// state it leaves (a context without anisotropic filtering, which it refuses: ReducedDriverGLTest.cpp).
 #include "Plugins/Divededav/GLFilterPack/tests/support/ScreenSpacePassTestSupport.h"
-#include "support/ChildTestRun.h"
-#include "support/ErrorText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,30 +234,5 @@ TEST_F(FXAAGLTest, TheViewportIsTheInputsSizeAndTheRestOfALargerTargetKeepsItsTe
                 kept += std::all_of(texel, texel + 4, [](float value) { return value == 0.125f; });
             }
     EXPECT_EQ(outside, kept);
-}
-
-// Run by the test below in a process of its own whose context lacks the extension.
-TEST_F(FXAAGLTest, DISABLED_WithoutAnisotropicFilteringInitialisationThrowsAndMakesNothing)
-{
-    ASSERT_FALSE(Ulvo::OpenGL::HasExtension("GL_EXT_texture_filter_anisotropic"));
-    using IsName = GLboolean (*)(GLuint);
-    const IsName kinds[] = {glIsProgram, glIsFramebuffer, glIsBuffer, glIsSampler};
-    std::vector<std::set<GLuint>> before;
-    for (IsName kind : kinds)
-        before.push_back(LivingNames(kind));
-    EXPECT_EQ("FXAA requires support for anisotropic filtering. You don't have that "
-              "(GL_EXT_texture_filter_anisotropic)!",
-              UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter("OpenGL.FXAA", 0); }));
-    for (size_t kind = 0; kind < before.size(); ++kind)
-        EXPECT_EQ(before[kind], LivingNames(kinds[kind])) << "kind " << kind;
-}
-
-TEST_F(FXAAGLTest, WithoutAnisotropicFilteringInitialisationThrowsAndMakesNothing)
-{
-    ASSERT_TRUE(Ulvo::OpenGL::HasExtension("GL_EXT_texture_filter_anisotropic"));
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
-        "FXAAGLTest.DISABLED_WithoutAnisotropicFilteringInitialisationThrowsAndMakesNothing",
-        "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic");
-    EXPECT_TRUE(child.passed) << child.output;
 }
 } // namespace

@@ -1,14 +1,12 @@
-// The drawing filters with shaders that do not compile: in a staged tree of its own,
-// whose copies of their fragment shaders carry a line that does not compile, this program is run
-// again; initialising each filter must throw the compiler's text with the broken file and line and
+// The drawing filters with shaders that do not compile: with a content root of its own, whose
+// copies of their fragment shaders carry a line that does not compile, initialising each filter must throw the compiler's text with the broken file and line and
 // leave no program behind.
 #include "Plugins/Divededav/InversePerspective/tests/support/NodeDrawingTestSupport.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "Platform/Utf8.h"
-#include "support/ChildTestRun.h"
+#include "support/ContentRootCopy.h"
 #include "support/ErrorText.h"
-#include "support/ShaderTreeCopy.h"
 
 #include <filesystem>
 
@@ -19,7 +17,6 @@ namespace
 namespace fs = std::filesystem;
 
 const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
-const char* const ChildTest = "NodeRenderersBrokenShaderChild.DISABLED_InitialisingThrowsTheCompilersText";
 
 // {registered name, its fragment shader}
 const std::vector<std::pair<std::string, std::string>> BrokenFilters = {
@@ -38,18 +35,11 @@ std::string Broken(const fs::path& path, const std::string& text)
     return text;
 }
 
-TEST(NodeRenderersBrokenShader, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
-{
-    const UlvoTest::ShaderTreeCopy tree("broken-node-renderers-tree", Broken, "InversePerspective", "Content/kestrune");
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-}
+using NodeRenderersBrokenShader = NodeDrawingTest;
 
-// Runs only in the broken tree, started by the test above.
-using NodeRenderersBrokenShaderChild = NodeDrawingTest;
-
-TEST_F(NodeRenderersBrokenShaderChild, DISABLED_InitialisingThrowsTheCompilersText)
+TEST_F(NodeRenderersBrokenShader, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
 {
+    const UlvoTest::ContentRootCopy content("broken-node-renderers-content", Broken, "Content/kestrune");
     for (const auto& filter : BrokenFilters)
     {
         SCOPED_TRACE(filter.first);

@@ -1,6 +1,5 @@
-// The layered renderers with shaders that do not compile: in a staged tree of its own, whose
-// copies of their fragment shaders carry a line that does not compile, this program is run again;
-// initialising each renderer must throw the compiler's text with the broken file and line and
+// The layered renderers with shaders that do not compile: with a content root of its own, whose
+// copies of their fragment shaders carry a line that does not compile, initialising each renderer must throw the compiler's text with the broken file and line and
 // leave no program behind.
 #include "Plugins/Divededav/InversePerspectiveTextured/tests/support/LayeredRendererTestSupport.h"
 
@@ -8,9 +7,8 @@
 #include "GLRenderDevice/ProgramBuilder.h"
 #include "DiveDedav/StringConversion.h"
 #include "Platform/Utf8.h"
-#include "support/ChildTestRun.h"
+#include "support/ContentRootCopy.h"
 #include "support/ErrorText.h"
-#include "support/ShaderTreeCopy.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,7 +20,6 @@ namespace
 namespace fs = std::filesystem;
 
 const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
-const char* const ChildTest = "LayeredRenderersBrokenShaderChild.DISABLED_InitialisingThrowsTheCompilersText";
 
 // {registered name, its fragment shader}
 const std::vector<std::pair<std::string, std::string>> BrokenFilters = {
@@ -38,19 +35,11 @@ std::string Broken(const fs::path& path, const std::string& text)
     return text;
 }
 
-TEST(LayeredRenderersBrokenShader, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
-{
-    const UlvoTest::ShaderTreeCopy tree("broken-layered-renderers-tree", Broken, "InversePerspectiveTextured",
-                                        "Content/kestrune");
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-}
+using LayeredRenderersBrokenShader = LayeredRendererGLTest;
 
-// Runs only in the broken tree, started by the test above.
-using LayeredRenderersBrokenShaderChild = LayeredRendererGLTest;
-
-TEST_F(LayeredRenderersBrokenShaderChild, DISABLED_InitialisingThrowsTheCompilersText)
+TEST_F(LayeredRenderersBrokenShader, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
 {
+    const UlvoTest::ContentRootCopy content("broken-layered-renderers-content", Broken, "Content/kestrune");
     Ulvo::OpenGL::Device* device = nullptr;
     Ulvo::OpenGL::Context* context = nullptr;
     Ulvo::OpenGL::Detail::PickDeviceAndContext(m_Core, device, context);

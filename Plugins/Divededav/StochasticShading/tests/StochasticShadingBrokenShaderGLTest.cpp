@@ -1,12 +1,10 @@
-// The stochastic rasterizer with a shader that does not compile: in a staged tree of its own,
+// The stochastic rasterizer with a shader that does not compile: with a content root of its own,
 // where the combine program's fragment shader (the tenth of the eleven programs) carries a line
-// that does not compile, this program is run again; initialising the filter must throw the
-// compiler's text with the broken file and line, leave none of the programs built before it (nor
+// that does not compile, initialising the filter must throw the compiler's text with the broken file and line, leave none of the programs built before it (nor
 // any other object) behind, and leave a filter that does not run.
 #include "Plugins/Divededav/StochasticShading/tests/support/StochasticShadingTestSupport.h"
 
-#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
-#include "support/ChildTestRun.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ContentRootCopy.h"
 #include "support/ErrorText.h"
 
 #include <filesystem>
@@ -18,7 +16,6 @@ namespace fs = std::filesystem;
 
 const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
 const char* const BrokenFile = "StochasticCombine.frag";
-const char* const ChildTest = "StochasticShadingBrokenShaderChildGLTest.DISABLED_InitialisingThrowsTheCompilersText";
 
 // The broken file with the broken line after its "#version" line; the others as they are.
 std::string Broken(const fs::path& path, const std::string& text)
@@ -26,19 +23,11 @@ std::string Broken(const fs::path& path, const std::string& text)
     return path.filename() == BrokenFile ? WithLineAfterVersion(text, BrokenLine) : text;
 }
 
-TEST(StochasticShadingBrokenShaderGLTest, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
-{
-    const ShaderTreeCopy tree("broken-stochastic-tree", Broken, "StochasticShading",
-                                                "Content/Ombrix/Shader/StochasticShading");
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(ChildTest, std::string(), tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-}
+using StochasticShadingBrokenShaderGLTest = StochasticShadingGLTest;
 
-// Runs only in the broken tree, started by the test above.
-using StochasticShadingBrokenShaderChildGLTest = StochasticShadingGLTest;
-
-TEST_F(StochasticShadingBrokenShaderChildGLTest, DISABLED_InitialisingThrowsTheCompilersText)
+TEST_F(StochasticShadingBrokenShaderGLTest, InitialisingWithAShaderThatDoesNotCompileThrowsTheCompilersText)
 {
+    const ContentRootCopy content("broken-stochastic-content", Broken, "Content/Ombrix/Shader/StochasticShading");
     const fs::path shader = Ulvo::Platform::PathFromWide(
         Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/StochasticShading/StochasticCombine.frag"));
     const std::string location = LocationOfLine(shader, BrokenLine);

@@ -4,9 +4,8 @@
 #include "Plugins/Divededav/TutorialFilterPack/tests/support/TutorialFilterPackTestSupport.h"
 
 #include "GLRenderDevice/ProgramBuilder.h"
-#include "Plugins/Divededav/GLFilterPack/tests/support/ShaderTreeCopy.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ContentRootCopy.h"
 #include "Platform/Utf8.h"
-#include "support/ChildTestRun.h"
 #include "support/ErrorText.h"
 #include "support/RecordingInstrumenter.h"
 
@@ -137,31 +136,20 @@ TEST_F(FilterUsingOpenGLGLTest, ItsOutputIsNeverValid)
     EXPECT_FALSE(probe->m_vSeen[2].m_bValid);
 }
 
-// The sample fragment shader gets a line that does not compile in a staged tree of the content,
-// the tutorial plug-in and the TGA reader (for the background image); this program runs its child
-// test in that tree.
-TEST(FilterUsingOpenGLBrokenShaderGLTest, ASampleShaderThatDoesNotCompileMakesInitialisationThrowTheDriversText)
+// The sample fragment shader gets a line that does not compile in a content root of its own.
+using FilterUsingOpenGLBrokenShaderGLTest = FilterUsingOpenGLGLTest;
+
+TEST_F(FilterUsingOpenGLBrokenShaderGLTest, ASampleShaderThatDoesNotCompileMakesInitialisationThrowTheDriversText)
 {
     namespace fs = std::filesystem;
-    const GLFilterPackTest::ShaderTreeCopy tree(
-        "broken-sample-shader-tree",
+    const GLFilterPackTest::ContentRootCopy content(
+        "broken-sample-shader-content",
         [](const fs::path& path, const std::string& text) {
             return path.filename() == "SampleFragmentShader.frag"
                        ? GLFilterPackTest::WithLineAfterVersion(text, "float broken = undeclaredInSampleShader;")
                        : text;
         },
-        "TutorialFilterPack", "Content");
-    const fs::path plugins = tree.Program().parent_path() / "../Win32/Plugins";
-    fs::create_symlink(Ulvo::Platform::PathFromWide(UlvoTest::StagedPluginPath(L"TgaImageReader")),
-                       plugins / "TgaImageReader.so");
-    const UlvoTest::ChildTestResult child = UlvoTest::RunDisabledTestInChild(
-        "FilterUsingOpenGLGLTest.DISABLED_InTheBrokenTreeInitialisationThrowsTheDriversText", std::string(),
-        tree.Program());
-    EXPECT_TRUE(child.passed) << child.output;
-}
-
-TEST_F(FilterUsingOpenGLGLTest, DISABLED_InTheBrokenTreeInitialisationThrowsTheDriversText)
-{
+        "Content");
     const std::filesystem::path shader =
         Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(L"Content/Shader/SampleFragmentShader.frag"));
     const std::string source = GLFilterPackTest::ReadText(shader);

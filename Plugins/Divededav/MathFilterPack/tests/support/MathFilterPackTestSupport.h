@@ -136,10 +136,7 @@ std::vector<T> SampleOfList()
 }
 
 // A user edits the widget with this label to the value.
-inline void SetInPane(UlvoTest::RecordingInstrumenter& pane, const std::string& label, const Value& value)
-{
-    std::visit([&](const auto& v) { pane.Set(label, v); }, value);
-}
+void SetInPane(UlvoTest::RecordingInstrumenter& pane, const std::string& label, const Value& value);
 
 // The test filters of one value type: their registered kinds and what the tests do with them.
 struct TestKind
@@ -163,100 +160,11 @@ template <typename T>
 struct IsList<std::vector<T>> : std::true_type
 {
 };
-
-template <typename T>
-std::pair<std::string, TestKind> KindOf()
-{
-    const std::string portClass = PortTypeNames<T>::ClassName;
-    TestKind kind;
-    kind.m_sSource = "Test.Source." + portClass;
-    kind.m_sProbe = "Test.Probe." + portClass;
-    kind.m_Set = [](Filter& filter, const Value& value, bool valid) {
-        auto& source = dynamic_cast<UlvoTest::SourceFilterT<T>&>(filter);
-        source.m_Value = std::get<T>(value);
-        source.m_bValid = valid;
-        source.m_pHandOn = &source.m_Value;
-    };
-    kind.m_SetNothing = [](Filter& filter) {
-        auto& source = dynamic_cast<UlvoTest::SourceFilterT<T>&>(filter);
-        source.m_bValid = true;
-        source.m_pHandOn = nullptr;
-    };
-    kind.m_LastSeen = [](const Filter& filter) {
-        const auto& probe = dynamic_cast<const UlvoTest::ProbeFilterT<T>&>(filter);
-        Seen seen;
-        if (probe.m_vSeen.empty())
-        {
-            seen.m_Value = T{};
-            return seen;
-        }
-        const auto& last = probe.m_vSeen.back();
-        seen.m_bRan = true;
-        seen.m_pData = last.m_pData;
-        seen.m_bValid = last.m_bValid;
-        seen.m_Value = last.m_Value;
-        return seen;
-    };
-    if constexpr (IsList<T>::value)
-        kind.m_Sample = SampleOfList<typename T::value_type>();
-    else
-        kind.m_Sample = SampleOf<T>();
-    return {portClass, kind};
-}
-
-template <std::size_t... I>
-std::map<std::string, TestKind> KindsOf(std::index_sequence<I...>)
-{
-    return {KindOf<std::variant_alternative_t<I, Value>>()...};
-}
-
-template <typename T>
-bool IdenticalScalars(const T& a, const T& b)
-{
-    if constexpr (std::is_floating_point_v<T>)
-    {
-        if (std::isnan(a) || std::isnan(b))
-            return std::isnan(a) && std::isnan(b);
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
-    }
-    else
-        return a == b;
-}
-
-template <typename T>
-bool IdenticalValues(const T& a, const T& b)
-{
-    if constexpr (std::is_arithmetic_v<T>)
-        return IdenticalScalars(a, b);
-    else if constexpr (IsList<T>::value)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!IdenticalValues(a[i], b[i]))
-                return false;
-        return true;
-    }
-    else // a vector or a matrix
-    {
-        for (size_t i = 0; i < std::size(a.m_Data); ++i)
-            if (!IdenticalScalars(a.m_Data[i], b.m_Data[i]))
-                return false;
-        return true;
-    }
-}
 } // namespace Detail
 
 // The same type and the same bits in every component, so -0 differs from +0; any NaN matches any
 // NaN, since its sign and payload are the processor's.
-inline bool Identical(const Value& a, const Value& b)
-{
-    if (a.index() != b.index())
-        return false;
-    return std::visit(
-        [&](const auto& value) { return Detail::IdenticalValues(value, std::get<std::decay_t<decltype(value)>>(b)); },
-        a);
-}
+bool Identical(const Value& a, const Value& b);
 
 // The float or double with the bit pattern: FromBits<float>(0x42652EE1).
 template <typename T, typename Bits>
@@ -269,34 +177,9 @@ T FromBits(Bits bits)
 }
 
 // The test kinds by the class name of the port they serve.
-inline const std::map<std::string, TestKind>& TestKinds()
-{
-    static const std::map<std::string, TestKind> kinds =
-        Detail::KindsOf(std::make_index_sequence<std::variant_size_v<Value>>());
-    return kinds;
-}
+const std::map<std::string, TestKind>& TestKinds();
 
-inline const TestKind& KindOfPort(const Port& port)
-{
-    const auto it = TestKinds().find(port.GetNameOfClass());
-    if (it == TestKinds().end())
-        throw std::logic_error("no test kind for " + port.GetNameOfClass());
-    return it->second;
-}
-
-namespace Detail
-{
-template <std::size_t... I>
-void RegisterTestKinds(FilterRegistry& registry, std::index_sequence<I...>)
-{
-    (registry.RegisterFilter(Detail::KindOf<std::variant_alternative_t<I, Value>>().second.m_sSource,
-                             UlvoTest::FactoryOf<UlvoTest::SourceFilterT<std::variant_alternative_t<I, Value>>>()),
-     ...);
-    (registry.RegisterFilter(Detail::KindOf<std::variant_alternative_t<I, Value>>().second.m_sProbe,
-                             UlvoTest::FactoryOf<UlvoTest::ProbeFilterT<std::variant_alternative_t<I, Value>>>()),
-     ...);
-}
-} // namespace Detail
+const TestKind& KindOfPort(const Port& port);
 
 // The core has loaded the staged plug-in; a source and a probe of every value type are
 // registered beside its filters. Wire makes one filter of the plug-in by name, with a source at
@@ -307,100 +190,31 @@ class MathFilterGraphTest : public UlvoTest::PluginGraphTest
 protected:
     MathFilterGraphTest() : PluginGraphTest(L"MathFilterPack") {}
 
-    void SetUp() override
-    {
-        PluginGraphTest::SetUp();
-        Detail::RegisterTestKinds(Registry(), std::make_index_sequence<std::variant_size_v<Value>>());
-    }
+    void SetUp() override;
 
     // The filter registered under the name, with a source connected to each input except those
     // left open, and a probe connected to each output.
-    std::shared_ptr<Filter> Wire(const std::string& name, const std::set<std::string>& leftOpen = {})
-    {
-        m_pFilter = Add(name);
-        m_Sources.clear();
-        m_Probes.clear();
-        m_Feeds.clear();
-        for (const auto& handle : m_pFilter->GetPortHandles())
-        {
-            const std::string port = handle->GetName();
-            const TestKind& kind = KindOfPort(*handle);
-            if (!handle->IsSourcePort() && leftOpen.count(port) == 0)
-            {
-                m_Sources[port] = Add(kind.m_sSource);
-                Connect(*m_Sources[port], "Out", *m_pFilter, port);
-            }
-            else if (handle->IsSourcePort())
-            {
-                m_Probes[port] = Add(kind.m_sProbe);
-                Connect(*m_pFilter, port, *m_Probes[port], "In");
-            }
-        }
-        return m_pFilter;
-    }
+    std::shared_ptr<Filter> Wire(const std::string& name, const std::set<std::string>& leftOpen = {});
 
     // The source at the input hands the value on in the following runs, flagged valid or not.
-    void Feed(const std::string& input, const Value& value, bool valid = true)
-    {
-        SetFeed(input, {value, valid});
-    }
+    void Feed(const std::string& input, const Value& value, bool valid = true);
 
     // The source at the input hands on no data (its producer delivered nothing).
-    void FeedNothing(const std::string& input)
-    {
-        SetFeed(input, {std::nullopt, true});
-    }
+    void FeedNothing(const std::string& input);
 
     // What the probe at the output saw in its last run.
-    Seen Out(const std::string& output) const
-    {
-        const std::shared_ptr<Filter>& probe = ProbeAt(output);
-        return KindOfPort(*FindPort(*probe, "In")).m_LastSeen(*probe);
-    }
+    Seen Out(const std::string& output) const;
 
     // What the probe at the filter's only output saw in its last run.
-    Seen Out() const
-    {
-        if (m_Probes.size() != 1)
-            throw std::logic_error("the filter has " + std::to_string(m_Probes.size()) + " outputs");
-        return Out(m_Probes.begin()->first);
-    }
+    Seen Out() const;
 
     // The filter's parameter pane, as the editor would build it.
-    UlvoTest::RecordingInstrumenter& Pane()
-    {
-        m_pPane = std::make_unique<UlvoTest::RecordingInstrumenter>();
-        m_pPane->InstrumentObject(*m_pFilter);
-        return *m_pPane;
-    }
+    UlvoTest::RecordingInstrumenter& Pane();
 
     // Saves the blueprint (and applies the edit to the file, if any) and loads it again; finds the
     // filter, its sources and its probes in the loaded graph and gives the sources their feeds
     // again (a source's value is not stored).
-    void SaveLoadAndRewire(TiXmlDocument& document, const std::function<void(TiXmlDocument&)>& editFile = {})
-    {
-        const std::string type = m_pFilter->GetTypeName();
-        std::vector<std::string> inputs;
-        std::vector<std::string> outputs;
-        for (const auto& entry : m_Sources)
-            inputs.push_back(entry.first);
-        for (const auto& entry : m_Probes)
-            outputs.push_back(entry.first);
-        m_pPane.reset();
-        m_pFilter.reset();
-        m_Sources.clear();
-        m_Probes.clear();
-
-        SaveAndLoad(document, editFile);
-        m_pFilter = FilterOfType(type);
-        for (const std::string& input : inputs)
-            m_Sources[input] = Neighbour(*m_pFilter, input, false);
-        for (const std::string& output : outputs)
-            m_Probes[output] = Neighbour(*m_pFilter, output, true);
-        const std::map<std::string, FeedState> feeds = m_Feeds;
-        for (const auto& entry : feeds)
-            SetFeed(entry.first, entry.second);
-    }
+    void SaveLoadAndRewire(TiXmlDocument& document, const std::function<void(TiXmlDocument&)>& editFile = {});
 
     std::shared_ptr<Filter> m_pFilter;
     std::map<std::string, std::shared_ptr<Filter>> m_Sources;
@@ -413,31 +227,9 @@ private:
         bool m_bValid;
     };
 
-    const std::shared_ptr<Filter>& SourceAt(const std::string& input) const
-    {
-        const auto it = m_Sources.find(input);
-        if (it == m_Sources.end())
-            throw std::logic_error("no source at input " + input);
-        return it->second;
-    }
-    const std::shared_ptr<Filter>& ProbeAt(const std::string& output) const
-    {
-        const auto it = m_Probes.find(output);
-        if (it == m_Probes.end())
-            throw std::logic_error("no probe at output " + output);
-        return it->second;
-    }
-
-    void SetFeed(const std::string& input, const FeedState& feed)
-    {
-        const std::shared_ptr<Filter>& source = SourceAt(input);
-        const TestKind& kind = KindOfPort(*FindPort(*source, "Out"));
-        if (feed.m_Value)
-            kind.m_Set(*source, *feed.m_Value, feed.m_bValid);
-        else
-            kind.m_SetNothing(*source);
-        m_Feeds[input] = feed;
-    }
+    const std::shared_ptr<Filter>& SourceAt(const std::string& input) const;
+    const std::shared_ptr<Filter>& ProbeAt(const std::string& output) const;
+    void SetFeed(const std::string& input, const FeedState& feed);
 
     std::map<std::string, FeedState> m_Feeds;
     std::unique_ptr<UlvoTest::RecordingInstrumenter> m_pPane;

@@ -1,8 +1,7 @@
-// Drawing filters whose shader does not compile: a test copies the staged tree with a broken copy
-// of the shader (ShaderTreeCopy, WithLineAfterVersion(text, BrokenShaderLine)) and runs a
-// DISABLED_ test of its own program there, which calls ExpectInitialisingThrowsTheCompilersText:
-// initialising the filter throws the compiler's text naming the broken file and line, and leaves
-// no program behind.
+// Drawing filters whose shader does not compile: a test makes a content root with a broken copy of
+// the shader (ContentRootCopy, WithLineAfterVersion(text, BrokenShaderLine)) and calls
+// ExpectInitialisingThrowsTheCompilersText: initialising the filter throws the compiler's text
+// naming the broken file and line, and leaves no program behind.
 #pragma once
 
 #include "DiveDedav/FilterRegistry.h"
@@ -10,7 +9,7 @@
 #include "Platform/Utf8.h"
 #include "support/ErrorText.h"
 #include "support/GLObjects.h"
-#include "support/ShaderTreeCopy.h"
+#include "support/ContentRootCopy.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,171 @@
+// Test helper: the toolkit under the X server: started once per test program, waiting on a
+// condition, screenshots.
+#pragma once
+
+#include "Editor/src_win/NativeToolkit.h"
+#include "Platform/X11GL.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/debug.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace UlvoTest
+{
+// Whether a test of the source file runs in this run of the program (a program holds many
+// files; each registers its own environment, which works only when its file's tests run).
+inline bool RunsATestOf(const std::string& file)
+{
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int suite = 0; suite < unit.total_test_suite_count(); ++suite)
+    {
+        const ::testing::TestSuite& tests = *unit.GetTestSuite(suite);
+        for (int test = 0; test < tests.total_test_count(); ++test)
+            if (tests.GetTestInfo(test)->should_run() && file == tests.GetTestInfo(test)->file())
+                return true;
+    }
+    return false;
+}
+
+// Starts the toolkit once for the test program with a plain application object, for tests of
+// widgets that need no editor; the first environment whose file's tests run starts it.
+class WxToolkitEnvironment : public ::testing::Environment
+{
+public:
+    explicit WxToolkitEnvironment(const char* file = __builtin_FILE()) : m_sFile(file) {}
+
+    void SetUp() override
+    {
+        if (!RunsATestOf(m_sFile) || wxTheApp)
+            return;
+        // Toolkit settings (the file dialog keeps some) stay in memory: tests write no user settings.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        wxApp::SetInstance(new wxApp());
+        UlvoEditor::ChooseX11Backend();
+        int argc = 0;
+        char* argv[] = {nullptr};
+        m_bStarted = true;
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        wxInitAllImageHandlers();
+    }
+    void TearDown() override
+    {
+        if (m_bStarted)
+            wxEntryCleanup();
+    }
+
+private:
+    std::string m_sFile;
+    bool m_bStarted = false;
+};
+
+// Lets the toolkit and the X server handle what is pending, once.
+inline void ProcessPending()
+{
+    Ulvo::Platform::SyncDisplay();
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+}
+
+// Lets the toolkit handle events until the condition holds or the time is up; returns
+// whether it holds. Tests wait on what they expect rather than for a fixed time.
+template <typename Condition>
+bool WaitFor(Condition&& condition, int timeoutMilliseconds = 10000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    for (;;)
+    {
+        ProcessPending();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Whether the X server shows the native window (it and all its parents mapped).
+inline bool IsViewable(Ulvo::Platform::NativeWindow window)
+{
+    unsigned long rgb = 0;
+    return Ulvo::Platform::ReadWindowPixel(window, 0, 0, rgb);
+}
+
+// Until nothing is pending: no event, no window waiting to be deleted.
+inline bool WaitUntilSettled()
+{
+    return WaitFor([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents() && wxPendingDelete.IsEmpty(); });
+}
+
+// Until the X server shows the top-level window and the toolkit has handled its map
+// notification, which would otherwise come late and show the window again if it was hidden
+// in the meantime.
+inline bool WaitUntilMapped(wxWindow* topLevel)
+{
+    const Ulvo::Platform::NativeWindow window = topLevel ? UlvoEditor::GetNativeWindowId(topLevel) : 0;
+    if (!WaitFor([&] { return IsViewable(window); }))
+        return false;
+    gdk_display_sync(gdk_display_get_default()); // the notification is now in the toolkit's queue
+    return WaitUntilSettled();
+}
+
+// The whole screen of the X server as an image (through xwd and ImageMagick), also saved
+// as a PNG under the given name in the current directory, to be looked at.
+inline wxImage TakeScreenshot(const std::string& name)
+{
+    const std::string png = name + ".png";
+    const std::string command = "xwd -root -silent | convert xwd:- png:" + png;
+    if (std::system(command.c_str()) != 0)
+        return wxImage();
+    return wxImage(wxString(png), wxBITMAP_TYPE_PNG);
+}
+
+// Takes screenshots until one shows what the check looks for (the toolkit draws a moment
+// after a window is shown) or the deadline passes; returns the last one.
+inline wxImage TakeScreenshotWhen(const std::string& name, const std::function<bool(const wxImage&)>& check,
+                                  int timeoutMilliseconds = 10000)
+{
+    wxImage screen;
+    WaitFor(
+        [&] {
+            screen = TakeScreenshot(name);
+            return screen.IsOk() && check(screen);
+        },
+        timeoutMilliseconds);
+    return screen;
+}
+
+inline int CountColours(const wxImage& image, const wxRect& area)
+{
+    std::set<unsigned long> colours;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+            colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
+                           (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
+    return static_cast<int>(colours.size());
+}
+
+// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
+// the running test instead of a dialog.
+inline void FailOnToolkitAsserts()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
+                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
+    });
+}
+} // namespace UlvoTest
