@@ -177,7 +177,8 @@ int main(int argc, char** argv)
             reporter.PrintGrowth(run, 10000, 100000, kGrowthGoal);
         }
         for (const char* name : {"SelectAll", "UndoSelectAll"})
-            UlvoTest::PrintGoal(std::string(name) + " of 10000 filters, ms",
+            if (reporter.CounterOf(std::string(name) + "/iterations:5", "t10000") > 0)
+                UlvoTest::PrintGoal(std::string(name) + " of 10000 filters, ms",
                                 1e3 * reporter.CounterOf(std::string(name) + "/iterations:5", "t10000"),
                                 kSelectGoalMs);
     }

@@ -143,7 +143,7 @@ wxRect EdgeView::GetWorldBounds()
         BlueprintViewChild* source = controller->FindViewOfPortOwner(m_pEdge->GetSource().GetOwner());
         BlueprintViewChild* destination = controller->FindViewOfPortOwner(m_pEdge->GetDestination().GetOwner());
         if (source && destination)
-            return source->GetWorldBounds().Union(destination->GetWorldBounds()).Inflate(30, 0);
+            return source->GetWorldBounds().Union(destination->GetWorldBounds()).Inflate(30, 5);
     }
     UpdatePoints();
     if (!m_bHasEnds)
@@ -159,6 +159,9 @@ wxRect EdgeView::GetWorldBounds()
 
 bool EdgeView::HitTest(const wxPoint& world)
 {
+    // A point away from the edge's items is decided without finding the port views.
+    if (!GetWorldBounds().Contains(world))
+        return false;
     UpdatePoints();
     if (!m_bHasEnds)
         return false;

@@ -52,7 +52,8 @@ public:
     void Draw(wxDC& dc, ViewStyle& style) override;
     bool HitTest(const wxPoint& world) override;
     // A world rectangle that holds the whole curve: for ends on filters or control-flow filters
-    // the views of both items widened by the curve's 30 to either side (two hash lookups, where
+    // the views of both items widened by the curve's 30 to either side and the end squares' 5
+    // (two hash lookups, where
     // finding the port views searches the port-view maps); else the control points' rectangle
     // (UpdatePoints); empty when the edge has no ends.
     wxRect GetWorldBounds() override;

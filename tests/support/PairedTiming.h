@@ -143,6 +143,8 @@ public:
     void PrintGrowth(const std::string& name, int from, int to, double target) const
     {
         const double growth = CounterOf(name, "growth" + std::to_string(from) + "to" + std::to_string(to));
+        if (growth <= 0)
+            return; // not run (filtered out)
         std::printf("%s: %d items %.3f ms, %d items %.3f ms, growth %.2f\n", name.c_str(), from,
                     1e3 * CounterOf(name, "t" + std::to_string(from)), to,
                     1e3 * CounterOf(name, "t" + std::to_string(to)), growth);
