@@ -65,8 +65,8 @@ TEST(TextRendererFontTest, TheImageIsGreyRgbOf950By20BottomRowFirstWithoutPaddin
     EXPECT_EQ(31, image.Format);
     EXPECT_EQ(6, image.ChannelFormat);
     EXPECT_EQ(2, image.Type);
-    EXPECT_EQ(950u, image.Width);
-    EXPECT_EQ(20u, image.Height);
+    EXPECT_EQ(unsigned(Width), image.Width);
+    EXPECT_EQ(unsigned(Height), image.Height);
     EXPECT_EQ(0u, image.Depth);
     EXPECT_EQ(0u, image.Layers);
     EXPECT_EQ(1u, image.MipLevels);
