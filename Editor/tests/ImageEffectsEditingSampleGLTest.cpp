@@ -7,7 +7,7 @@
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 #include "GLRenderDevice/ProgramBuilder.h"
-#include "support/ShaderTreeCopy.h"
+#include "support/ContentRootCopy.h"
 
 #include <wx/uiaction.h>
 
