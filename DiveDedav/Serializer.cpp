@@ -73,14 +73,15 @@ std::string Serializer::MemberPortProblem(const PortHandle<Port>& hPort, const P
         return " names the port " + quotedName + " of another item.";
     if (!owner->m_pFresh)
         return {};
-    // The directions of the ports the type itself makes under this name; a name it does not make
-    // (a port that a setting or a shader declares), or makes both ways, decides nothing.
+    // The directions of the ports of this class the type itself makes under this name; a name it
+    // does not make (a port that a setting or a shader declares, perhaps beside a port of another
+    // class of the same name), or makes both ways, decides nothing.
     bool bSource = false;
     bool bReceiving = false;
     for (const PortHandle<Port>& hFresh : owner->m_pFresh->GetPortHandles())
     {
         const Port& fresh = *owner->m_pFresh->GetPort(hFresh.GetIndex());
-        if (fresh.GetName() == port.GetName())
+        if (fresh.GetName() == port.GetName() && fresh.GetNameOfClass() == port.GetNameOfClass())
             (fresh.IsSourcePort() ? bSource : bReceiving) = true;
     }
     if (bSource == bReceiving || bSource == port.IsSourcePort())

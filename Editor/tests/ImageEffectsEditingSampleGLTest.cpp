@@ -42,7 +42,14 @@ protected:
     {
         const auto& entry = Controller().GetFilterMap().at(filter);
         const wxRect title = entry.first->GetHeaderBox()->GetWorldRect();
-        const wxPoint screen = Canvas().ClientToScreen(Style().ToScreen(wxPoint(title.x + title.width / 2, title.y + title.height / 2)));
+        const wxPoint centre(title.x + title.width / 2, title.y + title.height / 2);
+        // The sample is wider than the canvas: the view is panned so that the title sits in its middle.
+        const wxSize canvas = Canvas().GetClientSize();
+        Style().m_iOffsetX = canvas.x / 2 - static_cast<int>(centre.x * Style().m_fZoom);
+        Style().m_iOffsetY = canvas.y / 2 - static_cast<int>(centre.y * Style().m_fZoom);
+        Canvas().Refresh();
+        Canvas().Update();
+        const wxPoint screen = Canvas().ClientToScreen(Style().ToScreen(centre));
         wxUIActionSimulator simulator;
         simulator.MouseMove(screen);
         EXPECT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
