@@ -445,6 +445,23 @@ TEST_F(GraphRun, TheSampleLoadedInOneFileDrawsItsBoardInItsWindow)
 }
 } // namespace
 
+namespace
+{
+// How soon after the limit the editor must answer: a second, and three in a tree built with the
+// address sanitizer, which runs everything several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds AnswerMargin(3000);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::chrono::milliseconds AnswerMargin(3000);
+#else
+constexpr std::chrono::milliseconds AnswerMargin(1000);
+#endif
+#else
+constexpr std::chrono::milliseconds AnswerMargin(1000);
+#endif
+} // namespace
+
 // A loop that never ends, as a mistyped file makes one: the control-flow sample with its loop step
 // 0. With the watchdog's limit shortened, the pane answers within the limit and a second, with one
 // row and one box naming the loop; the run stays stopped, the graph stays as it was loaded, and
@@ -487,7 +504,7 @@ TEST_F(GraphRun, ARunThatDoesNotReturnIsInterruptedAfterTheLimitAndStartRunsAgai
         const steady_clock::time_point started = steady_clock::now();
         ClickWindow(&StartStop());
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return !dialogs.GetShown().empty(); }, 5000));
-        EXPECT_LT(steady_clock::now() - started, limit + milliseconds(1000));
+        EXPECT_LT(steady_clock::now() - started, limit + AnswerMargin);
         PassIdleEvents(20);
         const std::vector<Shown> boxes = Boxes(dialogs);
         ASSERT_EQ(1u, boxes.size());

@@ -201,6 +201,8 @@ TEST_F(ParameterPane, AClickAndADoubleClickOnOverlappingFiltersLandOnTheOnePaint
     for (const auto& entry : Controller().GetFilterMap())
         if (entry.first == first)
             top = first, under = second;
+        else if (entry.first == second)
+            top = second, under = first;
     const wxRect title = Controller().GetFilterMap().at(top).first->GetHeaderBox()->GetWorldRect();
     // Right of where DoubleClickTitle clicks, far enough that the toolkit joins no clicks.
     const wxPoint world(title.x + title.width / 2 + 16, title.y + title.height / 2);
