@@ -7,6 +7,7 @@
 #include "Editor/src_win/RenderWindowWx.h"
 #include "GFXGraph/src/BaseCommand.h"
 #include "GFXGraph/src/RunWatchdog.h"
+#include "support/Sanitizers.h"
 
 #include <glib.h>
 #include <wx/button.h>
@@ -447,19 +448,9 @@ TEST_F(GraphRun, TheSampleLoadedInOneFileDrawsItsBoardInItsWindow)
 
 namespace
 {
-// How soon after the limit the editor must answer: a second, and three in a tree built with the
-// address sanitizer, which runs everything several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::chrono::milliseconds AnswerMargin(3000);
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::chrono::milliseconds AnswerMargin(3000);
-#else
-constexpr std::chrono::milliseconds AnswerMargin(1000);
-#endif
-#else
-constexpr std::chrono::milliseconds AnswerMargin(1000);
-#endif
+// How soon after the limit the editor must answer: a second, and three where the address
+// sanitizer slows everything down.
+constexpr std::chrono::milliseconds AnswerMargin(UlvoTest::UnderAddressSanitizer ? 3000 : 1000);
 } // namespace
 
 // A loop that never ends, as a mistyped file makes one: the control-flow sample with its loop step

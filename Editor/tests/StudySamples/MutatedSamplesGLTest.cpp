@@ -6,6 +6,7 @@
 
 #include "DiveDedav/XMLDocumentFile.h"
 #include "GFXGraph/src/RunWatchdog.h"
+#include "support/Sanitizers.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -315,7 +316,8 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
             {
                 EXPECT_GT(ErrorRows(), loadRows) << "a failed run is reported";
             }
-            EXPECT_LT(PeakResidentMegabytes() - baseline, 600) << "MB above the start";
+            EXPECT_LT(PeakResidentMegabytes() - baseline, UlvoTest::UnderAddressSanitizer ? 2400 : 600)
+                << "MB above the start (the address sanitizer keeps freed memory in quarantine)";
             ++loads;
         }
         // Every load starts from the same configuration; its windows go with the next sample's.
