@@ -6,7 +6,7 @@
 #include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "support/ContentRootCopy.h"
 
 #include <wx/uiaction.h>

@@ -14,7 +14,7 @@
 #include "DiveDedav/Port.h"
 #include "Editor/src_win/RenderWindowWx.h"
 #include "Engine/RenderWindow.h"
-#include "Plugins/Divededav/GLFilterPack/src/TextRendererFont.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/TextRendererFont.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 #include "Platform/X11GL.h"

@@ -1,6 +1,6 @@
 // Fuzz target of the shader parser from memory: any text gives a result whose every text line has
 // its source entry, pointing into the result's own set of names, also in a copy of the result.
-#include "GLRenderDevice/ShaderParser.h"
+#include "GLRenderDevice/Shaders/ShaderParser.h"
 
 #include <algorithm>
 #include <cstdint>

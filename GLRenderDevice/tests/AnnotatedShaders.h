@@ -1,7 +1,7 @@
 // Small annotated GLSL sources and a bare GL filter for the shader port hooker tests.
 #pragma once
 
-#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 
 #include <GL/glew.h>
 

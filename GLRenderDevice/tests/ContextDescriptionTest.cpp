@@ -1,5 +1,5 @@
 // Tests of the context options: defaults, settings dictionary, parameter widgets.
-#include "GLRenderDevice/ContextDescription.h"
+#include "GLRenderDevice/Device/ContextDescription.h"
 
 #include "support/RecordingInstrumenter.h"
 

@@ -1,5 +1,5 @@
 // Tests of the context options' XML form in the device-configuration file.
-#include "GLRenderDevice/ContextDescription.h"
+#include "GLRenderDevice/Device/ContextDescription.h"
 
 #include "Engine/ConfigurationSerializer.h"
 #include "support/FlowGraphTestSupport.h"

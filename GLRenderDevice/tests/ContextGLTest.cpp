@@ -4,7 +4,7 @@
 
 #include "DiveDedav/Exceptions.h"
 #include "Engine/RenderWindow.h"
-#include "GLRenderDevice/DebugLogGL.h"
+#include "GLRenderDevice/Device/DebugLogGL.h"
 #include "support/CapturedDebugOutput.h"
 #include "support/FlowGraphTestSupport.h"
 

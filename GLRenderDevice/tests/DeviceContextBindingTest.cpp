@@ -1,11 +1,11 @@
 // Tests of the device and context binding against the device configuration.
-#include "GLRenderDevice/DeviceContextBinding.h"
+#include "GLRenderDevice/Device/DeviceContextBinding.h"
 
 #include "Engine/DeviceConfiguration.h"
-#include "GLRenderDevice/Context.h"
-#include "GLRenderDevice/ContextFactory.h"
-#include "GLRenderDevice/Device.h"
-#include "GLRenderDevice/EntryPoints.h"
+#include "GLRenderDevice/Device/Context.h"
+#include "GLRenderDevice/Device/ContextFactory.h"
+#include "GLRenderDevice/Device/Device.h"
+#include "GLRenderDevice/Device/EntryPoints.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 
 #include <gtest/gtest.h>

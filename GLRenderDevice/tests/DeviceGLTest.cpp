@@ -1,8 +1,8 @@
 // Tests of the OpenGL device, the entry points and the context factory.
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 
-#include "GLRenderDevice/Device.h"
-#include "GLRenderDevice/EntryPoints.h"
+#include "GLRenderDevice/Device/Device.h"
+#include "GLRenderDevice/Device/EntryPoints.h"
 #include "Singleton/DependentSingleton.h"
 
 #include <GL/glew.h>

@@ -1,5 +1,5 @@
 // Tests of the frame-buffer configuration scoring that stands for the pixel-format choice.
-#include "GLRenderDevice/ContextGLX.h"
+#include "GLRenderDevice/Device/ContextGLX.h"
 
 #include <gtest/gtest.h>
 

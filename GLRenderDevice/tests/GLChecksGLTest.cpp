@@ -1,10 +1,10 @@
 // Tests of the GL checks on the real driver: pending errors, extensions, GLSL version,
 // framebuffer status and program linking.
-#include "GLRenderDevice/GLChecks.h"
+#include "GLRenderDevice/Device/GLChecks.h"
 
 #include "DiveDedav/LoggerInterface.h"
-#include "GLRenderDevice/DebugLogGL.h"
-#include "GLRenderDevice/ExceptionOpenGL.h"
+#include "GLRenderDevice/Device/DebugLogGL.h"
+#include "GLRenderDevice/Device/ExceptionOpenGL.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "support/CapturedDebugOutput.h"
 

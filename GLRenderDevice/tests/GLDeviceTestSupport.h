@@ -4,11 +4,11 @@
 #include "DiveDedav/Dictionary.h"
 #include "Engine/BaseContext.h"
 #include "Engine/DeviceConfiguration.h"
-#include "GLRenderDevice/ContextDescription.h"
-#include "GLRenderDevice/ContextFactory.h"
-#include "GLRenderDevice/ContextGLX.h"
-#include "GLRenderDevice/Device.h"
-#include "GLRenderDevice/EntryPoints.h"
+#include "GLRenderDevice/Device/ContextDescription.h"
+#include "GLRenderDevice/Device/ContextFactory.h"
+#include "GLRenderDevice/Device/ContextGLX.h"
+#include "GLRenderDevice/Device/Device.h"
+#include "GLRenderDevice/Device/EntryPoints.h"
 
 #include <string>
 #include <vector>

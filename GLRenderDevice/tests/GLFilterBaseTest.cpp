@@ -1,6 +1,6 @@
 // The OpenGL filter base classes: device and context choice, GL work around them, saving and the pane.
-#include "GLRenderDevice/BaseControlFlowFilter.h"
-#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/BaseControlFlowFilter.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 
 #include "support/FlowGraphTestSupport.h"
 #include "support/GraphicsTestDoubles.h"
@@ -10,8 +10,8 @@
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/Serializer.h"
 #include "Engine/DeviceConfiguration.h"
-#include "GLRenderDevice/Context.h"
-#include "GLRenderDevice/Device.h"
+#include "GLRenderDevice/Device/Context.h"
+#include "GLRenderDevice/Device/Device.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -1,14 +1,14 @@
 // The helpers the GL filters share, on the real driver: target images, program building,
 // dispatch geometry, the full-screen quad, the drawing-run guard and releasing resources when a
 // filter goes.
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/ComputeDispatch.h"
-#include "GLRenderDevice/Device.h"
-#include "GLRenderDevice/DrawingRun.h"
-#include "GLRenderDevice/FullScreenQuad.h"
-#include "GLRenderDevice/ImageBinding.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/ComputeDispatch.h"
+#include "GLRenderDevice/Device/Device.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/FilterKit/FullScreenQuad.h"
+#include "GLRenderDevice/FilterKit/ImageBinding.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/tests/AnnotatedShaders.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"

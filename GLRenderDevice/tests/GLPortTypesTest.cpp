@@ -1,6 +1,6 @@
 // The OpenGL port types: registration with the filter registry, type names and value hand-over.
-#include "GLRenderDevice/DefaultPorts.h"
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/Device/DefaultPorts.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 
 #include "support/FlowGraphTestSupport.h"
 

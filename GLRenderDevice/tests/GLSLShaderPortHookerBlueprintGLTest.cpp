@@ -1,5 +1,5 @@
 // Tests of hooked ports inside a blueprint: edges across shader reloads, and a save and load.
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/tests/AnnotatedShaders.h"
 
 #include "DiveDedav/Blueprint.h"

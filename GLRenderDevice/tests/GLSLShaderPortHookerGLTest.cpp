@@ -1,6 +1,6 @@
 // Tests of the shader port hooker on the real driver: ports from annotations, reloads, uploads and binds.
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/GLSLShaderPortHooks.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooks.h"
 #include "GLRenderDevice/tests/AnnotatedShaders.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
 

@@ -1,6 +1,6 @@
 // Tests of the port annotation tokens and of the hook factories, without a GL context.
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/GLSLShaderPortHooks.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooks.h"
 
 #include "support/FlowGraphTestSupport.h"
 

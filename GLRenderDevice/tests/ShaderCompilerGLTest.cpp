@@ -1,6 +1,6 @@
 // Tests of the shader compiler on the real driver: reports, locations, includes, ownership.
-#include "GLRenderDevice/ShaderCompiler.h"
-#include "GLRenderDevice/DebugLogGL.h"
+#include "GLRenderDevice/Shaders/ShaderCompiler.h"
+#include "GLRenderDevice/Device/DebugLogGL.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
 
 #include "DiveDedav/Exceptions.h"

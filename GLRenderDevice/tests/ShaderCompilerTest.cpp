@@ -1,5 +1,5 @@
 // Tests of the rewriting of driver compile logs into file and line locations.
-#include "GLRenderDevice/ShaderCompiler.h"
+#include "GLRenderDevice/Shaders/ShaderCompiler.h"
 
 #include <gtest/gtest.h>
 

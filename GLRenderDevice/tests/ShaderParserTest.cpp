@@ -1,5 +1,5 @@
 // Tests of the GLSL preprocessor: comments, blank lines, version lines, includes, line entries.
-#include "GLRenderDevice/ShaderParser.h"
+#include "GLRenderDevice/Shaders/ShaderParser.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
 
 #include "DiveDedav/Exceptions.h"

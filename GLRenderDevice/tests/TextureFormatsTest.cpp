@@ -1,5 +1,5 @@
 // Tests of the image-code tables and the internal-format classes (no GL context needed).
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include "support/FlowGraphTestSupport.h"
 

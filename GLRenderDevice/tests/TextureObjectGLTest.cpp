@@ -1,8 +1,8 @@
 // Tests of texture loading, queries, the default sampler and the holders on the real driver.
-#include "GLRenderDevice/BufferObject.h"
-#include "GLRenderDevice/ProgramBuilder.h"
-#include "GLRenderDevice/TextureFunctions.h"
-#include "GLRenderDevice/TextureObject.h"
+#include "GLRenderDevice/Device/BufferObject.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
+#include "GLRenderDevice/Device/TextureObject.h"
 
 #include "support/FlowGraphTestSupport.h"
 #include "support/GLTestFixture.h"

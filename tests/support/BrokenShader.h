@@ -5,7 +5,7 @@
 #pragma once
 
 #include "DiveDedav/FilterRegistry.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Platform/Utf8.h"
 #include "support/ErrorText.h"
 #include "support/GLObjects.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "DiveDedav/File.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Platform/Utf8.h"
 #include "support/TempDirectory.h"
 

@@ -3,7 +3,7 @@
 // textures beside the plug-in's filters, and textures the test made, deleted at its end.
 #pragma once
 
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "support/GLObjects.h"
 #include "support/PluginTestSupport.h"

@@ -9,9 +9,9 @@
 
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/ImageLoader.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "support/AllocationCounter.h"
 #include "support/GLPluginGraphTest.h"
 #include "support/MeshGroupsTestSupport.h"

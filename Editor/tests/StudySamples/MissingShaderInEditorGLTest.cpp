@@ -8,7 +8,7 @@
 #include "support/ModalDialogRecorder.h"
 
 #include "GFXGraph/src/FilterWizard.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 #include <filesystem>
 

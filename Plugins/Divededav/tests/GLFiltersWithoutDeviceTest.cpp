@@ -8,8 +8,8 @@
 
 #include "DiveDedav/FilterRegistry.h"
 #include "Engine/DeviceConfiguration.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/Device.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/Device.h"
 #include "Platform/Utf8.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "support/GLBuffers.h"
 #include "support/GLPluginGraphTest.h"
 
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "DiveDedav/StringConversion.h"
 #include "Platform/Utf8.h"
 

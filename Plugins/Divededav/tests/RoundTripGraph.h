@@ -15,7 +15,7 @@
 #include "DiveDedav/QuaternionT.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindow.h"
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 #include "Plugins/Divededav/FilterInversePerspective/src/KestruneObject.h"
 #include "Plugins/Divededav/InversePerspective/src/Node.h"
 #include "Plugins/Divededav/InversePerspectiveTextured/src/KestruneObject.h"

@@ -9,10 +9,10 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/FullScreenQuad.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/FullScreenQuad.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 #include <GL/glew.h>
 

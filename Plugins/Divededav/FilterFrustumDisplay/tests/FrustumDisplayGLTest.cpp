@@ -4,7 +4,7 @@
 // plane lists and matrices that throw before anything is drawn; its GL objects' lifetime and a
 // blueprint round trip.
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
-#include "Plugins/Divededav/OrvsPlugin/tests/support/LayeredDrawingTestSupport.h"
+#include "Plugins/Divededav/common/tests/support/LayeredDrawingTestSupport.h"
 
 #include <algorithm>
 #include <cmath>

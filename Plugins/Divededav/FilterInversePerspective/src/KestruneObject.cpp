@@ -1,9 +1,9 @@
 // Registers this library's two object port types after its filters.
 #include "Plugins/Divededav/FilterInversePerspective/src/KestruneObject.h"
-#include "Plugins/Divededav/OrvsPlugin/OrvsPlugin.h"
+#include "Plugins/Divededav/common/OrvsPlugin.h"
 
 namespace
 {
-const OrvsPlugin::PortTypeRegistrar s_ObjectPorts(
+const Ulvo::DiveDedav::PortTypeRegistrar s_ObjectPorts(
     OrvsPlugin::RegisterObjectPortTypes<InversePerspective::KestruneObject>);
 } // namespace

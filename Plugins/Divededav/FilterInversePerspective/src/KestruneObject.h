@@ -3,7 +3,7 @@
 
 #include "DiveDedav/PortTypeNames.h"
 #include "DiveDedav/SimplePortT.h"
-#include "Plugins/Divededav/OrvsPlugin/KestruneObjectT.h"
+#include "Plugins/Divededav/common/KestruneObjectT.h"
 
 #include <vector>
 

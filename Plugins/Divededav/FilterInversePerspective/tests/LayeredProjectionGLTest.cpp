@@ -3,7 +3,7 @@
 // state it puts back, what throws or does nothing, its GL objects' lifetime and a blueprint round
 // trip.
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
-#include "Plugins/Divededav/OrvsPlugin/tests/support/LayeredDrawingTestSupport.h"
+#include "Plugins/Divededav/common/tests/support/LayeredDrawingTestSupport.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "support/RecordingInstrumenter.h"
 #include "support/SceneTargetsPass.h"
 
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Platform/Utf8.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // within one benchmark, whose median ratio of paired runs is what the targets apply to: on a busy
 // machine a load that comes and goes then falls on both sides alike. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_ComputeOperatorBenchmark
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/PairedTiming.h"
 

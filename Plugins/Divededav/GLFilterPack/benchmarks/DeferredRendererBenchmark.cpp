@@ -5,7 +5,7 @@
 // targets are compared texel by texel before anything is timed; the paired median ratio is what
 // the target applies to. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_DeferredRendererBenchmark
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/DeferredRendererTestSupport.h"
 #include "support/PairedTiming.h"
 

@@ -3,7 +3,7 @@
 // ends with glFinish; both targets are compared texel by texel before anything is timed. Needs
 // an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_ShadeBufferBenchmark
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GBufferTestSupport.h"
 #include "support/PairedTiming.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "DiveDedav/DefaultPorts.h"
-#include "GLRenderDevice/BaseControlFlowFilter.h"
+#include "GLRenderDevice/FilterKit/BaseControlFlowFilter.h"
 
 #include <GL/glew.h>
 

@@ -6,12 +6,12 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
-#include "GLRenderDevice/FullScreenQuad.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/ProgramBuilder.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/FilterKit/FullScreenQuad.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <GL/glew.h>
 

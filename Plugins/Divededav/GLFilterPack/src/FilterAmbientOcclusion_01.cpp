@@ -2,7 +2,7 @@
 // into "Target Texture" and hands that texture on at "Ambient Occlusion"; its further inputs are
 // the ports its shader declares.
 #include "DiveDedav/FilterRegistrar.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,9 +1,9 @@
 // "OpenGL.Texture.ChannelSelection": the chosen channels of "Color In" copied into the target,
 // the others set to zero, through a compute shader generated for the choice.
-#include "ChannelSelectShaderSource.h"
+#include "common/ChannelSelectShaderSource.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

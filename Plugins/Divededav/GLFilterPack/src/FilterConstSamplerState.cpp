@@ -3,11 +3,11 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLuintPort.h"
-#include "NameTable.h"
-#include "OwnedNames.h"
-#include "SamplerStateNames.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLuintPort.h"
+#include "common/NameTable.h"
+#include "common/OwnedNames.h"
+#include "common/SamplerStateNames.h"
 
 #include <GL/glew.h>
 

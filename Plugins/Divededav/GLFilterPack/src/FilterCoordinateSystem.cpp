@@ -1,19 +1,19 @@
 // "OpenGL.ShowCoordinateSystem": draws the axes of a frame (x red, y green, z blue, one unit long
 // from the frame's origin) as shaded arrows into the graph's colour and depth targets, depth-tested
 // against what they hold, as a debugging overlay.
-#include "CoordinateSystemGeometry.h"
-#include "CoordinateSystemShaders.h"
-#include "NormalMatrix.h"
+#include "common/CoordinateSystemGeometry.h"
+#include "common/CoordinateSystemShaders.h"
+#include "common/NormalMatrix.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/ProgramBuilder.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <GL/glew.h>
 

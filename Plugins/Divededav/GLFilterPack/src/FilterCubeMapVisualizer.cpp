@@ -1,16 +1,16 @@
 // "OpenGL.CubeMapVisualizer": draws one indexed mesh with a cube map bound, so that a cube map can
 // be looked at on a mesh, into the graph's depth target and the surfaces its shaders annotate.
-#include "NormalMatrix.h"
+#include "common/NormalMatrix.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 // "OpenGL.Render.DeferredChromo": the deferred geometry pass whose shaders also know where the
 // camera is in the mesh's object space.
-#include "DeferredRendererBase.h"
+#include "common/DeferredRendererBase.h"
 #include "DiveDedav/FilterRegistrar.h"
 
 namespace DivededavGLFilterPack

@@ -1,6 +1,6 @@
 // "OpenGL.Render.Deferred": the geometry pass of deferred shading, writing world-space position,
 // normal and the diffuse colour of a textured mesh into the G-buffer.
-#include "DeferredRendererBase.h"
+#include "common/DeferredRendererBase.h"
 #include "DiveDedav/FilterRegistrar.h"
 
 namespace DivededavGLFilterPack

@@ -4,12 +4,12 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/ProgramBuilder.h"
-#include "ProjectionValues.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "common/ProjectionValues.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 // "OpenGL.Texture.DepthToViewSpacePosition": the view-space position of every texel of a depth
 // texture, written into the target.
-#include "DepthComputeFilter.h"
+#include "common/DepthComputeFilter.h"
 #include "DiveDedav/FilterRegistrar.h"
 
 namespace DivededavGLFilterPack

@@ -1,6 +1,6 @@
 // "OpenGL.GammaCorrection": "Color In" raised to the power 1 / "Gamma Value", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,19 +1,19 @@
 // "OpenGL.GenericDeferred": a deferred geometry pass whose G-buffer the user lays out as a list of
 // named attributes in the parameter pane. The filter writes its GLSL program for the list itself
 // (DeferredAttribute.h) and writes it again whenever the list changes.
-#include "DeferredAttribute.h"
-#include "NormalMatrix.h"
+#include "common/DeferredAttribute.h"
+#include "common/NormalMatrix.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 // "OpenGL.Texture.LayerCopy": one layer (depth slice) of a 3D texture copied into a 2D target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "VolumeCopyFilterT.h"
+#include "common/VolumeCopyFilterT.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,6 +1,6 @@
 // "OpenGL.Texture.LeanMap": the LEAN map of the normal map at "Texture In", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "SampledComputeFilter.h"
+#include "common/SampledComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,6 +1,6 @@
 // "OpenGL.Texture.LinearizeDepth": the distance in front of the camera of every texel of a depth
 // texture, written into the target.
-#include "DepthComputeFilter.h"
+#include "common/DepthComputeFilter.h"
 #include "DiveDedav/FilterRegistrar.h"
 
 namespace DivededavGLFilterPack

@@ -1,7 +1,7 @@
 // "OpenGL.Texture.LoadCubeMapFromFile": an image file holding the six faces as a cross, as a
 // cube-map texture, loaded at the first run and whenever the pane changed.
 #include "DiveDedav/FilterRegistrar.h"
-#include "TextureFileLoaderT.h"
+#include "common/TextureFileLoaderT.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,7 +1,7 @@
 // "OpenGL.Texture.LoadFromFile": an image file as a 2D texture, loaded when the filter's resources
 // are made and whenever the pane changed.
 #include "DiveDedav/FilterRegistrar.h"
-#include "TextureFileLoaderT.h"
+#include "common/TextureFileLoaderT.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,6 +1,6 @@
 // "OpenGL.LogLuminance": the logarithm of the luminance of "Color In", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

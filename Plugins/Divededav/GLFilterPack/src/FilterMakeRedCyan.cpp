@@ -1,6 +1,6 @@
 // "OpenGL.MakeRedCyan": a red/cyan anaglyph of "Left Image" and "Right Image", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

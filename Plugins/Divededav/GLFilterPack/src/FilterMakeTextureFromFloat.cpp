@@ -1,6 +1,6 @@
 // "OpenGL.Texture.FromFloat": a list of floats packed into a 2D float texture.
 #include "DiveDedav/FilterRegistrar.h"
-#include "TextureFromDataFilterT.h"
+#include "common/TextureFromDataFilterT.h"
 
 namespace DivededavGLFilterPack
 {

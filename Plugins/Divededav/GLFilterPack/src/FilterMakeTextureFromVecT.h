@@ -2,7 +2,7 @@
 // float texture.
 #pragma once
 
-#include "TextureFromDataFilterT.h"
+#include "common/TextureFromDataFilterT.h"
 
 namespace DivededavGLFilterPack
 {

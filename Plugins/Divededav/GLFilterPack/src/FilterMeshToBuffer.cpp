@@ -6,9 +6,9 @@
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 // "OpenGL.Texture.MultiSource2D": a chosen number of empty 2D textures, the render targets of a graph.
 #include "DiveDedav/FilterRegistrar.h"
-#include "MultiTextureSourceT.h"
+#include "common/MultiTextureSourceT.h"
 
 namespace DivededavGLFilterPack
 {

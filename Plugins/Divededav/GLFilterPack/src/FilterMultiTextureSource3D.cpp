@@ -1,6 +1,6 @@
 // "OpenGL.Texture.MultiSource3D": a chosen number of empty 3D textures.
 #include "DiveDedav/FilterRegistrar.h"
-#include "MultiTextureSourceT.h"
+#include "common/MultiTextureSourceT.h"
 
 namespace DivededavGLFilterPack
 {

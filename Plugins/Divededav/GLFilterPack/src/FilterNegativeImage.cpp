@@ -1,6 +1,6 @@
 // "OpenGL.NegativeImage": the negative of "Color In", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,8 +1,8 @@
 // "OpenGL.NormalizeColors": a debugging aid that maps the values of "Texture In" from [-1, 1] to
 // [0, 1] into the target, so that they can be looked at.
 #include "DiveDedav/FilterRegistrar.h"
-#include "GLRenderDevice/TextureFunctions.h"
-#include "SampledComputeFilter.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
+#include "common/SampledComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,6 +1,6 @@
 // "OpenGL.ResampleImage": "Texture In" resampled to the target's size and written into it.
 #include "DiveDedav/FilterRegistrar.h"
-#include "SampledComputeFilter.h"
+#include "common/SampledComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

@@ -3,7 +3,7 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "Platform/X11GL.h"
 
 #include <string>

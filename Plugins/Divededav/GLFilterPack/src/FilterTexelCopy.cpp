@@ -3,8 +3,8 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/PortData.h"
-#include "GLRenderDevice/TextureFunctions.h"
-#include "SampledComputeFilter.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
+#include "common/SampledComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

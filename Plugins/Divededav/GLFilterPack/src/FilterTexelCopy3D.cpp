@@ -1,6 +1,6 @@
 // "OpenGL.Texture3D.TexelCopy": a 3D texture copied into another 3D texture, slice by slice.
 #include "DiveDedav/FilterRegistrar.h"
-#include "VolumeCopyFilterT.h"
+#include "common/VolumeCopyFilterT.h"
 
 namespace DivededavGLFilterPack
 {

@@ -2,18 +2,18 @@
 // built-in monospaced font (one cell of 10 x 20 target pixels per character, one line per line of
 // the string, in one colour from a position in normalized device coordinates), and hands that
 // texture on.
-#include "TextLayout.h"
-#include "TextRendererFont.h"
+#include "common/TextLayout.h"
+#include "common/TextRendererFont.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/DrawingRun.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/ProgramBuilder.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <GL/glew.h>
 

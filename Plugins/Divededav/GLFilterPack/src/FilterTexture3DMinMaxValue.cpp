@@ -3,12 +3,12 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/ProgramBuilder.h"
-#include "GLRenderDevice/TextureFunctions.h"
-#include "OwnedNames.h"
-#include "Texture3DMeasure.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
+#include "common/OwnedNames.h"
+#include "common/Texture3DMeasure.h"
 
 #include <GL/glew.h>
 

@@ -1,7 +1,7 @@
 // "OpenGL.Texture.AbsDifference": the absolute difference of "Texture A" and "Texture B" times "Amplifier", written
 // into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

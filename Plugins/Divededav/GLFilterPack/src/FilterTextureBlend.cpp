@@ -1,6 +1,6 @@
 // "OpenGL.Texture.Blend": "Texture A" and "Texture B" blended by "Blend Factor", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

@@ -2,8 +2,8 @@
 // the target, through a compute shader generated for the chosen channel.
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
-#include "GreyscaleShaderSource.h"
-#include "HookedComputeFilter.h"
+#include "common/GreyscaleShaderSource.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

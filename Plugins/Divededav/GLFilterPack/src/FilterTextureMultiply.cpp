@@ -1,6 +1,6 @@
 // "OpenGL.Texture.Multiply": the product of "Texture A" and "Texture B", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

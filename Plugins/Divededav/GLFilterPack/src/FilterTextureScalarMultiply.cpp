@@ -1,6 +1,6 @@
 // "OpenGL.Texture.ScalarMultiply": "Color In" times "Factor", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "HookedComputeFilter.h"
+#include "common/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,8 +1,8 @@
 // "OpenGL.Texture.Size": the level-0 width and height of a 2D texture.
 #include "DiveDedav/FilterRegistrar.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/TextureFunctions.h"
-#include "TextureSizeFilterT.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
+#include "common/TextureSizeFilterT.h"
 
 namespace DivededavGLFilterPack
 {

@@ -1,8 +1,8 @@
 // "OpenGL.Texture3D.Size": the level-0 width, height and depth of a 3D texture.
 #include "DiveDedav/FilterRegistrar.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/TextureFunctions.h"
-#include "TextureSizeFilterT.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
+#include "common/TextureSizeFilterT.h"
 
 namespace DivededavGLFilterPack
 {

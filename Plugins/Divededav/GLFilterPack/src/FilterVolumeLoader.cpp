@@ -1,7 +1,7 @@
 // "OpenGL.Texture.LoadVolume": a volume image file as a 3D texture, loaded when the filter's
 // resources are made and whenever the pane changed.
 #include "DiveDedav/FilterRegistrar.h"
-#include "TextureFileLoaderT.h"
+#include "common/TextureFileLoaderT.h"
 
 namespace DivededavGLFilterPack
 {

@@ -3,7 +3,7 @@
 // broken file and line, leave no GL object behind, and leave a filter that does not run.
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/ContentRootCopy.h"
 #include "support/ErrorText.h"
 

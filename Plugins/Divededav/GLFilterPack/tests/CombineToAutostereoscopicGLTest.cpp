@@ -3,7 +3,7 @@
 // uniform and its work groups.
 #include "Plugins/Divededav/GLFilterPack/tests/support/ScreenSpacePassTestSupport.h"
 
-#include "GLRenderDevice/ComputeDispatch.h"
+#include "GLRenderDevice/FilterKit/ComputeDispatch.h"
 
 #include <cmath>
 #include <set>

@@ -4,8 +4,8 @@
 // release and destruction, and the greyscale filter's pane and generated program.
 #include "Plugins/Divededav/GLFilterPack/tests/support/ComputeOperatorCases.h"
 
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLFilterSupport.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/GLFilterSupport.h"
 
 #include <array>
 

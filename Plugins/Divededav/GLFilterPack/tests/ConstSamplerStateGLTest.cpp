@@ -1,9 +1,9 @@
 // The sampler-state source on the real driver: the sampler it makes as the driver reads it back,
 // when it makes one anew, its pane, its stored values (also outside the pane's tables), and that no
 // sampler outlives a rebuild, "Reset" or the filter.
-#include "GLRenderDevice/GLuintPort.h"
-#include "Plugins/Divededav/GLFilterPack/src/NameTable.h"
-#include "Plugins/Divededav/GLFilterPack/src/SamplerStateNames.h"
+#include "GLRenderDevice/Device/GLuintPort.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/NameTable.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/SamplerStateNames.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 

@@ -1,6 +1,6 @@
 // The arrows of the coordinate-system display: the counts of every primitive, the merged axes,
 // and the vertices that pin down their placement.
-#include "Plugins/Divededav/GLFilterPack/src/CoordinateSystemGeometry.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/CoordinateSystemGeometry.h"
 
 #include <gtest/gtest.h>
 

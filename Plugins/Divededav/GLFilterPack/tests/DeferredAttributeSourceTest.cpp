@@ -1,7 +1,7 @@
 // The generic deferred renderer's generated program text: whole sources for an empty list and for
 // one normal, the lines each modifier and type give, renumbering, names taken verbatim, and the
 // two refusals of stored values outside the tables.
-#include "Plugins/Divededav/GLFilterPack/src/DeferredAttribute.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/DeferredAttribute.h"
 #include "support/ErrorText.h"
 #include "support/TextLines.h"
 

@@ -1,11 +1,11 @@
 // The fixed head and tail of the generated compute shaders: their text, and a program made of
 // them that copies one channel of "Color In" into the target.
-#include "Plugins/Divededav/GLFilterPack/src/GeneratedComputeShader.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/GeneratedComputeShader.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 
-#include "GLRenderDevice/ComputeDispatch.h"
-#include "GLRenderDevice/ImageBinding.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/FilterKit/ComputeDispatch.h"
+#include "GLRenderDevice/FilterKit/ImageBinding.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "support/GLTestFixture.h"
 #include "support/TextLines.h"
 

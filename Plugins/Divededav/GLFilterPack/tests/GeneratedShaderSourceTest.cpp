@@ -1,8 +1,8 @@
 // The compute shaders that filters generate, byte for byte: the channel-to-greyscale filter's for
 // every channel with and without the copy to w, and its refusal of any other channel; the channel
 // selection's for every set of kept channels.
-#include "Plugins/Divededav/GLFilterPack/src/ChannelSelectShaderSource.h"
-#include "Plugins/Divededav/GLFilterPack/src/GreyscaleShaderSource.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/ChannelSelectShaderSource.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/GreyscaleShaderSource.h"
 #include "support/ErrorText.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "support/RecordingInstrumenter.h"
 
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 
 #include <array>
 #include <cmath>

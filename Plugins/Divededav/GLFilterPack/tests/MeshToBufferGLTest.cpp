@@ -3,7 +3,7 @@
 // filter's end leaves behind, and a blueprint round trip.
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/MeshLoader.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 

@@ -1,7 +1,7 @@
 // Filters on a driver that lacks extensions they need. Mesa reads the extensions it hides once per
 // process, when the first context is made, so this file hides anisotropic filtering and shader
 // storage buffers as the program starts and is built into a program of its own.
-#include "GLRenderDevice/GLChecks.h"
+#include "GLRenderDevice/Device/GLChecks.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/ScreenSpacePassTestSupport.h"
 #include "support/ErrorText.h"
 #include "support/RecordingInstrumenter.h"

@@ -1,5 +1,5 @@
 // The sampler-state tables the parameter panes offer: each name is its GL constant's own.
-#include "Plugins/Divededav/GLFilterPack/src/SamplerStateNames.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/SamplerStateNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Buffer shading on the real driver: the lit pixels of a synthetic G-buffer against the CPU, on
 // byte and float targets; the shininess and camera uniforms; when the light is set; the work
 // groups; blueprint round trip and GL objects.
-#include "GLRenderDevice/ComputeDispatch.h"
+#include "GLRenderDevice/FilterKit/ComputeDispatch.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GBufferTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 

@@ -1,7 +1,7 @@
 // Every shader program of the plug-in compiles and links: each folder under the staged
 // Content/Shader/ is one program, its ".comp", or its ".vert" and ".frag" (other files there are
 // included sources). A new filter's shader folder is checked here without a new test.
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
 #include "Platform/Utf8.h"
 #include "support/ErrorText.h"

@@ -1,7 +1,7 @@
 // The text renderer's font image and its text layout, without a GPU: the image's storage and the
 // rules every glyph keeps, then how strings become lines and lines glyph indices.
-#include "Plugins/Divededav/GLFilterPack/src/TextLayout.h"
-#include "Plugins/Divededav/GLFilterPack/src/TextRendererFont.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/TextLayout.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/TextRendererFont.h"
 
 #include <gtest/gtest.h>
 

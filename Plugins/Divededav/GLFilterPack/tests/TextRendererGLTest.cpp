@@ -1,7 +1,7 @@
 // The text renderer on the real driver: the pixels of its text against glyphs stamped on the CPU
 // from the font image, the runs that draw nothing, the state a run leaves (also a failed one), a
 // core-profile context, a blueprint round trip and the lifetime of its GL objects.
-#include "Plugins/Divededav/GLFilterPack/src/TextRendererFont.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/TextRendererFont.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
 #include "support/ErrorText.h"
 #include "support/RecordingInstrumenter.h"

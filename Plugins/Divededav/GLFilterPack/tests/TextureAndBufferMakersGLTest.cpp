@@ -2,7 +2,7 @@
 // each: a blueprint save, load and run; "Reset" and their end delete every object they made, and
 // the run after "Reset" hands on new ones flagged valid; a required input that carries nothing
 // makes them do nothing.
-#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 

@@ -1,8 +1,8 @@
 // The texture loaders on the real driver with the staged TGA and DDS readers: 2D textures, cube
 // maps and volumes from files written here, when they load, what they hand on, what a bad file
 // does, and that every texture they replace or leave behind is deleted.
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/TestFiles.h"

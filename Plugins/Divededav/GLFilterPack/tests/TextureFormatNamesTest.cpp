@@ -1,6 +1,6 @@
 // The internal-format table of the texture sources: each name is its GL constant's own, and what
 // a value outside the table selects and makes.
-#include "Plugins/Divededav/GLFilterPack/src/TextureFormatNames.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/TextureFormatNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The texture-from-data family ("OpenGL.Texture.FromFloat", "OpenGL.MakeTextureFromVec3f" and
 // "...Vec4f") and the buffer-from-vectors filters on the real driver: what they upload from how
 // much data, when they upload and flag their output, what they delete, and their panes.
-#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 

@@ -1,8 +1,8 @@
 // The texture sources on the real driver: the 2D and 3D multi-texture sources and the source of
 // textures like an input texture: what they make, when they make it anew, their numbered outputs
 // through count changes, blueprint files and "Reset", their panes and stored values outside them.
-#include "GLRenderDevice/BaseFilter.h"
-#include "Plugins/Divededav/GLFilterPack/src/TextureFormatNames.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "Plugins/Divededav/GLFilterPack/src/common/TextureFormatNames.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 

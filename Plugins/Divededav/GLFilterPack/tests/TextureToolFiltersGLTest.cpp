@@ -1,7 +1,7 @@
 // What the copying, measuring, normalising and vertical-sync filters share on the real driver:
 // their stored keys and a blueprint round trip, inputs without data, "Reset" and destruction
 // leaving no GL object behind, and the vertical-sync switch's pane.
-#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "Platform/X11GL.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"

@@ -1,6 +1,6 @@
 // "Ctrl.TimingScopeOpenGL": its ports and chains, the hand-over into and out of its scope, the
 // GPU time it measures, runs that fail, saving and the lifetime of its query.
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/src/CtrlTimedScopeWithQuery.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"

@@ -5,7 +5,7 @@
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeDrawing.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 

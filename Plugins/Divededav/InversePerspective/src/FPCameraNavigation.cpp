@@ -9,9 +9,9 @@
 #include "DiveDedav/StoredValues.h"
 #include "Engine/FPCameraController.h"
 #include "Engine/RenderWindowLink.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Plugins/Divededav/SceneFilterPack/src/WindowOption.h"
 
 #include <GL/glew.h>

@@ -6,8 +6,8 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeDrawing.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 

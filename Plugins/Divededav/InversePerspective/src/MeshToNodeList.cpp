@@ -4,9 +4,9 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/MeshConversion.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/FilterKit/MeshConversion.h"
 #include "Plugins/Divededav/InversePerspective/src/Node.h"
 
 #include <GL/glew.h>

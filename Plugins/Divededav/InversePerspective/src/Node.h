@@ -4,7 +4,7 @@
 #include "DiveDedav/PortTypeNames.h"
 #include "DiveDedav/SimplePortT.h"
 #include "DiveDedav/VectorT.h"
-#include "GLRenderDevice/BufferObject.h"
+#include "GLRenderDevice/Device/BufferObject.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DiveDedav/MatrixT.h"
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 #include "Plugins/Divededav/InversePerspective/src/Node.h"
 
 #include <GL/glew.h>

@@ -1,7 +1,7 @@
 // The base of the filters that draw the nodes of a node list.
 #include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 void NodeRenderer::BeginDrawing(GLuint depthTexture)
 {

@@ -2,8 +2,8 @@
 // run draws nodes into its shaders' targets and a depth texture handed in.
 #pragma once
 
-#include "GLRenderDevice/DrawingRun.h"
-#include "GLRenderDevice/HookedDrawingFilter.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/FilterKit/HookedDrawingFilter.h"
 #include "Plugins/Divededav/InversePerspective/src/Node.h"
 
 #include <GL/glew.h>

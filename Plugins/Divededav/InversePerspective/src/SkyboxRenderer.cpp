@@ -4,8 +4,8 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Frustum.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeDrawing.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 

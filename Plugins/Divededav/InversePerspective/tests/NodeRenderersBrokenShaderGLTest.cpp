@@ -3,7 +3,7 @@
 // leave no program behind.
 #include "Plugins/Divededav/InversePerspective/tests/support/NodeDrawingTestSupport.h"
 
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Platform/Utf8.h"
 #include "support/ContentRootCopy.h"
 #include "support/ErrorText.h"

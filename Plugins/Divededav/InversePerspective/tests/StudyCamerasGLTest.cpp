@@ -2,7 +2,7 @@
 // driven by events fired at windows of the core's configuration: what each run hands out, the
 // height lookup against texels filled by hand, the pane, the blueprint round trip, and the
 // window each follows (chosen, loaded by name, closed, the filter gone).
-#include "GLRenderDevice/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/WindowInputTestSupport.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // diffuse texture, through the layers of three plane lists.
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Plugins/Divededav/InversePerspectiveTextured/src/LayeredRenderer.h"
 
 #include <GL/glew.h>

@@ -2,7 +2,7 @@
 #include "Plugins/Divededav/InversePerspectiveTextured/src/LayeredRenderer.h"
 
 #include "DiveDedav/PortData.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <cmath>
 

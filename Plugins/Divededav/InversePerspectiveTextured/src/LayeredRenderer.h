@@ -5,10 +5,10 @@
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/MatrixT.h"
-#include "GLRenderDevice/DrawingRun.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/GLuintPort.h"
-#include "GLRenderDevice/HookedDrawingFilter.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLuintPort.h"
+#include "GLRenderDevice/FilterKit/HookedDrawingFilter.h"
 
 #include <GL/glew.h>
 

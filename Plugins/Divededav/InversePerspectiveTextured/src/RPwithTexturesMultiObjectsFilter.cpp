@@ -3,7 +3,7 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Plugins/Divededav/InversePerspectiveTextured/src/KestruneObject.h"
 #include "Plugins/Divededav/InversePerspectiveTextured/src/LayerReshaping.h"
 #include "Plugins/Divededav/InversePerspectiveTextured/src/LayeredRenderer.h"

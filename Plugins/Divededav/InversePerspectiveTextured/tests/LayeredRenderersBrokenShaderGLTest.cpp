@@ -3,8 +3,8 @@
 // leave no program behind.
 #include "Plugins/Divededav/InversePerspectiveTextured/tests/support/LayeredRendererTestSupport.h"
 
-#include "GLRenderDevice/GLFilterSupport.h"
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/FilterKit/GLFilterSupport.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "DiveDedav/StringConversion.h"
 #include "Platform/Utf8.h"
 #include "support/ContentRootCopy.h"

@@ -1,8 +1,8 @@
 // A GL filter that renders a small checkerboard into a texture and hands it on.
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 
 #include <GL/glew.h>
 

@@ -7,7 +7,7 @@
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/FilterRegistry.h"
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

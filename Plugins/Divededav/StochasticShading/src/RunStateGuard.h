@@ -2,7 +2,7 @@
 // ends, normally or by a throw.
 #pragma once
 
-#include "GLRenderDevice/DrawingRun.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
 
 #include <GL/glew.h>
 

@@ -6,8 +6,8 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/MatrixT.h"
 #include "DiveDedav/VectorT.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 
 #include <GL/glew.h>
 

@@ -3,9 +3,9 @@
 // textures encode is told in the shaders' header comments.
 #include "Plugins/Divededav/StochasticShading/src/StochasticShadingFilter.h"
 
-#include "GLRenderDevice/ComputeDispatch.h"
-#include "GLRenderDevice/FullScreenQuad.h"
-#include "GLRenderDevice/ImageBinding.h"
+#include "GLRenderDevice/FilterKit/ComputeDispatch.h"
+#include "GLRenderDevice/FilterKit/FullScreenQuad.h"
+#include "GLRenderDevice/FilterKit/ImageBinding.h"
 
 #include <initializer_list>
 #include <stdexcept>

@@ -5,10 +5,10 @@
 #include "DiveDedav/ImageLoader.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StringConversion.h"
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLPortTypes.h"
-#include "GLRenderDevice/ProgramBuilder.h"
-#include "GLRenderDevice/TextureFunctions.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Singleton/DependentSingleton.h"
 
 #include <GL/glew.h>

@@ -3,7 +3,7 @@
 // that does not compile.
 #include "Plugins/Divededav/TutorialFilterPack/tests/support/TutorialFilterPackTestSupport.h"
 
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/ContentRootCopy.h"
 #include "Platform/Utf8.h"
 #include "support/ErrorText.h"

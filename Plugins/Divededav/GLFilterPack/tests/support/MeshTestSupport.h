@@ -16,7 +16,7 @@
 #pragma once
 
 #include "DiveDedav/Mesh.h"
-#include "GLRenderDevice/SimpleMaterial.h"
+#include "GLRenderDevice/FilterKit/SimpleMaterial.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
 #include "support/GLBuffers.h"
 #include "support/MeshBuilder.h"

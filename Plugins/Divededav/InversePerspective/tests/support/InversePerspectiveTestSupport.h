@@ -6,7 +6,7 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/ImageLoader.h"
 #include "DiveDedav/Mesh.h"
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 #include "Plugins/Divededav/InversePerspective/src/Node.h"
 #include "support/GLBuffers.h"
 #include "support/GLPluginGraphTest.h"

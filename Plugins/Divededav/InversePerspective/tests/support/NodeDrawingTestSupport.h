@@ -4,8 +4,8 @@
 // program, and the checks of the GL state and objects such a filter leaves behind.
 #pragma once
 
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLFilterSupport.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/GLFilterSupport.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/InversePerspectiveTestSupport.h"
 #include "support/ErrorText.h"
 #include "support/GLObjects.h"

@@ -4,8 +4,8 @@
 // every input fed by a test source; uniforms read back from the renderer's program.
 #pragma once
 
-#include "GLRenderDevice/BaseFilter.h"
-#include "GLRenderDevice/GLuintPort.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLuintPort.h"
 #include "Plugins/Divededav/InversePerspectiveTextured/src/KestruneObject.h"
 #include "support/GLPluginGraphTest.h"
 #include "support/PixelSpans.h"

@@ -7,7 +7,7 @@
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
 
-#include "GLRenderDevice/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "support/RecordingInstrumenter.h"
 
 #include <GL/glew.h>

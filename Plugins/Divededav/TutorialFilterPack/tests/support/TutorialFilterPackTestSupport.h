@@ -4,7 +4,7 @@
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/VectorT.h"
-#include "GLRenderDevice/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "support/GLBuffers.h"
 #include "support/PluginTestSupport.h"

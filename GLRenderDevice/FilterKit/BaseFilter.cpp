@@ -1,0 +1,67 @@
+// The OpenGL filter base: device and context around the filter's GL work.
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+
+#include "GLRenderDevice/Device/Context.h"
+#include "GLRenderDevice/Device/DebugLogGL.h"
+#include "GLRenderDevice/FilterKit/GLFilterSupport.h"
+
+#include <stdexcept>
+
+namespace Ulvo
+{
+namespace OpenGL
+{
+BaseFilter::BaseFilter(Core& core, const std::string& typeName, const std::string& name)
+    : Filter(core, typeName, name), m_Binding(core, m_pDevice, m_pContext)
+{
+    Detail::PickDeviceAndContext(core, m_pDevice, m_pContext);
+}
+
+BaseFilter::~BaseFilter() {}
+
+void BaseFilter::Initialize()
+{
+    if (!m_pDevice)
+        throw std::runtime_error("Missing OpenGL Device.");
+    if (!m_pContext)
+        throw std::runtime_error("Missing OpenGL Context.");
+    m_pContext->Activate();
+    InitResources(*m_pDevice, *m_pContext);
+}
+
+void BaseFilter::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
+{
+    if (!m_pDevice || !m_pContext)
+        return;
+    m_pContext->Activate();
+    ExecuteGL(executer);
+}
+
+void BaseFilter::Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
+{
+    Detail::SerializeDeviceAndContext(GetCore(), serializer, m_pDevice, m_pContext);
+}
+
+void BaseFilter::Instrument(Instrumenter& instrumenter)
+{
+    Detail::InstrumentDeviceAndContext(
+        GetCore(), instrumenter, m_pDevice, m_pContext,
+        [this](Device& device, Context& context) { ReleaseResources(device, context); }, [this] { Initialize(); });
+}
+
+void BaseFilter::InitResources(Device&, Context&) {}
+
+void BaseFilter::ReleaseResources(Device&, Context&) {}
+
+void BaseFilter::ReleaseResourcesOnDestruction() noexcept
+{
+    Detail::ReleaseOnDestruction(m_pDevice, m_pContext, GetName(),
+                                 [this](Device& device, Context& context) { ReleaseResources(device, context); });
+}
+
+void BaseFilter::MakeCurrent()
+{
+    Detail::Activate(m_pContext);
+}
+} // namespace OpenGL
+} // namespace Ulvo

@@ -1,0 +1,58 @@
+// The window handler that shows a 2D texture over its whole window, delivered by its internal filter.
+#pragma once
+
+#include "GLRenderDevice/Device/TextureObject.h"
+#include "GLRenderDevice/WindowHandlers/WindowHandlerBase.h"
+
+#include <GL/glew.h>
+
+#include <memory>
+
+namespace Ulvo
+{
+namespace OpenGL
+{
+class FilterWindowHandlerDefault;
+
+// Paints the last delivered texture with the delivered sampler (or its own nearest-filtering
+// one), and red while there is none. It keeps a copy of the delivered holder, i.e. the
+// texture's name, not the producer's holder, so a producer that goes leaves no pointer here.
+// GL reuses freed names, so the name counts only while the filter that delivered it still
+// receives a texture: once that filter's port has lost its edge or its data, the producer's
+// texture may be gone and its name another texture's. Its GL objects stay with the context
+// when it goes.
+class WindowHandlerDefault : public WindowHandlerBase
+{
+public:
+    // Registers the internal filter type "Test.FilterWindowHandlerDefault".
+    WindowHandlerDefault(Core& core, Device& device);
+
+    std::string GetNameOfClass() const override { return "Ulvo::OpenGL::WindowHandlerDefault"; }
+    std::string GetFilterTypeName() const override;
+
+    // Also builds the program, the full-window strip and the window sampler in the main
+    // context; each call builds new ones.
+    void Initialize() override;
+    // Makes the main context current on the window, draws the texture over the viewport of
+    // the window's size (or clears it to red without one) and presents when double buffered.
+    void Render() override;
+
+    // Called by the internal filter at each run with itself as the source (null for none).
+    void SetTexture(const TextureObject2D& texture, GLuint sampler,
+                    const std::shared_ptr<const FilterWindowHandlerDefault>& source);
+    const TextureObject2D& GetTexture() const { return m_Texture; }
+    GLuint GetSampler() const { return m_uiSampler; }
+    GLuint GetProgram() const { return m_uiProgram; }
+    GLuint GetWindowSampler() const { return m_uiWindowSampler; }
+
+private:
+    TextureObject2D m_Texture;
+    GLuint m_uiSampler = 0;
+    std::weak_ptr<const FilterWindowHandlerDefault> m_pSource;
+    GLuint m_uiProgram = 0;
+    GLint m_iSamplerLocation = -1;
+    GLuint m_uiVertexBuffer = 0;
+    GLuint m_uiWindowSampler = 0;
+};
+} // namespace OpenGL
+} // namespace Ulvo

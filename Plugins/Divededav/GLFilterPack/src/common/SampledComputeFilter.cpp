@@ -1,0 +1,86 @@
+// The compute texture filters that sample one input texture through a sampler object.
+#include "SampledComputeFilter.h"
+
+#include "DiveDedav/PortData.h"
+#include "GLRenderDevice/FilterKit/ComputeDispatch.h"
+#include "GLRenderDevice/FilterKit/ImageBinding.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
+#include "OwnedNames.h"
+
+namespace DivededavGLFilterPack
+{
+using namespace Ulvo::DiveDedav;
+
+SampledComputeFilter::SampledComputeFilter(Ulvo::Core& core, const std::string& name,
+                                           const SampledOperatorLayout& layout)
+    : BaseFilter(core, name, name), m_Layout(layout)
+{
+}
+
+SampledComputeFilter::~SampledComputeFilter()
+{
+    ReleaseResourcesOnDestruction();
+}
+
+void SampledComputeFilter::Serialize(Serialization::Serializer& serializer)
+{
+    serializer.Serialize("hTextureIn", hTextureIn);
+    serializer.Serialize("hTargetTexture", hTargetTexture);
+    serializer.Serialize("hTextureOut", hTextureOut);
+    SerializeFurtherInputs(serializer);
+    serializer.Serialize("hSamplerState", hSamplerState);
+}
+
+void SampledComputeFilter::CreatePorts()
+{
+    using Ulvo::OpenGL::TexturePort2D;
+    AddPort(hTextureIn, std::make_unique<TexturePort2D>(PortSettings(Receiving, "Texture In", false)));
+    AddPort(hTargetTexture, std::make_unique<TexturePort2D>(PortSettings(Receiving, "Target Texture", false)));
+    AddPort(hSamplerState, std::make_unique<Ulvo::OpenGL::GLuintPort>(PortSettings(Receiving, "Sampler State", true)));
+    CreateFurtherInputs();
+    AddPort(hTextureOut, std::make_unique<TexturePort2D>(PortSettings(Source, m_Layout.m_sOutput)));
+}
+
+void SampledComputeFilter::InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
+{
+    DeleteObjects();
+    m_uiProgram =
+        Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(m_Layout.m_sShaderPath)}});
+    FindUniforms(m_uiProgram);
+    m_uiDefaultSampler = MakeOwnSampler();
+}
+
+void SampledComputeFilter::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
+{
+    DeleteObjects();
+}
+
+void SampledComputeFilter::ExecuteGL(ScopeExecuter&)
+{
+    if (m_uiProgram == 0 || !HaveData(hTextureIn, hTargetTexture))
+        return;
+    Ulvo::OpenGL::TextureObject2D* target = hTargetTexture->GetData();
+    const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
+    const GLuint* incoming = hSamplerState->GetData();
+    const GLuint sampler = incoming ? *incoming : m_uiDefaultSampler;
+
+    glUseProgram(m_uiProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hTextureIn->GetData()->m_uiID);
+    glBindSampler(0, sampler);
+    if (m_Layout.m_bActivateImageUnit)
+        glActiveTexture(GL_TEXTURE1);
+    Ulvo::OpenGL::BindTargetImage(1, target->m_uiID);
+    SetUniforms(m_uiProgram, size[0], size[1]);
+    Ulvo::OpenGL::DispatchTiles(size[0], size[1]);
+
+    hTextureOut->SetData(target, true);
+}
+
+void SampledComputeFilter::DeleteObjects()
+{
+    DeleteProgram(m_uiProgram);
+    DeleteSampler(m_uiDefaultSampler);
+}
+} // namespace DivededavGLFilterPack
