@@ -4,6 +4,7 @@
 #include "Engine/BaseContext.h"
 #include "GLRenderDevice/Device/ContextDescription.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Ulvo
@@ -17,7 +18,7 @@ class Context : public GFX::BaseContext
 public:
     // sharedContext may be null; it is not owned.
     Context(const std::string& name, Context* sharedContext);
-    ~Context() override {}
+    ~Context() override;
 
     GFX::BaseContext* GetSharedContext() const override { return m_pSharedContext; }
     GFX::BaseContext* GetSharedContext() override { return m_pSharedContext; }
@@ -29,9 +30,22 @@ public:
     // The options of the live context; the defaults until Create succeeds.
     const ContextDescription& GetContextDescription() const { return m_Description; }
 
+    // Whether this context is current on the calling thread.
+    virtual bool IsCurrent() const { return false; }
+    // A number no other context of the process has had or will have: owned GL names keep it to
+    // find their context again, or to learn that it is gone.
+    std::uint64_t GetSerial() const { return m_uSerial; }
+    // The live context with that serial; null when it is gone.
+    static Context* FindBySerial(std::uint64_t serial);
+    // The serial of the live context current on the calling thread; 0 when none is.
+    static std::uint64_t CurrentSerial() noexcept;
+
 protected:
     Context* m_pSharedContext;
     ContextDescription m_Description;
+
+private:
+    std::uint64_t m_uSerial;
 };
 } // namespace OpenGL
 } // namespace Ulvo

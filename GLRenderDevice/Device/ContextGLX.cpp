@@ -452,6 +452,11 @@ void ContextGLX::Activate(GFX::RenderWindow& window)
         ThrowX11Error("Failed to activate context using RenderWindow!");
 }
 
+bool ContextGLX::IsCurrent() const
+{
+    return m_hGLContext != nullptr && Platform::GetCurrentContext() == m_hGLContext;
+}
+
 void ContextGLX::SwapBuffers(GFX::RenderWindow& window)
 {
     if (!window.GetWindowHandle())

@@ -39,6 +39,7 @@ public:
     void Activate() override;
     void Activate(GFX::RenderWindow& window) override;
     void SwapBuffers(GFX::RenderWindow& window) override;
+    bool IsCurrent() const override;
 
     // The configuration chosen for the hidden window; -1 before Create.
     int GetPixelFormatIndex() const { return m_iPixelFormatIndex; }

@@ -1,0 +1,117 @@
+// Making and deleting owned GL objects, each in its own context.
+#include "GLRenderDevice/Device/GLName.h"
+
+#include "GLRenderDevice/Device/Context.h"
+#include "GLRenderDevice/Device/DebugLogGL.h"
+#include "Platform/X11GL.h"
+
+#include <exception>
+
+namespace Ulvo
+{
+namespace OpenGL
+{
+namespace Detail
+{
+GLuint MakeGLObject(GLObjectKind kind, GLenum target)
+{
+    GLuint name = 0;
+    switch (kind)
+    {
+    case GLObjectKind::Texture:
+        if (target != 0)
+            glCreateTextures(target, 1, &name);
+        else
+            glGenTextures(1, &name);
+        break;
+    case GLObjectKind::Buffer:
+        glGenBuffers(1, &name);
+        break;
+    case GLObjectKind::FrameBuffer:
+        glGenFramebuffers(1, &name);
+        break;
+    case GLObjectKind::Program:
+        name = glCreateProgram();
+        break;
+    case GLObjectKind::Shader:
+        name = glCreateShader(target);
+        break;
+    case GLObjectKind::Sampler:
+        glGenSamplers(1, &name);
+        break;
+    case GLObjectKind::VertexArray:
+        glGenVertexArrays(1, &name);
+        break;
+    case GLObjectKind::Query:
+        glGenQueries(1, &name);
+        break;
+    }
+    return name;
+}
+
+std::uint64_t CurrentContextSerial() noexcept
+{
+    return Context::CurrentSerial();
+}
+
+namespace
+{
+void Delete(GLObjectKind kind, GLuint name)
+{
+    switch (kind)
+    {
+    case GLObjectKind::Texture:
+        glDeleteTextures(1, &name);
+        break;
+    case GLObjectKind::Buffer:
+        glDeleteBuffers(1, &name);
+        break;
+    case GLObjectKind::FrameBuffer:
+        glDeleteFramebuffers(1, &name);
+        break;
+    case GLObjectKind::Program:
+        glDeleteProgram(name);
+        break;
+    case GLObjectKind::Shader:
+        glDeleteShader(name);
+        break;
+    case GLObjectKind::Sampler:
+        glDeleteSamplers(1, &name);
+        break;
+    case GLObjectKind::VertexArray:
+        glDeleteVertexArrays(1, &name);
+        break;
+    case GLObjectKind::Query:
+        glDeleteQueries(1, &name);
+        break;
+    }
+}
+} // namespace
+
+void DeleteGLObject(GLObjectKind kind, GLuint name, std::uint64_t context) noexcept
+{
+    Context* owner = context != 0 ? Context::FindBySerial(context) : nullptr;
+    if (context != 0 && !owner)
+        return; // gone with its context
+    if (!owner || owner->IsCurrent())
+    {
+        Delete(kind, name);
+        return;
+    }
+    // Another context is current: delete in the owner's, then make the caller's current again.
+    const Platform::GLContextHandle callersContext = Platform::GetCurrentContext();
+    const Platform::NativeWindow callersDrawable = Platform::GetCurrentDrawable();
+    try
+    {
+        owner->Activate();
+        Delete(kind, name);
+    }
+    catch (const std::exception& error)
+    {
+        GetDebugLog() << "Deleting a GL object failed: " << error.what() << "\n";
+    }
+    Platform::MakeCurrent(callersContext ? callersDrawable : 0, callersContext);
+}
+} // namespace Detail
+} // namespace OpenGL
+} // namespace Ulvo
