@@ -29,6 +29,18 @@ void DetachEverything(GLuint frameBuffer)
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
     glFramebufferTexture(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, 0, 0);
 }
+
+// Direct state access, so no binding changes; a name never bound is no object yet and has nothing.
+void Empty(GLuint vertexArray)
+{
+    if (vertexArray == 0 || !glIsVertexArray(vertexArray))
+        return;
+    GLint attributes = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    for (GLint attribute = 0; attribute < attributes; ++attribute)
+        glDisableVertexArrayAttrib(vertexArray, static_cast<GLuint>(attribute));
+    glVertexArrayElementBuffer(vertexArray, 0);
+}
 } // namespace
 
 GLStateScope::GLStateScope(GLState what, GLuint textureUnits, std::initializer_list<GLuint> imageUnits)
@@ -169,6 +181,7 @@ void GLStateScope::PutBack(GLState what, bool thrown)
     // Detaching binds the framebuffers; with the bindings not saved, a failed run still leaves 0.
     if (detached && !Has(what, GLState::FrameBuffers))
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Empty(m_uiEmptiedVertexArray);
 
     if (Has(what, GLState::Depth))
     {

@@ -59,6 +59,9 @@ constexpr bool Has(GLState mask, GLState part)
 // - DetachAtEnd(frameBuffer) and DetachOnThrow(frameBuffer) take every texture off a framebuffer
 //   of the filter when the scope ends (always, or only by a throw), so that it keeps no target of
 //   the graph alive; that comes before the bindings are put back.
+// - EmptyAtEnd(vertexArray) takes every attribute array and the element buffer off a vertex array
+//   of the filter when the scope ends, so that it points into no buffer of the graph (a throw
+//   between enabling an attribute and the end of a draw leaves none enabled); no binding changes.
 // Texture units 0 .. textureUnits-1 and the listed image units are saved when Textures and
 // ImageUnits are in the mask.
 //     GLStateScope state(GLState::Depth | GLState::Viewport | GLState::FrameBuffers);
@@ -81,6 +84,7 @@ public:
     void Keep(GLState what) { m_Kept = m_Kept | what; }
     void DetachAtEnd(GLuint frameBuffer) { AddDetached(frameBuffer, true); }
     void DetachOnThrow(GLuint frameBuffer) { AddDetached(frameBuffer, false); }
+    void EmptyAtEnd(GLuint vertexArray) { m_uiEmptiedVertexArray = vertexArray; }
 
     // Puts back now what is saved and not kept, detaches the framebuffers and ends the scope.
     void Restore();
@@ -122,6 +126,7 @@ private:
     std::size_t m_DetachedCount = 0;
     std::size_t m_DrawBufferCount = 0;
     std::array<Detached, MaxDetached> m_Detached{};
+    GLuint m_uiEmptiedVertexArray = 0;
 
     GLboolean m_bDepthTest = GL_FALSE;
     GLint m_iDepthFunc = GL_LESS;

@@ -162,4 +162,60 @@ TEST_F(StateScope, ImageUnitsWriteMasksAndTheProgramComeBack)
     EXPECT_FALSE(mask[0]);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
+
+TEST_F(StateScope, EmptiesAVertexArrayOfTheWorkAtTheEndAlsoAfterAThrowWithoutChangingBindings)
+{
+    OwnedVertexArray vertexArray = OwnedVertexArray::Make();
+    OwnedBuffer buffer = OwnedBuffer::Make();
+    OwnedVertexArray found = OwnedVertexArray::Make();
+    glBindVertexArray(found);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const auto fill = [&] {
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(3);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    };
+    const auto expectEmpty = [&] {
+        EXPECT_EQ(GLint(found.Get()), Integer(GL_VERTEX_ARRAY_BINDING)) << "the binding is the scope's to keep";
+        for (GLuint attribute : {0u, 3u})
+        {
+            GLint enabled = 1;
+            glGetVertexArrayIndexediv(vertexArray, attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            EXPECT_EQ(0, enabled) << attribute;
+        }
+        GLint elements = -1;
+        glGetVertexArrayiv(vertexArray, GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+        EXPECT_EQ(0, elements);
+    };
+
+    {
+        GLStateScope state(GLState::VertexArray | GLState::ArrayBuffer);
+        state.EmptyAtEnd(vertexArray);
+        fill();
+    }
+    expectEmpty();
+    EXPECT_THROW(
+        {
+            GLStateScope state(GLState::VertexArray | GLState::ArrayBuffer);
+            state.EmptyAtEnd(vertexArray);
+            fill();
+            throw std::runtime_error("failed draw");
+        },
+        std::runtime_error);
+    expectEmpty();
+
+    // A name made but never bound is no object yet: emptying it is no error.
+    OwnedVertexArray unbound = OwnedVertexArray::Make();
+    {
+        GLStateScope state(GLState::None);
+        state.EmptyAtEnd(unbound);
+    }
+    glBindVertexArray(0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
 } // namespace
