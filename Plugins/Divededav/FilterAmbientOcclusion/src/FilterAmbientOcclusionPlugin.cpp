@@ -2,6 +2,7 @@
 // the occlusion of its depth and normal images, reusing the previous frame's occlusion where the
 // previous frame saw the same surface, and hands that very texture on as "Color Out".
 #include "Plugins/Divededav/FilterAmbientOcclusion/src/OcclusionFrameTerms.h"
+#include "Plugins/Divededav/common/OcclusionPasses.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
@@ -10,94 +11,24 @@
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
-#include "GLRenderDevice/FilterKit/FullScreenQuad.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 #include <GL/glew.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace Ombrix
 {
 using namespace Ulvo::DiveDedav;
+using Ulvo::OpenGL::OwnedProgram;
+using Ulvo::OpenGL::OwnedSampler;
+using Ulvo::OpenGL::OwnedTexture;
 using Ulvo::OpenGL::TexturePort2D;
 
 namespace
 {
-// The texture units the passes bind (0 to 4).
-constexpr GLuint PassUnits = 5;
-
-// The GL state a frame changes, taken before its first pass and put back after its last one, so
-// that the graph's next filter finds blending, samplers, textures, program, viewport and
-// framebuffers as they were.
-class SavedPassState
-{
-public:
-    SavedPassState()
-    {
-        m_bBlend = glIsEnabled(GL_BLEND);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &m_BlendFunction[0]);
-        glGetIntegerv(GL_BLEND_DST_RGB, &m_BlendFunction[1]);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &m_BlendFunction[2]);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &m_BlendFunction[3]);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &m_iActiveTexture);
-        for (GLuint unit = 0; unit < PassUnits; ++unit)
-        {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glGetIntegerv(GL_SAMPLER_BINDING, &m_Samplers[unit]);
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_Textures[unit]);
-        }
-        glActiveTexture(GLenum(m_iActiveTexture));
-        glGetIntegerv(GL_CURRENT_PROGRAM, &m_iProgram);
-        glGetIntegerv(GL_VIEWPORT, m_Viewport);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_iDrawFrameBuffer);
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_iReadFrameBuffer);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_iArrayBuffer);
-        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &m_iAttribute0);
-    }
-
-    void Restore() const
-    {
-        if (m_bBlend)
-            glEnable(GL_BLEND);
-        else
-            glDisable(GL_BLEND);
-        glBlendFuncSeparate(GLenum(m_BlendFunction[0]), GLenum(m_BlendFunction[1]), GLenum(m_BlendFunction[2]),
-                            GLenum(m_BlendFunction[3]));
-        for (GLuint unit = 0; unit < PassUnits; ++unit)
-        {
-            glBindSampler(unit, GLuint(m_Samplers[unit]));
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, GLuint(m_Textures[unit]));
-        }
-        glActiveTexture(GLenum(m_iActiveTexture));
-        glUseProgram(GLuint(m_iProgram));
-        glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(m_iDrawFrameBuffer));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(m_iReadFrameBuffer));
-        glBindBuffer(GL_ARRAY_BUFFER, GLuint(m_iArrayBuffer));
-        if (m_iAttribute0)
-            glEnableVertexAttribArray(0);
-        else
-            glDisableVertexAttribArray(0);
-    }
-
-private:
-    GLboolean m_bBlend = GL_FALSE;
-    GLint m_BlendFunction[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
-    GLint m_iActiveTexture = GL_TEXTURE0;
-    GLint m_Samplers[PassUnits] = {};
-    GLint m_Textures[PassUnits] = {};
-    GLint m_iProgram = 0;
-    GLint m_Viewport[4] = {};
-    GLint m_iDrawFrameBuffer = 0;
-    GLint m_iReadFrameBuffer = 0;
-    GLint m_iArrayBuffer = 0;
-    GLint m_iAttribute0 = 0;
-};
-
 // The sized depth formats a depth history can take (it must equal the "Depth" input's format for
 // the depth blit); whether the format also holds stencil.
 bool IsDepthFormat(GLint format, bool& withStencil)
@@ -119,20 +50,22 @@ bool IsDepthFormat(GLint format, bool& withStencil)
     }
 }
 
-void DeleteTexture(GLuint& texture)
-{
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
-    texture = 0;
-}
-
 // A 2D texture of one level of immutable storage; no texture unit's binding changes.
-GLuint MakeWorkTexture(GLenum format, int width, int height)
+OwnedTexture MakeWorkTexture(GLenum format, int width, int height)
 {
-    GLuint texture = 0;
-    glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    OwnedTexture texture = OwnedTexture::Make(GL_TEXTURE_2D);
     glTextureStorage2D(texture, 1, format, width, height);
     return texture;
+}
+
+OwnedSampler MakeSampler(GLint filter)
+{
+    OwnedSampler sampler = OwnedSampler::Make();
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+    return sampler;
 }
 } // namespace
 
@@ -146,7 +79,6 @@ class FilterAmbientOcclusion : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterAmbientOcclusion(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterAmbientOcclusion() override { ReleaseResourcesOnDestruction(); }
 
     void CreatePorts() override
     {
@@ -187,51 +119,25 @@ public:
     void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
         ReleaseResources(device, context);
+        Resources made;
         const wchar_t* const names[3] = {L"SSAO", L"Invalidation", L"Blend"};
         for (int i = 0; i < 3; ++i)
-        {
-            const std::wstring stem = Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/SSAO/") + names[i];
-            m_uiPrograms[i] = Ulvo::OpenGL::BuildProgramFromFiles(
-                {{GL_VERTEX_SHADER, stem + L".vert"}, {GL_FRAGMENT_SHADER, stem + L".frag"}});
-        }
-
-        m_uiQuadBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
-
-        m_uiNearestSampler = MakeSampler(GL_NEAREST);
-        m_uiLinearSampler = MakeSampler(GL_LINEAR);
-        glGenFramebuffers(1, &m_uiWorkFrameBuffer);
-        glGenFramebuffers(1, &m_uiCopyFrameBuffer);
+            made.programs[i] = BuildOcclusionProgram(L"Content/Ombrix/Shader/SSAO/", names[i]);
+        made.passes = OcclusionPassObjects::Make();
+        made.nearestSampler = MakeSampler(GL_NEAREST);
+        made.linearSampler = MakeSampler(GL_LINEAR);
+        m_GL = std::move(made);
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        for (GLuint& program : m_uiPrograms)
-        {
-            if (program != 0)
-                glDeleteProgram(program);
-            program = 0;
-        }
-        for (GLuint* sampler : {&m_uiNearestSampler, &m_uiLinearSampler})
-        {
-            if (*sampler != 0)
-                glDeleteSamplers(1, sampler);
-            *sampler = 0;
-        }
-        for (GLuint* frameBuffer : {&m_uiWorkFrameBuffer, &m_uiCopyFrameBuffer})
-        {
-            if (*frameBuffer != 0)
-                glDeleteFramebuffers(1, frameBuffer);
-            *frameBuffer = 0;
-        }
-        if (m_uiQuadBuffer != 0)
-            glDeleteBuffers(1, &m_uiQuadBuffer);
-        m_uiQuadBuffer = 0;
-        ReleaseWorkTextures();
+        m_GL = {};
+        m_Work = {};
     }
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (!m_uiPrograms[Occlusion] || !m_uiPrograms[Invalidation] || !m_uiPrograms[Blend] ||
+        if (!m_GL.programs[Occlusion] || !m_GL.programs[Invalidation] || !m_GL.programs[Blend] ||
             !HaveData(hColorIn, hMatViewIn, hMatProjIn) || (!bBypass && !HaveData(hDepthIn, hNormalIn)))
             return;
         Ulvo::OpenGL::TextureObject2D* color = hColorIn->GetData();
@@ -247,23 +153,21 @@ public:
         if (!ComputeOcclusionFrameTerms(view, projection, m_PreviousView, terms) || width <= 0 || height <= 0)
             return;
 
-        const SavedPassState found;
-        const GLuint depth = bBypass ? 0 : hDepthIn->GetData()->m_uiID;
-        if (m_AllocatedSize[0] != width || m_AllocatedSize[1] != height)
         {
-            ReleaseWorkTextures();
-            AllocateWorkTextures(width, height, depth);
-        }
-        else if (depth != 0)
-            FollowDepthFormat(depth);
+            const OcclusionFrameScope found(m_GL.passes, Ulvo::OpenGL::GLState::Blend);
+            const GLuint depth = bBypass ? 0 : hDepthIn->GetData()->m_uiID;
+            if (m_Work.size[0] != width || m_Work.size[1] != height)
+                AllocateWorkTextures(width, height, depth);
+            else if (depth != 0)
+                FollowDepthFormat(depth);
 
-        if (!bBypass)
-        {
-            RunPasses(terms, color->m_uiID, depth, hNormalIn->GetData()->m_uiID, width, height);
-            CopyHistories(depth, width, height);
-            m_PreviousView = view;
+            if (!bBypass)
+            {
+                RunPasses(terms, color->m_uiID, depth, hNormalIn->GetData()->m_uiID, width, height);
+                CopyHistories(depth, width, height);
+                m_PreviousView = view;
+            }
         }
-        found.Restore();
         hColorOut->SetData(color, true);
     }
 
@@ -277,40 +181,21 @@ private:
         Blend
     };
 
-    static GLuint MakeSampler(GLint filter)
-    {
-        GLuint sampler = 0;
-        glGenSamplers(1, &sampler);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
-        return sampler;
-    }
-
-    // The four work textures at the size. The histories start as "nothing to reuse": occlusion 1
-    // (unoccluded) and depth 1.0 (the far plane, which no surface matches). The depth history
-    // takes the format of the "Depth" texture when one is given.
+    // The four work textures at the size, in place of any earlier ones. The histories start as
+    // "nothing to reuse": occlusion 1 (unoccluded) and depth 1.0 (the far plane, which no surface
+    // matches). The depth history takes the format of the "Depth" texture when one is given.
     void AllocateWorkTextures(int width, int height, GLuint depth)
     {
+        m_Work = {};
         if (depth != 0)
             AdoptDepthFormat(depth);
-        m_uiOcclusion = MakeWorkTexture(GL_RG8, width, height);
-        m_uiOcclusionHistory = MakeWorkTexture(GL_RG8, width, height);
+        m_Work.occlusion = MakeWorkTexture(GL_RG8, width, height);
+        m_Work.occlusionHistory = MakeWorkTexture(GL_RG8, width, height);
         const float unoccluded[2] = {1.0f, 1.0f};
-        glClearTexImage(m_uiOcclusionHistory, 0, GL_RG, GL_FLOAT, unoccluded);
-        m_AllocatedSize = Ulvo::Vector2i{{width, height}};
+        glClearTexImage(m_Work.occlusionHistory, 0, GL_RG, GL_FLOAT, unoccluded);
+        m_Work.size = Ulvo::Vector2i{{width, height}};
         MakeDepthHistory();
-        m_uiInvalidation = MakeWorkTexture(GL_R8, width, height);
-    }
-
-    void ReleaseWorkTextures()
-    {
-        DeleteTexture(m_uiOcclusion);
-        DeleteTexture(m_uiOcclusionHistory);
-        DeleteTexture(m_uiDepthHistory);
-        DeleteTexture(m_uiInvalidation);
-        m_AllocatedSize = Ulvo::Vector2i{{0, 0}};
+        m_Work.invalidation = MakeWorkTexture(GL_R8, width, height);
     }
 
     // Takes the "Depth" texture's format for the depth history when it is a depth format (the
@@ -329,15 +214,14 @@ private:
     // A "Depth" of another format than the history's gets a new history in its format.
     void FollowDepthFormat(GLuint depth)
     {
-        if (!AdoptDepthFormat(depth))
-            return;
-        DeleteTexture(m_uiDepthHistory);
-        MakeDepthHistory();
+        if (AdoptDepthFormat(depth))
+            MakeDepthHistory();
     }
 
+    // A depth history at the size in the history's format, in place of any earlier one.
     void MakeDepthHistory()
     {
-        m_uiDepthHistory = MakeWorkTexture(m_eDepthHistoryFormat, m_AllocatedSize[0], m_AllocatedSize[1]);
+        m_Work.depthHistory = MakeWorkTexture(m_eDepthHistoryFormat, m_Work.size[0], m_Work.size[1]);
         bool withStencil = false;
         IsDepthFormat(GLint(m_eDepthHistoryFormat), withStencil);
         if (withStencil)
@@ -347,16 +231,14 @@ private:
                 float depth;
                 std::uint32_t stencil;
             } far = {1.0f, 0};
-            glClearTexImage(m_uiDepthHistory, 0, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, &far);
+            glClearTexImage(m_Work.depthHistory, 0, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, &far);
         }
         else
         {
             const float far = 1.0f;
-            glClearTexImage(m_uiDepthHistory, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+            glClearTexImage(m_Work.depthHistory, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
         }
     }
-
-    void DrawQuad() const { Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer); }
 
     static void BindTexture(GLuint unit, GLuint texture)
     {
@@ -366,7 +248,7 @@ private:
 
     void AttachColor(GLuint texture) const
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiWorkFrameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_GL.passes.frameBuffer1);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     }
@@ -374,33 +256,33 @@ private:
     void RunPasses(const OcclusionFrameTerms& terms, GLuint color, GLuint depth, GLuint normal, int width, int height)
     {
         // Invalidation: the mask from this frame's depth (unit 0) and the depth history (unit 1).
-        AttachColor(m_uiInvalidation);
+        AttachColor(m_Work.invalidation);
         glViewport(0, 0, width, height);
-        glUseProgram(m_uiPrograms[Invalidation]);
+        glUseProgram(m_GL.programs[Invalidation]);
         glDisable(GL_BLEND);
-        glBindSampler(0, m_uiNearestSampler);
-        glBindSampler(1, m_uiNearestSampler);
+        glBindSampler(0, m_GL.nearestSampler);
+        glBindSampler(1, m_GL.nearestSampler);
         BindTexture(0, depth);
-        BindTexture(1, m_uiDepthHistory);
+        BindTexture(1, m_Work.depthHistory);
         glUniform4fv(0, 1, terms.m_Reciprocals.GetData());
         glUniform3fv(1, 1, terms.m_DepthTerms.GetData());
         glUniformMatrix4fv(2, 1, GL_FALSE, terms.m_Reprojection.GetData());
         glUniform1f(3, fDMax);
-        DrawQuad();
+        m_GL.passes.DrawQuad();
 
         // Occlusion: depth, normals, the occlusion history (filtered), the depth history and the mask.
-        AttachColor(m_uiOcclusion);
+        AttachColor(m_Work.occlusion);
         glViewport(0, 0, width, height);
-        glUseProgram(m_uiPrograms[Occlusion]);
+        glUseProgram(m_GL.programs[Occlusion]);
         glDisable(GL_BLEND);
         for (GLuint unit : {0u, 1u, 3u, 4u})
-            glBindSampler(unit, m_uiNearestSampler);
-        glBindSampler(2, m_uiLinearSampler);
+            glBindSampler(unit, m_GL.nearestSampler);
+        glBindSampler(2, m_GL.linearSampler);
         BindTexture(0, depth);
         BindTexture(1, normal);
-        BindTexture(2, m_uiOcclusionHistory);
-        BindTexture(3, m_uiDepthHistory);
-        BindTexture(4, m_uiInvalidation);
+        BindTexture(2, m_Work.occlusionHistory);
+        BindTexture(3, m_Work.depthHistory);
+        BindTexture(4, m_Work.invalidation);
         glUniformMatrix3fv(0, 1, GL_FALSE, terms.m_NormalMatrix.GetData());
         glUniform4fv(1, 1, terms.m_Reciprocals.GetData());
         glUniform3fv(2, 1, terms.m_DepthTerms.GetData());
@@ -410,7 +292,7 @@ private:
         glUniform4f(6, float(width), float(height), m_fFirstSeed, m_fSecondSeed);
         m_fFirstSeed += 3.1415927f;
         m_fSecondSeed += 2.7182817f;
-        DrawQuad();
+        m_GL.passes.DrawQuad();
         for (GLuint unit : {4u, 3u, 2u, 1u, 0u})
             BindTexture(unit, 0);
         for (GLuint unit : {1u, 2u, 3u, 4u})
@@ -418,38 +300,30 @@ private:
 
         // Blend: "Color" multiplied by the blend program's factor.
         AttachColor(color);
-        glUseProgram(m_uiPrograms[Blend]);
-        BindTexture(0, m_uiOcclusion);
+        glUseProgram(m_GL.programs[Blend]);
+        BindTexture(0, m_Work.occlusion);
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
         glEnable(GL_BLEND);
-        DrawQuad();
-        glDisable(GL_BLEND);
-        BindTexture(0, 0);
-        glBindSampler(0, 0);
-        glDisableVertexAttribArray(0);
+        m_GL.passes.DrawQuad();
     }
 
-    // This frame's occlusion and "Depth" become the next frame's histories. Nothing stays attached
-    // afterwards, so that neither framebuffer keeps a texture of the graph alive.
+    // This frame's occlusion and "Depth" become the next frame's histories (the frame's scope
+    // detaches them afterwards).
     void CopyHistories(GLuint depth, int width, int height) const
     {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiWorkFrameBuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiCopyFrameBuffer);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiOcclusion, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_GL.passes.frameBuffer1);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_GL.passes.frameBuffer2);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Work.occlusion, 0);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiOcclusionHistory, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Work.occlusionHistory, 0);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_uiDepthHistory, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_Work.depthHistory, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     PortHandle<Ulvo::Matrix44fPort> hMatViewIn;
@@ -458,24 +332,31 @@ private:
     PortHandle<TexturePort2D> hDepthIn;
     PortHandle<TexturePort2D> hNormalIn;
     PortHandle<TexturePort2D> hColorOut;
-    GLuint m_uiWorkFrameBuffer = 0; // every pass, and the blits' source
-    GLuint m_uiCopyFrameBuffer = 0; // the blits' destination
-    GLuint m_uiQuadBuffer = 0;
-    GLuint m_uiOcclusion = 0;        // this frame's occlusion, GL_RG8
-    GLuint m_uiOcclusionHistory = 0; // the last frame's, GL_RG8
-    GLuint m_uiDepthHistory = 0;     // the last frame's depth, in the "Depth" input's format
-    GLuint m_uiInvalidation = 0;     // this frame's mask, GL_R8
-    GLuint m_uiNearestSampler = 0;
-    GLuint m_uiLinearSampler = 0;
+    // Made by InitResources. Framebuffer 1 takes every pass and is the blits' source, framebuffer
+    // 2 the blits' destination.
+    struct Resources
+    {
+        OwnedProgram programs[3]; // "SSAO", "Invalidation", "Blend"
+        OcclusionPassObjects passes;
+        OwnedSampler nearestSampler;
+        OwnedSampler linearSampler;
+    } m_GL;
+    // Made at the size of "Color" by the first frame of that size.
+    struct WorkTextures
+    {
+        OwnedTexture occlusion;        // this frame's occlusion, GL_RG8
+        OwnedTexture occlusionHistory; // the last frame's, GL_RG8
+        OwnedTexture depthHistory;     // the last frame's depth, in the "Depth" input's format
+        OwnedTexture invalidation;     // this frame's mask, GL_R8
+        Ulvo::Vector2i size = Ulvo::Vector2i{{0, 0}};
+    } m_Work;
     bool bBypass = false;
     float fDMax = 4.0f;
     int iMaxSamples = 16;
     float m_fFirstSeed = 0.0f;
     float m_fSecondSeed = 0.0f;
-    Ulvo::Vector2i m_AllocatedSize = Ulvo::Vector2i{{0, 0}};
     GLenum m_eDepthHistoryFormat = GL_DEPTH_COMPONENT32F;
     Ulvo::Matrix44f m_PreviousView = Ulvo::Matrix44f::Identity();
-    GLuint m_uiPrograms[3] = {0, 0, 0}; // "SSAO", "Invalidation", "Blend"
 };
 
 namespace

@@ -5,6 +5,7 @@
 // lies in front of it. The occlusion is written into the "SSAO Target" texture, and that very
 // texture is handed on as "SSAO".
 #include "Plugins/Divededav/FilterOcclusionVariant/src/CubicBSplineTable.h"
+#include "Plugins/Divededav/common/OcclusionPasses.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
@@ -13,10 +14,8 @@
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
-#include "GLRenderDevice/FilterKit/FullScreenQuad.h"
 #include "GLRenderDevice/Device/GLChecks.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <GL/glew.h>
@@ -25,20 +24,23 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ombrix
 {
 using namespace Ulvo::DiveDedav;
+using Ulvo::OpenGL::OwnedProgram;
+using Ulvo::OpenGL::OwnedTexture;
 using Ulvo::OpenGL::TexturePort2D;
 
 namespace
 {
+const wchar_t* const ShaderFolder = L"Content/Ombrix/Shader/CSSAO/";
+
 // The layer texture's layers, and the most the map pass writes in one draw.
 constexpr int LayerCount = 16;
 constexpr int LayersPerDraw = 8;
-// The texture units the passes bind (0 to 4).
-constexpr GLuint PassUnits = 5;
 
 // What one frame takes from its matrices and values.
 struct FrameTerms
@@ -74,101 +76,6 @@ bool ComputeFrameTerms(const Ulvo::Matrix44f& projection, const Ulvo::Matrix44f&
     terms = next;
     return true;
 }
-
-// The GL state a frame changes, taken before anything is bound and put back when the frame ends,
-// normally or by a throw: the active texture unit and, on units 0 to 4, the 2D and 2D array
-// textures and the sampler; the program, the viewport, the read and draw framebuffers, the array
-// buffer and whether attribute 0 is enabled. Both framebuffers of the filter are left without
-// attachments, so that neither keeps a texture of the graph (or a replaced layer texture) alive.
-class FrameState
-{
-public:
-    FrameState(GLuint mapFrameBuffer, GLuint occlusionFrameBuffer)
-        : m_uiMapFrameBuffer(mapFrameBuffer), m_uiOcclusionFrameBuffer(occlusionFrameBuffer)
-    {
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &m_iActiveTexture);
-        for (GLuint unit = 0; unit < PassUnits; ++unit)
-        {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_Textures[unit]);
-            glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &m_ArrayTextures[unit]);
-            glGetIntegerv(GL_SAMPLER_BINDING, &m_Samplers[unit]);
-        }
-        // The frame binds only on units 0 to 4, starting at unit 0.
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_CURRENT_PROGRAM, &m_iProgram);
-        glGetIntegerv(GL_VIEWPORT, m_Viewport);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_iDrawFrameBuffer);
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_iReadFrameBuffer);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_iArrayBuffer);
-        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &m_iAttribute0);
-    }
-
-    ~FrameState()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiMapFrameBuffer);
-        for (GLenum i = 0; i < GLenum(LayersPerDraw); ++i)
-            glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiOcclusionFrameBuffer);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
-
-        for (GLuint unit = 0; unit < PassUnits; ++unit)
-        {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, GLuint(m_Textures[unit]));
-            glBindTexture(GL_TEXTURE_2D_ARRAY, GLuint(m_ArrayTextures[unit]));
-            glBindSampler(unit, GLuint(m_Samplers[unit]));
-        }
-        glActiveTexture(GLenum(m_iActiveTexture));
-        glUseProgram(GLuint(m_iProgram));
-        glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(m_iDrawFrameBuffer));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(m_iReadFrameBuffer));
-        glBindBuffer(GL_ARRAY_BUFFER, GLuint(m_iArrayBuffer));
-        if (m_iAttribute0)
-            glEnableVertexAttribArray(0);
-        else
-            glDisableVertexAttribArray(0);
-    }
-
-    FrameState(const FrameState&) = delete;
-    FrameState& operator=(const FrameState&) = delete;
-
-private:
-    GLuint m_uiMapFrameBuffer;
-    GLuint m_uiOcclusionFrameBuffer;
-    GLint m_iActiveTexture = GL_TEXTURE0;
-    GLint m_Textures[PassUnits] = {};
-    GLint m_ArrayTextures[PassUnits] = {};
-    GLint m_Samplers[PassUnits] = {};
-    GLint m_iProgram = 0;
-    GLint m_Viewport[4] = {};
-    GLint m_iDrawFrameBuffer = 0;
-    GLint m_iReadFrameBuffer = 0;
-    GLint m_iArrayBuffer = 0;
-    GLint m_iAttribute0 = 0;
-};
-
-void DeleteTexture(GLuint& texture)
-{
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
-    texture = 0;
-}
-
-void DeleteProgram(GLuint& program)
-{
-    if (program != 0)
-        glDeleteProgram(program);
-    program = 0;
-}
-
-void DeleteFrameBuffer(GLuint& frameBuffer)
-{
-    if (frameBuffer != 0)
-        glDeleteFramebuffers(1, &frameBuffer);
-    frameBuffer = 0;
-}
 } // namespace
 
 // The shaders' encoding of the frequency components, their uniforms and texture units are listed
@@ -178,7 +85,6 @@ class CSSAOFilter : public Ulvo::OpenGL::BaseFilter
 {
 public:
     CSSAOFilter(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~CSSAOFilter() override { ReleaseResourcesOnDestruction(); }
 
     void CreatePorts() override
     {
@@ -231,42 +137,32 @@ public:
     void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
         ReleaseResources(device, context);
-        m_uiMapProgram = BuildProgram(L"cssaomap");
-        m_uiOcclusionProgram = BuildProgram(L"cssao");
+        Resources made;
+        made.mapProgram = BuildOcclusionProgram(ShaderFolder, L"cssaomap");
+        made.occlusionProgram = BuildOcclusionProgram(ShaderFolder, L"cssao");
+        made.passes = OcclusionPassObjects::Make();
 
-        m_uiQuadBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
-        glGenFramebuffers(1, &m_uiFrameBuffer1);
-        glGenFramebuffers(1, &m_uiFrameBuffer2);
-
+        // Written through its name: no texture unit's binding changes.
         const auto table = MakeCubicBSplineTable();
-        GLint texture = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGenTextures(1, &m_uiBasisTexture);
-        glBindTexture(GL_TEXTURE_2D, m_uiBasisTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, CubicBSplineEntries, 1, 0, GL_RGB, GL_FLOAT, table.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        made.basisTexture = OwnedTexture::Make(GL_TEXTURE_2D);
+        glTextureStorage2D(made.basisTexture, 1, GL_RGB16, CubicBSplineEntries, 1);
+        glTextureSubImage2D(made.basisTexture, 0, 0, 0, CubicBSplineEntries, 1, GL_RGB, GL_FLOAT, table.data());
+        glTextureParameteri(made.basisTexture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTextureParameteri(made.basisTexture, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTextureParameteri(made.basisTexture, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTextureParameteri(made.basisTexture, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_GL = std::move(made);
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        DeleteFrameBuffer(m_uiFrameBuffer1);
-        DeleteFrameBuffer(m_uiFrameBuffer2);
-        if (m_uiQuadBuffer != 0)
-            glDeleteBuffers(1, &m_uiQuadBuffer);
-        m_uiQuadBuffer = 0;
-        DeleteProgram(m_uiMapProgram);
-        DeleteProgram(m_uiOcclusionProgram);
-        DeleteTexture(m_uiBasisTexture);
-        DeleteTexture(m_uiLayerTexture);
+        m_GL = {};
+        m_LayerTexture.Reset();
     }
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (!m_uiMapProgram || !m_uiOcclusionProgram ||
+        if (!m_GL.mapProgram || !m_GL.occlusionProgram ||
             !HaveData(hDepthBufferIn, hPositionBufferIn, hNormalBufferIn, hSSAOTargetIn, hViewMatrix,
                       hProjectionMatrix))
             return;
@@ -279,13 +175,13 @@ public:
 
         Ulvo::OpenGL::TextureObject2D* target = hSSAOTargetIn->GetData();
         {
-            const FrameState found(m_uiFrameBuffer1, m_uiFrameBuffer2);
+            const OcclusionFrameScope found(m_GL.passes);
             const Ulvo::Vector2i size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
             // The blur radius in pixels at unit depth.
             const float radius = fRadius * projection[0] * float(size[0]) * 0.5f;
             if (!std::isfinite(radius))
                 return;
-            if (m_uiLayerTexture == 0 || m_LayerSize[0] != size[0] || m_LayerSize[1] != size[1])
+            if (m_LayerTexture == 0 || m_LayerSize[0] != size[0] || m_LayerSize[1] != size[1])
                 AllocateLayers(size);
             MapPass(terms, size);
             OcclusionPass(terms, size, radius, target->m_uiID);
@@ -297,20 +193,13 @@ private:
     static constexpr int MinimumComponents = 4;
     static constexpr int MaximumComponents = 32;
 
-    static GLuint BuildProgram(const std::wstring& name)
-    {
-        const std::wstring stem = Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/CSSAO/") + name;
-        return Ulvo::OpenGL::BuildProgramFromFiles(
-            {{GL_VERTEX_SHADER, stem + L".vert"}, {GL_FRAGMENT_SHADER, stem + L".frag"}});
-    }
-
     // The 16 layers at the size, RGBA in half floats (the basis values are signed), filtered
-    // through their mipmap chain; any earlier layer texture goes.
+    // through their mipmap chain; any earlier layer texture goes. Bound on unit 0, which the
+    // frame's scope puts back.
     void AllocateLayers(const Ulvo::Vector2i& size)
     {
-        DeleteTexture(m_uiLayerTexture);
-        glGenTextures(1, &m_uiLayerTexture);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, m_uiLayerTexture);
+        m_LayerTexture = OwnedTexture::Make();
+        glBindTexture(GL_TEXTURE_2D_ARRAY, m_LayerTexture);
         glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA16F, size[0], size[1], LayerCount, 0, GL_RGBA, GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -327,7 +216,7 @@ private:
         for (int i = 0; i < count; ++i)
         {
             const GLenum attachment = GL_COLOR_ATTACHMENT0 + GLenum(i);
-            glFramebufferTextureLayer(GL_FRAMEBUFFER, attachment, m_uiLayerTexture, 0, first + i);
+            glFramebufferTextureLayer(GL_FRAMEBUFFER, attachment, m_LayerTexture, 0, first + i);
             drawBuffers.push_back(attachment);
         }
         glDrawBuffers(GLsizei(drawBuffers.size()), drawBuffers.data());
@@ -346,48 +235,47 @@ private:
     // when there are more components than sixteen.
     void MapPass(const FrameTerms& terms, const Ulvo::Vector2i& size) const
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFrameBuffer1);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_GL.passes.frameBuffer1);
         const int layers = std::min(iComponents / 2, LayersPerDraw);
         AttachLayers(0, layers);
         glViewport(0, 0, size[0], size[1]);
-        if (!Ulvo::OpenGL::CheckFrameBufferStatus(m_uiFrameBuffer1, nullptr))
+        if (!Ulvo::OpenGL::CheckFrameBufferStatus(m_GL.passes.frameBuffer1, nullptr))
             throw std::runtime_error("OpenGL::CheckFrameBufferStatus( m_uiFrameBuffer1, nullptr )");
-        glUseProgram(m_uiMapProgram);
-        SetDepthUniforms(m_uiMapProgram, fFarClip, terms, layers);
-        const GLint layerOffset = glGetUniformLocation(m_uiMapProgram, "layeroffset");
+        glUseProgram(m_GL.mapProgram);
+        SetDepthUniforms(m_GL.mapProgram, fFarClip, terms, layers);
+        const GLint layerOffset = glGetUniformLocation(m_GL.mapProgram, "layeroffset");
         glUniform1i(layerOffset, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindSampler(0, 0);
         glBindTexture(GL_TEXTURE_2D, hDepthBufferIn->GetData()->m_uiID);
-        Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
+        m_GL.passes.DrawQuad();
 
         if (iComponents > 2 * LayersPerDraw)
         {
             const int more = iComponents / 2 - LayersPerDraw;
             AttachLayers(LayersPerDraw, more);
-            glUniform1i(glGetUniformLocation(m_uiMapProgram, "numlayers"), more);
+            glUniform1i(glGetUniformLocation(m_GL.mapProgram, "numlayers"), more);
             glUniform1i(layerOffset, LayersPerDraw);
-            Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
+            m_GL.passes.DrawQuad();
         }
-        glDisableVertexAttribArray(0);
     }
 
     // The occlusion of every texel of the target, from depth, positions and normals (units 0 to
     // 2), the layer stack with its new mipmap chain (unit 3) and the B-spline table (unit 4).
     void OcclusionPass(const FrameTerms& terms, const Ulvo::Vector2i& size, float radius, GLuint target) const
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFrameBuffer2);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_GL.passes.frameBuffer2);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
         const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
         glDrawBuffers(1, &drawBuffer);
         glViewport(0, 0, size[0], size[1]);
-        if (!Ulvo::OpenGL::CheckFrameBufferStatus(m_uiFrameBuffer2, nullptr))
+        if (!Ulvo::OpenGL::CheckFrameBufferStatus(m_GL.passes.frameBuffer2, nullptr))
             throw std::runtime_error("OpenGL::CheckFrameBufferStatus( m_uiFrameBuffer2, nullptr )");
-        glUseProgram(m_uiOcclusionProgram);
-        SetDepthUniforms(m_uiOcclusionProgram, fFarClip, terms, iComponents / 2);
-        glUniform1f(glGetUniformLocation(m_uiOcclusionProgram, "radius"), radius);
-        glUniform1f(glGetUniformLocation(m_uiOcclusionProgram, "normaloffset"), fNormalOffset);
-        glUniformMatrix4fv(glGetUniformLocation(m_uiOcclusionProgram, "modelviewprojection"), 1, GL_FALSE,
+        glUseProgram(m_GL.occlusionProgram);
+        SetDepthUniforms(m_GL.occlusionProgram, fFarClip, terms, iComponents / 2);
+        glUniform1f(glGetUniformLocation(m_GL.occlusionProgram, "radius"), radius);
+        glUniform1f(glGetUniformLocation(m_GL.occlusionProgram, "normaloffset"), fNormalOffset);
+        glUniformMatrix4fv(glGetUniformLocation(m_GL.occlusionProgram, "modelviewprojection"), 1, GL_FALSE,
                            terms.m_ModelViewProjection.GetData());
 
         const GLuint inputs[3] = {hDepthBufferIn->GetData()->m_uiID, hPositionBufferIn->GetData()->m_uiID,
@@ -400,14 +288,13 @@ private:
         }
         glActiveTexture(GL_TEXTURE3);
         glBindSampler(3, 0);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, m_uiLayerTexture);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, m_LayerTexture);
         glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
         glActiveTexture(GL_TEXTURE4);
         glBindSampler(4, 0);
-        glBindTexture(GL_TEXTURE_2D, m_uiBasisTexture);
+        glBindTexture(GL_TEXTURE_2D, m_GL.basisTexture);
 
-        Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
-        glDisableVertexAttribArray(0);
+        m_GL.passes.DrawQuad();
     }
 
     PortHandle<TexturePort2D> hDepthBufferIn;
@@ -418,14 +305,16 @@ private:
     PortHandle<Ulvo::Matrix44fPort> hWorldMatrix;
     PortHandle<Ulvo::Matrix44fPort> hViewMatrix;
     PortHandle<Ulvo::Matrix44fPort> hProjectionMatrix;
-    GLuint m_uiFrameBuffer1 = 0; // the map pass's
-    GLuint m_uiFrameBuffer2 = 0; // the occlusion pass's
-    GLuint m_uiLayerTexture = 0; // GL_TEXTURE_2D_ARRAY of 16 layers, GL_RGBA16F
+    // Made by InitResources. Framebuffer 1 is the map pass's, framebuffer 2 the occlusion pass's.
+    struct Resources
+    {
+        OwnedProgram mapProgram;       // "cssaomap"
+        OwnedProgram occlusionProgram; // "cssao"
+        OcclusionPassObjects passes;
+        OwnedTexture basisTexture; // 256 x 1 GL_RGB16, the cubic B-spline table
+    } m_GL;
+    OwnedTexture m_LayerTexture; // GL_TEXTURE_2D_ARRAY of 16 layers, GL_RGBA16F, made by a frame
     Ulvo::Vector2i m_LayerSize = Ulvo::Vector2i{{0, 0}};
-    GLuint m_uiBasisTexture = 0; // 256 x 1 GL_RGB16, the cubic B-spline table
-    GLuint m_uiMapProgram = 0;       // "cssaomap"
-    GLuint m_uiOcclusionProgram = 0; // "cssao"
-    GLuint m_uiQuadBuffer = 0;
     int iComponents = 16;
     float fRadius = 0.6f;
     float fSigma = 0.6f;

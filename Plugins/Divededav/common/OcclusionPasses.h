@@ -1,0 +1,69 @@
+// What the two ambient occlusion filters share: the objects their full-screen passes draw with,
+// their programs of a vertex and a fragment shader, and the GL state a frame of passes changes.
+#pragma once
+
+#include "GLRenderDevice/Device/GLName.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
+#include "GLRenderDevice/FilterKit/FullScreenQuad.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+
+#include <GL/glew.h>
+
+#include <string>
+
+namespace Ombrix
+{
+// The full-screen quad the passes draw and the filter's two framebuffers.
+struct OcclusionPassObjects
+{
+    Ulvo::OpenGL::OwnedBuffer quadBuffer;
+    Ulvo::OpenGL::OwnedFrameBuffer frameBuffer1;
+    Ulvo::OpenGL::OwnedFrameBuffer frameBuffer2;
+
+    static OcclusionPassObjects Make()
+    {
+        OcclusionPassObjects objects;
+        objects.quadBuffer = Ulvo::OpenGL::OwnedBuffer(Ulvo::OpenGL::MakeFullScreenQuadBuffer());
+        objects.frameBuffer1 = Ulvo::OpenGL::OwnedFrameBuffer::Make();
+        objects.frameBuffer2 = Ulvo::OpenGL::OwnedFrameBuffer::Make();
+        return objects;
+    }
+
+    void DrawQuad() const { Ulvo::OpenGL::DrawFullScreenQuad(quadBuffer); }
+};
+
+// The program of "<folder><name>.vert" and "<folder><name>.frag" below the content root; a
+// shader that fails throws the compiler's text.
+inline Ulvo::OpenGL::OwnedProgram BuildOcclusionProgram(const std::wstring& folder, const std::wstring& name)
+{
+    const std::wstring stem = Ulvo::OpenGL::ShaderPath(folder + name);
+    return Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildProgramFromFiles(
+        {{GL_VERTEX_SHADER, stem + L".vert"}, {GL_FRAGMENT_SHADER, stem + L".frag"}}));
+}
+
+// A frame of occlusion passes, from before anything is bound until after the last pass, normally
+// or by a throw: it puts back the active texture unit and, on units 0 to 4 (the units the passes
+// bind), the textures and samplers; the program, the viewport, the read and draw framebuffers,
+// the array buffer, whether attribute 0 is enabled, and what more names. Both framebuffers of the
+// filter are left without attachments, so that neither keeps a texture of the graph alive. The
+// passes start on unit 0.
+class OcclusionFrameScope : public Ulvo::OpenGL::GLStateScope
+{
+public:
+    static constexpr GLuint PassUnits = 5;
+
+    explicit OcclusionFrameScope(const OcclusionPassObjects& objects,
+                                 Ulvo::OpenGL::GLState more = Ulvo::OpenGL::GLState::None)
+        : GLStateScope(Saved | more, PassUnits)
+    {
+        DetachAtEnd(objects.frameBuffer1);
+        DetachAtEnd(objects.frameBuffer2);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+private:
+    static constexpr Ulvo::OpenGL::GLState Saved =
+        Ulvo::OpenGL::GLState::Textures | Ulvo::OpenGL::GLState::Program | Ulvo::OpenGL::GLState::Viewport |
+        Ulvo::OpenGL::GLState::FrameBuffers | Ulvo::OpenGL::GLState::ArrayBuffer | Ulvo::OpenGL::GLState::Attribute0;
+};
+} // namespace Ombrix
