@@ -19,10 +19,9 @@ std::vector<std::string> DriverExtensions()
     return extensions;
 }
 
-GLuint MakeMultisampleTarget(GLenum internalFormat, int width, int height, bool coverage)
+Ulvo::OpenGL::OwnedTexture MakeMultisampleTarget(GLenum internalFormat, int width, int height, bool coverage)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    Ulvo::OpenGL::OwnedTexture texture = Ulvo::OpenGL::OwnedTexture::Make();
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
     if (coverage)
     {

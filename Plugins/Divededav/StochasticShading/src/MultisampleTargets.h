@@ -2,6 +2,8 @@
 // textures where the driver lists them, ordinary multisample textures everywhere else.
 #pragma once
 
+#include "GLRenderDevice/Device/GLName.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ std::vector<std::string> DriverExtensions();
 // 8 coverage and 8 colour samples through the coverage textures when coverage is set, else
 // min(8, GL_MAX_COLOR_TEXTURE_SAMPLES, GL_MAX_DEPTH_TEXTURE_SAMPLES) samples. The
 // GL_TEXTURE_2D_MULTISAMPLE binding of the active unit is 0 afterwards.
-GLuint MakeMultisampleTarget(GLenum internalFormat, int width, int height, bool coverage);
+Ulvo::OpenGL::OwnedTexture MakeMultisampleTarget(GLenum internalFormat, int width, int height, bool coverage);
 
 // The number of samples a multisample texture has.
 GLsizei SamplesOf(GLuint texture);

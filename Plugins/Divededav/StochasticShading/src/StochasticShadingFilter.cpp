@@ -3,7 +3,6 @@
 #include "Plugins/Divededav/StochasticShading/src/StochasticShadingFilter.h"
 
 #include "Plugins/Divededav/StochasticShading/src/MultisampleTargets.h"
-#include "Plugins/Divededav/StochasticShading/src/RunStateGuard.h"
 
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
@@ -12,14 +11,18 @@
 #include "DiveDedav/StoredValues.h"
 #include "GLRenderDevice/FilterKit/FullScreenQuad.h"
 #include "GLRenderDevice/Device/GLChecks.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace Ombrix
 {
 using namespace Ulvo::DiveDedav;
+using Ulvo::OpenGL::GLState;
+using Ulvo::OpenGL::OwnedTexture;
 
 namespace
 {
@@ -44,11 +47,11 @@ std::vector<Ulvo::OpenGL::ShaderFile> ProgramFiles(const std::wstring& name)
     return {{GL_VERTEX_SHADER, path + L".vert"}, {GL_FRAGMENT_SHADER, path + L".frag"}};
 }
 
-// A w by h (or 4w by 4h) target: level 0 without data, nearest filtering, clamped to the edge.
-GLuint MakeTarget(GLenum internalFormat, GLenum format, GLenum type, int width, int height)
+// A w by h (or 4w by 4h) target: level 0 without data, nearest filtering, clamped to the edge;
+// bound to GL_TEXTURE_2D of the active unit.
+OwnedTexture MakeTarget(GLenum internalFormat, GLenum format, GLenum type, int width, int height)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    OwnedTexture texture = OwnedTexture::Make();
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -58,7 +61,7 @@ GLuint MakeTarget(GLenum internalFormat, GLenum format, GLenum type, int width, 
     return texture;
 }
 
-GLuint MakeDepthTarget(GLenum depthFormat, int width, int height)
+OwnedTexture MakeDepthTarget(GLenum depthFormat, int width, int height)
 {
     switch (depthFormat)
     {
@@ -69,13 +72,6 @@ GLuint MakeDepthTarget(GLenum depthFormat, int width, int height)
     default:
         return MakeTarget(depthFormat, GL_DEPTH_COMPONENT, GL_FLOAT, width, height);
     }
-}
-
-void DeleteTexture(GLuint& texture)
-{
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
-    texture = 0;
 }
 
 // Blits (0, 0, w, h) of framebuffer 1 to framebuffer 2 and unbinds both.
@@ -94,11 +90,6 @@ StochasticShadingFilter::StochasticShadingFilter(Ulvo::Core& core, const std::st
     : BaseFilter(core, name, name),
       m_vRenderModes{"Point Based", "Point Based with Mask", "Point Based CS", "Image Based", "Convex Hull Based"}
 {
-}
-
-StochasticShadingFilter::~StochasticShadingFilter()
-{
-    ReleaseResourcesOnDestruction();
 }
 
 void StochasticShadingFilter::Serialize(Serialization::Serializer& serializer)
@@ -150,42 +141,20 @@ void StochasticShadingFilter::Instrument(Ulvo::Instrumenter& instrumenter)
 void StochasticShadingFilter::InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context)
 {
     ReleaseResources(device, context);
-    try
-    {
-        for (int program = 0; program < ProgramCount; ++program)
-            m_uiPrograms[program] = Ulvo::OpenGL::BuildProgramFromFiles(ProgramFiles(ProgramNames[program]));
-    }
-    catch (...)
-    {
-        ReleaseResources(device, context); // the programs built before the one that failed
-        throw;
-    }
-
-    m_uiQuadBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
-    glGenVertexArrays(1, &m_uiEmptyVertexArray);
-    glGenFramebuffers(1, &m_uiFrameBuffer1);
-    glGenFramebuffers(1, &m_uiFrameBuffer2);
-    m_bResourcesMade = true;
+    Resources made;
+    for (int program = 0; program < ProgramCount; ++program)
+        made.programs[program] =
+            Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildProgramFromFiles(ProgramFiles(ProgramNames[program])));
+    made.quadBuffer = Ulvo::OpenGL::OwnedBuffer(Ulvo::OpenGL::MakeFullScreenQuadBuffer());
+    made.emptyVertexArray = Ulvo::OpenGL::OwnedVertexArray::Make();
+    made.frameBuffer1 = Ulvo::OpenGL::OwnedFrameBuffer::Make();
+    made.frameBuffer2 = Ulvo::OpenGL::OwnedFrameBuffer::Make();
+    m_GL = std::move(made);
 }
 
 void StochasticShadingFilter::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
 {
-    m_bResourcesMade = false;
-    if (m_uiQuadBuffer != 0)
-        glDeleteBuffers(1, &m_uiQuadBuffer);
-    if (m_uiEmptyVertexArray != 0)
-        glDeleteVertexArrays(1, &m_uiEmptyVertexArray);
-    for (GLuint& program : m_uiPrograms)
-    {
-        if (program != 0)
-            glDeleteProgram(program);
-        program = 0;
-    }
-    if (m_uiFrameBuffer1 != 0)
-        glDeleteFramebuffers(1, &m_uiFrameBuffer1);
-    if (m_uiFrameBuffer2 != 0)
-        glDeleteFramebuffers(1, &m_uiFrameBuffer2);
-    m_uiQuadBuffer = m_uiEmptyVertexArray = m_uiFrameBuffer1 = m_uiFrameBuffer2 = 0;
+    m_GL = {};
     ReleaseTargets();
 }
 
@@ -214,13 +183,13 @@ GLenum StochasticShadingFilter::SizedDepthFormatOf(GLuint texture)
     GLint depthBits = 0;
     GLint depthType = GL_NONE;
     GLint stencilBits = 0;
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_SIZE, &depthBits);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_TYPE, &depthType);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_STENCIL_SIZE, &stencilBits);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    // Read through the name, so no binding changes; 0, or a name never bound, has no image.
+    if (texture != 0 && glIsTexture(texture))
+    {
+        glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_DEPTH_SIZE, &depthBits);
+        glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_DEPTH_TYPE, &depthType);
+        glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_STENCIL_SIZE, &stencilBits);
+    }
     const bool floating = depthType == GL_FLOAT;
     if (depthBits == 0)
         return GL_DEPTH_COMPONENT32F;
@@ -241,23 +210,23 @@ void StochasticShadingFilter::MakeTargets(int width, int height, GLenum depthFor
 {
     const int wide = 4 * width;
     const int high = 4 * height;
-    m_uiHistoryColor = MakeTarget(GL_RGBA8, GL_RGBA, GL_FLOAT, width, height);
-    m_uiHistoryDepth = MakeDepthTarget(depthFormat, width, height);
-    m_uiFrame1Color = MakeTarget(GL_RGBA8, GL_RGBA, GL_FLOAT, width, height);
-    m_uiFrame1Depth = MakeDepthTarget(depthFormat, width, height);
-    m_uiFrame2Color = MakeTarget(GL_RGBA8, GL_RGBA, GL_FLOAT, width, height);
-    m_uiFrame2Depth = MakeDepthTarget(depthFormat, width, height);
-    m_uiForwardMotion = MakeTarget(GL_RGB32F, GL_RGB, GL_FLOAT, width, height);
-    m_uiBackwardMotion = MakeTarget(GL_RGB32F, GL_RGB, GL_FLOAT, width, height);
-    m_uiMask = MakeTarget(GL_R8, GL_RED, GL_FLOAT, width, height);
+    m_Targets.historyColor = MakeTarget(GL_RGBA8, GL_RGBA, GL_FLOAT, width, height);
+    m_Targets.historyDepth = MakeDepthTarget(depthFormat, width, height);
+    m_Targets.frame1Color = MakeTarget(GL_RGBA8, GL_RGBA, GL_FLOAT, width, height);
+    m_Targets.frame1Depth = MakeDepthTarget(depthFormat, width, height);
+    m_Targets.frame2Color = MakeTarget(GL_RGBA8, GL_RGBA, GL_FLOAT, width, height);
+    m_Targets.frame2Depth = MakeDepthTarget(depthFormat, width, height);
+    m_Targets.forwardMotion = MakeTarget(GL_RGB32F, GL_RGB, GL_FLOAT, width, height);
+    m_Targets.backwardMotion = MakeTarget(GL_RGB32F, GL_RGB, GL_FLOAT, width, height);
+    m_Targets.mask = MakeTarget(GL_R8, GL_RED, GL_FLOAT, width, height);
 
-    m_uiAccumulationColor = MakeTarget(GL_RGBA8, GL_RGBA, GL_FLOAT, wide, high);
+    m_Targets.accumulationColor = MakeTarget(GL_RGBA8, GL_RGBA, GL_FLOAT, wide, high);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    m_uiAccumulationDepth = MakeTarget(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT, wide, high);
+    m_Targets.accumulationDepth = MakeTarget(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT, wide, high);
 
-    glGenTextures(1, &m_uiSampleCounter);
-    glBindTexture(GL_TEXTURE_2D, m_uiSampleCounter);
+    m_Targets.sampleCounter = OwnedTexture::Make();
+    glBindTexture(GL_TEXTURE_2D, m_Targets.sampleCounter);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_R32UI, wide, high);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -266,25 +235,18 @@ void StochasticShadingFilter::MakeTargets(int width, int height, GLenum depthFor
     glBindTexture(GL_TEXTURE_2D, 0);
 
     const bool coverage = ListsCoverageTextures(DriverExtensions());
-    m_uiMultisampleColor = MakeMultisampleTarget(GL_RGBA8, width, height, coverage);
-    m_uiMultisampleDepth = MakeMultisampleTarget(GL_DEPTH_COMPONENT24, width, height, coverage);
-    m_iMultisampleSamples = SamplesOf(m_uiMultisampleColor);
+    m_Targets.multisampleColor = MakeMultisampleTarget(GL_RGBA8, width, height, coverage);
+    m_Targets.multisampleDepth = MakeMultisampleTarget(GL_DEPTH_COMPONENT24, width, height, coverage);
+    m_Targets.multisampleSamples = SamplesOf(m_Targets.multisampleColor);
 
-    m_TargetSize = Ulvo::Vector2i{width, height};
-    m_DepthFormat = depthFormat;
+    m_Targets.size = Ulvo::Vector2i{width, height};
+    m_Targets.depthFormat = depthFormat;
 }
 
 // Deletes every target and forgets the history and both captured frames.
 void StochasticShadingFilter::ReleaseTargets()
 {
-    for (GLuint* texture : {&m_uiHistoryColor, &m_uiHistoryDepth, &m_uiFrame1Color, &m_uiFrame1Depth,
-                            &m_uiFrame2Color, &m_uiFrame2Depth, &m_uiForwardMotion, &m_uiBackwardMotion, &m_uiMask,
-                            &m_uiAccumulationColor, &m_uiAccumulationDepth, &m_uiSampleCounter,
-                            &m_uiMultisampleColor, &m_uiMultisampleDepth})
-        DeleteTexture(*texture);
-    m_TargetSize = Ulvo::Vector2i{0, 0};
-    m_iMultisampleSamples = 0;
-    m_DepthFormat = GL_NONE;
+    m_Targets = {};
     m_bHistoryValid = m_bFrame1Valid = m_bFrame2Valid = false;
 }
 
@@ -294,12 +256,12 @@ void StochasticShadingFilter::CaptureFrame(const Ulvo::Matrix44f& view, const Ul
 {
     if (!m_bFrame1Requested && !m_bFrame2Requested)
         return;
-    AttachAndCheck(m_uiFrameBuffer1, hColorIn->GetData()->m_uiID, hDepthIn->GetData()->m_uiID,
+    AttachAndCheck(m_GL.frameBuffer1, hColorIn->GetData()->m_uiID, hDepthIn->GetData()->m_uiID,
                    FrameBuffer1Incomplete);
     const bool first = m_bFrame1Requested;
-    AttachAndCheck(m_uiFrameBuffer2, first ? m_uiFrame1Color : m_uiFrame2Color,
-                   first ? m_uiFrame1Depth : m_uiFrame2Depth, FrameBuffer2Incomplete);
-    Blit(m_uiFrameBuffer1, m_uiFrameBuffer2, m_TargetSize, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    AttachAndCheck(m_GL.frameBuffer2, first ? m_Targets.frame1Color : m_Targets.frame2Color,
+                   first ? m_Targets.frame1Depth : m_Targets.frame2Depth, FrameBuffer2Incomplete);
+    Blit(m_GL.frameBuffer1, m_GL.frameBuffer2, m_Targets.size, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (first)
     {
         m_Frame1View = view;
@@ -317,17 +279,17 @@ void StochasticShadingFilter::CaptureFrame(const Ulvo::Matrix44f& view, const Ul
 
 void StochasticShadingFilter::CopyColor()
 {
-    AttachAndCheck(m_uiFrameBuffer1, hColorIn->GetData()->m_uiID, 0, FrameBuffer1Incomplete);
-    AttachAndCheck(m_uiFrameBuffer2, hColorTargetIn->GetData()->m_uiID, 0, FrameBuffer2Incomplete);
-    Blit(m_uiFrameBuffer1, m_uiFrameBuffer2, m_TargetSize, GL_COLOR_BUFFER_BIT);
+    AttachAndCheck(m_GL.frameBuffer1, hColorIn->GetData()->m_uiID, 0, FrameBuffer1Incomplete);
+    AttachAndCheck(m_GL.frameBuffer2, hColorTargetIn->GetData()->m_uiID, 0, FrameBuffer2Incomplete);
+    Blit(m_GL.frameBuffer1, m_GL.frameBuffer2, m_Targets.size, GL_COLOR_BUFFER_BIT);
 }
 
 void StochasticShadingFilter::UpdateHistory(const Ulvo::Matrix44f& view, const Ulvo::Matrix44f& projection)
 {
-    AttachAndCheck(m_uiFrameBuffer1, hColorIn->GetData()->m_uiID, hDepthIn->GetData()->m_uiID,
+    AttachAndCheck(m_GL.frameBuffer1, hColorIn->GetData()->m_uiID, hDepthIn->GetData()->m_uiID,
                    FrameBuffer1Incomplete);
-    AttachAndCheck(m_uiFrameBuffer2, m_uiHistoryColor, m_uiHistoryDepth, FrameBuffer2Incomplete);
-    Blit(m_uiFrameBuffer1, m_uiFrameBuffer2, m_TargetSize, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    AttachAndCheck(m_GL.frameBuffer2, m_Targets.historyColor, m_Targets.historyDepth, FrameBuffer2Incomplete);
+    Blit(m_GL.frameBuffer1, m_GL.frameBuffer2, m_Targets.size, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m_PreviousView = view;
     m_PreviousProjection = projection;
     m_bHistoryValid = true;
@@ -335,16 +297,32 @@ void StochasticShadingFilter::UpdateHistory(const Ulvo::Matrix44f& view, const U
 
 void StochasticShadingFilter::ExecuteGL(ScopeExecuter&)
 {
-    if (!m_bResourcesMade ||
+    // The resources are made all at once: one of them stands for all.
+    if (m_GL.frameBuffer2 == 0 ||
         !HaveData(hMatViewIn, hMatProjIn, hIndicesIn, hPositionsIn, hColorIn, hDepthIn, hColorTargetIn))
         return;
-    const RunStateGuard guard(m_uiFrameBuffer1, m_uiFrameBuffer2, m_uiEmptyVertexArray);
+    // A run puts back what it found, also when it throws: the depth test, function and mask, the
+    // clear values, the viewport, the point size, multisampling and sample shading, the program,
+    // the vertex array, the array buffer, the read and draw framebuffers, the image units 6 and 7
+    // (the compute mode's accumulation colour and sample counter), the active texture unit and,
+    // on units 0 to 7, the textures and samplers. Both framebuffers are left without attachments
+    // (they keep no target or input alive), and the filter's vertex array without attributes and
+    // element buffer (a throw during a mesh draw must not leave it pointing into the mesh for the
+    // attribute-less point draws).
+    Ulvo::OpenGL::GLStateScope found(GLState::Depth | GLState::ClearValues | GLState::Viewport | GLState::Points |
+                                         GLState::Multisample | GLState::Program | GLState::VertexArray |
+                                         GLState::ArrayBuffer | GLState::FrameBuffers | GLState::ImageUnits |
+                                         GLState::Textures,
+                                     8, {6, 7});
+    found.DetachAtEnd(m_GL.frameBuffer1);
+    found.DetachAtEnd(m_GL.frameBuffer2);
+    found.EmptyAtEnd(m_GL.emptyVertexArray);
 
     const GLuint color = hColorIn->GetData()->m_uiID;
     const GLuint depth = hDepthIn->GetData()->m_uiID;
     const Ulvo::Vector2i size = Ulvo::OpenGL::GetImageSize2D(color);
     const GLenum depthFormat = SizedDepthFormatOf(depth);
-    if (size != m_TargetSize || depthFormat != m_DepthFormat)
+    if (size != m_Targets.size || depthFormat != m_Targets.depthFormat)
     {
         ReleaseTargets();
         MakeTargets(size[0], size[1], depthFormat);
@@ -358,9 +336,9 @@ void StochasticShadingFilter::ExecuteGL(ScopeExecuter&)
     if (render)
     {
         const Frame a = bStillFrameMode
-                            ? Frame{m_uiFrame1Color, m_uiFrame1Depth, m_Frame1Projection * m_Frame1View}
-                            : Frame{m_uiHistoryColor, m_uiHistoryDepth, m_PreviousProjection * m_PreviousView};
-        const Frame b = bStillFrameMode ? Frame{m_uiFrame2Color, m_uiFrame2Depth, m_Frame2Projection * m_Frame2View}
+                            ? Frame{m_Targets.frame1Color, m_Targets.frame1Depth, m_Frame1Projection * m_Frame1View}
+                            : Frame{m_Targets.historyColor, m_Targets.historyDepth, m_PreviousProjection * m_PreviousView};
+        const Frame b = bStillFrameMode ? Frame{m_Targets.frame2Color, m_Targets.frame2Depth, m_Frame2Projection * m_Frame2View}
                                         : Frame{color, depth, projection * view};
         RenderPasses(a, b);
     }

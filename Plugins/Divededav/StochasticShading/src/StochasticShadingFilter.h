@@ -7,6 +7,7 @@
 #include "DiveDedav/MatrixT.h"
 #include "DiveDedav/VectorT.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 
 #include <GL/glew.h>
@@ -40,7 +41,6 @@ public:
     };
 
     StochasticShadingFilter(Ulvo::Core& core, const std::string& name);
-    ~StochasticShadingFilter() override;
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
     void CreatePorts() override;
@@ -123,30 +123,38 @@ private:
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hColorTargetIn;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hColorOut;
 
-    GLuint m_uiFrameBuffer1 = 0; // drawn into by every pass, blit source
-    GLuint m_uiFrameBuffer2 = 0; // blit destination
+    // Made by InitResources, all or none. Framebuffer 1 is drawn into by every pass and is the
+    // blits' source, framebuffer 2 their destination.
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedProgram programs[ProgramCount];
+        Ulvo::OpenGL::OwnedBuffer quadBuffer;
+        Ulvo::OpenGL::OwnedVertexArray emptyVertexArray;
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer1;
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer2;
+    } m_GL;
 
     // The targets, made at (w, h) = the size of "Color".
-    GLuint m_uiHistoryColor = 0; // the previous frame: frame A of the running mode
-    GLuint m_uiHistoryDepth = 0;
-    GLuint m_uiFrame1Color = 0; // captured frame 1: frame A of the still-frame mode
-    GLuint m_uiFrame1Depth = 0;
-    GLuint m_uiFrame2Color = 0; // captured frame 2: frame B of the still-frame mode
-    GLuint m_uiFrame2Depth = 0;
-    GLuint m_uiForwardMotion = 0;  // the mesh drawn with A's matrix against A's depth
-    GLuint m_uiBackwardMotion = 0; // the mesh drawn with B's matrix against B's depth
-    GLuint m_uiMask = 0;           // the pixels of B that A's points reach (render mode 1)
-    GLuint m_uiAccumulationColor = 0; // 4w by 4h, mipmapped: 16 samples per pixel
-    GLuint m_uiAccumulationDepth = 0; // 4w by 4h
-    GLuint m_uiSampleCounter = 0;     // 4w by 4h unsigned integers (render mode 2)
-    GLuint m_uiMultisampleColor = 0;  // w by h, multisampled (render mode 4)
-    GLuint m_uiMultisampleDepth = 0;
-    GLsizei m_iMultisampleSamples = 0; // the samples the two multisample targets have
-    Ulvo::Vector2i m_TargetSize; // (0, 0) while no targets exist
-    GLenum m_DepthFormat = GL_NONE; // of the history and frame depths, that of "Depth"
-
-    GLuint m_uiQuadBuffer = 0;
-    GLuint m_uiEmptyVertexArray = 0;
+    struct Targets
+    {
+        Ulvo::OpenGL::OwnedTexture historyColor; // the previous frame: frame A of the running mode
+        Ulvo::OpenGL::OwnedTexture historyDepth;
+        Ulvo::OpenGL::OwnedTexture frame1Color; // captured frame 1: frame A of the still-frame mode
+        Ulvo::OpenGL::OwnedTexture frame1Depth;
+        Ulvo::OpenGL::OwnedTexture frame2Color; // captured frame 2: frame B of the still-frame mode
+        Ulvo::OpenGL::OwnedTexture frame2Depth;
+        Ulvo::OpenGL::OwnedTexture forwardMotion;  // the mesh drawn with A's matrix against A's depth
+        Ulvo::OpenGL::OwnedTexture backwardMotion; // the mesh drawn with B's matrix against B's depth
+        Ulvo::OpenGL::OwnedTexture mask;           // the pixels of B that A's points reach (render mode 1)
+        Ulvo::OpenGL::OwnedTexture accumulationColor; // 4w by 4h, mipmapped: 16 samples per pixel
+        Ulvo::OpenGL::OwnedTexture accumulationDepth; // 4w by 4h
+        Ulvo::OpenGL::OwnedTexture sampleCounter;     // 4w by 4h unsigned integers (render mode 2)
+        Ulvo::OpenGL::OwnedTexture multisampleColor;  // w by h, multisampled (render mode 4)
+        Ulvo::OpenGL::OwnedTexture multisampleDepth;
+        GLsizei multisampleSamples = 0; // the samples the two multisample targets have
+        Ulvo::Vector2i size = Ulvo::Vector2i{0, 0}; // (0, 0) while no targets exist
+        GLenum depthFormat = GL_NONE; // of the history and frame depths, that of "Depth"
+    } m_Targets;
 
     Ulvo::Matrix44f m_PreviousView;
     Ulvo::Matrix44f m_PreviousProjection;
@@ -164,8 +172,5 @@ private:
     bool m_bFrame2Requested = false;
     int iRenderMode = PointBased;
     std::vector<std::string> m_vRenderModes;
-
-    GLuint m_uiPrograms[ProgramCount] = {};
-    bool m_bResourcesMade = false; // every program, buffer and framebuffer made
 };
 } // namespace Ombrix

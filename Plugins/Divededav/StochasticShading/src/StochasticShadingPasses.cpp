@@ -46,13 +46,13 @@ void StochasticShadingFilter::RenderPasses(const Frame& a, const Frame& b)
     {
     case PointBased:
         MotionPass(a, b);
-        PointsPass(a, b, m_uiPrograms[PointsBack], 0);
+        PointsPass(a, b, m_GL.programs[PointsBack], 0);
         CombinePass();
         break;
     case PointBasedWithMask:
         MotionPass(a, b);
         MaskPass(a, b);
-        PointsPass(a, b, m_uiPrograms[PointsBackMasked], m_uiMask);
+        PointsPass(a, b, m_GL.programs[PointsBackMasked], m_Targets.mask);
         CombinePass();
         break;
     case PointBasedCS:
@@ -101,14 +101,14 @@ GLsizei StochasticShadingFilter::BindMesh()
 // equal depths (GL_LEQUAL), since the depth images hold the very surfaces drawn again.
 void StochasticShadingFilter::MotionPass(const Frame& a, const Frame& b)
 {
-    glUseProgram(m_uiPrograms[Motion]);
-    glBindVertexArray(m_uiEmptyVertexArray);
+    glUseProgram(m_GL.programs[Motion]);
+    glBindVertexArray(m_GL.emptyVertexArray);
     const GLsizei count = BindMesh();
     glUniformMatrix4fv(0, 1, GL_FALSE, a.m_ViewProjection.GetData());
     glUniformMatrix4fv(1, 1, GL_FALSE, b.m_ViewProjection.GetData());
 
-    AttachAndCheck(m_uiFrameBuffer1, m_uiForwardMotion, a.m_uiDepth, FrameBuffer1Incomplete);
-    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
+    AttachAndCheck(m_GL.frameBuffer1, m_Targets.forwardMotion, a.m_uiDepth, FrameBuffer1Incomplete);
+    glViewport(0, 0, m_Targets.size[0], m_Targets.size[1]);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -118,7 +118,7 @@ void StochasticShadingFilter::MotionPass(const Frame& a, const Frame& b)
 
     glUniformMatrix4fv(0, 1, GL_FALSE, b.m_ViewProjection.GetData());
     glUniformMatrix4fv(1, 1, GL_FALSE, a.m_ViewProjection.GetData());
-    AttachAndCheck(m_uiFrameBuffer1, m_uiBackwardMotion, b.m_uiDepth, FrameBuffer1Incomplete);
+    AttachAndCheck(m_GL.frameBuffer1, m_Targets.backwardMotion, b.m_uiDepth, FrameBuffer1Incomplete);
     glClear(GL_COLOR_BUFFER_BIT);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
 
@@ -132,21 +132,21 @@ void StochasticShadingFilter::MotionPass(const Frame& a, const Frame& b)
 // the mask marks the pixels of B that A's points reach.
 void StochasticShadingFilter::MaskPass(const Frame& a, const Frame& b)
 {
-    Attach(m_uiFrameBuffer1, m_uiMask, b.m_uiDepth);
-    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
+    Attach(m_GL.frameBuffer1, m_Targets.mask, b.m_uiDepth);
+    glViewport(0, 0, m_Targets.size[0], m_Targets.size[1]);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    const GLuint program = m_uiPrograms[PointMask];
+    const GLuint program = m_GL.programs[PointMask];
     glUseProgram(program);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glProgramUniform2f(program, 0, static_cast<float>(m_TargetSize[0]), static_cast<float>(m_TargetSize[1]));
-    glBindVertexArray(m_uiEmptyVertexArray);
-    BindUnits({{0, m_uiForwardMotion}, {1, a.m_uiDepth}});
+    glProgramUniform2f(program, 0, static_cast<float>(m_Targets.size[0]), static_cast<float>(m_Targets.size[1]));
+    glBindVertexArray(m_GL.emptyVertexArray);
+    BindUnits({{0, m_Targets.forwardMotion}, {1, a.m_uiDepth}});
     glPointSize(1.0f);
-    glDrawArrays(GL_POINTS, 0, m_TargetSize[0] * m_TargetSize[1]);
+    glDrawArrays(GL_POINTS, 0, m_Targets.size[0] * m_Targets.size[1]);
 
     UnbindUnits(1);
     glBindVertexArray(0);
@@ -159,9 +159,9 @@ void StochasticShadingFilter::MaskPass(const Frame& a, const Frame& b)
 // nearest sample of each sub-pixel kept.
 void StochasticShadingFilter::PointsPass(const Frame& a, const Frame& b, GLuint backProgram, GLuint mask)
 {
-    const int width = m_TargetSize[0];
-    const int height = m_TargetSize[1];
-    Attach(m_uiFrameBuffer1, m_uiAccumulationColor, m_uiAccumulationDepth);
+    const int width = m_Targets.size[0];
+    const int height = m_Targets.size[1];
+    Attach(m_GL.frameBuffer1, m_Targets.accumulationColor, m_Targets.accumulationDepth);
     glViewport(0, 0, 4 * width, 4 * height);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glDepthMask(GL_TRUE);
@@ -170,16 +170,16 @@ void StochasticShadingFilter::PointsPass(const Frame& a, const Frame& b, GLuint 
     glDepthFunc(GL_LEQUAL);
 
     const GLsizei points = static_cast<GLsizei>(static_cast<GLint64>(SamplesPerPixel) * width * height);
-    glUseProgram(m_uiPrograms[Points]);
+    glUseProgram(m_GL.programs[Points]);
     glUniform4f(0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel, AccumulationScale);
-    glBindVertexArray(m_uiEmptyVertexArray);
-    BindUnits({{0, m_uiForwardMotion}, {1, a.m_uiColor}, {2, b.m_uiColor}, {3, a.m_uiDepth}, {4, b.m_uiDepth}});
+    glBindVertexArray(m_GL.emptyVertexArray);
+    BindUnits({{0, m_Targets.forwardMotion}, {1, a.m_uiColor}, {2, b.m_uiColor}, {3, a.m_uiDepth}, {4, b.m_uiDepth}});
     glPointSize(1.0f);
     glDrawArrays(GL_POINTS, 0, points);
 
     glUseProgram(backProgram);
     glUniform4f(0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel, AccumulationScale);
-    BindUnits({{0, m_uiBackwardMotion}, {5, mask}});
+    BindUnits({{0, m_Targets.backwardMotion}, {5, mask}});
     glDrawArrays(GL_POINTS, 0, points);
 
     UnbindUnits(5);
@@ -190,8 +190,8 @@ void StochasticShadingFilter::PointsPass(const Frame& a, const Frame& b, GLuint 
 // Framebuffer 1 with the accumulation colour alone, its viewport, cleared to (0, 0, 0, 0).
 void StochasticShadingFilter::ClearAccumulationColor()
 {
-    Attach(m_uiFrameBuffer1, m_uiAccumulationColor, 0);
-    glViewport(0, 0, 4 * m_TargetSize[0], 4 * m_TargetSize[1]);
+    Attach(m_GL.frameBuffer1, m_Targets.accumulationColor, 0);
+    glViewport(0, 0, 4 * m_Targets.size[0], 4 * m_Targets.size[1]);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -200,20 +200,20 @@ void StochasticShadingFilter::ClearAccumulationColor()
 // sample counter; both are cleared first (the counter as integers).
 void StochasticShadingFilter::ComputePass(const Frame& a, const Frame& b)
 {
-    const int width = m_TargetSize[0];
-    const int height = m_TargetSize[1];
+    const int width = m_Targets.size[0];
+    const int height = m_Targets.size[1];
     ClearAccumulationColor();
-    Attach(m_uiFrameBuffer1, m_uiSampleCounter, 0);
+    Attach(m_GL.frameBuffer1, m_Targets.sampleCounter, 0);
     const GLuint noSamples[4] = {};
     glClearBufferuiv(GL_COLOR, 0, noSamples);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    glUseProgram(m_uiPrograms[PointsCS]);
+    glUseProgram(m_GL.programs[PointsCS]);
     glUniform4f(0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel, AccumulationScale);
-    BindUnits({{0, m_uiForwardMotion}, {1, m_uiBackwardMotion}, {2, a.m_uiColor}, {3, b.m_uiColor}, {4, a.m_uiDepth},
+    BindUnits({{0, m_Targets.forwardMotion}, {1, m_Targets.backwardMotion}, {2, a.m_uiColor}, {3, b.m_uiColor}, {4, a.m_uiDepth},
                {5, b.m_uiDepth}});
-    Ulvo::OpenGL::BindTargetImage(6, m_uiAccumulationColor);
-    glBindImageTexture(7, m_uiSampleCounter, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
+    Ulvo::OpenGL::BindTargetImage(6, m_Targets.accumulationColor);
+    glBindImageTexture(7, m_Targets.sampleCounter, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
     glDispatchCompute(Ulvo::OpenGL::TileCount(static_cast<GLuint>(width)),
                       Ulvo::OpenGL::TileCount(static_cast<GLuint>(height)), static_cast<GLuint>(SamplesPerPixel));
     glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT);
@@ -223,16 +223,16 @@ void StochasticShadingFilter::ComputePass(const Frame& a, const Frame& b)
 // One full-screen pass over the accumulation gathers each sub-pixel's sample.
 void StochasticShadingFilter::ImageBasedPass(const Frame& a, const Frame& b)
 {
-    const int width = m_TargetSize[0];
-    const int height = m_TargetSize[1];
+    const int width = m_Targets.size[0];
+    const int height = m_Targets.size[1];
     ClearAccumulationColor();
     glDisable(GL_DEPTH_TEST);
 
-    const GLuint program = m_uiPrograms[ImageBasedProgram];
+    const GLuint program = m_GL.programs[ImageBasedProgram];
     glUseProgram(program);
     glProgramUniform4f(program, 0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel,
                        AccumulationScale);
-    BindUnits({{0, m_uiForwardMotion}, {1, m_uiBackwardMotion}, {2, a.m_uiColor}, {3, b.m_uiColor}, {4, a.m_uiDepth},
+    BindUnits({{0, m_Targets.forwardMotion}, {1, m_Targets.backwardMotion}, {2, a.m_uiColor}, {3, b.m_uiColor}, {4, a.m_uiDepth},
                {5, b.m_uiDepth}});
     DrawQuad();
     UnbindUnits(5);
@@ -242,10 +242,10 @@ void StochasticShadingFilter::ImageBasedPass(const Frame& a, const Frame& b)
 // fragment per sample; the depth test (GL_LEQUAL) keeps the nearest surface of each sample.
 void StochasticShadingFilter::ConvexHullPass(const Frame& a, const Frame& b)
 {
-    glUseProgram(m_uiPrograms[ConvexHull]);
-    AttachAndCheck(m_uiFrameBuffer1, m_uiMultisampleColor, m_uiMultisampleDepth, FrameBuffer1Incomplete,
+    glUseProgram(m_GL.programs[ConvexHull]);
+    AttachAndCheck(m_GL.frameBuffer1, m_Targets.multisampleColor, m_Targets.multisampleDepth, FrameBuffer1Incomplete,
                    GL_TEXTURE_2D_MULTISAMPLE);
-    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
+    glViewport(0, 0, m_Targets.size[0], m_Targets.size[1]);
 
     glEnable(GL_MULTISAMPLE);
     glEnable(GL_SAMPLE_SHADING);
@@ -256,11 +256,11 @@ void StochasticShadingFilter::ConvexHullPass(const Frame& a, const Frame& b)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    glBindVertexArray(m_uiEmptyVertexArray);
+    glBindVertexArray(m_GL.emptyVertexArray);
     const GLsizei count = BindMesh();
     glUniformMatrix4fv(0, 1, GL_FALSE, a.m_ViewProjection.GetData());
     glUniformMatrix4fv(1, 1, GL_FALSE, b.m_ViewProjection.GetData());
-    glUniform1f(2, static_cast<float>(m_iMultisampleSamples));
+    glUniform1f(2, static_cast<float>(m_Targets.multisampleSamples));
     BindUnits({{0, a.m_uiColor}, {1, b.m_uiColor}, {2, a.m_uiDepth}, {3, b.m_uiDepth}});
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
 
@@ -274,11 +274,11 @@ void StochasticShadingFilter::ConvexHullPass(const Frame& a, const Frame& b)
 // The accumulation reduced to (w, h) by its mipmaps: level 2 averages each pixel's 4 by 4 samples.
 void StochasticShadingFilter::CombinePass()
 {
-    glUseProgram(m_uiPrograms[Combine]);
-    Attach(m_uiFrameBuffer1, hColorTargetIn->GetData()->m_uiID, 0);
-    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
+    glUseProgram(m_GL.programs[Combine]);
+    Attach(m_GL.frameBuffer1, hColorTargetIn->GetData()->m_uiID, 0);
+    glViewport(0, 0, m_Targets.size[0], m_Targets.size[1]);
     glUniform1f(0, 2.0f);
-    BindUnits({{0, m_uiAccumulationColor}});
+    BindUnits({{0, m_Targets.accumulationColor}});
     glGenerateMipmap(GL_TEXTURE_2D);
     DrawQuad();
     UnbindUnits(0);
@@ -287,21 +287,21 @@ void StochasticShadingFilter::CombinePass()
 // The multisample colour resolved to (w, h): each pixel the average of its samples.
 void StochasticShadingFilter::MultisampleCombinePass()
 {
-    glUseProgram(m_uiPrograms[CombineMS]);
-    Attach(m_uiFrameBuffer1, hColorTargetIn->GetData()->m_uiID, 0);
-    glViewport(0, 0, m_TargetSize[0], m_TargetSize[1]);
-    glUniform1i(0, m_iMultisampleSamples);
+    glUseProgram(m_GL.programs[CombineMS]);
+    Attach(m_GL.frameBuffer1, hColorTargetIn->GetData()->m_uiID, 0);
+    glViewport(0, 0, m_Targets.size[0], m_Targets.size[1]);
+    glUniform1i(0, m_Targets.multisampleSamples);
     glBindSampler(0, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, m_uiMultisampleColor);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, m_Targets.multisampleColor);
     DrawQuad();
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
 }
 
 void StochasticShadingFilter::DrawQuad()
 {
-    glBindVertexArray(m_uiEmptyVertexArray);
-    Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
+    glBindVertexArray(m_GL.emptyVertexArray);
+    Ulvo::OpenGL::DrawFullScreenQuad(m_GL.quadBuffer);
     glDisableVertexAttribArray(0);
 }
 } // namespace Ombrix
