@@ -2,15 +2,7 @@
 // facing the camera keeps its colour and a crease darkens; bypass; the histories and the work
 // textures; the uniforms the passes get; stored values; frames that must not run; the GL state
 // and objects the filter leaves behind.
-#include "support/ContentRootCopy.h"
-#include "support/ErrorText.h"
-#include "support/GLPluginGraphTest.h"
-#include "support/MatrixTestSupport.h"
-#include "support/RecordingInstrumenter.h"
-#include "support/SceneTargetsPass.h"
-
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
-#include "Platform/Utf8.h"
+#include "support/OcclusionGraphTest.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -18,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,9 +19,12 @@
 namespace
 {
 using namespace Ulvo::DiveDedav;
+using namespace UlvoTest::OcclusionScene;
 using UlvoTest::Added;
 using UlvoTest::LevelParameter;
-using UlvoTest::LivingNames;
+using UlvoTest::LiveObjects;
+using UlvoTest::LivePrograms;
+using UlvoTest::LiveTextures;
 using UlvoTest::PrimitivesDrawnBy;
 using UlvoTest::ReadTextureBytes;
 using UlvoTest::MatrixSource;
@@ -39,22 +33,6 @@ using UlvoTest::TextureProbe2D;
 using UlvoTest::TextureSource2D;
 
 constexpr const char* SSAO = "Ombrix.SSAO";
-constexpr int Size = 32;
-
-// Near 1, far 10, tan of the half angle 0.5; the camera 5 in front of the scenes' origin.
-const Ulvo::Matrix44f Projection = UlvoTest::Frustum(-0.5f, 0.5f, -0.5f, 0.5f, 1.0f, 10.0f);
-const Ulvo::Matrix44f View = UlvoTest::Translation(0.0f, 0.0f, -5.0f);
-// 204, 153, 102 of 255.
-const std::array<float, 4> Colour = {0.8f, 0.6f, 0.4f, 1.0f};
-
-// The plane z = 0 and the crease, both covering the whole image.
-const std::vector<UlvoTest::SceneTriangle> Plane = UlvoTest::FacingPlaneScene(0.0f, 4.0f, Colour);
-const std::vector<UlvoTest::SceneTriangle> Crease = UlvoTest::CreaseScene(3.0f, Colour);
-
-std::set<GLuint> LiveTextures()
-{
-    return LivingNames([](GLuint name) { return glIsTexture(name); });
-}
 
 // The program among the names that has an active uniform of the type at the location.
 GLuint ProgramWithUniform(const std::set<GLuint>& programs, GLint location, GLenum type)
@@ -107,36 +85,27 @@ WorkTextures WorkTexturesOf(const std::set<GLuint>& textures)
     return work;
 }
 
-class FilterAmbientOcclusionGLTest : public UlvoTest::GLPluginGraphTest
+class FilterAmbientOcclusionGLTest : public UlvoTest::OcclusionGraphTest
 {
 protected:
-    FilterAmbientOcclusionGLTest() : GLPluginGraphTest(L"FilterAmbientOcclusion") {}
+    FilterAmbientOcclusionGLTest() : OcclusionGraphTest(L"FilterAmbientOcclusion") {}
 
     // The filter with a source on each input (the targets' textures, the view and projection
     // above) and a probe on "Color Out".
     void Build(const SceneTargets& targets)
     {
         m_pFilter = Add(SSAO);
-        m_pView = Source<MatrixSource>("Test.Source.Matrix44f", "View-Matrix");
-        m_pView->m_Value = View;
-        m_pProjection = Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix");
-        m_pProjection->m_Value = Projection;
-        m_pColor = Source<TextureSource2D>("Test.Source.Texture2D", "Color");
-        m_pColor->m_Value.m_uiID = targets.color;
-        m_pDepth = Source<TextureSource2D>("Test.Source.Texture2D", "Depth");
-        m_pDepth->m_Value.m_uiID = targets.depth;
-        m_pNormal = Source<TextureSource2D>("Test.Source.Texture2D", "Normal");
-        m_pNormal->m_Value.m_uiID = targets.normal;
-        m_pProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
-        Connect(*m_pFilter, "Color Out", *m_pProbe, "In");
+        ConnectSources(targets);
+        ProbeOutput("Color Out");
     }
 
-    template <typename S>
-    std::shared_ptr<S> Source(const std::string& type, const std::string& input)
+    void ConnectSources(const SceneTargets& targets)
     {
-        std::shared_ptr<S> source = Add<S>(type);
-        Connect(*source, "Out", *m_pFilter, input);
-        return source;
+        m_pView = MatrixInput("View-Matrix", View);
+        m_pProjection = MatrixInput("Projection-Matrix", Projection);
+        m_pColor = TextureInput("Color", targets.color);
+        m_pDepth = TextureInput("Depth", targets.depth);
+        m_pNormal = TextureInput("Normal", targets.normal);
     }
 
     // Draws the scene into the targets, then runs the graph: one frame.
@@ -149,11 +118,7 @@ protected:
     }
 
     // The last frame handed the very "Color" object on, valid.
-    bool HandedOn() const
-    {
-        return !m_pProbe->m_vSeen.empty() && m_pProbe->m_vSeen.back().m_pData == &m_pColor->m_Value &&
-               m_pProbe->m_vSeen.back().m_bValid;
-    }
+    bool HandedOn() const { return OcclusionGraphTest::HandedOn(*m_pColor); }
 
     // The colour after the frame over the scene's colour, per texel (red channel).
     static std::vector<double> Factors(const SceneTargets& targets)
@@ -165,20 +130,11 @@ protected:
         return factors;
     }
 
-    void SetInPane(const std::function<void(UlvoTest::RecordingInstrumenter&)>& edit)
-    {
-        UlvoTest::RecordingInstrumenter pane;
-        m_pFilter->Instrument(pane);
-        edit(pane);
-    }
-
-    std::shared_ptr<Filter> m_pFilter;
     std::shared_ptr<MatrixSource> m_pView;
     std::shared_ptr<MatrixSource> m_pProjection;
     std::shared_ptr<TextureSource2D> m_pColor;
     std::shared_ptr<TextureSource2D> m_pDepth;
     std::shared_ptr<TextureSource2D> m_pNormal;
-    std::shared_ptr<TextureProbe2D> m_pProbe;
 };
 
 TEST_F(FilterAmbientOcclusionGLTest, ThePaneOffersBypassDistanceAndSamplesFourToSixtyFour)
@@ -276,9 +232,9 @@ TEST_F(FilterAmbientOcclusionGLTest, AFacingPlaneKeepsItsColourAndACreaseDarkens
 TEST_F(FilterAmbientOcclusionGLTest, BypassHandsTheColourOnUntouchedAndKeepsSeedsAndViewForTheNextFrame)
 {
     SceneTargets targets(Size, Size);
-    const std::set<GLuint> programsBefore = LivingNames([](GLuint n) { return glIsProgram(n); });
+    const std::set<GLuint> programsBefore = LivePrograms();
     Build(targets);
-    const std::set<GLuint> programs = Added(programsBefore, LivingNames([](GLuint n) { return glIsProgram(n); }));
+    const std::set<GLuint> programs = Added(programsBefore, LivePrograms());
     const GLuint occlusionProgram = ProgramWithUniform(programs, 6, GL_FLOAT_VEC4);
     ASSERT_NE(0u, occlusionProgram);
 
@@ -409,9 +365,9 @@ TEST_F(FilterAmbientOcclusionGLTest, NewWorkTexturesComeWithHistoriesOfOneAndThe
 TEST_F(FilterAmbientOcclusionGLTest, ThePassesGetTheProjectionTermsNormalMatrixReprojectionAndGrowingSeeds)
 {
     SceneTargets targets(Size, Size);
-    const std::set<GLuint> programsBefore = LivingNames([](GLuint n) { return glIsProgram(n); });
+    const std::set<GLuint> programsBefore = LivePrograms();
     Build(targets);
-    const std::set<GLuint> programs = Added(programsBefore, LivingNames([](GLuint n) { return glIsProgram(n); }));
+    const std::set<GLuint> programs = Added(programsBefore, LivePrograms());
     ASSERT_EQ(3u, programs.size());
     const GLuint occlusion = ProgramWithUniform(programs, 6, GL_FLOAT_VEC4);
     const GLuint invalidation = ProgramWithUniform(programs, 3, GL_FLOAT);
@@ -594,11 +550,8 @@ TEST_F(FilterAmbientOcclusionGLTest, BlendingAndSamplersAreAsFoundAndNothingOfTh
 {
     SceneTargets targets(Size, Size);
     const auto live = [] {
-        return std::vector<std::set<GLuint>>{LivingNames([](GLuint n) { return glIsProgram(n); }),
-                                             LivingNames([](GLuint n) { return glIsSampler(n); }),
-                                             LivingNames([](GLuint n) { return glIsFramebuffer(n); }),
-                                             LivingNames([](GLuint n) { return glIsBuffer(n); }),
-                                             LivingNames([](GLuint n) { return glIsTexture(n); })};
+        return LiveObjects({UlvoTest::IsProgram, UlvoTest::IsSampler, UlvoTest::IsFrameBuffer, UlvoTest::IsBuffer,
+                            UlvoTest::IsTexture});
     };
     const std::vector<std::set<GLuint>> before = live();
     Build(targets);
@@ -646,57 +599,22 @@ TEST_F(FilterAmbientOcclusionGLTest, BlendingAndSamplersAreAsFoundAndNothingOfTh
         EXPECT_EQ(before[kind], after[kind]) << kind;
 }
 
-// The line the broken copy of "Blend.frag" gets after its "#version" line: the third program fails
-// after the first two were built.
-const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
-
-std::string BreakBlend(const std::filesystem::path& path, const std::string& text)
-{
-    return path.filename() == "Blend.frag" ? UlvoTest::WithLineAfterVersion(text, BrokenLine) : text;
-}
-
 using FilterAmbientOcclusionBrokenShaderGLTest = FilterAmbientOcclusionGLTest;
 
+// The third program fails after the first two were built.
 TEST_F(FilterAmbientOcclusionBrokenShaderGLTest, AShaderThatDoesNotCompileMakesInitialisingThrowTheCompilersText)
 {
-    const UlvoTest::ContentRootCopy content("ssao-broken-shader-content", BreakBlend, "Content/Ombrix/Shader");
-    const std::filesystem::path shader =
-        Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/SSAO/Blend.frag"));
-    const std::string location = UlvoTest::LocationOfLine(shader, BrokenLine);
-    ASSERT_FALSE(location.empty()) << shader << " is not the broken copy";
-
-    const auto live = [] {
-        return std::vector<std::set<GLuint>>{LivingNames([](GLuint n) { return glIsProgram(n); }),
-                                             LivingNames([](GLuint n) { return glIsSampler(n); }),
-                                             LivingNames([](GLuint n) { return glIsFramebuffer(n); }),
-                                             LivingNames([](GLuint n) { return glIsBuffer(n); })};
-    };
-    const std::vector<std::set<GLuint>> before = live();
-    const std::string text = UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(SSAO, 0); });
-    EXPECT_NE(std::string::npos, text.find(location)) << text;
-    EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
-    EXPECT_EQ(before, live());
-
-    // A filter that failed to initialise does no work: nothing drawn, nothing handed on.
     SceneTargets targets(Size, Size);
-    m_pFilter = Registry().CreateFilter(SSAO, FilterRegistry::CreateFlagSkipInitialize);
-    EXPECT_THROW(m_pFilter->Initialize(), std::runtime_error);
-    m_pBlueprint->AddFilter(m_pBlueprint->GetGlobalScope(), m_pFilter);
-    const std::shared_ptr<Filter> filter = m_pFilter;
-    m_pView = Source<MatrixSource>("Test.Source.Matrix44f", "View-Matrix");
-    m_pView->m_Value = View;
-    m_pProjection = Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix");
-    m_pProjection->m_Value = Projection;
-    for (const auto& input : {std::make_pair("Color", targets.color), std::make_pair("Depth", targets.depth),
-                              std::make_pair("Normal", targets.normal)})
-        Source<TextureSource2D>("Test.Source.Texture2D", input.first)->m_Value.m_uiID = input.second;
-    m_pProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
-    Connect(*m_pFilter, "Color Out", *m_pProbe, "In");
-    targets.Draw(Crease, Projection, View);
-    const std::vector<std::uint8_t> drawn = ReadTextureBytes(targets.color);
-    EXPECT_EQ(0u, PrimitivesDrawnBy([&] { Run(); }));
+    std::vector<std::uint8_t> drawn;
+    ExpectABrokenShaderLeavesNothingAndNoWork(
+        SSAO, L"Content/Ombrix/Shader/SSAO/Blend.frag",
+        {UlvoTest::IsProgram, UlvoTest::IsSampler, UlvoTest::IsFrameBuffer, UlvoTest::IsBuffer},
+        [&] {
+            ConnectSources(targets);
+            targets.Draw(Crease, Projection, View);
+            drawn = ReadTextureBytes(targets.color);
+        },
+        "Color Out");
     EXPECT_EQ(drawn, ReadTextureBytes(targets.color));
-    ASSERT_EQ(1u, m_pProbe->m_vSeen.size());
-    EXPECT_EQ(nullptr, m_pProbe->m_vSeen[0].m_pData);
 }
 } // namespace

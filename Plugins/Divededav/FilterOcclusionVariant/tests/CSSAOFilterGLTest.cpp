@@ -3,15 +3,7 @@
 // against the series computed on the CPU, and a crease; the uniforms the passes get; targets that
 // cannot be drawn into; stored values; frames that must not run; the GL state and objects the
 // filter leaves behind.
-#include "support/ContentRootCopy.h"
-#include "support/ErrorText.h"
-#include "support/GLPluginGraphTest.h"
-#include "support/MatrixTestSupport.h"
-#include "support/RecordingInstrumenter.h"
-#include "support/SceneTargetsPass.h"
-
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
-#include "Platform/Utf8.h"
+#include "support/OcclusionGraphTest.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -20,7 +12,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -30,9 +21,12 @@
 namespace
 {
 using namespace Ulvo::DiveDedav;
+using namespace UlvoTest::OcclusionScene;
 using UlvoTest::Added;
 using UlvoTest::LevelParameter;
-using UlvoTest::LivingNames;
+using UlvoTest::LiveObjects;
+using UlvoTest::LivePrograms;
+using UlvoTest::LiveTextures;
 using UlvoTest::PrimitivesDrawnBy;
 using UlvoTest::ReadTextureBytes;
 using UlvoTest::MatrixSource;
@@ -42,25 +36,7 @@ using UlvoTest::TextureSource2D;
 
 constexpr const char* CSSAO = "Ombrix.CSSAOFilter";
 constexpr const char* ComponentsLabel = "Number of frequency components (typically 16)";
-constexpr int Size = 32;
 const double Pi = std::acos(-1.0);
-
-// Near 1, far 10, tan of the half angle 0.5 (P[0] = 2); the camera 5 in front of the scenes' origin.
-const Ulvo::Matrix44f Projection = UlvoTest::Frustum(-0.5f, 0.5f, -0.5f, 0.5f, 1.0f, 10.0f);
-const Ulvo::Matrix44f View = UlvoTest::Translation(0.0f, 0.0f, -5.0f);
-const std::array<float, 4> Colour = {0.8f, 0.6f, 0.4f, 1.0f};
-const std::vector<UlvoTest::SceneTriangle> Plane = UlvoTest::FacingPlaneScene(0.0f, 4.0f, Colour);
-const std::vector<UlvoTest::SceneTriangle> Crease = UlvoTest::CreaseScene(3.0f, Colour);
-
-std::set<GLuint> LiveTextures()
-{
-    return LivingNames([](GLuint name) { return glIsTexture(name); });
-}
-
-std::set<GLuint> LivePrograms()
-{
-    return LivingNames([](GLuint name) { return glIsProgram(name); });
-}
 
 // Whether the texture binds as a texture of the target (on unit 7, left as found).
 bool HasTarget(GLuint texture, GLenum target, GLenum binding)
@@ -140,10 +116,10 @@ double NearerShare(double d, double z, double s, int count)
     return share;
 }
 
-class CSSAOFilterGLTest : public UlvoTest::GLPluginGraphTest
+class CSSAOFilterGLTest : public UlvoTest::OcclusionGraphTest
 {
 protected:
-    CSSAOFilterGLTest() : GLPluginGraphTest(L"FilterOcclusionVariant") {}
+    CSSAOFilterGLTest() : OcclusionGraphTest(L"FilterOcclusionVariant") {}
 
     // The filter with a source on each input (the scene targets, a target texture of the size,
     // the view and projection above, a world matrix source that hands on nothing) and a probe on
@@ -155,29 +131,20 @@ protected:
         const std::set<GLuint> made = Added(programs, LivePrograms());
         m_uiMapProgram = ProgramWithUniform(made, "layeroffset");
         m_uiOcclusionProgram = ProgramWithUniform(made, "modelviewprojection");
-        const std::pair<const char*, GLuint> textures[] = {{"Depth Buffer", targets.depth},
-                                                           {"Position Buffer", targets.position},
-                                                           {"Normal Buffer", targets.normal}};
-        for (const auto& input : textures)
-            Source<TextureSource2D>("Test.Source.Texture2D", input.first)->m_Value.m_uiID = input.second;
-        m_pTarget = Source<TextureSource2D>("Test.Source.Texture2D", "SSAO Target");
-        m_pTarget->m_Value.m_uiID = target ? target : Keep(UlvoTest::MakeTexture2D(GL_RGBA8, Size, Size));
-        m_pWorld = Source<MatrixSource>("Test.Source.Matrix44f", "World Matrix");
-        m_pWorld->m_pHandOn = nullptr;
-        m_pView = Source<MatrixSource>("Test.Source.Matrix44f", "View Matrix");
-        m_pView->m_Value = View;
-        m_pProjection = Source<MatrixSource>("Test.Source.Matrix44f", "Projection Matrix");
-        m_pProjection->m_Value = Projection;
-        m_pProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
-        Connect(*m_pFilter, "SSAO", *m_pProbe, "In");
+        ConnectSources(targets, target);
+        ProbeOutput("SSAO");
     }
 
-    template <typename S>
-    std::shared_ptr<S> Source(const std::string& type, const std::string& input)
+    void ConnectSources(const SceneTargets& targets, GLuint target = 0)
     {
-        std::shared_ptr<S> source = Add<S>(type);
-        Connect(*source, "Out", *m_pFilter, input);
-        return source;
+        TextureInput("Depth Buffer", targets.depth);
+        TextureInput("Position Buffer", targets.position);
+        TextureInput("Normal Buffer", targets.normal);
+        m_pTarget = TextureInput("SSAO Target", target ? target : Keep(UlvoTest::MakeTexture2D(GL_RGBA8, Size, Size)));
+        m_pWorld = MatrixInput("World Matrix", Ulvo::Matrix44f::Identity());
+        m_pWorld->m_pHandOn = nullptr;
+        m_pView = MatrixInput("View Matrix", View);
+        m_pProjection = MatrixInput("Projection Matrix", Projection);
     }
 
     // Draws the scene into the targets, then runs the graph: one frame.
@@ -188,18 +155,7 @@ protected:
     }
 
     // The last run handed the very "SSAO Target" object on, valid.
-    bool HandedOn() const
-    {
-        return !m_pProbe->m_vSeen.empty() && m_pProbe->m_vSeen.back().m_pData == &m_pTarget->m_Value &&
-               m_pProbe->m_vSeen.back().m_bValid;
-    }
-
-    void SetInPane(const std::function<void(UlvoTest::RecordingInstrumenter&)>& edit)
-    {
-        UlvoTest::RecordingInstrumenter pane;
-        m_pFilter->Instrument(pane);
-        edit(pane);
-    }
+    bool HandedOn() const { return OcclusionGraphTest::HandedOn(*m_pTarget); }
 
     // The filter's textures among those made since the set: the 16-layer array and the table.
     static GLuint LayerTextureAmong(const std::set<GLuint>& textures)
@@ -232,12 +188,10 @@ protected:
         return factors;
     }
 
-    std::shared_ptr<Filter> m_pFilter;
     std::shared_ptr<TextureSource2D> m_pTarget;
     std::shared_ptr<MatrixSource> m_pWorld;
     std::shared_ptr<MatrixSource> m_pView;
     std::shared_ptr<MatrixSource> m_pProjection;
-    std::shared_ptr<TextureProbe2D> m_pProbe;
     GLuint m_uiMapProgram = 0;
     GLuint m_uiOcclusionProgram = 0;
 };
@@ -684,8 +638,7 @@ TEST_F(CSSAOFilterGLTest, BindingsAndTheActiveUnitAreAsFoundAndNothingOfTheFilte
 {
     SceneTargets targets(Size, Size);
     const auto live = [] {
-        return std::vector<std::set<GLuint>>{LivePrograms(), LivingNames([](GLuint n) { return glIsFramebuffer(n); }),
-                                             LivingNames([](GLuint n) { return glIsBuffer(n); }), LiveTextures()};
+        return LiveObjects({UlvoTest::IsProgram, UlvoTest::IsFrameBuffer, UlvoTest::IsBuffer, UlvoTest::IsTexture});
     };
     const std::vector<std::set<GLuint>> before = live();
     Build(targets);
@@ -748,54 +701,19 @@ TEST_F(CSSAOFilterGLTest, BindingsAndTheActiveUnitAreAsFoundAndNothingOfTheFilte
     EXPECT_EQ(withFound[3].size() - 2, after[3].size()) << "the table and the layers are gone";
 }
 
-
-// The line the broken copy of "cssao.frag" gets after its "#version" line: the second program
-// fails after the first was built.
-const char* const BrokenLine = "float broken = undeclaredInBrokenCopy;";
-
-std::string BreakOcclusion(const std::filesystem::path& path, const std::string& text)
-{
-    return path.filename() == "cssao.frag" ? UlvoTest::WithLineAfterVersion(text, BrokenLine) : text;
-}
-
 using CSSAOFilterBrokenShaderGLTest = CSSAOFilterGLTest;
 
+// The second program fails after the first was built.
 TEST_F(CSSAOFilterBrokenShaderGLTest, AShaderThatDoesNotCompileMakesInitialisingThrowTheCompilersText)
 {
-    const UlvoTest::ContentRootCopy content("cssao-broken-shader-content", BreakOcclusion, "Content/Ombrix/Shader");
-    const std::filesystem::path shader =
-        Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(L"Content/Ombrix/Shader/CSSAO/cssao.frag"));
-    const std::string location = UlvoTest::LocationOfLine(shader, BrokenLine);
-    ASSERT_FALSE(location.empty()) << shader << " is not the broken copy";
-
-    const auto live = [] {
-        return std::vector<std::set<GLuint>>{LivePrograms(), LivingNames([](GLuint n) { return glIsFramebuffer(n); }),
-                                             LivingNames([](GLuint n) { return glIsBuffer(n); }), LiveTextures()};
-    };
-    const std::vector<std::set<GLuint>> before = live();
-    const std::string text = UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(CSSAO, 0); });
-    EXPECT_NE(std::string::npos, text.find(location)) << text;
-    EXPECT_NE(std::string::npos, text.find("undeclaredInBrokenCopy")) << text;
-    EXPECT_EQ(before, live());
-
-    // A filter that failed to initialise does no work: nothing drawn, nothing handed on.
     SceneTargets targets(Size, Size);
-    m_pFilter = Registry().CreateFilter(CSSAO, FilterRegistry::CreateFlagSkipInitialize);
-    EXPECT_THROW(m_pFilter->Initialize(), std::runtime_error);
-    m_pBlueprint->AddFilter(m_pBlueprint->GetGlobalScope(), m_pFilter);
-    const std::pair<const char*, GLuint> textures[] = {
-        {"Depth Buffer", targets.depth}, {"Position Buffer", targets.position}, {"Normal Buffer", targets.normal}};
-    for (const auto& input : textures)
-        Source<TextureSource2D>("Test.Source.Texture2D", input.first)->m_Value.m_uiID = input.second;
-    m_pTarget = Source<TextureSource2D>("Test.Source.Texture2D", "SSAO Target");
-    m_pTarget->m_Value.m_uiID = Keep(UlvoTest::MakeTexture2D(GL_RGBA8, Size, Size));
-    Source<MatrixSource>("Test.Source.Matrix44f", "View Matrix")->m_Value = View;
-    Source<MatrixSource>("Test.Source.Matrix44f", "Projection Matrix")->m_Value = Projection;
-    m_pProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
-    Connect(*m_pFilter, "SSAO", *m_pProbe, "In");
-    targets.Draw(Plane, Projection, View);
-    EXPECT_EQ(0u, PrimitivesDrawnBy([&] { Run(); }));
-    ASSERT_EQ(1u, m_pProbe->m_vSeen.size());
-    EXPECT_EQ(nullptr, m_pProbe->m_vSeen[0].m_pData);
+    ExpectABrokenShaderLeavesNothingAndNoWork(
+        CSSAO, L"Content/Ombrix/Shader/CSSAO/cssao.frag",
+        {UlvoTest::IsProgram, UlvoTest::IsFrameBuffer, UlvoTest::IsBuffer, UlvoTest::IsTexture},
+        [&] {
+            ConnectSources(targets);
+            targets.Draw(Plane, Projection, View);
+        },
+        "SSAO");
 }
 } // namespace
