@@ -278,6 +278,32 @@ TEST_F(StochasticShadingFilterGLTest, IncompleteFramebuffersThrowTheirTexts)
     glGetError(); // the failed checks may leave errors of their own
 }
 
+// A run that fails after the mesh is bound and before its draw ends (B's depth, an RGBA8 texture,
+// cannot be a depth attachment) leaves the filter's vertex array without attributes and element
+// buffer, so that no later attribute-less draw reads the mesh, and the state as found.
+TEST_F(StochasticShadingFilterGLTest, AFailedMeshDrawLeavesTheVertexArrayEmpty)
+{
+    const std::set<GLuint> vertexArraysBefore = LivingNames(glIsVertexArray);
+    Graph graph = MakeGraph({{-0.5f, -0.5f, 0.25f, 0.5f, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}});
+    RunWith(graph, Pattern(Size, Size, 1)); // copies; the history follows
+    // Without depth bits it reads as the history's 32-bit float format: no new targets, a render.
+    graph.Feed({UploadFrame(Pattern(Size, Size, 2)).color, Keep(MakeTexture2D(GL_RGBA8, Size, Size))}, MakeTarget());
+    const RunState before = RunState::Now();
+    EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFrameBuffer1, nullptr )",
+              UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
+    EXPECT_EQ(before, RunState::Now());
+    glGetError(); // the failed check may leave an error of its own
+
+    const std::set<GLuint> made = Added(vertexArraysBefore, LivingNames(glIsVertexArray));
+    ASSERT_EQ(1u, made.size()) << "the mesh was bound";
+    GLint enabled = 1;
+    GLint elements = -1;
+    glGetVertexArrayIndexediv(*made.begin(), 0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    glGetVertexArrayiv(*made.begin(), GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+    EXPECT_EQ(0, enabled);
+    EXPECT_EQ(0, elements);
+}
+
 TEST_F(StochasticShadingFilterGLTest, SavesItsHandlesAndSettingsAndLoadsAnyModeOutsideTheTableAsTheLast)
 {
     Graph graph = MakeGraph();
