@@ -335,11 +335,13 @@ void StochasticShadingFilter::ExecuteGL(ScopeExecuter&)
     const bool render = !bBypass && (bStillFrameMode ? m_bFrame1Valid && m_bFrame2Valid : m_bHistoryValid);
     if (render)
     {
-        const Frame a = bStillFrameMode
-                            ? Frame{m_Targets.frame1Color, m_Targets.frame1Depth, m_Frame1Projection * m_Frame1View}
-                            : Frame{m_Targets.historyColor, m_Targets.historyDepth, m_PreviousProjection * m_PreviousView};
-        const Frame b = bStillFrameMode ? Frame{m_Targets.frame2Color, m_Targets.frame2Depth, m_Frame2Projection * m_Frame2View}
-                                        : Frame{color, depth, projection * view};
+        const Frame a =
+            bStillFrameMode
+                ? Frame{m_Targets.frame1Color, m_Targets.frame1Depth, m_Frame1Projection * m_Frame1View}
+                : Frame{m_Targets.historyColor, m_Targets.historyDepth, m_PreviousProjection * m_PreviousView};
+        const Frame b = bStillFrameMode
+                            ? Frame{m_Targets.frame2Color, m_Targets.frame2Depth, m_Frame2Projection * m_Frame2View}
+                            : Frame{color, depth, projection * view};
         RenderPasses(a, b);
     }
     else

@@ -107,6 +107,7 @@ private:
     void MaskPass(const Frame& a, const Frame& b);
     void PointsPass(const Frame& a, const Frame& b, GLuint backProgram, GLuint mask);
     void ClearAccumulationColor();
+    void BindGatherUnits(const Frame& a, const Frame& b);
     void ComputePass(const Frame& a, const Frame& b);
     void ImageBasedPass(const Frame& a, const Frame& b);
     void ConvexHullPass(const Frame& a, const Frame& b);

@@ -187,6 +187,18 @@ void StochasticShadingFilter::PointsPass(const Frame& a, const Frame& b, GLuint 
     glDisable(GL_DEPTH_TEST);
 }
 
+// What the gathers of the compute and image-based modes read: the forward and backward motion,
+// A's and B's colour, A's and B's depth on units 0 to 5.
+void StochasticShadingFilter::BindGatherUnits(const Frame& a, const Frame& b)
+{
+    BindUnits({{0, m_Targets.forwardMotion},
+               {1, m_Targets.backwardMotion},
+               {2, a.m_uiColor},
+               {3, b.m_uiColor},
+               {4, a.m_uiDepth},
+               {5, b.m_uiDepth}});
+}
+
 // Framebuffer 1 with the accumulation colour alone, its viewport, cleared to (0, 0, 0, 0).
 void StochasticShadingFilter::ClearAccumulationColor()
 {
@@ -210,8 +222,7 @@ void StochasticShadingFilter::ComputePass(const Frame& a, const Frame& b)
 
     glUseProgram(m_GL.programs[PointsCS]);
     glUniform4f(0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel, AccumulationScale);
-    BindUnits({{0, m_Targets.forwardMotion}, {1, m_Targets.backwardMotion}, {2, a.m_uiColor}, {3, b.m_uiColor}, {4, a.m_uiDepth},
-               {5, b.m_uiDepth}});
+    BindGatherUnits(a, b);
     Ulvo::OpenGL::BindTargetImage(6, m_Targets.accumulationColor);
     glBindImageTexture(7, m_Targets.sampleCounter, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
     glDispatchCompute(Ulvo::OpenGL::TileCount(static_cast<GLuint>(width)),
@@ -232,8 +243,7 @@ void StochasticShadingFilter::ImageBasedPass(const Frame& a, const Frame& b)
     glUseProgram(program);
     glProgramUniform4f(program, 0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel,
                        AccumulationScale);
-    BindUnits({{0, m_Targets.forwardMotion}, {1, m_Targets.backwardMotion}, {2, a.m_uiColor}, {3, b.m_uiColor}, {4, a.m_uiDepth},
-               {5, b.m_uiDepth}});
+    BindGatherUnits(a, b);
     DrawQuad();
     UnbindUnits(5);
 }
