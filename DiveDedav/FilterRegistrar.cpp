@@ -28,6 +28,18 @@ void RegisterLibraryFilters(Core& core)
         registry.RegisterControlFlowFilter(entry.m_sName, entry.m_Factory);
 }
 
+PluginDescription MakeFilterLibraryDescription(const std::string& name, const std::string& description, int version,
+                                               std::function<void()> shutdown,
+                                               std::function<void(Core&)> extraRegistration)
+{
+    auto init = [extraRegistration = std::move(extraRegistration)](Core& core) {
+        RegisterLibraryFilters(core);
+        if (extraRegistration)
+            extraRegistration(core);
+    };
+    return PluginDescription{name, version, description, std::move(init), {}, std::move(shutdown), 0};
+}
+
 FilterRegistrar::FilterRegistrar(const FilterDesc& desc)
 {
     GetLibraryFilterDescs().push_back(desc);

@@ -71,18 +71,33 @@ ControlFlowFilterEntry::Factory MakeControlFlowFilterFactory()
 } // namespace DiveDedav
 } // namespace Ulvo
 
-// The entry of a plug-in whose init callback registers this library's records and control-flow
-// filters: its description record (version 16, no second or shutdown callback) and the exported
-// GetPluginDescription that hands it out. Written once, in the plug-in's entry source.
-#define ULVO_FILTER_LIBRARY_ENTRY(name, description)                                                    \
+namespace Ulvo
+{
+namespace DiveDedav
+{
+// A shut-down callback that does nothing, for the entries whose record sets one.
+inline void NoShutdownWork() {}
+
+// The description record of a plug-in whose init callback registers this library's records and
+// control-flow filters (RegisterLibraryFilters), then calls extraRegistration where one is given
+// (filters registered by name, port types). No second callback; the last integer is 0.
+ULVO_LIBRARY_LOCAL PluginDescription MakeFilterLibraryDescription(const std::string& name,
+                                                                  const std::string& description, int version = 16,
+                                                                  std::function<void()> shutdown = {},
+                                                                  std::function<void(Core&)> extraRegistration = {});
+} // namespace DiveDedav
+} // namespace Ulvo
+
+// The entry of a flow-graph plug-in: its description record (MakeFilterLibraryDescription, whose
+// optional arguments follow the name and description: version, shut-down callback, extra
+// registration) and the exported GetPluginDescription that hands it out. Written once, at
+// namespace scope of the plug-in's entry source:
+//     ULVO_FILTER_LIBRARY_ENTRY("Name", "Description")
+//     ULVO_FILTER_LIBRARY_ENTRY("Name", "Description", 1, {}, RegisterPortTypes)
+#define ULVO_FILTER_LIBRARY_ENTRY(name, description, ...)                                                 \
     namespace                                                                                          \
     {                                                                                                  \
-    Ulvo::PluginDescription g_Description{name,                                                        \
-                                          16,                                                          \
-                                          description,                                                 \
-                                          [](Ulvo::Core& core) { Ulvo::DiveDedav::RegisterLibraryFilters(core); }, \
-                                          {},                                                          \
-                                          {},                                                          \
-                                          0};                                                          \
+    Ulvo::PluginDescription g_Description =                                                            \
+        Ulvo::DiveDedav::MakeFilterLibraryDescription(name, description, ##__VA_ARGS__);               \
     }                                                                                                  \
     ULVO_PLUGIN_EXPORT Ulvo::PluginDescription* GetPluginDescription() { return &g_Description; }

@@ -202,3 +202,38 @@ TEST_F(RegistryFixture, TheLibraryListRegistersInOrderSoTheLaterRecordWins)
     EXPECT_EQ(2u, list.size()); // the list stays for another core
     EXPECT_TRUE(registry.CreateFilter("Test.Listed", 0));
 }
+
+// The entry's record: the given name and description, 16 unless a version is given, no second
+// callback, the shut-down callback only when given; its init callback registers the library's list
+// and then runs the extra registration, which sees the list's records already there.
+TEST_F(RegistryFixture, AFilterLibraryRecordRegistersItsListThenItsExtraRegistration)
+{
+    const Ulvo::PluginDescription plain = MakeFilterLibraryDescription("Plain", "Only the list.");
+    EXPECT_EQ("Plain", plain.m_sName);
+    EXPECT_EQ(16, plain.m_iFirst);
+    EXPECT_EQ("Only the list.", plain.m_sDescription);
+    EXPECT_FALSE(plain.m_SecondCallback);
+    EXPECT_FALSE(plain.m_ShutdownCallback);
+    EXPECT_EQ(0, plain.m_iSecond);
+    ASSERT_TRUE(plain.m_InitCallback);
+    plain.m_InitCallback(core);
+    EXPECT_EQ("Second.", registry.GetFilterDesc("Test.Listed").m_sDescription);
+
+    Ulvo::Core other;
+    std::vector<std::string> seen;
+    const Ulvo::PluginDescription full =
+        MakeFilterLibraryDescription("Full", "With everything.", 1, NoShutdownWork, [&](Ulvo::Core& c) {
+            FilterRegistry& otherRegistry = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(c);
+            seen.push_back(otherRegistry.GetFilterDesc("Test.Listed").m_sDescription);
+            otherRegistry.RegisterFilter("Test.Extra", MakeFilterFactory<RecordingFilter>());
+        });
+    EXPECT_EQ(1, full.m_iFirst);
+    ASSERT_TRUE(full.m_ShutdownCallback);
+    full.m_ShutdownCallback();
+    full.m_InitCallback(other);
+    EXPECT_EQ(std::vector<std::string>{"Second."}, seen) << "the list is registered first";
+    std::vector<std::string> names = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(other).GetFilterNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"Test.Extra", "Test.Listed"}), names);
+    Ulvo::DependentSingletonBase::ReleaseInstances(other);
+}

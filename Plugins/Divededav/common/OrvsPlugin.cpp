@@ -3,25 +3,18 @@
 // own filter records and port types.
 #include "Plugins/Divededav/common/OrvsPlugin.h"
 
-#include "DiveDedav/PluginDescription.h"
+#include "DiveDedav/FilterRegistrar.h"
 
 namespace
 {
-// The library's records first to last, then its port types; a name registered before gets the
-// new record or creator, so a second call leaves what one call leaves.
-void RegisterOrvsFilters(Ulvo::Core& core)
+// After the library's records, its port types; a name registered before gets the new record or
+// creator, so a second call leaves what one call leaves.
+void RegisterLibraryPortTypes(Ulvo::Core& core)
 {
-    Ulvo::DiveDedav::RegisterLibraryFilters(core);
     auto& registry = Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core);
     for (const Ulvo::DiveDedav::PortTypeRegistration& registration : Ulvo::DiveDedav::GetLibraryPortTypes())
         registration(registry);
 }
-
-Ulvo::PluginDescription g_Description{
-    "OrvsPlugin", 16, "Orv's collection of amazing filters", RegisterOrvsFilters, {}, {}, 0};
 } // namespace
 
-ULVO_PLUGIN_EXPORT Ulvo::PluginDescription* GetPluginDescription()
-{
-    return &g_Description;
-}
+ULVO_FILTER_LIBRARY_ENTRY("OrvsPlugin", "Orv's collection of amazing filters", 16, {}, RegisterLibraryPortTypes)

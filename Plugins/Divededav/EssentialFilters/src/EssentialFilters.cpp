@@ -12,7 +12,6 @@
 
 #include "Singleton/DependentSingleton.h"
 #include "DiveDedav/FilterRegistrar.h"
-#include "DiveDedav/PluginDescription.h"
 
 #include <string>
 
@@ -76,19 +75,6 @@ void RegisterAllFilters(Ulvo::Core& core)
 }
 } // namespace EssentialFilters
 
-namespace
-{
-Ulvo::PluginDescription g_Description{
-    "EssentialFilters",
-    16,
-    "Adds several general purpose filter to the Divededav Filter registry based on Ulvo Core",
-    [](Ulvo::Core& core) { EssentialFilters::RegisterAllFilters(core); },
-    {},
-    {},
-    0};
-} // namespace
-
-ULVO_PLUGIN_EXPORT Ulvo::PluginDescription* GetPluginDescription()
-{
-    return &g_Description;
-}
+ULVO_FILTER_LIBRARY_ENTRY("EssentialFilters",
+                          "Adds several general purpose filter to the Divededav Filter registry based on Ulvo Core", 16,
+                          {}, EssentialFilters::RegisterAllFilters)

@@ -1,28 +1,19 @@
 // The object record of this library and the two port types that carry objects.
 #pragma once
 
-#include "DiveDedav/PortTypeNames.h"
-#include "DiveDedav/SimplePortT.h"
 #include "Plugins/Divededav/common/KestruneObjectT.h"
-
-#include <vector>
 
 namespace InversePerspective
 {
-struct Library;
+// The names its object ports are registered, saved and connected under.
+struct Library
+{
+    static constexpr const char* ObjectPortName = "InversePerspective::KestruneObjectPort";
+    static constexpr const char* ObjectTypeName = "InversePerspective::KestruneObject*";
+    static constexpr const char* ListPortName = "InversePerspective::KestruneObjectListPort";
+    static constexpr const char* ListTypeName = "std::vector<InversePerspective::KestruneObject*>";
+};
 using KestruneObject = OrvsPlugin::KestruneObjectT<Library>;
-using KestruneObjectPort = Ulvo::DiveDedav::SimplePortT<KestruneObject*>;
-using KestruneObjectListPort = Ulvo::DiveDedav::SimplePortT<std::vector<KestruneObject*>>;
+using KestruneObjectPort = OrvsPlugin::KestruneObjectPortT<Library>;
+using KestruneObjectListPort = OrvsPlugin::KestruneObjectListPortT<Library>;
 } // namespace InversePerspective
-
-namespace Ulvo
-{
-namespace DiveDedav
-{
-ULVO_PORT_TYPE_NAMES(InversePerspective::KestruneObject*, "InversePerspective::KestruneObjectPort",
-                     "InversePerspective::KestruneObject*")
-ULVO_PORT_TYPE_NAMES(std::vector<InversePerspective::KestruneObject*>,
-                     "InversePerspective::KestruneObjectListPort",
-                     "std::vector<InversePerspective::KestruneObject*>")
-} // namespace DiveDedav
-} // namespace Ulvo

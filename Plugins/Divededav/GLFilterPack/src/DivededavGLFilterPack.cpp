@@ -1,30 +1,15 @@
-// The GL filter plug-in's entry: its description record and the registration of its filters.
+// The GL filter plug-in's entry: its description record, whose init callback hands the library's
+// record list to the core's registry (the records first, then the control-flow filters by name; no
+// GL work), and the records of the vector-to-texture and vector-to-buffer templates.
 #include "DiveDedav/FilterRegistrar.h"
-#include "DiveDedav/PluginDescription.h"
 #include "DiveDedav/VectorT.h"
 #include "FilterMakeBufferFromVec.h"
 #include "FilterMakeTextureFromVecT.h"
 
 namespace DivededavGLFilterPack
 {
-// Every filter source file adds its record to the library's list while the library loads, and
-// every control-flow filter source its name and factory; this hands both lists to the core's
-// registry: the records first, then the control-flow filters by name. It does no GL work.
-void RegisterFilters(Ulvo::Core& core)
-{
-    Ulvo::DiveDedav::RegisterLibraryFilters(core);
-}
-
 namespace
 {
-Ulvo::PluginDescription g_Description{"DivededavGLFilterPack",
-                                      16,
-                                      "Divededav filter regarding OpenGL",
-                                      RegisterFilters,
-                                      {},
-                                      [] {},
-                                      0};
-
 // The vector-to-texture and vector-to-buffer templates, one record per instance.
 using Ulvo::DiveDedav::FilterDesc;
 using Ulvo::DiveDedav::FilterRegistrar;
@@ -44,7 +29,5 @@ const FilterRegistrar s_BufferFromVec4f(
 } // namespace
 } // namespace DivededavGLFilterPack
 
-ULVO_PLUGIN_EXPORT Ulvo::PluginDescription* GetPluginDescription()
-{
-    return &DivededavGLFilterPack::g_Description;
-}
+ULVO_FILTER_LIBRARY_ENTRY("DivededavGLFilterPack", "Divededav filter regarding OpenGL", 16,
+                          Ulvo::DiveDedav::NoShutdownWork)

@@ -1,25 +1,17 @@
-// The perspective study plug-in's entry: its description record, and the registration of its
-// filters (each filter source appends its record) and of the two node port types.
+// The perspective study plug-in's entry: its description record (first integer 1), and the
+// registration of its filters (each filter source appends its record) and of the two node port types.
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/FilterRegistry.h"
-#include "DiveDedav/PluginDescription.h"
 #include "Plugins/Divededav/InversePerspective/src/Node.h"
 
 namespace
 {
-void RegisterInversePerspective(Ulvo::Core& core)
+void RegisterNodePortTypes(Ulvo::Core& core)
 {
-    Ulvo::DiveDedav::RegisterLibraryFilters(core);
     auto& registry = Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core);
     Ulvo::DiveDedav::RegisterPortType<NodeListPort>(registry);
     Ulvo::DiveDedav::RegisterPortType<NodePort>(registry);
 }
-
-Ulvo::PluginDescription g_Description{
-    "InversePerspective", 1, "Inverse perspective filters", RegisterInversePerspective, {}, {}, 0};
 } // namespace
 
-ULVO_PLUGIN_EXPORT Ulvo::PluginDescription* GetPluginDescription()
-{
-    return &g_Description;
-}
+ULVO_FILTER_LIBRARY_ENTRY("InversePerspective", "Inverse perspective filters", 1, {}, RegisterNodePortTypes)

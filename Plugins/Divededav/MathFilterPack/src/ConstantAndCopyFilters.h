@@ -4,55 +4,39 @@
 
 #include "ValueTraits.h"
 
+#include "DiveDedav/ConstValueFilterT.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/PortData.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace MathFilterPack
 {
-// Output "Const" points at the held value, which the pane edits and the blueprint stores under
-// "CurrentValue" (the handle under "Out0"). The output is flagged valid only in the first run
-// after the value changed (made, loaded or edited), so downstream sees each value once as new.
+// The row of a math value type: its initial value, one field per scalar or component in the pane,
+// stored as a named value (a scalar) or in the vector form.
 template <typename T>
-class FilterConstValueT : public Ulvo::DiveDedav::Filter
+struct MathConstantRow
+{
+    static T Initial() { return ValueTraits<T>::Initial(); }
+    static void AddWidget(Ulvo::Instrumenter& pane, const std::string& label, T* value,
+                          Ulvo::Instrumenter::Callback callback)
+    {
+        AddValueWidget(pane, label, value, std::move(callback));
+    }
+    static void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer, const std::string& key, T& value)
+    {
+        SerializeValue(serializer, key, value);
+    }
+};
+
+// "<Prefix>.Const" of every value type with a row in ValueTraits.
+template <typename T>
+class FilterConstValueT : public Ulvo::DiveDedav::ConstValueFilterT<T, MathConstantRow<T>>
 {
 public:
-    FilterConstValueT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
-    ~FilterConstValueT() override = default;
-
-    void CreatePorts() override
-    {
-        using namespace Ulvo::DiveDedav;
-        AddPort(m_hOut, std::make_unique<ValuePort<T>>(PortSettings(Source, "Const", false)));
-    }
-
-    void Execute(Ulvo::DiveDedav::ScopeExecuter&) override
-    {
-        const bool changed = m_bChanged;
-        m_bChanged = false;
-        m_hOut->SetData(&m_CurrentValue, changed);
-    }
-
-    // Loading leaves the changed flag set, so the loaded value goes out flagged in the first run.
-    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
-    {
-        serializer.Serialize("Out0", m_hOut);
-        SerializeValue(serializer, "CurrentValue", m_CurrentValue);
-    }
-
-    void Instrument(Ulvo::Instrumenter& pane) override
-    {
-        AddValueWidget(pane, "Output Value", &m_CurrentValue, [this] { OnValueChanged(); });
-    }
-
-    void OnValueChanged() { m_bChanged = true; }
-
-private:
-    T m_CurrentValue = ValueTraits<T>::Initial();
-    bool m_bChanged = true;
-    ValueHandle<T> m_hOut;
+    using Ulvo::DiveDedav::ConstValueFilterT<T, MathConstantRow<T>>::ConstValueFilterT;
 };
 
 // Input "In" and output "Copy" (handles stored under "In0" and "Out0"). A run whose input is

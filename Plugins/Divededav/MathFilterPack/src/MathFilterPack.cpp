@@ -14,7 +14,6 @@
 
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/FilterRegistry.h"
-#include "DiveDedav/PluginDescription.h"
 
 #include <string>
 
@@ -168,13 +167,12 @@ void RegisterMatrixFilters(FilterRegistry& registry)
     RegisterAs<FilterNormalMatrix<Matrix44f>>(registry, "Matrix33f.NormalMatrix");
 }
 
-// The init callback. A name registered before (by an earlier call or another plug-in) gets the
-// new record, so calling it again leaves the same records.
+// The init callback's work after the library's static record list (empty: this plug-in registers
+// by name). A name registered before (by an earlier call or another plug-in) gets the new record,
+// so calling it again leaves the same records.
 void RegisterMathFilters(Ulvo::Core& core)
 {
     FilterRegistry& registry = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core);
-    // The library's static record list; this plug-in registers by name instead, so it is empty.
-    Ulvo::DiveDedav::RegisterLibraryFilters(core);
 
     RegisterAs<FilterColorConst>(registry, "Color.Const");
     RegisterAs<FilterMakeColor>(registry, "Color.Make");
@@ -207,20 +205,7 @@ void RegisterMathFilters(Ulvo::Core& core)
 
     RegisterConvertFilters(registry);
 }
-
-namespace
-{
-Ulvo::PluginDescription g_Description{"MathFilterPack",
-                                      16,
-                                      "Divededav MathFilterPack",
-                                      RegisterMathFilters,
-                                      {},
-                                      [] {},
-                                      0};
-} // namespace
 } // namespace MathFilterPack
 
-ULVO_PLUGIN_EXPORT Ulvo::PluginDescription* GetPluginDescription()
-{
-    return &MathFilterPack::g_Description;
-}
+ULVO_FILTER_LIBRARY_ENTRY("MathFilterPack", "Divededav MathFilterPack", 16, Ulvo::DiveDedav::NoShutdownWork,
+                          MathFilterPack::RegisterMathFilters)
