@@ -33,6 +33,9 @@ enum class GLState : unsigned
     ImageUnits = 1u << 12,  // the bindings of the scope's image units
     Points = 1u << 13,      // the point size
     Multisample = 1u << 14, // multisampling, sample shading and its minimum
+    LineWidth = 1u << 15,
+    FixedFunction = 1u << 16, // the matrix mode and the current colour (compatibility profile)
+    Samplers = 1u << 17,      // the samplers of the scope's texture units (Textures saves them too)
 };
 
 constexpr GLState operator|(GLState a, GLState b)
@@ -59,8 +62,8 @@ constexpr bool Has(GLState mask, GLState part)
 // - DetachAtEnd(frameBuffer) and DetachOnThrow(frameBuffer) take every texture off a framebuffer
 //   of the filter when the scope ends (always, or only by a throw), so that it keeps no target of
 //   the graph alive; that comes before the bindings are put back.
-// Texture units 0 .. textureUnits-1 and the listed image units are saved when Textures and
-// ImageUnits are in the mask.
+// Texture units 0 .. textureUnits-1 (with Textures or Samplers) and the listed image units (with
+// ImageUnits) are saved.
 //     GLStateScope state(GLState::Depth | GLState::Viewport | GLState::FrameBuffers);
 //     state.DetachOnThrow(frameBuffer);
 //     ... draw ...
@@ -152,6 +155,9 @@ private:
     GLboolean m_bMultisample = GL_TRUE;
     GLboolean m_bSampleShading = GL_FALSE;
     GLfloat m_fMinSampleShading = 0.0f;
+    GLfloat m_fLineWidth = 1.0f;
+    GLint m_iMatrixMode = GL_MODELVIEW;
+    GLfloat m_CurrentColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 } // namespace OpenGL
 } // namespace Ulvo
