@@ -9,6 +9,7 @@
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Ulvo
@@ -94,79 +95,48 @@ void MeshDrawingFilter::AddMeshPorts(std::initializer_list<MeshPort> ports)
         AddMeshPort(port, nullptr);
 }
 
-void MeshDrawingFilter::AddMeshPort(MeshPort port, const char* name)
+template <typename Visit>
+void MeshDrawingFilter::VisitMeshPort(MeshPort port, Visit&& visit)
 {
-    using Ulvo::DiveDedav::PortSettings;
-    using Ulvo::DiveDedav::Receiving;
-    auto settings = [name](const char* usual, bool optional = false) {
-        return PortSettings(Receiving, name ? name : usual, optional);
-    };
     switch (port)
     {
     case MeshPort::Indices:
-        AddPort(hIndicesIn, std::make_unique<BufferPort>(settings("IndexBuffer")));
-        break;
+        return visit(hIndicesIn, "IndexBuffer", "hIndicesIn");
     case MeshPort::World:
-        AddPort(hMatWorldIn, std::make_unique<Matrix44fPort>(settings("World-Matrix", true)));
-        break;
+        return visit(hMatWorldIn, "World-Matrix", "hMatWorldIn");
     case MeshPort::View:
-        AddPort(hMatViewIn, std::make_unique<Matrix44fPort>(settings("View-Matrix")));
-        break;
+        return visit(hMatViewIn, "View-Matrix", "hMatViewIn");
     case MeshPort::Projection:
-        AddPort(hMatProjIn, std::make_unique<Matrix44fPort>(settings("Projection-Matrix")));
-        break;
+        return visit(hMatProjIn, "Projection-Matrix", "hMatProjIn");
     case MeshPort::Light:
-        AddPort(hInLight, std::make_unique<GFX::LightSourcePort>(settings("Light Source")));
-        break;
+        return visit(hInLight, "Light Source", "hInLight");
     case MeshPort::Depth:
-        AddPort(hTextureDepthIn, std::make_unique<TexturePort2D>(settings("Target Depth")));
-        break;
+        return visit(hTextureDepthIn, "Target Depth", "hTextureDepthIn");
     case MeshPort::Materials:
-        AddPort(hMaterialsIn, std::make_unique<VecOfMaterials>(settings("Materials")));
-        break;
+        return visit(hMaterialsIn, "Materials", "hMaterialsIn");
     case MeshPort::Groups:
-        AddPort(hMaterialGroupIn, std::make_unique<VecOfMaterialGroupPort>(settings("MaterialGroups")));
-        break;
+        return visit(hMaterialGroupIn, "MaterialGroups", "hMaterialGroupIn");
     case MeshPort::DepthOut:
-        AddPort(hDepthOut, std::make_unique<TexturePort2D>(PortSettings(Ulvo::DiveDedav::Source, name ? name : "Depth")));
-        break;
+        return visit(hDepthOut, "Depth", "hDepthOut");
     }
+}
+
+void MeshDrawingFilter::AddMeshPort(MeshPort port, const char* name)
+{
+    VisitMeshPort(port, [&](auto& handle, const char* usual, const char*) {
+        using PortType = std::remove_reference_t<decltype(*handle)>;
+        const Ulvo::DiveDedav::PortType type =
+            port == MeshPort::DepthOut ? Ulvo::DiveDedav::Source : Ulvo::DiveDedav::Receiving;
+        AddPort(handle, std::make_unique<PortType>(
+                            Ulvo::DiveDedav::PortSettings(type, name ? name : usual, port == MeshPort::World)));
+    });
 }
 
 void MeshDrawingFilter::SerializeMeshPorts(Ulvo::DiveDedav::Serialization::Serializer& serializer,
                                            std::initializer_list<MeshPort> ports)
 {
     for (MeshPort port : ports)
-        switch (port)
-        {
-        case MeshPort::Indices:
-            serializer.Serialize("hIndicesIn", hIndicesIn);
-            break;
-        case MeshPort::World:
-            serializer.Serialize("hMatWorldIn", hMatWorldIn);
-            break;
-        case MeshPort::View:
-            serializer.Serialize("hMatViewIn", hMatViewIn);
-            break;
-        case MeshPort::Projection:
-            serializer.Serialize("hMatProjIn", hMatProjIn);
-            break;
-        case MeshPort::Light:
-            serializer.Serialize("hInLight", hInLight);
-            break;
-        case MeshPort::Depth:
-            serializer.Serialize("hTextureDepthIn", hTextureDepthIn);
-            break;
-        case MeshPort::Materials:
-            serializer.Serialize("hMaterialsIn", hMaterialsIn);
-            break;
-        case MeshPort::Groups:
-            serializer.Serialize("hMaterialGroupIn", hMaterialGroupIn);
-            break;
-        case MeshPort::DepthOut:
-            serializer.Serialize("hDepthOut", hDepthOut);
-            break;
-        }
+        VisitMeshPort(port, [&](auto& handle, const char*, const char* key) { serializer.Serialize(key, handle); });
 }
 
 void MeshDrawingFilter::InitResources(Device& device, Context& context)

@@ -162,6 +162,10 @@ protected:
     Matrix44f m_mWorldWithoutInput = Matrix44f::Identity();
 
 private:
+    // Calls visit(handle, usual port name, stored key) for the port.
+    template <typename Visit>
+    void VisitMeshPort(MeshPort port, Visit&& visit);
+
     MeshDrawingSteps m_Steps;
 };
 } // namespace OpenGL
