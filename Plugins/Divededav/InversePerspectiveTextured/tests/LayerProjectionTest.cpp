@@ -1,5 +1,5 @@
-// The projection of the layered drawing filters: its elements against the formula worked in double,
-// and the depths that give none.
+// The projection the layered drawing filters share (the render device's): its elements against the
+// formula worked in double, and the depths that give none.
 #include "GLRenderDevice/FilterKit/LayerMatrices.h"
 
 #include <gtest/gtest.h>
