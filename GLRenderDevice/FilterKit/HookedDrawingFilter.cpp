@@ -118,6 +118,14 @@ void MeshDrawingFilter::VisitMeshPort(MeshPort port, Visit&& visit)
         return visit(hMaterialGroupIn, "MaterialGroups", "hMaterialGroupIn");
     case MeshPort::DepthOut:
         return visit(hDepthOut, "Depth", "hDepthOut");
+    case MeshPort::PlanesX:
+        return visit(hPlanesX, "Frustum Planes X", "hPlanesX");
+    case MeshPort::PlanesY:
+        return visit(hPlanesY, "Frustum Planes Y", "hPlanesY");
+    case MeshPort::PlanesRotation:
+        return visit(hPlanesPhi, "Frustum Planes Rotation", "hPlanesPhi");
+    case MeshPort::PlanesZ:
+        return visit(hPlanesZ, "Frustum Planes Z", "hPlanesZ");
     }
 }
 

@@ -78,6 +78,11 @@ enum class MeshPort : unsigned
     Materials,  // "Materials" (hMaterialsIn)
     Groups,     // "MaterialGroups" (hMaterialGroupIn)
     DepthOut,   // the output "Depth" (hDepthOut): the depth target handed on
+    // The plane lists of the layered frustum filters, one value per layer:
+    PlanesX,        // "Frustum Planes X" (hPlanesX)
+    PlanesY,        // "Frustum Planes Y" (hPlanesY)
+    PlanesRotation, // "Frustum Planes Rotation" (hPlanesPhi)
+    PlanesZ,        // "Frustum Planes Z" (hPlanesZ)
 };
 
 // The matrices of one run, computed before any GL call.
@@ -158,6 +163,10 @@ protected:
     Ulvo::DiveDedav::PortHandle<VecOfMaterials> hMaterialsIn;
     Ulvo::DiveDedav::PortHandle<VecOfMaterialGroupPort> hMaterialGroupIn;
     Ulvo::DiveDedav::PortHandle<TexturePort2D> hDepthOut;
+    Ulvo::DiveDedav::PortHandle<VecOfFloatPort> hPlanesX;
+    Ulvo::DiveDedav::PortHandle<VecOfFloatPort> hPlanesY;
+    Ulvo::DiveDedav::PortHandle<VecOfFloatPort> hPlanesPhi;
+    Ulvo::DiveDedav::PortHandle<VecOfFloatPort> hPlanesZ;
     SimpleShadingUniforms m_Uniforms;
     Matrix44f m_mWorldWithoutInput = Matrix44f::Identity();
 

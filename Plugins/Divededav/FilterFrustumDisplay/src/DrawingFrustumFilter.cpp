@@ -50,23 +50,17 @@ public:
     {
         MeshDrawingFilter::Serialize(serializer);
         serializer.Serialize("hMatPreViewIn", hMatPreViewIn);
-        serializer.Serialize("hPlanesX", hPlanesX);
-        serializer.Serialize("hPlanesY", hPlanesY);
-        serializer.Serialize("hPlanesPhi", hPlanesPhi);
-        serializer.Serialize("hPlanesZ", hPlanesZ);
+        SerializeMeshPorts(serializer,
+                           {MeshPort::PlanesX, MeshPort::PlanesY, MeshPort::PlanesRotation, MeshPort::PlanesZ});
     }
 
     void CreatePorts() override
     {
-        using Ulvo::VecOfFloatPort;
         AddMeshPorts({MeshPort::Indices, MeshPort::World, MeshPort::View, MeshPort::Projection});
         AddPort(hMatPreViewIn, std::make_unique<Ulvo::Matrix44fPort>(PortSettings(Receiving, "PreView-Matrix", false)));
         AddMeshPorts({MeshPort::Light, MeshPort::Depth, MeshPort::Materials, MeshPort::Groups});
-        AddPort(hPlanesX, std::make_unique<VecOfFloatPort>(PortSettings(Receiving, "Frustum Planes X", false)));
-        AddPort(hPlanesY, std::make_unique<VecOfFloatPort>(PortSettings(Receiving, "Frustum Planes Y", false)));
-        AddPort(hPlanesPhi, std::make_unique<VecOfFloatPort>(PortSettings(Receiving, "Frustum Planes Rotation", false)));
-        AddPort(hPlanesZ, std::make_unique<VecOfFloatPort>(PortSettings(Receiving, "Frustum Planes Z", false)));
-        AddMeshPorts({MeshPort::DepthOut});
+        AddMeshPorts({MeshPort::PlanesX, MeshPort::PlanesY, MeshPort::PlanesRotation, MeshPort::PlanesZ,
+                      MeshPort::DepthOut});
     }
 
 protected:
@@ -147,10 +141,6 @@ private:
     }
 
     PortHandle<Ulvo::Matrix44fPort> hMatPreViewIn;
-    PortHandle<Ulvo::VecOfFloatPort> hPlanesX;
-    PortHandle<Ulvo::VecOfFloatPort> hPlanesY;
-    PortHandle<Ulvo::VecOfFloatPort> hPlanesPhi;
-    PortHandle<Ulvo::VecOfFloatPort> hPlanesZ;
     Matrix44f m_mLinesModelView = Matrix44f::Identity();
     std::vector<float> m_vPlanesX;
     std::vector<float> m_vPlanesY;

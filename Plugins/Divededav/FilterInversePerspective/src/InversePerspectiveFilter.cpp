@@ -50,23 +50,17 @@ public:
         HookedDrawingFilter::Serialize(serializer);
         SerializeMeshPorts(serializer, {MeshPort::World, MeshPort::View, MeshPort::Light, MeshPort::Depth,
                                         MeshPort::Indices, MeshPort::Materials, MeshPort::Groups, MeshPort::DepthOut});
-        serializer.Serialize("hPlanesX", hPlanesX);
-        serializer.Serialize("hPlanesY", hPlanesY);
-        serializer.Serialize("hPlanesPhi", hPlanesPhi);
-        serializer.Serialize("hPlanesZ", hPlanesZ);
+        SerializeMeshPorts(serializer,
+                           {MeshPort::PlanesX, MeshPort::PlanesY, MeshPort::PlanesRotation, MeshPort::PlanesZ});
     }
 
     void CreatePorts() override
     {
-        using Ulvo::VecOfFloatPort;
         AddMeshPorts({MeshPort::Indices, MeshPort::World, MeshPort::View, MeshPort::Light});
         AddMeshPort(MeshPort::Depth, "Target-Depth");
         AddMeshPorts({MeshPort::Materials, MeshPort::Groups});
-        AddPort(hPlanesX, std::make_unique<VecOfFloatPort>(PortSettings(Receiving, "Frustum Planes X", false)));
-        AddPort(hPlanesY, std::make_unique<VecOfFloatPort>(PortSettings(Receiving, "Frustum Planes Y", false)));
-        AddPort(hPlanesPhi, std::make_unique<VecOfFloatPort>(PortSettings(Receiving, "Frustum Planes Rotation", false)));
-        AddPort(hPlanesZ, std::make_unique<VecOfFloatPort>(PortSettings(Receiving, "Frustum Planes Z", false)));
-        AddMeshPorts({MeshPort::DepthOut});
+        AddMeshPorts({MeshPort::PlanesX, MeshPort::PlanesY, MeshPort::PlanesRotation, MeshPort::PlanesZ,
+                      MeshPort::DepthOut});
     }
 
 protected:
@@ -111,10 +105,6 @@ protected:
 
 private:
     int m_iLayerCount = 0;
-    PortHandle<Ulvo::VecOfFloatPort> hPlanesX;
-    PortHandle<Ulvo::VecOfFloatPort> hPlanesY;
-    PortHandle<Ulvo::VecOfFloatPort> hPlanesPhi;
-    PortHandle<Ulvo::VecOfFloatPort> hPlanesZ;
     Ulvo::OpenGL::LayerMatrices m_Matrices;
     std::vector<float> m_vPlanesX;
     std::vector<float> m_vPlanesY;
