@@ -148,6 +148,17 @@ void GLStateScope::Save()
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_iActiveUnitTexture);
     }
+    else if (Has(what, GLState::Samplers))
+    {
+        GLint active = GL_TEXTURE0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        for (GLuint unit = 0; unit < m_uiTextureUnits; ++unit)
+        {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glGetIntegerv(GL_SAMPLER_BINDING, &m_Units[unit].sampler);
+        }
+        glActiveTexture(static_cast<GLenum>(active));
+    }
     if (Has(what, GLState::ImageUnits))
         for (std::size_t i = 0; i < m_ImageCount; ++i)
         {
@@ -166,6 +177,13 @@ void GLStateScope::Save()
         m_bMultisample = glIsEnabled(GL_MULTISAMPLE);
         m_bSampleShading = glIsEnabled(GL_SAMPLE_SHADING);
         glGetFloatv(GL_MIN_SAMPLE_SHADING_VALUE, &m_fMinSampleShading);
+    }
+    if (Has(what, GLState::LineWidth))
+        glGetFloatv(GL_LINE_WIDTH, &m_fLineWidth);
+    if (Has(what, GLState::FixedFunction))
+    {
+        glGetIntegerv(GL_MATRIX_MODE, &m_iMatrixMode);
+        glGetFloatv(GL_CURRENT_COLOR, m_CurrentColour);
     }
 }
 
@@ -253,6 +271,9 @@ void GLStateScope::PutBack(GLState what, bool thrown)
         }
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
     }
+    else if (Has(what, GLState::Samplers))
+        for (GLuint unit = 0; unit < m_uiTextureUnits; ++unit)
+            glBindSampler(unit, static_cast<GLuint>(m_Units[unit].sampler));
     if (Has(what, GLState::ImageUnits))
         for (std::size_t i = 0; i < m_ImageCount; ++i)
         {
@@ -268,6 +289,13 @@ void GLStateScope::PutBack(GLState what, bool thrown)
         Enable(GL_MULTISAMPLE, m_bMultisample);
         Enable(GL_SAMPLE_SHADING, m_bSampleShading);
         glMinSampleShading(m_fMinSampleShading);
+    }
+    if (Has(what, GLState::LineWidth))
+        glLineWidth(m_fLineWidth);
+    if (Has(what, GLState::FixedFunction))
+    {
+        glMatrixMode(static_cast<GLenum>(m_iMatrixMode));
+        glColor4fv(m_CurrentColour);
     }
 }
 } // namespace OpenGL

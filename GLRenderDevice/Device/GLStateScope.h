@@ -33,6 +33,9 @@ enum class GLState : unsigned
     ImageUnits = 1u << 12,  // the bindings of the scope's image units
     Points = 1u << 13,      // the point size
     Multisample = 1u << 14, // multisampling, sample shading and its minimum
+    LineWidth = 1u << 15,
+    FixedFunction = 1u << 16, // the matrix mode and the current colour (compatibility profile)
+    Samplers = 1u << 17,      // the samplers of the scope's texture units (Textures saves them too)
 };
 
 constexpr GLState operator|(GLState a, GLState b)
@@ -62,8 +65,8 @@ constexpr bool Has(GLState mask, GLState part)
 // - EmptyAtEnd(vertexArray) takes every attribute array and the element buffer off a vertex array
 //   of the filter when the scope ends, so that it points into no buffer of the graph (a throw
 //   between enabling an attribute and the end of a draw leaves none enabled); no binding changes.
-// Texture units 0 .. textureUnits-1 and the listed image units are saved when Textures and
-// ImageUnits are in the mask.
+// Texture units 0 .. textureUnits-1 (with Textures or Samplers) and the listed image units (with
+// ImageUnits) are saved.
 //     GLStateScope state(GLState::Depth | GLState::Viewport | GLState::FrameBuffers);
 //     state.DetachOnThrow(frameBuffer);
 //     ... draw ...
@@ -157,6 +160,9 @@ private:
     GLboolean m_bMultisample = GL_TRUE;
     GLboolean m_bSampleShading = GL_FALSE;
     GLfloat m_fMinSampleShading = 0.0f;
+    GLfloat m_fLineWidth = 1.0f;
+    GLint m_iMatrixMode = GL_MODELVIEW;
+    GLfloat m_CurrentColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 } // namespace OpenGL
 } // namespace Ulvo

@@ -1,6 +1,9 @@
 // What the drawing filters share around a draw into their own framebuffer.
 #pragma once
 
+#include "GLRenderDevice/Device/GLName.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
+
 #include <GL/glew.h>
 
 #include <vector>
@@ -17,36 +20,28 @@ class GLSLShaderPortHooker;
 void RequireCompleteFrameBuffer(GLuint frameBuffer,
                                 const char* failureText = "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )");
 
-// Made at the start of a drawing run, before the filter binds its framebuffer and changes the
-// depth state or the viewport. When the run leaves early (a throw, such as an incomplete
-// framebuffer), its destructor detaches every texture from the framebuffer, binds framebuffer 0
-// and puts back the depth test, depth function, depth mask and viewport it found, so that a
-// failed run leaves no texture attached and no state changed. A run that ends normally calls
-// Finish() after its own last steps, and the guard then does nothing.
-//     DrawingRunGuard guard(m_uiFBO);
-//     glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO); ... draw ...; detach; bind 0;
+// The state scope of a drawing run (a configuration of GLStateScope): made before the filter binds
+// its framebuffer and changes the depth state or the viewport, it saves the depth test, function
+// and mask, the viewport and what `also` names. A run that throws (an incomplete framebuffer)
+// leaves every texture detached from the framebuffer, framebuffer 0 bound and that state put back.
+// Finish() hands the depth state and the viewport on to the next filter; without it they are put
+// back when the run ends.
+//     DrawingRunGuard guard(m_GL.frameBuffer);
+//     ... BeginHookedDrawing, draw, EndHookedDrawing ...
 //     guard.Finish();
-class DrawingRunGuard
+class DrawingRunGuard : public GLStateScope
 {
 public:
-    explicit DrawingRunGuard(GLuint frameBuffer);
-    ~DrawingRunGuard();
-    DrawingRunGuard(const DrawingRunGuard&) = delete;
-    DrawingRunGuard& operator=(const DrawingRunGuard&) = delete;
+    explicit DrawingRunGuard(GLuint frameBuffer, GLState also = GLState::None, GLuint textureUnits = 0)
+        : GLStateScope(GLState::Depth | GLState::Viewport | also, textureUnits)
+    {
+        DetachOnThrow(frameBuffer);
+    }
 
-    void Finish() { m_bFinished = true; }
+    void Finish() { Keep(GLState::Depth | GLState::Viewport); }
 
-    // Puts back the depth test, function and mask and the viewport as found (for filters that
-    // must leave them as they were also after a normal run).
-    void RestoreDepthAndViewport() const;
-
-private:
-    GLuint m_uiFrameBuffer;
-    bool m_bFinished = false;
-    GLboolean m_bDepthTest;
-    GLint m_iDepthFunc = GL_LESS;
-    GLboolean m_bDepthMask = GL_TRUE;
-    GLint m_Viewport[4] = {};
+    // Puts back now what the run saved and ends the guard.
+    void RestoreDepthAndViewport() { Restore(); }
 };
 
 // The start of a run of a filter that draws with a hooked program (BuildHookedProgram) into the
@@ -63,8 +58,10 @@ void EndHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frame
 // eight entries, GL_NONE where no surface is): empty without surfaces, so that a filter may append
 // the attachments of its own targets after it.
 std::vector<GLenum> BindSurfaceAttachments(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer);
-// Deletes the framebuffer and the hooked program (DeleteHookedProgram) of such a filter; each name
-// becomes 0, and 0 is passed over.
+// Sets the program's hooks aside and deletes the program and the framebuffer of such a filter;
+// both hold 0 afterwards.
+void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, OwnedProgram& program, OwnedFrameBuffer& frameBuffer);
+// The same for filters that still hold bare names; each becomes 0, and 0 is passed over.
 void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, GLuint& program, GLuint& frameBuffer);
 } // namespace OpenGL
 } // namespace Ulvo

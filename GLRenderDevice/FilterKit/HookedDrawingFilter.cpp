@@ -1,12 +1,15 @@
-// The base of filters that draw with one hooked program of two shader files.
+// The bases of filters that draw with one hooked program of two shader files.
 #include "GLRenderDevice/FilterKit/HookedDrawingFilter.h"
 
+#include "DiveDedav/NormalMatrix.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
+#include "GLRenderDevice/Device/TextureFunctions.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
-#include "GLRenderDevice/Device/TextureFunctions.h"
 
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Ulvo
@@ -19,11 +22,6 @@ HookedDrawingFilter::HookedDrawingFilter(Ulvo::Core& core, const std::string& na
       m_sFragmentShader(std::move(fragmentShader))
 {}
 
-HookedDrawingFilter::~HookedDrawingFilter()
-{
-    ReleaseResourcesOnDestruction();
-}
-
 void HookedDrawingFilter::Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
 {
     BaseFilter::Serialize(serializer);
@@ -32,28 +30,179 @@ void HookedDrawingFilter::Serialize(Ulvo::DiveDedav::Serialization::Serializer& 
 
 void HookedDrawingFilter::InitResources(Device&, Context&)
 {
-    m_uiProgram = BuildHookedProgram(m_ShaderHelper, {{GL_VERTEX_SHADER, ShaderPath(m_sVertexShader)},
-                                                      {GL_FRAGMENT_SHADER, ShaderPath(m_sFragmentShader)}});
-    glGenFramebuffers(1, &m_uiFBO);
-    m_uiSampler = CreateDefaultSamplerState();
+    m_GL.program.Reset(BuildHookedProgram(m_ShaderHelper, {{GL_VERTEX_SHADER, ShaderPath(m_sVertexShader)},
+                                                           {GL_FRAGMENT_SHADER, ShaderPath(m_sFragmentShader)}}));
+    m_GL.frameBuffer = OwnedFrameBuffer::Make();
+    m_GL.sampler.Reset(CreateDefaultSamplerState());
 }
 
 void HookedDrawingFilter::ReleaseResources(Device&, Context&)
 {
-    DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-    if (m_uiSampler != 0)
-    {
-        glDeleteSamplers(1, &m_uiSampler);
-        m_uiSampler = 0;
-    }
+    DeleteHookedDrawing(m_ShaderHelper, m_GL.program, m_GL.frameBuffer);
+    m_GL = {};
 }
 
 bool HookedDrawingFilter::BeginRun()
 {
-    if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+    if (m_GL.program == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
         return false;
-    m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+    m_ShaderHelper.UpdateUniformVariables(m_GL.program, 0);
     return true;
+}
+
+void HookedDrawingFilter::BeginDrawing(GLuint depthTexture, GLenum depthFunction, const char* failureText)
+{
+    BeginHookedDrawing(m_ShaderHelper, m_GL.program, m_GL.frameBuffer, depthTexture);
+    if (depthFunction != GL_NONE)
+        glDepthFunc(depthFunction);
+    RequireCompleteFrameBuffer(m_GL.frameBuffer, failureText);
+}
+
+void HookedDrawingFilter::UseProgram()
+{
+    glUseProgram(m_GL.program);
+    m_ShaderHelper.BindAttributes(m_GL.program);
+}
+
+void HookedDrawingFilter::EndDrawing()
+{
+    EndHookedDrawing(m_ShaderHelper, m_GL.program, m_GL.frameBuffer);
+}
+
+MeshDrawingFilter::MeshDrawingFilter(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
+                                     std::wstring fragmentShader, MeshDrawingSteps steps)
+    : HookedDrawingFilter(core, name, std::move(vertexShader), std::move(fragmentShader)), m_Steps(steps)
+{}
+
+void MeshDrawingFilter::CreatePorts()
+{
+    using P = MeshPort;
+    AddMeshPorts({P::Indices, P::World, P::View, P::Projection, P::Light, P::Depth, P::Materials, P::Groups,
+                  P::DepthOut});
+}
+
+void MeshDrawingFilter::Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
+{
+    using P = MeshPort;
+    HookedDrawingFilter::Serialize(serializer);
+    SerializeMeshPorts(serializer, {P::World, P::View, P::Projection, P::Light, P::Depth, P::Indices, P::Materials,
+                                    P::Groups, P::DepthOut});
+}
+
+void MeshDrawingFilter::AddMeshPorts(std::initializer_list<MeshPort> ports)
+{
+    for (MeshPort port : ports)
+        AddMeshPort(port, nullptr);
+}
+
+template <typename Visit>
+void MeshDrawingFilter::VisitMeshPort(MeshPort port, Visit&& visit)
+{
+    switch (port)
+    {
+    case MeshPort::Indices:
+        return visit(hIndicesIn, "IndexBuffer", "hIndicesIn");
+    case MeshPort::World:
+        return visit(hMatWorldIn, "World-Matrix", "hMatWorldIn");
+    case MeshPort::View:
+        return visit(hMatViewIn, "View-Matrix", "hMatViewIn");
+    case MeshPort::Projection:
+        return visit(hMatProjIn, "Projection-Matrix", "hMatProjIn");
+    case MeshPort::Light:
+        return visit(hInLight, "Light Source", "hInLight");
+    case MeshPort::Depth:
+        return visit(hTextureDepthIn, "Target Depth", "hTextureDepthIn");
+    case MeshPort::Materials:
+        return visit(hMaterialsIn, "Materials", "hMaterialsIn");
+    case MeshPort::Groups:
+        return visit(hMaterialGroupIn, "MaterialGroups", "hMaterialGroupIn");
+    case MeshPort::DepthOut:
+        return visit(hDepthOut, "Depth", "hDepthOut");
+    case MeshPort::PlanesX:
+        return visit(hPlanesX, "Frustum Planes X", "hPlanesX");
+    case MeshPort::PlanesY:
+        return visit(hPlanesY, "Frustum Planes Y", "hPlanesY");
+    case MeshPort::PlanesRotation:
+        return visit(hPlanesPhi, "Frustum Planes Rotation", "hPlanesPhi");
+    case MeshPort::PlanesZ:
+        return visit(hPlanesZ, "Frustum Planes Z", "hPlanesZ");
+    }
+}
+
+void MeshDrawingFilter::AddMeshPort(MeshPort port, const char* name)
+{
+    VisitMeshPort(port, [&](auto& handle, const char* usual, const char*) {
+        using PortType = std::remove_reference_t<decltype(*handle)>;
+        const Ulvo::DiveDedav::PortType type =
+            port == MeshPort::DepthOut ? Ulvo::DiveDedav::Source : Ulvo::DiveDedav::Receiving;
+        AddPort(handle, std::make_unique<PortType>(
+                            Ulvo::DiveDedav::PortSettings(type, name ? name : usual, port == MeshPort::World)));
+    });
+}
+
+void MeshDrawingFilter::SerializeMeshPorts(Ulvo::DiveDedav::Serialization::Serializer& serializer,
+                                           std::initializer_list<MeshPort> ports)
+{
+    for (MeshPort port : ports)
+        VisitMeshPort(port, [&](auto& handle, const char*, const char* key) { serializer.Serialize(key, handle); });
+}
+
+void MeshDrawingFilter::InitResources(Device& device, Context& context)
+{
+    HookedDrawingFilter::InitResources(device, context);
+    m_Uniforms = SimpleShadingUniforms::Find(m_GL.program);
+}
+
+bool MeshDrawingFilter::Prepare(MeshRun& run)
+{
+    run.world = Ulvo::DiveDedav::ValueOr(hMatWorldIn, m_mWorldWithoutInput);
+    run.view = *hMatViewIn->GetData();
+    if (!hMatProjIn.IsEmpty())
+    {
+        run.projection = *hMatProjIn->GetData();
+        run.modelViewProjection = run.projection * run.view * run.world;
+    }
+    if (m_Steps.inverses)
+    {
+        run.normal = NormalMatrixOf(run.world);
+        run.viewInverse = InvertMatrix44(run.view);
+    }
+    return true;
+}
+
+void MeshDrawingFilter::SetUniforms(const MeshRun& run)
+{
+    glProgramUniformMatrix4fv(m_GL.program, 0, 1, GL_FALSE, run.modelViewProjection.GetData());
+    glProgramUniformMatrix4fv(m_GL.program, 1, 1, GL_FALSE, run.world.GetData());
+    glProgramUniformMatrix3fv(m_GL.program, 2, 1, GL_FALSE, run.normal.GetData());
+}
+
+void MeshDrawingFilter::Draw(const MeshRun&)
+{
+    m_Uniforms.DrawGroups(m_GL.program, hIndicesIn->GetData()->m_uiID, *hMaterialGroupIn->GetData(),
+                          *hMaterialsIn->GetData());
+}
+
+void MeshDrawingFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
+{
+    MeshRun run;
+    if (!BeginRun() || !Prepare(run))
+        return;
+
+    DrawingRunGuard state(m_GL.frameBuffer, m_Steps.alsoChanges);
+    BeginDrawing(hTextureDepthIn->GetData()->m_uiID, m_Steps.depthFunction);
+    if (!hInLight.IsEmpty())
+        SetLightUniforms(m_GL.program, *hInLight->GetData());
+    if (m_Steps.inverses)
+        m_Uniforms.SetCameraPosition(m_GL.program, run.viewInverse);
+    SetUniforms(run);
+    UseProgram();
+    Draw(run);
+    EndDrawing();
+    state.Keep(m_Steps.handsOn);
+
+    hDepthOut->SetData(hTextureDepthIn->GetData(), true);
+    m_ShaderHelper.SetOutputs();
 }
 } // namespace OpenGL
 } // namespace Ulvo

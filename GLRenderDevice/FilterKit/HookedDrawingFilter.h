@@ -1,14 +1,21 @@
-// The base of filters that draw with one program of a vertex and a fragment shader file whose
-// annotations become ports: the program, a framebuffer of the filter's own through which it draws
-// into its shaders' targets, and a default sampler state, made in InitResources and deleted in
-// ReleaseResources and the destructor.
+// The bases of filters that draw with one program of a vertex and a fragment shader file whose
+// annotations become ports: HookedDrawingFilter owns the program, a framebuffer through which it
+// draws into its shaders' targets and a default sampler state; MeshDrawingFilter is the whole
+// mesh-drawing step on top of it (ports, state, matrices, light and camera, draw, hand on).
 #pragma once
 
+#include "DiveDedav/DefaultPorts.h"
+#include "DiveDedav/MatrixT.h"
+#include "GLRenderDevice/Device/GLName.h"
+#include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 
 #include <GL/glew.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace Ulvo
@@ -21,7 +28,6 @@ public:
     // The shader files are paths below the content root ("Content/kestrune/Perspective.vert").
     HookedDrawingFilter(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
                         std::wstring fragmentShader);
-    ~HookedDrawingFilter() override;
 
     // The base's values, then the shaders' ports under "ShaderHelper".
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
@@ -36,14 +42,140 @@ protected:
     // declare too) carries data. When it may, the shaders' uniform ports are loaded.
     bool BeginRun();
 
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiSampler = 0;
+    // Made inside a DrawingRunGuard of m_GL.frameBuffer, which undoes it when the run throws:
+    // the viewport at the depth texture's size, the framebuffer bound with the shaders' surfaces
+    // and the depth texture attached, the depth test on with the depth function when one is given,
+    // then the framebuffer checked (throws failureText when it is incomplete).
+    void BeginDrawing(GLuint depthTexture, GLenum depthFunction = GL_NONE,
+                      const char* failureText = "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )");
+    // The program in use with the buffers of its attribute ports bound.
+    void UseProgram();
+    // The attributes, the program, the surfaces and the depth texture unbound, framebuffer 0 bound.
+    void EndDrawing();
+
+    struct Resources
+    {
+        OwnedProgram program;
+        OwnedFrameBuffer frameBuffer;
+        OwnedSampler sampler;
+    } m_GL;
     GLSLShaderPortHooker m_ShaderHelper;
 
 private:
     std::wstring m_sVertexShader;
     std::wstring m_sFragmentShader;
+};
+
+// The ports of the mesh-drawing step, each with its port name and the key it is stored under.
+enum class MeshPort : unsigned
+{
+    Indices,    // "IndexBuffer" (hIndicesIn): the mesh's 32-bit triangle indices
+    World,      // "World-Matrix" (hMatWorldIn), optional
+    View,       // "View-Matrix" (hMatViewIn)
+    Projection, // "Projection-Matrix" (hMatProjIn)
+    Light,      // "Light Source" (hInLight)
+    Depth,      // "Target Depth" (hTextureDepthIn): drawn against, never cleared
+    Materials,  // "Materials" (hMaterialsIn)
+    Groups,     // "MaterialGroups" (hMaterialGroupIn)
+    DepthOut,   // the output "Depth" (hDepthOut): the depth target handed on
+    // The plane lists of the layered frustum filters, one value per layer:
+    PlanesX,        // "Frustum Planes X" (hPlanesX)
+    PlanesY,        // "Frustum Planes Y" (hPlanesY)
+    PlanesRotation, // "Frustum Planes Rotation" (hPlanesPhi)
+    PlanesZ,        // "Frustum Planes Z" (hPlanesZ)
+};
+
+// The matrices of one run, computed before any GL call.
+struct MeshRun
+{
+    Matrix44f world = Matrix44f::Identity();
+    Matrix44f view = Matrix44f::Identity();
+    Matrix44f projection = Matrix44f::Identity();
+    Matrix44f modelViewProjection = Matrix44f::Identity(); // projection x view x world
+    Matrix33f normal = Matrix33f::Identity();               // NormalMatrixOf(world)
+    Matrix44f viewInverse = Matrix44f::Identity();
+};
+
+// Where the runs of mesh-drawing filters differ.
+struct MeshDrawingSteps
+{
+    // The normal matrix and the inverse view matrix are computed (a singular world or view matrix
+    // throws "Matrix is singular" before anything is bound) and the camera position is set.
+    bool inverses = true;
+    // GL_LEQUAL draws over what the depth target holds at equal depth; GL_NONE keeps the function.
+    GLenum depthFunction = GL_NONE;
+    // State the run changes besides the depth test, function and mask and the viewport.
+    GLState alsoChanges = GLState::None;
+    // What a run leaves for the next filter; the rest is put back as found.
+    GLState handsOn = GLState::Depth | GLState::Viewport;
+};
+
+// A filter that draws a mesh with its shaders into the graph's depth target and the surfaces its
+// shaders annotate. A run that may draw (BeginRun) and whose Prepare succeeds:
+//  1. saves the depth state, the viewport and what the steps name (DrawingRunGuard);
+//  2. binds the targets (BeginDrawing, with the steps' depth function), checks the framebuffer;
+//  3. sets the light (with a "Light Source" port) and the camera position (with the inverses);
+//  4. calls SetUniforms, then puts the program in use with its attributes and calls Draw;
+//  5. unbinds (EndDrawing), hands on what the steps say and the depth target on "Depth".
+// A run that throws leaves no texture attached, framebuffer 0 bound and the state as found.
+// Without overrides a filter has the ports of "OpenGL.Shade.SimpleMesh", sets projection x view x
+// world at location 0, the world matrix at 1 and the normal matrix at 2, and draws every material
+// group with its material (SimpleShadingUniforms::DrawGroups).
+class MeshDrawingFilter : public HookedDrawingFilter
+{
+public:
+    MeshDrawingFilter(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
+                      std::wstring fragmentShader, MeshDrawingSteps steps = {});
+
+    // "IndexBuffer", "World-Matrix", "View-Matrix", "Projection-Matrix", "Light Source", "Target
+    // Depth", "Materials", "MaterialGroups" and "Depth".
+    void CreatePorts() override;
+    // The base's values and the ports under their keys, the index buffer after the depth target.
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
+    // The hooked resources, then the locations of the material and camera uniforms.
+    void InitResources(Device& device, Context& context) override;
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override;
+
+protected:
+    // Adds the ports in the order given; a name replaces a port's usual one.
+    void AddMeshPorts(std::initializer_list<MeshPort> ports);
+    void AddMeshPort(MeshPort port, const char* name);
+    // Serializes the ports' handles under their keys in the order given.
+    void SerializeMeshPorts(Ulvo::DiveDedav::Serialization::Serializer& serializer,
+                            std::initializer_list<MeshPort> ports);
+
+    // Everything that may throw, before any GL call: the world matrix (m_mWorldWithoutInput when
+    // "World-Matrix" carries nothing), the view matrix, with a projection port the projection and
+    // projection x view x world, and with the inverses the normal matrix and the inverse view.
+    // False leaves the run undone.
+    virtual bool Prepare(MeshRun& run);
+    // The program's uniforms, with the framebuffer bound and checked and no program in use yet.
+    virtual void SetUniforms(const MeshRun& run);
+    // The draw, with the program in use and its attributes bound.
+    virtual void Draw(const MeshRun& run);
+
+    Ulvo::DiveDedav::PortHandle<BufferPort> hIndicesIn;
+    Ulvo::DiveDedav::PortHandle<Matrix44fPort> hMatWorldIn;
+    Ulvo::DiveDedav::PortHandle<Matrix44fPort> hMatViewIn;
+    Ulvo::DiveDedav::PortHandle<Matrix44fPort> hMatProjIn;
+    Ulvo::DiveDedav::PortHandle<GFX::LightSourcePort> hInLight;
+    Ulvo::DiveDedav::PortHandle<TexturePort2D> hTextureDepthIn;
+    Ulvo::DiveDedav::PortHandle<VecOfMaterials> hMaterialsIn;
+    Ulvo::DiveDedav::PortHandle<VecOfMaterialGroupPort> hMaterialGroupIn;
+    Ulvo::DiveDedav::PortHandle<TexturePort2D> hDepthOut;
+    Ulvo::DiveDedav::PortHandle<VecOfFloatPort> hPlanesX;
+    Ulvo::DiveDedav::PortHandle<VecOfFloatPort> hPlanesY;
+    Ulvo::DiveDedav::PortHandle<VecOfFloatPort> hPlanesPhi;
+    Ulvo::DiveDedav::PortHandle<VecOfFloatPort> hPlanesZ;
+    SimpleShadingUniforms m_Uniforms;
+    Matrix44f m_mWorldWithoutInput = Matrix44f::Identity();
+
+private:
+    // Calls visit(handle, usual port name, stored key) for the port.
+    template <typename Visit>
+    void VisitMeshPort(MeshPort port, Visit&& visit);
+
+    MeshDrawingSteps m_Steps;
 };
 } // namespace OpenGL
 } // namespace Ulvo

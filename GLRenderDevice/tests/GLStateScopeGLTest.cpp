@@ -218,4 +218,39 @@ TEST_F(StateScope, EmptiesAVertexArrayOfTheWorkAtTheEndAlsoAfterAThrowWithoutCha
     glBindVertexArray(0);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
+
+// The line width, the matrix mode and current colour, and the samplers of units without their
+// textures: a filter that draws fixed-function lines or binds its own sampler puts them back.
+TEST_F(StateScope, LineWidthFixedFunctionStateAndSamplersComeBack)
+{
+    const OwnedSampler sampler = OwnedSampler::Make();
+    glLineWidth(1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
+    glBindSampler(1, sampler);
+    {
+        GLStateScope state(GLState::LineWidth | GLState::FixedFunction | GLState::Samplers, 2);
+        glLineWidth(3.0f);
+        glMatrixMode(GL_MODELVIEW);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        glBindSampler(1, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    GLfloat width = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(1.0f, width);
+    EXPECT_EQ(GL_PROJECTION, Integer(GL_MATRIX_MODE));
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ((std::array<GLfloat, 4>{0.25f, 0.5f, 0.75f, 1.0f}), (std::array<GLfloat, 4>{colour[0], colour[1], colour[2], colour[3]}));
+    glActiveTexture(GL_TEXTURE1);
+    EXPECT_EQ(GLint(sampler.Get()), Integer(GL_SAMPLER_BINDING));
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(GLint(texture.Get()), Bound2D(1)) << "the textures are not in the mask";
+    EXPECT_EQ(GL_TEXTURE0, Integer(GL_ACTIVE_TEXTURE));
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
 } // namespace

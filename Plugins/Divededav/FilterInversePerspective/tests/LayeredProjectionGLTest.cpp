@@ -6,6 +6,7 @@
 #include "Plugins/Divededav/common/tests/support/LayeredDrawingTestSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -115,22 +116,31 @@ TEST_F(LayeredProjectionGLTest, TheLayerCountIsTheShortestListAndOnlyThatManyVal
     }
 }
 
+// Depths that are not finite give no projection either: the run draws and hands on nothing rather
+// than drawing through infinite or undefined matrix elements.
 TEST_F(LayeredProjectionGLTest, TheProjectionSpansTheFirstAndLastDepth)
 {
     struct Case
     {
         std::vector<float> z;
         double nearPlane, farPlane;
+        bool projects;
     };
-    for (const Case& c : std::vector<Case>{{{}, 0.1, 20}, {{0.5f, 3, 9}, 0.5, 9}, {{2}, 2, 2}})
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const Case& c : std::vector<Case>{{{}, 0.1, 20, true},
+                                           {{0.5f, 3, 9}, 0.5, 9, true},
+                                           {{2}, 2, 2, false},
+                                           {{1, 2, infinity}, 1, infinity, false},
+                                           {{std::nanf(""), 2}, 0, 2, false},
+                                           {{1e30f, 2, -1e30f}, 1e30, -1e30, false}})
     {
-        SCOPED_TRACE(c.z.size());
+        SCOPED_TRACE(::testing::PrintToString(c.z));
         Build(EmptyMesh());
         Feed({{1, 1, 1}, {1, 1, 1}, {0, 0, 0}, c.z});
         Run();
-        if (c.nearPlane == c.farPlane)
+        if (!c.projects)
         {
-            EXPECT_TRUE(NothingHandedOn()) << "no projection between equal depths";
+            EXPECT_TRUE(NothingHandedOn()) << "no projection between these depths";
             NextCase();
             continue;
         }

@@ -7,13 +7,10 @@
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/FilterKit/BaseFilter.h"
-#include "GLRenderDevice/Device/BufferObject.h"
-#include "GLRenderDevice/FilterKit/DrawingRun.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
-#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/FilterKit/HookedDrawingFilter.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 #include "Plugins/Divededav/InversePerspective/src/ObjectOrbit.h"
 
@@ -44,19 +41,18 @@ using Ulvo::DiveDedav::PortSettings;
 // eye is straight above or below that point the text stays. A run does nothing while a required
 // input carries no data or the depth target is empty. This needs a compatibility-profile
 // context (quads, wide lines).
-class BoundingBoxDisplay : public Ulvo::OpenGL::BaseFilter
+class BoundingBoxDisplay : public Ulvo::OpenGL::HookedDrawingFilter
 {
 public:
     BoundingBoxDisplay(Ulvo::Core& core, const std::string& name)
-        : BaseFilter(core, name, name), m_ShaderHelper(*this)
+        : HookedDrawingFilter(core, name, L"Content/kestrune/BoundingBoxDisplay.vert",
+                              L"Content/kestrune/BoundingBoxDisplay.frag")
     {}
-    ~BoundingBoxDisplay() override { ReleaseResourcesOnDestruction(); }
 
     // The parameters follow the handles; a file without them keeps the defaults.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
-        BaseFilter::Serialize(serializer);
-        Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
+        HookedDrawingFilter::Serialize(serializer);
         serializer.Serialize("hStringOut", hStringOut);
         serializer.Serialize("hTextureDepthIn", hTextureDepthIn);
         m_View.Serialize(serializer);
@@ -78,28 +74,17 @@ public:
         instrumenter.AddRangedValue("Y Scale", &m_fYScale, 0.25f, 8.0f, 0.25f, {});
     }
 
-    // A shader that fails to compile or link throws with the driver's text before anything is made.
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    void ReleaseResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
-        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
-            m_ShaderHelper,
-            {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/BoundingBoxDisplay.vert")},
-             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/kestrune/BoundingBoxDisplay.frag")}});
-        glGenFramebuffers(1, &m_uiFBO);
-    }
-
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        m_VertexBuffer.Release();
+        HookedDrawingFilter::ReleaseResources(device, context);
+        m_VertexBuffer.Reset();
     }
 
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
         // The required inputs include the target that the shaders declare.
-        if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+        if (!BeginRun())
             return;
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
 
         const GLuint depthTarget = hTextureDepthIn->GetData()->m_uiID;
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depthTarget);
@@ -122,30 +107,26 @@ public:
         if (ObjectOrbit::ElevationAngle(modelView, centre[0], centre[2], top, angle))
             text = ObjectOrbit::AngleText(angle);
 
-        GLint arrayBuffer = 0;
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        GLfloat lineWidth = 1.0f;
-        glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+        // The draw keeps the depth test as it finds it.
         const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depthTarget);
+        using Ulvo::OpenGL::GLState;
+        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer, GLState::ArrayBuffer | GLState::LineWidth);
+        BeginDrawing(depthTarget, GL_NONE, FrameBufferIncompleteText);
         if (!depthTest)
             glDisable(GL_DEPTH_TEST);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO, FrameBufferIncompleteText);
 
-        if (m_VertexBuffer.m_uiID == 0)
-            glGenBuffers(1, &m_VertexBuffer.m_uiID);
-        glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer.m_uiID);
+        if (m_VertexBuffer == 0)
+            m_VertexBuffer = Ulvo::OpenGL::OwnedBuffer::Make();
+        glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices.data(), GL_STATIC_DRAW);
 
-        glUseProgram(m_uiProgram);
-        m_ShaderHelper.BindAttributes(m_uiProgram);
-        glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, m_mModelViewProjection.GetData());
+        UseProgram();
+        glProgramUniformMatrix4fv(m_GL.program, 0, 1, GL_FALSE, m_mModelViewProjection.GetData());
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
         glEnableVertexAttribArray(0);
-        glProgramUniform4f(m_uiProgram, 1, 0.5f, 0.5f, 0.5f, 1.0f);
+        glProgramUniform4f(m_GL.program, 1, 0.5f, 0.5f, 0.5f, 1.0f);
         glDrawArrays(GL_QUADS, 0, 24);
-        glProgramUniform4f(m_uiProgram, 1, 1.0f, 0.0f, 0.0f, 1.0f);
+        glProgramUniform4f(m_GL.program, 1, 1.0f, 0.0f, 0.0f, 1.0f);
         glLineWidth(2.0f);
         glDrawArrays(GL_LINE_LOOP, 0, 24);
         glDisableVertexAttribArray(0);
@@ -153,11 +134,8 @@ public:
 
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
-        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        glLineWidth(lineWidth);
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-        guard.RestoreDepthAndViewport();
-        guard.Finish();
+        EndDrawing();
+        guard.Restore();
 
         m_AngleText.Publish(hStringOut, text);
         m_ShaderHelper.SetOutputs();
@@ -188,11 +166,8 @@ private:
     Matrix44f m_mModel = Matrix44f::Identity();
     Matrix44f m_mProjection = Matrix44f::Identity();
     Matrix44f m_mModelViewProjection = Matrix44f::Identity();
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    Ulvo::OpenGL::BufferObject m_VertexBuffer;
+    Ulvo::OpenGL::OwnedBuffer m_VertexBuffer;
     ObjectOrbit::AngleOutput m_AngleText;
-    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
     float m_fXScale = 1.0f;
     float m_fYScale = 1.0f;
     ObjectOrbit::View m_View;

@@ -3,6 +3,7 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/NormalMatrix.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
@@ -109,23 +110,23 @@ public:
 
         // Both inverses come first, so that a singular matrix throws before anything is bound.
         const Matrix44f world = ValueOr(hMatWorldIn, m_mWorld);
-        const Matrix44f worldInverse = Ulvo::InvertMatrix44(world);
+        const Matrix33f normal = Ulvo::NormalMatrixOf(world);
         const Matrix44f view = *hMatViewIn->GetData();
         const Matrix44f modelToEye = Ulvo::InvertMatrix44(view * world);
         m_mWorld = world;
-        m_mNormal = NormalMatrixOf(worldInverse);
+        m_mNormal = normal;
         m_mView = view;
         m_mProjection = *hMatProjIn->GetData();
         const Matrix44f modelViewProjection = m_mProjection * m_mView * m_mWorld;
 
         const Ulvo::OpenGL::TextureObject2D& depthTarget = *hTextureDepthIn->GetData();
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        BeginDrawing(depthTarget.m_uiID);
-        glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, modelViewProjection.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 1, 1, GL_FALSE, m_mWorld.GetData());
-        glProgramUniformMatrix3fv(m_uiProgram, 2, 1, GL_FALSE, m_mNormal.GetData());
-        glProgramUniform3fv(m_uiProgram, 4, 1, CameraInModelSpace(modelToEye).GetData());
-        glProgramUniform1f(m_uiProgram, 3, m_fCanonicalAngle);
+        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer);
+        BeginNodes(depthTarget.m_uiID);
+        glProgramUniformMatrix4fv(m_GL.program, 0, 1, GL_FALSE, modelViewProjection.GetData());
+        glProgramUniformMatrix4fv(m_GL.program, 1, 1, GL_FALSE, m_mWorld.GetData());
+        glProgramUniformMatrix3fv(m_GL.program, 2, 1, GL_FALSE, m_mNormal.GetData());
+        glProgramUniform3fv(m_GL.program, 4, 1, CameraInModelSpace(modelToEye).GetData());
+        glProgramUniform1f(m_GL.program, 3, m_fCanonicalAngle);
 
         m_vNodeList = *hNodeListIn->GetData();
         m_bCanonicalView = *hCanonicalIn->GetData();
@@ -134,7 +135,7 @@ public:
         glDepthMask(GL_TRUE);
         const float farDepth = 1.0f;
         glClearBufferfv(GL_DEPTH, 0, &farDepth);
-        EndDrawing(guard);
+        EndNodes();
 
         hDepthOut->SetData(hTextureDepthIn->GetData(), true);
         m_ShaderHelper.SetOutputs();
@@ -150,16 +151,16 @@ private:
         for (std::size_t i = 0; i < m_vNodeList.size(); ++i)
         {
             const Node& node = *m_vNodeList[i];
-            glProgramUniform1i(m_uiProgram, 7, marks[i].mode);
-            glProgramUniform1i(m_uiProgram, 8, marks[i].number);
+            glProgramUniform1i(m_GL.program, 7, marks[i].mode);
+            glProgramUniform1i(m_GL.program, 8, marks[i].number);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node.m_IndexBuffer.m_uiID);
             if (!BindNodeTexture(node, materials))
                 continue;
             const float topCentre[3] = {(node.m_BoundingBoxMin[0] + node.m_BoundingBoxMax[0]) * 0.5f,
                                         node.m_BoundingBoxMax[1],
                                         (node.m_BoundingBoxMin[2] + node.m_BoundingBoxMax[2]) * 0.5f};
-            glProgramUniform3fv(m_uiProgram, 5, 1, topCentre);
-            glProgramUniform1f(m_uiProgram, 6, node.m_BoundingBoxMin[1]);
+            glProgramUniform3fv(m_GL.program, 5, 1, topCentre);
+            glProgramUniform1f(m_GL.program, 6, node.m_BoundingBoxMin[1]);
             if (static_cast<GLint>(node.m_IndexBuffer.m_uiID) > 0)
                 DrawTriangles(node);
         }

@@ -91,10 +91,8 @@ public:
         m_mView = m_View.Matrix();
         std::string text = m_AngleText.Text();
 
-        GLint arrayBuffer = 0;
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        BeginDrawing(depthTarget);
+        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer, Ulvo::OpenGL::GLState::ArrayBuffer);
+        BeginNodes(depthTarget);
         for (const Node* node : nodes)
         {
             if (node->m_Name != m_sNodeName)
@@ -113,13 +111,13 @@ public:
             if (ObjectOrbit::ElevationAngle(modelView, centre[0], centre[2], node->m_BoundingBoxMax[1], angle))
                 text = ObjectOrbit::AngleText(angle);
             const Matrix44f modelViewProjection = m_mProjection * modelView;
-            glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, modelViewProjection.GetData());
+            glProgramUniformMatrix4fv(m_GL.program, 0, 1, GL_FALSE, modelViewProjection.GetData());
             if (node->m_IndexBuffer.m_uiID != 0)
                 DrawTriangles(*node);
         }
         m_View.Turn();
-        EndDrawing(guard);
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        EndNodes();
+        guard.Restore();
         m_ShaderHelper.SetOutputs();
         m_AngleText.Publish(hStringOut, text);
     }

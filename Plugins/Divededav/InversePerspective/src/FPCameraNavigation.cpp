@@ -9,8 +9,10 @@
 #include "DiveDedav/StoredValues.h"
 #include "Engine/FPCameraController.h"
 #include "Engine/RenderWindowLink.h"
-#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Plugins/Divededav/SceneFilterPack/src/WindowOption.h"
 
@@ -59,7 +61,6 @@ public:
     {
         m_Pose.vCameraPosition = Ulvo::Vector3f{{0.0266394f, -0.00179952f, -0.281555f}};
     }
-    ~FPCameraNavigation() override { ReleaseResourcesOnDestruction(); }
 
     void CreatePorts() override
     {
@@ -96,19 +97,12 @@ public:
 
     void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        if (m_uiFBO == 0)
-            glGenFramebuffers(1, &m_uiFBO);
+        if (m_FrameBuffer == 0)
+            m_FrameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
         m_Link.TakeFirstWindowIfNone();
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        if (m_uiFBO != 0)
-        {
-            glDeleteFramebuffers(1, &m_uiFBO);
-            m_uiFBO = 0;
-        }
-    }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_FrameBuffer.Reset(); }
 
     void Instrument(Ulvo::Instrumenter& instrumenter) override
     {
@@ -133,7 +127,7 @@ public:
             return;
         const GLuint texture = hHeightMap->GetData()->m_uiID;
         const Ulvo::VectorT<int, 2> size = texture ? Ulvo::OpenGL::GetImageSize2D(texture) : Ulvo::VectorT<int, 2>{{0, 0}};
-        if (m_uiFBO == 0 || size[0] < 1 || size[1] < 1)
+        if (m_FrameBuffer == 0 || size[0] < 1 || size[1] < 1)
             return;
         m_pController->UpdateFromKeys();
 
@@ -143,15 +137,18 @@ public:
         const float u = ((position[0] + 0.5f) - 0.0013f) * 1.01675f * W;
         const float v = ((1.0f - (position[2] + 0.5f)) - 0.025f) * 1.01675f * H;
 
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, 0);
-        glBindTexture(GL_TEXTURE_2D, texture);
         GLubyte texel[4] = {0, 0, 0, 0};
-        glReadPixels(TexelIndex(u, W), TexelIndex(v, H), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        // The attachment goes again, so that the filter never keeps a deleted texture alive.
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        {
+            // The attachment goes again, so that the filter never keeps a deleted texture alive;
+            // framebuffer 0 is bound afterwards.
+            Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::None);
+            state.DetachAtEnd(m_FrameBuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_FrameBuffer);
+            glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, 0);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glReadPixels(TexelIndex(u, W), TexelIndex(v, H), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
 
         const float hR = HeightOf(texel[0]);
         const float hG = HeightOf(texel[1]);
@@ -180,7 +177,7 @@ private:
     Ulvo::DiveDedav::PortHandle<Ulvo::Vector3fPort> hOutCamPos;
     Ulvo::Matrix44f m_Matrix = Ulvo::Matrix44f::Identity();
     Ulvo::Vector3f m_CameraPosition{{0.0f, 0.0f, 0.0f}};
-    GLuint m_uiFBO = 0;
+    Ulvo::OpenGL::OwnedFrameBuffer m_FrameBuffer;
     // -1 until the first height has been read.
     float m_fHeight = -1.0f;
     std::unique_ptr<Ulvo::FPCameraController> m_pController;

@@ -7,7 +7,9 @@
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "DiveDedav/NormalMatrix.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
+#include "GLRenderDevice/FilterKit/LayerMatrices.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeDrawing.h"
 #include "Plugins/Divededav/InversePerspective/src/NodeRenderer.h"
 
@@ -119,28 +121,26 @@ public:
         for (size_t i = 0; i < offsetsX.size() && i < offsetsY.size(); ++i)
             m_vLayerOffsets.emplace_back(offsetsX[i], offsetsY[i]);
 
-        const float nearPlane = m_vLayerDepths.empty() ? 0.1f : m_vLayerDepths.front();
-        const float farPlane = m_vLayerDepths.empty() ? 20.0f : m_vLayerDepths.back();
+        // The 60-degree perspective of the layers: f = 1 / tan(pi / 6) (pi / 6 in float, the
+        // tangent in double), element 0 = f / aspect and 5 = f.
+        const float f = static_cast<float>(1.0 / std::tan(static_cast<double>(static_cast<float>(M_PI / 6.0))));
         Matrix44f projection;
-        if (!LayerProjection(aspect, nearPlane, farPlane, projection))
+        if (!Ulvo::OpenGL::LayerProjection(f / aspect, f, m_vLayerDepths, projection))
             throw std::runtime_error(LayerDepthsUnusable);
 
         // Both inverses come first, so that a singular matrix throws before anything is bound.
-        const Matrix44f world = ValueOr(hMatWorldIn, m_mWorld);
-        const Matrix44f worldInverse = Ulvo::InvertMatrix44(world);
+        const Matrix44f world = ValueOr(hMatWorldIn, m_Matrices.world);
+        const Matrix33f normal = Ulvo::NormalMatrixOf(world);
         const Matrix44f view = *hMatViewIn->GetData();
         const Matrix44f modelToEye = Ulvo::InvertMatrix44(view * world);
-        m_mProjection = projection;
-        m_mWorld = world;
-        m_mNormal = NormalMatrixOf(worldInverse);
-        m_mView = view;
+        m_Matrices = {world, normal, projection, view};
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        BeginDrawing(depthTarget.m_uiID);
+        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer);
+        BeginNodes(depthTarget.m_uiID);
         SetRunUniforms(modelToEye);
         DrawNodes(*hNodeListIn->GetData(), *hMaterialsIn->GetData());
         hCorrectColor->SetData(&m_CorrectColor, true);
-        EndDrawing(guard);
+        EndNodes();
 
         hDepthOut->SetData(hTextureDepthIn->GetData(), true);
         m_ShaderHelper.SetOutputs();
@@ -151,29 +151,6 @@ public:
 
 private:
     using FloatsPort = SimplePortT<std::vector<float>>;
-
-    // The 60-degree perspective of the layers, with near = the first depth and far = the last:
-    // f = 1 / tan(pi / 6) (pi / 6 in float, the tangent in double), element 0 = f / aspect,
-    // 5 = f, 10 = (far + near) / (near - far), 11 = -1, 14 = 2 far near / (near - far), the others
-    // 0. A first depth of 0 is a near plane like any other here (elements 10 and 14 become -1 and
-    // 0). False, with the matrix untouched, when an element would not be finite.
-    static bool LayerProjection(float aspect, float nearPlane, float farPlane, Matrix44f& projection)
-    {
-        const float f = static_cast<float>(1.0 / std::tan(static_cast<double>(static_cast<float>(M_PI / 6.0))));
-        Matrix44f result;
-        for (int i = 0; i < 16; ++i)
-            result[i] = 0.0f;
-        result[0] = f / aspect;
-        result[5] = f;
-        result[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
-        result[11] = -1.0f;
-        result[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
-        for (int i = 0; i < 16; ++i)
-            if (!std::isfinite(result[i]))
-                return false;
-        projection = result;
-        return true;
-    }
 
     static const std::vector<std::string>& ModeNames()
     {
@@ -186,14 +163,11 @@ private:
     // layers without an offset pair getting (0, 0).
     void SetRunUniforms(const Matrix44f& modelToEye)
     {
-        glProgramUniformMatrix4fv(m_uiProgram, 2, 1, GL_FALSE, m_mProjection.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, m_mWorld.GetData());
-        glProgramUniformMatrix3fv(m_uiProgram, 1, 1, GL_FALSE, m_mNormal.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 3, 1, GL_FALSE, m_mView.GetData());
+        m_Matrices.Send(m_GL.program);
         m_iLayerCount = static_cast<int>(m_vLayerDepths.size()) - 1;
-        glProgramUniform1i(m_uiProgram, 4, m_iLayerCount);
+        glProgramUniform1i(m_GL.program, 4, m_iLayerCount);
         if (!m_vLayerDepths.empty())
-            glProgramUniform1fv(m_uiProgram, 20, static_cast<GLsizei>(m_vLayerDepths.size()), m_vLayerDepths.data());
+            glProgramUniform1fv(m_GL.program, 20, static_cast<GLsizei>(m_vLayerDepths.size()), m_vLayerDepths.data());
         if (m_iLayerCount > 0)
         {
             std::vector<float> pairs(2 * static_cast<size_t>(m_iLayerCount), 0.0f);
@@ -202,11 +176,11 @@ private:
                 pairs[2 * i] = m_vLayerOffsets[i].first;
                 pairs[2 * i + 1] = m_vLayerOffsets[i].second;
             }
-            glProgramUniform2fv(m_uiProgram, 40, m_iLayerCount, pairs.data());
+            glProgramUniform2fv(m_GL.program, 40, m_iLayerCount, pairs.data());
         }
-        glProgramUniform1i(m_uiProgram, 11, eProjectionOption == 1 || eProjectionOption == 2 ? eProjectionOption : 0);
+        glProgramUniform1i(m_GL.program, 11, eProjectionOption == 1 || eProjectionOption == 2 ? eProjectionOption : 0);
 
-        glProgramUniform3fv(m_uiProgram, 6, 1, CameraInModelSpace(modelToEye).GetData());
+        glProgramUniform3fv(m_GL.program, 6, 1, CameraInModelSpace(modelToEye).GetData());
     }
 
     void DrawNodes(const std::vector<Node*>& nodes, const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials)
@@ -219,16 +193,16 @@ private:
                 continue;
             if (node->m_Name == m_sNodeName)
                 m_CorrectColor = Ulvo::VectorT<int, 3>{{id % 256, (id / 256) % 256, (id / 65536) % 256}};
-            glProgramUniform1i(m_uiProgram, 5, BeginsWithOneOf(node->m_Name, m_vBuildingPrefixes) ? 1 : 0);
+            glProgramUniform1i(m_GL.program, 5, BeginsWithOneOf(node->m_Name, m_vBuildingPrefixes) ? 1 : 0);
             float centre[3];
             for (int c = 0; c < 3; ++c)
                 centre[c] = (node->m_BoundingBoxMin[c] + node->m_BoundingBoxMax[c]) / 2.0f;
-            glProgramUniform3fv(m_uiProgram, 7, 1, centre);
-            glProgramUniform3fv(m_uiProgram, 8, 1, node->m_BoundingBoxMin.GetData());
-            glProgramUniform3fv(m_uiProgram, 9, 1, node->m_BoundingBoxMax.GetData());
+            glProgramUniform3fv(m_GL.program, 7, 1, centre);
+            glProgramUniform3fv(m_GL.program, 8, 1, node->m_BoundingBoxMin.GetData());
+            glProgramUniform3fv(m_GL.program, 9, 1, node->m_BoundingBoxMax.GetData());
             if (node->m_IndexBuffer.m_uiID != 0)
             {
-                glProgramUniform1i(m_uiProgram, 10, id);
+                glProgramUniform1i(m_GL.program, 10, id);
                 DrawTriangles(*node);
             }
             ++id;
@@ -246,10 +220,7 @@ private:
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureDepthIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hDepthOut;
     PortHandle<Ulvo::Vector3iPort> hCorrectColor;
-    Matrix44f m_mWorld = Matrix44f::Identity();
-    Matrix33f m_mNormal = Matrix33f::Identity();
-    Matrix44f m_mView = Matrix44f::Identity();
-    Matrix44f m_mProjection = Matrix44f::Identity();
+    Ulvo::OpenGL::LayerMatrices m_Matrices;
     Ulvo::VectorT<int, 3> m_CorrectColor; // (0, 0, 0) until a node matches
     int m_iLayerCount = 1;
     std::vector<float> m_vLayerDepths;

@@ -1,6 +1,5 @@
 // What the filters that draw scene nodes share: the building prefixes, the texture a node is drawn
-// with, the camera and normal matrix they hand their shaders, and the building numbers of the
-// canonical view.
+// with, the camera they hand their shaders, and the building numbers of the canonical view.
 #pragma once
 
 #include "DiveDedav/MatrixT.h"
@@ -59,16 +58,6 @@ inline Ulvo::Vector3f CameraInModelSpace(const Ulvo::Matrix44f& modelToEyeInvers
     for (int i = 0; i < 3; ++i)
         camera[i] = w != 0.0f ? modelToEyeInverse[12 + i] / w : modelToEyeInverse[12 + i];
     return camera;
-}
-
-// The transpose of the upper-left 3 x 3 block of the inverse of the world matrix.
-inline Ulvo::Matrix33f NormalMatrixOf(const Ulvo::Matrix44f& worldInverse)
-{
-    Ulvo::Matrix33f normal;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            normal(row, column) = worldInverse(column, row);
-    return normal;
 }
 
 // What the canonical view tells its shaders about one node: the mode (2 for a building shown in

@@ -11,20 +11,23 @@
 // What the study's drawing filters throw when their framebuffer is incomplete.
 inline constexpr const char* FrameBufferIncompleteText = "CheckFrameBufferStatus( m_uiFBO, nullptr )";
 
+// A run draws inside a DrawingRunGuard of m_GL.frameBuffer, which puts the depth test, depth
+// function, depth mask and viewport back as found when the run ends:
+//     Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer);
+//     BeginNodes(depthTexture); ... DrawTriangles(node) ...; EndNodes();
 class NodeRenderer : public Ulvo::OpenGL::HookedDrawingFilter
 {
 public:
     using HookedDrawingFilter::HookedDrawingFilter;
 
 protected:
-    // The drawing's start, after a DrawingRunGuard of m_uiFBO: the viewport at the depth texture's
-    // size, the framebuffer bound with the shaders' surfaces and the depth texture attached, the
-    // depth test on with GL_LEQUAL, the framebuffer checked (throws when incomplete); then the
-    // program in use with its attribute buffers bound. The default sampler is not bound.
-    void BeginDrawing(GLuint depthTexture);
+    // The viewport at the depth texture's size, the framebuffer bound with the shaders' surfaces
+    // and the depth texture attached, the depth test on with GL_LEQUAL, the framebuffer checked
+    // (throws when incomplete); then the program in use with its attribute buffers bound. The
+    // default sampler is not bound.
+    void BeginNodes(GLuint depthTexture);
     // One draw of the node's triangles from its bound index buffer.
     static void DrawTriangles(const Node& node);
-    // The drawing's end: texture unit 0 emptied, attributes, program, surfaces and framebuffer
-    // unbound, the depth state and viewport put back as the guard found them.
-    void EndDrawing(Ulvo::OpenGL::DrawingRunGuard& guard);
+    // Texture unit 0 emptied; attributes, program, surfaces and framebuffer unbound.
+    void EndNodes();
 };

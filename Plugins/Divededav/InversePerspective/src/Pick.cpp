@@ -6,8 +6,10 @@
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <GL/glew.h>
@@ -37,7 +39,6 @@ class Pick : public Ulvo::OpenGL::BaseFilter
 {
 public:
     Pick(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~Pick() override { ReleaseResourcesOnDestruction(); }
 
     // The device and context choice is not stored for this filter.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
@@ -99,16 +100,12 @@ public:
         m_bStarted = false;
     }
 
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { glGenFramebuffers(1, &m_uiFBO); }
-
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        if (m_uiFBO != 0)
-        {
-            glDeleteFramebuffers(1, &m_uiFBO);
-            m_uiFBO = 0;
-        }
+        m_FrameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
     }
+
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_FrameBuffer.Reset(); }
 
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
@@ -123,21 +120,23 @@ public:
         const int x = *hX->GetData();
         const int y = *hY->GetData();
 
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, nodeColor, 0);
-        if (x >= 0 && x < size[0] && y >= 0 && y < size[1])
         {
-            // Zeroed first: a read that fails (a texture that cannot be read) leaves background.
-            GLubyte pixel[4] = {0, 0, 0, 0};
-            glReadPixels(x, size[1] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-            if (m_bSearching && pixel[3] != 0)
-                m_bSearching = !(pixel[0] == (sought[0] & 0xFF) && pixel[1] == (sought[1] & 0xFF) &&
-                                 pixel[2] == (sought[2] & 0xFF));
+            // The borrowed texture is not kept attached; framebuffer 0 is bound afterwards.
+            Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::None);
+            state.DetachAtEnd(m_FrameBuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_FrameBuffer);
+            glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, nodeColor, 0);
+            if (x >= 0 && x < size[0] && y >= 0 && y < size[1])
+            {
+                // Zeroed first: a read that fails (a texture that cannot be read) leaves background.
+                GLubyte pixel[4] = {0, 0, 0, 0};
+                glReadPixels(x, size[1] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                if (m_bSearching && pixel[3] != 0)
+                    m_bSearching = !(pixel[0] == (sought[0] & 0xFF) && pixel[1] == (sought[1] & 0xFF) &&
+                                     pixel[2] == (sought[2] & 0xFF));
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
         }
-        // The borrowed texture is not kept attached.
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
         const bool changedAll = m_bOutputsChanged;
         m_bOutputsChanged = false;
@@ -183,7 +182,7 @@ private:
     PortHandle<Ulvo::StringPort> hStringOut;
     PortHandle<Ulvo::StringPort> hStringOutUser;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
-    GLuint m_uiFBO = 0;
+    Ulvo::OpenGL::OwnedFrameBuffer m_FrameBuffer;
     bool m_bOutputsChanged = true;
     std::string m_sStatusText;
     std::string m_sUserText;

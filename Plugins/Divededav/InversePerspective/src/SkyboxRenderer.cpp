@@ -74,10 +74,10 @@ public:
         m_mView[13] = 0.0f;
         m_mView[14] = 0.0f;
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        BeginDrawing(depthTarget.m_uiID);
-        glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, m_mProjection.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 1, 1, GL_FALSE, m_mView.GetData());
+        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer);
+        BeginNodes(depthTarget.m_uiID);
+        glProgramUniformMatrix4fv(m_GL.program, 0, 1, GL_FALSE, m_mProjection.GetData());
+        glProgramUniformMatrix4fv(m_GL.program, 1, 1, GL_FALSE, m_mView.GetData());
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
         for (const Node* node : *hNodeListIn->GetData())
         {
@@ -85,7 +85,7 @@ public:
             if (BindNodeTexture(*node, materials) && node->m_IndexBuffer.m_uiID != 0)
                 DrawTriangles(*node);
         }
-        EndDrawing(guard);
+        EndNodes();
         m_ShaderHelper.SetOutputs();
     }
 

@@ -88,12 +88,12 @@ public:
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
         const GLuint sampler = SamplerOf(hSamplerStateIn);
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        BeginDrawing(depthTarget.m_uiID);
-        SendMatrices();
+        RunGuard guard(m_GL.frameBuffer);
+        BeginLayers(depthTarget.m_uiID);
+        m_Matrices.Send(m_GL.program);
         m_iLayerCount = static_cast<int>(
             std::min({MaxLayerCount, m_vPlanesX.size(), m_vPlanesY.size(), m_vPlanesZ.size()}));
-        glProgramUniform1i(m_uiProgram, 5, m_iLayerCount);
+        glProgramUniform1i(m_GL.program, 5, m_iLayerCount);
         SendList(6, m_vPlanesX, m_iLayerCount);
         SendList(26, m_vPlanesY, m_iLayerCount);
         SendList(66, m_vPlanesZ, m_iLayerCount);
@@ -108,7 +108,8 @@ public:
                                 static_cast<GLsizei>(group.m_uiIndexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(std::uintptr_t{group.m_uiFirstIndex} * 4u));
         }
-        EndDrawing(guard);
+        EndLayers();
+        guard.Restore();
         hDepthOut->SetData(&depthTarget, true);
         m_ShaderHelper.SetOutputs();
     }

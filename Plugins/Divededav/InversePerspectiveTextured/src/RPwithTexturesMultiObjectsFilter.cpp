@@ -117,10 +117,9 @@ public:
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
         const GLuint sampler = SamplerOf(hSamplerStateIn);
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        BeginDrawing(depthTarget.m_uiID);
-        glDepthFunc(GL_LEQUAL);
-        SendMatrices();
+        RunGuard guard(m_GL.frameBuffer);
+        BeginLayers(depthTarget.m_uiID, GL_LEQUAL);
+        m_Matrices.Send(m_GL.program);
         m_iLayerCount = SendLayers(m_Layers);
         const std::vector<KestruneObject*> objects = *hObjectListIn->GetData();
         for (const KestruneObject* object : objects)
@@ -136,7 +135,7 @@ public:
             const bool reshaped = object->m_Name == "museum03";
             if (reshaped)
                 SendLayers(ReshapedLayers(m_Layers,
-                                          EyeExtentOfBox(m_mView * m_mWorld, object->m_BoundingBoxMin,
+                                          EyeExtentOfBox(m_Matrices.view * m_Matrices.world, object->m_BoundingBoxMin,
                                                          object->m_BoundingBoxMax),
                                           lRangedValue, rRangedValue));
             if (object->m_IndexBuffer.m_uiID > 0)
@@ -145,7 +144,8 @@ public:
             if (reshaped)
                 SendLayers(m_Layers);
         }
-        EndDrawing(guard);
+        EndLayers();
+        guard.Restore();
         hDepthOut->SetData(&depthTarget, true);
         m_ShaderHelper.SetOutputs();
     }
@@ -173,7 +173,7 @@ private:
     {
         const int count = static_cast<int>(std::min({MaxLayerCount, layers.right.size(), layers.left.size(),
                                                      layers.top.size(), layers.bottom.size(), layers.depth.size()}));
-        glProgramUniform1i(m_uiProgram, 4, count);
+        glProgramUniform1i(m_GL.program, 4, count);
         SendList(10, layers.right, count);
         SendList(30, layers.left, count);
         SendList(50, layers.top, count);
