@@ -1,4 +1,4 @@
-// The editor's application object, its entry wrapper and its render-window creator.
+// The editor's application object and its entry wrapper.
 #include "Editor/Editor.h"
 
 #include "Editor/EngineServices.h"
@@ -6,7 +6,6 @@
 #include "Editor/MainFrame.h"
 #include "Editor/RenderWindowFrame.h"
 #include "Editor/src_win/NativeToolkit.h"
-#include "Editor/src_win/RenderWindowWx.h"
 #include "DiveDedav/Exceptions.h"
 #include "Engine/EngineDebugLog.h"
 #include "Platform/System.h"
@@ -55,19 +54,9 @@ void Editor::Prepare(const Ulvo::ApplicationDesc& description)
         title << static_cast<wchar_t>(*c);
     SetAppName(wxString(title.str()));
 
-    try
-    {
-        StartEngineCore(m_Core, m_Description);
-        RegisterBuiltInPortTypes(m_Core);
-        InstallRenderWindowCreator(m_Core);
-    }
-    catch (...)
-    {
-        // Nothing else will release them: the application object is not deleted after a
-        // failed start-up, and the plug-ins must go before the process's static clean-up.
-        ReleaseEngineCore(m_Core);
-        throw;
-    }
+    // A failure releases what was made: the application object is not deleted after a failed
+    // start-up, and the plug-ins must go before the process's static clean-up.
+    PrepareEngineCore(m_Core, m_Description);
 }
 
 int Editor::Run(const Ulvo::ApplicationDesc& description)
@@ -176,18 +165,5 @@ int RunEditor(const Ulvo::ApplicationDesc& description)
         Ulvo::GetEngineDebugLog() << "Unhandled exception during Initialization." << "\n";
     }
     return 1;
-}
-
-Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description)
-{
-    RenderWindowFrame* frame = new RenderWindowFrame(description);
-    Ulvo::RenderWindowWx* window = frame->GetRenderWindow();
-    if (window)
-    {
-        window->InvalidateBestSize();
-        frame->SetClientSize(description.Size[0], description.Size[1]);
-    }
-    frame->Show(true);
-    return window;
 }
 } // namespace UlvoEditor

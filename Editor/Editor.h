@@ -5,15 +5,6 @@
 
 #include <wx/app.h>
 
-namespace Ulvo
-{
-namespace GFX
-{
-class RenderWindow;
-struct RenderWindowDesc;
-} // namespace GFX
-} // namespace Ulvo
-
 namespace UlvoEditor
 {
 class Logger;
@@ -62,8 +53,4 @@ private:
 // The program's entry wrapper: a new application object runs the description. Any
 // exception out of start-up gives exit code 1, its text on the debug channel.
 int RunEditor(const Ulvo::ApplicationDesc& description);
-
-// The render-window manager's creator: a shown frame around a native render window;
-// returns that window, or null when the frame made none.
-Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description);
 } // namespace UlvoEditor

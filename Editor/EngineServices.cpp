@@ -2,7 +2,7 @@
 #include "Editor/EngineServices.h"
 
 #include "DiveDedav/DefaultPorts.h"
-#include "Editor/Editor.h"
+#include "Editor/RenderWindowFrame.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/InitializeCore.h"
 #include "Engine/RenderWindowManager.h"
@@ -23,6 +23,21 @@ void RegisterBuiltInPortTypes(Ulvo::Core& core)
 void InstallRenderWindowCreator(Ulvo::Core& core)
 {
     Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(core).SetCreator(&CreateRenderWindowFrame);
+}
+
+void PrepareEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description)
+{
+    try
+    {
+        StartEngineCore(core, description);
+        RegisterBuiltInPortTypes(core);
+        InstallRenderWindowCreator(core);
+    }
+    catch (...)
+    {
+        ReleaseEngineCore(core);
+        throw;
+    }
 }
 
 void ClearDeviceConfiguration(Ulvo::Core& core)

@@ -15,6 +15,9 @@ void StartEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description);
 void RegisterBuiltInPortTypes(Ulvo::Core& core);
 // Makes the editor's frames the render-window manager's creator.
 void InstallRenderWindowCreator(Ulvo::Core& core);
+// The three above, as the editor's start-up calls them: a failure releases what was made (plug-ins
+// in order, through ReleaseEngineCore) and passes on.
+void PrepareEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description);
 // Destroys the core's render windows, contexts and devices, with their notifications.
 void ClearDeviceConfiguration(Ulvo::Core& core);
 // Every per-core singleton, in name order with the plug-in manager last.

@@ -1,4 +1,4 @@
-// The editor's render-window frame.
+// The editor's render-window frame and the render-window creator that makes it.
 #include "Editor/RenderWindowFrame.h"
 
 #include "Editor/src_win/RenderWindowWx.h"
@@ -42,5 +42,18 @@ void RenderWindowFrame::OnClose(wxCloseEvent&)
 void RenderWindowFrame::OnRenderWindowShown(wxShowEvent& event)
 {
     Show(event.IsShown());
+}
+
+Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description)
+{
+    RenderWindowFrame* frame = new RenderWindowFrame(description);
+    Ulvo::RenderWindowWx* window = frame->GetRenderWindow();
+    if (window)
+    {
+        window->InvalidateBestSize();
+        frame->SetClientSize(description.Size[0], description.Size[1]);
+    }
+    frame->Show(true);
+    return window;
 }
 } // namespace UlvoEditor

@@ -33,4 +33,8 @@ private:
 
     Ulvo::RenderWindowWx* m_pRenderWindow = nullptr;
 };
+
+// The render-window manager's creator: a shown frame around a native render window;
+// returns that window, or null when the frame made none.
+Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description);
 } // namespace UlvoEditor

@@ -1,40 +1,47 @@
 // The engine core's registry of devices, contexts and render windows.
 #include "Engine/DeviceConfiguration.h"
 
+#include <algorithm>
+
 namespace Ulvo
 {
 namespace GFX
 {
 namespace
 {
-// The object of a map entry or of a set element.
-template <typename K, typename V>
-K KeyOf(const std::pair<const K, V>& entry)
+// The object of a device or context entry, or a window.
+template <typename Entry>
+auto ObjectOf(const Entry& entry) -> decltype(entry.Object())
 {
-    return entry.first;
+    return entry.Object();
 }
-template <typename K>
-K KeyOf(K key)
+RenderWindow* ObjectOf(RenderWindow* window)
 {
-    return key;
-}
-
-template <typename Container>
-std::vector<typename Container::key_type> Keys(const Container& container)
-{
-    std::vector<typename Container::key_type> keys;
-    keys.reserve(container.size());
-    for (const auto& entry : container)
-        keys.push_back(KeyOf(entry));
-    return keys;
+    return window;
 }
 
-template <typename Container>
-typename Container::key_type FindByName(const Container& container, const std::string& name)
+template <typename List>
+auto Objects(const List& list)
 {
-    for (const auto& entry : container)
-        if (KeyOf(entry)->GetName() == name)
-            return KeyOf(entry);
+    std::vector<decltype(ObjectOf(list.front()))> objects;
+    objects.reserve(list.size());
+    for (const auto& entry : list)
+        objects.push_back(ObjectOf(entry));
+    return objects;
+}
+
+template <typename List, typename Object>
+bool Holds(const List& list, Object* object)
+{
+    return std::any_of(list.begin(), list.end(), [object](const auto& entry) { return ObjectOf(entry) == object; });
+}
+
+template <typename List>
+auto FindByName(const List& list, const std::string& name) -> decltype(ObjectOf(list.front()))
+{
+    for (const auto& entry : list)
+        if (ObjectOf(entry)->GetName() == name)
+            return ObjectOf(entry);
     return nullptr;
 }
 } // namespace
@@ -46,15 +53,15 @@ DeviceConfiguration::DeviceConfiguration(Core& core) : DependentSingleton<Device
 DeviceConfiguration::~DeviceConfiguration()
 {
     NotifyObservers([this](ConfigurationObserver& observer) { observer.OnConfigurationDestroyed(this); });
-    for (auto& entry : m_Contexts)
-        entry.second.m_pContext.reset();
+    for (ContextEntry& entry : m_Contexts)
+        entry.m_pContext.reset();
     m_Contexts.clear();
     // A handler keeps pointers to its device and context: it must not outlive them.
     for (RenderWindow* window : m_RenderWindows)
         window->SetWindowHandler(nullptr);
     ForgetRenderWindows();
-    for (auto& entry : m_Devices)
-        entry.second.m_pDevice.reset();
+    for (DeviceEntry& entry : m_Devices)
+        entry.m_pDevice.reset();
     m_Devices.clear();
 }
 
@@ -64,13 +71,13 @@ void DeviceConfiguration::AddDevice(const std::string& moduleName, const Diction
     if (!device)
         return;
     RenderDevice* key = device.get();
-    if (m_Devices.count(key))
+    if (Holds(m_Devices, key))
     {
         // Already owned: a second owner would destroy it twice.
         device.release();
         return;
     }
-    m_Devices.emplace(key, DeviceEntry{std::move(device), settings, moduleName});
+    m_Devices.push_back(DeviceEntry{std::move(device), settings, moduleName});
     NotifyObservers([key](ConfigurationObserver& observer) { observer.OnRenderDeviceAdded(key); });
 }
 
@@ -80,13 +87,13 @@ void DeviceConfiguration::AddContext(const std::string& moduleName, std::unique_
     if (!context)
         return;
     BaseContext* key = context.get();
-    if (m_Contexts.count(key))
+    if (Holds(m_Contexts, key))
     {
         // Already owned: a second owner would destroy it twice.
         context.release();
         return;
     }
-    m_Contexts.emplace(key, ContextEntry{std::move(context), std::move(options), moduleName});
+    m_Contexts.push_back(ContextEntry{std::move(context), std::move(options), moduleName});
     NotifyObservers([key](ConfigurationObserver& observer) { observer.OnContextAdded(key); });
 }
 
@@ -94,24 +101,25 @@ void DeviceConfiguration::AddRenderWindow(RenderWindow* window)
 {
     if (!window)
         return;
-    m_RenderWindows.insert(window);
+    if (!Holds(m_RenderWindows, window))
+        m_RenderWindows.push_back(window);
     window->RegisterObserver(this);
     NotifyObservers([window](ConfigurationObserver& observer) { observer.OnRenderWindowAdded(window); });
 }
 
 std::vector<RenderDevice*> DeviceConfiguration::GetRenderDevices() const
 {
-    return Keys(m_Devices);
+    return Objects(m_Devices);
 }
 
 std::vector<RenderWindow*> DeviceConfiguration::GetRenderWindows() const
 {
-    return Keys(m_RenderWindows);
+    return Objects(m_RenderWindows);
 }
 
 std::vector<BaseContext*> DeviceConfiguration::GetContexts() const
 {
-    return Keys(m_Contexts);
+    return Objects(m_Contexts);
 }
 
 RenderDevice* DeviceConfiguration::FindRenderDevice(const std::string& name) const
@@ -138,33 +146,33 @@ void DeviceConfiguration::Clear()
     for (RenderWindow* window : windows)
         window->Destroy();
 
-    for (auto& entry : m_Contexts)
+    for (const ContextEntry& entry : m_Contexts)
     {
-        BaseContext* context = entry.first;
+        BaseContext* context = entry.Object();
         NotifyObservers([context](ConfigurationObserver& observer) { observer.OnContextRemoved(context); });
     }
-    for (auto& entry : m_Contexts)
-        entry.second.m_pContext.reset();
+    for (ContextEntry& entry : m_Contexts)
+        entry.m_pContext.reset();
     m_Contexts.clear();
 
-    for (auto& entry : m_Devices)
+    for (const DeviceEntry& entry : m_Devices)
     {
-        RenderDevice* device = entry.first;
+        RenderDevice* device = entry.Object();
         NotifyObservers([device](ConfigurationObserver& observer) { observer.OnRenderDeviceRemoved(device); });
     }
     ForgetRenderWindows();
-    for (auto& entry : m_Devices)
-        entry.second.m_pDevice.reset();
+    for (DeviceEntry& entry : m_Devices)
+        entry.m_pDevice.reset();
     m_Devices.clear();
 }
 
 void DeviceConfiguration::OnRenderWindowClosed(RenderWindow* window)
 {
-    if (!m_RenderWindows.count(window))
+    if (!Holds(m_RenderWindows, window))
         return;
     NotifyObservers([window](ConfigurationObserver& observer) { observer.OnRenderWindowRemoved(window); });
     window->UnregisterObserver(this);
-    m_RenderWindows.erase(window);
+    m_RenderWindows.erase(std::find(m_RenderWindows.begin(), m_RenderWindows.end(), window));
 }
 
 void DeviceConfiguration::ForgetRenderWindows()

@@ -11,9 +11,7 @@
 #include "Engine/RenderWindowObserver.h"
 #include "Singleton/DependentSingleton.h"
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +23,8 @@ namespace GFX
 {
 // Owns the devices and contexts and frees each through the deleter that came with it;
 // knows the windows (each keeps its own description) and forgets a window when it closes.
-// Every list comes out in the order of the objects' addresses.
+// Every list comes out in the order the objects were added, so "the first" or "the last" device
+// or context is the same in every run.
 class DeviceConfiguration : public DependentSingleton<DeviceConfiguration>,
                             public BaseSubjectT<ConfigurationObserver>,
                             public RenderWindowObserver
@@ -52,7 +51,7 @@ public:
     std::vector<RenderWindow*> GetRenderWindows() const;
     std::vector<BaseContext*> GetContexts() const;
 
-    // The first object in address order whose resource name equals the name exactly; else null.
+    // The first object in list order whose resource name equals the name exactly; else null.
     RenderDevice* FindRenderDevice(const std::string& name) const;
     BaseContext* FindContext(const std::string& name) const;
     RenderWindow* FindRenderWindow(const std::string& name) const;
@@ -86,6 +85,8 @@ public:
 private:
     struct DeviceEntry
     {
+        RenderDevice* Object() const { return m_pDevice.get(); }
+
         RenderDevicePtr m_pDevice;
         Dictionary m_Settings;
         std::string m_sModuleName;
@@ -93,6 +94,8 @@ private:
 
     struct ContextEntry
     {
+        BaseContext* Object() const { return m_pContext.get(); }
+
         BaseContextPtr m_pContext;
         std::unique_ptr<ContextOptions> m_pOptions;
         std::string m_sModuleName;
@@ -101,9 +104,10 @@ private:
     // Leaves the observer lists of the windows still held and forgets them.
     void ForgetRenderWindows();
 
-    std::map<RenderDevice*, DeviceEntry> m_Devices;
-    std::set<RenderWindow*> m_RenderWindows;
-    std::map<BaseContext*, ContextEntry> m_Contexts;
+    // In the order added; a configuration holds a handful of each, so lookups walk the lists.
+    std::vector<DeviceEntry> m_Devices;
+    std::vector<RenderWindow*> m_RenderWindows;
+    std::vector<ContextEntry> m_Contexts;
 };
 } // namespace GFX
 } // namespace Ulvo

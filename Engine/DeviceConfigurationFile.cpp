@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -143,10 +144,10 @@ void DeviceConfiguration::Save(TiXmlNode& document)
 
     std::map<RenderDevice*, unsigned int> deviceNumbers;
     std::map<BaseContext*, unsigned int> contextNumbers;
-    for (auto& entry : m_Devices)
-        deviceNumbers.emplace(entry.first, static_cast<unsigned int>(deviceNumbers.size()));
-    for (auto& entry : m_Contexts)
-        contextNumbers.emplace(entry.first, static_cast<unsigned int>(contextNumbers.size()));
+    for (const DeviceEntry& entry : m_Devices)
+        deviceNumbers.emplace(entry.Object(), static_cast<unsigned int>(deviceNumbers.size()));
+    for (const ContextEntry& entry : m_Contexts)
+        contextNumbers.emplace(entry.Object(), static_cast<unsigned int>(contextNumbers.size()));
 
     // Each object gets a new element of its own, made current while its values are written.
     auto appendElement = [&](const char* name) {
@@ -155,29 +156,29 @@ void DeviceConfiguration::Save(TiXmlNode& document)
         return element;
     };
 
-    for (auto& entry : m_Devices)
+    for (const DeviceEntry& entry : m_Devices)
     {
         appendElement("RenderDevice");
-        unsigned int id = deviceNumbers[entry.first];
-        std::string moduleName = entry.second.m_sModuleName;
-        std::string resourceName = entry.first->GetName();
-        Dictionary settings = entry.second.m_Settings;
+        unsigned int id = deviceNumbers[entry.Object()];
+        std::string moduleName = entry.m_sModuleName;
+        std::string resourceName = entry.Object()->GetName();
+        Dictionary settings = entry.m_Settings;
         serializer.Serialize("ID", id);
         serializer.Serialize("ModuleName", moduleName);
         serializer.Serialize("ResourceName", resourceName);
         Serialization::Serialize(serializer, "Settings", settings);
     }
 
-    for (auto& entry : m_Contexts)
+    for (const ContextEntry& entry : m_Contexts)
     {
-        BaseContext* context = entry.first;
-        if (!entry.second.m_pOptions)
+        BaseContext* context = entry.Object();
+        if (!entry.m_pOptions)
             throw std::runtime_error("Context " + context->GetName() + " has no options to save");
         TiXmlElement* element = appendElement("BaseContext");
         unsigned int id = contextNumbers[context];
         std::string className = context->GetNameOfClass();
         std::string resourceName = context->GetName();
-        std::string moduleName = entry.second.m_sModuleName;
+        std::string moduleName = entry.m_sModuleName;
         serializer.Serialize("ID", id);
         serializer.Serialize("ClassName", className);
         if (BaseContext* shared = context->GetSharedContext())
@@ -188,7 +189,7 @@ void DeviceConfiguration::Save(TiXmlNode& document)
         serializer.Serialize("ResourceName", resourceName);
         serializer.Serialize("ModuleName", moduleName);
         serializer.SetCurrentNode(GetOrCreateChildElement(element, "ContextOptions", true));
-        entry.second.m_pOptions->Serialize(serializer);
+        entry.m_pOptions->Serialize(serializer);
     }
 
     const std::vector<RenderDevice*> devices = GetRenderDevices();

@@ -103,6 +103,12 @@ function(ulvo_without_debug_info target)
   target_link_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:LINKER:--strip-debug>)
 endfunction()
 
+# The recording parameter pane (support/RecordingInstrumenter.h), compiled once for the test
+# programs and benchmarks that play a user in a filter's pane: they link it.
+add_library(UlvoRecordingInstrumenter STATIC ${CMAKE_SOURCE_DIR}/tests/support/RecordingInstrumenter.cpp)
+target_link_libraries(UlvoRecordingInstrumenter PUBLIC UlvoTestSupport DiveDedav)
+ulvo_without_debug_info(UlvoRecordingInstrumenter)
+
 # CTest entries for a test program: one per GoogleTest suite, <prefix>_<file>.<suite> (the suite's
 # source file without extension), each running the suite alone in a process of its own, so CTest
 # runs suites in parallel and the environments and process-wide settings of one file never meet

@@ -1,4 +1,6 @@
-// The main frame, its panes, the logger and the drag-and-drop data, in a real toolkit under X.
+// The main frame, its panes, the logger, the drag-and-drop data and the editor's last line against
+// exceptions, in a real toolkit under X.
+#include "support/CapturedDebugOutput.h"
 #include "support/FileDialogChooser.h"
 #include "support/WxTestApp.h"
 
@@ -15,6 +17,10 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -324,6 +330,36 @@ TEST_F(MainFrameTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheEditorOpen)
         EXPECT_TRUE(wxTopLevelWindows.Find(frame));
         EXPECT_FALSE(frame->IsBeingDeleted());
         EXPECT_TRUE(frame->IsShown());
+    }
+}
+// The editor's last line behind the handlers of the parameter panes and the canvas: an exception
+// that still reaches the toolkit's event loop is logged, and the editor runs on.
+TEST(ParameterPane, AnExceptionThatStillReachesTheEventLoopIsLoggedAndTheEditorRunsOn)
+{
+    struct FailureCase
+    {
+        const char* name;
+        std::function<void()> failure;
+        const char* text;
+    };
+    for (const FailureCase& failureCase :
+         {FailureCase{"standard exception", [] { throw std::runtime_error("Left a handler."); }, "Left a handler."},
+          FailureCase{"other exception", [] { throw 42; }, "Unknown exception."}})
+    {
+        SCOPED_TRACE(failureCase.name);
+        UlvoTest::CapturedDebugOutput output;
+        bool goesOn = false;
+        try
+        {
+            failureCase.failure();
+        }
+        catch (...)
+        {
+            goesOn = UlvoTest::Editor().OnExceptionInMainLoop();
+        }
+        EXPECT_TRUE(goesOn);
+        EXPECT_NE(std::string::npos, output.Text().find(std::string("Unhandled exception: ") + failureCase.text))
+            << output.Text();
     }
 }
 } // namespace

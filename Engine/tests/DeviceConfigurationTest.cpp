@@ -5,6 +5,11 @@
 #include "support/GraphicsTestDoubles.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace Ulvo::GFX;
 using UlvoTest::EventLog;
@@ -144,7 +149,7 @@ TEST_F(DeviceConfigurationTest, ObserversHearOfAnAdditionAfterItTookEffect)
     EXPECT_EQ(m_Log.m_Events, (std::vector<std::string>{"device-added:D", "context-added:C"}));
 }
 
-TEST_F(DeviceConfigurationTest, FindReturnsTheFirstExactNameInAddressOrder)
+TEST_F(DeviceConfigurationTest, FindReturnsTheFirstExactNameInTheOrderAdded)
 {
     m_Configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), UlvoTest::MakeDevice(m_Log, "Same"));
     m_Configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), UlvoTest::MakeDevice(m_Log, "Same"));
@@ -153,7 +158,6 @@ TEST_F(DeviceConfigurationTest, FindReturnsTheFirstExactNameInAddressOrder)
 
     const std::vector<RenderDevice*> devices = m_Configuration.GetRenderDevices();
     ASSERT_EQ(devices.size(), 2u);
-    EXPECT_LT(devices[0], devices[1]);
     EXPECT_EQ(m_Configuration.FindRenderDevice("Same"), devices[0]);
     EXPECT_EQ(m_Configuration.FindContext("Context"), m_Configuration.GetContexts().at(0));
     EXPECT_EQ(m_Configuration.FindRenderWindow("Window"), m_Windows.at(0).get());
@@ -163,6 +167,67 @@ TEST_F(DeviceConfigurationTest, FindReturnsTheFirstExactNameInAddressOrder)
     EXPECT_EQ(m_Configuration.FindRenderDevice("same"), nullptr);
     EXPECT_EQ(m_Configuration.FindContext("Window"), nullptr);
     EXPECT_EQ(m_Configuration.FindRenderWindow("Context"), nullptr);
+}
+
+// Devices, contexts and windows are listed, found and saved in the order they were added, whatever
+// their addresses: here each comes at a lower address than the one added before it, and a window
+// closed in the middle leaves the others in order.
+TEST_F(DeviceConfigurationTest, ListsFindsAndSavesInTheOrderAddedNotByAddress)
+{
+    constexpr int count = 12;
+    std::vector<Ulvo::GFX::RenderDevicePtr> devices;
+    std::vector<Ulvo::GFX::BaseContextPtr> contexts;
+    std::vector<UlvoTest::StubWindow*> windows;
+    for (int i = 0; i < count; ++i)
+    {
+        devices.push_back(UlvoTest::MakeDevice(m_Log, "Same"));
+        contexts.push_back(UlvoTest::MakeContext(m_Log, "Same"));
+        windows.push_back(MakeWindow(UlvoTest::MakeDesc(L"Same")));
+    }
+    auto downwards = [](const auto& a, const auto& b) { return &*a > &*b; };
+    std::sort(devices.begin(), devices.end(), downwards);
+    std::sort(contexts.begin(), contexts.end(), downwards);
+    std::sort(windows.begin(), windows.end(), downwards);
+
+    std::vector<RenderDevice*> addedDevices;
+    std::vector<BaseContext*> addedContexts;
+    std::vector<RenderWindow*> addedWindows;
+    for (int i = 0; i < count; ++i)
+    {
+        addedDevices.push_back(devices[size_t(i)].get());
+        addedDevices.back()->SetName("Device" + std::to_string(i));
+        m_Configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(), std::move(devices[size_t(i)]));
+        addedContexts.push_back(contexts[size_t(i)].get());
+        m_Configuration.AddContext("GLRenderDevice", std::make_unique<UlvoTest::StubOptions>(m_Log, "C"),
+                                   std::move(contexts[size_t(i)]));
+        addedWindows.push_back(windows[size_t(i)]);
+        m_Configuration.AddRenderWindow(windows[size_t(i)]);
+    }
+    EXPECT_EQ(addedDevices, m_Configuration.GetRenderDevices());
+    EXPECT_EQ(addedContexts, m_Configuration.GetContexts());
+    EXPECT_EQ(addedWindows, m_Configuration.GetRenderWindows());
+    EXPECT_EQ(addedContexts.front(), m_Configuration.FindContext("Same"));
+    EXPECT_EQ(addedWindows.front(), m_Configuration.FindRenderWindow("Same"));
+
+    addedWindows[5]->Destroy();
+    addedWindows.erase(addedWindows.begin() + 5);
+    EXPECT_EQ(addedWindows, m_Configuration.GetRenderWindows());
+
+    // A saved configuration numbers the devices and contexts in that order too.
+    for (RenderWindow* window : addedWindows)
+        window->Destroy();
+    TiXmlDocument document;
+    m_Configuration.Save(document);
+    const TiXmlElement* configuration = document.FirstChildElement("root")->FirstChildElement("Configuration");
+    std::vector<std::string> saved;
+    for (const TiXmlElement* device = configuration->FirstChildElement("RenderDevice"); device;
+         device = device->NextSiblingElement("RenderDevice"))
+        saved.push_back(device->FirstChildElement("ID")->Attribute("value") + std::string(":") +
+                        device->FirstChildElement("ResourceName")->Attribute("value"));
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i)
+        expected.push_back(std::to_string(i) + ":Device" + std::to_string(i));
+    EXPECT_EQ(expected, saved);
 }
 
 TEST_F(DeviceConfigurationTest, AnObjectAddedTwiceIsDestroyedOnce)

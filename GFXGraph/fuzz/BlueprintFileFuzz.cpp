@@ -3,12 +3,12 @@
 // to load; it must never crash the editor.
 #include "support/ModalDialogRecorder.h"
 #include "support/TestFiles.h"
-#include "support/WxTestApp.h"
 
 #include "DiveDedav/LoggerInterface.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/DivededavPanel.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -26,7 +26,7 @@ struct Pane
     {
         environment.Start();
         frame = new wxFrame(nullptr, wxID_ANY, "Blueprint file fuzz", wxPoint(0, 0), wxSize(800, 600));
-        panel = new UlvoEditor::DiveDedavEditor::DivededavPanel(frame, nullptr, UlvoTest::Editor().GetCore(), &logger);
+        panel = new UlvoEditor::DiveDedavEditor::DivededavPanel(frame, nullptr, UlvoTest::StartedApplication::Core(), &logger);
         frame->Show();
     }
     // The graph and the configuration go before the core releases its singletons and the
@@ -35,7 +35,7 @@ struct Pane
     {
         frame->Destroy();
         wxTheApp->ProcessIdle();
-        Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(UlvoTest::Editor().GetCore()).Clear();
+        Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(UlvoTest::StartedApplication::Core()).Clear();
         wxTheApp->ProcessIdle();
         environment.TearDown();
     }

@@ -2,6 +2,7 @@
 // model changes at world points, hit testing, selection, a new graph, and observer lists that
 // never keep a destroyed view or controller.
 #include "GFXGraph/tests/CanvasTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "DiveDedav/Edge.h"
 #include "GFXGraph/src/CtrlScopeView.h"

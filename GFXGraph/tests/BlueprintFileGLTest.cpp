@@ -1,6 +1,7 @@
 // Blueprint files through the graph pane's tools: the layout round trip, the current file
 // name, the device configuration option, layout errors, hostile values and failed writes.
 #include "GFXGraph/tests/PanelTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "DiveDedav/BasicXMLSerializer.h"
 #include "Engine/RenderWindowManager.h"

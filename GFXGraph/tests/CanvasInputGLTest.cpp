@@ -1,6 +1,7 @@
 // Mouse input on the real canvas: clicks by the toolkit's input simulator, injected wheel and
 // capture-loss events; listeners first, then the view under the pointer, then the background.
 #include "GFXGraph/tests/CanvasTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "GFXGraph/src/EdgeView.h"
 #include "GFXGraph/src/MouseEventListener.h"

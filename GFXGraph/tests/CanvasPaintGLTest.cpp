@@ -2,6 +2,7 @@
 // edges over filters, the rubber band, the selection rectangle and the disabled notice;
 // pixels are read at computed points.
 #include "GFXGraph/tests/CanvasTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "DiveDedav/Edge.h"
 #include "GFXGraph/src/EdgeView.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "support/FlowGraphTestSupport.h"
-#include "support/WxTestApp.h"
+#include "support/WxTestEnvironment.h"
 
 #include "DiveDedav/FilterRegistry.h"
 #include "Editor/Logger.h"

@@ -3,6 +3,7 @@
 // renaming chained ports, resizing scopes, their layout in files and through delete and undo,
 // and items moved into and out of scopes.
 #include "GFXGraph/tests/CanvasTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "support/ModalDialogRecorder.h"
 

@@ -1,6 +1,7 @@
 // The "Flow Graph" pane in a real frame: its tool bar, the start-up dialog, and the tools that
 // act on the graph, driven by the input simulator and answered through the modal-dialog hook.
 #include "GFXGraph/tests/PanelTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 #include "support/PointerPath.h"
 
 #include "Editor/DropContainerDivededavFilter.h"

@@ -2,6 +2,7 @@
 // the gestures (pan, rectangle selection, moving, connecting, port information) driven by the
 // toolkit's input simulator with events pumped between the steps.
 #include "GFXGraph/tests/CanvasTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "DiveDedav/ContainerPortT.h"
 #include "DiveDedav/Edge.h"

@@ -2,6 +2,7 @@
 // by typing, chosen with Enter, the arrow keys or a double click, and closed by a click outside
 // it, all driven by the toolkit's input simulator with events pumped between the steps.
 #include "GFXGraph/tests/CanvasTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "GFXGraph/src/FilterWizard.h"
 #include "GFXGraph/src/MouseEventListener.h"

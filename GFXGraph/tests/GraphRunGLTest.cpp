@@ -2,6 +2,7 @@
 // and started again by the pane's button, validation errors reported once per change, the
 // canvas's keys typed by the input simulator, and the sample graph drawing its checkerboard.
 #include "GFXGraph/tests/PanelTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "Editor/src_win/RenderWindowWx.h"

@@ -7,7 +7,7 @@
 #include "support/FlowGraphTestSupport.h"
 #include "support/SamplePath.h"
 #include "support/TestFiles.h"
-#include "support/WxTestApp.h"
+#include "support/WxTestEnvironment.h"
 
 #include "DiveDedav/FilterRegistry.h"
 #include "Editor/Logger.h"
@@ -109,7 +109,7 @@ inline std::wstring WriteCheckerboardInOneFile(UlvoTest::TestFiles& files)
 class PaneFixture : public ::testing::Test
 {
 protected:
-    static Ulvo::Core& Core() { return UlvoTest::Editor().GetCore(); }
+    static Ulvo::Core& Core() { return UlvoTest::StartedApplication::Core(); }
     static Ulvo::GFX::DeviceConfiguration& Configuration()
     {
         return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(Core());

@@ -1,9 +1,9 @@
 // A filter's floating parameter pane: opened by a double click on its view (input simulator),
 // shown again by the next one, rebuilt after a failed instrumentation, gone with its filter.
 #include "GFXGraph/tests/PanelTestSupport.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
-#include "support/CapturedDebugOutput.h"
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 
@@ -320,28 +320,5 @@ TEST_F(ParameterPane, AButtonWhoseCallbackThrowsShowsItsTextOverThePaneAndTheEdi
     EXPECT_TRUE(UlvoTest::WaitFor([&] { return filter->m_iApplied == applied + 1; }));
     EXPECT_EQ(pane, ControllerOf(filter).GetParameterPane());
     EXPECT_EQ(1u, Controller().GetFilterMap().count(filter));
-}
-
-TEST_F(ParameterPane, AnExceptionThatStillReachesTheEventLoopIsLoggedAndTheEditorRunsOn)
-{
-    for (const FailureCase& failureCase :
-         {FailureCase{"standard exception", [] { throw std::runtime_error("Left a handler."); }, "Left a handler."},
-          FailureCase{"other exception", [] { throw 42; }, "Unknown exception."}})
-    {
-        SCOPED_TRACE(failureCase.name);
-        UlvoTest::CapturedDebugOutput output;
-        bool goesOn = false;
-        try
-        {
-            failureCase.failure();
-        }
-        catch (...)
-        {
-            goesOn = UlvoTest::Editor().OnExceptionInMainLoop();
-        }
-        EXPECT_TRUE(goesOn);
-        EXPECT_NE(std::string::npos, output.Text().find(std::string("Unhandled exception: ") + failureCase.text))
-            << output.Text();
-    }
 }
 } // namespace

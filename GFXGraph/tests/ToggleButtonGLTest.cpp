@@ -1,5 +1,5 @@
 // The owner-drawn toggle button, pressed by the input simulator, and its row in the Info pane.
-#include "support/WxTestApp.h"
+#include "GFXGraph/tests/TestApplication.h"
 
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/wxToggleButtonWithBitmap.h"
