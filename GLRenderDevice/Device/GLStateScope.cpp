@@ -135,6 +135,8 @@ void GLStateScope::Save()
         }
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_iActiveUnitTexture);
+        glGetIntegerv(GL_TEXTURE_BINDING_1D, &m_iActiveUnitTexture1D);
+        glGetIntegerv(GL_TEXTURE_BINDING_3D, &m_iActiveUnitTexture3D);
     }
     if (Has(what, GLState::ImageUnits))
         for (std::size_t i = 0; i < m_ImageCount; ++i)
@@ -154,6 +156,11 @@ void GLStateScope::Save()
         m_bMultisample = glIsEnabled(GL_MULTISAMPLE);
         m_bSampleShading = glIsEnabled(GL_SAMPLE_SHADING);
         glGetFloatv(GL_MIN_SAMPLE_SHADING_VALUE, &m_fMinSampleShading);
+    }
+    if (Has(what, GLState::PixelStore))
+    {
+        glGetIntegerv(GL_PACK_ALIGNMENT, &m_iPackAlignment);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_iUnpackAlignment);
     }
 }
 
@@ -229,6 +236,8 @@ void GLStateScope::PutBack(GLState what, bool thrown)
     {
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_iActiveUnitTexture));
+        glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(m_iActiveUnitTexture1D));
+        glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(m_iActiveUnitTexture3D));
         for (GLuint unit = 0; unit < m_uiTextureUnits; ++unit)
         {
             const TextureUnit& saved = m_Units[unit];
@@ -255,6 +264,11 @@ void GLStateScope::PutBack(GLState what, bool thrown)
         Enable(GL_MULTISAMPLE, m_bMultisample);
         Enable(GL_SAMPLE_SHADING, m_bSampleShading);
         glMinSampleShading(m_fMinSampleShading);
+    }
+    if (Has(what, GLState::PixelStore))
+    {
+        glPixelStorei(GL_PACK_ALIGNMENT, m_iPackAlignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, m_iUnpackAlignment);
     }
 }
 } // namespace OpenGL
