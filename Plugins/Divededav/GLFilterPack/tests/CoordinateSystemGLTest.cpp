@@ -240,9 +240,10 @@ TEST_F(CoordinateSystemGLTest, ASecondInitialisationReplacesItsObjectsAndLeavesN
     m_pFilter->Initialize();
     EXPECT_EQ(buffers, LivingNames(glIsBuffer).size());
     EXPECT_EQ(programs, LivingNames(glIsProgram).size());
-    EXPECT_EQ(frameBuffers, LivingNames(glIsFramebuffer).size());
     ClearTargets();
     Run();
     EXPECT_EQ(picture, ReadTexture2D(m_pColour->m_Value.m_uiID));
+    // A new framebuffer name becomes an object when the run first binds it.
+    EXPECT_EQ(frameBuffers, LivingNames(glIsFramebuffer).size());
 }
 } // namespace
