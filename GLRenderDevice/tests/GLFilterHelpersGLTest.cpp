@@ -8,6 +8,7 @@
 #include "GLRenderDevice/FilterKit/FullScreenQuad.h"
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
 #include "GLRenderDevice/FilterKit/MeshConversion.h"
+#include "GLRenderDevice/FilterKit/OwnedHolder.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/tests/AnnotatedShaders.h"
@@ -520,6 +521,34 @@ TEST_F(GLFilterHelpersGLTest, AMeshConversionDeletesTheBuffersItReplacesReleases
     EXPECT_EQ(0, living(last)) << "the conversion's buffers go with it";
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+TEST_F(GLFilterHelpersGLTest, AnOwnedHolderShowsItsNameAndDeletesWhatItReplacesLetsGoOfAndHoldsWhenItGoes)
+{
+    GLuint first = 0, second = 0;
+    {
+        OwnedHolder<TextureObject2D> texture;
+        texture.Reset(OwnedTexture::Make(GL_TEXTURE_2D));
+        first = texture.Get();
+        EXPECT_EQ(first, texture.Holder().m_uiID);
+        texture.Reset(OwnedTexture::Make(GL_TEXTURE_2D).Release());
+        second = texture.Get();
+        EXPECT_FALSE(glIsTexture(first)) << "replaced";
+        EXPECT_EQ(second, texture.Holder().m_uiID);
+
+        OwnedHolder<TextureObject2D> moved(std::move(texture));
+        EXPECT_EQ(0u, texture.Holder().m_uiID) << "the moved-from holder shows nothing";
+        EXPECT_EQ(second, moved.Holder().m_uiID);
+        EXPECT_TRUE(glIsTexture(second));
+
+        OwnedHolder<GLuint, GLObjectKind::Sampler> sampler;
+        sampler.Reset(OwnedSampler::Make());
+        EXPECT_EQ(sampler.Get(), sampler.Holder());
+        EXPECT_TRUE(glIsSampler(sampler.Holder()));
+        sampler.Reset();
+        EXPECT_EQ(0u, sampler.Holder());
+    }
+    EXPECT_FALSE(glIsTexture(second)) << "gone with its holder";
 }
 
 } // namespace
