@@ -147,6 +147,8 @@ void GLStateScope::Save()
         }
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_iActiveUnitTexture);
+        glGetIntegerv(GL_TEXTURE_BINDING_1D, &m_iActiveUnitTexture1D);
+        glGetIntegerv(GL_TEXTURE_BINDING_3D, &m_iActiveUnitTexture3D);
     }
     else if (Has(what, GLState::Samplers))
     {
@@ -184,6 +186,11 @@ void GLStateScope::Save()
     {
         glGetIntegerv(GL_MATRIX_MODE, &m_iMatrixMode);
         glGetFloatv(GL_CURRENT_COLOR, m_CurrentColour);
+    }
+    if (Has(what, GLState::PixelStore))
+    {
+        glGetIntegerv(GL_PACK_ALIGNMENT, &m_iPackAlignment);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_iUnpackAlignment);
     }
 }
 
@@ -260,6 +267,8 @@ void GLStateScope::PutBack(GLState what, bool thrown)
     {
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_iActiveUnitTexture));
+        glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(m_iActiveUnitTexture1D));
+        glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(m_iActiveUnitTexture3D));
         for (GLuint unit = 0; unit < m_uiTextureUnits; ++unit)
         {
             const TextureUnit& saved = m_Units[unit];
@@ -296,6 +305,11 @@ void GLStateScope::PutBack(GLState what, bool thrown)
     {
         glMatrixMode(static_cast<GLenum>(m_iMatrixMode));
         glColor4fv(m_CurrentColour);
+    }
+    if (Has(what, GLState::PixelStore))
+    {
+        glPixelStorei(GL_PACK_ALIGNMENT, m_iPackAlignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, m_iUnpackAlignment);
     }
 }
 } // namespace OpenGL

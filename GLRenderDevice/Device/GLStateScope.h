@@ -28,14 +28,15 @@ enum class GLState : unsigned
     ArrayBuffer = 1u << 9,
     Attribute0 = 1u << 10,  // whether attribute 0 is enabled (of the vertex array bound at the end)
     Textures = 1u << 11,    // the active unit and, on the scope's texture units, the 2D, 2D array and
-                            // 2D multisample textures and the sampler (and the active unit's 2D
-                            // texture when it lies beyond them)
+                            // 2D multisample textures and the sampler (and the active unit's 1D, 2D
+                            // and 3D textures when it lies beyond them)
     ImageUnits = 1u << 12,  // the bindings of the scope's image units
     Points = 1u << 13,      // the point size
     Multisample = 1u << 14, // multisampling, sample shading and its minimum
     LineWidth = 1u << 15,
     FixedFunction = 1u << 16, // the matrix mode and the current colour (compatibility profile)
     Samplers = 1u << 17,      // the samplers of the scope's texture units (Textures saves them too)
+    PixelStore = 1u << 18,  // the pack and unpack alignments
 };
 
 constexpr GLState operator|(GLState a, GLState b)
@@ -154,6 +155,8 @@ private:
     GLint m_iAttribute0 = 0;
     GLint m_iActiveTexture = GL_TEXTURE0;
     GLint m_iActiveUnitTexture = 0;
+    GLint m_iActiveUnitTexture1D = 0;
+    GLint m_iActiveUnitTexture3D = 0;
     std::array<TextureUnit, MaxTextureUnits> m_Units{};
     std::array<ImageBinding, MaxImageUnits> m_Images{};
     GLfloat m_fPointSize = 1.0f;
@@ -163,6 +166,8 @@ private:
     GLfloat m_fLineWidth = 1.0f;
     GLint m_iMatrixMode = GL_MODELVIEW;
     GLfloat m_CurrentColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    GLint m_iPackAlignment = 4;
+    GLint m_iUnpackAlignment = 4;
 };
 } // namespace OpenGL
 } // namespace Ulvo

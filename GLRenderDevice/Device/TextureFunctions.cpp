@@ -1,5 +1,7 @@
 // Texture loading, format tables and classes, texture queries and the default sampler.
 #include "GLRenderDevice/Device/TextureFunctions.h"
+#include "GLRenderDevice/Device/GLName.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -177,38 +179,6 @@ Upload PrepareUpload(const Ulvo::GFX::ImageData& image, int dimensions)
     return upload;
 }
 
-GLenum BindingOf(GLenum target)
-{
-    switch (target)
-    {
-    case GL_TEXTURE_1D:
-        return GL_TEXTURE_BINDING_1D;
-    case GL_TEXTURE_3D:
-        return GL_TEXTURE_BINDING_3D;
-    default:
-        return GL_TEXTURE_BINDING_2D;
-    }
-}
-
-// Without direct state access the texture is bound for the upload and the caller's binding
-// of that target on the active unit is put back afterwards.
-class ScopedTextureBinding
-{
-public:
-    ScopedTextureBinding(GLenum target, GLuint texture) : m_Target(target)
-    {
-        glGetIntegerv(BindingOf(target), &m_iPrevious);
-        glBindTexture(target, texture);
-    }
-    ~ScopedTextureBinding() { glBindTexture(m_Target, static_cast<GLuint>(m_iPrevious)); }
-    ScopedTextureBinding(const ScopedTextureBinding&) = delete;
-    ScopedTextureBinding& operator=(const ScopedTextureBinding&) = delete;
-
-private:
-    GLenum m_Target;
-    GLint m_iPrevious = 0;
-};
-
 void UploadDirect(GLuint texture, GLenum target, const Ulvo::GFX::ImageData& image, const Upload& upload,
                   GLint maxLevel)
 {
@@ -242,7 +212,10 @@ void UploadDirect(GLuint texture, GLenum target, const Ulvo::GFX::ImageData& ima
 void UploadBound(GLuint texture, GLenum target, const Ulvo::GFX::ImageData& image, const Upload& upload,
                  GLint maxLevel)
 {
-    ScopedTextureBinding binding(target, texture);
+    // Without direct state access the texture is bound for the upload; the caller's bindings of
+    // the active unit are put back afterwards.
+    GLStateScope binding(GLState::Textures);
+    glBindTexture(target, texture);
     const GLint internalFormat = static_cast<GLint>(upload.internalFormat);
     const GLsizei w = static_cast<GLsizei>(image.Width);
     const GLsizei h = static_cast<GLsizei>(image.Height);
@@ -445,7 +418,7 @@ GLuint LoadTextureCubeMap(const Ulvo::GFX::ImageData& image, bool bMutable, bool
     const GLenum internalFormat = GFXImageFormatToOpenGL(image.Format);
     const GLenum pixelFormat = GFXChannelFormatToOpenGL(image.ChannelFormat, internalFormat);
 
-    GLuint cross = LoadTexture2D(image, true, false);
+    const OwnedTexture cross(LoadTexture2D(image, true, false));
 
     glActiveTexture(GL_TEXTURE0);
     GLuint cube = 0;
@@ -474,7 +447,6 @@ GLuint LoadTextureCubeMap(const Ulvo::GFX::ImageData& image, bool bMutable, bool
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, lastLevel);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glDeleteTextures(1, &cross);
     return cube;
 }
 

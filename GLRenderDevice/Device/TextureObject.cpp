@@ -1,6 +1,9 @@
 // Release of the texture and buffer holders.
 #include "GLRenderDevice/Device/TextureObject.h"
 #include "GLRenderDevice/Device/BufferObject.h"
+#include "GLRenderDevice/Device/GLName.h"
+
+#include <utility>
 
 namespace Ulvo
 {
@@ -8,27 +11,20 @@ namespace OpenGL
 {
 namespace
 {
-void DeleteTexture(GLuint& name)
+// The holder's name, taken over for a moment by an owned name and deleted with it (nothing for 0);
+// the holder keeps 0.
+template <GLObjectKind Kind>
+void DeleteName(GLuint& name)
 {
-    if (name == 0)
-        return;
-    glDeleteTextures(1, &name);
-    name = 0;
+    GLName<Kind>(std::exchange(name, 0u)).Reset();
 }
 } // namespace
 
-void BufferObject::Release()
-{
-    if (m_uiID == 0)
-        return;
-    glDeleteBuffers(1, &m_uiID);
-    m_uiID = 0;
-}
-
-void TextureObject1D::Release() { DeleteTexture(m_uiID); }
-void TextureObject2D::Release() { DeleteTexture(m_uiID); }
-void TextureObject3D::Release() { DeleteTexture(m_uiID); }
-void TextureObjectCube::Release() { DeleteTexture(m_uiID); }
-void TextureArrayObject::Release() { DeleteTexture(m_uiID); }
+void BufferObject::Release() { DeleteName<GLObjectKind::Buffer>(m_uiID); }
+void TextureObject1D::Release() { DeleteName<GLObjectKind::Texture>(m_uiID); }
+void TextureObject2D::Release() { DeleteName<GLObjectKind::Texture>(m_uiID); }
+void TextureObject3D::Release() { DeleteName<GLObjectKind::Texture>(m_uiID); }
+void TextureObjectCube::Release() { DeleteName<GLObjectKind::Texture>(m_uiID); }
+void TextureArrayObject::Release() { DeleteName<GLObjectKind::Texture>(m_uiID); }
 } // namespace OpenGL
 } // namespace Ulvo

@@ -14,7 +14,8 @@ class Context;
 class Device;
 
 // Chooses, saves and offers its device and context as the OpenGL filter base does, but a
-// missing device or context is never an error: the filter then does nothing.
+// missing device or context is never an error: the filter then does nothing. GL objects are kept
+// in owned names, as for the OpenGL filter base.
 class BaseControlFlowFilter : public Ulvo::DiveDedav::ControlFlowFilter
 {
 public:
@@ -37,7 +38,7 @@ public:
     void MakeCurrent();
 
 protected:
-    // For the destructor of a filter that owns GL objects: with a device and a context, makes
+    // For the destructor of a filter that still keeps bare GL names: with a device and a context, makes
     // the context current and calls ReleaseResources. Never throws.
     void ReleaseResourcesOnDestruction() noexcept;
 

@@ -17,7 +17,9 @@ class Device;
 // construction (the last of each there), read from a blueprint or picked in the parameter
 // pane. Neither is owned: both belong to the configuration, and both pointers become
 // null when the configuration removes their object. The context is made current
-// before InitResources and ExecuteGL.
+// before InitResources and ExecuteGL. A filter keeps the GL objects it makes in owned names
+// (GLName.h), which delete them in their context when replaced and when the filter goes;
+// ReleaseResources ("Reset") resets them.
 class BaseFilter : public Ulvo::DiveDedav::Filter
 {
 public:
@@ -45,8 +47,8 @@ public:
     void MakeCurrent();
 
 protected:
-    // Called from the destructor of a filter that owns GL objects, so that they go with the
-    // filter (the call comes from that destructor, so the filter's own ReleaseResources runs).
+    // For a filter that still keeps bare GL names: called from its destructor, so that they go
+    // with the filter (the call comes from that destructor, so its own ReleaseResources runs).
     // With a device and a context, makes the context current and calls ReleaseResources;
     // without them does nothing, since the objects went with their context. ReleaseResources
     // must therefore do nothing for names that are already 0. Never throws: a failure is

@@ -1,6 +1,9 @@
 // The full-screen quad that the screen-space passes draw.
 #include "GLRenderDevice/FilterKit/FullScreenQuad.h"
 
+#include "GLRenderDevice/Device/GLName.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
+
 namespace Ulvo
 {
 namespace OpenGL
@@ -8,14 +11,11 @@ namespace OpenGL
 GLuint MakeFullScreenQuadBuffer()
 {
     static const GLfloat Corners[8] = {-1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, -1.0f};
-    GLint found = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &found);
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
+    GLStateScope state(GLState::ArrayBuffer);
+    OwnedBuffer buffer = OwnedBuffer::Make();
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(Corners), Corners, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(found));
-    return buffer;
+    return buffer.Release();
 }
 
 void DrawFullScreenQuad(GLuint buffer)

@@ -9,7 +9,8 @@ namespace Ulvo
 namespace OpenGL
 {
 // A new array buffer holding the eight floats of the corners (32 bytes, GL_STATIC_DRAW); the
-// array-buffer binding is left as found. The caller owns the buffer.
+// array-buffer binding is left as found. The caller owns the buffer, as it owns the names the
+// program builder and the texture loaders return: m_GL.quad = OwnedBuffer(MakeFullScreenQuadBuffer()).
 GLuint MakeFullScreenQuadBuffer();
 
 // Draws the quad of the buffer: attribute 0 enabled and fed two floats per vertex (not

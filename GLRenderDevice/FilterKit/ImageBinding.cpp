@@ -20,15 +20,11 @@ const GLenum ImageFormats[] = {
     GL_RG8_SNORM, GL_R16_SNORM,  GL_R8_SNORM,
 };
 
-// The internal format of level 0, read without leaving another texture bound on the active unit.
+// The internal format of level 0, read by name, so no binding changes.
 GLenum InternalFormatOf(GLuint texture)
 {
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, texture);
     GLint format = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     return static_cast<GLenum>(format);
 }
 } // namespace

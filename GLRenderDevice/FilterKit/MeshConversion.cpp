@@ -121,24 +121,23 @@ std::shared_ptr<TextureObject2D> MeshTextureCache::Get(Core& core, const std::ws
 {
     const auto cached = m_Textures.find(path);
     if (cached != m_Textures.end())
-        return cached->second;
+        return cached->second.m_Holder;
     const std::unique_ptr<Ulvo::GFX::ImageData> image =
         Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(core).Load(path);
     if (!image)
         return nullptr;
-    auto texture = std::make_shared<TextureObject2D>();
-    texture->m_uiID = LoadTexture2D(*image, true, true);
+    Texture texture{std::make_shared<TextureObject2D>(), OwnedTexture(LoadTexture2D(*image, true, true))};
+    texture.m_Holder->m_uiID = texture.m_Owned;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture->m_uiID);
+    glBindTexture(GL_TEXTURE_2D, texture.m_Owned);
     glGenerateMipmap(GL_TEXTURE_2D);
-    m_Textures.emplace(path, texture);
-    return texture;
+    return m_Textures.emplace(path, std::move(texture)).first->second.m_Holder;
 }
 
 void MeshTextureCache::Release()
 {
     for (auto& entry : m_Textures)
-        entry.second->Release();
+        entry.second.m_Holder->m_uiID = 0;
     m_Textures.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "DiveDedav/Mesh.h"
 #include "DiveDedav/VectorT.h"
 #include "GLRenderDevice/Device/BufferObject.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/FilterKit/SimpleMaterial.h"
 #include "GLRenderDevice/Device/TextureObject.h"
 #include "Singleton/Core.h"
@@ -61,7 +62,8 @@ GLuint NewBuffer(GLenum target, const void* data, std::size_t bytes);
 GLuint NewBufferUnlessEmpty(GLenum target, const void* data, std::size_t bytes);
 
 // 2D textures of image files by path, each loaded once through the core's image loader, with
-// mipmaps built; the cache owns their GL names. A path whose image the loader cannot find or
+// mipmaps built; the cache owns their GL names (they go with it, in their context), and hands out
+// holders of them. A path whose image the loader cannot find or
 // read throws the loader's exception, and a path without image (no reader for its extension, an
 // empty file) gives an empty pointer; neither is cached, so both are tried again when named again.
 class MeshTextureCache
@@ -76,7 +78,12 @@ public:
     std::size_t Size() const { return m_Textures.size(); }
 
 private:
-    std::map<std::wstring, std::shared_ptr<TextureObject2D>> m_Textures;
+    struct Texture
+    {
+        std::shared_ptr<TextureObject2D> m_Holder;
+        OwnedTexture m_Owned;
+    };
+    std::map<std::wstring, Texture> m_Textures;
 };
 
 // The GL-side material of a mesh material: the four colours with the opacity as fourth
@@ -94,7 +101,9 @@ void NewVertexBuffers(const Ulvo::GFX::Mesh& mesh, BufferObject& positions, Buff
 // A mesh made ready to draw group by group: one Object per group, the mesh's vertex arrays as
 // shared GL buffers and its materials as GL-side materials (one per mesh material, in order, so a
 // triangle's material index addresses them), with the textures of their image paths loaded once.
-// It owns the objects, their buffers, the vertex buffers and the textures. Object has the members
+// It owns the objects, their buffers, the vertex buffers and the textures, and deletes them when it
+// goes (in the context they were made in), on Release and when a conversion replaces them; the
+// holders the outputs carry show the names. Object has the members
 // m_Name, m_Triangles, m_MaterialIndices, m_BoundingBoxMin and m_BoundingBoxMax (filled as
 // TriangulateGroup does), and two BufferObjects: m_IndexBuffer (the triangles, three 32-bit
 // unsigned indices each, through GL_ELEMENT_ARRAY_BUFFER) and m_MaterialIndexBuffer (the
@@ -109,9 +118,7 @@ public:
         : m_bBuffersWhenEmpty(buffersWhenEmpty), m_MaterialIndexTarget(materialIndexTarget)
     {
     }
-    // The objects go with it; their GL objects only through Release, with the context current
-    // (without a context they went with it).
-    ~GroupObjectConversion() { DeleteObjects(m_Objects, false); }
+    ~GroupObjectConversion() { DeleteObjects(); }
     GroupObjectConversion(const GroupObjectConversion&) = delete;
     GroupObjectConversion& operator=(const GroupObjectConversion&) = delete;
 
@@ -136,20 +143,24 @@ public:
             objects.push_back(std::move(object));
         }
 
-        std::vector<Object*> replaced;
-        replaced.swap(m_Objects);
-        const BufferObject replacedBuffers[3] = {m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer};
-
-        NewVertexBuffers(mesh, m_PositionBuffer, m_NormalBuffer, m_TexCoordBuffer);
+        // Every name made is owned at once, so that nothing is left behind when a step throws.
+        std::vector<OwnedBuffer> made;
+        const auto own = [&made](GLuint name) {
+            if (name != 0)
+                made.emplace_back(name);
+            return name;
+        };
+        BufferObject vertexBuffers[3];
+        NewVertexBuffers(mesh, vertexBuffers[0], vertexBuffers[1], vertexBuffers[2]);
+        for (const BufferObject& buffer : vertexBuffers)
+            own(buffer.m_uiID);
         auto newBuffer = m_bBuffersWhenEmpty ? NewBuffer : NewBufferUnlessEmpty;
-        m_Objects.reserve(objects.size());
         for (std::unique_ptr<Object>& object : objects)
         {
-            object->m_IndexBuffer.m_uiID = newBuffer(GL_ELEMENT_ARRAY_BUFFER, object->m_Triangles.data(),
-                                                     object->m_Triangles.size() * sizeof(Triangle));
-            object->m_MaterialIndexBuffer.m_uiID = newBuffer(m_MaterialIndexTarget, object->m_MaterialIndices.data(),
-                                                             object->m_MaterialIndices.size() * sizeof(int));
-            m_Objects.push_back(object.release());
+            object->m_IndexBuffer.m_uiID = own(newBuffer(GL_ELEMENT_ARRAY_BUFFER, object->m_Triangles.data(),
+                                                         object->m_Triangles.size() * sizeof(Triangle)));
+            object->m_MaterialIndexBuffer.m_uiID = own(newBuffer(
+                m_MaterialIndexTarget, object->m_MaterialIndices.data(), object->m_MaterialIndices.size() * sizeof(int)));
         }
 
         m_Materials.clear();
@@ -157,18 +168,26 @@ public:
         for (const auto& material : mesh.vMaterials)
             m_Materials.push_back(ConvertMaterial(material.get(), m_TextureCache, core));
 
+        for (Object* object : m_Objects)
+            delete object;
+        m_Objects.clear();
+        m_Objects.reserve(objects.size());
+        for (std::unique_ptr<Object>& object : objects)
+            m_Objects.push_back(object.release());
+        m_PositionBuffer = vertexBuffers[0];
+        m_NormalBuffer = vertexBuffers[1];
+        m_TexCoordBuffer = vertexBuffers[2];
         // Made before the old ones go, so no new name is one just freed.
-        DeleteObjects(replaced, true);
-        for (BufferObject buffer : replacedBuffers)
-            buffer.Release();
+        m_Buffers = std::move(made);
     }
 
-    // Deletes every object, buffer and cached texture; a context must be current.
+    // Deletes every object, buffer and cached texture; the vertex buffers' holders show 0.
     void Release()
     {
-        DeleteObjects(m_Objects, true);
+        DeleteObjects();
+        m_Buffers.clear();
         for (BufferObject* buffer : {&m_PositionBuffer, &m_NormalBuffer, &m_TexCoordBuffer})
-            buffer->Release();
+            buffer->m_uiID = 0;
         m_Materials.clear();
         m_TextureCache.Release();
     }
@@ -180,23 +199,18 @@ public:
     std::vector<SimpleMaterial> m_Materials;
 
 private:
-    static void DeleteObjects(std::vector<Object*>& objects, bool withBuffers)
+    void DeleteObjects()
     {
-        for (Object* object : objects)
-        {
-            if (withBuffers)
-            {
-                object->m_IndexBuffer.Release();
-                object->m_MaterialIndexBuffer.Release();
-            }
+        for (Object* object : m_Objects)
             delete object;
-        }
-        objects.clear();
+        m_Objects.clear();
     }
 
     bool m_bBuffersWhenEmpty;
     GLenum m_MaterialIndexTarget;
     MeshTextureCache m_TextureCache;
+    // Every buffer of the objects and the vertex buffers.
+    std::vector<OwnedBuffer> m_Buffers;
 };
 } // namespace OpenGL
 } // namespace Ulvo

@@ -7,6 +7,8 @@
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
 #include "GLRenderDevice/FilterKit/FullScreenQuad.h"
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
+#include "GLRenderDevice/FilterKit/MeshConversion.h"
+#include "GLRenderDevice/FilterKit/OwnedHolder.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/tests/AnnotatedShaders.h"
@@ -465,4 +467,88 @@ TEST(GLFilterReleaseGLTest, AFilterDeletesItsObjectsWhenItGoesAndNothingWithoutI
     }
     Ulvo::DependentSingletonBase::ReleaseInstances(core);
 }
+// The fields GroupObjectConversion fills.
+struct ConvertedGroup
+{
+    std::string m_Name;
+    std::vector<Triangle> m_Triangles;
+    std::vector<int> m_MaterialIndices;
+    Ulvo::Vector3f m_BoundingBoxMin;
+    Ulvo::Vector3f m_BoundingBoxMax;
+    BufferObject m_IndexBuffer;
+    BufferObject m_MaterialIndexBuffer;
+};
+
+TEST_F(GLFilterHelpersGLTest, AMeshConversionDeletesTheBuffersItReplacesReleasesAndHoldsWhenItGoes)
+{
+    Ulvo::GFX::Mesh mesh;
+    mesh.vPositions = {Ulvo::Vector3f{{0, 0, 0}}, Ulvo::Vector3f{{1, 0, 0}}, Ulvo::Vector3f{{0, 1, 0}}};
+    mesh.vNormals = {Ulvo::Vector3f{{0, 0, 1}}, Ulvo::Vector3f{{0, 0, 1}}, Ulvo::Vector3f{{0, 0, 1}}};
+    Ulvo::GFX::MeshGroup group;
+    group.strName = "triangle";
+    group.vFaces.resize(1);
+    group.vFaces[0].vIndices = {0, 1, 2};
+    mesh.vGroups = {group, group};
+    Ulvo::Core core;
+
+    // The two vertex buffers and two buffers per group.
+    const auto namesOf = [](const GroupObjectConversion<ConvertedGroup>& conversion) {
+        std::vector<GLuint> names{conversion.m_PositionBuffer.m_uiID, conversion.m_NormalBuffer.m_uiID};
+        for (const ConvertedGroup* object : conversion.m_Objects)
+            names.insert(names.end(), {object->m_IndexBuffer.m_uiID, object->m_MaterialIndexBuffer.m_uiID});
+        return names;
+    };
+    const auto living = [](const std::vector<GLuint>& names) {
+        return std::count_if(names.begin(), names.end(), [](GLuint name) { return glIsBuffer(name) == GL_TRUE; });
+    };
+
+    std::vector<GLuint> replaced, released, last;
+    {
+        GroupObjectConversion<ConvertedGroup> conversion(true, GL_ELEMENT_ARRAY_BUFFER);
+        conversion.Convert(mesh, core);
+        replaced = namesOf(conversion);
+        ASSERT_EQ(6, living(replaced));
+        conversion.Convert(mesh, core);
+        EXPECT_EQ(0, living(replaced));
+        released = namesOf(conversion);
+        conversion.Release();
+        EXPECT_EQ(0, living(released));
+        EXPECT_EQ(0u, conversion.m_PositionBuffer.m_uiID);
+        conversion.Convert(mesh, core);
+        last = namesOf(conversion);
+        ASSERT_EQ(6, living(last));
+    }
+    EXPECT_EQ(0, living(last)) << "the conversion's buffers go with it";
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+TEST_F(GLFilterHelpersGLTest, AnOwnedHolderShowsItsNameAndDeletesWhatItReplacesLetsGoOfAndHoldsWhenItGoes)
+{
+    GLuint first = 0, second = 0;
+    {
+        OwnedHolder<TextureObject2D> texture;
+        texture.Reset(OwnedTexture::Make(GL_TEXTURE_2D));
+        first = texture.Get();
+        EXPECT_EQ(first, texture.Holder().m_uiID);
+        texture.Reset(OwnedTexture::Make(GL_TEXTURE_2D).Release());
+        second = texture.Get();
+        EXPECT_FALSE(glIsTexture(first)) << "replaced";
+        EXPECT_EQ(second, texture.Holder().m_uiID);
+
+        OwnedHolder<TextureObject2D> moved(std::move(texture));
+        EXPECT_EQ(0u, texture.Holder().m_uiID) << "the moved-from holder shows nothing";
+        EXPECT_EQ(second, moved.Holder().m_uiID);
+        EXPECT_TRUE(glIsTexture(second));
+
+        OwnedHolder<GLuint, GLObjectKind::Sampler> sampler;
+        sampler.Reset(OwnedSampler::Make());
+        EXPECT_EQ(sampler.Get(), sampler.Holder());
+        EXPECT_TRUE(glIsSampler(sampler.Holder()));
+        sampler.Reset();
+        EXPECT_EQ(0u, sampler.Holder());
+    }
+    EXPECT_FALSE(glIsTexture(second)) << "gone with its holder";
+}
+
 } // namespace

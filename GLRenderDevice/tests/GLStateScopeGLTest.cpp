@@ -253,4 +253,55 @@ TEST_F(StateScope, LineWidthFixedFunctionStateAndSamplersComeBack)
     glMatrixMode(GL_MODELVIEW);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
+
+TEST_F(StateScope, TheActiveUnitsOneTwoAndThreeDimensionalTexturesComeBack)
+{
+    const OwnedTexture texture1D = OwnedTexture::Make(GL_TEXTURE_1D);
+    const OwnedTexture texture3D = OwnedTexture::Make(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_1D, texture1D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_3D, texture3D);
+    {
+        GLStateScope state(GLState::Textures);
+        glActiveTexture(GL_TEXTURE0);
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_1D, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindTexture(GL_TEXTURE_3D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    EXPECT_EQ(GL_TEXTURE3, Integer(GL_ACTIVE_TEXTURE));
+    EXPECT_EQ(GLint(texture1D.Get()), Integer(GL_TEXTURE_BINDING_1D));
+    EXPECT_EQ(GLint(texture.Get()), Integer(GL_TEXTURE_BINDING_2D));
+    EXPECT_EQ(GLint(texture3D.Get()), Integer(GL_TEXTURE_BINDING_3D));
+    glBindTexture(GL_TEXTURE_1D, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(StateScope, PixelStoreAlignmentsComeBackAlsoAfterAThrow)
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    {
+        GLStateScope state(GLState::PixelStore);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    EXPECT_EQ(2, Integer(GL_PACK_ALIGNMENT));
+    EXPECT_EQ(8, Integer(GL_UNPACK_ALIGNMENT));
+    EXPECT_THROW(
+        {
+            GLStateScope state(GLState::PixelStore);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            throw std::runtime_error("failed read-back");
+        },
+        std::runtime_error);
+    EXPECT_EQ(2, Integer(GL_PACK_ALIGNMENT));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
 } // namespace

@@ -22,11 +22,6 @@ CtrlTimedScopeWithQuery::CtrlTimedScopeWithQuery(Ulvo::Core& core, const std::st
 {
 }
 
-CtrlTimedScopeWithQuery::~CtrlTimedScopeWithQuery()
-{
-    ReleaseResourcesOnDestruction();
-}
-
 void CtrlTimedScopeWithQuery::CreatePorts()
 {
     hScopeTimed = AddScope(std::unique_ptr<Scope>(new Scope("Timed Scope")));
@@ -48,14 +43,13 @@ void CtrlTimedScopeWithQuery::AddScopePort(PortHandle<Port>& out, std::unique_pt
 
 void CtrlTimedScopeWithQuery::InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
 {
-    // A second Initialize (e.g. after loading) replaces the query: the earlier one goes first.
-    DeleteQuery();
-    glGenQueries(1, &m_uiQuery);
+    // A second Initialize (e.g. after loading) replaces the query; the earlier one goes.
+    m_Query = Ulvo::OpenGL::OwnedQuery::Make();
 }
 
 void CtrlTimedScopeWithQuery::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
 {
-    DeleteQuery();
+    m_Query.Reset();
 }
 
 void CtrlTimedScopeWithQuery::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer)
@@ -67,7 +61,7 @@ void CtrlTimedScopeWithQuery::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer
     if (!scope)
         return;
 
-    glBeginQuery(GL_TIME_ELAPSED, m_uiQuery);
+    glBeginQuery(GL_TIME_ELAPSED, m_Query);
     try
     {
         executer.ExecuteScope(scope);
@@ -82,20 +76,12 @@ void CtrlTimedScopeWithQuery::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer
 
     // Waits until the GPU has finished the measured commands.
     GLuint64 nanoseconds = 0;
-    glGetQueryObjectui64v(m_uiQuery, GL_QUERY_RESULT, &nanoseconds);
+    glGetQueryObjectui64v(m_Query, GL_QUERY_RESULT, &nanoseconds);
     m_fTime = NanosecondsToMilliseconds(nanoseconds);
 
     HandChainsOutOfScope(hScopeTimed);
 
     (*hOutputTime).SetData(&m_fTime, true);
-}
-
-void CtrlTimedScopeWithQuery::DeleteQuery()
-{
-    if (m_uiQuery == 0)
-        return;
-    glDeleteQueries(1, &m_uiQuery);
-    m_uiQuery = 0;
 }
 
 namespace

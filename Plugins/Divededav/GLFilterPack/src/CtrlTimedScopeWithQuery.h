@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiveDedav/DefaultPorts.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/FilterKit/BaseControlFlowFilter.h"
 
 #include <GL/glew.h>
@@ -25,7 +26,6 @@ class CtrlTimedScopeWithQuery : public Ulvo::OpenGL::BaseControlFlowFilter
 {
 public:
     CtrlTimedScopeWithQuery(Ulvo::Core& core, const std::string& name);
-    ~CtrlTimedScopeWithQuery() override;
 
     void CreatePorts() override;
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
@@ -41,11 +41,9 @@ public:
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer) override;
 
 private:
-    void DeleteQuery();
-
     Ulvo::DiveDedav::ScopeHandle hScopeTimed;
     Ulvo::DiveDedav::PortHandle<Ulvo::FloatPort> hOutputTime;
     float m_fTime = 0.0f;
-    GLuint m_uiQuery = 0;
+    Ulvo::OpenGL::OwnedQuery m_Query;
 };
 } // namespace DivededavGLFilterPack

@@ -9,7 +9,9 @@
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
 #include "GLRenderDevice/FilterKit/FullScreenQuad.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
@@ -35,7 +37,6 @@ class FilterAmbientOcclusion : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterAmbientOcclusion(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterAmbientOcclusion() override { ReleaseResourcesOnDestruction(); }
 
     void Instrument(Ulvo::Instrumenter& pane) override
     {
@@ -75,37 +76,26 @@ public:
     void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
         ReleaseResources(device, context);
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles(
+        m_GL.program = Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildProgramFromFiles(
             {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SSAO/SSAO.vert")},
-             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SSAO/SSAO.frag")}});
+             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SSAO/SSAO.frag")}}));
 
-        m_uiVertexBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
+        m_GL.vertexBuffer = Ulvo::OpenGL::OwnedBuffer(Ulvo::OpenGL::MakeFullScreenQuadBuffer());
 
-        glGenSamplers(1, &m_uiSampler);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        m_GL.sampler = Ulvo::OpenGL::OwnedSampler::Make();
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-        glGenFramebuffers(1, &m_uiFBO);
+        m_GL.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        if (m_uiProgram != 0)
-            glDeleteProgram(m_uiProgram);
-        if (m_uiSampler != 0)
-            glDeleteSamplers(1, &m_uiSampler);
-        if (m_uiFBO != 0)
-            glDeleteFramebuffers(1, &m_uiFBO);
-        if (m_uiVertexBuffer != 0)
-            glDeleteBuffers(1, &m_uiVertexBuffer);
-        m_uiProgram = m_uiSampler = m_uiFBO = m_uiVertexBuffer = 0;
-    }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_GL = {}; }
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (m_uiProgram == 0 || !HaveData(hViewMatIn, hColorIn, hNormalIn, hPositionIn))
+        if (m_GL.program == 0 || !HaveData(hViewMatIn, hColorIn, hNormalIn, hPositionIn))
             return;
         TextureObject2D* color = hColorIn->GetData();
         if (!bBypass)
@@ -124,18 +114,21 @@ private:
         const float halfAngle = fov ? *fov * 0.017453292f * 0.5f : 0.39269909262657166f;
         const float tanHalfFov = static_cast<float>(std::tan(static_cast<double>(halfAngle)));
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
+        const GLuint frameBuffer = m_GL.frameBuffer;
+        using Ulvo::OpenGL::GLState;
+        Ulvo::OpenGL::GLStateScope state(GLState::Viewport);
+        state.DetachOnThrow(frameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(frameBuffer);
 
         glViewport(0, 0, size[0], size[1]);
-        glUseProgram(m_uiProgram);
+        glUseProgram(m_GL.program);
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
         glEnable(GL_BLEND);
-        glBindSampler(0, m_uiSampler);
-        glBindSampler(1, m_uiSampler);
+        glBindSampler(0, m_GL.sampler);
+        glBindSampler(1, m_GL.sampler);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, hPositionIn->GetData()->m_uiID);
         glActiveTexture(GL_TEXTURE1);
@@ -145,7 +138,7 @@ private:
         glUniform1f(2, tanHalfFov);
         glUniformMatrix4fv(3, 1, GL_FALSE, hViewMatIn->GetData()->GetData());
 
-        Ulvo::OpenGL::DrawFullScreenQuad(m_uiVertexBuffer);
+        Ulvo::OpenGL::DrawFullScreenQuad(m_GL.vertexBuffer);
         glDisableVertexAttribArray(0);
 
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -157,7 +150,7 @@ private:
         // The colour texture is detached, so that the framebuffer keeps no deleted texture alive.
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        guard.Finish();
+        state.Keep(GLState::Viewport);
     }
 
     PortHandle<Ulvo::FloatPort> hFOVIn;
@@ -166,13 +159,16 @@ private:
     PortHandle<Ulvo::OpenGL::TexturePort2D> hPositionIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hNormalIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hColorOut;
-    GLuint m_uiFBO = 0;
-    GLuint m_uiVertexBuffer = 0;
-    GLuint m_uiSampler = 0;
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+        Ulvo::OpenGL::OwnedBuffer vertexBuffer;
+        Ulvo::OpenGL::OwnedSampler sampler;
+        Ulvo::OpenGL::OwnedProgram program;
+    } m_GL;
     bool bBypass = false;
     float fDMax = 3.5f;
     int iNumSamples = 64;
-    GLuint m_uiProgram = 0;
 };
 
 namespace

@@ -5,6 +5,7 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/ComputeDispatch.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
@@ -28,7 +29,7 @@ using namespace Ulvo::DiveDedav;
 // own parameters), sets "vInvImgSize" to (1 / width, 1 / height) of the target, binds the target
 // to image unit 5 in its own format (GL_RGBA8 when that is no image format), dispatches 16 by 16
 // tiles and hands the target object on, valid. It does nothing while an input carries no data.
-// The filter deletes its program when it replaces it, in ReleaseResources and when it is destroyed.
+// The filter owns its program, which goes when it is replaced, on "Reset" and with the filter.
 class FilterCombineToAutostereoscopic : public Ulvo::OpenGL::BaseFilter
 {
 public:
@@ -36,7 +37,6 @@ public:
         : BaseFilter(core, name, name), m_ShaderHelper(*this)
     {
     }
-    ~FilterCombineToAutostereoscopic() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -57,31 +57,32 @@ public:
         AddPort(hTextureOut, std::make_unique<TexturePort2D>(PortSettings(Source, "Combined Image")));
     }
 
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
-        Ulvo::OpenGL::DeleteHookedProgram(m_ShaderHelper, m_uiProgram);
-        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
+        ReleaseResources(device, context);
+        m_Program = Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildHookedProgram(
             m_ShaderHelper,
             {{GL_COMPUTE_SHADER,
-              Ulvo::OpenGL::ShaderPath(L"Content/Shader/CombineToAutostereoscopic/CombineToAutostereoscopic.comp")}});
-        m_iInvImgSizeLocation = glGetUniformLocation(m_uiProgram, "vInvImgSize");
+              Ulvo::OpenGL::ShaderPath(L"Content/Shader/CombineToAutostereoscopic/CombineToAutostereoscopic.comp")}}));
+        m_iInvImgSizeLocation = glGetUniformLocation(m_Program, "vInvImgSize");
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        Ulvo::OpenGL::DeleteHookedProgram(m_ShaderHelper, m_uiProgram);
+        m_ShaderHelper.RemoveHooks(m_Program);
+        m_Program.Reset();
     }
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (m_uiProgram == 0 || !RequiredInputsHaveData(*this))
+        if (m_Program == 0 || !RequiredInputsHaveData(*this))
             return;
         Ulvo::OpenGL::TextureObject2D* target = hTargetTexture->GetData();
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
 
-        glUseProgram(m_uiProgram);
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
-        glProgramUniform2f(m_uiProgram, m_iInvImgSizeLocation, 1.0f / static_cast<float>(size[0]),
+        glUseProgram(m_Program);
+        m_ShaderHelper.UpdateUniformVariables(m_Program, 0);
+        glProgramUniform2f(m_Program, m_iInvImgSizeLocation, 1.0f / static_cast<float>(size[0]),
                            1.0f / static_cast<float>(size[1]));
         for (size_t view = 0; view < hTex.size(); ++view)
         {
@@ -103,7 +104,7 @@ private:
     std::array<PortHandle<Ulvo::OpenGL::TexturePort2D>, 5> hTex;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
-    GLuint m_uiProgram = 0;
+    Ulvo::OpenGL::OwnedProgram m_Program;
     GLint m_iInvImgSizeLocation = 0;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
 };

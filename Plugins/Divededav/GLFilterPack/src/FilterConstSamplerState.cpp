@@ -4,9 +4,9 @@
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/OwnedHolder.h"
 #include "GLRenderDevice/Device/GLuintPort.h"
 #include "common/NameTable.h"
-#include "common/OwnedNames.h"
 #include "common/SamplerStateNames.h"
 
 #include <GL/glew.h>
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace DivededavGLFilterPack
 {
@@ -34,7 +35,6 @@ class FilterConstSamplerState : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterConstSamplerState(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterConstSamplerState() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -74,7 +74,7 @@ public:
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        DeleteSampler(m_uiSampler);
+        m_Sampler.Reset();
         m_bMadeOutsideRun = false;
     }
 
@@ -87,7 +87,7 @@ public:
             m_bRebuild = false;
         }
         m_bMadeOutsideRun = false;
-        hOutSamplerState->SetData(&m_uiSampler, bNew);
+        hOutSamplerState->SetData(&m_Sampler.Holder(), bNew);
     }
 
 private:
@@ -109,8 +109,7 @@ private:
     // consumer that compares names sees the change.
     void CreateSamplerState()
     {
-        GLuint sampler = 0;
-        glGenSamplers(1, &sampler);
+        Ulvo::OpenGL::OwnedSampler sampler = Ulvo::OpenGL::OwnedSampler::Make();
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(NameTableValueOr(WrapModeNames, WrapS, DefaultWrap)));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(NameTableValueOr(WrapModeNames, WrapT, DefaultWrap)));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(NameTableValueOr(WrapModeNames, WrapR, DefaultWrap)));
@@ -121,8 +120,7 @@ private:
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, MinLod);
         glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, MaxLod);
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, LODBias);
-        DeleteSampler(m_uiSampler);
-        m_uiSampler = sampler;
+        m_Sampler.Reset(std::move(sampler));
     }
 
     static constexpr GLenum DefaultWrap = GL_REPEAT;
@@ -130,7 +128,8 @@ private:
     static constexpr GLenum DefaultMagFilter = GL_LINEAR;
 
     PortHandle<Ulvo::OpenGL::GLuintPort> hOutSamplerState;
-    GLuint m_uiSampler = 0;
+    // The output carries the address of the name.
+    Ulvo::OpenGL::OwnedHolder<GLuint, Ulvo::OpenGL::GLObjectKind::Sampler> m_Sampler;
     GLenum WrapS = DefaultWrap;
     GLenum WrapT = DefaultWrap;
     GLenum WrapR = DefaultWrap;

@@ -11,7 +11,9 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
@@ -34,7 +36,6 @@ class FilterCoordinateSystem : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterCoordinateSystem(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterCoordinateSystem() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -63,36 +64,26 @@ public:
 
     void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        glGenFramebuffers(1, &m_uiFBO);
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromMemory(
-            {{GL_VERTEX_SHADER, CoordinateSystemShaders::VertexSource},
-             {GL_FRAGMENT_SHADER, CoordinateSystemShaders::FragmentSource}});
+        m_GL = {};
+        m_GL.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
+        m_GL.program = Ulvo::OpenGL::OwnedProgram(
+            Ulvo::OpenGL::BuildProgramFromMemory({{GL_VERTEX_SHADER, CoordinateSystemShaders::VertexSource},
+                                                  {GL_FRAGMENT_SHADER, CoordinateSystemShaders::FragmentSource}}));
 
         const CoordinateSystemGeometry::Axes axes = CoordinateSystemGeometry::CreateAxes();
-        m_uiPositionBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.mesh.positions);
-        m_uiNormalBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.mesh.normals);
-        m_uiColorBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.colors);
-        m_uiIndexBuffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, axes.mesh.indices);
+        m_GL.positionBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.mesh.positions);
+        m_GL.normalBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.mesh.normals);
+        m_GL.colorBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.colors);
+        m_GL.indexBuffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, axes.mesh.indices);
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        if (m_uiFBO != 0)
-            glDeleteFramebuffers(1, &m_uiFBO);
-        if (m_uiProgram != 0)
-            glDeleteProgram(m_uiProgram);
-        m_uiFBO = m_uiProgram = 0;
-        for (GLuint* buffer : {&m_uiPositionBuffer, &m_uiNormalBuffer, &m_uiColorBuffer, &m_uiIndexBuffer})
-            if (*buffer != 0)
-            {
-                glDeleteBuffers(1, buffer);
-                *buffer = 0;
-            }
-    }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_GL = {}; }
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (m_uiProgram == 0 || !HaveData(hMatViewIn, hMatProjIn, hTextureTargetColor, hTextureDepthIn))
+        const GLuint program = m_GL.program;
+        const GLuint frameBuffer = m_GL.frameBuffer;
+        if (program == 0 || !HaveData(hMatViewIn, hMatProjIn, hTextureTargetColor, hTextureDepthIn))
             return;
         // The inverse comes first, so that a singular matrix throws before anything is bound.
         const Matrix44f world = ValueOr(hMatWorldIn, Matrix44f::Identity());
@@ -102,24 +93,24 @@ public:
         const GLuint depth = hTextureDepthIn->GetData()->m_uiID;
         const GLuint colour = hTextureTargetColor->GetData()->m_uiID;
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
+        using Ulvo::OpenGL::GLState;
+        Ulvo::OpenGL::GLStateScope state(GLState::Depth | GLState::Viewport);
+        state.DetachOnThrow(frameBuffer);
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depth);
         glViewport(0, 0, size[0], size[1]);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depth, 0);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, colour, 0);
         const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
         glDrawBuffers(1, &drawBuffer);
         glEnable(GL_DEPTH_TEST);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(frameBuffer);
 
-        glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, mvp.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 1, 1, GL_FALSE, modelView.GetData());
-        glProgramUniformMatrix3fv(m_uiProgram, 2, 1, GL_FALSE, normalMatrix.GetData());
-        glUseProgram(m_uiProgram);
-        const GLuint buffers[3] = {m_uiPositionBuffer, m_uiNormalBuffer, m_uiColorBuffer};
+        glProgramUniformMatrix4fv(program, 0, 1, GL_FALSE, mvp.GetData());
+        glProgramUniformMatrix4fv(program, 1, 1, GL_FALSE, modelView.GetData());
+        glProgramUniformMatrix3fv(program, 2, 1, GL_FALSE, normalMatrix.GetData());
+        glUseProgram(program);
+        const GLuint buffers[3] = {m_GL.positionBuffer, m_GL.normalBuffer, m_GL.colorBuffer};
         for (GLuint attribute = 0; attribute < 3; ++attribute)
         {
             glBindBuffer(GL_ARRAY_BUFFER, buffers[attribute]);
@@ -127,7 +118,7 @@ public:
         }
         for (GLuint attribute = 0; attribute < 3; ++attribute)
             glEnableVertexAttribArray(attribute);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiIndexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_GL.indexBuffer);
         GLint bytes = 0;
         glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
         glDrawElements(GL_TRIANGLES, bytes / 4, GL_UNSIGNED_INT, nullptr);
@@ -139,8 +130,7 @@ public:
         glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        guard.Finish();
+        state.Keep(GLState::Depth);
 
         hDepthOut->SetData(hTextureDepthIn->GetData(), true);
         hTextureOutColor->SetData(hTextureTargetColor->GetData(), true);
@@ -148,10 +138,9 @@ public:
 
 private:
     template <typename T>
-    static GLuint MakeBuffer(GLenum target, const std::vector<T>& data)
+    static Ulvo::OpenGL::OwnedBuffer MakeBuffer(GLenum target, const std::vector<T>& data)
     {
-        GLuint buffer = 0;
-        glGenBuffers(1, &buffer);
+        Ulvo::OpenGL::OwnedBuffer buffer = Ulvo::OpenGL::OwnedBuffer::Make();
         glBindBuffer(target, buffer);
         glBufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STATIC_DRAW);
         glBindBuffer(target, 0);
@@ -163,14 +152,17 @@ private:
     PortHandle<Ulvo::Matrix44fPort> hMatProjIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureDepthIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureTargetColor;
-    GLuint m_uiPositionBuffer = 0;
-    GLuint m_uiNormalBuffer = 0;
-    GLuint m_uiColorBuffer = 0;
-    GLuint m_uiIndexBuffer = 0;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOutColor;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hDepthOut;
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::OwnedBuffer positionBuffer;
+        Ulvo::OpenGL::OwnedBuffer normalBuffer;
+        Ulvo::OpenGL::OwnedBuffer colorBuffer;
+        Ulvo::OpenGL::OwnedBuffer indexBuffer;
+    } m_GL;
 };
 
 namespace

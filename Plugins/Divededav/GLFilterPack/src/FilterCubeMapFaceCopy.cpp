@@ -6,12 +6,12 @@
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/Device/GLChecks.h"
 #include "GLRenderDevice/FilterKit/ComputeDispatch.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Device/GLuintPort.h"
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
-#include "common/OwnedNames.h"
 
 #include <GL/glew.h>
 
@@ -36,15 +36,14 @@ using namespace Ulvo::DiveDedav;
 // face index or the cube's name changed. The target is written through image unit 1 in its own
 // format where that is an image format (GL_RGBA8 otherwise); "invFrame" is (1 / width,
 // 1 / height) of the target. A run whose required inputs carry no texture does nothing. The
-// filter owns its program, its sampler and its face texture, and deletes them on "Reset" and
-// when it goes.
+// filter owns its program, its sampler and its face texture, which go on "Reset" and with the
+// filter.
 class FilterCubeMapFaceCopy : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterCubeMapFaceCopy(Ulvo::Core& core, const std::string& name)
         : BaseFilter(core, name, name), m_WorkCheck(name)
     {}
-    ~FilterCubeMapFaceCopy() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -65,20 +64,24 @@ public:
         AddPort(hTextureOut, std::make_unique<TexturePort2D>(PortSettings(Source, "Resampled", false)));
     }
 
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
-        DeleteObjects();
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles(
-            {{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/CubeMapFaceCopy/CubeMapFaceCopy.comp")}});
-        m_iInvFrameLocation = glGetUniformLocation(m_uiProgram, "invFrame");
-        m_uiOwnSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
+        ReleaseResources(device, context);
+        m_GL.program = Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildProgramFromFiles(
+            {{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/CubeMapFaceCopy/CubeMapFaceCopy.comp")}}));
+        m_iInvFrameLocation = glGetUniformLocation(m_GL.program, "invFrame");
+        m_GL.ownSampler = Ulvo::OpenGL::OwnedSampler(Ulvo::OpenGL::CreateDefaultSamplerState());
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { DeleteObjects(); }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        m_GL = {};
+        ForgetFace();
+    }
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (m_uiProgram == 0 || !HaveData(hTextureIn, hTargetTexture))
+        if (m_GL.program == 0 || !HaveData(hTextureIn, hTargetTexture))
             return;
         const GLuint cube = hTextureIn->GetData()->m_uiID;
         Ulvo::OpenGL::TextureObject2D* target = hTargetTexture->GetData();
@@ -87,22 +90,22 @@ public:
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
         const GLfloat invFrame[2] = {1.0f / static_cast<float>(size[0]), 1.0f / static_cast<float>(size[1])};
         const GLuint* incoming = hSamplerState->GetData();
-        const GLuint sampler = incoming ? *incoming : m_uiOwnSampler;
+        const GLuint sampler = incoming ? *incoming : m_GL.ownSampler.Get();
         const int face = ValueOr(hFaceIndex, 0);
 
         m_WorkCheck.Begin();
-        if (m_uiFace == 0 || face != m_iFace || cube != m_uiFaceCube)
+        if (m_GL.face == 0 || face != m_iFace || cube != m_uiFaceCube)
             MakeFaceTexture(cube, face);
         else if (m_bFaceIsCopy)
             CopyFace(cube);
 
-        glUseProgram(m_uiProgram);
+        glUseProgram(m_GL.program);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_uiFace);
+        glBindTexture(GL_TEXTURE_2D, m_GL.face);
         glBindSampler(0, sampler);
         glActiveTexture(GL_TEXTURE1);
         Ulvo::OpenGL::BindTargetImage(1, target->m_uiID);
-        glProgramUniform2fv(m_uiProgram, m_iInvFrameLocation, 1, invFrame);
+        glProgramUniform2fv(m_GL.program, m_iInvFrameLocation, 1, invFrame);
         Ulvo::OpenGL::DispatchTiles(size[0], size[1]);
         hTextureOut->SetData(target, m_WorkCheck.Succeeded());
     }
@@ -112,27 +115,27 @@ private:
     // the cube's storage is mutable. The cube stays bound on the active unit.
     void MakeFaceTexture(GLuint cube, int face)
     {
-        DeleteFace();
+        ForgetFace();
         glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
         GLint format = -1;
         glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
         GLint immutable = GL_FALSE;
         glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
         m_iFaceLayer = std::min(5, std::max(0, face));
-        glGenTextures(1, &m_uiFace);
+        m_GL.face = Ulvo::OpenGL::OwnedTexture::Make();
         m_bFaceIsCopy = immutable != GL_TRUE;
         if (m_bFaceIsCopy)
         {
             GLint width = 0;
             glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &width);
             m_iFaceSize = width;
-            glBindTexture(GL_TEXTURE_2D, m_uiFace);
+            glBindTexture(GL_TEXTURE_2D, m_GL.face);
             glTexStorage2D(GL_TEXTURE_2D, 1, static_cast<GLenum>(format), width, width);
             glBindTexture(GL_TEXTURE_2D, 0);
             CopyFace(cube);
         }
         else
-            glTextureView(m_uiFace, GL_TEXTURE_2D, cube, static_cast<GLenum>(format), 0, 1,
+            glTextureView(m_GL.face, GL_TEXTURE_2D, cube, static_cast<GLenum>(format), 0, 1,
                           static_cast<GLuint>(m_iFaceLayer), 1);
         m_iFace = face;
         m_uiFaceCube = cube;
@@ -140,37 +143,34 @@ private:
 
     void CopyFace(GLuint cube)
     {
-        glCopyImageSubData(cube, GL_TEXTURE_CUBE_MAP, 0, 0, 0, m_iFaceLayer, m_uiFace, GL_TEXTURE_2D, 0, 0, 0, 0,
+        glCopyImageSubData(cube, GL_TEXTURE_CUBE_MAP, 0, 0, 0, m_iFaceLayer, m_GL.face, GL_TEXTURE_2D, 0, 0, 0, 0,
                            m_iFaceSize, m_iFaceSize, 1);
     }
 
-    void DeleteFace()
+    // Deletes the face texture and what it was made for.
+    void ForgetFace()
     {
-        DeleteTexture(m_uiFace);
+        m_GL.face.Reset();
         m_iFace = -1;
         m_uiFaceCube = 0;
     }
 
-    void DeleteObjects()
+    struct Resources
     {
-        DeleteProgram(m_uiProgram);
-        DeleteSampler(m_uiOwnSampler);
-        DeleteFace();
-    }
-
-    GLuint m_uiProgram = 0;
+        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::OwnedSampler ownSampler;
+        Ulvo::OpenGL::OwnedTexture face; // a view of the cube's face or the filter's own copy
+    } m_GL;
     PortHandle<Ulvo::OpenGL::TexturePortCube> hTextureIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
     PortHandle<Ulvo::OpenGL::GLuintPort> hSamplerState;
     PortHandle<Ulvo::IntPort> hFaceIndex;
-    GLuint m_uiFace = 0;      // the face texture: a view or the own copy
     int m_iFace = -1;         // the face index it was made for, unclamped
     GLuint m_uiFaceCube = 0;  // the cube it was made of
     int m_iFaceLayer = 0;     // the face it shows, 0..5
     int m_iFaceSize = 0;      // the copy's width and height
     bool m_bFaceIsCopy = false;
-    GLuint m_uiOwnSampler = 0;
     GLint m_iInvFrameLocation = -1;
     Ulvo::OpenGL::GLWorkCheck m_WorkCheck;
 };

@@ -6,7 +6,9 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "common/ProjectionValues.h"
@@ -30,8 +32,8 @@ using namespace Ulvo::DiveDedav;
 // stays attached to the filter's framebuffer. A run whose target cannot be rendered to throws
 // "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )" with framebuffer 0 bound, nothing attached
 // and depth state and viewport as it found them. A run does nothing while an input carries no
-// data or the matrix gives frustum values that are not finite. The filter deletes its program and
-// framebuffer when it replaces them, in ReleaseResources and when it is destroyed.
+// data or the matrix gives frustum values that are not finite. The filter owns its program and
+// framebuffer, which go when they are replaced, on "Reset" and with the filter.
 class FilterDepthToNormal : public Ulvo::OpenGL::BaseFilter
 {
 public:
@@ -39,7 +41,6 @@ public:
         : BaseFilter(core, name, name), m_ShaderHelper(*this)
     {
     }
-    ~FilterDepthToNormal() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -58,39 +59,44 @@ public:
         AddPort(hTextureOut, std::make_unique<TexturePort2D>(PortSettings(Source, "ViewSpace Normal")));
     }
 
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
-        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
+        ReleaseResources(device, context);
+        m_GL.program = Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildHookedProgram(
             m_ShaderHelper,
             {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/DepthToNormal/DepthToNormal.vert")},
-             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/DepthToNormal/DepthToNormal.frag")}});
-        glGenFramebuffers(1, &m_uiFBO);
+             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/DepthToNormal/DepthToNormal.frag")}}));
+        m_GL.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        m_ShaderHelper.RemoveHooks(m_GL.program);
+        m_GL = {};
     }
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (m_uiProgram == 0 || !RequiredInputsHaveData(*this) ||
-            !SetProjectionUniforms(m_uiProgram, *hProjectionMatrix->GetData()))
+        const GLuint program = m_GL.program;
+        const GLuint frameBuffer = m_GL.frameBuffer;
+        if (program == 0 || !RequiredInputsHaveData(*this) ||
+            !SetProjectionUniforms(program, *hProjectionMatrix->GetData()))
             return;
         Ulvo::OpenGL::TextureObject2D* target = hTargetTexture->GetData();
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
-        std::vector<GLenum> drawBuffers = Ulvo::OpenGL::BindSurfaceAttachments(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        using Ulvo::OpenGL::GLState;
+        Ulvo::OpenGL::GLStateScope state(GLState::Depth | GLState::Viewport);
+        state.DetachOnThrow(frameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+        std::vector<GLenum> drawBuffers = Ulvo::OpenGL::BindSurfaceAttachments(m_ShaderHelper, program, frameBuffer);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target->m_uiID, 0);
         drawBuffers.push_back(GL_COLOR_ATTACHMENT0);
         glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
         glDisable(GL_DEPTH_TEST);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(frameBuffer);
 
-        glUseProgram(m_uiProgram);
-        const int samplerUnits = m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+        glUseProgram(program);
+        const int samplerUnits = m_ShaderHelper.UpdateUniformVariables(program, 0);
         // A sampler object left on the depth texture's unit by an earlier filter would replace the
         // texture's own parameters.
         if (samplerUnits > 0)
@@ -98,10 +104,10 @@ public:
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 
         glUseProgram(0);
-        m_ShaderHelper.UnbindSurfaces(m_uiProgram, m_uiFBO);
+        m_ShaderHelper.UnbindSurfaces(program, frameBuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glEnable(GL_DEPTH_TEST);
-        guard.Finish();
+        state.Keep(GLState::Depth | GLState::Viewport);
 
         m_ShaderHelper.SetOutputs();
         hTextureOut->SetData(target, true);
@@ -111,8 +117,11 @@ private:
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
     PortHandle<Ulvo::Matrix44fPort> hProjectionMatrix;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiFBO = 0;
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+    } m_GL;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
 };
 

@@ -7,7 +7,9 @@
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
 #include "GLRenderDevice/FilterKit/FullScreenQuad.h"
 #include "GLRenderDevice/Device/GLChecks.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
@@ -35,13 +37,12 @@ using namespace Ulvo::DiveDedav;
 // the quad buffer on GL_ARRAY_BUFFER stay for the next filter. A run whose target cannot be
 // rendered to throws "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )" with framebuffer 0
 // bound, nothing attached and depth state and viewport as it found them. A run does nothing while
-// an input carries no data. The filter deletes its framebuffer, quad buffer, program and sampler
-// when it replaces them, in ReleaseResources and when it is destroyed.
+// an input carries no data. The filter owns its framebuffer, quad buffer, program and sampler,
+// which go when they are replaced, on "Reset" and with the filter.
 class FilterFXAA : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterFXAA(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this) {}
-    ~FilterFXAA() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -59,40 +60,48 @@ public:
         AddPort(hTextureOut, std::make_unique<TexturePort2D>(PortSettings(Source, "Out")));
     }
 
-    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
         if (!Ulvo::OpenGL::HasExtension("GL_EXT_texture_filter_anisotropic"))
             throw std::runtime_error("FXAA requires support for anisotropic filtering. You don't have that "
                                      "(GL_EXT_texture_filter_anisotropic)!");
-        DeleteObjects();
-        m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
+        ReleaseResources(device, context);
+        m_GL.program = Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildHookedProgram(
             m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/FXAA/TinyFxaa.vert")},
-                             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/FXAA/TinyFxaa.frag")}});
+                             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/FXAA/TinyFxaa.frag")}}));
 
-        m_uiSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
-        glSamplerParameterf(m_uiSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        m_GL.sampler = Ulvo::OpenGL::OwnedSampler(Ulvo::OpenGL::CreateDefaultSamplerState());
+        glSamplerParameterf(m_GL.sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.0f);
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
         // Clip-space corners drawn as a triangle strip over the whole viewport.
-        m_uiQuadBuffer = Ulvo::OpenGL::MakeFullScreenQuadBuffer();
+        m_GL.quadBuffer = Ulvo::OpenGL::OwnedBuffer(Ulvo::OpenGL::MakeFullScreenQuadBuffer());
 
-        glGenFramebuffers(1, &m_uiFBO);
+        m_GL.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { DeleteObjects(); }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
+    {
+        m_ShaderHelper.RemoveHooks(m_GL.program);
+        m_GL = {};
+    }
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (m_uiProgram == 0 || !RequiredInputsHaveData(*this))
+        const GLuint program = m_GL.program;
+        const GLuint frameBuffer = m_GL.frameBuffer;
+        if (program == 0 || !RequiredInputsHaveData(*this))
             return;
         Ulvo::OpenGL::TextureObject2D* target = hTextureTargetIn->GetData();
         const GLuint input = hTextureIn->GetData()->m_uiID;
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+        m_ShaderHelper.UpdateUniformVariables(program, 0);
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
-        std::vector<GLenum> drawBuffers = Ulvo::OpenGL::BindSurfaceAttachments(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        using Ulvo::OpenGL::GLState;
+        Ulvo::OpenGL::GLStateScope state(GLState::Depth | GLState::Viewport);
+        state.DetachOnThrow(frameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+        std::vector<GLenum> drawBuffers = Ulvo::OpenGL::BindSurfaceAttachments(m_ShaderHelper, program, frameBuffer);
         const GLenum targetAttachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(drawBuffers.size());
         glFramebufferTexture(GL_FRAMEBUFFER, targetAttachment, target->m_uiID, 0);
         drawBuffers.push_back(targetAttachment);
@@ -102,14 +111,14 @@ public:
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(input);
         glViewport(0, 0, size[0], size[1]);
         const GLfloat rcpFrame[2] = {1.0f / static_cast<float>(size[0]), 1.0f / static_cast<float>(size[1])};
-        glProgramUniform2fv(m_uiProgram, 0, 1, rcpFrame);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+        glProgramUniform2fv(program, 0, 1, rcpFrame);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(frameBuffer);
 
-        glUseProgram(m_uiProgram);
+        glUseProgram(program);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, input);
-        glBindSampler(0, m_uiSampler);
-        Ulvo::OpenGL::DrawFullScreenQuad(m_uiQuadBuffer);
+        glBindSampler(0, m_GL.sampler);
+        Ulvo::OpenGL::DrawFullScreenQuad(m_GL.quadBuffer);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisableVertexAttribArray(0);
         glUseProgram(0);
@@ -118,34 +127,23 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-        guard.Finish();
+        state.Keep(GLState::Depth | GLState::Viewport);
 
         m_ShaderHelper.SetOutputs();
         hTextureOut->SetData(target, true);
     }
 
 private:
-    void DeleteObjects()
-    {
-        if (m_uiFBO != 0)
-            glDeleteFramebuffers(1, &m_uiFBO);
-        m_uiFBO = 0;
-        if (m_uiQuadBuffer != 0)
-            glDeleteBuffers(1, &m_uiQuadBuffer);
-        m_uiQuadBuffer = 0;
-        Ulvo::OpenGL::DeleteHookedProgram(m_ShaderHelper, m_uiProgram);
-        if (m_uiSampler != 0)
-            glDeleteSamplers(1, &m_uiSampler);
-        m_uiSampler = 0;
-    }
-
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiQuadBuffer = 0;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureTargetIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
-    GLuint m_uiSampler = 0;
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::OwnedBuffer quadBuffer;
+        Ulvo::OpenGL::OwnedSampler sampler;
+    } m_GL;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
 };
 

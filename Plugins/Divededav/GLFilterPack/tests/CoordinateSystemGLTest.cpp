@@ -225,3 +225,25 @@ TEST_F(CoordinateSystemGLTest, SurvivesABlueprintRoundTripAndLeavesNoGLObjects)
     EXPECT_EQ(buffers, LivingNames(glIsBuffer));
 }
 } // namespace
+
+namespace
+{
+TEST_F(CoordinateSystemGLTest, ASecondInitialisationReplacesItsObjectsAndLeavesNoneBehind)
+{
+    Build();
+    Run();
+    const std::vector<float> picture = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    const size_t buffers = LivingNames(glIsBuffer).size();
+    const size_t programs = LivingNames(glIsProgram).size();
+    const size_t frameBuffers = LivingNames(glIsFramebuffer).size();
+
+    m_pFilter->Initialize();
+    EXPECT_EQ(buffers, LivingNames(glIsBuffer).size());
+    EXPECT_EQ(programs, LivingNames(glIsProgram).size());
+    ClearTargets();
+    Run();
+    EXPECT_EQ(picture, ReadTexture2D(m_pColour->m_Value.m_uiID));
+    // A new framebuffer name becomes an object when the run first binds it.
+    EXPECT_EQ(frameBuffers, LivingNames(glIsFramebuffer).size());
+}
+} // namespace

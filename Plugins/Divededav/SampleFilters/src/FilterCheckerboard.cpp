@@ -1,8 +1,11 @@
 // A GL filter that renders a small checkerboard into a texture and hands it on.
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/OwnedHolder.h"
 
 #include <GL/glew.h>
 
@@ -10,14 +13,14 @@ namespace
 {
 // Four by four texels, white where column and row add up to an even number (so texel (0, 0),
 // the lower-left one, is white) and black elsewhere. The filter owns its texture and
-// framebuffer: made in InitResources, deleted in ReleaseResources ("Reset") and with the filter.
+// framebuffer through owned names: made in InitResources, deleted when replaced, in
+// ReleaseResources ("Reset") and with the filter, so it needs no destructor.
 class FilterCheckerboard : public Ulvo::OpenGL::BaseFilter
 {
 public:
     static constexpr int Cells = 4;
 
     FilterCheckerboard(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterCheckerboard() override { ReleaseResourcesOnDestruction(); }
 
     void CreatePorts() override
     {
@@ -33,39 +36,34 @@ public:
         serializer.Serialize("OutTexture", m_hTexture);
     }
 
-    // A second initialisation replaces what the first made.
-    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
+    // A second initialisation replaces what the first made: assigning an owned name deletes the
+    // object it held.
+    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        ReleaseResources(device, context);
-        glGenTextures(1, &m_Texture.m_uiID);
-        glBindTexture(GL_TEXTURE_2D, m_Texture.m_uiID);
+        using namespace Ulvo::OpenGL;
+        GLStateScope state(GLState::Textures | GLState::FrameBuffers);
+        m_Texture.Reset(OwnedTexture::Make());
+        glBindTexture(GL_TEXTURE_2D, m_Texture.Get());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Cells, Cells, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &m_uiFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Texture.m_uiID, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_Framebuffer = OwnedFrameBuffer::Make();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Texture.Get(), 0);
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        glDeleteFramebuffers(1, &m_uiFramebuffer);
-        m_uiFramebuffer = 0;
-        m_Texture.Release();
+        m_Framebuffer.Reset();
+        m_Texture.Reset();
     }
 
-    // Each cell is cleared through the scissor box; the framebuffer binding and the scissor
-    // test are left as they were found.
+    // Each cell is cleared through the scissor box; the scope puts the framebuffer bindings and
+    // the scissor test and box back as they were found.
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        GLint previousFramebuffer = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer);
-        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-        GLint previousBox[4] = {};
-        glGetIntegerv(GL_SCISSOR_BOX, previousBox);
-
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiFramebuffer);
+        using namespace Ulvo::OpenGL;
+        GLStateScope state(GLState::FrameBuffers | GLState::Scissor);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Framebuffer);
         glEnable(GL_SCISSOR_TEST);
         const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -75,18 +73,14 @@ public:
                 glScissor(column, row, 1, 1);
                 glClearBufferfv(GL_COLOR, 0, (row + column) % 2 == 0 ? white : black);
             }
-
-        glScissor(previousBox[0], previousBox[1], previousBox[2], previousBox[3]);
-        if (!scissor)
-            glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-        m_hTexture->SetData(&m_Texture, true);
+        m_hTexture->SetData(&m_Texture.Holder(), true);
     }
 
 private:
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> m_hTexture;
-    Ulvo::OpenGL::TextureObject2D m_Texture;
-    GLuint m_uiFramebuffer = 0;
+    // The port carries the holder; the owned name inside deletes the texture.
+    Ulvo::OpenGL::OwnedHolder<Ulvo::OpenGL::TextureObject2D> m_Texture;
+    Ulvo::OpenGL::OwnedFrameBuffer m_Framebuffer;
 };
 
 const Ulvo::DiveDedav::FilterRegistrar s_Registrar(Ulvo::DiveDedav::FilterDesc(

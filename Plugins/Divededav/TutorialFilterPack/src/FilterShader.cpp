@@ -5,7 +5,9 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
@@ -152,11 +154,12 @@ const GLfloat QuadVertices[16] = {-1, 1, -1, 1, -1, -1, -1, 1, 1, 1, -1, 1, 1, -
 
 // Draws into "Texture Target" through a framebuffer of its own and hands the same texture on as
 // "OutputTexture". Every initialisation rebuilds the program and, through the hooker, its ports.
+// Its GL objects are owned names in one struct, so releasing them is resetting the struct and they
+// go with the filter without a destructor.
 class FilterShader : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterShader(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this) {}
-    ~FilterShader() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -181,55 +184,46 @@ public:
         ReleaseResources(device, context);
         CreateQuadBuffer();
         CreateProgramAndPorts();
-        glGenFramebuffers(1, &m_uiFBO);
+        m_GL.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
     }
 
+    // The program's hooks are set aside (its ports stay) before the objects go.
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        if (m_uiVertexBuffer != 0)
-        {
-            glDeleteBuffers(1, &m_uiVertexBuffer);
-            m_uiVertexBuffer = 0;
-        }
+        m_ShaderHelper.RemoveHooks(m_GL.program);
+        m_GL = {};
     }
 
     // Without a target texture (or any other required input) there is nothing to draw into. The
-    // depth test, vertex attribute 0 and the array-buffer binding are left as they were found.
+    // state scope puts the depth test, the viewport, vertex attribute 0 and the array-buffer
+    // binding back as they were found, also when the draw throws; it then also takes the target
+    // off the filter's framebuffer.
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        if (m_uiProgram == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+        using namespace Ulvo::OpenGL;
+        if (m_GL.program == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
             return;
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
-        Ulvo::OpenGL::TextureObject2D* target = m_hTextureTarget->GetData();
+        m_ShaderHelper.UpdateUniformVariables(m_GL.program, 0);
+        TextureObject2D* target = m_hTextureTarget->GetData();
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
+        GLStateScope state(GLState::Depth | GLState::Viewport | GLState::ArrayBuffer | GLState::Attribute0);
+        state.DetachOnThrow(m_GL.frameBuffer);
         glDisable(GL_DEPTH_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_GL.frameBuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->m_uiID, 0);
         const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
         glDrawBuffers(1, &drawBuffer);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+        RequireCompleteFrameBuffer(m_GL.frameBuffer);
 
-        GLint arrayBuffer = 0;
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        GLint attributeEnabled = GL_FALSE;
-        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attributeEnabled);
-
-        glUseProgram(m_uiProgram);
+        glUseProgram(m_GL.program);
         glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_GL.vertexBuffer);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glUseProgram(0);
 
-        if (!attributeEnabled)
-            glDisableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        guard.RestoreDepthAndViewport();
-        guard.Finish();
 
         m_hTextureOut->SetData(target, true);
     }
@@ -237,30 +231,32 @@ public:
 private:
     void CreateQuadBuffer()
     {
-        GLint previous = 0;
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
-        glGenBuffers(1, &m_uiVertexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
+        using namespace Ulvo::OpenGL;
+        GLStateScope state(GLState::ArrayBuffer);
+        m_GL.vertexBuffer = OwnedBuffer::Make();
+        glBindBuffer(GL_ARRAY_BUFFER, m_GL.vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, sizeof(QuadVertices), QuadVertices, GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
     }
 
     // The program is the filter's as soon as it links, so that it goes with the filter also when
     // hooking its ports throws.
     void CreateProgramAndPorts()
     {
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromMemory(
-            {{GL_VERTEX_SHADER, VertexSource}, {GL_FRAGMENT_SHADER, FragmentSource}});
+        m_GL.program = Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildProgramFromMemory(
+            {{GL_VERTEX_SHADER, VertexSource}, {GL_FRAGMENT_SHADER, FragmentSource}}));
         m_ShaderHelper.RemoveAllShaderPorts();
-        m_ShaderHelper.AddPortsFromShaderMemory(m_uiProgram, VertexSource, std::wstring());
-        m_ShaderHelper.AddPortsFromShaderMemory(m_uiProgram, FragmentSource, std::wstring());
+        m_ShaderHelper.AddPortsFromShaderMemory(m_GL.program, VertexSource, std::wstring());
+        m_ShaderHelper.AddPortsFromShaderMemory(m_GL.program, FragmentSource, std::wstring());
     }
 
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> m_hTextureTarget;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> m_hTextureOut;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiFBO = 0;
-    GLuint m_uiVertexBuffer = 0;
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+        Ulvo::OpenGL::OwnedBuffer vertexBuffer;
+    } m_GL;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
 };
 

@@ -6,7 +6,9 @@
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StringConversion.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Singleton/DependentSingleton.h"
@@ -20,12 +22,13 @@
 namespace Tutorial
 {
 // Its output "OutputTexture" is never set: the filter only holds its objects between
-// initialisation and release.
+// initialisation and release. It keeps them in one struct of owned names: each deletes its object
+// when it is replaced, when the struct is reset ("Reset") and when the filter goes, so the filter
+// needs no destructor.
 class FilterUsingOpenGL : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterUsingOpenGL(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, "MySuperFilter") {}
-    ~FilterUsingOpenGL() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -44,13 +47,14 @@ public:
     // then stays the filter's and goes with ReleaseResources.
     void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
+        using namespace Ulvo::OpenGL;
         ReleaseResources(device, context);
-        glGenFramebuffers(1, &m_uiFBO);
-        // The name becomes a framebuffer object when it is first bound.
-        GLint drawFramebuffer = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiFBO);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+        m_GL.frameBuffer = OwnedFrameBuffer::Make();
+        {
+            // The name becomes a framebuffer object when it is first bound.
+            GLStateScope state(GLState::FrameBuffers);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_GL.frameBuffer);
+        }
 
         const std::wstring imagePath = Ulvo::OpenGL::ShaderPath(L"Content/Test/background.tga");
         {
@@ -58,48 +62,41 @@ public:
                 Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(GetCore()).Load(imagePath);
             if (!image)
                 throw std::runtime_error("No image could be read from " + Ulvo::WStringToString(imagePath));
-            m_uiTexture = Ulvo::OpenGL::LoadTexture2D(*image, false, false);
+            // The loader's new name is the caller's: the owned name takes it over at once.
+            m_GL.texture = OwnedTexture(LoadTexture2D(*image, false, false));
         }
 
-        glGenSamplers(1, &m_uiSampler);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glSamplerParameteri(m_uiSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glSamplerParameterf(m_uiSampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, 16.0f);
+        m_GL.sampler = OwnedSampler::Make();
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(m_GL.sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameterf(m_GL.sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, 16.0f);
 
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles(
-            {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SampleVertexShader.vert")},
-             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/SampleFragmentShader.frag")}},
-            [](GLuint program) {
-                glBindAttribLocation(program, 0, "Position");
-                glBindAttribLocation(program, 1, "TexCoord");
-                glBindFragDataLocation(program, 2, "o_FragData");
-            });
+        m_GL.program = OwnedProgram(
+            BuildProgramFromFiles({{GL_VERTEX_SHADER, ShaderPath(L"Content/Shader/SampleVertexShader.vert")},
+                                   {GL_FRAGMENT_SHADER, ShaderPath(L"Content/Shader/SampleFragmentShader.frag")}},
+                                  [](GLuint program) {
+                                      glBindAttribLocation(program, 0, "Position");
+                                      glBindAttribLocation(program, 1, "TexCoord");
+                                      glBindFragDataLocation(program, 2, "o_FragData");
+                                  }));
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        if (m_uiFBO != 0)
-            glDeleteFramebuffers(1, &m_uiFBO);
-        if (m_uiTexture != 0)
-            glDeleteTextures(1, &m_uiTexture);
-        if (m_uiSampler != 0)
-            glDeleteSamplers(1, &m_uiSampler);
-        if (m_uiProgram != 0)
-            glDeleteProgram(m_uiProgram);
-        m_uiFBO = m_uiTexture = m_uiSampler = m_uiProgram = 0;
-    }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_GL = {}; }
 
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override {}
 
     void Instrument(Ulvo::Instrumenter& instrumenter) override { BaseFilter::Instrument(instrumenter); }
 
 private:
-    GLuint m_uiFBO = 0;
-    GLuint m_uiTexture = 0;
-    GLuint m_uiSampler = 0;
-    GLuint m_uiProgram = 0;
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+        Ulvo::OpenGL::OwnedTexture texture;
+        Ulvo::OpenGL::OwnedSampler sampler;
+        Ulvo::OpenGL::OwnedProgram program;
+    } m_GL;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> m_hTextureOut;
 };
 

@@ -16,11 +16,6 @@ HookedComputeFilter::HookedComputeFilter(Ulvo::Core& core, const std::string& na
 {
 }
 
-HookedComputeFilter::~HookedComputeFilter()
-{
-    ReleaseResourcesOnDestruction();
-}
-
 void HookedComputeFilter::Serialize(Serialization::Serializer& serializer)
 {
     SerializeShaderPorts(serializer);
@@ -80,15 +75,15 @@ void HookedComputeFilter::ExecuteGL(ScopeExecuter&)
         BuildProgram();
         m_bRebuild = false;
     }
-    if (m_uiProgram == 0 || !RequiredInputsHaveData(*this) || !SetFurtherUniforms(m_uiProgram))
+    if (m_Program == 0 || !RequiredInputsHaveData(*this) || !SetFurtherUniforms(m_Program))
         return;
     Ulvo::OpenGL::TextureObject2D* target = hTargetTexture->GetData();
     const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
 
-    glUseProgram(m_uiProgram);
+    glUseProgram(m_Program);
     if (const FloatParameter* parameter = m_Layout.m_pParameter)
-        glProgramUniform1f(m_uiProgram, m_iParameterLocation, ValueOr(hParameter, parameter->m_fFallback));
-    const int samplerUnits = m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+        glProgramUniform1f(m_Program, m_iParameterLocation, ValueOr(hParameter, parameter->m_fFallback));
+    const int samplerUnits = m_ShaderHelper.UpdateUniformVariables(m_Program, 0);
     // A sampler object left on one of these units (a resampling filter leaves its own there)
     // would override the operand's own parameters and could even make it incomplete.
     if (samplerUnits > 0)
@@ -105,33 +100,32 @@ void HookedComputeFilter::ExecuteGL(ScopeExecuter&)
 
 void HookedComputeFilter::BuildProgram()
 {
-    // The program is the filter's as soon as it exists, so that it is deleted with the filter
-    // also when hooking its ports throws.
+    // The program is the filter's as soon as it exists, so that it goes with the filter also when
+    // hooking its ports throws.
     if (m_Layout.m_sShaderPath)
     {
         const std::wstring path = Ulvo::OpenGL::ShaderPath(m_Layout.m_sShaderPath);
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, path}});
+        m_Program = Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, path}}));
         m_ShaderHelper.RemoveAllShaderPorts();
-        m_ShaderHelper.AddPortsFromShaderFile(m_uiProgram, path, std::wstring());
+        m_ShaderHelper.AddPortsFromShaderFile(m_Program, path, std::wstring());
     }
     else
     {
         const std::string source = GenerateShaderSource();
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromMemory({{GL_COMPUTE_SHADER, source}});
+        m_Program = Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildProgramFromMemory({{GL_COMPUTE_SHADER, source}}));
         m_ShaderHelper.RemoveAllShaderPorts();
-        m_ShaderHelper.AddPortsFromShaderMemory(m_uiProgram, source, std::wstring());
+        m_ShaderHelper.AddPortsFromShaderMemory(m_Program, source, std::wstring());
     }
     if (const FloatParameter* parameter = m_Layout.m_pParameter)
         m_iParameterLocation =
-            parameter->m_sUniform ? glGetUniformLocation(m_uiProgram, parameter->m_sUniform) : 0;
+            parameter->m_sUniform ? glGetUniformLocation(m_Program, parameter->m_sUniform) : 0;
 }
 
 void HookedComputeFilter::DeleteProgram()
 {
-    if (m_uiProgram == 0)
+    if (m_Program == 0)
         return;
-    m_ShaderHelper.RemoveHooks(m_uiProgram);
-    glDeleteProgram(m_uiProgram);
-    m_uiProgram = 0;
+    m_ShaderHelper.RemoveHooks(m_Program);
+    m_Program.Reset();
 }
 } // namespace DivededavGLFilterPack

@@ -4,6 +4,7 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 
@@ -41,14 +42,13 @@ struct HookedOperatorLayout
 // hooked by the shader port hooker once the program links, and kept with their edges when it is
 // linked again). Each run writes the target in place in one dispatch of 16 by 16 tiles and hands
 // that very texture object on, valid. Stored: the hooker's state, then the handles, then the
-// further inputs' keys. The filter owns its program and deletes it when it replaces it, in
-// ReleaseResources and when it is destroyed; it owns no texture. A filter that generates its
+// further inputs' keys. The filter owns its program (deleted when it is replaced, on "Reset" and
+// with the filter); it owns no texture. A filter that generates its
 // source builds its program again in the first run after MarkForRebuild().
 class HookedComputeFilter : public Ulvo::OpenGL::BaseFilter
 {
 public:
     HookedComputeFilter(Ulvo::Core& core, const std::string& name, const HookedOperatorLayout& layout);
-    ~HookedComputeFilter() override;
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
     void CreatePorts() override;
@@ -90,7 +90,7 @@ private:
     // Drops the program's hooks (their ports stay, optional) and deletes it.
     void DeleteProgram();
 
-    GLuint m_uiProgram = 0;
+    Ulvo::OpenGL::OwnedProgram m_Program;
     const HookedOperatorLayout& m_Layout;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;

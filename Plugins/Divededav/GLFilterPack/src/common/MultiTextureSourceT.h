@@ -50,7 +50,6 @@ public:
     static constexpr unsigned int MaximumCount = 16;
 
     MultiTextureSourceT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~MultiTextureSourceT() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -154,17 +153,15 @@ private:
         for (std::size_t i = 0; i < entries.size(); ++i)
         {
             const GLenum format = TextureFormatOrDefault(i < TextureTypes.size() ? TextureTypes[i] : GL_NONE);
-            GLuint texture = 0;
-            glGenTextures(1, &texture);
+            entries[i].m_Texture.Reset(Ulvo::OpenGL::OwnedTexture::Make());
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(Target, texture);
+            glBindTexture(Target, entries[i].m_Texture.Get());
             glTexParameteri(Target, GL_TEXTURE_BASE_LEVEL, 0);
             glTexParameteri(Target, GL_TEXTURE_MAX_LEVEL, 0);
             if constexpr (Dimensions == 2)
                 glTexStorage2D(Target, 1, format, size[0], size[1]);
             else
                 glTexStorage3D(Target, 1, format, size[0], size[1], size[2]);
-            entries[i].m_Texture.m_uiID = texture;
             entries[i].m_Format = format;
         }
     }
@@ -173,7 +170,7 @@ private:
 
     unsigned int NumberOfTextures = 1;
     Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::SimplePortT<int>> m_hSize[Dimensions];
-    NumberedTextureOutputsT<Texture> m_Outputs;
+    NumberedTextureOutputsT<Texture, Ulvo::OpenGL::OwnedHolder<Texture>> m_Outputs;
     std::vector<unsigned int> TextureTypes;
     // The format options this filter added, per pane (the editor builds one pane per filter).
     std::map<Ulvo::Instrumenter*, std::vector<Ulvo::Instrumenter::Handle>> m_OptionWidgets;

@@ -3,6 +3,8 @@
 
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/SimplePortT.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
+#include "GLRenderDevice/FilterKit/OwnedHolder.h"
 
 #include <GL/glew.h>
 
@@ -16,9 +18,11 @@ namespace DivededavGLFilterPack
 {
 // The outputs hold the highest port ids of their filter: they are always added after the fixed
 // ports, so removing and adding them again gives output i its id back, which lets the edges of a
-// saved graph (connected after every filter's state was read) find the recreated outputs. The
-// textures belong to the filter that holds this object; output i hands on a pointer to texture i.
-template <typename Texture>
+// saved graph (connected after every filter's state was read) find the recreated outputs. Output i
+// hands on a pointer to the holder of texture i. Stored is how an entry keeps its texture: an
+// OwnedHolder of the holder (the textures then go with the filter that holds this object; a new
+// one is taken over by m_Texture.Reset(name)), or the bare holder, whose name its filter releases.
+template <typename Texture, typename Stored = Texture>
 class NumberedTextureOutputsT
 {
 public:
@@ -28,7 +32,7 @@ public:
     // A texture with the internal format it was made with.
     struct Entry
     {
-        Texture m_Texture;
+        Stored m_Texture;
         GLenum m_Format = GL_NONE;
     };
 
@@ -52,7 +56,7 @@ public:
     void DeleteTextures()
     {
         for (Entry& entry : m_Entries)
-            entry.m_Texture.Release();
+            Delete(entry.m_Texture);
     }
 
     // The start of making the textures anew: the old ones deleted, the list fitted to count
@@ -70,7 +74,7 @@ public:
     {
         const std::size_t count = std::min(m_Ports.size(), m_Entries.size());
         for (std::size_t i = 0; i < count; ++i)
-            m_Ports[i]->SetData(&m_Entries[i].m_Texture, valid);
+            m_Ports[i]->SetData(&HolderOf(m_Entries[i].m_Texture), valid);
     }
 
     // Stored as "DynamicPorts".
@@ -78,18 +82,23 @@ public:
     const std::vector<Entry>& Entries() const { return m_Entries; }
 
 private:
+    static Texture& HolderOf(Texture& holder) { return holder; }
+    static Texture& HolderOf(Ulvo::OpenGL::OwnedHolder<Texture>& owned) { return owned.Holder(); }
+    static void Delete(Texture& holder) { holder.Release(); }
+    static void Delete(Ulvo::OpenGL::OwnedHolder<Texture>& owned) { owned.Reset(); }
+
     std::vector<Entry> m_Entries;
     std::vector<OutputHandle> m_Ports;
 };
 
-// GL_UNPACK_ALIGNMENT 1 while the textures are made, 4 again afterwards (also when making one
-// fails).
+// GL_UNPACK_ALIGNMENT 1 while the textures are made; the alignments as found again afterwards (also
+// when making one fails).
 class UnpackAlignmentOne
 {
 public:
     UnpackAlignmentOne() { glPixelStorei(GL_UNPACK_ALIGNMENT, 1); }
-    ~UnpackAlignmentOne() { glPixelStorei(GL_UNPACK_ALIGNMENT, 4); }
-    UnpackAlignmentOne(const UnpackAlignmentOne&) = delete;
-    UnpackAlignmentOne& operator=(const UnpackAlignmentOne&) = delete;
+
+private:
+    Ulvo::OpenGL::GLStateScope m_State{Ulvo::OpenGL::GLState::PixelStore};
 };
 } // namespace DivededavGLFilterPack

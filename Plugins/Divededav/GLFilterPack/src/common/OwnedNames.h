@@ -1,29 +1,18 @@
-// Deleting the GL objects a filter owns by name: nothing happens for name 0, and the name becomes 0,
-// so that a release may run again (on "Reset" and when the filter goes).
+// Deleting a program that a filter still keeps by bare name: nothing happens for name 0, and the
+// name becomes 0, so that a release may run again. Filters that keep their objects in owned names
+// (GLRenderDevice/Device/GLName.h) need none of this; the header goes with its last user.
 #pragma once
 
+#include "GLRenderDevice/Device/GLName.h"
+
 #include <GL/glew.h>
+
+#include <utility>
 
 namespace DivededavGLFilterPack
 {
 inline void DeleteProgram(GLuint& program)
 {
-    if (program != 0)
-        glDeleteProgram(program);
-    program = 0;
-}
-
-inline void DeleteSampler(GLuint& sampler)
-{
-    if (sampler != 0)
-        glDeleteSamplers(1, &sampler);
-    sampler = 0;
-}
-
-inline void DeleteTexture(GLuint& texture)
-{
-    if (texture != 0)
-        glDeleteTextures(1, &texture);
-    texture = 0;
+    Ulvo::OpenGL::OwnedProgram(std::exchange(program, 0u)).Reset();
 }
 } // namespace DivededavGLFilterPack

@@ -6,7 +6,6 @@
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
-#include "OwnedNames.h"
 
 namespace DivededavGLFilterPack
 {
@@ -16,11 +15,6 @@ SampledComputeFilter::SampledComputeFilter(Ulvo::Core& core, const std::string& 
                                            const SampledOperatorLayout& layout)
     : BaseFilter(core, name, name), m_Layout(layout)
 {
-}
-
-SampledComputeFilter::~SampledComputeFilter()
-{
-    ReleaseResourcesOnDestruction();
 }
 
 void SampledComputeFilter::Serialize(Serialization::Serializer& serializer)
@@ -44,43 +38,37 @@ void SampledComputeFilter::CreatePorts()
 
 void SampledComputeFilter::InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
 {
-    DeleteObjects();
-    m_uiProgram =
-        Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(m_Layout.m_sShaderPath)}});
-    FindUniforms(m_uiProgram);
-    m_uiDefaultSampler = MakeOwnSampler();
+    m_GL = {};
+    m_GL.program = Ulvo::OpenGL::OwnedProgram(
+        Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(m_Layout.m_sShaderPath)}}));
+    FindUniforms(m_GL.program);
+    m_GL.ownSampler = Ulvo::OpenGL::OwnedSampler(MakeOwnSampler());
 }
 
 void SampledComputeFilter::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
 {
-    DeleteObjects();
+    m_GL = {};
 }
 
 void SampledComputeFilter::ExecuteGL(ScopeExecuter&)
 {
-    if (m_uiProgram == 0 || !HaveData(hTextureIn, hTargetTexture))
+    if (m_GL.program == 0 || !HaveData(hTextureIn, hTargetTexture))
         return;
     Ulvo::OpenGL::TextureObject2D* target = hTargetTexture->GetData();
     const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
     const GLuint* incoming = hSamplerState->GetData();
-    const GLuint sampler = incoming ? *incoming : m_uiDefaultSampler;
+    const GLuint sampler = incoming ? *incoming : m_GL.ownSampler.Get();
 
-    glUseProgram(m_uiProgram);
+    glUseProgram(m_GL.program);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, hTextureIn->GetData()->m_uiID);
     glBindSampler(0, sampler);
     if (m_Layout.m_bActivateImageUnit)
         glActiveTexture(GL_TEXTURE1);
     Ulvo::OpenGL::BindTargetImage(1, target->m_uiID);
-    SetUniforms(m_uiProgram, size[0], size[1]);
+    SetUniforms(m_GL.program, size[0], size[1]);
     Ulvo::OpenGL::DispatchTiles(size[0], size[1]);
 
     hTextureOut->SetData(target, true);
-}
-
-void SampledComputeFilter::DeleteObjects()
-{
-    DeleteProgram(m_uiProgram);
-    DeleteSampler(m_uiDefaultSampler);
 }
 } // namespace DivededavGLFilterPack

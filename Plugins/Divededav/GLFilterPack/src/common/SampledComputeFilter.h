@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Device/GLuintPort.h"
 
@@ -26,13 +27,12 @@ struct SampledOperatorLayout
 // texture's own parameters), binds the target to image unit 1, sets the program's uniforms,
 // dispatches 16 by 16 tiles over the target and hands that very texture object on, valid. The
 // input texture and the sampler stay bound to unit 0. The filter owns its program and its own
-// sampler and deletes both when it replaces them, in ReleaseResources and when it is destroyed;
-// it owns no texture and no incoming sampler.
+// sampler (deleted when they are replaced, on "Reset" and with the filter); it owns no texture and
+// no incoming sampler.
 class SampledComputeFilter : public Ulvo::OpenGL::BaseFilter
 {
 public:
     SampledComputeFilter(Ulvo::Core& core, const std::string& name, const SampledOperatorLayout& layout);
-    ~SampledComputeFilter() override;
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
     void CreatePorts() override;
@@ -49,20 +49,21 @@ protected:
     virtual void SerializeFurtherInputs(Ulvo::DiveDedav::Serialization::Serializer&) {}
     // Called once the program has linked, with the program.
     virtual void FindUniforms(GLuint) {}
-    // The filter's own sampler, 0 for none.
+    // A new sampler of the filter's own, which the filter then owns; 0 for none.
     virtual GLuint MakeOwnSampler() { return 0; }
     // The program's uniforms for a target of that size; the program is in use.
     virtual void SetUniforms(GLuint, int /*width*/, int /*height*/) {}
 
 private:
-    void DeleteObjects();
-
-    GLuint m_uiProgram = 0;
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::OwnedSampler ownSampler;
+    } m_GL;
     const SampledOperatorLayout& m_Layout;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureIn;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::GLuintPort> hSamplerState;
-    GLuint m_uiDefaultSampler = 0;
 };
 } // namespace DivededavGLFilterPack

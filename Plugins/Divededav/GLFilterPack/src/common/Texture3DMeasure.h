@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiveDedav/VectorT.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <GL/glew.h>
@@ -117,11 +118,11 @@ inline ChannelRange MeasureTexture3D(GLuint texture)
     glBindTexture(GL_TEXTURE_3D, texture);
     if (count == 0)
         return range;
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_3D, 0, transferFormat, type, buffer.get());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    {
+        Ulvo::OpenGL::GLStateScope pixelStore(Ulvo::OpenGL::GLState::PixelStore);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_3D, 0, transferFormat, type, buffer.get());
+    }
 
     const void* data = buffer.get();
     switch (type)

@@ -8,6 +8,7 @@
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/OwnedHolder.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
@@ -48,7 +49,6 @@ public:
     using TexturePort = Ulvo::DiveDedav::SimplePortT<Texture>;
 
     TextureFileLoaderT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~TextureFileLoaderT() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -79,13 +79,13 @@ public:
         Kind::Prepare();
         if (!Kind::LoadsAtInitialisation)
             return;
-        m_bLoadedOutsideRun = LoadTexture() && m_Texture.m_uiID != 0;
+        m_bLoadedOutsideRun = LoadTexture() && m_Texture.Get() != 0;
         m_bReload = false;
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        m_Texture.Release();
+        m_Texture.Reset();
         m_bReload = true;
         m_bLoadedOutsideRun = false;
     }
@@ -104,7 +104,7 @@ public:
             executer.LogError(Ulvo::MissingFileMessage(GetName(), m_sMissingFile));
             m_sMissingFile.clear();
         }
-        hOutTexture->SetData(&m_Texture, bNew);
+        hOutTexture->SetData(&m_Texture.Holder(), bNew);
     }
 
 private:
@@ -116,7 +116,7 @@ private:
         if (!Ulvo::IsRegularFile(FileName))
         {
             if (Kind::EmptiesWithoutFile)
-                m_Texture.Release();
+                m_Texture.Reset();
             m_sMissingFile = FileName;
             return false;
         }
@@ -129,13 +129,12 @@ private:
             glBindTexture(Kind::Target, name);
             glGenerateMipmap(Kind::Target);
         }
-        m_Texture.Release();
-        m_Texture.m_uiID = name;
+        m_Texture.Reset(name);
         return true;
     }
 
     Ulvo::DiveDedav::PortHandle<TexturePort> hOutTexture;
-    Texture m_Texture;
+    Ulvo::OpenGL::OwnedHolder<Texture> m_Texture;
     std::wstring FileName; // used as it is: a relative name resolves against the current directory
     bool m_bReload = true;
     bool bTextureIsMutable = true;

@@ -8,6 +8,7 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/OwnedHolder.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 #include "NameTable.h"
@@ -66,7 +67,6 @@ public:
         : BaseFilter(core, name, name), Width(defaultSize), Height(defaultSize), m_sDataInputName(dataInputName)
     {
     }
-    ~TextureFromDataFilterT() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -102,7 +102,7 @@ public:
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        m_Texture.Release();
+        m_Texture.Reset();
         m_bDirty = true;
     }
 
@@ -117,7 +117,7 @@ public:
             made = Upload(*hDataIn->GetData());
             m_bDirty = false;
         }
-        hOutTexture->SetData(&m_Texture, wasDirty || made);
+        hOutTexture->SetData(&m_Texture.Holder(), wasDirty || made);
     }
 
 private:
@@ -157,9 +157,7 @@ private:
         image.BytesPerPixel = 4 * channels;
         image.Data.resize(static_cast<std::size_t>(floats * sizeof(float)));
         std::memcpy(image.Data.data(), data.data(), image.Data.size());
-        const GLuint texture = Ulvo::OpenGL::LoadTexture2D(image, false, false);
-        m_Texture.Release();
-        m_Texture.m_uiID = texture;
+        m_Texture.Reset(Ulvo::OpenGL::LoadTexture2D(image, false, false));
         return true;
     }
 
@@ -171,7 +169,7 @@ private:
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hOutTexture;
     Ulvo::DiveDedav::PortHandle<IntPort> hWidthIn;
     Ulvo::DiveDedav::PortHandle<IntPort> hHeightIn;
-    Ulvo::OpenGL::TextureObject2D m_Texture;
+    Ulvo::OpenGL::OwnedHolder<Ulvo::OpenGL::TextureObject2D> m_Texture;
     Ulvo::GFX::ImageFormat ImageFormat = Ulvo::GFX::IMAGEFORMAT_R32F;
     int Width;
     int Height;

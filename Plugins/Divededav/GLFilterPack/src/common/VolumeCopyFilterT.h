@@ -7,12 +7,12 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/ComputeDispatch.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Device/GLuintPort.h"
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
-#include "OwnedNames.h"
 
 #include <GL/glew.h>
 
@@ -30,8 +30,8 @@ namespace DivededavGLFilterPack
 // the program's uniforms at locations 0 (layer or slice), 1 (level of detail) and 2 (offset), and
 // dispatches 16 by 16 tiles over the target, binding it to image unit 1 in its own format where
 // that is an image format (GL_RGBA8 otherwise). Kind::Copy does the dispatches. A run whose
-// required inputs carry no texture does nothing. The filter owns its program and its sampler and
-// deletes them on "Reset" and when it goes.
+// required inputs carry no texture does nothing. The filter owns its program and its sampler, which
+// go on "Reset" and with the filter.
 //
 // Kind gives: Target (the target's holder), ShaderPath, HasLayer, and
 // Copy(program, target name, layer) for the dispatches.
@@ -42,7 +42,6 @@ public:
     using TargetPort = Ulvo::DiveDedav::SimplePortT<typename Kind::Target>;
 
     VolumeCopyFilterT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~VolumeCopyFilterT() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -74,17 +73,17 @@ public:
 
     void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        DeleteObjects();
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles(
-            {{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(Kind::ShaderPath)}});
-        m_uiOwnSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
+        m_GL = {};
+        m_GL.program = Ulvo::OpenGL::OwnedProgram(
+            Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(Kind::ShaderPath)}}));
+        m_GL.ownSampler = Ulvo::OpenGL::OwnedSampler(Ulvo::OpenGL::CreateDefaultSamplerState());
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { DeleteObjects(); }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_GL = {}; }
 
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        if (m_uiProgram == 0 || !Ulvo::DiveDedav::HaveData(hTextureIn, hTargetTexture))
+        if (m_GL.program == 0 || !Ulvo::DiveDedav::HaveData(hTextureIn, hTargetTexture))
             return;
         typename Kind::Target* target = hTargetTexture->GetData();
         const GLuint input = hTextureIn->GetData()->m_uiID;
@@ -93,24 +92,22 @@ public:
         const GLuint* incoming = hSamplerState->GetData();
         const Ulvo::Vector2i offset = Ulvo::DiveDedav::ValueOr(hOffset, Ulvo::Vector2i{});
 
-        glUseProgram(m_uiProgram);
+        glUseProgram(m_GL.program);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_3D, input);
-        glBindSampler(0, incoming ? *incoming : m_uiOwnSampler);
-        glProgramUniform1i(m_uiProgram, 1, Ulvo::DiveDedav::ValueOr(hLoDLevel, 0));
-        glProgramUniform2iv(m_uiProgram, 2, 1, offset.GetData());
-        Kind::Copy(m_uiProgram, target->m_uiID, Kind::HasLayer ? Ulvo::DiveDedav::ValueOr(hLayerIndex, 0) : 0);
+        glBindSampler(0, incoming ? *incoming : m_GL.ownSampler.Get());
+        glProgramUniform1i(m_GL.program, 1, Ulvo::DiveDedav::ValueOr(hLoDLevel, 0));
+        glProgramUniform2iv(m_GL.program, 2, 1, offset.GetData());
+        Kind::Copy(m_GL.program, target->m_uiID, Kind::HasLayer ? Ulvo::DiveDedav::ValueOr(hLayerIndex, 0) : 0);
         hTextureOut->SetData(target, true);
     }
 
 private:
-    void DeleteObjects()
+    struct Resources
     {
-        DeleteProgram(m_uiProgram);
-        DeleteSampler(m_uiOwnSampler);
-    }
-
-    GLuint m_uiProgram = 0;
+        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::OwnedSampler ownSampler;
+    } m_GL;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort3D> hTextureIn;
     Ulvo::DiveDedav::PortHandle<TargetPort> hTargetTexture;
     Ulvo::DiveDedav::PortHandle<TargetPort> hTextureOut;
@@ -118,6 +115,5 @@ private:
     Ulvo::DiveDedav::PortHandle<Ulvo::IntPort> hLoDLevel;
     Ulvo::DiveDedav::PortHandle<Ulvo::Vector2iPort> hOffset;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::GLuintPort> hSamplerState;
-    GLuint m_uiOwnSampler = 0;
 };
 } // namespace DivededavGLFilterPack
