@@ -187,6 +187,7 @@ Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDe
         window->InvalidateBestSize();
         frame->SetClientSize(description.Size[0], description.Size[1]);
     }
+    MoveToFreePosition(*frame);
     frame->Show(true);
     return window;
 }
