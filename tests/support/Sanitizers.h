@@ -16,4 +16,8 @@ constexpr bool UnderAddressSanitizer = false;
 #else
 constexpr bool UnderAddressSanitizer = false;
 #endif
+
+// How many times longer than in a plain build a deadline for the toolkit allows (a file dialog's
+// first showing, under load, takes several times the plain build's seconds there).
+constexpr int DeadlineFactor = UnderAddressSanitizer ? 6 : 1;
 } // namespace UlvoTest
