@@ -319,6 +319,10 @@ long PeakResidentMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
+// The watchdog's limit here: the first run of a sample compiles its shaders, which under the
+// address sanitizer on a loaded machine takes longer than the plain build's two seconds.
+const std::chrono::milliseconds kRunLimit(2000 * UlvoTest::DeadlineFactor);
+
 class MutatedSamples : public StudySampleFixture
 {
 protected:
@@ -326,7 +330,7 @@ protected:
     {
         StudySampleFixture::SetUp();
         CreatePanel();
-        m_PreviousLimit = RunWatchdog::SetLimit(std::chrono::milliseconds(2000));
+        m_PreviousLimit = RunWatchdog::SetLimit(kRunLimit);
     }
     void TearDown() override
     {
@@ -485,7 +489,7 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
             const auto started = std::chrono::steady_clock::now();
             RunFrames();
             // A run that does not return is interrupted at the limit and reported.
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+            EXPECT_LT(std::chrono::steady_clock::now() - started, 5 * kRunLimit);
             if (Controller().IsExecutionStopped())
             {
                 EXPECT_GT(ErrorRows(), loadRows) << "a failed run is reported";
