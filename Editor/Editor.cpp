@@ -89,11 +89,14 @@ void Editor::CreateMainWindow()
     m_pMainFrame->Show(true);
     SetTopWindow(m_pMainFrame);
     // The start-up file's render windows were made before the main frame was shown, which now
-    // covers them: they come back on top once it is on the screen.
+    // covers them: once it is on the screen they move clear of its tool bars and come back on top.
     CallAfter([] {
         for (wxWindow* window : wxTopLevelWindows)
-            if (dynamic_cast<RenderWindowFrame*>(window))
-                window->Raise();
+            if (auto* frame = dynamic_cast<RenderWindowFrame*>(window))
+            {
+                MoveToFreePosition(*frame);
+                frame->Raise();
+            }
     });
 }
 

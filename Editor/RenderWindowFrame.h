@@ -5,6 +5,9 @@
 #include "Engine/RenderWindowObserver.h"
 
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
+
+#include <vector>
 
 namespace Ulvo
 {
@@ -34,7 +37,20 @@ private:
     Ulvo::RenderWindowWx* m_pRenderWindow = nullptr;
 };
 
-// The render-window manager's creator: a shown frame around a native render window;
+// The render-window manager's creator: a frame around a native render window, moved to a free
+// position (MoveToFreePosition) and shown;
 // returns that window, or null when the frame made none.
 Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description);
+
+// Where a new window of the wanted rectangle goes: the wanted spot when it lies on the screen and
+// covers none of the other rectangles (tool bars and other render windows); else the free spot
+// nearest to it, beside, above or below what is in the way, so that windows tile; when the screen
+// has no free spot, the wanted spot moved onto the screen and below the tool bars, shifted off
+// the corners of windows that start there (a cascade).
+wxPoint FreeWindowPosition(const wxRect& wanted, const std::vector<wxRect>& toolBars,
+                           const std::vector<wxRect>& windows, const wxRect& screen);
+
+// Moves the frame, sized but not yet shown, to its free position among the shown render windows
+// and the tool bars of the other top-level windows (the main frame's), on the main frame's screen.
+void MoveToFreePosition(RenderWindowFrame& frame);
 } // namespace UlvoEditor

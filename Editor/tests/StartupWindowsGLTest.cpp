@@ -1,5 +1,5 @@
 // The editor started with a file that holds render windows: the windows, made before the main
-// frame is shown, are on top of it once it is on the screen.
+// frame is shown, are on top of it once it is on the screen, clear of its tool bar.
 #include "GFXGraph/tests/PanelTestSupport.h"
 #include "support/FileDialogChooser.h"
 #include "support/WxTestApp.h"
@@ -8,6 +8,10 @@
 #include "Editor/src_win/RenderWindowWx.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindow.h"
+
+#include <wx/aui/auibar.h>
+
+#include <functional>
 
 namespace
 {
@@ -47,6 +51,22 @@ TEST(StartupWindows, TheStartUpFilesWindowsAreRaisedAboveTheMainFrame)
     auto& window = dynamic_cast<Ulvo::RenderWindowWx&>(*windows.front());
     const wxRect area(window.GetScreenPosition(), window.GetClientSize());
     ASSERT_TRUE(frame->GetScreenRect().Contains(area)) << "the window lies where the frame can cover it";
+    // The file puts it over the graph pane's tool bar, which it must leave free.
+    std::function<void(wxWindow&)> expectClearOfToolBars = [&](wxWindow& parent) {
+        for (wxWindow* child : parent.GetChildren())
+        {
+            if (dynamic_cast<wxAuiToolBar*>(child))
+            {
+                const wxRect toolBar = child->GetScreenRect();
+                const wxRect shown = window.GetParent()->GetScreenRect();
+                EXPECT_FALSE(toolBar.Intersects(shown))
+                    << "tool bar at " << toolBar.x << ", " << toolBar.y << " " << toolBar.width << "x" << toolBar.height
+                    << "; window at " << shown.x << ", " << shown.y << " " << shown.width << "x" << shown.height;
+            }
+            expectClearOfToolBars(*child);
+        }
+    };
+    expectClearOfToolBars(*frame);
 
     const wxImage screen = UlvoTest::TakeScreenshotWhen("StartupWindowsRaised", [&](const wxImage& shot) {
         return ShowsBoard(shot, area);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/ModalDialogRecorder.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -23,7 +24,7 @@ namespace UlvoTest
 // and name of a save dialog, which then overwrites without asking, as after a confirmation)
 // and accepts it. An empty path cancels the dialog without showing it. Fails the test and
 // cancels when the chooser has not taken the path within the deadline.
-inline int ChooseFileInDialog(wxDialog* dialog, const wxString& path, int timeoutMilliseconds = 5000)
+inline int ChooseFileInDialog(wxDialog* dialog, const wxString& path, int timeoutMilliseconds = 5000 * DeadlineFactor)
 {
     if (path.empty())
         return wxID_CANCEL;

@@ -16,4 +16,8 @@ constexpr bool UnderAddressSanitizer = false;
 #else
 constexpr bool UnderAddressSanitizer = false;
 #endif
+
+// How many times longer than in a plain build a deadline allows (a file dialog's first showing,
+// or a sample's first run compiling its shaders, takes several times as long there under load).
+constexpr int DeadlineFactor = UnderAddressSanitizer ? 6 : 1;
 } // namespace UlvoTest

@@ -1,9 +1,17 @@
 // Every sample, mutated one stored thing at a time, loaded through the graph pane and run for a few
 // frames with every plug-in staged: each file ends in a clean load or in error rows, never in a
 // crash, a run that does not return, or a runaway allocation. A port handle that names a port of
-// the other direction or of another item fails its item's load with a row naming the member.
+// the other direction or of another item fails its item's load with a row naming the member. An
+// item whose load failed runs with nothing the file stored for it: it is skipped, or stands in with
+// its type's off-the-shelf ports and settings and no edge.
 #include "StudySampleFixture.h"
 
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Filter.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/SaveInfo.h"
+#include "DiveDedav/Serializer.h"
 #include "DiveDedav/XMLDocumentFile.h"
 #include "GFXGraph/src/RunWatchdog.h"
 #include "support/Sanitizers.h"
@@ -15,7 +23,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -50,11 +60,13 @@ const SampleFiles kSamples[] = {
     {L"RecordingBlueprint.xml", L"RecordingConfiguration.xml"},
 };
 
-// One mutation: what it changes, and the edit of the parsed graph.
+// One mutation: what it changes, and the edit of the parsed graph, which answers the element it
+// changed (null when it found none). `oneItem`: the edit leaves one item at each stored place.
 struct Mutation
 {
     std::string what;
-    std::function<void(TiXmlElement& diveDedav)> edit;
+    std::function<TiXmlElement*(TiXmlElement& diveDedav)> edit;
+    bool oneItem = true;
 };
 
 // Every element below the node, depth first, in document order.
@@ -132,13 +144,16 @@ std::vector<Mutation> MutationsOf(TiXmlElement& diveDedav, const std::string& fi
 {
     std::vector<Mutation> mutations;
     const auto add = [&](const std::function<bool(TiXmlElement&)>& pick, size_t count, const std::string& kind,
-                         const std::function<void(TiXmlElement&)>& edit) {
+                         const std::function<void(TiXmlElement&)>& edit, bool oneItem = true) {
         for (size_t n : Spread(CountElements(diveDedav, pick), count))
             mutations.push_back({kind + " #" + std::to_string(n),
                                  [=](TiXmlElement& root) {
-                                     if (TiXmlElement* element = NthElement(root, pick, n))
+                                     TiXmlElement* element = NthElement(root, pick, n);
+                                     if (element)
                                          edit(*element);
-                                 }});
+                                     return element;
+                                 },
+                                 oneItem});
     };
     const char* const values[] = {"-1", "1e+300", "-2147483648", "4294967295", "abc", "", "nan"};
     for (size_t v = 0; v < std::size(values); ++v)
@@ -181,7 +196,7 @@ std::vector<Mutation> MutationsOf(TiXmlElement& diveDedav, const std::string& fi
     add(IsPort, 2, "port of an unknown class",
         [](TiXmlElement& e) { e.FirstChildElement("ClassName")->SetAttribute("value", "Ulvo::NoSuchPort"); });
     const auto isItem = [](TiXmlElement& e) { return e.ValueStr() == "Filter" && e.Parent()->ValueStr() == "DiveDedav"; };
-    add(isItem, 2, "filter twice", [](TiXmlElement& e) { e.Parent()->InsertAfterChild(&e, e); });
+    add(isItem, 2, "filter twice", [](TiXmlElement& e) { e.Parent()->InsertAfterChild(&e, e); }, false);
     add(isItem, 2, "unknown filter", [](TiXmlElement& e) { e.FirstChildElement("Type")->SetAttribute("value", "No.Such"); });
     add([](TiXmlElement& e) { return e.ValueStr() == "InScope"; }, 2, "scope unknown",
         [](TiXmlElement& e) { e.SetAttribute("ScopeID", "77"); });
@@ -192,12 +207,121 @@ std::vector<Mutation> MutationsOf(TiXmlElement& diveDedav, const std::string& fi
     return mutations;
 }
 
+// The item that holds an edited element, as the mutated file stores it: its type, whether it is a
+// control-flow filter, and its place on the canvas ("GUI"), where the load puts it or its stand-in.
+struct StoredItem
+{
+    std::string type;
+    bool controlFlow = false;
+    wxPoint place;
+};
+
+std::optional<StoredItem> ItemAround(TiXmlElement* element)
+{
+    for (TiXmlNode* node = element; node && node->Parent(); node = node->Parent())
+    {
+        TiXmlElement* item = node->ToElement();
+        if (!item || node->Parent()->ValueStr() != "DiveDedav" ||
+            (item->ValueStr() != "Filter" && item->ValueStr() != "ControlFlowFilter"))
+            continue;
+        const TiXmlElement* type = item->FirstChildElement("Type");
+        const TiXmlElement* layout = item->FirstChildElement("GUI");
+        StoredItem stored{type && type->Attribute("value") ? type->Attribute("value") : "",
+                          item->ValueStr() == "ControlFlowFilter", wxPoint()};
+        if (!layout || !layout->FirstChildElement("x") || !layout->FirstChildElement("y") ||
+            layout->FirstChildElement("x")->QueryIntAttribute("value", &stored.place.x) != TIXML_SUCCESS ||
+            layout->FirstChildElement("y")->QueryIntAttribute("value", &stored.place.y) != TIXML_SUCCESS)
+            return std::nullopt;
+        return stored;
+    }
+    return std::nullopt;
+}
+
+// What the load made of a broken item, from the rows naming its type: a stand-in of its type with
+// off-the-shelf settings, nothing (skipped), or no report (its load did not fail).
+enum class LoadOutcome
+{
+    NotReported,
+    StandIn,
+    Skipped,
+};
+
+LoadOutcome OutcomeOf(const StoredItem& item, const std::vector<std::string>& rows)
+{
+    const std::string quoted = "filter \"" + item.type + "\":\n";
+    LoadOutcome outcome = LoadOutcome::NotReported;
+    for (const std::string& row : rows)
+    {
+        if (row.find("Additional Create") == 0)
+            return LoadOutcome::Skipped;
+        if (row.find(quoted) == std::string::npos)
+            continue;
+        if (row.find("I will try to create the filter with off-the-shelf settings.") != std::string::npos ||
+            row.find("Trying to initialize without serialization.") != std::string::npos)
+            outcome = LoadOutcome::StandIn;
+        else if (row.find("I will try to skip this") != std::string::npos)
+            return LoadOutcome::Skipped;
+    }
+    return outcome;
+}
+
+// What an item keeps of itself: its ports (class, name, direction), its scopes' ports, and its
+// settings as it saves them, the ports numbered by index, so that two items of a type compare.
+template <typename Item>
+std::string StoredContent(Item& item)
+{
+    Ulvo::DiveDedav::Serialization::SaveInfo numbers;
+    std::string content;
+    const auto listPorts = [&](const Ulvo::DiveDedav::PortOwner& owner) {
+        for (const auto& handle : owner.GetPortHandles())
+        {
+            numbers.MapPort(static_cast<unsigned int>(numbers.m_IDToPort.size()), handle);
+            const Ulvo::DiveDedav::Port& port = *handle;
+            content += port.GetNameOfClass() + " " + port.GetName() + (port.IsSourcePort() ? " out\n" : " in\n");
+        }
+    };
+    listPorts(item);
+    if constexpr (std::is_base_of_v<Ulvo::DiveDedav::ScopeOwner, Item>)
+        for (const auto& scope : item.GetScopeHandles())
+        {
+            content += "scope " + scope.GetScope()->GetName() + "\n";
+            listPorts(*scope.GetScope());
+        }
+    TiXmlDocument document;
+    TiXmlNode* settings = document.LinkEndChild(new TiXmlElement("UserData"));
+    Ulvo::DiveDedav::Serialization::Serializer writer(true, &document, settings, &numbers);
+    try
+    {
+        item.Serialize(writer);
+    }
+    catch (const std::exception& e)
+    {
+        // An item that cannot save itself (a window filter without its window): what it says.
+        content += std::string("cannot save: ") + e.what() + "\n";
+    }
+    // A program's GL name is the driver's, different for every instance.
+    std::vector<TiXmlElement*> driverNames;
+    ForEachElement(*settings->ToElement(), [&](TiXmlElement& element) {
+        if (element.ValueStr() == "GLSLProgramID")
+            driverNames.push_back(&element);
+    });
+    for (TiXmlElement* element : driverNames)
+        element->Parent()->RemoveChild(element);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return content + printer.CStr();
+}
+
 long PeakResidentMegabytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
+
+// The watchdog's limit here: the first run of a sample compiles its shaders, which under the
+// address sanitizer on a loaded machine takes longer than the plain build's two seconds.
+const std::chrono::milliseconds kRunLimit(2000 * UlvoTest::DeadlineFactor);
 
 class MutatedSamples : public StudySampleFixture
 {
@@ -206,7 +330,7 @@ protected:
     {
         StudySampleFixture::SetUp();
         CreatePanel();
-        m_PreviousLimit = RunWatchdog::SetLimit(std::chrono::milliseconds(2000));
+        m_PreviousLimit = RunWatchdog::SetLimit(kRunLimit);
     }
     void TearDown() override
     {
@@ -221,6 +345,49 @@ protected:
         for (int frame = 0; frame < 3; ++frame)
             wxTheApp->ProcessIdle();
     }
+
+    // Nothing the file stored for a broken item is in the graph that runs: a skipped item is
+    // absent, and a stand-in has its type's off-the-shelf ports and settings and no edge, so that
+    // nothing reads from it or feeds it what the broken item was fed.
+    void ExpectNothingOfTheBrokenItemRuns(const StoredItem& item, LoadOutcome outcome)
+    {
+        if (item.controlFlow)
+            ExpectNothingOfTheBrokenItemRuns(item, outcome, Controller().GetControlFlowFilterMap(), [&] {
+                return Registry().CreateControlFlowFilter(item.type, nullptr, 0);
+            });
+        else
+            ExpectNothingOfTheBrokenItemRuns(item, outcome, Controller().GetFilterMap(),
+                                             [&] { return Registry().CreateFilter(item.type, 0); });
+    }
+
+    template <typename Map, typename CreateFresh>
+    void ExpectNothingOfTheBrokenItemRuns(const StoredItem& item, LoadOutcome outcome, const Map& items,
+                                          CreateFresh&& createFresh)
+    {
+        std::vector<typename Map::key_type> found;
+        for (const auto& entry : items)
+            if (entry.first->GetTypeName() == item.type && entry.second.first->GetPosition() == item.place)
+                found.push_back(entry.first);
+        if (outcome == LoadOutcome::Skipped)
+        {
+            EXPECT_TRUE(found.empty()) << item.type << " was skipped, yet is on the canvas";
+            return;
+        }
+        ASSERT_EQ(1u, found.size()) << "the stand-in of " << item.type << " at its stored place";
+        const auto fresh = createFresh();
+        ASSERT_NE(nullptr, fresh);
+        EXPECT_EQ(StoredContent(*fresh), StoredContent(*found.front())) << "the stand-in's ports and settings";
+        const auto& blueprint = *Controller().GetBlueprint();
+        std::vector<Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>> ports = found.front()->GetPortHandles();
+        if constexpr (std::is_base_of_v<Ulvo::DiveDedav::ScopeOwner, typename Map::key_type::element_type>)
+            for (const auto& scope : found.front()->GetScopeHandles())
+                for (const auto& port : scope.GetScope()->GetPortHandles())
+                    ports.push_back(port);
+        for (const auto& port : ports)
+            EXPECT_FALSE(blueprint.IsPortConnected(port)) << "the stand-in's port " << (*port).GetName();
+    }
+
+    Ulvo::DiveDedav::FilterRegistry& Registry() { return *Controller().GetBlueprint()->GetFilterRegistry(); }
 
     std::chrono::milliseconds m_PreviousLimit{0};
 };
@@ -268,6 +435,7 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
     const wxString previousDirectory = wxGetCwd();
     wxSetWorkingDirectory(wxString(UlvoTest::SamplePath(L"")));
     size_t loads = 0;
+    size_t brokenItems = 0;
     for (const SampleFiles& sample : kSamples)
     {
         SCOPED_TRACE(Ulvo::Platform::PathFromWide(sample.blueprint).string());
@@ -293,11 +461,14 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
         {
             SCOPED_TRACE(mutation.what);
             TiXmlDocument mutated(original);
-            mutation.edit(*mutated.FirstChildElement("root")->FirstChildElement("DiveDedav"));
+            const std::optional<StoredItem> item =
+                ItemAround(mutation.edit(*mutated.FirstChildElement("root")->FirstChildElement("DiveDedav")));
             TiXmlPrinter printer;
             mutated.Accept(&printer);
             const std::wstring path = m_Files.Write("Mutated.xml", printer.CStr());
 
+            const int rowsBefore = ErrorRows();
+            bool loaded = true;
             try
             {
                 Panel().LoadBlueprintFile(path);
@@ -306,12 +477,19 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
             {
                 // A load that stops is reported by the tool; here it must only say why.
                 EXPECT_STRNE("", e.what());
+                loaded = false;
             }
             const int loadRows = ErrorRows();
+            const LoadOutcome outcome = item ? OutcomeOf(*item, ErrorRowsFrom(rowsBefore)) : LoadOutcome::NotReported;
+            if (loaded && mutation.oneItem && outcome != LoadOutcome::NotReported)
+            {
+                ExpectNothingOfTheBrokenItemRuns(*item, outcome);
+                ++brokenItems;
+            }
             const auto started = std::chrono::steady_clock::now();
             RunFrames();
             // A run that does not return is interrupted at the limit and reported.
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+            EXPECT_LT(std::chrono::steady_clock::now() - started, 5 * kRunLimit);
             if (Controller().IsExecutionStopped())
             {
                 EXPECT_GT(ErrorRows(), loadRows) << "a failed run is reported";
@@ -325,5 +503,6 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
     }
     wxSetWorkingDirectory(previousDirectory);
     EXPECT_GT(loads, std::size(kSamples) * 20);
+    EXPECT_GT(brokenItems, std::size(kSamples)) << "files whose load fails an item";
 }
 } // namespace
