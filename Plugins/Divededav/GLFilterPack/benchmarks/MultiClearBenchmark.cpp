@@ -6,6 +6,7 @@
 // turn within one benchmark, whose median ratio of paired runs is what the target applies to.
 // Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MultiClearBenchmark
+#include "GLRenderDevice/Device/GLName.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/PairedTiming.h"
@@ -46,15 +47,11 @@ public:
             Connect(*source, "Out", *clear, "Target " + std::to_string(i));
             m_BareTargets[i] = Keep(MakeTexture2D(Formats[i], Size, Size));
         }
-        glGenFramebuffers(1, &m_BareFrameBuffer);
+        m_BareFrameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
         if (!m_pBlueprint->Validate(&m_Logger))
             throw std::runtime_error("the benchmark graph does not validate");
     }
-    ~Workloads()
-    {
-        glDeleteFramebuffers(1, &m_BareFrameBuffer);
-        TearDown();
-    }
+    ~Workloads() { TearDown(); }
     void TestBody() override {}
 
     void RunGraph() { m_Executer.ExecuteBlueprint(m_pBlueprint); }
@@ -80,7 +77,7 @@ public:
     std::array<GLuint, 4> m_BareTargets{};
 
 private:
-    GLuint m_BareFrameBuffer = 0;
+    Ulvo::OpenGL::OwnedFrameBuffer m_BareFrameBuffer;
     DefaultScopeExecuter m_Executer;
 };
 

@@ -10,6 +10,7 @@
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
+#include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
@@ -94,7 +95,7 @@ public:
         glUseProgram(program);
         m_ShaderHelper.UpdateUniformVariables(program, 0);
         if (hInLight->IsValid() || m_bLightDirty)
-            SetLight(*hInLight->GetData());
+            Ulvo::OpenGL::SetLightUniforms(program, *hInLight->GetData());
         glActiveTexture(GL_TEXTURE3);
         Ulvo::OpenGL::BindTargetImage(3, target);
         Ulvo::OpenGL::DispatchTiles(size[0], size[1]);
@@ -105,20 +106,6 @@ public:
     }
 
 private:
-    void SetLight(const Ulvo::GFX::LightSource& light) const
-    {
-        const GLuint program = m_Program;
-        auto location = [program](const char* member) {
-            return glGetUniformLocation(program, (std::string("LightSources[0].") + member).c_str());
-        };
-        glProgramUniform1i(program, location("m_iLightType"), light.m_iLightType);
-        glProgramUniform4fv(program, location("m_vPosition"), 1, light.m_vPosition.GetData());
-        glProgramUniform4fv(program, location("m_vColor"), 1, light.m_vColor.GetData());
-        glProgramUniform3fv(program, location("m_vAttenuation"), 1, light.m_vAttenuation.GetData());
-        glProgramUniform1f(program, location("m_fSpotCutoff"), light.m_fSpotCutoff);
-        glProgramUniform3fv(program, location("m_vSpotDirection"), 1, light.m_vSpotDirection.GetData());
-    }
-
     // Sets the program's hooks aside and deletes it.
     void DeleteProgram()
     {

@@ -8,10 +8,10 @@
 #include "DiveDedav/PortData.h"
 #include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
-#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -165,7 +165,7 @@ void DeferredRendererBase::ExecuteGL(ScopeExecuter&)
 
     for (const Ulvo::OpenGL::SimpleMaterialGroup& group : groups)
     {
-        // A group without indices has an empty range (min above max), which is an invalid draw.
+        // A group without indices binds nothing either.
         const Ulvo::OpenGL::TextureObject2D* diffuse = DiffuseOf(group, materials);
         if (!diffuse || group.m_uiIndexCount == 0)
             continue;
@@ -173,9 +173,7 @@ void DeferredRendererBase::ExecuteGL(ScopeExecuter&)
         glBindTexture(GL_TEXTURE_2D, diffuse->m_uiID);
         glUniform1i(m_iTextureSamplerLocation, 0);
         glBindSampler(0, sampler);
-        glDrawRangeElements(GL_TRIANGLES, group.m_uiMinIndex, group.m_uiMaxIndex,
-                            static_cast<GLsizei>(group.m_uiIndexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(group.m_uiFirstIndex) * 4u));
+        Ulvo::OpenGL::DrawMaterialGroup(group);
     }
 
     for (GLuint attribute : {2u, 1u, 0u})
