@@ -160,17 +160,6 @@ private:
 };
 
 Workloads* g_pWorkloads = nullptr;
-
-void Timed(benchmark::State& state, void (Workloads::*work)())
-{
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
-}
-
-void Paired(benchmark::State& state)
-{
-    UlvoTest::TimePaired(
-        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->BareDraw(); }, [] { glFinish(); });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,15 +178,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("DeferredRendererFilter", Timed, &Workloads::RunGraph)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BareDrawRangeElements", Timed, &Workloads::BareDraw)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PairedDeferredRenderer", Paired)->Unit(benchmark::kMicrosecond);
-
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("DeferredRendererFilter_median", "BareDrawRangeElements_median",
-                        "medians of the sides timed alone; the target applies to the paired ratio below");
-    reporter.PrintPairedRatio("PairedDeferredRenderer_median", 1.2);
+    UlvoTest::RunPairedBenchmarks(
+        "DeferredRendererFilter", [] { g_pWorkloads->RunGraph(); }, "BareDrawRangeElements",
+        [] { g_pWorkloads->BareDraw(); }, "PairedDeferredRenderer", 1.2, [] { glFinish(); });
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;

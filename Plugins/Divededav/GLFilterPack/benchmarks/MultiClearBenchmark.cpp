@@ -120,18 +120,6 @@ bool ClearedAlike()
     std::printf("64 x 64 texels: three GL_RGBA8 targets to (0, 0, 0, 1), one depth target to 1.0\n");
     return same;
 }
-
-// One side's work, finished on the GPU every iteration.
-void Timed(benchmark::State& state, void (Workloads::*work)())
-{
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
-}
-
-void Paired(benchmark::State& state)
-{
-    UlvoTest::TimePaired(
-        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->BareClear(); }, [] { glFinish(); });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,15 +139,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("MultiClearFilter", Timed, &Workloads::RunGraph)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BareFramebufferClear", Timed, &Workloads::BareClear)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PairedMultiClear", Paired)->Unit(benchmark::kMicrosecond);
-
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("MultiClearFilter_median", "BareFramebufferClear_median",
-                        "medians of the sides timed alone; the target applies to the paired ratio below");
-    reporter.PrintPairedRatio("PairedMultiClear_median", 1.3);
+    UlvoTest::RunPairedBenchmarks(
+        "MultiClearFilter", [] { g_pWorkloads->RunGraph(); }, "BareFramebufferClear", [] { g_pWorkloads->BareClear(); },
+        "PairedMultiClear", 1.3, [] { glFinish(); });
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;

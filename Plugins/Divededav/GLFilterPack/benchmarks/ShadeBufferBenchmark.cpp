@@ -103,17 +103,6 @@ private:
 };
 
 Workloads* g_pWorkloads = nullptr;
-
-void Timed(benchmark::State& state, void (Workloads::*work)())
-{
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
-}
-
-void Paired(benchmark::State& state)
-{
-    UlvoTest::TimePaired(
-        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->BareDispatch(); }, [] { glFinish(); });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,15 +130,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("ShadeBufferFilter", Timed, &Workloads::RunGraph)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ShadeBufferBare", Timed, &Workloads::BareDispatch)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PairedShadeBuffer", Paired)->Unit(benchmark::kMicrosecond);
-
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("ShadeBufferFilter_median", "ShadeBufferBare_median",
-                        "medians of the sides timed alone; the target applies to the paired ratio below");
-    reporter.PrintPairedRatio("PairedShadeBuffer_median", 1.15);
+    UlvoTest::RunPairedBenchmarks(
+        "ShadeBufferFilter", [] { g_pWorkloads->RunGraph(); }, "ShadeBufferBare", [] { g_pWorkloads->BareDispatch(); },
+        "PairedShadeBuffer", 1.15, [] { glFinish(); });
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;
