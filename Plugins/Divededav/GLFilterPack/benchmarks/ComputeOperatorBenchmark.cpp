@@ -7,6 +7,7 @@
 // within one benchmark, whose median ratio of paired runs is what the targets apply to: on a busy
 // machine a load that comes and goes then falls on both sides alike. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_ComputeOperatorBenchmark
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/PairedTiming.h"
@@ -32,11 +33,11 @@ std::vector<float> Pattern(int seed)
     return texels;
 }
 
-GLuint BuildShader(const wchar_t* name)
+Ulvo::OpenGL::OwnedProgram BuildShader(const wchar_t* name)
 {
-    return Ulvo::OpenGL::BuildProgramFromFiles(
+    return Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildProgramFromFiles(
         {{GL_COMPUTE_SHADER,
-          Ulvo::OpenGL::ShaderPath(std::wstring(L"Content/Shader/") + name + L"/" + name + L".comp")}});
+          Ulvo::OpenGL::ShaderPath(std::wstring(L"Content/Shader/") + name + L"/" + name + L".comp")}}));
 }
 
 // The two graphs with their textures, built in the tests' fixture (set up here by hand, outside a
@@ -93,9 +94,6 @@ public:
     }
     ~Workloads()
     {
-        glDeleteProgram(m_NegativeProgram);
-        for (const AddProgram& add : m_AddPrograms)
-            glDeleteProgram(add.program);
         m_pNegativeGraph.reset();
         m_pAddGraph.reset();
         TearDown();
@@ -152,11 +150,11 @@ private:
 
     GLuint m_X = 0;
     GLuint m_Y = 0;
-    GLuint m_NegativeProgram = 0;
+    Ulvo::OpenGL::OwnedProgram m_NegativeProgram;
     GLint m_NegativeColorLocation = -1;
     struct AddProgram
     {
-        GLuint program = 0;
+        Ulvo::OpenGL::OwnedProgram program;
         GLint locationA = -1;
         GLint locationB = -1;
     };

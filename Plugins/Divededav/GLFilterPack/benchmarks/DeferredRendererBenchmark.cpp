@@ -5,6 +5,7 @@
 // targets are compared texel by texel before anything is timed; the paired median ratio is what
 // the target applies to. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_DeferredRendererBenchmark
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/DeferredRendererTestSupport.h"
 #include "support/PairedTiming.h"
@@ -42,13 +43,11 @@ public:
         const GLenum formats[4] = {GL_DEPTH_COMPONENT32F, GL_RGBA32F, GL_RGBA32F, GL_RGBA8};
         for (size_t i = 0; i < 4; ++i)
             m_BareTargets[i] = Keep(MakeTexture2D(formats[i], Size, Size));
-        glGenFramebuffers(1, &m_uiBareFrameBuffer);
-        m_uiBareSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
+        m_BareFrameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
+        m_BareSampler.Reset(Ulvo::OpenGL::CreateDefaultSamplerState());
     }
     ~Workloads()
     {
-        glDeleteFramebuffers(1, &m_uiBareFrameBuffer);
-        glDeleteSamplers(1, &m_uiBareSampler);
         m_pFilter.reset();
         TearDown();
     }
@@ -61,7 +60,7 @@ public:
     {
         static const GLenum drawBuffers[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
         glViewport(0, 0, Size, Size);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiBareFrameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_BareFrameBuffer);
         for (GLenum i = 0; i < 3; ++i)
             glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, m_BareTargets[i + 1], 0);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, m_BareTargets[0], 0);
@@ -78,7 +77,7 @@ public:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Buffers[3]->m_Value.m_uiID);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_pDiffuse->m_uiID);
-        glBindSampler(0, m_uiBareSampler);
+        glBindSampler(0, m_BareSampler);
         const SimpleMaterialGroup& group = m_pGroups->m_Value[0];
         glDrawRangeElements(GL_TRIANGLES, group.m_uiMinIndex, group.m_uiMaxIndex,
                             static_cast<GLsizei>(group.m_uiIndexCount), GL_UNSIGNED_INT, nullptr);
@@ -154,24 +153,13 @@ private:
     }
 
     GLuint m_uiProgram = 0;
-    GLuint m_uiBareFrameBuffer = 0;
-    GLuint m_uiBareSampler = 0;
+    Ulvo::OpenGL::OwnedFrameBuffer m_BareFrameBuffer;
+    Ulvo::OpenGL::OwnedSampler m_BareSampler;
     std::array<GLuint, 4> m_BareTargets{};
     DefaultScopeExecuter m_Executer;
 };
 
 Workloads* g_pWorkloads = nullptr;
-
-void Timed(benchmark::State& state, void (Workloads::*work)())
-{
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
-}
-
-void Paired(benchmark::State& state)
-{
-    UlvoTest::TimePaired(
-        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->BareDraw(); }, [] { glFinish(); });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,15 +178,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("DeferredRendererFilter", Timed, &Workloads::RunGraph)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BareDrawRangeElements", Timed, &Workloads::BareDraw)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PairedDeferredRenderer", Paired)->Unit(benchmark::kMicrosecond);
-
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("DeferredRendererFilter_median", "BareDrawRangeElements_median",
-                        "medians of the sides timed alone; the target applies to the paired ratio below");
-    reporter.PrintPairedRatio("PairedDeferredRenderer_median", 1.2);
+    UlvoTest::RunPairedBenchmarks(
+        "DeferredRendererFilter", [] { g_pWorkloads->RunGraph(); }, "BareDrawRangeElements",
+        [] { g_pWorkloads->BareDraw(); }, "PairedDeferredRenderer", 1.2, [] { glFinish(); });
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;

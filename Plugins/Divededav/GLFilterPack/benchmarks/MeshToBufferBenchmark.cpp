@@ -3,6 +3,7 @@
 // and against uploading the finished arrays alone, after checking that all three leave the same
 // bytes in their buffers; each ratio is timed in alternating pairs. Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MeshToBufferBenchmark
+#include "GLRenderDevice/Device/GLName.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/BenchmarkGraph.h"
 #include "support/PairedTiming.h"
@@ -46,9 +47,9 @@ GLuint Name(const char* output)
 }
 
 template <typename T>
-void UploadOne(GLuint& name, GLenum target, const std::vector<T>& values)
+void UploadOne(Ulvo::OpenGL::OwnedBuffer& name, GLenum target, const std::vector<T>& values)
 {
-    glGenBuffers(1, &name);
+    name = Ulvo::OpenGL::OwnedBuffer::Make();
     glBindBuffer(target, name);
     glBufferData(target, GLsizeiptr(values.size() * sizeof(T)), values.data(), GL_STATIC_DRAW);
 }
@@ -59,9 +60,8 @@ struct HandConversion
 {
     void Run(const Ulvo::GFX::Mesh& mesh)
     {
-        for (GLuint& name : names)
-            if (name != 0)
-                glDeleteBuffers(1, &name);
+        for (Ulvo::OpenGL::OwnedBuffer& name : names)
+            name.Reset();
         std::map<int, std::vector<std::uint32_t>> byMaterial;
         std::vector<std::int32_t> faceMaterials;
         for (const auto& group : mesh.vGroups)
@@ -93,7 +93,7 @@ struct HandConversion
         UploadOne(names[4], GL_ARRAY_BUFFER, faceMaterials);
         UploadOne(names[3], GL_ELEMENT_ARRAY_BUFFER, indices);
     }
-    std::array<GLuint, 5> names{};
+    std::array<Ulvo::OpenGL::OwnedBuffer, 5> names;
 };
 
 // The floor: the five finished arrays, computed once beforehand, only uploaded.
@@ -102,9 +102,8 @@ struct UploadOnly
     UploadOnly() : expected(ExpectedBuffersOf(BenchmarkMesh())) {}
     void Run()
     {
-        for (GLuint& name : names)
-            if (name != 0)
-                glDeleteBuffers(1, &name);
+        for (Ulvo::OpenGL::OwnedBuffer& name : names)
+            name.Reset();
         UploadOne(names[0], GL_ARRAY_BUFFER, expected.positions);
         UploadOne(names[1], GL_ARRAY_BUFFER, expected.normals);
         UploadOne(names[2], GL_ARRAY_BUFFER, expected.texCoords);
@@ -112,7 +111,7 @@ struct UploadOnly
         UploadOne(names[3], GL_ELEMENT_ARRAY_BUFFER, expected.indices);
     }
     ExpectedMeshBuffers expected;
-    std::array<GLuint, 5> names{};
+    std::array<Ulvo::OpenGL::OwnedBuffer, 5> names;
 };
 
 const Ulvo::GFX::Mesh& GetMesh()

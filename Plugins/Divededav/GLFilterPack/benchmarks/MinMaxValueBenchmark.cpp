@@ -155,17 +155,6 @@ bool MeasuredAlike()
     std::printf("64 x 64 x 64 texels of GL_RGBA32F\n");
     return same(graph, g_pWorkloads->m_Expected) && same(g_pWorkloads->m_ByHand, g_pWorkloads->m_Expected);
 }
-
-void Timed(benchmark::State& state, void (Workloads::*work)())
-{
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
-}
-
-void Paired(benchmark::State& state)
-{
-    UlvoTest::TimePaired(
-        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->ByHand(); }, [] { glFinish(); });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,15 +171,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("MinMaxValueFilter", Timed, &Workloads::RunGraph)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("MinMaxValueByHand", Timed, &Workloads::ByHand)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PairedMinMaxValue", Paired)->Unit(benchmark::kMicrosecond);
-
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("MinMaxValueFilter_median", "MinMaxValueByHand_median",
-                        "medians of the sides timed alone; the target applies to the paired ratio below");
-    reporter.PrintPairedRatio("PairedMinMaxValue_median", 1.3);
+    UlvoTest::RunPairedBenchmarks(
+        "MinMaxValueFilter", [] { g_pWorkloads->RunGraph(); }, "MinMaxValueByHand", [] { g_pWorkloads->ByHand(); },
+        "PairedMinMaxValue", 1.3, [] { glFinish(); });
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;

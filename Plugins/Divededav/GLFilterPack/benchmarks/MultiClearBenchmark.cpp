@@ -6,6 +6,7 @@
 // turn within one benchmark, whose median ratio of paired runs is what the target applies to.
 // Needs an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_MultiClearBenchmark
+#include "GLRenderDevice/Device/GLName.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/PairedTiming.h"
@@ -46,15 +47,11 @@ public:
             Connect(*source, "Out", *clear, "Target " + std::to_string(i));
             m_BareTargets[i] = Keep(MakeTexture2D(Formats[i], Size, Size));
         }
-        glGenFramebuffers(1, &m_BareFrameBuffer);
+        m_BareFrameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
         if (!m_pBlueprint->Validate(&m_Logger))
             throw std::runtime_error("the benchmark graph does not validate");
     }
-    ~Workloads()
-    {
-        glDeleteFramebuffers(1, &m_BareFrameBuffer);
-        TearDown();
-    }
+    ~Workloads() { TearDown(); }
     void TestBody() override {}
 
     void RunGraph() { m_Executer.ExecuteBlueprint(m_pBlueprint); }
@@ -80,7 +77,7 @@ public:
     std::array<GLuint, 4> m_BareTargets{};
 
 private:
-    GLuint m_BareFrameBuffer = 0;
+    Ulvo::OpenGL::OwnedFrameBuffer m_BareFrameBuffer;
     DefaultScopeExecuter m_Executer;
 };
 
@@ -123,18 +120,6 @@ bool ClearedAlike()
     std::printf("64 x 64 texels: three GL_RGBA8 targets to (0, 0, 0, 1), one depth target to 1.0\n");
     return same;
 }
-
-// One side's work, finished on the GPU every iteration.
-void Timed(benchmark::State& state, void (Workloads::*work)())
-{
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
-}
-
-void Paired(benchmark::State& state)
-{
-    UlvoTest::TimePaired(
-        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->BareClear(); }, [] { glFinish(); });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -154,15 +139,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("MultiClearFilter", Timed, &Workloads::RunGraph)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BareFramebufferClear", Timed, &Workloads::BareClear)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PairedMultiClear", Paired)->Unit(benchmark::kMicrosecond);
-
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("MultiClearFilter_median", "BareFramebufferClear_median",
-                        "medians of the sides timed alone; the target applies to the paired ratio below");
-    reporter.PrintPairedRatio("PairedMultiClear_median", 1.3);
+    UlvoTest::RunPairedBenchmarks(
+        "MultiClearFilter", [] { g_pWorkloads->RunGraph(); }, "BareFramebufferClear", [] { g_pWorkloads->BareClear(); },
+        "PairedMultiClear", 1.3, [] { glFinish(); });
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;

@@ -3,6 +3,8 @@
 // ends with glFinish; both targets are compared texel by texel before anything is timed. Needs
 // an X display:
 //     scripts/with-x.sh build/UlvoEngine/bin/Benchmarks/GLFilterPack_ShadeBufferBenchmark
+#include "GLRenderDevice/Device/GLName.h"
+#include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GBufferTestSupport.h"
 #include "support/PairedTiming.h"
@@ -51,24 +53,15 @@ public:
             throw std::runtime_error("the benchmark graph does not validate");
 
         m_BareTarget = Keep(MakeTexture2D(GL_RGBA8, Size, Size));
-        m_Program = Ulvo::OpenGL::BuildProgramFromFiles(
-            {{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeBuffer/ShadeBuffer.comp")}});
+        m_Program.Reset(Ulvo::OpenGL::BuildProgramFromFiles(
+            {{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeBuffer/ShadeBuffer.comp")}}));
         for (int k = 0; k < 3; ++k)
             glProgramUniform1i(m_Program, glGetUniformLocation(m_Program, surfaces[k]), k);
-        auto location = [this](const char* member) {
-            return glGetUniformLocation(m_Program, (std::string("LightSources[0].") + member).c_str());
-        };
-        glProgramUniform1i(m_Program, location("m_iLightType"), m_Light.m_iLightType);
-        glProgramUniform4fv(m_Program, location("m_vPosition"), 1, m_Light.m_vPosition.GetData());
-        glProgramUniform4fv(m_Program, location("m_vColor"), 1, m_Light.m_vColor.GetData());
-        glProgramUniform3fv(m_Program, location("m_vAttenuation"), 1, m_Light.m_vAttenuation.GetData());
-        glProgramUniform1f(m_Program, location("m_fSpotCutoff"), m_Light.m_fSpotCutoff);
-        glProgramUniform3fv(m_Program, location("m_vSpotDirection"), 1, m_Light.m_vSpotDirection.GetData());
+        Ulvo::OpenGL::SetLightUniforms(m_Program, m_Light);
         m_CameraLocation = glGetUniformLocation(m_Program, "CameraPosition");
     }
     ~Workloads()
     {
-        glDeleteProgram(m_Program);
         m_pBlueprint.reset();
         TearDown();
     }
@@ -104,23 +97,12 @@ public:
 private:
     GBuffer m_GBuffer;
     Ulvo::GFX::LightSource m_Light;
-    GLuint m_Program = 0;
+    Ulvo::OpenGL::OwnedProgram m_Program;
     GLint m_CameraLocation = -1;
     DefaultScopeExecuter m_Executer;
 };
 
 Workloads* g_pWorkloads = nullptr;
-
-void Timed(benchmark::State& state, void (Workloads::*work)())
-{
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
-}
-
-void Paired(benchmark::State& state)
-{
-    UlvoTest::TimePaired(
-        state, [] { g_pWorkloads->RunGraph(); }, [] { g_pWorkloads->BareDispatch(); }, [] { glFinish(); });
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,15 +130,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("ShadeBufferFilter", Timed, &Workloads::RunGraph)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ShadeBufferBare", Timed, &Workloads::BareDispatch)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PairedShadeBuffer", Paired)->Unit(benchmark::kMicrosecond);
-
-    UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("ShadeBufferFilter_median", "ShadeBufferBare_median",
-                        "medians of the sides timed alone; the target applies to the paired ratio below");
-    reporter.PrintPairedRatio("PairedShadeBuffer_median", 1.15);
+    UlvoTest::RunPairedBenchmarks(
+        "ShadeBufferFilter", [] { g_pWorkloads->RunGraph(); }, "ShadeBufferBare", [] { g_pWorkloads->BareDispatch(); },
+        "PairedShadeBuffer", 1.15, [] { glFinish(); });
     benchmark::Shutdown();
     g_pWorkloads = nullptr;
     return 0;

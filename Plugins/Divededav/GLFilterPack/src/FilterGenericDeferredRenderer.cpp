@@ -2,16 +2,18 @@
 // named attributes in the parameter pane. The filter writes its GLSL program for the list itself
 // (DeferredAttribute.h) and writes it again whenever the list changes.
 #include "common/DeferredAttribute.h"
-#include "common/NormalMatrix.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/NormalMatrix.h"
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
@@ -23,6 +25,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DivededavGLFilterPack
@@ -60,7 +63,6 @@ public:
     FilterGenericDeferredRenderer(Ulvo::Core& core, const std::string& name)
         : BaseFilter(core, name, name), m_ShaderHelper(*this)
     {}
-    ~FilterGenericDeferredRenderer() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -94,21 +96,24 @@ public:
 
     void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        glGenFramebuffers(1, &m_uiFBO);
+        m_GL.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
         RebuildProgram();
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
+        DeleteProgram();
+        m_GL.frameBuffer.Reset();
     }
 
     void ExecuteGL(ScopeExecuter&) override
     {
         // Without a program (its last rebuild failed) nothing may draw.
-        if (m_uiProgram == 0 || !RequiredInputsHaveData(*this))
+        if (m_GL.program == 0 || !RequiredInputsHaveData(*this))
             return;
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+        const GLuint program = m_GL.program;
+        const GLuint frameBuffer = m_GL.frameBuffer;
+        m_ShaderHelper.UpdateUniformVariables(program, 0);
 
         // The inverses come first, so that a singular matrix throws before anything is bound.
         const Matrix44f& projection = *hMatProjection->GetData();
@@ -117,27 +122,31 @@ public:
         const float deformation = ValueOr(hDeformation, 1.0f);
         const Matrix44f modelView = view * world;
         const Matrix44f modelViewProjection = projection * modelView;
-        const Matrix33f normalWorld = NormalMatrixOf(world);
-        const Matrix33f normalView = NormalMatrixOf(modelView);
+        const Matrix33f normalWorld = Ulvo::NormalMatrixOf(world);
+        const Matrix33f normalView = Ulvo::NormalMatrixOf(modelView);
 
-        glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, world.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 1, 1, GL_FALSE, view.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 4, 1, GL_FALSE, modelViewProjection.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 3, 1, GL_FALSE, modelView.GetData());
-        glProgramUniformMatrix4fv(m_uiProgram, 2, 1, GL_FALSE, projection.GetData());
-        glProgramUniformMatrix3fv(m_uiProgram, 5, 1, GL_FALSE, normalWorld.GetData());
-        glProgramUniformMatrix3fv(m_uiProgram, 6, 1, GL_FALSE, normalView.GetData());
-        glProgramUniform1f(m_uiProgram, 7, deformation);
+        glProgramUniformMatrix4fv(program, 0, 1, GL_FALSE, world.GetData());
+        glProgramUniformMatrix4fv(program, 1, 1, GL_FALSE, view.GetData());
+        glProgramUniformMatrix4fv(program, 4, 1, GL_FALSE, modelViewProjection.GetData());
+        glProgramUniformMatrix4fv(program, 3, 1, GL_FALSE, modelView.GetData());
+        glProgramUniformMatrix4fv(program, 2, 1, GL_FALSE, projection.GetData());
+        glProgramUniformMatrix3fv(program, 5, 1, GL_FALSE, normalWorld.GetData());
+        glProgramUniformMatrix3fv(program, 6, 1, GL_FALSE, normalView.GetData());
+        glProgramUniform1f(program, 7, deformation);
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO,
+        // A run that throws leaves nothing attached and framebuffer 0 bound, and puts back the
+        // depth state and the viewport; one that ends normally hands those on.
+        Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport);
+        state.DetachOnThrow(frameBuffer);
+        state.Keep(Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport);
+        Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, program, frameBuffer,
                                          hTextureTargetDepthIn->GetData()->m_uiID);
         if (m_vAttributes.empty())
             glDrawBuffer(GL_NONE);
-        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(frameBuffer);
 
-        glUseProgram(m_uiProgram);
-        m_ShaderHelper.BindAttributes(m_uiProgram);
+        glUseProgram(program);
+        m_ShaderHelper.BindAttributes(program);
         const GLuint indexBuffer = hIndicesIn->GetData()->m_uiID;
         // Without an index buffer a draw would read indices from client memory at address 0.
         if (indexBuffer != 0)
@@ -147,8 +156,7 @@ public:
             glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
             glDrawElements(GL_TRIANGLES, size / 4, GL_UNSIGNED_INT, nullptr);
         }
-        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-        guard.Finish();
+        Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, program, frameBuffer);
 
         hTextureOutDepth->SetData(hTextureTargetDepthIn->GetData(), true);
         m_ShaderHelper.SetOutputs();
@@ -176,19 +184,26 @@ public:
     }
 
 private:
+    // Sets the program's hooks aside and deletes it.
+    void DeleteProgram()
+    {
+        m_ShaderHelper.RemoveHooks(m_GL.program);
+        m_GL.program.Reset();
+    }
+
     // Deletes the program, then builds and links the one of the current list and hooks its ports;
     // a program that fails throws the compiler's text and leaves the filter without a program and
     // with its ports as they were.
     void RebuildProgram()
     {
-        Ulvo::OpenGL::DeleteHookedProgram(m_ShaderHelper, m_uiProgram);
+        DeleteProgram();
         const std::string vertexSource = GenerateDeferredVertexSource(m_vAttributes);
         const std::string fragmentSource = GenerateDeferredFragmentSource(m_vAttributes);
         std::vector<Ulvo::OpenGL::ShaderText> shaders = {{GL_VERTEX_SHADER, vertexSource}};
         // An empty list has no fragment stage and writes depth only.
         if (!m_vAttributes.empty())
             shaders.push_back({GL_FRAGMENT_SHADER, fragmentSource});
-        GLuint program = Ulvo::OpenGL::BuildProgramFromMemory(shaders);
+        Ulvo::OpenGL::OwnedProgram program(Ulvo::OpenGL::BuildProgramFromMemory(shaders));
         try
         {
             m_ShaderHelper.RemoveAllShaderPorts();
@@ -197,10 +212,11 @@ private:
         }
         catch (...)
         {
-            Ulvo::OpenGL::DeleteHookedProgram(m_ShaderHelper, program);
+            // The program goes with its handle; the hooks made for it are set aside.
+            m_ShaderHelper.RemoveHooks(program);
             throw;
         }
-        m_uiProgram = program;
+        m_GL.program = std::move(program);
     }
 
     // After a change in the pane: the program of the new list, then the ports it no longer takes.
@@ -345,8 +361,11 @@ private:
     PortHandle<Ulvo::OpenGL::BufferPort> hIndicesIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureTargetDepthIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOutDepth;
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+    } m_GL;
     DeferredAttributeList m_vAttributes;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
 };

@@ -6,12 +6,14 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 
 #include <GL/glew.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DivededavGLFilterPack
@@ -31,7 +33,6 @@ public:
     using VecPort = Ulvo::DiveDedav::SimplePortT<std::vector<V>>;
 
     FilterMakeBufferFromVec(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterMakeBufferFromVec() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -49,7 +50,8 @@ public:
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        m_Buffer.Release();
+        m_Buffer.Reset();
+        m_Output.m_uiID = 0;
         m_bRemake = true;
     }
 
@@ -61,22 +63,23 @@ public:
         if (remake)
         {
             const std::vector<V>& vectors = *hVecIn->GetData();
-            GLuint buffer = 0;
-            glGenBuffers(1, &buffer);
+            Ulvo::OpenGL::OwnedBuffer buffer = Ulvo::OpenGL::OwnedBuffer::Make();
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vectors.size() * sizeof(V)), vectors.data(),
                          GL_STATIC_DRAW);
-            m_Buffer.Release();
-            m_Buffer.m_uiID = buffer;
+            m_Buffer = std::move(buffer);
+            m_Output.m_uiID = m_Buffer;
             m_bRemake = false;
         }
-        hBufferOut->SetData(&m_Buffer, remake);
+        hBufferOut->SetData(&m_Output, remake);
     }
 
 private:
     Ulvo::DiveDedav::PortHandle<VecPort> hVecIn;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::BufferPort> hBufferOut;
-    Ulvo::OpenGL::BufferObject m_Buffer;
+    Ulvo::OpenGL::OwnedBuffer m_Buffer;
+    // What "Buffer" hands on: the name of m_Buffer.
+    Ulvo::OpenGL::BufferObject m_Output;
     bool m_bRemake = true;
 };
 } // namespace DivededavGLFilterPack

@@ -7,6 +7,7 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
@@ -56,7 +57,6 @@ class FilterMeshToBuffer : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterMeshToBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterMeshToBuffer() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -125,42 +125,43 @@ public:
 
 private:
     // Deletes the buffers and textures and empties the materials and the texture cache; the
-    // groups stay. A texture shared by several entries is deleted once (its name is 0 afterwards).
+    // groups stay. The holders handed on get the name 0, also a texture's holder that a material
+    // shares with the outputs' readers.
     void Release()
     {
-        for (BufferObject* buffer : {&m_Positions, &m_Normals, &m_TexCoords, &m_Indices, &m_MaterialFaceIndices})
-            buffer->Release();
-        for (SimpleMaterial& material : m_Materials)
-            for (auto& texture : material.m_Textures)
-                if (texture.first)
-                    texture.first->Release();
-        // The cache also holds the textures of a material whose conversion failed part way.
         for (auto& cached : m_TextureCache)
-            cached.second->Release();
+            cached.second->m_uiID = 0;
+        for (BufferObject* buffer : {&m_Positions, &m_Normals, &m_TexCoords, &m_Indices, &m_MaterialFaceIndices})
+            buffer->m_uiID = 0;
+        m_GL = {};
         m_Materials.clear();
         m_TextureCache.clear();
     }
 
+    // A new buffer of the values in owned, its name in handedOn; none for no values.
     template <typename T>
-    static void Upload(BufferObject& buffer, GLenum target, const T* values, size_t count)
+    static void Upload(Ulvo::OpenGL::OwnedBuffer& owned, BufferObject& handedOn, GLenum target, const T* values,
+                       size_t count)
     {
         if (count == 0)
             return;
-        glGenBuffers(1, &buffer.m_uiID);
-        glBindBuffer(target, buffer.m_uiID);
+        owned = Ulvo::OpenGL::OwnedBuffer::Make();
+        handedOn.m_uiID = owned;
+        glBindBuffer(target, owned);
         glBufferData(target, static_cast<GLsizeiptr>(count * sizeof(T)), values, GL_STATIC_DRAW);
     }
 
     void Rebuild(const Ulvo::GFX::Mesh& mesh)
     {
         Release();
-        Upload(m_Positions, GL_ARRAY_BUFFER, mesh.vPositions.data(), mesh.vPositions.size());
-        Upload(m_Normals, GL_ARRAY_BUFFER, mesh.vNormals.data(), mesh.vNormals.size());
-        Upload(m_TexCoords, GL_ARRAY_BUFFER, mesh.vTexCoords.data(), mesh.vTexCoords.size());
+        Upload(m_GL.positions, m_Positions, GL_ARRAY_BUFFER, mesh.vPositions.data(), mesh.vPositions.size());
+        Upload(m_GL.normals, m_Normals, GL_ARRAY_BUFFER, mesh.vNormals.data(), mesh.vNormals.size());
+        Upload(m_GL.texCoords, m_TexCoords, GL_ARRAY_BUFFER, mesh.vTexCoords.data(), mesh.vTexCoords.size());
 
         const Triangles triangles = BuildTriangles(mesh);
-        Upload(m_MaterialFaceIndices, GL_ARRAY_BUFFER, triangles.materials.get(), triangles.count);
-        Upload(m_Indices, GL_ELEMENT_ARRAY_BUFFER, triangles.indices.get(), 3 * triangles.count);
+        Upload(m_GL.materialFaceIndices, m_MaterialFaceIndices, GL_ARRAY_BUFFER, triangles.materials.get(),
+               triangles.count);
+        Upload(m_GL.indices, m_Indices, GL_ELEMENT_ARRAY_BUFFER, triangles.indices.get(), 3 * triangles.count);
 
         m_Materials.clear();
         m_Materials.reserve(mesh.vMaterials.size());
@@ -322,8 +323,10 @@ private:
             Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(GetCore()).Load(path);
         if (!image)
             return nullptr;
+        m_GL.textures.emplace_back(
+            Ulvo::OpenGL::LoadTexture2D(*image, m_bTexturesAreMutable, m_bCreateMipMapsOfTextures));
         auto texture = std::make_shared<TextureObject2D>();
-        texture->m_uiID = Ulvo::OpenGL::LoadTexture2D(*image, m_bTexturesAreMutable, m_bCreateMipMapsOfTextures);
+        texture->m_uiID = m_GL.textures.back();
         if (m_bCreateMipMapsOfTextures)
         {
             glActiveTexture(GL_TEXTURE0);
@@ -347,6 +350,16 @@ private:
     PortHandle<Ulvo::OpenGL::VecOfMaterialGroupPort> hMaterialGroupOut;
     PortHandle<Ulvo::OpenGL::VecOfMaterials> hMaterialsOut;
 
+    // What the filter made; the holders below hand on the buffers' names.
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedBuffer positions;
+        Ulvo::OpenGL::OwnedBuffer normals;
+        Ulvo::OpenGL::OwnedBuffer texCoords;
+        Ulvo::OpenGL::OwnedBuffer indices;
+        Ulvo::OpenGL::OwnedBuffer materialFaceIndices;
+        std::vector<Ulvo::OpenGL::OwnedTexture> textures;
+    } m_GL;
     BufferObject m_Positions;
     BufferObject m_Normals;
     BufferObject m_TexCoords;

@@ -8,7 +8,9 @@
 #include "DiveDedav/StoredValues.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/Device/GLChecks.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <GL/glew.h>
@@ -29,71 +31,6 @@ using Ulvo::OpenGL::TexturePort2D;
 
 namespace
 {
-// The write masks, scissor test and clear values a clear depends on, as the filter found them.
-// The clear turns every write on and the scissor test off; the destructor puts all of it back,
-// also when the clear fails.
-class ClearState
-{
-public:
-    ClearState(const Ulvo::Vector4f& colour, float depth)
-    {
-        GLint drawBuffers = 0;
-        glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
-        m_ColourMasks.resize(static_cast<std::size_t>(std::max(drawBuffers, 1)));
-        for (std::size_t i = 0; i < m_ColourMasks.size(); ++i)
-            glGetBooleani_v(GL_COLOR_WRITEMASK, static_cast<GLuint>(i), m_ColourMasks[i].mask);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &m_bDepthMask);
-        glGetIntegerv(GL_STENCIL_WRITEMASK, &m_iStencilMask);
-        glGetIntegerv(GL_STENCIL_BACK_WRITEMASK, &m_iStencilBackMask);
-        m_bScissorTest = glIsEnabled(GL_SCISSOR_TEST);
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, m_ClearColour);
-        glGetDoublev(GL_DEPTH_CLEAR_VALUE, &m_dClearDepth);
-        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &m_iClearStencil);
-
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glStencilMask(~0u);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(colour[0], colour[1], colour[2], colour[3]);
-        glClearDepth(static_cast<double>(depth));
-        glClearStencil(0);
-    }
-
-    ~ClearState()
-    {
-        for (std::size_t i = 0; i < m_ColourMasks.size(); ++i)
-        {
-            const GLboolean* mask = m_ColourMasks[i].mask;
-            glColorMaski(static_cast<GLuint>(i), mask[0], mask[1], mask[2], mask[3]);
-        }
-        glDepthMask(m_bDepthMask);
-        glStencilMaskSeparate(GL_FRONT, static_cast<GLuint>(m_iStencilMask));
-        glStencilMaskSeparate(GL_BACK, static_cast<GLuint>(m_iStencilBackMask));
-        if (m_bScissorTest)
-            glEnable(GL_SCISSOR_TEST);
-        glClearColor(m_ClearColour[0], m_ClearColour[1], m_ClearColour[2], m_ClearColour[3]);
-        glClearDepth(m_dClearDepth);
-        glClearStencil(m_iClearStencil);
-    }
-
-    ClearState(const ClearState&) = delete;
-    ClearState& operator=(const ClearState&) = delete;
-
-private:
-    struct ColourMask
-    {
-        GLboolean mask[4];
-    };
-    std::vector<ColourMask> m_ColourMasks;
-    GLboolean m_bDepthMask = GL_TRUE;
-    GLint m_iStencilMask = ~0;
-    GLint m_iStencilBackMask = ~0;
-    GLboolean m_bScissorTest = GL_FALSE;
-    GLfloat m_ClearColour[4] = {};
-    GLdouble m_dClearDepth = 1.0;
-    GLint m_iClearStencil = 0;
-};
-
 const GLenum DrawBufferList[16] = {
     GL_COLOR_ATTACHMENT0,  GL_COLOR_ATTACHMENT1,  GL_COLOR_ATTACHMENT2,  GL_COLOR_ATTACHMENT3,
     GL_COLOR_ATTACHMENT4,  GL_COLOR_ATTACHMENT5,  GL_COLOR_ATTACHMENT6,  GL_COLOR_ATTACHMENT7,
@@ -127,7 +64,6 @@ public:
     static constexpr unsigned int MaximumCount = 20;
 
     FilterMultiClearTargets(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterMultiClearTargets() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -155,16 +91,10 @@ public:
 
     void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        if (m_uiFBO == 0)
-            glGenFramebuffers(1, &m_uiFBO);
+        m_FrameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        if (m_uiFBO != 0)
-            glDeleteFramebuffers(1, &m_uiFBO);
-        m_uiFBO = 0;
-    }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_FrameBuffer.Reset(); }
 
     void ExecuteGL(ScopeExecuter&) override
     {
@@ -287,19 +217,30 @@ private:
         const std::size_t colourLimit = std::min<std::size_t>(std::size(DrawBufferList), std::max(attachments, 1));
         const std::vector<Batch> batches = Batches(colourLimit);
 
-        ClearState state(ValueOr(hInClearColor, Ulvo::Vector4f{{0.0f, 0.0f, 0.0f, 1.0f}}),
-                         ValueOr(hInClearDepth, 1.0f));
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
+        const Ulvo::Vector4f colour = ValueOr(hInClearColor, Ulvo::Vector4f{{0.0f, 0.0f, 0.0f, 1.0f}});
+        const float depth = ValueOr(hInClearDepth, 1.0f);
+
+        // Every write on and the scissor test off for the clear, whatever earlier filters left; all
+        // of it is put back afterwards. A clear that fails leaves nothing attached and
+        // framebuffer 0 bound.
+        using Ulvo::OpenGL::GLState;
+        Ulvo::OpenGL::GLStateScope state(GLState::WriteMasks | GLState::Scissor | GLState::ClearValues);
+        state.DetachOnThrow(m_FrameBuffer);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glStencilMask(~0u);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        glClearDepth(static_cast<double>(depth));
+        glClearStencil(0);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, m_FrameBuffer);
         for (const Batch& batch : batches)
         {
             Attach(batch, true);
             glDrawBuffers(static_cast<GLsizei>(batch.colours.size()), DrawBufferList);
-            if (!Ulvo::OpenGL::CheckFrameBufferStatus(m_uiFBO, nullptr))
-            {
-                Attach(batch, false);
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (!Ulvo::OpenGL::CheckFrameBufferStatus(m_FrameBuffer, nullptr))
                 throw std::runtime_error(Incomplete);
-            }
             GLbitfield bits = batch.colours.empty() ? 0 : GL_COLOR_BUFFER_BIT;
             if (batch.depth != 0)
                 bits |=
@@ -311,7 +252,7 @@ private:
     }
 
     unsigned int sNumOfTargets = 1;
-    GLuint m_uiFBO = 0;
+    Ulvo::OpenGL::OwnedFrameBuffer m_FrameBuffer;
     PortHandle<Ulvo::Vector4fPort> hInClearColor;
     PortHandle<Ulvo::FloatPort> hInClearDepth;
     std::vector<PortHandle<TexturePort2D>> DynamicPortsOut;

@@ -1,5 +1,6 @@
 // "OpenGL.ResampleImage": "Texture In" resampled to the target's size and written into it.
 #include "DiveDedav/FilterRegistrar.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "common/SampledComputeFilter.h"
 
 namespace DivededavGLFilterPack
@@ -20,10 +21,10 @@ public:
 protected:
     void FindUniforms(GLuint program) override { m_iInvFrameLocation = glGetUniformLocation(program, "invFrame"); }
 
+    // The base owns the sampler it gets.
     GLuint MakeOwnSampler() override
     {
-        GLuint sampler = 0;
-        glGenSamplers(1, &sampler);
+        Ulvo::OpenGL::OwnedSampler sampler = Ulvo::OpenGL::OwnedSampler::Make();
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_REPEAT);
@@ -32,7 +33,7 @@ protected:
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, -1000.0f);
         glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, 1000.0f);
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, 0.0f);
-        return sampler;
+        return sampler.Release();
     }
 
     void SetUniforms(GLuint program, int width, int height) override

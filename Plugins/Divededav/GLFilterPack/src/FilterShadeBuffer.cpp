@@ -6,9 +6,11 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/ComputeDispatch.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
+#include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
@@ -33,7 +35,6 @@ class FilterShadeBuffer : public Ulvo::OpenGL::BaseFilter
 public:
     FilterShadeBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this)
     {}
-    ~FilterShadeBuffer() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -64,9 +65,9 @@ public:
     {
         DeleteProgram();
         const std::wstring path = Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeBuffer/ShadeBuffer.comp");
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, path}});
+        m_Program.Reset(Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, path}}));
         m_ShaderHelper.RemoveAllShaderPorts();
-        m_ShaderHelper.AddPortsFromShaderFile(m_uiProgram, path, std::wstring());
+        m_ShaderHelper.AddPortsFromShaderFile(m_Program, path, std::wstring());
         m_bLightDirty = true;
     }
 
@@ -74,8 +75,9 @@ public:
 
     void ExecuteGL(ScopeExecuter&) override
     {
-        if (m_uiProgram == 0 || !RequiredInputsHaveData(*this))
+        if (m_Program == 0 || !RequiredInputsHaveData(*this))
             return;
+        const GLuint program = m_Program;
         const GLuint target = hTargetTexture->GetData()->m_uiID;
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(target);
 
@@ -87,13 +89,13 @@ public:
         Ulvo::VectorT<float, 3> camera;
         for (int i = 0; i < 3; ++i)
             camera[i] = w != 0.0f ? inverse[12 + i] / w : inverse[12 + i];
-        glProgramUniform3fv(m_uiProgram, glGetUniformLocation(m_uiProgram, "CameraPosition"), 1, camera.GetData());
-        glProgramUniform1f(m_uiProgram, 0, ValueOr(hShininess, 90.0f));
+        glProgramUniform3fv(program, glGetUniformLocation(program, "CameraPosition"), 1, camera.GetData());
+        glProgramUniform1f(program, 0, ValueOr(hShininess, 90.0f));
 
-        glUseProgram(m_uiProgram);
-        m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+        glUseProgram(program);
+        m_ShaderHelper.UpdateUniformVariables(program, 0);
         if (hInLight->IsValid() || m_bLightDirty)
-            SetLight(*hInLight->GetData());
+            Ulvo::OpenGL::SetLightUniforms(program, *hInLight->GetData());
         glActiveTexture(GL_TEXTURE3);
         Ulvo::OpenGL::BindTargetImage(3, target);
         Ulvo::OpenGL::DispatchTiles(size[0], size[1]);
@@ -104,26 +106,11 @@ public:
     }
 
 private:
-    void SetLight(const Ulvo::GFX::LightSource& light) const
-    {
-        auto location = [this](const char* member) {
-            return glGetUniformLocation(m_uiProgram, (std::string("LightSources[0].") + member).c_str());
-        };
-        glProgramUniform1i(m_uiProgram, location("m_iLightType"), light.m_iLightType);
-        glProgramUniform4fv(m_uiProgram, location("m_vPosition"), 1, light.m_vPosition.GetData());
-        glProgramUniform4fv(m_uiProgram, location("m_vColor"), 1, light.m_vColor.GetData());
-        glProgramUniform3fv(m_uiProgram, location("m_vAttenuation"), 1, light.m_vAttenuation.GetData());
-        glProgramUniform1f(m_uiProgram, location("m_fSpotCutoff"), light.m_fSpotCutoff);
-        glProgramUniform3fv(m_uiProgram, location("m_vSpotDirection"), 1, light.m_vSpotDirection.GetData());
-    }
-
+    // Sets the program's hooks aside and deletes it.
     void DeleteProgram()
     {
-        if (m_uiProgram == 0)
-            return;
-        m_ShaderHelper.RemoveHooks(m_uiProgram);
-        glDeleteProgram(m_uiProgram);
-        m_uiProgram = 0;
+        m_ShaderHelper.RemoveHooks(m_Program);
+        m_Program.Reset();
     }
 
     bool m_bLightDirty = true;
@@ -133,7 +120,7 @@ private:
     PortHandle<Ulvo::GFX::LightSourcePort> hInLight;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
-    GLuint m_uiProgram = 0;
+    Ulvo::OpenGL::OwnedProgram m_Program;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
 };
 

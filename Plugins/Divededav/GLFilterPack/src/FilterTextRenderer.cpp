@@ -11,7 +11,9 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DivededavGLFilterPack
@@ -39,7 +42,6 @@ class FilterTextRenderer : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterTextRenderer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterTextRenderer() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -62,56 +64,37 @@ public:
         AddPort(hTextureOutColor, std::make_unique<TexturePort2D>(PortSettings(Source, "Texture")));
     }
 
-    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
+    void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
         // A second initialisation replaces the objects of the first; a failed one (a shader that
         // does not compile) leaves none.
-        ReleaseResources(device, context);
-        try
-        {
-            m_FontTexture.m_uiID = Ulvo::OpenGL::LoadTexture2D(TextFont::Image(), false, true);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, m_FontTexture.m_uiID);
-            glGenerateMipmap(GL_TEXTURE_2D);
-            m_uiSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
+        m_GL = {};
+        Resources made;
+        made.fontTexture.Reset(Ulvo::OpenGL::LoadTexture2D(TextFont::Image(), false, true));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, made.fontTexture);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        made.sampler.Reset(Ulvo::OpenGL::CreateDefaultSamplerState());
 
-            glGenFramebuffers(1, &m_uiFBO);
+        made.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
 
-            // A triangle strip over the unit square.
-            const float corners[12] = {0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0};
-            glGenBuffers(1, &m_uiQuadBuffer);
-            glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
-            glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-            glGenBuffers(1, &m_uiGlyphBuffer);
-            glBindBuffer(GL_ARRAY_BUFFER, m_uiGlyphBuffer);
-            glBufferData(GL_ARRAY_BUFFER, GlyphBufferBytes, nullptr, GL_DYNAMIC_DRAW);
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
+        // A triangle strip over the unit square.
+        const float corners[12] = {0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0};
+        made.quadBuffer = Ulvo::OpenGL::OwnedBuffer::Make();
+        glBindBuffer(GL_ARRAY_BUFFER, made.quadBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        made.glyphBuffer = Ulvo::OpenGL::OwnedBuffer::Make();
+        glBindBuffer(GL_ARRAY_BUFFER, made.glyphBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GlyphBufferBytes, nullptr, GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-            m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles(
-                {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/TextRenderer/TextRenderer.vert")},
-                 {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/TextRenderer/TextRenderer.frag")}});
-        }
-        catch (...)
-        {
-            ReleaseResources(device, context);
-            throw;
-        }
+        made.program.Reset(Ulvo::OpenGL::BuildProgramFromFiles(
+            {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/TextRenderer/TextRenderer.vert")},
+             {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/TextRenderer/TextRenderer.frag")}}));
+        m_GL = std::move(made);
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        if (m_uiFBO != 0)
-            glDeleteFramebuffers(1, &m_uiFBO);
-        if (m_uiProgram != 0)
-            glDeleteProgram(m_uiProgram);
-        if (m_uiSampler != 0)
-            glDeleteSamplers(1, &m_uiSampler);
-        for (GLuint* buffer : {&m_uiQuadBuffer, &m_uiGlyphBuffer})
-            if (*buffer != 0)
-                glDeleteBuffers(1, buffer);
-        m_uiFBO = m_uiProgram = m_uiSampler = m_uiQuadBuffer = m_uiGlyphBuffer = 0;
-        m_FontTexture.Release();
-    }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_GL = {}; }
 
     void ExecuteGL(ScopeExecuter&) override
     {
@@ -123,8 +106,9 @@ public:
             hTextureOutColor->SetData(target, true);
             return;
         }
-        if (m_uiProgram == 0)
+        if (m_GL.program == 0)
             return;
+        const GLuint program = m_GL.program;
 
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
         const std::vector<std::string> lines = TextLayout::SplitLines(*hStringIn->GetData());
@@ -132,10 +116,12 @@ public:
         const Ulvo::Vector3f colour = ValueOr(hTextColor, Ulvo::Vector3f{{1.0f, 1.0f, 1.0f}});
         const float cellSize[2] = {20.0f / static_cast<float>(size[0]), 40.0f / static_cast<float>(size[1])};
 
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
+        // The viewport is put back and the target detached (framebuffer 0 bound) however the run
+        // ends; EndDrawing leaves the rest.
+        Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::Viewport);
+        state.DetachAtEnd(m_GL.frameBuffer);
         glViewport(0, 0, size[0], size[1]);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFBO);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_GL.frameBuffer);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target->m_uiID, 0);
         const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
         glDrawBuffers(1, &drawBuffer);
@@ -143,12 +129,12 @@ public:
         glDepthMask(GL_FALSE);
         try
         {
-            Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+            Ulvo::OpenGL::RequireCompleteFrameBuffer(m_GL.frameBuffer);
 
-            glProgramUniform2fv(m_uiProgram, 1, 1, cellSize);
-            glProgramUniform1f(m_uiProgram, 0, 1.0f / 95.0f);
-            glProgramUniform3fv(m_uiProgram, 3, 1, colour.GetData());
-            glUseProgram(m_uiProgram);
+            glProgramUniform2fv(program, 1, 1, cellSize);
+            glProgramUniform1f(program, 0, 1.0f / 95.0f);
+            glProgramUniform3fv(program, 3, 1, colour.GetData());
+            glUseProgram(program);
             for (GLuint unit = 0; unit < 8; ++unit)
             {
                 glActiveTexture(GL_TEXTURE0 + unit);
@@ -156,30 +142,30 @@ public:
                 glDisableVertexAttribArray(unit);
             }
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, m_FontTexture.m_uiID);
-            glBindSampler(0, m_uiSampler);
+            glBindTexture(GL_TEXTURE_2D, m_GL.fontTexture);
+            glBindSampler(0, m_GL.sampler);
 
             glEnableVertexAttribArray(0);
-            glBindBuffer(GL_ARRAY_BUFFER, m_uiQuadBuffer);
+            glBindBuffer(GL_ARRAY_BUFFER, m_GL.quadBuffer);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
             for (const std::string& line : lines)
             {
                 const GLsizei count = FillGlyphBuffer(line);
                 glEnableVertexAttribArray(1);
-                glBindBuffer(GL_ARRAY_BUFFER, m_uiGlyphBuffer);
+                glBindBuffer(GL_ARRAY_BUFFER, m_GL.glyphBuffer);
                 glVertexAttribIPointer(1, 1, GL_INT, 0, nullptr);
                 glVertexAttribDivisor(1, 1);
-                glProgramUniform2fv(m_uiProgram, 2, 1, origin.GetData());
+                glProgramUniform2fv(program, 2, 1, origin.GetData());
                 origin[1] -= cellSize[1];
                 glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
             }
         }
         catch (...)
         {
-            EndDrawing(viewport);
+            EndDrawing();
             throw;
         }
-        EndDrawing(viewport);
+        EndDrawing();
 
         hTextureOutColor->SetData(target, true);
     }
@@ -191,7 +177,7 @@ private:
     // The line's glyph indices into the glyph buffer, which stays bound; their number.
     GLsizei FillGlyphBuffer(const std::string& line)
     {
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiGlyphBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_GL.glyphBuffer);
         void* entries = glMapBufferRange(GL_ARRAY_BUFFER, 0, GlyphBufferBytes,
                                          GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
         if (entries == nullptr)
@@ -202,7 +188,7 @@ private:
     }
 
     // The end of every drawing run, also one that throws.
-    void EndDrawing(const GLint (&viewport)[4])
+    static void EndDrawing()
     {
         glVertexAttribDivisor(1, 0);
         glDisableVertexAttribArray(1);
@@ -212,11 +198,8 @@ private:
         glBindSampler(0, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     }
 
     PortHandle<Ulvo::StringPort> hStringIn;
@@ -224,12 +207,15 @@ private:
     PortHandle<Ulvo::Vector3fPort> hTextColor;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureTargetColor;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOutColor;
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiQuadBuffer = 0;
-    GLuint m_uiGlyphBuffer = 0;
-    GLuint m_uiSampler = 0;
-    Ulvo::OpenGL::TextureObject2D m_FontTexture;
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedTexture fontTexture;
+        Ulvo::OpenGL::OwnedSampler sampler;
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+        Ulvo::OpenGL::OwnedBuffer quadBuffer;
+        Ulvo::OpenGL::OwnedBuffer glyphBuffer;
+        Ulvo::OpenGL::OwnedProgram program;
+    } m_GL;
 };
 
 namespace

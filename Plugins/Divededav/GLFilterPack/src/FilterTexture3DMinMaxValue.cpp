@@ -4,10 +4,10 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
-#include "common/OwnedNames.h"
 #include "common/Texture3DMeasure.h"
 
 #include <GL/glew.h>
@@ -32,7 +32,6 @@ class FilterTexture3DMinMaxValue : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterTexture3DMinMaxValue(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterTexture3DMinMaxValue() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -50,12 +49,13 @@ public:
 
     void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        DeleteProgram(m_uiProgram);
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromFiles(
-            {{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/TexelCopy/TexelCopy.comp")}});
+        // The old program goes first, so that a failed build leaves none.
+        m_Program.Reset();
+        m_Program.Reset(Ulvo::OpenGL::BuildProgramFromFiles(
+            {{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/TexelCopy/TexelCopy.comp")}}));
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { DeleteProgram(m_uiProgram); }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_Program.Reset(); }
 
     void ExecuteGL(ScopeExecuter&) override
     {
@@ -77,7 +77,7 @@ private:
     PortHandle<Ulvo::Vector4fPort> hMax;
     Ulvo::Vector4f m_Minimum = ChannelRange().m_Minimum;
     Ulvo::Vector4f m_Maximum = ChannelRange().m_Maximum;
-    GLuint m_uiProgram = 0;
+    Ulvo::OpenGL::OwnedProgram m_Program;
 };
 
 namespace

@@ -18,7 +18,6 @@ class FilterTextureGenerateMipMap : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterTextureGenerateMipMap(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterTextureGenerateMipMap() override {}
 
     void Serialize(Serialization::Serializer& serializer) override
     {

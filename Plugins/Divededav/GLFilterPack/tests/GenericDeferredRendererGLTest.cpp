@@ -649,6 +649,25 @@ TEST_F(GenericDeferredRendererGLTest, AnIncompleteFramebufferThrowsAndLeavesFram
     ExpectAnIncompleteFrameBufferThrows();
 }
 
+// Initialising the filter again (a blueprint initialised twice) replaces its framebuffer and
+// program: none of the first remains, and the next run draws as before.
+TEST_F(GenericDeferredRendererGLTest, ASecondInitialisationLeavesOneFramebufferAndOneProgram)
+{
+    Build();
+    AddAttribute("Normals");
+    FeedPositions();
+    const Attribute normals = Feed("Normals", SameAtEveryVertex({1, 2, 3}));
+    Run();
+    m_pFilter->Initialize();
+    ClearDepth();
+    glClearTexImage(normals.target->m_Value.m_uiID, 0, GL_RGBA, GL_FLOAT, Background.data());
+    Run();
+    ExpectQuad(&normals, {1, 2, 3});
+    // A framebuffer is an object once it has been bound: after the run.
+    EXPECT_EQ(1u, Added(m_FrameBuffers, LivingNames(glIsFramebuffer)).size());
+    EXPECT_EQ(1u, Added(m_Programs, LivingNames(glIsProgram)).size());
+}
+
 TEST_F(GenericDeferredRendererGLTest, SurvivesABlueprintRoundTripAndLeavesNoGLObjects)
 {
     Build();

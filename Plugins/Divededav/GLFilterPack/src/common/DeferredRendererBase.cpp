@@ -4,12 +4,14 @@
 #include "DiffuseTexture.h"
 
 #include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/NormalMatrix.h"
 #include "DiveDedav/PortData.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
+#include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
-#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -20,18 +22,21 @@ using Ulvo::Matrix44f;
 
 namespace
 {
-// Binds the buffer as the float attribute's source and enables the attribute, after checking that
-// the buffer exists and holds data.
-void BindAttributeBuffer(const Ulvo::OpenGL::BufferObject& buffer, GLuint attribute, GLint components,
-                         const char* zeroMessage, const char* emptyMessage)
+// Throws unless the buffer exists and holds data; binds nothing.
+void RequireData(GLuint buffer, const char* zeroMessage, const char* emptyMessage)
 {
-    if (buffer.m_uiID == 0)
+    if (buffer == 0)
         throw std::runtime_error(zeroMessage);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.m_uiID);
     GLint size = 0;
-    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    glGetNamedBufferParameteriv(buffer, GL_BUFFER_SIZE, &size);
     if (size == 0)
         throw std::runtime_error(emptyMessage);
+}
+
+// Binds the buffer as the float attribute's source and enables the attribute.
+void BindAttributeBuffer(GLuint buffer, GLuint attribute, GLint components)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(attribute);
 }
@@ -40,11 +45,6 @@ void BindAttributeBuffer(const Ulvo::OpenGL::BufferObject& buffer, GLuint attrib
 DeferredRendererBase::DeferredRendererBase(Ulvo::Core& core, const std::string& name, const ShaderFiles& files)
     : BaseFilter(core, name, name), m_ShaderHelper(*this), m_Files(files)
 {
-}
-
-DeferredRendererBase::~DeferredRendererBase()
-{
-    ReleaseResourcesOnDestruction();
 }
 
 void DeferredRendererBase::Serialize(Serialization::Serializer& serializer)
@@ -95,12 +95,12 @@ void DeferredRendererBase::CreatePorts()
 void DeferredRendererBase::InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
 {
     DeleteObjects();
-    m_uiProgram = Ulvo::OpenGL::BuildHookedProgram(
+    m_GL.program.Reset(Ulvo::OpenGL::BuildHookedProgram(
         m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(m_Files.m_sVertex)},
-                         {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(m_Files.m_sFragment)}});
-    m_iTextureSamplerLocation = glGetUniformLocation(m_uiProgram, "sampTexture");
-    glGenFramebuffers(1, &m_uiFBO);
-    m_uiSampler = Ulvo::OpenGL::CreateDefaultSamplerState();
+                         {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(m_Files.m_sFragment)}}));
+    m_iTextureSamplerLocation = glGetUniformLocation(m_GL.program, "sampTexture");
+    m_GL.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
+    m_GL.sampler.Reset(Ulvo::OpenGL::CreateDefaultSamplerState());
 }
 
 void DeferredRendererBase::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
@@ -110,27 +110,22 @@ void DeferredRendererBase::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL:
 
 void DeferredRendererBase::DeleteObjects()
 {
-    Ulvo::OpenGL::DeleteHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-    if (m_uiSampler != 0)
-        glDeleteSamplers(1, &m_uiSampler);
-    m_uiSampler = 0;
+    m_ShaderHelper.RemoveHooks(m_GL.program);
+    m_GL = {};
 }
 
 void DeferredRendererBase::ExecuteGL(ScopeExecuter&)
 {
     // Without a program (its build failed at the last "Reset") nothing may draw.
-    if (m_uiProgram == 0 || !RequiredInputsHaveData(*this))
+    if (m_GL.program == 0 || !RequiredInputsHaveData(*this))
         return;
-    m_ShaderHelper.UpdateUniformVariables(m_uiProgram, 0);
+    const GLuint program = m_GL.program;
+    m_ShaderHelper.UpdateUniformVariables(program, 0);
 
     // Everything that may throw before the draw is computed before anything is bound.
     const Matrix44f world = ValueOr(hMatWorldIn, Matrix44f::Identity());
     const Matrix44f& view = *hMatViewIn->GetData();
-    const Matrix44f worldInverse = Ulvo::InvertMatrix44(world);
-    Ulvo::Matrix33f normalMatrix;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            normalMatrix(row, column) = worldInverse(column, row);
+    const Ulvo::Matrix33f normalMatrix = Ulvo::NormalMatrixOf(world);
     const Matrix44f mvp = *hMatProjIn->GetData() * view * world;
     PrepareFurtherUniforms(view, world);
 
@@ -138,49 +133,39 @@ void DeferredRendererBase::ExecuteGL(ScopeExecuter&)
     const std::vector<Ulvo::OpenGL::SimpleMaterialGroup>& groups = *hMaterialGroupIn->GetData();
     const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
     const GLuint* incomingSampler = hSamplerStateIn->GetData();
-    const GLuint sampler = incomingSampler ? *incomingSampler : m_uiSampler;
+    const GLuint sampler = incomingSampler ? *incomingSampler : m_GL.sampler.Get();
 
-    Ulvo::OpenGL::DrawingRunGuard guard(m_uiFBO);
-    Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO, depth);
-    Ulvo::OpenGL::RequireCompleteFrameBuffer(m_uiFBO);
+    // A run that throws leaves nothing attached and framebuffer 0 bound, and puts back the depth
+    // state and the viewport; one that ends normally hands those on as the drawing set them.
+    Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport);
+    state.DetachOnThrow(m_GL.frameBuffer);
+    state.Keep(Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport);
+    Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, program, m_GL.frameBuffer, depth);
+    Ulvo::OpenGL::RequireCompleteFrameBuffer(m_GL.frameBuffer);
+    // The index buffer gets the same checks: a draw from index buffer 0 reads client memory.
+    const GLuint positions = hPositionsIn->GetData()->m_uiID;
+    const GLuint normals = hNormalsIn->GetData()->m_uiID;
+    const GLuint texCoords = hTexCoords->GetData()->m_uiID;
+    const GLuint indices = hIndicesIn->GetData()->m_uiID;
+    RequireData(positions, "Positions: Invalid OpenGL Buffer (is zero)", "Position Buffer is empty");
+    RequireData(normals, "Normals: Invalid OpenGL Buffer (is zero)", "Normal Buffer is empty");
+    RequireData(texCoords, "Texture Coordinates: Invalid OpenGL Buffer (is zero)", "TexCoord Buffer is empty");
+    RequireData(indices, "IndexBuffer: Invalid OpenGL Buffer (is zero)", "Index Buffer is empty");
 
-    glProgramUniformMatrix4fv(m_uiProgram, 0, 1, GL_FALSE, mvp.GetData());
-    glProgramUniformMatrix4fv(m_uiProgram, 1, 1, GL_FALSE, world.GetData());
-    glProgramUniformMatrix3fv(m_uiProgram, 2, 1, GL_FALSE, normalMatrix.GetData());
-    WriteFurtherUniforms(m_uiProgram);
-    glUseProgram(m_uiProgram);
-    m_ShaderHelper.BindAttributes(m_uiProgram);
-    try
-    {
-        BindAttributeBuffer(*hPositionsIn->GetData(), 0, 3, "Positions: Invalid OpenGL Buffer (is zero)",
-                            "Position Buffer is empty");
-        BindAttributeBuffer(*hNormalsIn->GetData(), 1, 3, "Normals: Invalid OpenGL Buffer (is zero)",
-                            "Normal Buffer is empty");
-        BindAttributeBuffer(*hTexCoords->GetData(), 2, 2, "Texture Coordinates: Invalid OpenGL Buffer (is zero)",
-                            "TexCoord Buffer is empty");
-        // The index buffer gets the same checks: a draw from index buffer 0 reads client memory.
-        const GLuint indices = hIndicesIn->GetData()->m_uiID;
-        if (indices == 0)
-            throw std::runtime_error("IndexBuffer: Invalid OpenGL Buffer (is zero)");
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-        GLint indexBytes = 0;
-        glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &indexBytes);
-        if (indexBytes == 0)
-            throw std::runtime_error("Index Buffer is empty");
-    }
-    catch (...)
-    {
-        // The guard then detaches the targets and binds framebuffer 0.
-        for (GLuint attribute : {2u, 1u, 0u})
-            glDisableVertexAttribArray(attribute);
-        m_ShaderHelper.UnbindAttributes(m_uiProgram);
-        glUseProgram(0);
-        throw;
-    }
+    glProgramUniformMatrix4fv(program, 0, 1, GL_FALSE, mvp.GetData());
+    glProgramUniformMatrix4fv(program, 1, 1, GL_FALSE, world.GetData());
+    glProgramUniformMatrix3fv(program, 2, 1, GL_FALSE, normalMatrix.GetData());
+    WriteFurtherUniforms(program);
+    glUseProgram(program);
+    m_ShaderHelper.BindAttributes(program);
+    BindAttributeBuffer(positions, 0, 3);
+    BindAttributeBuffer(normals, 1, 3);
+    BindAttributeBuffer(texCoords, 2, 2);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
 
     for (const Ulvo::OpenGL::SimpleMaterialGroup& group : groups)
     {
-        // A group without indices has an empty range (min above max), which is an invalid draw.
+        // A group without indices binds nothing either.
         const Ulvo::OpenGL::TextureObject2D* diffuse = DiffuseOf(group, materials);
         if (!diffuse || group.m_uiIndexCount == 0)
             continue;
@@ -188,17 +173,14 @@ void DeferredRendererBase::ExecuteGL(ScopeExecuter&)
         glBindTexture(GL_TEXTURE_2D, diffuse->m_uiID);
         glUniform1i(m_iTextureSamplerLocation, 0);
         glBindSampler(0, sampler);
-        glDrawRangeElements(GL_TRIANGLES, group.m_uiMinIndex, group.m_uiMaxIndex,
-                            static_cast<GLsizei>(group.m_uiIndexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(group.m_uiFirstIndex) * 4u));
+        Ulvo::OpenGL::DrawMaterialGroup(group);
     }
 
     for (GLuint attribute : {2u, 1u, 0u})
         glDisableVertexAttribArray(attribute);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, m_uiProgram, m_uiFBO);
-    guard.Finish();
+    Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, program, m_GL.frameBuffer);
 
     hDepthOut->SetData(hTextureDepthIn->GetData(), true);
     m_ShaderHelper.SetOutputs();

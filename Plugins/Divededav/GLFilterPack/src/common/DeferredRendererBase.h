@@ -5,6 +5,7 @@
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Device/GLuintPort.h"
@@ -28,9 +29,8 @@ namespace DivededavGLFilterPack
 // depth test stays enabled, the viewport at the depth target's size and the sampler on unit 0;
 // framebuffer 0 is bound, nothing is attached, no program is in use and attributes 0 to 2 are
 // disabled, also after a run that throws (an incomplete framebuffer, a buffer named 0 or empty, a
-// singular matrix). A run does nothing while a required input carries no data. The filter deletes
-// its framebuffer, program and sampler when it replaces them, in ReleaseResources and when it is
-// destroyed.
+// singular matrix). A run does nothing while a required input carries no data. The filter owns
+// its framebuffer, program and sampler.
 class DeferredRendererBase : public Ulvo::OpenGL::BaseFilter
 {
 public:
@@ -41,7 +41,6 @@ public:
     };
 
     DeferredRendererBase(Ulvo::Core& core, const std::string& name, const ShaderFiles& files);
-    ~DeferredRendererBase() override;
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
     void Instrument(Ulvo::Instrumenter& instrumenter) override;
@@ -58,6 +57,14 @@ protected:
     virtual void WriteFurtherUniforms(GLuint /*program*/) {}
 
 private:
+    struct Resources
+    {
+        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+        Ulvo::OpenGL::OwnedSampler sampler;
+    };
+
+    // Sets the program's hooks aside and deletes the objects.
     void DeleteObjects();
 
     Ulvo::DiveDedav::PortHandle<Ulvo::Matrix44fPort> hMatWorldIn;
@@ -72,9 +79,7 @@ private:
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::VecOfMaterials> hMaterialsIn;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::GLuintPort> hSamplerStateIn;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hDepthOut;
-    GLuint m_uiFBO = 0;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiSampler = 0;
+    Resources m_GL;
     GLint m_iTextureSamplerLocation = -1;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
     const ShaderFiles& m_Files;
