@@ -81,7 +81,9 @@ public:
     static GLName Make(GLenum target = 0) { return GLName(Detail::MakeGLObject(Kind, target)); }
 
     GLuint Get() const noexcept { return m_uiName; }
-    operator GLuint() const noexcept { return m_uiName; }
+    operator GLuint() const& noexcept { return m_uiName; }
+    // A temporary's name would be deleted with it: OwnedX(f()) takes over a name, X = f() an owned one.
+    operator GLuint() const&& = delete;
 
     // Deletes the object (see Detail::DeleteGLObject); holds 0 afterwards.
     void Reset() noexcept

@@ -77,7 +77,7 @@ class GLStateScope
 public:
     static constexpr GLuint MaxTextureUnits = 16;
     static constexpr std::size_t MaxImageUnits = 8;
-    static constexpr std::size_t MaxDrawBuffers = 8;
+    static constexpr std::size_t MaxDrawBuffers = 16;
     static constexpr std::size_t MaxDetached = 4;
 
     explicit GLStateScope(GLState what, GLuint textureUnits = 0, std::initializer_list<GLuint> imageUnits = {});

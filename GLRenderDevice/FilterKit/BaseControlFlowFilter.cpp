@@ -49,12 +49,6 @@ void BaseControlFlowFilter::InitResources(Device&, Context&) {}
 
 void BaseControlFlowFilter::ReleaseResources(Device&, Context&) {}
 
-void BaseControlFlowFilter::ReleaseResourcesOnDestruction() noexcept
-{
-    Detail::ReleaseOnDestruction(m_pDevice, m_pContext, GetName(),
-                                 [this](Device& device, Context& context) { ReleaseResources(device, context); });
-}
-
 void BaseControlFlowFilter::MakeCurrent()
 {
     Detail::Activate(m_pContext);

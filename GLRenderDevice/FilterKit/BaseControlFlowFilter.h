@@ -38,10 +38,6 @@ public:
     void MakeCurrent();
 
 protected:
-    // For the destructor of a filter that still keeps bare GL names: with a device and a context, makes
-    // the context current and calls ReleaseResources. Never throws.
-    void ReleaseResourcesOnDestruction() noexcept;
-
     Device* m_pDevice = nullptr;
     Context* m_pContext = nullptr;
 

@@ -53,12 +53,6 @@ void BaseFilter::InitResources(Device&, Context&) {}
 
 void BaseFilter::ReleaseResources(Device&, Context&) {}
 
-void BaseFilter::ReleaseResourcesOnDestruction() noexcept
-{
-    Detail::ReleaseOnDestruction(m_pDevice, m_pContext, GetName(),
-                                 [this](Device& device, Context& context) { ReleaseResources(device, context); });
-}
-
 void BaseFilter::MakeCurrent()
 {
     Detail::Activate(m_pContext);

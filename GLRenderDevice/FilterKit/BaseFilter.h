@@ -47,14 +47,6 @@ public:
     void MakeCurrent();
 
 protected:
-    // For a filter that still keeps bare GL names: called from its destructor, so that they go
-    // with the filter (the call comes from that destructor, so its own ReleaseResources runs).
-    // With a device and a context, makes the context current and calls ReleaseResources;
-    // without them does nothing, since the objects went with their context. ReleaseResources
-    // must therefore do nothing for names that are already 0. Never throws: a failure is
-    // written to the debug log.
-    void ReleaseResourcesOnDestruction() noexcept;
-
     Device* m_pDevice = nullptr;
     Context* m_pContext = nullptr;
 

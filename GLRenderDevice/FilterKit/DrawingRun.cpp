@@ -53,12 +53,5 @@ void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, OwnedProgram& program, Ow
     hooker.RemoveHooks(program);
     program.Reset();
 }
-
-void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, GLuint& program, GLuint& frameBuffer)
-{
-    OwnedFrameBuffer(frameBuffer).Reset();
-    frameBuffer = 0;
-    DeleteHookedProgram(hooker, program);
-}
 } // namespace OpenGL
 } // namespace Ulvo

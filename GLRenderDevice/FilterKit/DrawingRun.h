@@ -61,7 +61,5 @@ std::vector<GLenum> BindSurfaceAttachments(GLSLShaderPortHooker& hooker, GLuint 
 // Sets the program's hooks aside and deletes the program and the framebuffer of such a filter;
 // both hold 0 afterwards.
 void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, OwnedProgram& program, OwnedFrameBuffer& frameBuffer);
-// The same for filters that still hold bare names; each becomes 0, and 0 is passed over.
-void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, GLuint& program, GLuint& frameBuffer);
 } // namespace OpenGL
 } // namespace Ulvo

@@ -221,19 +221,6 @@ void ReleaseInContext(Device* device, Context* context, const std::function<void
     context->Activate();
     release(*device, *context);
 }
-
-void ReleaseOnDestruction(Device* device, Context* context, const std::string& ownerName,
-                          const std::function<void(Device&, Context&)>& release) noexcept
-{
-    try
-    {
-        ReleaseInContext(device, context, release);
-    }
-    catch (const std::exception& error)
-    {
-        GetDebugLog() << "Releasing the resources of " << ownerName << " failed: " << error.what() << "\n";
-    }
-}
 } // namespace Detail
 } // namespace OpenGL
 } // namespace Ulvo

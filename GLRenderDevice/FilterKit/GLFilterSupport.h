@@ -81,11 +81,6 @@ void Activate(Context* context);
 // With both device and context, makes the context current and calls release: a filter's
 // resources were made in its context, so they are deleted there. Otherwise nothing.
 void ReleaseInContext(Device* device, Context* context, const std::function<void(Device&, Context&)>& release);
-
-// For a destructor: with a device and a context, calls ReleaseInContext. Never throws: a failure
-// is written to the debug log under the owner's name.
-void ReleaseOnDestruction(Device* device, Context* context, const std::string& ownerName,
-                          const std::function<void(Device&, Context&)>& release) noexcept;
 } // namespace Detail
 } // namespace OpenGL
 } // namespace Ulvo

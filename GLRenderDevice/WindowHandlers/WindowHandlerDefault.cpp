@@ -5,6 +5,7 @@
 #include "GLRenderDevice/Device/Context.h"
 #include "GLRenderDevice/WindowHandlers/FilterWindowHandlerDefault.h"
 #include "GLRenderDevice/Device/GLChecks.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/ShaderCompiler.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
@@ -135,12 +136,12 @@ void WindowHandlerDefault::Render()
             glUniform1i(m_iSamplerLocation, 0);
             glBindSampler(0, m_uiSampler != 0 ? m_uiSampler : m_uiWindowSampler);
         }
-        // The depth test is left as it was found.
-        const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        if (depthTest)
-            glEnable(GL_DEPTH_TEST);
+        {
+            // The depth test is left as it was found.
+            GLStateScope depth(GLState::Depth);
+            glDisable(GL_DEPTH_TEST);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisableVertexAttribArray(0);

@@ -420,26 +420,16 @@ TEST_F(GLFilterHelpersGLTest, ARunThatThrowsLeavesNoTextureAttachedAndPutsTheSta
     glDeleteTextures(1, &depth);
 }
 
-// Makes a texture in InitResources and deletes it in ReleaseResources.
+// Makes a texture in InitResources and keeps it by owned name, with no destructor of its own.
 class TextureOwner : public BaseFilter
 {
 public:
     explicit TextureOwner(Ulvo::Core& core) : BaseFilter(core, "Test.TextureOwner", "Owner") {}
-    ~TextureOwner() override { ReleaseResourcesOnDestruction(); }
     void CreatePorts() override {}
-    void InitResources(Device&, Context&) override
-    {
-        glGenTextures(1, &m_uiTexture);
-        glBindTexture(GL_TEXTURE_2D, m_uiTexture);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    void ReleaseResources(Device&, Context&) override
-    {
-        glDeleteTextures(1, &m_uiTexture);
-        m_uiTexture = 0;
-    }
+    void InitResources(Device&, Context&) override { m_Texture = OwnedTexture::Make(GL_TEXTURE_2D); }
+    void ReleaseResources(Device&, Context&) override { m_Texture.Reset(); }
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override {}
-    GLuint m_uiTexture = 0;
+    OwnedTexture m_Texture;
 };
 
 TEST(GLFilterReleaseGLTest, AFilterDeletesItsObjectsWhenItGoesAndNothingWithoutItsContext)
@@ -455,7 +445,7 @@ TEST(GLFilterReleaseGLTest, AFilterDeletesItsObjectsWhenItGoesAndNothingWithoutI
     {
         TextureOwner owner(core);
         owner.Initialize();
-        texture = owner.m_uiTexture;
+        texture = owner.m_Texture;
         ASSERT_TRUE(glIsTexture(texture));
     }
     EXPECT_FALSE(glIsTexture(texture));

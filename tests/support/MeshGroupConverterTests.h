@@ -9,6 +9,7 @@
 
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/ImageLoader.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
@@ -273,51 +274,51 @@ public:
                                             "void main() { colour = vec4(vColour, 1.0); }\n";
 
     ObjectDrawerT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_Hooker(*this) {}
-    ~ObjectDrawerT() override { ReleaseResourcesOnDestruction(); }
 
     void CreatePorts() override { AddPort(m_hObjects, std::make_unique<ListPort>(PortSettings(Receiving, "Objects"))); }
     void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
         ReleaseResources(device, context);
-        m_uiProgram = Ulvo::OpenGL::BuildProgramFromMemory({{GL_VERTEX_SHADER, Vertex}, {GL_FRAGMENT_SHADER, Fragment}});
-        m_Hooker.AddPortsFromShaderMemory(m_uiProgram, Vertex, L"");
-        m_uiTexture = MakeTexture2D(GL_RGBA8, 16, 16);
-        glGenFramebuffers(1, &m_uiFramebuffer);
+        m_Program = Ulvo::OpenGL::OwnedProgram(
+            Ulvo::OpenGL::BuildProgramFromMemory({{GL_VERTEX_SHADER, Vertex}, {GL_FRAGMENT_SHADER, Fragment}}));
+        m_Hooker.AddPortsFromShaderMemory(m_Program, Vertex, L"");
+        m_Texture = Ulvo::OpenGL::OwnedTexture(MakeTexture2D(GL_RGBA8, 16, 16));
+        m_Framebuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
     }
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        Ulvo::OpenGL::DeleteHookedProgram(m_Hooker, m_uiProgram);
-        glDeleteTextures(1, &m_uiTexture);
-        glDeleteFramebuffers(1, &m_uiFramebuffer);
-        m_uiTexture = m_uiFramebuffer = 0;
+        m_Hooker.RemoveHooks(m_Program);
+        m_Program.Reset();
+        m_Texture.Reset();
+        m_Framebuffer.Reset();
     }
     void ExecuteGL(ScopeExecuter&) override
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiTexture, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Texture, 0);
         const GLfloat zero[4] = {0, 0, 0, 0};
         glClearBufferfv(GL_COLOR, 0, zero);
         glViewport(0, 0, 16, 16);
-        glUseProgram(m_uiProgram);
-        m_Hooker.BindAttributes(m_uiProgram);
+        glUseProgram(m_Program);
+        m_Hooker.BindAttributes(m_Program);
         for (const Object* object : *m_hObjects->GetData())
         {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object->m_IndexBuffer.m_uiID);
             glDrawElements(GL_TRIANGLES, GLsizei(3 * object->m_Triangles.size()), GL_UNSIGNED_INT, nullptr);
         }
-        m_Hooker.UnbindAttributes(m_uiProgram);
+        m_Hooker.UnbindAttributes(m_Program);
         glUseProgram(0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    GLuint m_uiTexture = 0;
+    Ulvo::OpenGL::OwnedTexture m_Texture;
 
 private:
     Ulvo::OpenGL::GLSLShaderPortHooker m_Hooker;
     PortHandle<ListPort> m_hObjects;
-    GLuint m_uiProgram = 0;
-    GLuint m_uiFramebuffer = 0;
+    Ulvo::OpenGL::OwnedProgram m_Program;
+    Ulvo::OpenGL::OwnedFrameBuffer m_Framebuffer;
 };
 
 TYPED_TEST_SUITE_P(MeshGroupConverterTest);
@@ -768,7 +769,7 @@ TYPED_TEST_P(MeshGroupConverterTest, ObjectsOfAMeshWithoutNormalsOrTextureCoordi
     EXPECT_EQ(0u, stage.Buffer(ConverterOutput::TexCoords));
 
     std::vector<std::uint8_t> pixels(16 * 16 * 4);
-    glGetTextureImage(drawer->m_uiTexture, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(pixels.size()), pixels.data());
+    glGetTextureImage(drawer->m_Texture, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(pixels.size()), pixels.data());
     std::vector<std::uint8_t> topFirst;
     for (int y = 15; y >= 0; --y)
         topFirst.insert(topFirst.end(), pixels.begin() + 64 * y, pixels.begin() + 64 * (y + 1));

@@ -119,7 +119,7 @@ struct HandLoop
         {
             lessA.TakeDataFrom(counter);
             lessB.TakeDataFrom(limit);
-            less.Execute(executer);
+            lessItem->Execute(executer);
             test.TakeDataFrom(lessOut);
             lessOut.SetValid(false);
             lessA.Invalidate();
@@ -128,7 +128,7 @@ struct HandLoop
             if (!holds || !*holds)
                 break;
             addA.TakeDataFrom(counter);
-            add.Execute(executer);
+            addItem->Execute(executer);
             bodyResult.TakeDataFrom(addSum);
             addSum.SetValid(false);
             addA.Invalidate();
@@ -141,6 +141,10 @@ struct HandLoop
     Ulvo::Core core;
     LessFilter less{core, "Test.Less"};
     AddFilter add{core, "Test.Add"};
+    // Run through the item's interface, as the executer runs them: called through the filters' own
+    // classes, the compiler would inline them.
+    ScopeItem* lessItem = &less;
+    ScopeItem* addItem = &add;
     int startValue = 0;
     int limitValue = kPasses;
     IntPort start{PortSettings(PortType::Source, "Start")};

@@ -36,7 +36,6 @@ public:
     static constexpr unsigned int MaximumCount = 16;
 
     FilterSimilarTextureSource2D(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterSimilarTextureSource2D() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -83,7 +82,7 @@ public:
             auto& entries = m_Outputs.Renew(NumberOfTextures);
             UnpackAlignmentOne alignment;
             for (auto& entry : entries)
-                entry.m_Texture.m_uiID = Ulvo::OpenGL::CreateSimilarTexture(GL_TEXTURE_2D, similar, nullptr);
+                entry.m_Texture.Reset(Ulvo::OpenGL::CreateSimilarTexture(GL_TEXTURE_2D, similar, nullptr));
             m_bRebuild = false;
         }
         m_Outputs.HandOn(changed);

@@ -31,7 +31,6 @@ class MeshToNodeList : public Ulvo::OpenGL::BaseFilter
 {
 public:
     MeshToNodeList(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~MeshToNodeList() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

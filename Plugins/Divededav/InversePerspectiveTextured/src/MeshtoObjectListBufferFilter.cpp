@@ -36,7 +36,6 @@ class FilterMeshToObjectListBuffer : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterMeshToObjectListBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
-    ~FilterMeshToObjectListBuffer() override { ReleaseResourcesOnDestruction(); }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

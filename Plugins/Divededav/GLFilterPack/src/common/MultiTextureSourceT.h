@@ -170,7 +170,7 @@ private:
 
     unsigned int NumberOfTextures = 1;
     Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::SimplePortT<int>> m_hSize[Dimensions];
-    NumberedTextureOutputsT<Texture, Ulvo::OpenGL::OwnedHolder<Texture>> m_Outputs;
+    NumberedTextureOutputsT<Texture> m_Outputs;
     std::vector<unsigned int> TextureTypes;
     // The format options this filter added, per pane (the editor builds one pane per filter).
     std::map<Ulvo::Instrumenter*, std::vector<Ulvo::Instrumenter::Handle>> m_OptionWidgets;

@@ -19,10 +19,9 @@ namespace DivededavGLFilterPack
 // The outputs hold the highest port ids of their filter: they are always added after the fixed
 // ports, so removing and adding them again gives output i its id back, which lets the edges of a
 // saved graph (connected after every filter's state was read) find the recreated outputs. Output i
-// hands on a pointer to the holder of texture i. Stored is how an entry keeps its texture: an
-// OwnedHolder of the holder (the textures then go with the filter that holds this object; a new
-// one is taken over by m_Texture.Reset(name)), or the bare holder, whose name its filter releases.
-template <typename Texture, typename Stored = Texture>
+// hands on a pointer to the holder of texture i. An entry owns its texture (it goes with the
+// filter that holds this object); a new one is taken over by m_Texture.Reset(name).
+template <typename Texture>
 class NumberedTextureOutputsT
 {
 public:
@@ -32,7 +31,7 @@ public:
     // A texture with the internal format it was made with.
     struct Entry
     {
-        Stored m_Texture;
+        Ulvo::OpenGL::OwnedHolder<Texture> m_Texture;
         GLenum m_Format = GL_NONE;
     };
 
@@ -56,7 +55,7 @@ public:
     void DeleteTextures()
     {
         for (Entry& entry : m_Entries)
-            Delete(entry.m_Texture);
+            entry.m_Texture.Reset();
     }
 
     // The start of making the textures anew: the old ones deleted, the list fitted to count
@@ -74,7 +73,7 @@ public:
     {
         const std::size_t count = std::min(m_Ports.size(), m_Entries.size());
         for (std::size_t i = 0; i < count; ++i)
-            m_Ports[i]->SetData(&HolderOf(m_Entries[i].m_Texture), valid);
+            m_Ports[i]->SetData(&m_Entries[i].m_Texture.Holder(), valid);
     }
 
     // Stored as "DynamicPorts".
@@ -82,11 +81,6 @@ public:
     const std::vector<Entry>& Entries() const { return m_Entries; }
 
 private:
-    static Texture& HolderOf(Texture& holder) { return holder; }
-    static Texture& HolderOf(Ulvo::OpenGL::OwnedHolder<Texture>& owned) { return owned.Holder(); }
-    static void Delete(Texture& holder) { holder.Release(); }
-    static void Delete(Ulvo::OpenGL::OwnedHolder<Texture>& owned) { owned.Reset(); }
-
     std::vector<Entry> m_Entries;
     std::vector<OutputHandle> m_Ports;
 };
