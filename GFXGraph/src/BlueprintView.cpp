@@ -15,7 +15,10 @@
 #include <wx/dcgraph.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <vector>
 
 namespace UlvoEditor
 {
@@ -190,14 +193,22 @@ void BlueprintView::DrawGraph(wxDC& dc, const wxRect& area)
     {
         // Only what the painted area shows is drawn, so that a paint costs what is on screen.
         const wxRect visible = area.IsEmpty() ? GetVisibleWorldRect() : WorldRectOf(area);
-        const auto drawVisible = [&](const auto& map) {
-            for (const auto& entry : map)
-                if (entry.second.first->GetWorldBounds().Intersects(visible))
-                    entry.second.first->Draw(dc, m_Style);
+        std::vector<BlueprintController::ItemView> shown;
+        const auto drawVisible = [&](const BlueprintController::ItemViewList& views) {
+            shown.clear();
+            for (const BlueprintController::ItemView& entry : views)
+                if (entry.m_pView->GetWorldBounds().Intersects(visible))
+                    shown.push_back(entry);
+            // In the order of the controller's map: by the item's address.
+            std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+                return std::less<const void*>()(a.m_pItem, b.m_pItem);
+            });
+            for (const BlueprintController::ItemView& entry : shown)
+                entry.m_pView->Draw(dc, m_Style);
         };
-        drawVisible(m_pController->GetControlFlowFilterMap());
-        drawVisible(m_pController->GetFilterMap());
-        drawVisible(m_pController->GetEdgeMap());
+        drawVisible(m_pController->GetControlFlowFilterViewList());
+        drawVisible(m_pController->GetFilterViewList());
+        drawVisible(m_pController->GetEdgeViewList());
         for (const std::unique_ptr<BaseView>& view : m_pController->GetExtraViews())
             view->Draw(dc, m_Style);
     }
