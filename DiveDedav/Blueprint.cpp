@@ -500,17 +500,41 @@ void Blueprint::RemoveUnconnectedChains()
         entry.first->RemoveUnconnectedChains();
 }
 
+namespace
+{
+template <typename Key>
+const Key& KeyOf(const Key& key)
+{
+    return key;
+}
+
+template <typename Key, typename Value>
+const Key& KeyOf(const std::pair<const Key, Value>& entry)
+{
+    return entry.first;
+}
+
+// The keys of a set or map in its order, taken before removing them one by one: one block,
+// where a copy of the container would allocate a node per key.
+template <typename Container>
+auto KeysOf(const Container& container)
+{
+    std::vector<typename Container::key_type> keys;
+    keys.reserve(container.size());
+    for (const auto& element : container)
+        keys.push_back(KeyOf(element));
+    return keys;
+}
+} // namespace
+
 void Blueprint::Clear()
 {
-    const EdgeSet edges = m_pPrivate->m_Edges;
-    for (const std::shared_ptr<Edge>& edge : edges)
+    for (const std::shared_ptr<Edge>& edge : KeysOf(m_pPrivate->m_Edges))
         RemoveEdge(edge);
-    const FilterMap filters = m_pPrivate->m_Filters;
-    for (const auto& entry : filters)
-        RemoveFilter(entry.first);
-    const ControlFlowFilterMap controlFlowFilters = m_pPrivate->m_ControlFlowFilters;
-    for (const auto& entry : controlFlowFilters)
-        RemoveControlFlowFilter(entry.first);
+    for (const std::shared_ptr<Filter>& filter : KeysOf(m_pPrivate->m_Filters))
+        RemoveFilter(filter);
+    for (const std::shared_ptr<ControlFlowFilter>& filter : KeysOf(m_pPrivate->m_ControlFlowFilters))
+        RemoveControlFlowFilter(filter);
     m_pPrivate->m_bValidated = false;
 }
 

@@ -6,6 +6,8 @@
 #include "DiveDedav/Port.h"
 #include "DiveDedav/ScopeItem.h"
 
+#include <utility>
+
 namespace Ulvo
 {
 namespace DiveDedav
@@ -20,6 +22,8 @@ void DefaultScopeExecuter::ExecuteBlueprint(std::shared_ptr<Blueprint> blueprint
         return;
     m_pBlueprint = std::move(blueprint);
     m_pPlan = m_pBlueprint->GetExecutionPlan();
+    for (RecentRun& recent : m_RecentRuns)
+        recent = RecentRun();
     if (!m_pPlan)
         return;
     ExecuteScope(m_pBlueprint->GetGlobalScope().GetScope());
@@ -29,7 +33,7 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
 {
     if (!scope || !m_pPlan || !m_pBlueprint)
         return;
-    const ExecutionPlan::ScopeRun* run = m_pPlan->FindScopeRun(scope);
+    const ExecutionPlan::ScopeRun* run = FindScopeRun(scope);
     const Blueprint& blueprint = *m_pBlueprint;
     const unsigned long portRemovals = m_pPlan->GetPortRemovals();
     if (!run || blueprint.GetPortRemovals() != portRemovals)
@@ -59,6 +63,20 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
         for (unsigned int r = step.m_uiFirstReceiving; r != step.m_uiEndReceiving; ++r)
             receiving[r]->Invalidate();
     }
+}
+
+const ExecutionPlan::ScopeRun* DefaultScopeExecuter::FindScopeRun(const Scope* scope)
+{
+    if (m_RecentRuns[0].m_pScope == scope)
+        return m_RecentRuns[0].m_pRun;
+    if (m_RecentRuns[1].m_pScope == scope)
+    {
+        std::swap(m_RecentRuns[0], m_RecentRuns[1]);
+        return m_RecentRuns[0].m_pRun;
+    }
+    m_RecentRuns[1] = m_RecentRuns[0];
+    m_RecentRuns[0] = RecentRun{scope, m_pPlan->FindScopeRun(scope)};
+    return m_RecentRuns[0].m_pRun;
 }
 } // namespace DiveDedav
 } // namespace Ulvo

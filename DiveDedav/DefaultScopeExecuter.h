@@ -1,6 +1,7 @@
 // Runs a validated blueprint: items in order, each followed by handing its outputs on.
 #pragma once
 
+#include "DiveDedav/ExecutionPlan.h"
 #include "DiveDedav/ScopeExecuter.h"
 
 #include <memory>
@@ -24,6 +25,18 @@ public:
     // receiving ports. A scope unknown to the run, or a run whose blueprint lost a port
     // meanwhile (an item removed one), runs nothing more.
     void ExecuteScope(Scope* scope) override;
+
+private:
+    // The plan's run of the scope, null when it has none. The last two scopes' runs are kept:
+    // a loop runs its condition and its body in turn, many times.
+    const ExecutionPlan::ScopeRun* FindScopeRun(const Scope* scope);
+
+    struct RecentRun
+    {
+        const Scope* m_pScope = nullptr;
+        const ExecutionPlan::ScopeRun* m_pRun = nullptr;
+    };
+    RecentRun m_RecentRuns[2];
 };
 } // namespace DiveDedav
 } // namespace Ulvo

@@ -14,32 +14,34 @@ PortHandle<Port> PortOwner::AddPort(std::unique_ptr<Port> port)
     if (!port)
         return PortHandle<Port>();
     const unsigned int index = GetNextPortID();
-    m_Ports[index] = std::move(port);
+    m_Ports.push_back(std::move(port));
     return PortHandle<Port>(this, index);
 }
 
 Port* PortOwner::GetPort(unsigned int index) const
 {
-    auto it = m_Ports.find(index);
-    return it != m_Ports.end() ? it->second.get() : nullptr;
+    return index < m_Ports.size() ? m_Ports[index].get() : nullptr;
 }
 
 std::vector<PortHandle<Port>> PortOwner::GetPortHandles() const
 {
     std::vector<PortHandle<Port>> handles;
     handles.reserve(m_Ports.size());
-    for (const auto& entry : m_Ports)
-        handles.emplace_back(const_cast<PortOwner*>(this), entry.first);
+    for (unsigned int index = 0; index < m_Ports.size(); ++index)
+        if (m_Ports[index])
+            handles.emplace_back(const_cast<PortOwner*>(this), index);
     return handles;
 }
 
 PortsByDirection PortOwner::GetPortsByDirection() const
 {
     PortsByDirection result;
-    for (const auto& entry : m_Ports)
+    for (unsigned int index = 0; index < m_Ports.size(); ++index)
     {
-        PortHandle<Port> handle(const_cast<PortOwner*>(this), entry.first);
-        if (entry.second->IsSourcePort())
+        if (!m_Ports[index])
+            continue;
+        PortHandle<Port> handle(const_cast<PortOwner*>(this), index);
+        if (m_Ports[index]->IsSourcePort())
             result.m_SourcePorts.push_back(handle);
         else
             result.m_ReceivingPorts.push_back(handle);
@@ -49,8 +51,8 @@ PortsByDirection PortOwner::GetPortsByDirection() const
 
 bool PortOwner::HasChangedPorts() const
 {
-    for (const auto& entry : m_Ports)
-        if (entry.second->IsValid())
+    for (const std::unique_ptr<Port>& port : m_Ports)
+        if (port && port->IsValid())
             return true;
     return false;
 }
@@ -58,25 +60,35 @@ bool PortOwner::HasChangedPorts() const
 unsigned int PortOwner::GetNumSourcePorts() const
 {
     unsigned int count = 0;
-    for (const auto& entry : m_Ports)
-        if (entry.second->IsSourcePort())
+    for (const std::unique_ptr<Port>& port : m_Ports)
+        if (port && port->IsSourcePort())
             ++count;
     return count;
 }
 
 unsigned int PortOwner::GetNumReceivingPorts() const
 {
-    return static_cast<unsigned int>(m_Ports.size()) - GetNumSourcePorts();
+    unsigned int count = 0;
+    for (const std::unique_ptr<Port>& port : m_Ports)
+        if (port && !port->IsSourcePort())
+            ++count;
+    return count;
 }
 
 unsigned int PortOwner::GetNextPortID() const
 {
-    return m_Ports.empty() ? 0 : m_Ports.rbegin()->first + 1;
+    return static_cast<unsigned int>(m_Ports.size());
 }
 
 void PortOwner::ErasePort(unsigned int index)
 {
-    m_Ports.erase(index);
+    if (index >= m_Ports.size())
+        return;
+    // The slot is null before the port's destructor runs; then the gaps at the end go, so that
+    // the next index is one more than the largest in use.
+    m_Ports[index].reset();
+    while (!m_Ports.empty() && !m_Ports.back())
+        m_Ports.pop_back();
 }
 } // namespace DiveDedav
 } // namespace Ulvo

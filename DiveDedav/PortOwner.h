@@ -5,7 +5,6 @@
 #include "DiveDedav/PortHandle.h"
 #include "DiveDedav/PortsByDirection.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +18,8 @@ class ScopeItem;
 class PortOwner
 {
 public:
-    using PortMap = std::map<unsigned int, std::unique_ptr<Port>>;
+    // Indexed by port index; a removed port leaves a null gap, and no null is last.
+    using PortTable = std::vector<std::unique_ptr<Port>>;
 
     explicit PortOwner(const std::string& name);
     virtual ~PortOwner() = 0;
@@ -54,7 +54,7 @@ protected:
     void ErasePort(unsigned int index);
 
 private:
-    PortMap m_Ports;
+    PortTable m_Ports;
     std::string m_sName;
 };
 } // namespace DiveDedav

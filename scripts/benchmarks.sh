@@ -28,7 +28,8 @@ for program in "$BENCHMARKS"/*; do
     status=" (the program failed: see $OUTPUT/$name.txt)"
     echo "GOAL $name ran = 0 (target: at most 0): MISSED$status" >> "$OUTPUT/$name.txt"
   fi
-  grep "^GOAL " "$OUTPUT/$name.txt" | sed "s/^GOAL /$name: /" | tee -a "$SUMMARY" || true
+  # Google Benchmark's colour codes may stand before a goal's line; they go first.
+  sed 's/\x1b\[[0-9;]*m//g' "$OUTPUT/$name.txt" | grep "^GOAL " | sed "s/^GOAL /$name: /" | tee -a "$SUMMARY" || true
 done
 echo
 met=$(grep -c ": MET$" "$SUMMARY" || true)

@@ -87,10 +87,13 @@ struct HandLoop
     explicit HandLoop(Graph& graph)
     {
         for (PassThrough* filter : graph.order)
-            steps.push_back(Step{filter, graph.destinations[filter]});
+            steps.push_back(Step{filter, filter, graph.destinations[filter]});
     }
     struct Step
     {
+        // Run through the item's interface, as the executer runs it: called through the filter's
+        // own class, the compiler would inline it.
+        ScopeItem* item;
         PassThrough* filter;
         std::vector<Port*> destinations;
     };
@@ -98,7 +101,7 @@ struct HandLoop
     {
         for (Step& step : steps)
         {
-            step.filter->Execute(executer);
+            step.item->Execute(executer);
             Port* out = step.filter->m_pOut;
             for (Port* destination : step.destinations)
                 destination->TakeDataFrom(*out);

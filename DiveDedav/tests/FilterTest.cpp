@@ -113,6 +113,15 @@ TEST_F(FilterFixture, PortsByDirectionAndCounts)
     EXPECT_EQ(1u, filter->GetNumSourcePorts());
     EXPECT_EQ(2u, filter->GetNumReceivingPorts());
     EXPECT_EQ((std::vector<unsigned int>{0, 1, 2}), Indices());
+
+    // A removed port leaves a gap: no handle, no count, and its index resolves to nothing.
+    filter->RemovePort(PortHandle<Port>(filter.get(), 1));
+    EXPECT_EQ((std::vector<unsigned int>{0, 2}), Indices());
+    EXPECT_EQ(0u, filter->GetNumSourcePorts());
+    EXPECT_EQ(2u, filter->GetNumReceivingPorts());
+    EXPECT_TRUE(filter->GetPortsByDirection().m_SourcePorts.empty());
+    EXPECT_EQ(nullptr, PortHandle<Port>(filter.get(), 1).operator->());
+    EXPECT_EQ("r2", PortHandle<Port>(filter.get(), 2)->GetName());
 }
 
 TEST_F(FilterFixture, ObserversHearAfterAddingAndBeforeRemoving)

@@ -79,6 +79,9 @@ BlueprintController::~BlueprintController()
     m_EdgeMap.clear();
     m_FilterMap.clear();
     m_ControlFlowFilterMap.clear();
+    m_FilterViewList.clear();
+    m_ControlFlowFilterViewList.clear();
+    m_EdgeViewList.clear();
     m_ItemOfView.clear();
     m_ViewOfItem.clear();
     m_ViewOfPortOwner.clear();
@@ -100,7 +103,7 @@ void BlueprintController::Initialize()
 }
 
 template <typename Map, typename Item, typename SetUp>
-void BlueprintController::AddItemEntry(Map& map, const std::shared_ptr<Item>& item, SetUp&& setUp)
+void BlueprintController::AddItemEntry(Map& map, ItemViewList& list, const std::shared_ptr<Item>& item, SetUp&& setUp)
 {
     // Adding an item again only moves it to another scope: it keeps its view.
     if (!item || !m_pCanvas || map.count(item))
@@ -110,33 +113,40 @@ void BlueprintController::AddItemEntry(Map& map, const std::shared_ptr<Item>& it
     auto view = std::make_unique<typename Entry::first_type::element_type>(*m_pCanvas, item, controller.get());
     controller->SetView(view.get());
     setUp(*view, *controller);
-    m_ItemOfView[view.get()] = item;
+    m_ItemOfView[view.get()] = ViewRecord{item, list.size()};
+    list.push_back(ItemView{item.get(), view.get()});
     m_ViewOfItem[static_cast<const void*>(item.get())] = view.get();
     if constexpr (std::is_base_of<PortOwner, Item>::value)
         m_ViewOfPortOwner[item.get()] = view.get();
     map.emplace(item, Entry(std::move(view), std::move(controller)));
 }
 
-void BlueprintController::ForgetViewOfItem(const void* item, const PortOwner* owner)
+void BlueprintController::ForgetViewOfItem(const void* item, const PortOwner* owner, ItemViewList& list)
 {
     m_ViewOfPortOwner.erase(owner);
     const auto found = m_ViewOfItem.find(item);
     if (found == m_ViewOfItem.end())
         return;
-    m_ItemOfView.erase(found->second);
+    const auto record = m_ItemOfView.find(found->second);
+    // The list's last view moves into the slot of the one that goes.
+    const size_t slot = record->second.m_uiSlot;
+    list[slot] = list.back();
+    m_ItemOfView.at(list[slot].m_pView).m_uiSlot = slot;
+    list.pop_back();
+    m_ItemOfView.erase(record);
     m_ViewOfItem.erase(found);
 }
 
 void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)
 {
     OnBlueprintChanged();
-    AddItemEntry(m_FilterMap, filter, [](FilterView& view, FilterController&) { view.CreateBoxes(); });
+    AddItemEntry(m_FilterMap, m_FilterViewList, filter, [](FilterView& view, FilterController&) { view.CreateBoxes(); });
 }
 
 void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
 {
     OnBlueprintChanged();
-    ForgetViewOfItem(filter.get(), filter.get());
+    ForgetViewOfItem(filter.get(), filter.get(), m_FilterViewList);
     m_FilterMap.erase(filter);
     RefreshCanvas();
 }
@@ -144,7 +154,7 @@ void BlueprintController::OnFilterRemoved(std::shared_ptr<Filter> filter)
 void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFilter> filter)
 {
     OnBlueprintChanged();
-    AddItemEntry(m_ControlFlowFilterMap, filter,
+    AddItemEntry(m_ControlFlowFilterMap, m_ControlFlowFilterViewList, filter,
                  [](ControlFlowFilterView& view, ControlFlowFilterController& controller) {
                      view.CreateBoxes();
                      controller.Setup();
@@ -154,7 +164,7 @@ void BlueprintController::OnControlFlowFilterAdded(std::shared_ptr<ControlFlowFi
 void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlowFilter> filter)
 {
     OnBlueprintChanged();
-    ForgetViewOfItem(filter.get(), filter.get());
+    ForgetViewOfItem(filter.get(), filter.get(), m_ControlFlowFilterViewList);
     m_ControlFlowFilterMap.erase(filter);
     RefreshCanvas();
 }
@@ -162,7 +172,7 @@ void BlueprintController::OnControlFlowFilterRemoved(std::shared_ptr<ControlFlow
 void BlueprintController::OnEdgeAdded(std::shared_ptr<Edge> edge)
 {
     OnBlueprintChanged();
-    AddItemEntry(m_EdgeMap, edge, [](EdgeView& view, EdgeController& controller) {
+    AddItemEntry(m_EdgeMap, m_EdgeViewList, edge, [](EdgeView& view, EdgeController& controller) {
         controller.Observe();
         view.Attach();
     });
@@ -174,7 +184,7 @@ void BlueprintController::OnEdgeRemoved(std::shared_ptr<Edge> edge)
     const auto entry = m_EdgeMap.find(edge);
     if (entry == m_EdgeMap.end())
         return;
-    ForgetViewOfItem(edge.get(), nullptr);
+    ForgetViewOfItem(edge.get(), nullptr, m_EdgeViewList);
     entry->second.first.reset();
     entry->second.second->SetView(nullptr);
     entry->second.second.reset();
@@ -458,7 +468,7 @@ void BlueprintController::CreateFilterAtMouse(const std::string& name)
 std::shared_ptr<void> BlueprintController::FindItemOfView(const BlueprintViewChild* view) const
 {
     const auto found = m_ItemOfView.find(view);
-    return found != m_ItemOfView.end() ? found->second : nullptr;
+    return found != m_ItemOfView.end() ? found->second.m_pItem : nullptr;
 }
 
 BlueprintViewChild* BlueprintController::FindViewOfPortOwner(const PortOwner* owner) const

@@ -220,6 +220,18 @@ public:
     const EdgeMap& GetEdgeMap() const { return m_EdgeMap; }
     ScopeViewMap& GetScopeMap() { return m_ScopeMap; }
     const ScopeViewMap& GetScopeMap() const { return m_ScopeMap; }
+    // The views of one kind with their items' addresses, in no particular order: a walk that
+    // tests every view (the paint's culling) follows an array instead of a map's nodes. The
+    // maps' order is the order of these addresses.
+    struct ItemView
+    {
+        const void* m_pItem;
+        BlueprintViewChild* m_pView;
+    };
+    using ItemViewList = std::vector<ItemView>;
+    const ItemViewList& GetFilterViewList() const { return m_FilterViewList; }
+    const ItemViewList& GetControlFlowFilterViewList() const { return m_ControlFlowFilterViewList; }
+    const ItemViewList& GetEdgeViewList() const { return m_EdgeViewList; }
     // Drawn after the edges.
     std::vector<std::unique_ptr<BaseView>>& GetExtraViews() { return m_ExtraViews; }
     ReceivingPortViewMap& GetReceivingPortViews() { return m_ReceivingPortViews; }
@@ -257,22 +269,32 @@ private:
     void OnBlueprintChanged() { m_bValidationFailed = false; }
     // Gives the canvas the keyboard focus when it lacks it.
     void FocusCanvas();
-    // Makes the item's view and item controller, links them, sets them up and enters them.
+    // Makes the item's view and item controller, links them, sets them up and enters them in
+    // the map, the list and the lookups.
     template <typename Map, typename Item, typename SetUp>
-    void AddItemEntry(Map& map, const std::shared_ptr<Item>& item, SetUp&& setUp);
+    void AddItemEntry(Map& map, ItemViewList& list, const std::shared_ptr<Item>& item, SetUp&& setUp);
     template <typename Map>
     void MoveViewTo(const Map& map, const typename Map::key_type& item, const wxPoint& world);
-    // Takes the item and its view out of the lookups before its entry goes; owner is the item as
-    // port owner (null for an edge).
-    void ForgetViewOfItem(const void* item, const Ulvo::DiveDedav::PortOwner* owner);
+    // Takes the item and its view out of the lookups and the list before its entry goes; owner
+    // is the item as port owner (null for an edge).
+    void ForgetViewOfItem(const void* item, const Ulvo::DiveDedav::PortOwner* owner, ItemViewList& list);
 
     BlueprintView* m_pCanvas = nullptr;
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
     FilterMap m_FilterMap;
     ControlFlowFilterMap m_ControlFlowFilterMap;
     EdgeMap m_EdgeMap;
+    ItemViewList m_FilterViewList;
+    ItemViewList m_ControlFlowFilterViewList;
+    ItemViewList m_EdgeViewList;
+    // The item of a view and the view's slot in its list.
+    struct ViewRecord
+    {
+        std::shared_ptr<void> m_pItem;
+        size_t m_uiSlot;
+    };
     // Both ways between the views of the three maps and their items, kept with the maps.
-    std::unordered_map<const BlueprintViewChild*, std::shared_ptr<void>> m_ItemOfView;
+    std::unordered_map<const BlueprintViewChild*, ViewRecord> m_ItemOfView;
     std::unordered_map<const void*, BlueprintViewChild*> m_ViewOfItem;
     // The view of each filter and control-flow filter by the item as the owner of its ports.
     std::unordered_map<const Ulvo::DiveDedav::PortOwner*, BlueprintViewChild*> m_ViewOfPortOwner;

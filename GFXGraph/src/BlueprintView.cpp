@@ -15,7 +15,10 @@
 #include <wx/dcgraph.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <vector>
 
 namespace UlvoEditor
 {
@@ -150,15 +153,17 @@ void BlueprintView::OnPaint(wxPaintEvent& /*event*/)
         return;
     }
     wxBufferedPaintDC buffered(this);
+    // The toolkit clips the paint to the damaged area; only the views that reach it are drawn.
+    const wxRect damaged = GetUpdateRegion().GetBox();
     try
     {
         if (m_bAntialias)
         {
             wxGCDC dc(buffered);
-            DrawGraph(dc);
+            DrawGraph(dc, damaged);
         }
         else
-            DrawGraph(buffered);
+            DrawGraph(buffered, damaged);
     }
     catch (const std::exception& exception)
     {
@@ -168,7 +173,7 @@ void BlueprintView::OnPaint(wxPaintEvent& /*event*/)
     }
 }
 
-void BlueprintView::DrawGraph(wxDC& dc)
+void BlueprintView::DrawGraph(wxDC& dc, const wxRect& area)
 {
     wxDCPenChanger pen(dc, dc.GetPen());
     wxDCBrushChanger brush(dc, dc.GetBrush());
@@ -186,16 +191,24 @@ void BlueprintView::DrawGraph(wxDC& dc)
 
     if (m_pController)
     {
-        // Only what the client area shows is drawn, so that a paint costs what is on screen.
-        const wxRect visible = GetVisibleWorldRect();
-        const auto drawVisible = [&](const auto& map) {
-            for (const auto& entry : map)
-                if (entry.second.first->GetWorldBounds().Intersects(visible))
-                    entry.second.first->Draw(dc, m_Style);
+        // Only what the painted area shows is drawn, so that a paint costs what is on screen.
+        const wxRect visible = area.IsEmpty() ? GetVisibleWorldRect() : WorldRectOf(area);
+        std::vector<BlueprintController::ItemView> shown;
+        const auto drawVisible = [&](const BlueprintController::ItemViewList& views) {
+            shown.clear();
+            for (const BlueprintController::ItemView& entry : views)
+                if (entry.m_pView->GetWorldBounds().Intersects(visible))
+                    shown.push_back(entry);
+            // In the order of the controller's map: by the item's address.
+            std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+                return std::less<const void*>()(a.m_pItem, b.m_pItem);
+            });
+            for (const BlueprintController::ItemView& entry : shown)
+                entry.m_pView->Draw(dc, m_Style);
         };
-        drawVisible(m_pController->GetControlFlowFilterMap());
-        drawVisible(m_pController->GetFilterMap());
-        drawVisible(m_pController->GetEdgeMap());
+        drawVisible(m_pController->GetControlFlowFilterViewList());
+        drawVisible(m_pController->GetFilterViewList());
+        drawVisible(m_pController->GetEdgeViewList());
         for (const std::unique_ptr<BaseView>& view : m_pController->GetExtraViews())
             view->Draw(dc, m_Style);
     }
@@ -207,12 +220,23 @@ void BlueprintView::DrawGraph(wxDC& dc)
 
 wxRect BlueprintView::GetVisibleWorldRect() const
 {
-    const wxSize size = GetClientSize();
-    wxRect shown(m_Style.ToWorld(wxPoint(0, 0)), m_Style.ToWorld(wxPoint(size.x, size.y)));
-    // What a view draws beyond its bounds: outline pens (3 world units), the end circles of
-    // edges (5), a pixel of antialiasing and the truncation of the conversion.
-    const int margin = 8 + static_cast<int>(2.0f / m_Style.m_fZoom) + 1;
-    return shown.Inflate(margin);
+    return WorldRectOf(wxRect(wxPoint(0, 0), GetClientSize()));
+}
+
+wxRect BlueprintView::WorldRectOf(const wxRect& area) const
+{
+    wxRect shown(m_Style.ToWorld(area.GetTopLeft()), m_Style.ToWorld(area.GetTopLeft() + area.GetSize()));
+    return shown.Inflate(DrawingMargin());
+}
+
+void BlueprintView::RefreshWorldRect(const wxRect& world)
+{
+    wxRect screen = m_Style.ToScreen(wxRect(world).Inflate(DrawingMargin()));
+    // The conversion truncates both the corner and the size: one pixel more each way.
+    screen.Inflate(1);
+    screen.Intersect(wxRect(wxPoint(0, 0), GetClientSize()));
+    if (!screen.IsEmpty())
+        RefreshRect(screen, false);
 }
 
 void BlueprintView::Draw(wxDC& dc, ViewStyle& style)

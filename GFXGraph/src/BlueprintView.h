@@ -87,11 +87,15 @@ public:
     // the canvas: world units.
     wxSize MeasureText(const std::string& text) const;
     // Paints the graph on dc, which covers the canvas's client area: the item views whose
-    // world bounds meet the visible rectangle.
-    void DrawGraph(wxDC& dc);
+    // world bounds meet the world rectangle shown in the area (client pixels; the whole client
+    // area when empty).
+    void DrawGraph(wxDC& dc, const wxRect& area = wxRect());
     // The world rectangle the client area shows, widened by what a view may draw beyond its
     // bounds.
     wxRect GetVisibleWorldRect() const;
+    // Repaints the client pixels that show the world rectangle and what a view draws beyond it;
+    // nothing when they lie outside the client area.
+    void RefreshWorldRect(const wxRect& world);
 
     // The canvas's own handlers; they return at once while the GUI is disabled.
     void OnLeftDown(wxMouseEvent& event) override;
@@ -129,6 +133,12 @@ private:
     // The view under the event's position, or null.
     BaseView* FindViewAt(const wxMouseEvent& event) const;
     void DrawSelectionRectangle(wxDC& dc) const;
+    // The world rectangle shown in the client pixels of the area, widened like the visible one.
+    wxRect WorldRectOf(const wxRect& area) const;
+    // How far, in world units, a view may draw beyond its world bounds at the current zoom:
+    // outline pens (3), the end circles of edges (5), a pixel of antialiasing and the
+    // truncation of the conversion.
+    int DrawingMargin() const { return 8 + static_cast<int>(2.0f / m_Style.m_fZoom) + 1; }
 
     BlueprintController* m_pController = nullptr;
     std::unique_ptr<BlueprintController> m_pOwnedController;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace UlvoEditor
 {
@@ -120,19 +121,59 @@ void MouseListenerPan::Finish()
 MouseListenerMoveItems::MouseListenerMoveItems(BlueprintView& canvas, const wxPoint& world)
     : m_Last(world), m_pCanvas(&canvas), m_Views(canvas.GetSelectedItemViews())
 {
+    const BlueprintController* controller = canvas.GetController();
+    if (!controller)
+        return;
+    const std::unordered_set<const BlueprintViewChild*> moved(m_Views.begin(), m_Views.end());
+    for (const auto& entry : controller->GetEdgeMap())
+    {
+        EdgeView& edge = *entry.second.first;
+        if (moved.count(&edge))
+            continue;
+        edge.UpdatePoints();
+        const PortViewBase* source = edge.GetSourcePortView();
+        const PortViewBase* destination = edge.GetDestinationPortView();
+        if ((source && moved.count(&source->GetOwningView())) ||
+            (destination && moved.count(&destination->GetOwningView())))
+            m_AttachedEdges.push_back(&edge);
+    }
+}
+
+std::vector<wxRect> MouseListenerMoveItems::ChangingBounds() const
+{
+    std::vector<wxRect> bounds;
+    bounds.reserve(m_Views.size() + m_AttachedEdges.size());
+    for (const std::vector<BlueprintViewChild*>* views : {&m_Views, &m_AttachedEdges})
+        for (BlueprintViewChild* view : *views)
+            bounds.push_back(view->GetWorldBounds());
+    return bounds;
 }
 
 void MouseListenerMoveItems::OnMouseMove(wxMouseEvent& event)
 {
     const wxPoint current = m_pCanvas->GetStyle().ToWorld(event.GetPosition());
     const wxPoint delta = current - m_Last;
-    if (delta.x != 0 || delta.y != 0)
-    {
-        for (BlueprintViewChild* view : m_Views)
-            view->SetPosition(view->GetPosition() + delta);
-        m_bMoved = true;
-    }
     m_Last = current;
+    if (delta.x == 0 && delta.y == 0)
+        return;
+    // Beyond this many rectangles one repaint of everything costs less than their region.
+    constexpr size_t ManyRectangles = 64;
+    const bool whole = m_Views.size() + m_AttachedEdges.size() > ManyRectangles;
+    const std::vector<wxRect> before = whole ? std::vector<wxRect>() : ChangingBounds();
+    for (BlueprintViewChild* view : m_Views)
+        view->SetPosition(view->GetPosition() + delta);
+    m_bMoved = true;
+    if (whole)
+    {
+        m_pCanvas->Refresh();
+        return;
+    }
+    const std::vector<wxRect> after = ChangingBounds();
+    for (size_t i = 0; i < after.size(); ++i)
+    {
+        m_pCanvas->RefreshWorldRect(before[i]);
+        m_pCanvas->RefreshWorldRect(after[i]);
+    }
 }
 
 void MouseListenerMoveItems::OnLeftUp(wxMouseEvent& /*event*/)

@@ -61,6 +61,8 @@ private:
 
 // Moves the views selected when the gesture started by the pointer's world motion. When the
 // gesture moved anything, the items' scopes are taken again from their positions at the end.
+// A motion repaints only the old and new places of the moved views and of the edges attached
+// to them; when they are many, the whole canvas.
 class MouseListenerMoveItems : public MouseEventListener
 {
 public:
@@ -68,13 +70,19 @@ public:
     void OnMouseMove(wxMouseEvent& event) override;
     void OnLeftUp(wxMouseEvent& event) override;
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event) override;
+    // The motion refreshes what it changes itself.
+    bool RedrawsOnMotion() const override { return false; }
 
 private:
     void Finish(bool updateScopes);
+    // The world bounds of the moved views, then of the edges attached to them.
+    std::vector<wxRect> ChangingBounds() const;
 
     wxPoint m_Last;
     BlueprintView* m_pCanvas;
     std::vector<BlueprintViewChild*> m_Views;
+    // The edge views with an end on a moved view, not selected themselves.
+    std::vector<BlueprintViewChild*> m_AttachedEdges;
     bool m_bMoved = false;
 };
 

@@ -175,6 +175,58 @@ TEST_F(CanvasInput, AMotionThatChangesNothingPaintsNothingAndAPanPaints)
     WaitForRelease();
 }
 
+TEST_F(CanvasInput, DraggingAFilterRepaintsOnlyItsOldAndNewPlaceWithItsEdges)
+{
+    auto moved = AddFilter("Moved", wxPoint(40, 30), {}, {"out"});
+    auto below = AddFilter("Below", wxPoint(40, 220), {"in"}, {});
+    auto aside = AddFilter("Aside", wxPoint(330, 30), {"in"}, {"out"});
+    ASSERT_TRUE(m_pBlueprint->Connect(moved->m_Source[0], below->m_Receiving[0]));
+    EdgeView& edge = *m_pController->GetEdgeMap().begin()->second.first;
+    // Every area the canvas was asked to paint, as its own paint handler gets it.
+    std::vector<wxRect> painted;
+    m_pCanvas->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        painted.push_back(m_pCanvas->GetUpdateRegion().GetBox());
+        event.Skip();
+    });
+    const wxRect oldPlace = Style().ToScreen(ViewOf(moved).GetWorldBounds());
+    const wxRect oldEdge = Style().ToScreen(edge.GetWorldBounds());
+    const wxRect asidePlace = Style().ToScreen(ViewOf(aside).GetWorldBounds());
+    const wxPoint press = TitlePoint(moved);
+    const wxPoint oldTitle = Style().ToScreen(ViewOf(moved).GetPosition() + wxPoint(4, 6));
+    MoveTo(press);
+    Press();
+    UlvoTest::WaitUntilSettled();
+    ASSERT_TRUE(ViewOf(moved).IsSelected());
+    const wxColour title = Pixel(oldTitle.x, oldTitle.y);
+    painted.clear();
+
+    // Right by a title's height: the filter, its old place and its edge are repainted, the
+    // filter aside is not.
+    MoveTo(press + wxPoint(60, 20));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !painted.empty(); }));
+    UlvoTest::WaitUntilSettled();
+    const wxRect newPlace = Style().ToScreen(ViewOf(moved).GetWorldBounds());
+    const wxRect newEdge = Style().ToScreen(edge.GetWorldBounds());
+    ASSERT_EQ(oldPlace.GetPosition() + wxPoint(60, 20), newPlace.GetPosition());
+    wxRegion area;
+    for (const wxRect& box : painted)
+    {
+        area.Union(box);
+        EXPECT_FALSE(box.Intersects(asidePlace)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    }
+    for (const wxRect& expected : {oldPlace, newPlace, oldEdge, newEdge})
+        EXPECT_EQ(wxInRegion, area.Contains(expected.Intersect(wxRect(0, 0, Width, Height))));
+    // The title is at its new place; its old place shows what a repaint of everything shows.
+    EXPECT_TRUE(PixelNear(oldTitle.x + 60, oldTitle.y + 20, title, 3));
+    const wxColour left = Pixel(oldTitle.x, oldTitle.y);
+    EXPECT_FALSE(Near(left, title, 3));
+    Repaint();
+    EXPECT_TRUE(Near(Pixel(oldTitle.x, oldTitle.y), left, 0));
+
+    Release();
+    WaitForRelease();
+}
+
 TEST_F(CanvasInput, ListenersHearFirstInOrderAndGoWhenFinished)
 {
     auto a = AddFilter("A", wxPoint(20, 20));

@@ -191,6 +191,26 @@ TEST_F(CanvasCulling, AFilterScrolledOutOfViewIsNotPaintedAndOneScrolledBackInIs
     EXPECT_TRUE(PixelNear(inView.x, inView.y, kBackground, 1));
 }
 
+TEST_F(CanvasCulling, AfterRemovalsEveryFilterLeftIsPaintedAndNoRemovedOne)
+{
+    std::vector<std::shared_ptr<PortFilter>> filters;
+    for (int i = 0; i < 4; ++i)
+        filters.push_back(AddFilter("F" + std::to_string(i), wxPoint(20 + 110 * i, 40 + 70 * i), {"in"}, {"out"}));
+    std::vector<wxPoint> titles;
+    for (const auto& filter : filters)
+        titles.push_back(TitlePointOnScreen(filter));
+    // The first and the third go: others take their places among the views the paint walks.
+    m_pBlueprint->RemoveFilter(filters[0]);
+    m_pBlueprint->RemoveFilter(filters[2]);
+    const wxImage painted = PaintWide();
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool kept = i == 1 || i == 3;
+        EXPECT_EQ(kept, Near(At(painted, titles[i]), m_Title, 6)) << "filter " << i;
+        EXPECT_EQ(!kept, Near(At(painted, titles[i]), kBackground, 1)) << "filter " << i;
+    }
+}
+
 TEST_F(CanvasCulling, AnEdgeWhoseLineCrossesTheViewIsPaintedWithBothEndsOutside)
 {
     auto left = AddFilter("Left", wxPoint(-400, 150), {}, {"out"});
