@@ -53,8 +53,9 @@ void RunWatchdog::Arm()
         m_Deadline = std::chrono::steady_clock::now() + GetLimit();
         ++m_ulRun;
         // A thread that still sleeps towards an earlier run's deadline finds this one when it wakes,
-        // which is sooner than this deadline; only one that waits without a deadline needs a call.
-        wake = m_bWaiting;
+        // unless this deadline comes first (the limit was shortened); one that waits without a
+        // deadline always needs a call.
+        wake = m_bWaiting || m_Deadline < m_SleepingUntil;
     }
     if (wake)
         m_Changed.notify_one();
@@ -81,7 +82,9 @@ void RunWatchdog::WatchRuns()
         }
         const unsigned long run = m_ulRun;
         const std::chrono::steady_clock::time_point deadline = m_Deadline;
+        m_SleepingUntil = deadline;
         m_Changed.wait_until(lock, deadline);
+        m_SleepingUntil = std::chrono::steady_clock::time_point::max();
         if (!m_bQuit && m_iDepth > 0 && m_ulRun == run && std::chrono::steady_clock::now() >= deadline)
         {
             m_bExpired = true;

@@ -54,6 +54,8 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::chrono::steady_clock::time_point m_Deadline;
+    // The deadline the thread sleeps towards, the latest time point while it does not.
+    std::chrono::steady_clock::time_point m_SleepingUntil = std::chrono::steady_clock::time_point::max();
     unsigned long m_ulRun = 0; // counts the armings, so that a wake-up for an ended run is ignored
     int m_iDepth = 0;
     bool m_bWaiting = false; // the thread waits for an arming, without a deadline

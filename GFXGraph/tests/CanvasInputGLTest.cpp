@@ -197,6 +197,9 @@ TEST_F(CanvasInput, DraggingAFilterRepaintsOnlyItsOldAndNewPlaceWithItsEdges)
     Press();
     UlvoTest::WaitUntilSettled();
     ASSERT_TRUE(ViewOf(moved).IsSelected());
+    // The press's selection repaint may still be waiting for the toolkit's next frame: paint now,
+    // so that it neither shows in the drag's areas nor leaves an old title colour on screen.
+    Repaint();
     const wxColour title = Pixel(oldTitle.x, oldTitle.y);
     painted.clear();
 

@@ -151,6 +151,8 @@ protected:
         m_pFrame->Show();
         m_pFrame->Layout();
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->IsShownOnScreen(); }));
+        // The first exposure handled, so that a test's paints are its own.
+        ASSERT_TRUE(UlvoTest::WaitUntilMapped(m_pFrame));
         // The frame's own X window: a child made native would no longer be painted by the toolkit.
         m_uiWindow = UlvoEditor::GetNativeWindowId(m_pFrame);
         ASSERT_NE(0u, m_uiWindow);

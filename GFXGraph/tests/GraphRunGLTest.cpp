@@ -449,13 +449,14 @@ TEST_F(GraphRun, TheSampleLoadedInOneFileDrawsItsBoardInItsWindow)
 
 namespace
 {
-// How soon after the limit the editor must answer: a second, and three where the address
-// sanitizer slows everything down.
-constexpr std::chrono::milliseconds AnswerMargin(UlvoTest::UnderAddressSanitizer ? 3000 : 1000);
+// How soon after the limit the editor must answer: a moment on an idle machine; the margin leaves
+// room for a loaded one (twice that under the address sanitizer) and stays below the editor's own
+// limit, which a watchdog that missed the shortened limit would wait for.
+constexpr std::chrono::milliseconds AnswerMargin(UlvoTest::UnderAddressSanitizer ? 8000 : 4000);
 } // namespace
 
 // A loop that never ends, as a mistyped file makes one: the control-flow sample with its loop step
-// 0. With the watchdog's limit shortened, the pane answers within the limit and a second, with one
+// 0. With the watchdog's limit shortened, the pane answers after the limit and soon after it, with one
 // row and one box naming the loop; the run stays stopped, the graph stays as it was loaded, and
 // "Start" runs it (and interrupts it) again.
 TEST_F(GraphRun, ARunThatDoesNotReturnIsInterruptedAfterTheLimitAndStartRunsAgain)
@@ -496,7 +497,9 @@ TEST_F(GraphRun, ARunThatDoesNotReturnIsInterruptedAfterTheLimitAndStartRunsAgai
         const steady_clock::time_point started = steady_clock::now();
         ClickWindow(&StartStop());
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return !dialogs.GetShown().empty(); }, 5000));
-        EXPECT_LT(steady_clock::now() - started, limit + AnswerMargin);
+        const steady_clock::duration answered = steady_clock::now() - started;
+        EXPECT_GE(answered, limit);
+        EXPECT_LT(answered, limit + AnswerMargin);
         PassIdleEvents(20);
         const std::vector<Shown> boxes = Boxes(dialogs);
         ASSERT_EQ(1u, boxes.size());

@@ -11,10 +11,12 @@
 #include <wx/debug.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -123,14 +125,28 @@ inline bool WaitUntilMapped(wxWindow* topLevel)
 }
 
 // The whole screen of the X server as an image (through xwd and ImageMagick), also saved
-// as a PNG under the given name in the current directory, to be looked at.
+// as a PNG under the given name in the current directory, to be looked at. The picture is
+// written under a name of this process's own and renamed when whole, so programs running side by
+// side in one directory never read each other's half-written file; a picture that does not load
+// is no image, not a log box.
 inline wxImage TakeScreenshot(const std::string& name)
 {
     const std::string png = name + ".png";
-    const std::string command = "xwd -root -silent | convert xwd:- png:" + png;
+    const std::string partial = png + "." + std::to_string(getpid()) + ".partial";
+    const std::string command = "xwd -root -silent | convert xwd:- png:" + partial;
     if (std::system(command.c_str()) != 0)
+    {
+        std::remove(partial.c_str());
         return wxImage();
-    return wxImage(wxString(png), wxBITMAP_TYPE_PNG);
+    }
+    wxImage image;
+    {
+        wxLogNull quiet;
+        image.LoadFile(wxString(partial), wxBITMAP_TYPE_PNG);
+    }
+    if (std::rename(partial.c_str(), png.c_str()) != 0)
+        std::remove(partial.c_str());
+    return image;
 }
 
 // Takes screenshots until one shows what the check looks for (the toolkit draws a moment
