@@ -103,6 +103,14 @@ function(ulvo_without_debug_info target)
   target_link_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:LINKER:--strip-debug>)
 endfunction()
 
+# Test code also goes at -O1 in that build: a test file's time goes into parsing and instantiating
+# the test framework's and the helpers' templates, not into loops worth -O2, and -O1 takes about a
+# fifth off each one's compile time. The code under test keeps the build's own optimisation.
+function(ulvo_test_code target)
+  ulvo_without_debug_info(${target})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+endfunction()
+
 # The recording parameter pane (support/RecordingInstrumenter.h), compiled once for the test
 # programs and benchmarks that play a user in a filter's pane: they link it.
 add_library(UlvoRecordingInstrumenter STATIC ${CMAKE_SOURCE_DIR}/tests/support/RecordingInstrumenter.cpp)
@@ -134,7 +142,7 @@ function(ulvo_test_program target prefix label)
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} UlvoTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
-  ulvo_without_debug_info(${target})
+  ulvo_test_code(${target})
   if(T_DEPENDS)
     add_dependencies(${target} ${T_DEPENDS})
   endif()
@@ -158,7 +166,7 @@ function(ulvo_add_tests)
   if(support)
     add_library(${T_PREFIX}TestSupport STATIC ${support})
     target_link_libraries(${T_PREFIX}TestSupport PUBLIC ${T_LIBS} UlvoTestSupport GTest::gtest)
-    ulvo_without_debug_info(${T_PREFIX}TestSupport)
+    ulvo_test_code(${T_PREFIX}TestSupport)
     list(APPEND T_LIBS ${T_PREFIX}TestSupport)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*Test.cpp)
@@ -213,6 +221,14 @@ endfunction()
 # built with them in the normal build, so an out-of-bounds access or undefined behaviour fails it.
 set(ULVO_SANITIZE_COMPILE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 set(ULVO_SANITIZE_LINK_FLAGS -fsanitize=address,undefined)
+
+# Builds the target with the sanitizers in the normal build, at -O1 as the sanitizers advise: -O2
+# doubles the compile time of instrumented code and finds nothing more.
+#   ulvo_sanitized(<target> PUBLIC|PRIVATE)
+function(ulvo_sanitized target scope)
+  target_compile_options(${target} ${scope} ${ULVO_SANITIZE_COMPILE_FLAGS} $<$<CONFIG:RelWithDebInfo>:-O1>)
+  target_link_options(${target} ${scope} ${ULVO_SANITIZE_LINK_FLAGS})
+endfunction()
 set(ULVO_FUZZ_DRIVER ${CMAKE_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
 
 # <library>Sanitized: a copy of a static library built with the sanitizers (and, with ULVO_FUZZ,
@@ -247,8 +263,7 @@ function(ulvo_sanitized_copy library)
     endif()
   endforeach()
   target_link_libraries(${copy} PUBLIC ${mapped})
-  target_compile_options(${copy} PUBLIC ${ULVO_SANITIZE_COMPILE_FLAGS})
-  target_link_options(${copy} PUBLIC ${ULVO_SANITIZE_LINK_FLAGS})
+  ulvo_sanitized(${copy} PUBLIC)
   if(ULVO_FUZZ)
     target_compile_options(${copy} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
@@ -294,8 +309,7 @@ function(ulvo_fuzz_target name)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${folder})
   foreach(program ${programs})
     if(NOT F_X)
-      target_compile_options(${program} PRIVATE ${ULVO_SANITIZE_COMPILE_FLAGS})
-      target_link_options(${program} PRIVATE ${ULVO_SANITIZE_LINK_FLAGS})
+      ulvo_sanitized(${program} PRIVATE)
     endif()
     target_link_libraries(${program} PRIVATE ${F_LIBS} UlvoTestSupport)
     ulvo_public_headers(${program} ${folder})
