@@ -222,13 +222,14 @@ endfunction()
 set(ULVO_SANITIZE_COMPILE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 set(ULVO_SANITIZE_LINK_FLAGS -fsanitize=address,undefined)
 
-# Builds the target with the sanitizers in the normal build, at -O1 as the sanitizers advise: -O2
-# doubles the compile time of instrumented code and finds nothing more.
+# Builds the target with the sanitizers in the normal build, at -O1 as the sanitizers' own
+# documentation advises: instrumented code is the slowest to compile, and -O2 adds most to it.
 #   ulvo_sanitized(<target> PUBLIC|PRIVATE)
 function(ulvo_sanitized target scope)
   target_compile_options(${target} ${scope} ${ULVO_SANITIZE_COMPILE_FLAGS} $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_options(${target} ${scope} ${ULVO_SANITIZE_LINK_FLAGS})
 endfunction()
+
 set(ULVO_FUZZ_DRIVER ${CMAKE_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
 
 # <library>Sanitized: a copy of a static library built with the sanitizers (and, with ULVO_FUZZ,
