@@ -204,11 +204,14 @@ function(ulvo_add_tests)
   endforeach()
 endfunction()
 
-# A benchmark program (Google Benchmark), built with the project and run by hand:
+# A benchmark program (Google Benchmark), run by hand. No test needs one, so the default build
+# leaves them out; the target UlvoBenchmarks (scripts/benchmarks.sh builds it) makes them all.
 #   ulvo_add_benchmark(<name> SOURCES <files...> LIBS <libraries...> [DEPENDS <targets built first...>])
+add_custom_target(UlvoBenchmarks)
 function(ulvo_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  add_dependencies(UlvoBenchmarks ${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} UlvoTestSupport benchmark::benchmark Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_STAGE_DIR}/bin/Benchmarks)
   ulvo_without_debug_info(${name})

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up and builds like test.sh, then runs every benchmark program of the staged tree under an
+# Sets up and builds like test.sh, builds the benchmarks, then runs every benchmark program of the staged tree under an
 # X server and prints every goal each one printed (ratio or growth, its target, MET or MISSED),
 # then the count of goals met and missed and the load average. Each program's whole output goes
 # to build/benchmarks/<program>.txt. Honest numbers need an idle machine; every ratio is timed in
@@ -10,6 +10,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ULVO_BUILD_DIR:-$ROOT/build}
 FILTER=${1:-.}
 bash "$ROOT/scripts/setup.sh"
+cmake --build "$BUILD_DIR" --target UlvoBenchmarks -j "$(nproc)"
 BENCHMARKS="$BUILD_DIR/UlvoEngine/bin/Benchmarks"
 OUTPUT="$BUILD_DIR/benchmarks"
 mkdir -p "$OUTPUT"
