@@ -42,6 +42,12 @@ RunWatchdog::Watch::~Watch()
     m_Watchdog.Disarm();
 }
 
+bool RunWatchdog::SleepsTowardsADeadline()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_SleepingUntil != std::chrono::steady_clock::time_point::max();
+}
+
 void RunWatchdog::Arm()
 {
     bool wake = false;

@@ -41,6 +41,8 @@ public:
     };
 
     const std::atomic<bool>& GetFlag() const { return m_bExpired; }
+    // Whether the thread sleeps towards an armed run's deadline (tests wait for it).
+    bool SleepsTowardsADeadline();
     // The limit of the runs armed from now on, in place of kRunTimeLimit (tests shorten it);
     // returns the previous one.
     static std::chrono::milliseconds SetLimit(std::chrono::milliseconds limit);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -16,13 +17,17 @@ class RunWatchdogTest : public ::testing::Test
 protected:
     void TearDown() override { RunWatchdog::SetLimit(m_Previous); }
 
-    // Polls the flag until it is set or the time is up; returns how long it took.
-    static milliseconds TimeUntilExpired(const RunWatchdog& watchdog, milliseconds patience)
+    // Polls the condition until it holds or the time is up; returns how long it took.
+    static milliseconds TimeUntil(const std::function<bool()>& condition, milliseconds patience)
     {
         const steady_clock::time_point start = steady_clock::now();
-        while (!watchdog.GetFlag() && steady_clock::now() - start < patience)
-            std::this_thread::sleep_for(milliseconds(1));
+        while (!condition() && steady_clock::now() - start < patience)
+            std::this_thread::yield();
         return std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
+    }
+    static milliseconds TimeUntilExpired(const RunWatchdog& watchdog, milliseconds patience)
+    {
+        return TimeUntil([&] { return watchdog.GetFlag().load(); }, patience);
     }
 
     const milliseconds m_Previous = RunWatchdog::GetLimit();
@@ -54,9 +59,10 @@ TEST_F(RunWatchdogTest, AShortenedLimitHoldsForTheNextRunThoughAnEarlierDeadline
     RunWatchdog watchdog;
     RunWatchdog::SetLimit(milliseconds(60000));
     {
-        // A run that takes a while, long enough for the thread to go to sleep towards its deadline.
+        // A run that lasts until the thread sleeps towards its deadline.
         const RunWatchdog::Watch first(watchdog);
-        std::this_thread::sleep_for(milliseconds(100));
+        ASSERT_LT(TimeUntil([&] { return watchdog.SleepsTowardsADeadline(); }, milliseconds(30000)),
+                  milliseconds(30000));
     }
     RunWatchdog::SetLimit(milliseconds(20));
     const RunWatchdog::Watch watch(watchdog);
