@@ -111,6 +111,17 @@ function(ulvo_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
 endfunction()
 
+# A test program's files are compiled eight at a time, each batch as one source: most of a test
+# file's compile time is spent on the headers it shares with the others (the test framework, the
+# toolkit, the engine), and a batch reads them once. So the names a test file declares at file
+# scope, anonymous namespace included, must differ from those of the other files of its program;
+# a clash is a compile error. GCC's warning about a type of the anonymous namespace used by a
+# test class outside it is meant for headers and does not apply to a batched source file.
+function(ulvo_batched_sources target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # The recording parameter pane (support/RecordingInstrumenter.h), compiled once for the test
 # programs and benchmarks that play a user in a filter's pane: they link it.
 add_library(UlvoRecordingInstrumenter STATIC ${CMAKE_SOURCE_DIR}/tests/support/RecordingInstrumenter.cpp)
@@ -143,6 +154,7 @@ function(ulvo_test_program target prefix label)
   target_link_libraries(${target} PRIVATE ${T_LIBS} UlvoTestSupport GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ULVO_TEST_BIN_DIR})
   ulvo_test_code(${target})
+  ulvo_batched_sources(${target})
   if(T_DEPENDS)
     add_dependencies(${target} ${T_DEPENDS})
   endif()

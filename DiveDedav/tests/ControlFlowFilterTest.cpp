@@ -37,10 +37,10 @@ public:
 };
 
 // Two scopes; AddScopePort makes chains of clones around the given port.
-class LoopFilter : public ControlFlowFilter
+class FlowLoopFilter : public ControlFlowFilter
 {
 public:
-    LoopFilter(Ulvo::Core& core, const std::string& name) : ControlFlowFilter(core, name, name) {}
+    FlowLoopFilter(Ulvo::Core& core, const std::string& name) : ControlFlowFilter(core, name, name) {}
 
     void CreatePorts() override
     {
@@ -121,7 +121,7 @@ struct ControlFlowFixture : ::testing::Test
     Ulvo::Core core;
     Blueprint blueprint{nullptr, nullptr};
     Recorder recorder;
-    std::shared_ptr<LoopFilter> loop = std::make_shared<LoopFilter>(core, "Loop");
+    std::shared_ptr<FlowLoopFilter> loop = std::make_shared<FlowLoopFilter>(core, "Loop");
 };
 } // namespace
 
@@ -193,7 +193,7 @@ TEST_F(ControlFlowFixture, ChainsJoinOuterAndInnerPortsPerOption)
 // half must carry one type; a chain that breaks this is refused whole.
 TEST_F(ControlFlowFixture, ChainsOfForeignPortsOrTwoTypesAreRefused)
 {
-    auto other = std::make_shared<LoopFilter>(core, "Other");
+    auto other = std::make_shared<FlowLoopFilter>(core, "Other");
     other->SetBlueprint(&blueprint);
     other->CreatePorts();
     ControlFlowFilter::Chain fitting;
@@ -281,7 +281,7 @@ TEST_F(ControlFlowFixture, AChainGoesOnlyWhenNoneOfItsPortsHasAnEdge)
                  {"inner source in the first scope"}};
     for (const Case& c : cases)
     {
-        loop = std::make_shared<LoopFilter>(core, "Loop");
+        loop = std::make_shared<FlowLoopFilter>(core, "Loop");
         loop->SetBlueprint(&blueprint);
         loop->CreatePorts();
         blueprint.Clear();
@@ -432,7 +432,7 @@ TEST_F(ControlFlowFixture, PlacingAChainUsesTheTemplateOnceAndClonesTheRest)
     }
     EXPECT_NE(first, second);
 
-    auto stranger = std::make_shared<LoopFilter>(core, "Stranger");
+    auto stranger = std::make_shared<FlowLoopFilter>(core, "Stranger");
     stranger->SetBlueprint(&blueprint);
     stranger->CreatePorts();
     const size_t ports = loop->GetPortHandles().size();

@@ -7,13 +7,13 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_CubeMapSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace SampleTest;
 
 const std::wstring Sample = L"CubeMap.xml";
-constexpr int WindowSize = 128;
+constexpr int CubeWindowSize = 128;
 const Colour Background{Stored(0.2), Stored(0.2), Stored(0.2)};
 
 // The faces' colours in the staged cross (+X, -X, +Y, -Y, +Z, -Z), read from the file: the
@@ -38,11 +38,11 @@ std::vector<ExpectedPixel> SpherePixels()
     const std::array<Colour, 6> faces = FaceColours();
     const double tangent = std::tan(22.5 * std::acos(-1.0) / 180.0);
     std::vector<ExpectedPixel> pixels;
-    for (int row = 3; row < WindowSize; row += 6)
-        for (int column = 3; column < WindowSize; column += 6)
+    for (int row = 3; row < CubeWindowSize; row += 6)
+        for (int column = 3; column < CubeWindowSize; column += 6)
         {
-            const double dx = (column + 0.5 - WindowSize / 2.0) / (WindowSize / 2.0) * tangent;
-            const double dy = -(row + 0.5 - WindowSize / 2.0) / (WindowSize / 2.0) * tangent;
+            const double dx = (column + 0.5 - CubeWindowSize / 2.0) / (CubeWindowSize / 2.0) * tangent;
+            const double dy = -(row + 0.5 - CubeWindowSize / 2.0) / (CubeWindowSize / 2.0) * tangent;
             const double length = std::sqrt(dx * dx + dy * dy + 1.0);
             const double d[3] = {dx / length, dy / length, -1.0 / length};
             // |o + t d| = 1 with o = (0, 0, 3): t^2 + 2 t (o.d) + 8 = 0.

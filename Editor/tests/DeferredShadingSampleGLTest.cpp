@@ -9,13 +9,13 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_DeferredShadingSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace SampleTest;
 
-const std::wstring Sample = L"DeferredShading.xml";
-constexpr int WindowSize = 128;
+const std::wstring DeferredSample = L"DeferredShading.xml";
+constexpr int DeferredWindowSize = 128;
 
 // The sample's camera: at (1, 1.2, 16) looking along -z, vertical field of view 45 degrees, a
 // square window. The front box of the city's first column stands on x 0..2, z 9..11, one unit
@@ -29,10 +29,10 @@ const Point Eye{1.0, 1.2, 16.0};
 // The window pixel (from the top-left corner) that shows the world point.
 wxPoint Projected(const Point& p, const Point& eye = Eye)
 {
-    const double scale = WindowSize / 2.0 / std::tan(22.5 * std::acos(-1.0) / 180.0);
+    const double scale = DeferredWindowSize / 2.0 / std::tan(22.5 * std::acos(-1.0) / 180.0);
     const double depth = eye.z - p.z;
-    return wxPoint(int(std::floor(WindowSize / 2.0 + scale * (p.x - eye.x) / depth)),
-                   int(std::floor(WindowSize / 2.0 - scale * (p.y - eye.y) / depth)));
+    return wxPoint(int(std::floor(DeferredWindowSize / 2.0 + scale * (p.x - eye.x) / depth)),
+                   int(std::floor(DeferredWindowSize / 2.0 - scale * (p.y - eye.y) / depth)));
 }
 
 // Brightness of a shown colour: the sum of its channels.
@@ -45,7 +45,7 @@ int Brightness(unsigned long rgb)
 // pixels below the top).
 std::vector<ExpectedPixel> FrameRateLabel()
 {
-    return TextPixels("FPS:", 0, WindowSize - 20, WindowSize, {1.0, 1.0, 0.0});
+    return TextPixels("FPS:", 0, DeferredWindowSize - 20, DeferredWindowSize, {1.0, 1.0, 0.0});
 }
 
 class DeferredShadingSample : public SampleFixture
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(DeferredShadingSample, ShowsTheFrameRateLabelOverTheScene)
 {
-    OpenSample(Sample);
+    OpenSample(DeferredSample);
     ExpectWindowShows(Window("Deferred"), FrameRateLabel(), "DeferredShadingSample", 0);
 }
 
@@ -86,7 +86,7 @@ TEST_F(DeferredShadingSample, ShowsTheFrameRateLabelOverTheScene)
 // ambient occlusion they are darker than with the pass bypassed (its pane's "Bypass").
 TEST_F(DeferredShadingSample, TheCreaseIsDarkerWithAmbientOcclusionThanWithItBypassed)
 {
-    OpenSample(Sample);
+    OpenSample(DeferredSample);
     Ulvo::RenderWindowWx& window = Window("Deferred");
     const wxPoint ground = Projected(Point{0.6, 0.0, 11.1});
     const wxPoint wall = Projected(Point{0.6, 0.1, 11.0});
@@ -116,7 +116,7 @@ TEST_F(DeferredShadingSample, TheCreaseIsDarkerWithAmbientOcclusionThanWithItByp
 // pixel that showed the ground in front of the box shows its wall.
 TEST_F(DeferredShadingSample, WHeldInTheWindowWalksTheCameraForward)
 {
-    OpenSample(Sample);
+    OpenSample(DeferredSample);
     Ulvo::RenderWindowWx& window = Window("Deferred");
     // Between the crease seen from the start and seen from one unit nearer.
     const wxPoint crease = Projected(Point{0.6, 0.0, 11.0});
@@ -127,7 +127,7 @@ TEST_F(DeferredShadingSample, WHeldInTheWindowWalksTheCameraForward)
     const unsigned long wallShown = SettledPixel(window, Projected(Point{0.6, 0.5, 11.0}));
 
     wxUIActionSimulator input;
-    const wxPoint inside = window.GetScreenPosition() + wxPoint(WindowSize / 2, WindowSize / 2);
+    const wxPoint inside = window.GetScreenPosition() + wxPoint(DeferredWindowSize / 2, DeferredWindowSize / 2);
     input.MouseMove(inside);
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == inside; }));
     input.MouseClick();
@@ -147,13 +147,13 @@ TEST_F(DeferredShadingSample, WHeldInTheWindowWalksTheCameraForward)
 
 TEST_F(DeferredShadingSample, SavedAndOpenedAgainItIsTheSameGraphShowingTheSamePixels)
 {
-    OpenSample(Sample);
+    OpenSample(DeferredSample);
     Ulvo::RenderWindowWx& window = Window("Deferred");
     // The scene below the text, which changes with the frame rate.
     SettledPixel(window, Projected(Point{0.6, 0.0, 11.1}));
     std::vector<ExpectedPixel> scene;
-    for (int y = 64; y < WindowSize; y += 8)
-        for (int x = 4; x < WindowSize; x += 8)
+    for (int y = 64; y < DeferredWindowSize; y += 8)
+        for (int x = 4; x < DeferredWindowSize; x += 8)
         {
             const unsigned long shown = PixelOf(window, x, y);
             scene.push_back({x, y, {((shown >> 16) & 0xFF) / 255.0, ((shown >> 8) & 0xFF) / 255.0, (shown & 0xFF) / 255.0}});
@@ -164,8 +164,8 @@ TEST_F(DeferredShadingSample, SavedAndOpenedAgainItIsTheSameGraphShowingTheSameP
 
 TEST_F(DeferredShadingSample, ClosingTheWindowWhileTheGraphRunsLeavesTheEditorRunningAndTheSampleOpensAgain)
 {
-    OpenSample(Sample);
+    OpenSample(DeferredSample);
     ExpectWindowShows(Window("Deferred"), FrameRateLabel(), "", 0);
-    CloseWindowWhileRunning("Deferred", Sample);
+    CloseWindowWhileRunning("Deferred", DeferredSample);
     ExpectWindowShows(Window("Deferred"), FrameRateLabel(), "", 0);
 }

@@ -32,7 +32,7 @@
 namespace
 {
 // The engine root of the staged tree, as the editor program finds it.
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_EndToEndEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace WindowCells;

@@ -5,13 +5,13 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_GenericDeferredSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace SampleTest;
 
-const std::wstring Sample = L"GenericDeferred.xml";
-constexpr int WindowSize = 128;
+const std::wstring GenericSample = L"GenericDeferred.xml";
+constexpr int GenericWindowSize = 128;
 
 // The targets are cleared to grey 0.25; "Normals" keeps red, green and blue of it, "TexCoords"
 // red and green.
@@ -23,7 +23,7 @@ const Colour GreyWithoutBlue{Stored(0.25), Stored(0.25), 0.0};
 // world x (and y, upwards) seen at the centre of a window column (row from the top).
 double WorldAt(int column)
 {
-    return (column + 0.5 - WindowSize / 2.0) / (WindowSize / 2.0) * std::tan(22.5 * std::acos(-1.0) / 180.0) * 2.0;
+    return (column + 0.5 - GenericWindowSize / 2.0) / (GenericWindowSize / 2.0) * std::tan(22.5 * std::acos(-1.0) / 180.0) * 2.0;
 }
 
 // Pixels inside the face, two pixels or more from its edges: the face's normal (0, 0, 1) in the
@@ -31,8 +31,8 @@ double WorldAt(int column)
 std::vector<ExpectedPixel> FacePixels(const std::function<Colour(double, double)>& colour, const Colour& background)
 {
     std::vector<ExpectedPixel> pixels;
-    for (int row = 4; row < WindowSize; row += 8)
-        for (int column = 4; column < WindowSize; column += 8)
+    for (int row = 4; row < GenericWindowSize; row += 8)
+        for (int column = 4; column < GenericWindowSize; column += 8)
         {
             const double x = WorldAt(column);
             const double y = -WorldAt(row);
@@ -62,13 +62,13 @@ protected:
 
 TEST_F(GenericDeferredSample, ShowsTheNormalsAndTextureCoordinatesOfTheCubeFace)
 {
-    OpenSample(Sample);
+    OpenSample(GenericSample);
     ExpectBothWindows("GenericDeferredSample");
 }
 
 TEST_F(GenericDeferredSample, SavedAndOpenedAgainItIsTheSameGraphShowingTheSamePixels)
 {
-    OpenSample(Sample);
+    OpenSample(GenericSample);
     ExpectBothWindows("");
     SaveAndOpenAgain("GenericDeferred.xml");
     ExpectBothWindows("GenericDeferredSampleReopened");
@@ -76,8 +76,8 @@ TEST_F(GenericDeferredSample, SavedAndOpenedAgainItIsTheSameGraphShowingTheSameP
 
 TEST_F(GenericDeferredSample, ClosingAWindowWhileTheGraphRunsLeavesTheEditorRunningAndTheSampleOpensAgain)
 {
-    OpenSample(Sample);
+    OpenSample(GenericSample);
     ExpectBothWindows("");
-    CloseWindowWhileRunning("TexCoords", Sample);
+    CloseWindowWhileRunning("TexCoords", GenericSample);
     ExpectBothWindows("");
 }

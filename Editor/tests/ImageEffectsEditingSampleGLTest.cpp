@@ -13,7 +13,7 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_ImageEffectsEditingSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace SampleTest;

@@ -4,13 +4,13 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_ImageEffectsSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace SampleTest;
 
-const std::wstring Sample = L"ImageEffects.xml";
-constexpr int WindowSize = 128;
+const std::wstring EffectsSample = L"ImageEffects.xml";
+constexpr int EffectsWindowSize = 128;
 
 // Each 8-bit target of the chain stores its result, so every step is rounded as the GPU stores it.
 Colour Gamma(const Colour& c)
@@ -35,10 +35,10 @@ Colour AbsDifference(const Colour& a, const Colour& b)
 std::vector<ExpectedPixel> Pixels(const Picture& size, const std::function<Colour(int, int)>& colour)
 {
     std::vector<ExpectedPixel> pixels;
-    const int scale = WindowSize / size.width;
+    const int scale = EffectsWindowSize / size.width;
     for (int y = 0; y < size.height; y += 3)
         for (int x = 0; x < size.width; x += 3)
-            pixels.push_back({x * scale + scale / 2, WindowSize - 1 - (y * scale + scale / 2), colour(x, y)});
+            pixels.push_back({x * scale + scale / 2, EffectsWindowSize - 1 - (y * scale + scale / 2), colour(x, y)});
     return pixels;
 }
 
@@ -78,13 +78,13 @@ protected:
 
 TEST_F(ImageEffectsSample, ShowsTheEffectsOfTheTgaAndTheirDifferenceToTheNegativeDds)
 {
-    OpenSample(Sample);
+    OpenSample(EffectsSample);
     ExpectBothWindows("ImageEffectsSample");
 }
 
 TEST_F(ImageEffectsSample, SavedAndOpenedAgainItIsTheSameGraphShowingTheSamePixels)
 {
-    OpenSample(Sample);
+    OpenSample(EffectsSample);
     ExpectBothWindows("");
     SaveAndOpenAgain("ImageEffects.xml");
     ExpectBothWindows("ImageEffectsSampleReopened");
@@ -92,15 +92,15 @@ TEST_F(ImageEffectsSample, SavedAndOpenedAgainItIsTheSameGraphShowingTheSamePixe
 
 TEST_F(ImageEffectsSample, ClosingAWindowWhileTheGraphRunsLeavesTheEditorRunningAndTheSampleOpensAgain)
 {
-    OpenSample(Sample);
+    OpenSample(EffectsSample);
     ExpectBothWindows("");
-    CloseWindowWhileRunning("Effects", Sample);
+    CloseWindowWhileRunning("Effects", EffectsSample);
     ExpectBothWindows("");
 }
 
 TEST_F(ImageEffectsSample, SavedIntoAnotherFolderItStillFindsItsImages)
 {
-    OpenSample(Sample);
+    OpenSample(EffectsSample);
     ExpectBothWindows("");
     // Nothing copied: the saved names must lead back to the sample's images.
     std::filesystem::create_directories(m_Files.Root() / "elsewhere");
@@ -124,7 +124,7 @@ TEST_F(ImageEffectsSample, SavedIntoAnotherFolderItStillFindsItsImages)
 TEST_F(ImageEffectsSample, OpenedWithoutItsImagesItNamesEachMissingFileOnceAndRunsOn)
 {
     CreatePanel();
-    const std::wstring path = m_Files.Write("ImageEffects.xml", PanelTest::ReadFile(SamplePath(Sample)));
+    const std::wstring path = m_Files.Write("ImageEffects.xml", PanelTest::ReadFile(SamplePath(EffectsSample)));
     UseFileTool(DivededavPanel::ID_LOAD, wxString(path));
     ASSERT_EQ(2u, Configuration().GetRenderWindows().size());
     int idles = 0;

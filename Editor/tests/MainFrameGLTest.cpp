@@ -24,7 +24,7 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_MainFrameEnvironment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
 
 const char* const kTitle = "SampleApp01 - UlvoEditor - Powered by UlvoEngine (R) 0.4.3";
 

@@ -10,13 +10,13 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_MeshAndCameraSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace SampleTest;
 
 const std::wstring Sample = L"MeshAndCamera.xml";
-constexpr int WindowSize = 128;
+constexpr int MeshWindowSize = 128;
 
 // The sample's clear colour and its scene, 20 units to the cube's side so that a notch of the
 // wheel (4.8) moves the camera a tenth of its distance: the cube's +z face (z = 10) faces the
@@ -61,7 +61,7 @@ Colour FaceCentre()
 // appears (vertical field of view 45 degrees, a square window).
 double ColumnOf(double t)
 {
-    return WindowSize / 2.0 * (1.0 + t / std::tan(22.5 * std::acos(-1.0) / 180.0));
+    return MeshWindowSize / 2.0 * (1.0 + t / std::tan(22.5 * std::acos(-1.0) / 180.0));
 }
 
 class MeshAndCameraSample : public SampleFixture
@@ -70,11 +70,11 @@ protected:
     // The face's centre, and the corners of the window showing the clear colour.
     std::vector<ExpectedPixel> Picture() const
     {
-        return {{WindowSize / 2, WindowSize / 2, FaceCentre()},
+        return {{MeshWindowSize / 2, MeshWindowSize / 2, FaceCentre()},
                 {2, 2, Background},
-                {WindowSize - 3, 2, Background},
-                {2, WindowSize - 3, Background},
-                {WindowSize - 3, WindowSize - 3, Background}};
+                {MeshWindowSize - 3, 2, Background},
+                {2, MeshWindowSize - 3, Background},
+                {MeshWindowSize - 3, MeshWindowSize - 3, Background}};
     }
 };
 } // namespace
@@ -97,12 +97,12 @@ TEST_F(MeshAndCameraSample, DraggingTheMouseInTheWindowTurnsTheCube)
     ExpectWindowShows(window, Picture(), "");
     const int column = int(std::lround((ColumnOf(0.25) + ColumnOf(0.27)) / 2.0));
     ASSERT_LT(ColumnOf(0.25) + 1.0, column);
-    ExpectWindowShows(window, {{column, WindowSize / 2, Background}}, "");
+    ExpectWindowShows(window, {{column, MeshWindowSize / 2, Background}}, "");
 
     // 60 pixels to the right at the sample's mouse sensitivity of 5: 60 x 5 x 0.09 = 27 degrees.
     wxUIActionSimulator mouse;
     const wxPoint origin = window.GetScreenPosition();
-    const wxPoint start = origin + wxPoint(30, WindowSize / 2);
+    const wxPoint start = origin + wxPoint(30, MeshWindowSize / 2);
     mouse.MouseMove(start);
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == start; }));
     mouse.MouseDown();
@@ -114,9 +114,9 @@ TEST_F(MeshAndCameraSample, DraggingTheMouseInTheWindowTurnsTheCube)
     }
     mouse.MouseUp();
     ASSERT_TRUE(UlvoTest::WaitFor([&] {
-        const unsigned long shown = PixelOf(window, column, WindowSize / 2);
+        const unsigned long shown = PixelOf(window, column, MeshWindowSize / 2);
         return shown != ~0ul && Distance(Background, shown) > 8;
-    })) << "the pixel still shows " << Text(PixelOf(window, column, WindowSize / 2));
+    })) << "the pixel still shows " << Text(PixelOf(window, column, MeshWindowSize / 2));
     EXPECT_EQ(0, ErrorRows());
     KeepScreenshot("MeshAndCameraSampleTurned");
 }

@@ -13,7 +13,8 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_RenderWindowEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
 
 class PaintingHandler : public UlvoTest::StubWindowHandler
 {

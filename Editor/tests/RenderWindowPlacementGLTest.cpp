@@ -20,7 +20,8 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_RenderWindowPlacementEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
 
 // The rectangle the X server gives the top-level window: its origin on the root window and its size.
 wxRect ShownRect(wxWindow* topLevel)

@@ -15,7 +15,7 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_StartupWindowsEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 // Whether the screen shows the window's own pixels (the sample's board: every pixel black or

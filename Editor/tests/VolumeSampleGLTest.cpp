@@ -5,17 +5,17 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_VolumeSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace SampleTest;
 
-const std::wstring Sample = L"Volume.xml";
+const std::wstring VolumeSampleFile = L"Volume.xml";
 constexpr int Width = 128;
 constexpr int Height = 64;
 // The clear colour; the driver may round its halves either way, so the pixels are compared
 // within one step.
-const Colour Background = Stored({0.1, 0.15, 0.3});
+const Colour VolumeBackground = Stored({0.1, 0.15, 0.3});
 const Colour White{1.0, 1.0, 1.0};
 
 // The volume's width, height and depth as its DDS header gives them.
@@ -35,16 +35,16 @@ std::vector<std::string> VolumeSize()
 // (lowest row 20) from columns 0, 30 and 60; every cell's other pixels show the background.
 std::vector<ExpectedPixel> Text()
 {
-    std::vector<ExpectedPixel> pixels = TextPixels("Volume size:", 0, 44, Height, White, &Background);
+    std::vector<ExpectedPixel> pixels = TextPixels("Volume size:", 0, 44, Height, White, &VolumeBackground);
     const std::vector<std::string> size = VolumeSize();
     for (size_t i = 0; i < size.size(); ++i)
     {
-        const std::vector<ExpectedPixel> number = TextPixels(size[i], int(30 * i), 20, Height, White, &Background);
+        const std::vector<ExpectedPixel> number = TextPixels(size[i], int(30 * i), 20, Height, White, &VolumeBackground);
         pixels.insert(pixels.end(), number.begin(), number.end());
     }
     // Below the text.
     for (int x = 0; x < Width; x += 16)
-        pixels.push_back({x, Height - 2, Background});
+        pixels.push_back({x, Height - 2, VolumeBackground});
     return pixels;
 }
 
@@ -56,13 +56,13 @@ class VolumeSample : public SampleFixture
 TEST_F(VolumeSample, PrintsTheSizeOfTheVolume)
 {
     ASSERT_EQ((std::vector<std::string>{"16", "16", "16"}), VolumeSize());
-    OpenSample(Sample);
+    OpenSample(VolumeSampleFile);
     ExpectWindowShows(Window("Volume"), Text(), "VolumeSample", 1);
 }
 
 TEST_F(VolumeSample, SavedAndOpenedAgainItIsTheSameGraphShowingTheSamePixels)
 {
-    OpenSample(Sample);
+    OpenSample(VolumeSampleFile);
     ExpectWindowShows(Window("Volume"), Text(), "", 1);
     SaveAndOpenAgain("Volume.xml");
     ExpectWindowShows(Window("Volume"), Text(), "VolumeSampleReopened", 1);
@@ -70,8 +70,8 @@ TEST_F(VolumeSample, SavedAndOpenedAgainItIsTheSameGraphShowingTheSamePixels)
 
 TEST_F(VolumeSample, ClosingTheWindowWhileTheGraphRunsLeavesTheEditorRunningAndTheSampleOpensAgain)
 {
-    OpenSample(Sample);
+    OpenSample(VolumeSampleFile);
     ExpectWindowShows(Window("Volume"), Text(), "", 1);
-    CloseWindowWhileRunning("Volume", Sample);
+    CloseWindowWhileRunning("Volume", VolumeSampleFile);
     ExpectWindowShows(Window("Volume"), Text(), "", 1);
 }

@@ -20,7 +20,7 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_WindowDragEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace ConfigurationPaneTest;

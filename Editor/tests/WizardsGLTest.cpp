@@ -15,7 +15,7 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_WizardsEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace ConfigurationPaneTest;

@@ -11,16 +11,10 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_BlueprintControllerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
 
 using namespace CanvasTest;
-
-template <typename T>
-size_t CountObservers(const Ulvo::BaseSubjectT<T>& subject)
-{
-    const auto& slots = subject.GetObservers();
-    return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](T* slot) { return slot != nullptr; }));
-}
 
 class Controller : public CanvasFixture
 {

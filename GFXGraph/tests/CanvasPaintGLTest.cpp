@@ -12,7 +12,8 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_CanvasPaintEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
 
 using namespace CanvasTest;
 

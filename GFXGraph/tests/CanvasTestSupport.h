@@ -19,6 +19,7 @@
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -336,4 +337,12 @@ protected:
     Ulvo::Platform::NativeWindow m_uiWindow = 0;
     wxPoint m_CanvasOrigin;
 };
+// The live observers of a subject (the slots of removed observers stay, emptied).
+template <typename T>
+size_t CountObservers(const Ulvo::BaseSubjectT<T>& subject)
+{
+    const auto& slots = subject.GetObservers();
+    return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](T* slot) { return slot != nullptr; }));
+}
+
 } // namespace CanvasTest

@@ -29,19 +29,13 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_ControlFlowViewsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
 
 using namespace CanvasTest;
 using Shown = UlvoTest::ModalDialogRecorder::Shown;
 
 constexpr const char* kLoopType = "Test.Loop";
-
-template <typename T>
-size_t CountObservers(const Ulvo::BaseSubjectT<T>& subject)
-{
-    const auto& slots = subject.GetObservers();
-    return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](T* slot) { return slot != nullptr; }));
-}
 
 wxPoint Centre(const wxRect& rect)
 {

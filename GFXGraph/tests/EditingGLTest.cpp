@@ -18,7 +18,7 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_EditingEnvironment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
 
 using namespace CanvasTest;
 

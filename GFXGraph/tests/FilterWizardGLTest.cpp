@@ -21,7 +21,8 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+::testing::Environment* const g_FilterWizardEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
 
 using namespace CanvasTest;
 

@@ -36,7 +36,7 @@ namespace
 const bool g_bReuseNames = ::setenv("force_gl_names_reuse", "true", 1) == 0;
 
 using Pixel = std::array<int, 3>;
-const Pixel Red = {255, 0, 0};
+const Pixel HandlerRed = {255, 0, 0};
 
 constexpr int WindowSize = 32;
 
@@ -351,13 +351,13 @@ TEST_F(WindowHandlerTest, WithoutTextureTheWindowIsRedAndPresentedOnlyWhenDouble
 
         handler->Render();
         EXPECT_EQ(doubleBuffered ? 1 : 0, context->m_iSwaps);
-        EXPECT_EQ(Red, ReadPixel(*context, *window, 3, 3));
-        EXPECT_EQ(Red, ReadPixel(*context, *window, WindowSize - 2, WindowSize - 2));
+        EXPECT_EQ(HandlerRed, ReadPixel(*context, *window, 3, 3));
+        EXPECT_EQ(HandlerRed, ReadPixel(*context, *window, WindowSize - 2, WindowSize - 2));
 
         // A holder of no texture counts as none.
         handler->SetTexture(Ulvo::OpenGL::TextureObject2D(), 0, nullptr);
         handler->Render();
-        EXPECT_EQ(Red, ReadPixel(*context, *window, 3, 3));
+        EXPECT_EQ(HandlerRed, ReadPixel(*context, *window, 3, 3));
         EXPECT_EQ(GL_NO_ERROR, glGetError());
     }
 }
@@ -602,7 +602,7 @@ TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDang
     ASSERT_TRUE(gone.expired());
     Run();
     handler->Render();
-    EXPECT_EQ(Red, ReadPixel(*context, *window, 2, 2));
+    EXPECT_EQ(HandlerRed, ReadPixel(*context, *window, 2, 2));
 
     // The window goes with its handler; the filter, kept by the graph, runs without it.
     std::shared_ptr<Ulvo::DiveDedav::Filter> filter = handler->GetFilter();
@@ -670,7 +670,7 @@ TEST_F(WindowHandlerTest, AWindowShowsNoTextureOnceItsPortLostItsEdgeOrDataThoug
         glBindTexture(GL_TEXTURE_2D, 0);
 
         handler->Render();
-        EXPECT_EQ(Red, ReadPixel(*context, *window, 2, 2));
+        EXPECT_EQ(HandlerRed, ReadPixel(*context, *window, 2, 2));
         context->Activate();
         glDeleteTextures(1, &reused);
         EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());

@@ -28,7 +28,7 @@ namespace
 {
 using UlvoEditor::DiveDedavEditor::DivededavPanel;
 
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_ReadmePicturesEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 std::string g_Folder = ".";

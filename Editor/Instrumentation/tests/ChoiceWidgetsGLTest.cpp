@@ -24,7 +24,8 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
+::testing::Environment* const g_ChoiceWidgetsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
 
 using Handle = Ulvo::Instrumenter::Handle;
 using UlvoTest::CaptionOf;

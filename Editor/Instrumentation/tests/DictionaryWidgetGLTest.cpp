@@ -13,7 +13,8 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
+::testing::Environment* const g_DictionaryWidgetEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
 
 using Handle = Ulvo::Instrumenter::Handle;
 using UlvoEditor::Instrumentation::Instrument_Dictionary;

@@ -22,7 +22,8 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
+::testing::Environment* const g_InstrumenterWxPanelEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
 
 using Handle = Ulvo::Instrumenter::Handle;
 using UlvoTest::Descendants;

@@ -14,7 +14,8 @@
 
 namespace
 {
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
+::testing::Environment* const g_RangedAndColorWidgetsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment);
 
 using Handle = Ulvo::Instrumenter::Handle;
 using UlvoTest::Descendants;
@@ -64,7 +65,7 @@ UlvoTest::OneParameter<T> OneRanged(T value, T minimum, T maximum, T step)
     });
 }
 
-enum class Kind
+enum class WidgetKind
 {
     Float,
     Int,
@@ -75,7 +76,7 @@ enum class Kind
 struct RangedCase
 {
     const char* label;
-    Kind kind;
+    WidgetKind kind;
     double value, minimum, maximum, step;
     int firstPosition, lastPosition, position;
     enum Action
@@ -131,29 +132,29 @@ protected:
 TEST_F(RangedTest, SliderPositionsSpinChangesAndWheelStepsStayInRange)
 {
     const RangedCase cases[] = {
-        {"int 20..50 step 2 at 37, slider to 19", Kind::Int, 37, 20, 50, 2, 10, 25, 18, RangedCase::Slide, 19, 0, 38},
-        {"unsigned 3..23 step 2 at 3, slider to 11", Kind::Unsigned, 3, 3, 23, 2, 1, 11, 1, RangedCase::Slide, 11, 0,
+        {"int 20..50 step 2 at 37, slider to 19", WidgetKind::Int, 37, 20, 50, 2, 10, 25, 18, RangedCase::Slide, 19, 0, 38},
+        {"unsigned 3..23 step 2 at 3, slider to 11", WidgetKind::Unsigned, 3, 3, 23, 2, 1, 11, 1, RangedCase::Slide, 11, 0,
          22},
-        {"float 0..0.1 step 0.01, slider to 10", Kind::Float, 0.05f, 0, 0.1f, 0.01f, 0, 10, 5, RangedCase::Slide, 10,
+        {"float 0..0.1 step 0.01, slider to 10", WidgetKind::Float, 0.05f, 0, 0.1f, 0.01f, 0, 10, 5, RangedCase::Slide, 10,
          0, 10 * 0.01f},
-        {"float 0..1 step 0.001 reaches 1", Kind::Float, 0.5f, 0, 1, 0.001f, 0, 1000, 500, RangedCase::Slide, 1000, 0,
+        {"float 0..1 step 0.001 reaches 1", WidgetKind::Float, 0.5f, 0, 1, 0.001f, 0, 1000, 500, RangedCase::Slide, 1000, 0,
          1},
-        {"int spin change", Kind::Int, 37, 20, 50, 2, 10, 25, 18, RangedCase::Spin, 41, 0, 41},
-        {"int spin beyond the maximum", Kind::Int, 37, 20, 50, 2, 10, 25, 18, RangedCase::Spin, 70, 0, 50},
-        {"float spin change", Kind::Float, 0.5f, 0, 1, 0.001f, 0, 1000, 500, RangedCase::Spin, 0.25f, 0, 0.25f},
-        {"Shift wheel down on unsigned 0..100 at 5", Kind::Unsigned, 5, 0, 100, 1, 0, 100, 5, RangedCase::Wheel, -120,
+        {"int spin change", WidgetKind::Int, 37, 20, 50, 2, 10, 25, 18, RangedCase::Spin, 41, 0, 41},
+        {"int spin beyond the maximum", WidgetKind::Int, 37, 20, 50, 2, 10, 25, 18, RangedCase::Spin, 70, 0, 50},
+        {"float spin change", WidgetKind::Float, 0.5f, 0, 1, 0.001f, 0, 1000, 500, RangedCase::Spin, 0.25f, 0, 0.25f},
+        {"Shift wheel down on unsigned 0..100 at 5", WidgetKind::Unsigned, 5, 0, 100, 1, 0, 100, 5, RangedCase::Wheel, -120,
          wxMOD_SHIFT, 0},
-        {"Control wheel on float step 1", Kind::Float, 2, 0, 10, 1, 0, 10, 2, RangedCase::Wheel, 120, wxMOD_CONTROL,
+        {"Control wheel on float step 1", WidgetKind::Float, 2, 0, 10, 1, 0, 10, 2, RangedCase::Wheel, 120, wxMOD_CONTROL,
          2.0f + 1.0f * 0.01f},
-        {"Control wheel on int steps by the step", Kind::Int, 37, 20, 50, 2, 10, 25, 18, RangedCase::Wheel, 120,
+        {"Control wheel on int steps by the step", WidgetKind::Int, 37, 20, 50, 2, 10, 25, 18, RangedCase::Wheel, 120,
          wxMOD_CONTROL, 39},
-        {"Shift wheel on float", Kind::Float, 0.5f, 0, 1, 0.001f, 0, 1000, 500, RangedCase::Wheel, 120, wxMOD_SHIFT,
+        {"Shift wheel on float", WidgetKind::Float, 0.5f, 0, 1, 0.001f, 0, 1000, 500, RangedCase::Wheel, 120, wxMOD_SHIFT,
          0.5f + 0.001f * 10.0f},
-        {"wheel up at the maximum", Kind::Int, 50, 20, 50, 2, 10, 25, 25, RangedCase::Wheel, 120, 0, 50},
-        {"wheel down below the minimum", Kind::Unsigned, 3, 3, 23, 2, 1, 11, 1, RangedCase::Wheel, -120, 0, 3},
-        {"wheel past the largest unsigned", Kind::Unsigned, 4294967290.0, 0, 4294967295.0, 10, 0, 429496729,
+        {"wheel up at the maximum", WidgetKind::Int, 50, 20, 50, 2, 10, 25, 25, RangedCase::Wheel, 120, 0, 50},
+        {"wheel down below the minimum", WidgetKind::Unsigned, 3, 3, 23, 2, 1, 11, 1, RangedCase::Wheel, -120, 0, 3},
+        {"wheel past the largest unsigned", WidgetKind::Unsigned, 4294967290.0, 0, 4294967295.0, 10, 0, 429496729,
          429496729, RangedCase::Wheel, 120, 0, 4294967295.0},
-        {"wheel past the largest int", Kind::Int, INT_MAX, INT_MIN, INT_MAX, 1, INT_MIN, INT_MAX, INT_MAX,
+        {"wheel past the largest int", WidgetKind::Int, INT_MAX, INT_MIN, INT_MAX, 1, INT_MIN, INT_MAX, INT_MAX,
          RangedCase::Wheel, 120, 0, INT_MAX},
     };
     for (const RangedCase& c : cases)
@@ -161,9 +162,9 @@ TEST_F(RangedTest, SliderPositionsSpinChangesAndWheelStepsStayInRange)
         SCOPED_TRACE(c.label);
         switch (c.kind)
         {
-        case Kind::Float: Check<float>(c); break;
-        case Kind::Int: Check<int>(c); break;
-        case Kind::Unsigned: Check<unsigned int>(c); break;
+        case WidgetKind::Float: Check<float>(c); break;
+        case WidgetKind::Int: Check<int>(c); break;
+        case WidgetKind::Unsigned: Check<unsigned int>(c); break;
         }
     }
 }

@@ -9,7 +9,7 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_CanonicalViewSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace StudySample;

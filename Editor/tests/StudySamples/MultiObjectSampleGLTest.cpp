@@ -11,13 +11,13 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_MultiObjectSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace StudySample;
 using InversePerspectivewithTexture::KestruneObject;
 
-constexpr int Size = LayeredWindowSize;
+constexpr int MultiObjectSize = LayeredWindowSize;
 const Vec3d Eye{4, 4.5, 13};
 const Vec3d Centre{4, 1.5, 10};
 const LayerLists Plain = LayerLists::Symmetric({0.5, 40}, {0.5, 40}, {0.5, 40});
@@ -81,7 +81,7 @@ size_t Count(const std::vector<bool>& pixels)
 
 std::string At(size_t p)
 {
-    return "(" + std::to_string(p % Size) + ", " + std::to_string(p / Size) + ")";
+    return "(" + std::to_string(p % MultiObjectSize) + ", " + std::to_string(p / MultiObjectSize) + ")";
 }
 
 class MultiObjectSample : public LayeredSampleFixture
@@ -91,8 +91,8 @@ protected:
     std::vector<Rgb> Picture()
     {
         std::vector<Rgb> picture;
-        for (int y = 0; y < Size; ++y)
-            for (int x = 0; x < Size; ++x)
+        for (int y = 0; y < MultiObjectSize; ++y)
+            for (int x = 0; x < MultiObjectSize; ++x)
                 picture.push_back(PixelFromBottom(Window("MultiObject"), x, y));
         return picture;
     }
@@ -125,7 +125,7 @@ protected:
         ASSERT_NE(Rgb(), CityMapColours(Museum).second) << "the staged map of the museum is missing";
         const std::vector<bool> plain = BoxPixels(Museum, Plain);
         const std::vector<bool> reshaped = BoxPixels(Museum, ReshapedForMuseum());
-        std::vector<bool> row(size_t(Size * Size), false);
+        std::vector<bool> row(size_t(MultiObjectSize * MultiObjectSize), false);
         for (int i : MuseumRow)
             row = Union(row, BoxPixels(i, Plain));
         // Pixels well inside the museum's image and clear of its row's other buildings.
@@ -167,7 +167,7 @@ protected:
                     << At(p) << ": " << Text(withReshaping[p]) << " with the reshaping, "
                     << Text(withoutReshaping[p]) << " without";
             }
-        EXPECT_GT(compared, size_t(Size * Size / 2));
+        EXPECT_GT(compared, size_t(MultiObjectSize * MultiObjectSize / 2));
 
         // Named again, the museum is reshaped again.
         EXPECT_TRUE(RunUntil([&] { return (fault = NotMuseum(Picture(), reshapedInside)).empty(); })) << fault;

@@ -10,12 +10,12 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_ObjectAndBoxSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace StudySample;
 
-constexpr int WindowSize = 64;
+constexpr int ObjectAndBoxWindowSize = 64;
 const Rgb Clear{0, 0, 0};
 const Rgb Grey{128, 128, 128};
 const Rgb Red{255, 0, 0};
@@ -39,8 +39,8 @@ protected:
     {
         Ulvo::RenderWindowWx& window = Window("Object");
         const std::pair<Rgb, Rgb> house = HouseColours();
-        const int last = WindowSize - 1;
-        return IsBlendOf(PixelOf(window, WindowSize / 2, WindowSize / 2), house.first, house.second) &&
+        const int last = ObjectAndBoxWindowSize - 1;
+        return IsBlendOf(PixelOf(window, ObjectAndBoxWindowSize / 2, ObjectAndBoxWindowSize / 2), house.first, house.second) &&
                Near(PixelOf(window, 1, 1), Clear, 0) && Near(PixelOf(window, last - 1, last - 1), Clear, 0);
     }
 
@@ -49,17 +49,17 @@ protected:
     bool BoxShown()
     {
         Ulvo::RenderWindowWx& window = Window("Box");
-        if (!Near(PixelOf(window, WindowSize / 2, WindowSize / 2), Grey, 1))
+        if (!Near(PixelOf(window, ObjectAndBoxWindowSize / 2, ObjectAndBoxWindowSize / 2), Grey, 1))
             return false;
-        int y = WindowSize / 2;
-        while (y > 0 && Near(PixelOf(window, WindowSize / 2, y), Grey, 1))
+        int y = ObjectAndBoxWindowSize / 2;
+        while (y > 0 && Near(PixelOf(window, ObjectAndBoxWindowSize / 2, y), Grey, 1))
             --y;
-        if (!Near(PixelOf(window, WindowSize / 2, y), Red, 0))
+        if (!Near(PixelOf(window, ObjectAndBoxWindowSize / 2, y), Red, 0))
             return false;
-        while (y > 0 && Near(PixelOf(window, WindowSize / 2, y), Red, 0))
+        while (y > 0 && Near(PixelOf(window, ObjectAndBoxWindowSize / 2, y), Red, 0))
             --y;
         for (; y >= 0; --y)
-            if (!Near(PixelOf(window, WindowSize / 2, y), Clear, 0))
+            if (!Near(PixelOf(window, ObjectAndBoxWindowSize / 2, y), Clear, 0))
                 return false;
         return true;
     }
@@ -70,10 +70,10 @@ protected:
         Window("Object").GetParent()->Raise();
         Window("Box").GetParent()->Raise();
         EXPECT_TRUE(RunUntil([&] { return ObjectShown(); }))
-            << "centre " << Text(PixelOf(Window("Object"), WindowSize / 2, WindowSize / 2)) << ", wall "
+            << "centre " << Text(PixelOf(Window("Object"), ObjectAndBoxWindowSize / 2, ObjectAndBoxWindowSize / 2)) << ", wall "
             << Text(HouseColours().first) << ", windows " << Text(HouseColours().second);
         EXPECT_TRUE(RunUntil([&] { return BoxShown(); }))
-            << "centre " << Text(PixelOf(Window("Box"), WindowSize / 2, WindowSize / 2));
+            << "centre " << Text(PixelOf(Window("Box"), ObjectAndBoxWindowSize / 2, ObjectAndBoxWindowSize / 2));
         KeepScreenshot(screenshot);
     }
 };

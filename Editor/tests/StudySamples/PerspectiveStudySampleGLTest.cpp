@@ -19,12 +19,12 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_PerspectiveStudySampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace StudySample;
 
-constexpr int WindowSize = 64;
+constexpr int StudyWindowSize = 64;
 using Point = std::array<double, 3>;
 
 // The scene as the samples store it: the camera at (7, 20, 4) looking straight down (turned 90
@@ -144,15 +144,15 @@ struct Projection
         const double ex = scaled[0] - Camera[0], ey = -(scaled[2] - Camera[2]), ez = scaled[1] - Camera[1];
         const std::array<double, 2> offset = Offset(house);
         const double nx = F() * ex / -ez + offset[0], ny = F() * ey / -ez + offset[1];
-        return {(nx + 1.0) * WindowSize / 2.0, (1.0 - ny) * WindowSize / 2.0};
+        return {(nx + 1.0) * StudyWindowSize / 2.0, (1.0 - ny) * StudyWindowSize / 2.0};
     }
 
     // How the roof is lit at a window pixel: by the cosine between the view ray and the vertical.
     double RoofLight(const House& house, int x, int y) const
     {
         const std::array<double, 2> offset = Offset(house);
-        const double nx = (x + 0.5) * 2.0 / WindowSize - 1.0 - offset[0];
-        const double ny = 1.0 - (y + 0.5) * 2.0 / WindowSize - offset[1];
+        const double nx = (x + 0.5) * 2.0 / StudyWindowSize - 1.0 - offset[0];
+        const double ny = 1.0 - (y + 0.5) * 2.0 / StudyWindowSize - offset[1];
         return 1.0 / std::sqrt(1.0 + (nx / F()) * (nx / F()) + (ny / F()) * (ny / F()));
     }
 
@@ -235,7 +235,7 @@ protected:
     std::vector<Rgb> StartAndExpectTheHouse(const std::string& screenshot)
     {
         Study().GetParent()->Raise();
-        SteadyPictureOf("Study", WindowSize, [](const std::vector<Rgb>& picture) {
+        SteadyPictureOf("Study", StudyWindowSize, [](const std::vector<Rgb>& picture) {
             return std::all_of(picture.begin(), picture.end(), [](const Rgb& c) { return c == Rgb{0, 0, 0}; });
         });
         PressButton("Picking", "Start");
@@ -246,7 +246,7 @@ protected:
             << Text(PixelOf(Study(), centre[0], centre[1])) << ", wall " << Text(m_House.wall) << ", windows "
             << Text(m_House.windows);
         KeepScreenshot(screenshot);
-        return SteadyPictureOf("Study", WindowSize, [](const std::vector<Rgb>&) { return true; });
+        return SteadyPictureOf("Study", StudyWindowSize, [](const std::vector<Rgb>&) { return true; });
     }
 
     // A left click at the window pixel, as the window's mouse events deliver it.
@@ -269,7 +269,7 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return LogText().find("Not found yet...\nTime: 0.000000\n") != std::string::npos; }))
             << LogText().substr(0, 200);
         // A click beside the city finds nothing; the search goes on.
-        ClickAt(0, WindowSize - 1);
+        ClickAt(0, StudyWindowSize - 1);
         m_Clock.Set(11.0);
         EXPECT_TRUE(RunUntil([&] { return LogText().find("Not found yet...\nTime: 1.000000\n") != std::string::npos; }));
         EXPECT_EQ(std::string::npos, LogText().find("Building found!"));
@@ -344,7 +344,7 @@ TEST_F(PerspectiveStudy, ABadLayerListStopsTheRunAndTheCorrectedListRunsAsBefore
     Panel().GetStartStopButton()->ProcessWindowEvent(start);
     ASSERT_FALSE(Controller().IsExecutionStopped());
     Study().GetParent()->Raise();
-    EXPECT_TRUE(RunUntil([&] { return PictureOf(Study(), WindowSize) == before; }));
+    EXPECT_TRUE(RunUntil([&] { return PictureOf(Study(), StudyWindowSize) == before; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, PerspectiveStudySample, ::testing::ValuesIn(Modes),

@@ -14,12 +14,12 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_RecordingSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace StudySample;
 
-constexpr int WindowSize = 64;
+constexpr int RecordingWindowSize = 64;
 
 // A recorder's pane: its buttons, and the row that gives the second pose its time (none where
 // the pane's duration of one second already does).
@@ -68,7 +68,7 @@ protected:
     std::vector<Rgb> CityPicture()
     {
         View().GetParent()->Raise();
-        return SteadyPictureOf("Recording", WindowSize, ShowsTheCity);
+        return SteadyPictureOf("Recording", RecordingWindowSize, ShowsTheCity);
     }
 
     // Records the pose as shipped, moves the camera down with 'W' held and records there; the
@@ -82,7 +82,7 @@ protected:
         Key(wxEVT_KEY_DOWN, 'W');
         View().GetParent()->Raise();
         // Down towards the city until it covers half as much of the window again.
-        EXPECT_TRUE(RunUntil([&] { return 2 * Covered(PictureOf(View(), WindowSize)) > 3 * Covered(first); }));
+        EXPECT_TRUE(RunUntil([&] { return 2 * Covered(PictureOf(View(), RecordingWindowSize)) > 3 * Covered(first); }));
         Key(wxEVT_KEY_UP, 'W');
         const std::vector<Rgb> second = CityPicture();
         EXPECT_TRUE(second != first);
@@ -100,15 +100,15 @@ protected:
         m_Clock.Set(100.0);
         PressButton(recorder.type, recorder.play);
         View().GetParent()->Raise();
-        EXPECT_TRUE(RunUntil([&] { return PictureOf(View(), WindowSize) == first; }))
+        EXPECT_TRUE(RunUntil([&] { return PictureOf(View(), RecordingWindowSize) == first; }))
             << recorder.name << ": the playback starts at the first pose";
         m_Clock.Set(100.5);
         const std::vector<Rgb> between = SteadyPictureOf(
-            "Recording", WindowSize, [&](const std::vector<Rgb>& p) { return p != first && p != second; });
+            "Recording", RecordingWindowSize, [&](const std::vector<Rgb>& p) { return p != first && p != second; });
         EXPECT_TRUE(ShowsTheCity(between));
         KeepScreenshot(screenshot + "Between");
         m_Clock.Set(101.0);
-        EXPECT_TRUE(RunUntil([&] { return PictureOf(View(), WindowSize) == second; }))
+        EXPECT_TRUE(RunUntil([&] { return PictureOf(View(), RecordingWindowSize) == second; }))
             << recorder.name << ": the view reaches the second pose";
         KeepScreenshot(screenshot);
     }

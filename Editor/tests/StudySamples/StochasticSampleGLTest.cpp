@@ -11,14 +11,14 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_StochasticSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace StudySample;
 
-constexpr int WindowSize = 64;
+constexpr int StochasticWindowSize = 64;
 constexpr const char* Stochastic = "Ombrix.StochasticShadingFilter";
-constexpr const char* Camera = "Matrix44f.Translation";
+constexpr const char* StochasticCamera = "Matrix44f.Translation";
 // The cleared targets' colour.
 const Rgb Background{0, 0, 0};
 // How far the view moves the box to the right between the two frames ("X:" of the translation):
@@ -36,8 +36,8 @@ Rgb BoxColour()
 // the pixels whose centres lie within it, moved by the shift to the right.
 bool BoxCovers(double shift, int x, int y)
 {
-    const double centreX = (x + 0.5) / WindowSize * 2.0 - 1.0;
-    const double centreY = 1.0 - (y + 0.5) / WindowSize * 2.0;
+    const double centreX = (x + 0.5) / StochasticWindowSize * 2.0 - 1.0;
+    const double centreY = 1.0 - (y + 0.5) / StochasticWindowSize * 2.0;
     return std::fabs(centreX - shift) < 0.5 && std::fabs(centreY) < 0.5;
 }
 
@@ -61,14 +61,14 @@ class StochasticSample : public StudySampleFixture
 {
 protected:
     // Rows through the box's middle and near its top and bottom edges; every column.
-    static std::vector<int> Rows() { return {WindowSize / 4 + 1, WindowSize / 2, 3 * WindowSize / 4 - 2}; }
+    static std::vector<int> Rows() { return {StochasticWindowSize / 4 + 1, StochasticWindowSize / 2, 3 * StochasticWindowSize / 4 - 2}; }
 
     // The window shows one frame: the box at the shift on the background.
     bool ShowsFrame(double shift)
     {
         Ulvo::RenderWindowWx& window = Window("Stochastic");
         for (int y : Rows())
-            for (int x = 0; x < WindowSize; ++x)
+            for (int x = 0; x < StochasticWindowSize; ++x)
                 if (!Within(PixelOf(window, x, y), BoxCovers(shift, x, y) ? BoxColour() : Background, 2))
                     return false;
         return true;
@@ -80,7 +80,7 @@ protected:
         Ulvo::RenderWindowWx& window = Window("Stochastic");
         int blended = 0;
         for (int y : Rows())
-            for (int x = 0; x < WindowSize; ++x)
+            for (int x = 0; x < StochasticWindowSize; ++x)
             {
                 const Rgb shown = PixelOf(window, x, y);
                 const bool first = BoxCovers(0.0, x, y);
@@ -100,7 +100,7 @@ protected:
     std::string Row(int y)
     {
         std::string text = "row " + std::to_string(y) + ":";
-        for (int x = 0; x < WindowSize; ++x)
+        for (int x = 0; x < StochasticWindowSize; ++x)
             text += " " + Text(PixelOf(Window("Stochastic"), x, y));
         return text;
     }
@@ -113,20 +113,20 @@ protected:
         ASSERT_NE(0, BoxColour().r) << "the staged map of the box is missing";
         RaiseWindow();
         // Nothing captured yet: still-frame mode copies the current frame.
-        ASSERT_TRUE(RunUntil([&] { return ShowsFrame(0.0); })) << Row(WindowSize / 2);
+        ASSERT_TRUE(RunUntil([&] { return ShowsFrame(0.0); })) << Row(StochasticWindowSize / 2);
 
         PressButton(Stochastic, "Set Frame 1");
         // The request is taken by the next run: one run now, before the camera moves.
         RunOnce();
-        TypeIntoRow(Camera, "Translation", MoveAsTyped);
+        TypeIntoRow(StochasticCamera, "Translation", MoveAsTyped);
         RaiseWindow();
         // Frame 1 alone still copies the current frame, which has the box moved.
-        ASSERT_TRUE(RunUntil([&] { return ShowsFrame(Move); })) << Row(WindowSize / 2);
+        ASSERT_TRUE(RunUntil([&] { return ShowsFrame(Move); })) << Row(StochasticWindowSize / 2);
 
         PressButton(Stochastic, "Set Frame 2");
         RaiseWindow();
         EXPECT_TRUE(RunUntil([&] { return ShowsBetween(); })) << "box " << Text(BoxColour()) << "\n"
-                                                             << Row(WindowSize / 2);
+                                                             << Row(StochasticWindowSize / 2);
         KeepScreenshot(screenshot);
     }
 };

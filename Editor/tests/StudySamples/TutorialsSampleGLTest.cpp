@@ -12,13 +12,13 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_TutorialsSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace StudySample;
 namespace Scene = TutorialTest::Scene;
 
-constexpr int WindowSize = 64;
+constexpr int TutorialsWindowSize = 64;
 
 // A pixel of the window with the colour the scene gives it at time 0.
 struct ScenePixel
@@ -34,14 +34,14 @@ std::vector<ScenePixel> SteadyScenePixels(int& objects)
     const Scene::RayMarch scene(0.0f);
     std::vector<ScenePixel> pixels;
     objects = 0;
-    for (int y = 0; y < WindowSize; ++y)
-        for (int x = 0; x < WindowSize; ++x)
+    for (int y = 0; y < TutorialsWindowSize; ++y)
+        for (int x = 0; x < TutorialsWindowSize; ++x)
         {
             Scene::Evaluation centre;
-            if (!scene.SteadyAt(x, y, WindowSize, WindowSize, centre))
+            if (!scene.SteadyAt(x, y, TutorialsWindowSize, TutorialsWindowSize, centre))
                 continue;
             objects += centre.hit;
-            pixels.push_back({x, WindowSize - 1 - y,
+            pixels.push_back({x, TutorialsWindowSize - 1 - y,
                               {TutorialTest::ToByte(centre.colour.x), TutorialTest::ToByte(centre.colour.y),
                                TutorialTest::ToByte(centre.colour.z)}});
         }
@@ -72,8 +72,8 @@ protected:
         int objects = 0;
         m_vScene = SteadyScenePixels(objects);
         // A good part of the picture is compared, objects as well as the background beyond them.
-        ASSERT_GE(m_vScene.size(), size_t(WindowSize * WindowSize / 4));
-        ASSERT_GE(objects, WindowSize * WindowSize / 16);
+        ASSERT_GE(m_vScene.size(), size_t(TutorialsWindowSize * TutorialsWindowSize / 4));
+        ASSERT_GE(objects, TutorialsWindowSize * TutorialsWindowSize / 16);
         Window("Tutorial").GetParent()->Raise();
         RunUntil([&] { return WrongPixels().empty(); });
         const std::vector<std::string> wrong = WrongPixels();

@@ -12,12 +12,12 @@
 
 namespace
 {
-::testing::Environment* const g_Environment =
+::testing::Environment* const g_WalkSampleEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace StudySample;
 
-constexpr int WindowSize = 64;
+constexpr int WalkWindowSize = 64;
 
 // The sky's map is blue (255) with green 40 above red in every texel, so any blend of its texels
 // keeps both.
@@ -45,7 +45,7 @@ protected:
     bool SkyInEveryCorner()
     {
         Ulvo::RenderWindowWx& window = Window("Walk");
-        const int last = WindowSize - 1;
+        const int last = WalkWindowSize - 1;
         for (const auto& corner : {std::make_pair(1, 1), std::make_pair(last - 1, 1), std::make_pair(1, last - 1),
                                    std::make_pair(last - 1, last - 1)})
             if (!IsSky(PixelOf(window, corner.first, corner.second)))

@@ -13,12 +13,12 @@ namespace
 using namespace GLFilterPackTest;
 using Ulvo::Matrix44f;
 
-constexpr int Size = 16;
+constexpr int PointsSize = 16;
 
 // The x or y in normalised device coordinates of the centre of pixel column or row p.
 constexpr float PixelCentre(int p)
 {
-    return (static_cast<float>(p) + 0.5f) / (Size / 2) - 1;
+    return (static_cast<float>(p) + 0.5f) / (PointsSize / 2) - 1;
 }
 
 // Three points at pixel centres under identity matrices, and one float more (40 bytes).
@@ -103,7 +103,7 @@ protected:
         m_pView->m_Value = c.view;
         m_pProjection->m_Value = c.projection;
         m_pBuffer->m_Value.m_uiID = MakeBuffer(c.floats);
-        AddTargets(Size, Size);
+        AddTargets(PointsSize, PointsSize);
     }
 
     // Every pixel of every point's square with the point's colour and depth. Each complete group
@@ -117,13 +117,13 @@ protected:
         for (size_t i = 0; i + 3 <= c.floats.size(); i += 3)
         {
             const Vec4d clip = transform * Vec4d{c.floats[i], c.floats[i + 1], c.floats[i + 2], 1};
-            const double x = (clip[0] / clip[3] + 1) * 0.5 * Size;
-            const double y = (clip[1] / clip[3] + 1) * 0.5 * Size;
+            const double x = (clip[0] / clip[3] + 1) * 0.5 * PointsSize;
+            const double y = (clip[1] / clip[3] + 1) * 0.5 * PointsSize;
             EXPECT_NEAR(0.5, x - std::floor(x), 1e-3) << "a point of the case lies on a pixel centre";
             EXPECT_NEAR(0.5, y - std::floor(y), 1e-3) << "a point of the case lies on a pixel centre";
             for (int dy = -(c.side / 2); dy <= c.side / 2; ++dy)
                 for (int dx = -(c.side / 2); dx <= c.side / 2; ++dx)
-                    pixels[(int(y) + dy) * Size + int(x) + dx] = {Vec4d{colour[0], colour[1], colour[2], 1},
+                    pixels[(int(y) + dy) * PointsSize + int(x) + dx] = {Vec4d{colour[0], colour[1], colour[2], 1},
                                                                   0.5 * clip[2] / clip[3] + 0.5};
         }
         return pixels;
@@ -137,7 +137,7 @@ protected:
         const std::vector<float> colours = ReadTexture2D(m_pColour->m_Value.m_uiID);
         const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
         int wrong = 0;
-        for (int i = 0; i < Size * Size; ++i)
+        for (int i = 0; i < PointsSize * PointsSize; ++i)
         {
             const auto point = points.find(i);
             const bool drawn = point != points.end();
@@ -147,7 +147,7 @@ protected:
             for (size_t k = 0; k < 4; ++k)
                 same = same && colours[size_t(4 * i) + k] == float(colour[k]);
             if (!same && ++wrong <= 3)
-                ADD_FAILURE() << "pixel (" << i % Size << ", " << i / Size << ") " << (drawn ? "drawn" : "clear")
+                ADD_FAILURE() << "pixel (" << i % PointsSize << ", " << i / PointsSize << ") " << (drawn ? "drawn" : "clear")
                               << ": colour " << colours[size_t(4 * i)] << " " << colours[size_t(4 * i) + 1] << " "
                               << colours[size_t(4 * i) + 2] << " depth " << depths[size_t(i)];
         }

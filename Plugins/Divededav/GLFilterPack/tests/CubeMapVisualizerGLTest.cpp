@@ -17,9 +17,9 @@ using Ulvo::Matrix44f;
 
 using CubeSource = SourceFilterT<Ulvo::OpenGL::TextureObjectCube>;
 
-constexpr int Size = 32;
-constexpr float Half = 1.25f;
-const char* const Type = "OpenGL.CubeMapVisualizer";
+constexpr int CubeSize = 32;
+constexpr float CubeHalf = 1.25f;
+const char* const CubeMapType = "OpenGL.CubeMapVisualizer";
 
 // Level 0 of face f (+X, -X, +Y, -Y, +Z, -Z): FaceColour(f); level 1: half of it.
 std::array<float, 4> FaceColour(int face, float scale = 1)
@@ -81,7 +81,7 @@ protected:
     void BuildMesh(const std::vector<float>& positions, const std::vector<float>& normals,
                    const std::vector<GLuint>& indices, const Matrix44f& view, Filter* cubeLoader = nullptr)
     {
-        m_pFilter = Add(Type);
+        m_pFilter = Add(CubeMapType);
         Source<BufferSource>("Test.Source.Buffer", "Positions")->m_Value.m_uiID = MakeBuffer(positions);
         Source<BufferSource>("Test.Source.Buffer", "Normals")->m_Value.m_uiID = MakeBuffer(normals);
         std::vector<float> indexFloats(indices.size());
@@ -90,12 +90,12 @@ protected:
         m_pIndices->m_Value.m_uiID = MakeBuffer(indexFloats);
         Source<MatrixSource>("Test.Source.Matrix44f", "View-Matrix")->m_Value = view;
         Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix")->m_Value =
-            Orthographic(-Half, Half, -Half, Half, 0.5f, 10);
+            Orthographic(-CubeHalf, CubeHalf, -CubeHalf, CubeHalf, 0.5f, 10);
 
         if (cubeLoader)
         {
             Connect(*cubeLoader, "Cubemap", *m_pFilter, "Cube Map");
-            return AddTargets(Size, Size);
+            return AddTargets(CubeSize, CubeSize);
         }
         if (m_CubeMap == 0)
             glCreateTextures(GL_TEXTURE_CUBE_MAP, 1, &m_CubeMap);
@@ -124,7 +124,7 @@ protected:
     {
         m_pCube = Source<CubeSource>("Test.Source.TextureCube", "Cube Map");
         m_pCube->m_Value.m_uiID = m_CubeMap;
-        AddTargets(Size, Size);
+        AddTargets(CubeSize, CubeSize);
     }
 
     // Every pixel whose centre lies well inside the sphere's outline and away from a face border
@@ -135,12 +135,12 @@ protected:
     {
         const std::vector<float> texels = ReadTexture2D(m_pColour->m_Value.m_uiID);
         int checked = 0;
-        for (int y = 0; y < Size; ++y)
-            for (int x = 0; x < Size; ++x)
+        for (int y = 0; y < CubeSize; ++y)
+            for (int x = 0; x < CubeSize; ++x)
             {
-                const double px = ((x + 0.5) / (Size / 2) - 1) * Half, py = ((y + 0.5) / (Size / 2) - 1) * Half;
+                const double px = ((x + 0.5) / (CubeSize / 2) - 1) * CubeHalf, py = ((y + 0.5) / (CubeSize / 2) - 1) * CubeHalf;
                 const double rr = px * px + py * py;
-                const float* texel = &texels[4u * static_cast<size_t>(y * Size + x)];
+                const float* texel = &texels[4u * static_cast<size_t>(y * CubeSize + x)];
                 if (rr > 1.02)
                 {
                     EXPECT_TRUE(std::equal(Background.begin(), Background.end(), texel)) << x << " " << y;
@@ -246,13 +246,13 @@ TEST_F(CubeMapVisualizerGLTest, FragmentsWhoseNormalFacesAwayFromTheCameraAreDis
     Run();
     const std::vector<float> texels = ReadTexture2D(m_pColour->m_Value.m_uiID);
     int facing = 0, discarded = 0;
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x)
+    for (int y = 0; y < CubeSize; ++y)
+        for (int x = 0; x < CubeSize; ++x)
         {
-            const double px = ((x + 0.5) / (Size / 2) - 1) * Half, py = ((y + 0.5) / (Size / 2) - 1) * Half;
+            const double px = ((x + 0.5) / (CubeSize / 2) - 1) * CubeHalf, py = ((y + 0.5) / (CubeSize / 2) - 1) * CubeHalf;
             if (std::fabs(py) > 0.95 || std::fabs(px) > 0.95 || std::fabs(px) < 0.05)
                 continue; // near an edge of a quad
-            const float* texel = &texels[4u * static_cast<size_t>(y * Size + x)];
+            const float* texel = &texels[4u * static_cast<size_t>(y * CubeSize + x)];
             const std::array<float, 4> expected = px < 0 ? FaceColour(4) : Background;
             for (int c = 0; c < 4; ++c)
                 ASSERT_EQ(expected[c], texel[c]) << x << " " << y << " channel " << c;
@@ -348,12 +348,12 @@ TEST_F(CubeMapVisualizerGLTest, SurvivesABlueprintRoundTripAndLeavesNoGLObjects)
     EXPECT_EQ((std::vector<std::string>{"MainDevicePtr", "MainContextPtr", "ShaderHelper", "hMatWorldIn", "hMatViewIn",
                                         "hMatProjIn", "hTextureCubeIn", "hTextureDepthIn", "hIndicesIn",
                                         "hSamplerState", "hDepthOut"}),
-              SavedKeys(document, Type));
-    FindFilterAndTargets(Type);
+              SavedKeys(document, CubeMapType));
+    FindFilterAndTargets(CubeMapType);
     for (const auto& entry : buffers)
         Neighbour<BufferSource>(*m_pFilter, entry.first)->m_Value.m_uiID = entry.second;
     Neighbour<MatrixSource>(*m_pFilter, "View-Matrix")->m_Value = Translation(0, 0, -3);
-    Neighbour<MatrixSource>(*m_pFilter, "Projection-Matrix")->m_Value = Orthographic(-Half, Half, -Half, Half, 0.5f, 10);
+    Neighbour<MatrixSource>(*m_pFilter, "Projection-Matrix")->m_Value = Orthographic(-CubeHalf, CubeHalf, -CubeHalf, CubeHalf, 0.5f, 10);
     Neighbour<CubeSource>(*m_pFilter, "Cube Map")->m_Value.m_uiID = m_CubeMap;
     ExpectResetAndDestructionDeleteTheFilterObjects([&] {
         ClearTargets();

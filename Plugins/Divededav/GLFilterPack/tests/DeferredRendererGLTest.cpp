@@ -13,7 +13,7 @@
 namespace
 {
 using namespace GLFilterPackTest;
-constexpr int Size = DeferredSize;
+constexpr int RendererSize = DeferredSize;
 
 TEST_F(DeferredRendererGLTest, ATexturedQuadFillsTheGeometryBufferAsTheCpuComputes)
 {
@@ -117,7 +117,7 @@ TEST_F(DeferredRendererGLTest, EveryBrokenBufferOrTargetHasItsMessageAndTheRunLe
             if (c.buffer < m_Buffers.size())
                 m_Buffers[c.buffer]->m_Value.m_uiID = c.empty ? MakeBuffer(nullptr, 0) : 0;
             else // a colour format as the depth target
-                m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, Size, Size));
+                m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, RendererSize, RendererSize));
             EXPECT_EQ(c.message, UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
             GLint frameBuffer = -1;
             GLint program = -1;
@@ -315,7 +315,7 @@ TEST_F(DeferredRendererGLTest, TargetsMadeAndClearedByTheGraphHoldTheMeshAfterTh
 {
     BuildMesh(Deferred);
     auto size = Add<IntSource>("Test.Source.Int");
-    size->m_Value = Size;
+    size->m_Value = RendererSize;
     auto targets = Add("OpenGL.Texture.MultiSource2D");
     Connect(*size, "Out", *targets, "Width");
     Connect(*size, "Out", *targets, "Height");

@@ -10,9 +10,9 @@ namespace
 {
 using namespace GLFilterPackTest;
 
-constexpr int Size = 32;
-constexpr double Near = 1.0;
-constexpr double Far = 20.0;
+constexpr int DepthSize = 32;
+constexpr double DepthNear = 1.0;
+constexpr double DepthFar = 20.0;
 
 // A plane seen through a 90 degree perspective from Near to Far: its unit normal, facing the
 // camera, and the view-space point it passes through.
@@ -30,12 +30,12 @@ struct PlaneTexel
 PlaneTexel PlaneAt(int i, int j)
 {
     // At 90 degrees and aspect 1 a pixel's ray leaves the eye along (ndc.x, ndc.y, -1).
-    const Vec3d ray = {(i + 0.5) / Size * 2.0 - 1.0, (j + 0.5) / Size * 2.0 - 1.0, -1.0};
+    const Vec3d ray = {(i + 0.5) / DepthSize * 2.0 - 1.0, (j + 0.5) / DepthSize * 2.0 - 1.0, -1.0};
     const double t = Dot(PlaneNormal, PlanePoint) / Dot(PlaneNormal, ray);
     PlaneTexel texel;
     texel.position = {ray[0] * t, ray[1] * t, ray[2] * t};
     texel.distance = t;
-    const double zNdc = (Far + Near) / (Far - Near) - 2.0 * Far * Near / ((Far - Near) * t);
+    const double zNdc = (DepthFar + DepthNear) / (DepthFar - DepthNear) - 2.0 * DepthFar * DepthNear / ((DepthFar - DepthNear) * t);
     texel.depth = zNdc * 0.5 + 0.5;
     return texel;
 }
@@ -48,14 +48,14 @@ protected:
     PassGraph BuildOnThePlane(const PassCase& c)
     {
         const PassGraph graph = Build(c);
-        Feed(graph, c, Size, Size);
+        Feed(graph, c, DepthSize, DepthSize);
         std::vector<float> depths;
-        for (int j = 0; j < Size; ++j)
-            for (int i = 0; i < Size; ++i)
+        for (int j = 0; j < DepthSize; ++j)
+            for (int i = 0; i < DepthSize; ++i)
                 depths.push_back(static_cast<float>(PlaneAt(i, j).depth));
-        glTextureSubImage2D(graph.inputs[0]->m_Value.m_uiID, 0, 0, 0, Size, Size, GL_DEPTH_COMPONENT, GL_FLOAT,
+        glTextureSubImage2D(graph.inputs[0]->m_Value.m_uiID, 0, 0, 0, DepthSize, DepthSize, GL_DEPTH_COMPONENT, GL_FLOAT,
                             depths.data());
-        graph.matrix->m_Value = Perspective90(static_cast<float>(Near), static_cast<float>(Far));
+        graph.matrix->m_Value = Perspective90(static_cast<float>(DepthNear), static_cast<float>(DepthFar));
         return graph;
     }
 };
@@ -123,7 +123,7 @@ TEST_F(DepthReconstructionGLTest, APlanesDepthsGiveItsPositionsDistancesAndNorma
          [](int i, int j) {
              const PlaneTexel texel = PlaneAt(i, j);
              return std::array<double, 4>{texel.distance, std::sqrt(Dot(texel.position, texel.position)),
-                                          (texel.distance - Near) / (Far - Near), 1.0};
+                                          (texel.distance - DepthNear) / (DepthFar - DepthNear), 1.0};
          }},
         // The normal comes from differences of neighbouring positions, each off by the above.
         {"OpenGL.Texture.DepthToNormal", 2e-3,
@@ -141,13 +141,13 @@ TEST_F(DepthReconstructionGLTest, APlanesDepthsGiveItsPositionsDistancesAndNorma
         ASSERT_TRUE(HandedOnTheTarget(graph));
         const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
         int wrong = 0;
-        for (int j = 0; j < Size; ++j)
-            for (int i = 0; i < Size; ++i)
+        for (int j = 0; j < DepthSize; ++j)
+            for (int i = 0; i < DepthSize; ++i)
             {
                 const std::array<double, 4> expected = c.expected(i, j);
                 for (size_t channel = 0; channel < 4; ++channel)
                 {
-                    const float actual = texels[static_cast<size_t>((j * Size + i) * 4) + channel];
+                    const float actual = texels[static_cast<size_t>((j * DepthSize + i) * 4) + channel];
                     if (std::fabs(actual - expected[channel]) > c.tolerance && ++wrong <= 5)
                         ADD_FAILURE() << "texel (" << i << ", " << j << ") channel " << channel << ": " << actual
                                       << ", expected " << expected[channel];

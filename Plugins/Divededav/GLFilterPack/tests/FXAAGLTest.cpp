@@ -12,7 +12,7 @@ namespace
 {
 using namespace GLFilterPackTest;
 
-constexpr int Size = 32;
+constexpr int FxaaSize = 32;
 using Rgb = std::array<double, 3>;
 
 // White where x > y, black elsewhere; row y = 0 first.
@@ -31,16 +31,16 @@ struct Greys
 // The input as the filter's sampler reads it: bilinear, repeating at the edges.
 Rgb Sample(double u, double v, const Greys& greys = {})
 {
-    const double x = u * Size - 0.5;
-    const double y = v * Size - 0.5;
+    const double x = u * FxaaSize - 0.5;
+    const double y = v * FxaaSize - 0.5;
     const double x0 = std::floor(x);
     const double y0 = std::floor(y);
     const double fx = x - x0;
     const double fy = y - y0;
     auto at = [](double i, double j)
     {
-        const int wrappedX = ((static_cast<int>(i) % Size) + Size) % Size;
-        const int wrappedY = ((static_cast<int>(j) % Size) + Size) % Size;
+        const int wrappedX = ((static_cast<int>(i) % FxaaSize) + FxaaSize) % FxaaSize;
+        const int wrappedY = ((static_cast<int>(j) % FxaaSize) + FxaaSize) % FxaaSize;
         return WhiteAt(wrappedX, wrappedY) ? 1.0 : 0.0;
     };
     const double share = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
@@ -62,7 +62,7 @@ Rgb Mix(const Rgb& a, double wa, const Rgb& b, double wb)
 // The pass's formula (its shader's header) at texel (i, j).
 Rgb Antialiased(int i, int j, const Greys& greys = {})
 {
-    const double rcp = 1.0 / Size;
+    const double rcp = 1.0 / FxaaSize;
     const double u = (i + 0.5) * rcp;
     const double v = (j + 0.5) * rcp;
     const auto at = [&greys](double su, double sv) { return Sample(su, sv, greys); };
@@ -93,7 +93,7 @@ bool AwayFromTheStep(int i, int j)
 {
     for (int dj = -1; dj <= 1; ++dj)
         for (int di = -1; di <= 1; ++di)
-            if (WhiteAt((i + di + Size) % Size, (j + dj + Size) % Size) != WhiteAt(i, j))
+            if (WhiteAt((i + di + FxaaSize) % FxaaSize, (j + dj + FxaaSize) % FxaaSize) != WhiteAt(i, j))
                 return false;
     return true;
 }
@@ -101,17 +101,17 @@ bool AwayFromTheStep(int i, int j)
 class FXAAGLTest : public ScreenSpacePassGLTest
 {
 protected:
-    PassGraph BuildWithStep(int targetSize = Size, const Greys& greys = {})
+    PassGraph BuildWithStep(int targetSize = FxaaSize, const Greys& greys = {})
     {
         const PassCase c = PassCaseOf("OpenGL.FXAA");
         const PassGraph graph = Build(c);
         Feed(graph, c, targetSize, targetSize);
         std::vector<float> step;
-        for (int y = 0; y < Size; ++y)
-            for (int x = 0; x < Size; ++x)
+        for (int y = 0; y < FxaaSize; ++y)
+            for (int x = 0; x < FxaaSize; ++x)
                 for (int channel = 0; channel < 4; ++channel)
                     step.push_back(channel == 3 ? 1.0f : float(WhiteAt(x, y) ? greys.light : greys.dark));
-        graph.inputs[0]->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, Size, Size, step));
+        graph.inputs[0]->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, FxaaSize, FxaaSize, step));
         return graph;
     }
 };
@@ -119,7 +119,7 @@ protected:
 TEST_F(FXAAGLTest, AStepChangesOnlyTexelsNextToItAsThePassesFormulaDoesOnTheCpu)
 {
     const PassGraph graph = BuildWithStep();
-    graph.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, Size, Size));
+    graph.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, FxaaSize, FxaaSize));
     Run();
     ASSERT_TRUE(HandedOnTheTarget(graph));
     SaveTexturePng(graph.target->m_Value.m_uiID, "FXAAStep");
@@ -127,10 +127,10 @@ TEST_F(FXAAGLTest, AStepChangesOnlyTexelsNextToItAsThePassesFormulaDoesOnTheCpu)
     const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
     int wrong = 0;
     int changed = 0;
-    for (int j = 0; j < Size; ++j)
-        for (int i = 0; i < Size; ++i)
+    for (int j = 0; j < FxaaSize; ++j)
+        for (int i = 0; i < FxaaSize; ++i)
         {
-            const float* texel = &texels[static_cast<size_t>((j * Size + i) * 4)];
+            const float* texel = &texels[static_cast<size_t>((j * FxaaSize + i) * 4)];
             const float input = WhiteAt(i, j) ? 1.0f : 0.0f;
             const Rgb expected = Antialiased(i, j);
             bool texelChanged = false;
@@ -150,7 +150,7 @@ TEST_F(FXAAGLTest, AStepChangesOnlyTexelsNextToItAsThePassesFormulaDoesOnTheCpu)
             }
         }
     EXPECT_EQ(0, wrong);
-    EXPECT_GT(changed, Size) << "the step is smoothed";
+    EXPECT_GT(changed, FxaaSize) << "the step is smoothed";
 }
 
 // The edge threshold: a step whose contrast (light - dark in luma) lies just below
@@ -170,16 +170,16 @@ TEST_F(FXAAGLTest, AStepIsSmoothedOnlyWhenItsContrastReachesTheEdgeThreshold)
         const Greys greys = {c.dark / 255.0, c.light / 255.0};
         const double contrast = greys.light - greys.dark;
         ASSERT_EQ(c.edge, contrast >= std::max(1.0 / 16.0, greys.light / 8.0)) << "the case's premise";
-        const PassGraph graph = BuildWithStep(Size, greys);
-        graph.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, Size, Size));
+        const PassGraph graph = BuildWithStep(FxaaSize, greys);
+        graph.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, FxaaSize, FxaaSize));
         Run();
         ASSERT_TRUE(HandedOnTheTarget(graph));
         const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
         int changed = 0, wrong = 0;
-        for (int j = 0; j < Size; ++j)
-            for (int i = 0; i < Size; ++i)
+        for (int j = 0; j < FxaaSize; ++j)
+            for (int i = 0; i < FxaaSize; ++i)
             {
-                const float* texel = &texels[static_cast<size_t>((j * Size + i) * 4)];
+                const float* texel = &texels[static_cast<size_t>((j * FxaaSize + i) * 4)];
                 const double input = WhiteAt(i, j) ? greys.light : greys.dark;
                 const Rgb expected = Antialiased(i, j, greys);
                 changed += std::fabs(texel[0] - input) > 0.5 / 255.0;
@@ -190,7 +190,7 @@ TEST_F(FXAAGLTest, AStepIsSmoothedOnlyWhenItsContrastReachesTheEdgeThreshold)
             }
         EXPECT_EQ(0, wrong);
         if (c.edge)
-            EXPECT_GT(changed, Size) << "the step is smoothed";
+            EXPECT_GT(changed, FxaaSize) << "the step is smoothed";
         else
             EXPECT_EQ(0, changed) << "no texel changes below the threshold";
     }
@@ -209,11 +209,11 @@ TEST_F(FXAAGLTest, TheViewportIsTheInputsSizeAndTheRestOfALargerTargetKeepsItsTe
 
     std::array<GLint, 4> viewport{};
     glGetIntegerv(GL_VIEWPORT, viewport.data());
-    EXPECT_EQ((std::array<GLint, 4>{0, 0, Size, Size}), viewport);
+    EXPECT_EQ((std::array<GLint, 4>{0, 0, FxaaSize, FxaaSize}), viewport);
     GLfloat rcpFrame[2] = {};
     glGetUniformfv(*programs.begin(), 0, rcpFrame);
-    EXPECT_EQ(1.0f / Size, rcpFrame[0]);
-    EXPECT_EQ(1.0f / Size, rcpFrame[1]);
+    EXPECT_EQ(1.0f / FxaaSize, rcpFrame[0]);
+    EXPECT_EQ(1.0f / FxaaSize, rcpFrame[1]);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     GLboolean depthMask = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
@@ -227,7 +227,7 @@ TEST_F(FXAAGLTest, TheViewportIsTheInputsSizeAndTheRestOfALargerTargetKeepsItsTe
     int kept = 0;
     for (int j = 0; j < 48; ++j)
         for (int i = 0; i < 48; ++i)
-            if (i >= Size || j >= Size)
+            if (i >= FxaaSize || j >= FxaaSize)
             {
                 ++outside;
                 const float* texel = &texels[static_cast<size_t>((j * 48 + i) * 4)];

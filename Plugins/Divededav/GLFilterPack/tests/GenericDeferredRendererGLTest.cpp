@@ -20,8 +20,8 @@ using namespace GLFilterPackTest;
 using Ulvo::Matrix44f;
 using Vec3 = std::array<double, 3>;
 
-constexpr int Size = 16;
-const char* const Type = "OpenGL.GenericDeferred";
+constexpr int GenericSize = 16;
+const char* const GenericType = "OpenGL.GenericDeferred";
 
 // A full-screen quad at z = 0 in two triangles: the first over the lower right half.
 const std::vector<float> QuadPositions = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
@@ -68,13 +68,13 @@ protected:
     // at "Depth", and its pane.
     void Build(const Matrix44f& projection = Matrix44f::Identity())
     {
-        m_pFilter = Add(Type);
+        m_pFilter = Add(GenericType);
         m_pProjection = Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix");
         m_pProjection->m_Value = projection;
         m_pIndices = Source<BufferSource>("Test.Source.Buffer", "Index-Buffer");
         m_pIndices->m_Value.m_uiID = MakeIndexBuffer(QuadIndices);
         m_pDepth = Source<TextureSource2D>("Test.Source.Texture2D", "Depth Target");
-        m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, Size));
+        m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, GenericSize, GenericSize));
         m_pDepthOut = Add<TextureProbe2D>("Test.Probe.Texture2D");
         Connect(*m_pFilter, "Depth", *m_pDepthOut, "In");
         ClearDepth();
@@ -112,7 +112,7 @@ protected:
         attribute.buffer = Source<BufferSource>("Test.Source.Buffer", name);
         attribute.buffer->m_Value.m_uiID = MakeBuffer(floats);
         attribute.target = Source<TextureSource2D>("Test.Source.Texture2D", name + "-Target");
-        attribute.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, Size, Size));
+        attribute.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, GenericSize, GenericSize));
         glClearTexImage(attribute.target->m_Value.m_uiID, 0, GL_RGBA, GL_FLOAT, Background.data());
         attribute.probe = Add<TextureProbe2D>("Test.Probe.Texture2D");
         Connect(*m_pFilter, name, *attribute.probe, "In");
@@ -128,8 +128,8 @@ protected:
     // covers |x|, |y| < its scale.
     static bool Covered(int x, int y, double extentX, double extentY)
     {
-        const double cx = (x + 0.5) / (Size / 2) - 1;
-        const double cy = (y + 0.5) / (Size / 2) - 1;
+        const double cx = (x + 0.5) / (GenericSize / 2) - 1;
+        const double cy = (y + 0.5) / (GenericSize / 2) - 1;
         return std::fabs(cx) < extentX && std::fabs(cy) < extentY;
     }
 
@@ -141,10 +141,10 @@ protected:
         const std::vector<float> texels =
             attribute ? ReadTexture2D(attribute->target->m_Value.m_uiID) : std::vector<float>();
         int covered = 0;
-        for (int y = 0; y < Size; ++y)
-            for (int x = 0; x < Size; ++x)
+        for (int y = 0; y < GenericSize; ++y)
+            for (int x = 0; x < GenericSize; ++x)
             {
-                const size_t i = static_cast<size_t>(y * Size + x);
+                const size_t i = static_cast<size_t>(y * GenericSize + x);
                 const bool inside = Covered(x, y, extentX, extentY);
                 covered += inside ? 1 : 0;
                 EXPECT_NEAR(inside ? 0.5 : 1.0, depths[i], 1e-6) << x << " " << y;
@@ -417,7 +417,7 @@ TEST_F(GenericDeferredRendererGLTest, AtMostEightAttributes)
     // A stored list of nine loads its first eight.
     TiXmlDocument document;
     SaveAndLoad(document, [](TiXmlDocument& file) {
-        TiXmlElement& data = SavedUserData(file, Type);
+        TiXmlElement& data = SavedUserData(file, GenericType);
         TiXmlElement* last = nullptr;
         for (TiXmlElement* e = data.FirstChildElement("DeferredAttribute"); e; e = e->NextSiblingElement("DeferredAttribute"))
             last = e;
@@ -426,7 +426,7 @@ TEST_F(GenericDeferredRendererGLTest, AtMostEightAttributes)
         ninth.FirstChildElement("AttributeData")->FirstChildElement("strAttributeName")->SetAttribute("value", "Ninth");
         data.InsertEndChild(ninth);
     });
-    m_pFilter = FilterOfType(Type);
+    m_pFilter = FilterOfType(GenericType);
     UlvoTest::RecordingInstrumenter pane;
     m_pFilter->Instrument(pane);
     EXPECT_EQ(8, CountOf(pane.Labels(), "AttributeName"));
@@ -448,7 +448,7 @@ TEST_F(GenericDeferredRendererGLTest, ThreeAttributesSurviveSaveAndLoadAndAReadT
     Serialization::SaveInfo saveInfo;
     TiXmlDocument document;
     m_pBlueprint->Save(saveInfo, &document);
-    const TiXmlElement& data = SavedUserData(document, Type);
+    const TiXmlElement& data = SavedUserData(document, GenericType);
     std::vector<std::string> stored;
     for (const TiXmlElement* e = data.FirstChildElement(); e; e = e->NextSiblingElement())
     {
@@ -474,7 +474,7 @@ TEST_F(GenericDeferredRendererGLTest, ThreeAttributesSurviveSaveAndLoadAndAReadT
     m_pBlueprint = NewBlueprint();
     Serialization::SaveInfo loadInfo;
     m_pBlueprint->Load(loadInfo, &document);
-    m_pFilter = FilterOfType(Type);
+    m_pFilter = FilterOfType(GenericType);
     auto labelsOfALoadedPane = [this] {
         UlvoTest::RecordingInstrumenter pane;
         m_pFilter->Instrument(pane);
@@ -490,7 +490,7 @@ TEST_F(GenericDeferredRendererGLTest, ThreeAttributesSurviveSaveAndLoadAndAReadT
                                                "UV",      "Attribute Type 1", "Attribute Modifier 0",
                                                "Weight",  "Attribute Type 0", "Attribute Modifier 7"};
     EXPECT_EQ(expected, labelsOfALoadedPane());
-    Serialization::Serializer reader(false, &document, &SavedUserData(document, Type), &loadInfo);
+    Serialization::Serializer reader(false, &document, &SavedUserData(document, GenericType), &loadInfo);
     m_pFilter->Serialize(reader);
     EXPECT_EQ(expected, labelsOfALoadedPane());
 }
@@ -514,7 +514,7 @@ TEST_F(GenericDeferredRendererGLTest, StoredValuesOutsideTheTablesAreReportedOnL
         Serialization::SaveInfo saveInfo;
         TiXmlDocument document;
         m_pBlueprint->Save(saveInfo, &document);
-        SavedUserData(document, Type)
+        SavedUserData(document, GenericType)
             .FirstChildElement("DeferredAttribute")
             ->FirstChildElement("AttributeData")
             ->FirstChildElement(c.key)
@@ -554,13 +554,13 @@ TEST_F(GenericDeferredRendererGLTest, TheIndexCountIsTheBufferSizeOverFourRounde
 
         // The first triangle (0, 1, 2) covers the pixels right of the diagonal x = y.
         const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
-        for (int y = 0; y < Size; ++y)
-            for (int x = 0; x < Size; ++x)
+        for (int y = 0; y < GenericSize; ++y)
+            for (int x = 0; x < GenericSize; ++x)
             {
                 const bool drawn = c.primitives == 2 || (c.primitives == 1 && x > y);
                 if (x != y)
                 {
-                    EXPECT_EQ(drawn ? 0.5f : 1.0f, depths[static_cast<size_t>(y * Size + x)]) << x << " " << y;
+                    EXPECT_EQ(drawn ? 0.5f : 1.0f, depths[static_cast<size_t>(y * GenericSize + x)]) << x << " " << y;
                 }
             }
         NextCase();
@@ -575,7 +575,7 @@ TEST_F(GenericDeferredRendererGLTest, AnIndexBufferNamedZeroDrawsNothingAndStill
     const Attribute normals = Feed("Normals", SameAtEveryVertex({1, 2, 3}));
     m_pIndices->m_Value.m_uiID = 0;
     Run();
-    EXPECT_EQ(std::vector<float>(Size * Size, 1.0f), ReadDepth2D(m_pDepth->m_Value.m_uiID));
+    EXPECT_EQ(std::vector<float>(GenericSize * GenericSize, 1.0f), ReadDepth2D(m_pDepth->m_Value.m_uiID));
     const std::vector<float> texels = ReadTexture2D(normals.target->m_Value.m_uiID);
     for (size_t i = 0; i < texels.size(); ++i)
         ASSERT_EQ(Background[i % 4], texels[i]) << i;
@@ -602,7 +602,7 @@ TEST_F(GenericDeferredRendererGLTest, ARequiredInputWithoutDataDoesNothing)
         const DrawingState before = DrawingState::Now();
         Run();
         EXPECT_EQ(before, DrawingState::Now());
-        EXPECT_EQ(std::vector<float>(Size * Size, 1.0f), ReadDepth2D(m_pDepth->m_Value.m_uiID));
+        EXPECT_EQ(std::vector<float>(GenericSize * GenericSize, 1.0f), ReadDepth2D(m_pDepth->m_Value.m_uiID));
         ASSERT_FALSE(m_pDepthOut->m_vSeen.empty());
         EXPECT_EQ(nullptr, m_pDepthOut->m_vSeen.back().m_pData);
         NextCase();
@@ -627,7 +627,7 @@ TEST_F(GenericDeferredRendererGLTest, AProgramThatFailsThrowsTheCompilersTextAnd
     FeedPositions();
     const Attribute normals = Feed("Normals", SameAtEveryVertex({1, 2, 3}));
     Run();
-    EXPECT_EQ(std::vector<float>(Size * Size, 1.0f), ReadDepth2D(m_pDepth->m_Value.m_uiID));
+    EXPECT_EQ(std::vector<float>(GenericSize * GenericSize, 1.0f), ReadDepth2D(m_pDepth->m_Value.m_uiID));
 
     // The same failure comes out of InitResources ("Reset").
     UlvoTest::RecordingInstrumenter reset;
@@ -688,7 +688,7 @@ TEST_F(GenericDeferredRendererGLTest, SurvivesABlueprintRoundTripAndLeavesNoGLOb
     m_pPane.reset();
     TiXmlDocument document;
     SaveAndLoad(document);
-    m_pFilter = FilterOfType(Type);
+    m_pFilter = FilterOfType(GenericType);
     m_pDepth = Neighbour<TextureSource2D>(*m_pFilter, "Depth Target");
     m_pDepth->m_Value.m_uiID = depth;
     Neighbour<BufferSource>(*m_pFilter, "Index-Buffer")->m_Value.m_uiID = indices;

@@ -11,14 +11,14 @@ namespace
 {
 using namespace DivededavGLFilterPack;
 
-struct Expected
+struct ExpectedName
 {
     const char* name;
     GLenum value; // written out, not taken from the GL header
 };
 
 template <size_t N>
-void ExpectTable(const SamplerStateName (&table)[N], const std::vector<Expected>& expected)
+void ExpectTable(const SamplerStateName (&table)[N], const std::vector<ExpectedName>& expected)
 {
     ASSERT_EQ(expected.size(), N);
     for (size_t i = 0; i < N; ++i)

@@ -12,7 +12,7 @@ using namespace GLFilterPackTest;
 using Ulvo::Matrix44f;
 using Ulvo::GFX::LightSource;
 
-constexpr int Size = 32;
+constexpr int ShadeSize = 32;
 
 Ulvo::GFX::LightSource MakeLight(int type, std::array<float, 4> position, std::array<float, 4> colour,
                                  std::array<float, 3> attenuation = {1, 0, 0}, float cutoff = 1,
@@ -136,7 +136,7 @@ protected:
     // The mesh through "OpenGL.MeshToBuffer" into the filter; matrices (identities) and light from
     // sources; the targets. The index buffer comes from a source of its own (a buffer named 0)
     // when asked.
-    void Build(Ulvo::GFX::Mesh mesh, bool withWorld = false, int colourSize = Size, bool indicesFromMesh = true)
+    void Build(Ulvo::GFX::Mesh mesh, bool withWorld = false, int colourSize = ShadeSize, bool indicesFromMesh = true)
     {
         m_Mesh = AddMeshBuffers(std::move(mesh));
         m_pFilter = Add("OpenGL.Shade.SimpleMesh");
@@ -153,7 +153,7 @@ protected:
         for (MatrixSource* matrix : {m_pWorld.get(), m_pView.get(), m_pProjection.get()})
             if (matrix)
                 matrix->m_Value = Matrix44f::Identity();
-        AddTargets(Size, colourSize);
+        AddTargets(ShadeSize, colourSize);
     }
 
     void Build(const Scene& scene)
@@ -191,7 +191,7 @@ protected:
         const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
         const Rectangle& r = scene.rectangle;
         const std::vector<RectanglePixel> expected =
-            RectanglePixels(ToDouble(scene.projection) * ToDouble(scene.view), r.x0, r.y0, r.x1, r.y1, r.z, Size, Size);
+            RectanglePixels(ToDouble(scene.projection) * ToDouble(scene.view), r.x0, r.y0, r.x1, r.y1, r.z, ShadeSize, ShadeSize);
         int wrong = 0;
         int inside = 0;
         for (size_t i = 0; i < expected.size(); ++i)
@@ -213,7 +213,7 @@ protected:
             for (size_t c = 0; c < 4; ++c)
                 same = same && std::abs(colours[4 * i + c] - colour[c]) <= (covered ? 1e-4 : 0.0);
             if (!same && ++wrong <= 3)
-                ADD_FAILURE() << "pixel (" << i % Size << ", " << i / Size << ") " << (covered ? "inside" : "outside")
+                ADD_FAILURE() << "pixel (" << i % ShadeSize << ", " << i / ShadeSize << ") " << (covered ? "inside" : "outside")
                               << ": colour " << colours[4 * i] << " " << colours[4 * i + 1] << " " << colours[4 * i + 2]
                               << " " << colours[4 * i + 3] << " depth " << depths[i] << ", expected " << colour[0]
                               << " " << colour[1] << " " << colour[2] << " " << colour[3] << " depth " << depth;
@@ -312,7 +312,7 @@ TEST_F(ShadeSimpleMeshGLTest, MatricesCameraAndLightReachTheProgram)
 // drawing filter; no framebuffer and no program stay bound.
 TEST_F(ShadeSimpleMeshGLTest, ARunLeavesDepthTestAndViewportAndHandsOnTheTargetsItReceived)
 {
-    Build(RectangleMesh({-0.5f, -0.5f, 0.5f, 0.5f, -0.5f}, 0), false, Size / 2);
+    Build(RectangleMesh({-0.5f, -0.5f, 0.5f, 0.5f, -0.5f}, 0), false, ShadeSize / 2);
     glDisable(GL_DEPTH_TEST);
     glViewport(1, 2, 3, 4);
     const DrawingState before = DrawingState::Now();
@@ -320,7 +320,7 @@ TEST_F(ShadeSimpleMeshGLTest, ARunLeavesDepthTestAndViewportAndHandsOnTheTargets
 
     DrawingState expected = before;
     expected.depthTest = true;
-    expected.viewport = {0, 0, Size, Size};
+    expected.viewport = {0, 0, ShadeSize, ShadeSize};
     EXPECT_EQ(expected, DrawingState::Now());
     GLint indexBuffer = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
@@ -368,7 +368,7 @@ TEST_F(ShadeSimpleMeshGLTest, AGroupWithoutIndicesIsPassedOver)
 // would read indices from client memory at address 0.
 TEST_F(ShadeSimpleMeshGLTest, AnIndexBufferNamedZeroDrawsNothing)
 {
-    Build(Scenes.front().Mesh(), true, Size, false);
+    Build(Scenes.front().Mesh(), true, ShadeSize, false);
     Feed(Scenes.front());
     Run();
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());

@@ -15,7 +15,7 @@ using namespace SceneFilterPackTest;
 using Ulvo::Vector3f;
 using UlvoTest::Vec3;
 
-constexpr float R2 = 0.70710678f; // 1 / sqrt 2
+constexpr float HalfRoot2 = 0.70710678f; // 1 / sqrt 2
 constexpr float R6 = 0.40824829f; // 1 / sqrt 6
 
 // The triangle (0, 0, 0), (1, 0, 0), (0, 1, 0) with an unused vertex 3.
@@ -141,9 +141,9 @@ std::vector<Case> Cases()
         Normals("quad",
                 MeshBuilder().Position({0, 0, 0}).Position({1, 0, 0}).Position({1, 1, 1}).Position({0, 1, 0})
                     .Quad(-1, 0, 1, 2, 3).Build(),
-                {V3(-R6, -R6, 2 * R6), V3(0, -R2, R2), V3(-R6, -R6, 2 * R6), V3(-R2, 0, R2)}),
+                {V3(-R6, -R6, 2 * R6), V3(0, -HalfRoot2, HalfRoot2), V3(-R6, -R6, 2 * R6), V3(-HalfRoot2, 0, HalfRoot2)}),
         Normals("seam-linked", Seam(true),
-                {V3(R2, 0, R2), V3(0, 0, 1), V3(0, 0, 1), V3(R2, 0, R2), V3(1, 0, 0), V3(1, 0, 0)}),
+                {V3(HalfRoot2, 0, HalfRoot2), V3(0, 0, 1), V3(0, 0, 1), V3(HalfRoot2, 0, HalfRoot2), V3(1, 0, 0), V3(1, 0, 0)}),
         Normals("seam-without-links", Seam(false),
                 {V3(0, 0, 1), V3(0, 0, 1), V3(0, 0, 1), V3(1, 0, 0), V3(1, 0, 0), V3(1, 0, 0)}),
         Normals("five-index-face",

@@ -13,7 +13,7 @@ namespace
 {
 using namespace StochasticShadingTest;
 
-constexpr long Tolerance = 2; // steps of 1/255
+constexpr long PassTolerance = 2; // steps of 1/255
 const std::array<float, 4> Background = {0.2f, 0.4f, 0.6f, 1.0f};
 // A red quad in front of a green one, in normalised device coordinates (edges on pixel edges).
 const Quad Red = {-0.5f, -0.5f, 0.25f, 0.5f, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}};
@@ -90,7 +90,7 @@ TEST_F(StochasticShadingPassesGLTest, EqualFramesGiveTheInputBackAndMotionWithou
         m_pBlueprint = NewBlueprint();
         Graph graph = MakeGraph({Red, Green});
         const Pixels result = RenderBetween(graph, {Red, Green}, mode, 0.0f);
-        EXPECT_TRUE(ImagesNear(ReadTexture2D(m_B.color), result, Tolerance));
+        EXPECT_TRUE(ImagesNear(ReadTexture2D(m_B.color), result, PassTolerance));
         if (mode == 4)
             continue; // the convex-hull mode draws no motion
         const auto motion = Motion();
@@ -150,7 +150,7 @@ TEST_F(StochasticShadingPassesGLTest, AMovingQuadBlursAlongItsMotion)
         m_pBlueprint = NewBlueprint();
         Graph graph = MakeGraph({Red});
         const Pixels result = RenderBetween(graph, {Red}, mode, Move);
-        EXPECT_TRUE(ImagesNear(expected, result, Tolerance));
+        EXPECT_TRUE(ImagesNear(expected, result, PassTolerance));
         const auto motion = Motion();
         EXPECT_TRUE(MotionIs(motion.first, {Red}, 0.0f, Move / 2.0f)) << "forward: where A shows the quad";
         EXPECT_TRUE(MotionIs(motion.second, {Red}, Move, -Move / 2.0f)) << "backward: where B shows it";
@@ -189,14 +189,14 @@ TEST_F(StochasticShadingPassesGLTest, TheOtherModesBlurAMovingQuadByTheShareOfTi
         Graph graph = MakeGraph({Red});
         const Frame a = DrawFrame({Red}, Background);
         const Pixels result = RenderBetween(graph, {Red}, mode, Move);
-        EXPECT_FALSE(ImagesNear(ReadTexture2D(m_B.color), result, Tolerance)) << "B copied";
-        EXPECT_FALSE(ImagesNear(ReadTexture2D(a.color), result, Tolerance)) << "A";
+        EXPECT_FALSE(ImagesNear(ReadTexture2D(m_B.color), result, PassTolerance)) << "B copied";
+        EXPECT_FALSE(ImagesNear(ReadTexture2D(a.color), result, PassTolerance)) << "A";
         for (size_t i = 0; i < result.size(); ++i)
         {
             const size_t channel = i % 4;
             const float low = std::min(Red.color[channel], Background[channel]);
             const float high = std::max(Red.color[channel], Background[channel]);
-            ASSERT_TRUE(result[i] >= low - Tolerance / 255.0f && result[i] <= high + Tolerance / 255.0f)
+            ASSERT_TRUE(result[i] >= low - PassTolerance / 255.0f && result[i] <= high + PassTolerance / 255.0f)
                 << "pixel " << i / 4 << " channel " << channel << ": " << result[i];
         }
         int swept = 0, wrong = 0;
@@ -207,7 +207,7 @@ TEST_F(StochasticShadingPassesGLTest, TheOtherModesBlurAMovingQuadByTheShareOfTi
                 const float* pixel = &result[static_cast<size_t>(4 * (y * Size + x))];
                 // The red channel goes from the background's 0.2 to the quad's 1.
                 const double shown = (pixel[0] - Background[0]) / (Red.color[0] - Background[0]);
-                const double allowed = share == 0.0 || share == 1.0 ? Tolerance / 255.0 / 0.8 : 0.125 + 1e-3;
+                const double allowed = share == 0.0 || share == 1.0 ? PassTolerance / 255.0 / 0.8 : 0.125 + 1e-3;
                 if (std::fabs(shown - share) > allowed && ++wrong <= 6)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows the quad " << shown << " of the time, "
                                   << "it covers it " << share;
@@ -250,7 +250,7 @@ TEST_F(StochasticShadingPassesGLTest, TheComputeModeWritesEveryPixelOfAnImageOfA
     const std::set<GLuint> before = LivingNames(glIsTexture);
     graph.Feed(frame, MakeTarget(width, height));
     Run();
-    EXPECT_TRUE(ImagesNear(input, ReadTexture2D(graph.target->m_Value.m_uiID), Tolerance));
+    EXPECT_TRUE(ImagesNear(input, ReadTexture2D(graph.target->m_Value.m_uiID), PassTolerance));
 
     std::vector<GLuint> counters;
     for (GLuint name : LivingNames(glIsTexture))

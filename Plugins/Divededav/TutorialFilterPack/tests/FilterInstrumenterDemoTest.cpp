@@ -15,7 +15,7 @@ namespace
 using namespace TutorialTest;
 using UlvoTest::RecordingInstrumenter;
 
-const char* const Type = "Tutorial.Instrumentation";
+const char* const DemoType = "Tutorial.Instrumentation";
 
 // One add call the pane must see: its operation, label, the type of the member it edits (void
 // for none), its range and step (ranged values only) and whether it has a change callback.
@@ -86,7 +86,7 @@ protected:
     const TiXmlElement& Saved(TiXmlDocument& document)
     {
         SaveAndLoad(document);
-        return SavedUserData(document, Type);
+        return SavedUserData(document, DemoType);
     }
 
     // The float values "m0", "m1", ... of a saved matrix element.
@@ -111,9 +111,9 @@ protected:
 
 TEST_F(FilterInstrumenterDemoTest, ThePaneGetsEveryKindOfParameterInOrder)
 {
-    std::shared_ptr<Filter> filter = Add(Type);
+    std::shared_ptr<Filter> filter = Add(DemoType);
     EXPECT_EQ("Double-Click Me", filter->GetName());
-    EXPECT_EQ(Type, filter->GetTypeName());
+    EXPECT_EQ(DemoType, filter->GetTypeName());
     RecordingInstrumenter pane;
     filter->Instrument(pane);
     ASSERT_EQ(std::size(Calls), pane.Rows().size());
@@ -147,7 +147,7 @@ TEST_F(FilterInstrumenterDemoTest, ThePaneGetsEveryKindOfParameterInOrder)
 
 TEST_F(FilterInstrumenterDemoTest, ANewFilterShowsItsInitialValues)
 {
-    std::shared_ptr<Filter> filter = Add(Type);
+    std::shared_ptr<Filter> filter = Add(DemoType);
     RecordingInstrumenter pane;
     filter->Instrument(pane);
     EXPECT_EQ(4.5f, pane.Bound<float>("Value Float"));
@@ -185,7 +185,7 @@ TEST_F(FilterInstrumenterDemoTest, ANewFilterShowsItsInitialValues)
 
 TEST_F(FilterInstrumenterDemoTest, ConstDeliversValueFloatAsNewInEveryRun)
 {
-    std::shared_ptr<Filter> filter = Add(Type);
+    std::shared_ptr<Filter> filter = Add(DemoType);
     EXPECT_EQ((std::vector<std::string>{"Const"}), PortNames(*filter));
     EXPECT_EQ("Ulvo::FloatPort", FindPort(*filter, "Const")->GetNameOfClass());
     auto probe = Add<FloatProbe>("Test.Probe.Float");
@@ -207,10 +207,10 @@ TEST_F(FilterInstrumenterDemoTest, ConstDeliversValueFloatAsNewInEveryRun)
 
 TEST_F(FilterInstrumenterDemoTest, SavesEveryKeyInOrderInItsForm)
 {
-    Add(Type);
+    Add(DemoType);
     TiXmlDocument document;
     const TiXmlElement& saved = Saved(document);
-    EXPECT_EQ(SavedKeysInOrder, SavedKeys(document, Type));
+    EXPECT_EQ(SavedKeysInOrder, SavedKeys(document, DemoType));
 
     const std::vector<float> matrix33 = MatrixValues(*saved.FirstChildElement("Matrix33"));
     EXPECT_EQ((std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1}), matrix33);
@@ -240,7 +240,7 @@ TEST_F(FilterInstrumenterDemoTest, SavesEveryKeyInOrderInItsForm)
 
 TEST_F(FilterInstrumenterDemoTest, PickingAnOptionStoresItsIndexTheAlternativeStoresNothing)
 {
-    std::shared_ptr<Filter> filter = Add(Type);
+    std::shared_ptr<Filter> filter = Add(DemoType);
     TiXmlDocument before;
     Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
     m_pBlueprint->Save(saveInfo, &before);
@@ -252,17 +252,17 @@ TEST_F(FilterInstrumenterDemoTest, PickingAnOptionStoresItsIndexTheAlternativeSt
 
     TiXmlDocument after;
     SaveAndLoad(after);
-    EXPECT_STREQ("2", SavedUserData(after, Type).FirstChildElement("SelectedOption")->Attribute("value"));
-    EXPECT_STREQ("0", SavedUserData(before, Type).FirstChildElement("SelectedOption")->Attribute("value"));
+    EXPECT_STREQ("2", SavedUserData(after, DemoType).FirstChildElement("SelectedOption")->Attribute("value"));
+    EXPECT_STREQ("0", SavedUserData(before, DemoType).FirstChildElement("SelectedOption")->Attribute("value"));
     RecordingInstrumenter reopened;
-    FilterOfType(Type)->Instrument(reopened);
+    FilterOfType(DemoType)->Instrument(reopened);
     EXPECT_EQ(2, reopened.Row("Option").m_iSelected);
     EXPECT_EQ(2, reopened.Row("Option Alternative").m_iSelected);
 }
 
 TEST_F(FilterInstrumenterDemoTest, TheFlipButtonHidesAndShowsTheSecondPressMe)
 {
-    std::shared_ptr<Filter> filter = Add(Type);
+    std::shared_ptr<Filter> filter = Add(DemoType);
     RecordingInstrumenter pane;
     filter->Instrument(pane);
     void* first = const_cast<UlvoTest::InstrumentRow*>(&pane.Rows()[0]);
@@ -281,7 +281,7 @@ TEST_F(FilterInstrumenterDemoTest, TheFlipButtonHidesAndShowsTheSecondPressMe)
 // a new filter, and read back through a pane opened on it.
 TEST_F(FilterInstrumenterDemoTest, EverySavedKeyRoundTrips)
 {
-    std::shared_ptr<Filter> filter = Add(Type);
+    std::shared_ptr<Filter> filter = Add(DemoType);
     RecordingInstrumenter pane;
     filter->Instrument(pane);
     pane.Bound<bool>("Switch") = false;
@@ -325,7 +325,7 @@ TEST_F(FilterInstrumenterDemoTest, EverySavedKeyRoundTrips)
     TiXmlDocument document;
     SaveAndLoad(document);
     RecordingInstrumenter loaded;
-    FilterOfType(Type)->Instrument(loaded);
+    FilterOfType(DemoType)->Instrument(loaded);
     EXPECT_FALSE(loaded.Bound<bool>("Switch"));
     EXPECT_EQ("Another <string> & \"quotes\"", loaded.Bound<std::string>("Value String"));
     EXPECT_EQ(L"Wide \u00e9\u4e2d", loaded.Bound<std::wstring>("Value WString"));
@@ -362,8 +362,8 @@ TEST_F(FilterInstrumenterDemoTest, EverySavedKeyRoundTrips)
     for (const char* key : {"Options2", "SelectedOption2"})
     {
         TiXmlPrinter first, second;
-        SavedUserData(document, Type).FirstChildElement(key)->Accept(&first);
-        SavedUserData(again, Type).FirstChildElement(key)->Accept(&second);
+        SavedUserData(document, DemoType).FirstChildElement(key)->Accept(&first);
+        SavedUserData(again, DemoType).FirstChildElement(key)->Accept(&second);
         EXPECT_EQ(std::string(first.CStr()), std::string(second.CStr())) << key;
     }
 }
@@ -385,22 +385,22 @@ TEST_F(FilterInstrumenterDemoTest, ALoadedRangedValueInsideItsSliderSurvivesTheP
     {
         SCOPED_TRACE(std::string(intCases[i].stored) + " and " + unsignedCases[i].stored);
         m_pBlueprint = NewBlueprint();
-        Add(Type);
+        Add(DemoType);
         TiXmlDocument document;
         SaveAndLoad(document, [&](TiXmlDocument& file) {
-            TiXmlElement& saved = SavedUserData(file, Type);
+            TiXmlElement& saved = SavedUserData(file, DemoType);
             saved.FirstChildElement("iRangedValue")->SetAttribute("value", intCases[i].stored);
             saved.FirstChildElement("uiRangedValue")->SetAttribute("value", unsignedCases[i].stored);
         });
         RecordingInstrumenter pane;
-        FilterOfType(Type)->Instrument(pane);
+        FilterOfType(DemoType)->Instrument(pane);
         EXPECT_EQ(intCases[i].shown, pane.Bound<int>("Ranged Value Int (20...50)"));
         EXPECT_EQ(unsignedCases[i].shown, pane.Bound<unsigned int>("Ranged Value UInt (3...23 step 2)"));
 
         // An edit inside the range survives opening the pane again.
         pane.Set("Ranged Value Int (20...50 step 2)", 22);
         RecordingInstrumenter again;
-        FilterOfType(Type)->Instrument(again);
+        FilterOfType(DemoType)->Instrument(again);
         EXPECT_EQ(22, again.Bound<int>("Ranged Value Int (20...50)"));
     }
 }

@@ -7,7 +7,7 @@ namespace
 {
 using namespace TutorialTest;
 
-const char* const Type = "Tutorial.FilterNoGraphics";
+const char* const NoGraphicsType = "Tutorial.FilterNoGraphics";
 
 class FilterNoGraphicsTest : public TutorialGraphTest
 {
@@ -16,7 +16,7 @@ protected:
     {
         TutorialGraphTest::SetUp();
         m_pSource = Add<FloatSource>("Test.Source.Float");
-        m_pFilter = Add(Type);
+        m_pFilter = Add(NoGraphicsType);
         m_pProbe = Add<FloatProbe>("Test.Probe.Float");
         Connect(*m_pSource, "Out", *m_pFilter, "Value");
         Connect(*m_pFilter, "Result", *m_pProbe, "In");
@@ -82,8 +82,8 @@ TEST_F(FilterNoGraphicsTest, SavesItsHandlesAndRunsAfterLoading)
     m_pSource->m_Value = 2.5f;
     TiXmlDocument document;
     SaveAndLoad(document);
-    EXPECT_EQ((std::vector<std::string>{"In0", "Out"}), SavedKeys(document, Type));
-    const std::shared_ptr<Filter> loaded = FilterOfType(Type);
+    EXPECT_EQ((std::vector<std::string>{"In0", "Out"}), SavedKeys(document, NoGraphicsType));
+    const std::shared_ptr<Filter> loaded = FilterOfType(NoGraphicsType);
     Neighbour<FloatSource>(*loaded, "Value")->m_Value = 2.5f;
     Run();
     const auto probe = Neighbour<FloatProbe>(*loaded, "Result");

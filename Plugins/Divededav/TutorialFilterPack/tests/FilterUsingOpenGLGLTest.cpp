@@ -16,7 +16,7 @@ namespace
 {
 using namespace TutorialTest;
 
-const char* const Type = "Tutorial.FilterUsingOpenGL";
+const char* const UsingOpenGLType = "Tutorial.FilterUsingOpenGL";
 
 using FilterUsingOpenGLGLTest = TutorialGLTest;
 
@@ -31,7 +31,7 @@ GLuint Only(const std::set<GLuint>& names)
 TEST_F(FilterUsingOpenGLGLTest, InitialisationMakesAFramebufferTheBackgroundTextureASamplerAndAProgram)
 {
     const LiveObjects before = LiveObjects::Now();
-    std::shared_ptr<Filter> filter = Add(Type);
+    std::shared_ptr<Filter> filter = Add(UsingOpenGLType);
     EXPECT_EQ("MySuperFilter", filter->GetName());
     EXPECT_EQ((std::vector<std::string>{"OutputTexture"}), PortNames(*filter));
     const LiveObjects made = LiveObjects::Now();
@@ -87,7 +87,7 @@ TEST_F(FilterUsingOpenGLGLTest, InitialisationMakesAFramebufferTheBackgroundText
 TEST_F(FilterUsingOpenGLGLTest, ResetAndDestructionDeleteEveryObjectItMade)
 {
     const LiveObjects before = LiveObjects::Now();
-    std::shared_ptr<Filter> filter = Add(Type);
+    std::shared_ptr<Filter> filter = Add(UsingOpenGLType);
     const LiveObjects made = LiveObjects::Now();
 
     UlvoTest::RecordingInstrumenter pane;
@@ -123,7 +123,7 @@ TEST_F(FilterUsingOpenGLGLTest, ResetAndDestructionDeleteEveryObjectItMade)
 
 TEST_F(FilterUsingOpenGLGLTest, ItsOutputIsNeverValid)
 {
-    std::shared_ptr<Filter> filter = Add(Type);
+    std::shared_ptr<Filter> filter = Add(UsingOpenGLType);
     auto probe = Add<TextureProbe>("Test.Probe.Texture2D");
     Connect(*filter, "OutputTexture", *probe, "In");
     for (int run = 0; run < 3; ++run)
@@ -157,7 +157,7 @@ TEST_F(FilterUsingOpenGLBrokenShaderGLTest, ASampleShaderThatDoesNotCompileMakes
     ASSERT_NE(std::string::npos, at) << shader << " is not the broken copy";
     const long line = std::count(source.begin(), source.begin() + static_cast<long>(at), '\n') + 1;
     const LiveObjects before = LiveObjects::Now();
-    const std::string text = UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(Type, 0); });
+    const std::string text = UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(UsingOpenGLType, 0); });
     EXPECT_NE(std::string::npos, text.find("undeclaredInSampleShader")) << text;
     EXPECT_NE(std::string::npos, text.find("error")) << text;
     EXPECT_NE(std::string::npos, text.find(shader.string() + ":" + std::to_string(line) + "(")) << text;
