@@ -117,7 +117,13 @@ endfunction()
 # scope, anonymous namespace included, must differ from those of the other files of its program;
 # a clash is a compile error. GCC's warning about a type of the anonymous namespace used by a
 # test class outside it is meant for headers and does not apply to a batched source file.
+# -DULVO_BATCHED_TESTS=OFF compiles each test file alone (the build of one changed file is
+# shorter, the whole build longer).
+option(ULVO_BATCHED_TESTS "Compile the files of a test program in batches" ON)
 function(ulvo_batched_sources target)
+  if(NOT ULVO_BATCHED_TESTS)
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
