@@ -118,6 +118,8 @@ std::vector<BlueprintViewChild*> BlueprintView::GetAllItemViews() const
     std::vector<BlueprintViewChild*> views;
     if (!m_pController)
         return views;
+    views.reserve(m_pController->GetFilterMap().size() + m_pController->GetControlFlowFilterMap().size() +
+                  m_pController->GetEdgeMap().size());
     for (const auto& entry : m_pController->GetFilterMap())
         views.push_back(entry.second.first.get());
     for (const auto& entry : m_pController->GetControlFlowFilterMap())
