@@ -5,6 +5,7 @@
 #include <wx/gdicmn.h>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 class wxDC;
@@ -66,6 +67,8 @@ public:
     virtual void SetPosition(const wxPoint& world);
     // The world rectangle that holds everything the view draws but its outlines; empty here.
     virtual wxRect GetWorldBounds() { return wxRect(); }
+    // The model item the view shows (filter, control-flow filter or edge); null here.
+    virtual std::shared_ptr<void> GetItem() const { return nullptr; }
 
     int GetX() const { return m_iX; }
     int GetY() const { return m_iY; }

@@ -83,6 +83,9 @@ public:
     // Views of all filters, then of all control-flow filters, then of all edges, each group
     // in the order of the controller's map.
     std::vector<BlueprintViewChild*> GetAllItemViews() const;
+    // What a rectangle selection over the world rectangle takes: the item views it meets, and
+    // with keepSelected also those already selected; in no particular order.
+    std::vector<BlueprintViewChild*> GetItemViewsForRectangle(const wxRect& world, bool keepSelected) const;
     std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
 
     // Size of the text with the unscaled style font, measured on a client device context of

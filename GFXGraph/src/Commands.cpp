@@ -288,7 +288,7 @@ CommandSetSelection::CommandSetSelection(BlueprintController& controller, const 
     m_Flags.reserve(views.size());
     for (BlueprintViewChild* view : views)
         if (view && !view->IsSelected())
-            if (std::shared_ptr<void> item = controller.FindItemOfView(view))
+            if (std::shared_ptr<void> item = view->GetItem())
             {
                 m_Items.push_back(std::move(item));
                 m_Flags.push_back(view->GetSelectedFlag());
