@@ -261,28 +261,37 @@ void ControlFlowFilter::HandChainsPast(const ScopeHandle& scope)
 
 void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, ChainEndIndex from, ChainEndIndex to)
 {
-    for (const std::array<Port*, ChainEndCount>& ends : ResolveChains(scope).m_Ends)
+    const Blueprint* blueprint = GetBlueprint();
+    const bool kept = blueprint && blueprint == m_pResolvedIn && m_ulChainChanges == m_ulResolvedAtChanges &&
+                      blueprint->GetPortRemovals() == m_ulResolvedAtRemovals;
+    const ResolvedChains* resolved = nullptr;
+    if (kept)
+        for (const ResolvedChains& entry : m_ResolvedChains)
+            if (entry.m_Scope == scope)
+            {
+                resolved = &entry;
+                break;
+            }
+    if (!resolved)
+        resolved = &ResolveChains(scope, kept);
+    for (const std::array<Port*, ChainEndCount>& ends : resolved->m_Ends)
         if (ends[from] && ends[to])
             ends[to]->Port::TakeDataFrom(*ends[from]);
 }
 
-const ControlFlowFilter::ResolvedChains& ControlFlowFilter::ResolveChains(const ScopeHandle& scope)
+const ControlFlowFilter::ResolvedChains& ControlFlowFilter::ResolveChains(const ScopeHandle& scope, bool kept)
 {
     const Blueprint* blueprint = GetBlueprint();
     ResolvedChains* resolved = &m_ScratchChains;
     if (blueprint)
     {
-        if (blueprint != m_pResolvedIn || m_ulChainChanges != m_ulResolvedAtChanges ||
-            blueprint->GetPortRemovals() != m_ulResolvedAtRemovals)
+        if (!kept)
         {
             m_ResolvedChains.clear();
             m_pResolvedIn = blueprint;
             m_ulResolvedAtChanges = m_ulChainChanges;
             m_ulResolvedAtRemovals = blueprint->GetPortRemovals();
         }
-        for (const ResolvedChains& entry : m_ResolvedChains)
-            if (entry.m_Scope == scope)
-                return entry;
         m_ResolvedChains.push_back(ResolvedChains());
         resolved = &m_ResolvedChains.back();
     }

@@ -178,12 +178,14 @@ private:
     };
 
     Scope* GetOwnScope(const ScopeHandle& scope) const;
-    // Plain hand-on (pointer, and the flag when set) along every chain of the scope.
+    // Plain hand-on (pointer, and the flag when set) along every chain of the scope. Loops hand
+    // their chains on in every pass, so the ends are resolved once and kept until a chain changes
+    // or a port of the blueprint is removed; the kept ones are looked up here, in place.
     void HandChainsOn(const ScopeHandle& scope, ChainEndIndex from, ChainEndIndex to);
-    // The scope's chains resolved. Loops hand their chains on in every pass, so the ends are
-    // resolved once and kept until a chain changes or a port of the blueprint is removed; without
-    // a blueprint, which counts removed ports, they are resolved each time into the scratch entry.
-    const ResolvedChains& ResolveChains(const ScopeHandle& scope);
+    // The scope's chains resolved and kept; the kept ones of every scope are forgotten first
+    // unless they still hold (kept). Without a blueprint, which counts removed ports, they are
+    // resolved into the scratch entry.
+    const ResolvedChains& ResolveChains(const ScopeHandle& scope, bool kept);
     bool IsConnected(const PortHandle<Port>& handle) const;
     void NotifyUpdateLayout();
 

@@ -65,15 +65,8 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
     }
 }
 
-const ExecutionPlan::ScopeRun* DefaultScopeExecuter::FindScopeRun(const Scope* scope)
+const ExecutionPlan::ScopeRun* DefaultScopeExecuter::FindScopeRunInPlan(const Scope* scope)
 {
-    if (m_RecentRuns[0].m_pScope == scope)
-        return m_RecentRuns[0].m_pRun;
-    if (m_RecentRuns[1].m_pScope == scope)
-    {
-        std::swap(m_RecentRuns[0], m_RecentRuns[1]);
-        return m_RecentRuns[0].m_pRun;
-    }
     m_RecentRuns[1] = m_RecentRuns[0];
     m_RecentRuns[0] = RecentRun{scope, m_pPlan->FindScopeRun(scope)};
     return m_RecentRuns[0].m_pRun;

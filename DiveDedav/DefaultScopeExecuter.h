@@ -5,6 +5,7 @@
 #include "DiveDedav/ScopeExecuter.h"
 
 #include <memory>
+#include <utility>
 
 namespace Ulvo
 {
@@ -28,8 +29,20 @@ public:
 
 private:
     // The plan's run of the scope, null when it has none. The last two scopes' runs are kept:
-    // a loop runs its condition and its body in turn, many times.
-    const ExecutionPlan::ScopeRun* FindScopeRun(const Scope* scope);
+    // a loop runs its condition and its body in turn, many times, and finds them here inline.
+    const ExecutionPlan::ScopeRun* FindScopeRun(const Scope* scope)
+    {
+        if (m_RecentRuns[0].m_pScope == scope)
+            return m_RecentRuns[0].m_pRun;
+        if (m_RecentRuns[1].m_pScope == scope)
+        {
+            std::swap(m_RecentRuns[0], m_RecentRuns[1]);
+            return m_RecentRuns[0].m_pRun;
+        }
+        return FindScopeRunInPlan(scope);
+    }
+    // A scope not among the kept two: its run from the plan becomes the first kept one.
+    const ExecutionPlan::ScopeRun* FindScopeRunInPlan(const Scope* scope);
 
     struct RecentRun
     {

@@ -48,11 +48,8 @@ Scene& Restored(int n)
 void SelectEverything(Scene& scene)
 {
     const wxRect everything(-1000, -1000, 1 << 28, 1 << 28);
-    std::vector<BlueprintViewChild*> taken;
-    for (BlueprintViewChild* view : scene.canvas->GetAllItemViews())
-        if (view->IntersectsRect(everything))
-            taken.push_back(view);
-    scene.controller->ExecuteCommand(std::make_unique<CommandSetSelection>(*scene.controller, taken));
+    scene.controller->ExecuteCommand(std::make_unique<CommandSetSelection>(
+        *scene.controller, scene.canvas->GetItemViewsForRectangle(everything, false)));
 }
 
 size_t Selected(const Scene& scene)

@@ -29,7 +29,37 @@ bool BaseView::IntersectsRect(const wxRect& /*world*/)
 }
 void BaseView::OnEdgeDropped(DummyEdgeView& /*rubberBand*/) {}
 
-BlueprintViewChild::BlueprintViewChild(BlueprintView& canvas) : m_pCanvas(&canvas) {}
+bool* SelectedFlags::Take()
+{
+    bool* flag;
+    if (m_Returned.empty())
+    {
+        m_Flags.push_back(false);
+        flag = &m_Flags.back();
+    }
+    else
+    {
+        flag = m_Returned.back();
+        m_Returned.pop_back();
+    }
+    *flag = false;
+    return flag;
+}
+
+void SelectedFlags::Return(bool* flag)
+{
+    m_Returned.push_back(flag);
+}
+
+BlueprintViewChild::BlueprintViewChild(BlueprintView& canvas)
+    : m_pCanvas(&canvas), m_pSelected(canvas.GetSelectedFlags().Take())
+{
+}
+
+BlueprintViewChild::~BlueprintViewChild()
+{
+    m_pCanvas->GetSelectedFlags().Return(m_pSelected);
+}
 
 void BlueprintViewChild::SetPosition(const wxPoint& world)
 {
@@ -42,7 +72,7 @@ void BlueprintViewChild::SelectOnPress(const wxMouseEvent& event)
     BlueprintController* controller = m_pCanvas->GetController();
     if (controller && !event.ControlDown())
         controller->SelectAll(false);
-    m_bSelected = true;
+    SetSelected(true);
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

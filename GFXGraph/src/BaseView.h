@@ -4,6 +4,10 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 
+#include <deque>
+#include <memory>
+#include <vector>
+
 class wxDC;
 
 namespace UlvoEditor
@@ -36,21 +40,43 @@ public:
     virtual void OnEdgeDropped(DummyEdgeView& rubberBand);
 };
 
+// The selected flags of a canvas's item views, kept side by side: a walk over the selection of
+// many views (a selection's undo) touches a few cache lines instead of every view. A flag keeps
+// its address while it is taken; a returned one goes to the next view that takes one.
+class SelectedFlags
+{
+public:
+    // A flag that is false.
+    bool* Take();
+    void Return(bool* flag);
+
+private:
+    std::deque<bool> m_Flags;
+    std::vector<bool*> m_Returned;
+};
+
 // A view of one blueprint item on the canvas: a world position (its top-left corner) and a
-// selected flag. The canvas outlives its views.
+// selected flag, which lives in the canvas's flags. The canvas outlives its views.
 class BlueprintViewChild : public BaseView
 {
 public:
     explicit BlueprintViewChild(BlueprintView& canvas);
+    ~BlueprintViewChild() override;
+    BlueprintViewChild(const BlueprintViewChild&) = delete;
+    BlueprintViewChild& operator=(const BlueprintViewChild&) = delete;
     virtual void SetPosition(const wxPoint& world);
     // The world rectangle that holds everything the view draws but its outlines; empty here.
     virtual wxRect GetWorldBounds() { return wxRect(); }
+    // The model item the view shows (filter, control-flow filter or edge); null here.
+    virtual std::shared_ptr<void> GetItem() const { return nullptr; }
 
     int GetX() const { return m_iX; }
     int GetY() const { return m_iY; }
     wxPoint GetPosition() const { return wxPoint(m_iX, m_iY); }
-    bool IsSelected() const { return m_bSelected; }
-    void SetSelected(bool selected) { m_bSelected = selected; }
+    bool IsSelected() const { return *m_pSelected; }
+    void SetSelected(bool selected) { *m_pSelected = selected; }
+    // Where the selected flag lives, valid as long as the view.
+    bool* GetSelectedFlag() const { return m_pSelected; }
     BlueprintView& GetCanvas() const { return *m_pCanvas; }
 
 protected:
@@ -60,8 +86,8 @@ protected:
 
     int m_iX = 0;
     int m_iY = 0;
-    bool m_bSelected = false;
     BlueprintView* m_pCanvas;
+    bool* m_pSelected;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

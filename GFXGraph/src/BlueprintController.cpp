@@ -113,6 +113,7 @@ void BlueprintController::AddItemEntry(Map& map, ItemViewList& list, const std::
     auto view = std::make_unique<typename Entry::first_type::element_type>(*m_pCanvas, item, controller.get());
     controller->SetView(view.get());
     setUp(*view, *controller);
+    ++m_ulViewChanges;
     m_ItemOfView[view.get()] = ViewRecord{item, list.size()};
     list.push_back(ItemView{item.get(), view.get()});
     m_ViewOfItem[static_cast<const void*>(item.get())] = view.get();
@@ -135,6 +136,7 @@ void BlueprintController::ForgetViewOfItem(const void* item, const PortOwner* ow
     list.pop_back();
     m_ItemOfView.erase(record);
     m_ViewOfItem.erase(found);
+    ++m_ulViewChanges;
 }
 
 void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)

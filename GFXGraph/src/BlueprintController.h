@@ -127,6 +127,9 @@ public:
     // are hash lookups.
     std::shared_ptr<void> FindItemOfView(const BlueprintViewChild* view) const;
     BlueprintViewChild* FindViewOfItem(const std::shared_ptr<void>& item) const;
+    // Counts every view made and every view deleted: while it stays the same, a view pointer
+    // found earlier still shows the same item.
+    unsigned long GetViewChanges() const { return m_ulViewChanges; }
     // The view of the filter or control-flow filter that owns ports as this owner; null for a
     // scope or an owner without view.
     BlueprintViewChild* FindViewOfPortOwner(const Ulvo::DiveDedav::PortOwner* owner) const;
@@ -298,6 +301,7 @@ private:
     std::unordered_map<const void*, BlueprintViewChild*> m_ViewOfItem;
     // The view of each filter and control-flow filter by the item as the owner of its ports.
     std::unordered_map<const Ulvo::DiveDedav::PortOwner*, BlueprintViewChild*> m_ViewOfPortOwner;
+    unsigned long m_ulViewChanges = 0;
     ScopeViewMap m_ScopeMap;
     std::vector<std::unique_ptr<BaseView>> m_ExtraViews;
     ReceivingPortViewMap m_ReceivingPortViews;

@@ -118,6 +118,8 @@ std::vector<BlueprintViewChild*> BlueprintView::GetAllItemViews() const
     std::vector<BlueprintViewChild*> views;
     if (!m_pController)
         return views;
+    views.reserve(m_pController->GetFilterMap().size() + m_pController->GetControlFlowFilterMap().size() +
+                  m_pController->GetEdgeMap().size());
     for (const auto& entry : m_pController->GetFilterMap())
         views.push_back(entry.second.first.get());
     for (const auto& entry : m_pController->GetControlFlowFilterMap())
@@ -125,6 +127,23 @@ std::vector<BlueprintViewChild*> BlueprintView::GetAllItemViews() const
     for (const auto& entry : m_pController->GetEdgeMap())
         views.push_back(entry.second.first.get());
     return views;
+}
+
+std::vector<BlueprintViewChild*> BlueprintView::GetItemViewsForRectangle(const wxRect& world, bool keepSelected) const
+{
+    std::vector<BlueprintViewChild*> taken;
+    if (!m_pController)
+        return taken;
+    // The controller's lists, not its maps: the walk follows arrays instead of tree nodes.
+    const BlueprintController::ItemViewList* lists[] = {&m_pController->GetFilterViewList(),
+                                                         &m_pController->GetControlFlowFilterViewList(),
+                                                         &m_pController->GetEdgeViewList()};
+    taken.reserve(lists[0]->size() + lists[1]->size() + lists[2]->size());
+    for (const BlueprintController::ItemViewList* list : lists)
+        for (const BlueprintController::ItemView& entry : *list)
+            if (entry.m_pView->IntersectsRect(world) || (keepSelected && entry.m_pView->IsSelected()))
+                taken.push_back(entry.m_pView);
+    return taken;
 }
 
 std::vector<BlueprintViewChild*> BlueprintView::GetSelectedItemViews() const

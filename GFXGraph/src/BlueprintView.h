@@ -74,6 +74,8 @@ public:
     DummyEdgeView* GetRubberBand() const { return m_pRubberBand.get(); }
     void ClearRubberBand();
     SelectionRectangle& GetSelectionRectangle() { return m_SelectionRectangle; }
+    // The selected flags of the canvas's item views.
+    SelectedFlags& GetSelectedFlags() { return m_SelectedFlags; }
 
     // Of the scope boxes holding the point, the one whose top-left corner is nearest; else
     // the blueprint's global scope.
@@ -81,6 +83,9 @@ public:
     // Views of all filters, then of all control-flow filters, then of all edges, each group
     // in the order of the controller's map.
     std::vector<BlueprintViewChild*> GetAllItemViews() const;
+    // What a rectangle selection over the world rectangle takes: the item views it meets, and
+    // with keepSelected also those already selected; in no particular order.
+    std::vector<BlueprintViewChild*> GetItemViewsForRectangle(const wxRect& world, bool keepSelected) const;
     std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
 
     // Size of the text with the unscaled style font, measured on a client device context of
@@ -140,6 +145,8 @@ private:
     // truncation of the conversion.
     int DrawingMargin() const { return 8 + static_cast<int>(2.0f / m_Style.m_fZoom) + 1; }
 
+    // Before the controller: its views return their flags when they go.
+    SelectedFlags m_SelectedFlags;
     BlueprintController* m_pController = nullptr;
     std::unique_ptr<BlueprintController> m_pOwnedController;
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;

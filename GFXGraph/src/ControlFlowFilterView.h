@@ -144,6 +144,7 @@ public:
     wxRect GetWorldBounds() override;
 
     const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& GetFilter() const { return m_pFilter; }
+    std::shared_ptr<void> GetItem() const override { return m_pFilter; }
     ControlFlowFilterController* GetController() const { return m_pController; }
     ControlFlowFilterViewHeaderBox* GetHeaderBox() const { return m_pHeaderBox.get(); }
     ControlFlowFilterViewParameterBoxLeft* GetLeftBox() const { return m_pLeftBox.get(); }

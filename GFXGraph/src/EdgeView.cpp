@@ -126,7 +126,7 @@ void EdgeView::Draw(wxDC& dc, ViewStyle& style)
     for (int i = 0; i < ControlPointCount; ++i)
         screen[i] = style.ToScreen(m_ControlPoints[i]);
 
-    wxDCPenChanger pen(dc, wxPen(m_bSelected ? style.m_SelectionColour : *wxBLACK,
+    wxDCPenChanger pen(dc, wxPen(IsSelected() ? style.m_SelectionColour : *wxBLACK,
                                  static_cast<int>(style.m_fZoom * 2.0f), wxPENSTYLE_SOLID));
     wxDCBrushChanger brush(dc, wxBrush(style.m_EdgeBrushColour, wxBRUSHSTYLE_SOLID));
     dc.DrawSpline(ControlPointCount, screen);

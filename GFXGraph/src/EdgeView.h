@@ -59,6 +59,7 @@ public:
     wxRect GetWorldBounds() override;
 
     const std::shared_ptr<Ulvo::DiveDedav::Edge>& GetEdge() const { return m_pEdge; }
+    std::shared_ptr<void> GetItem() const override { return m_pEdge; }
     EdgeController* GetController() const { return m_pController; }
     ReceivingPortView* GetDestinationPortView() const { return m_pDestinationPortView; }
     void SetDestinationPortView(ReceivingPortView* view) { m_pDestinationPortView = view; }

@@ -87,6 +87,7 @@ public:
     wxRect GetWorldBounds() override;
 
     const std::shared_ptr<Ulvo::DiveDedav::Filter>& GetFilter() const { return m_pFilter; }
+    std::shared_ptr<void> GetItem() const override { return m_pFilter; }
     FilterController* GetController() const { return m_pController; }
     FilterViewHeaderBox* GetHeaderBox() const { return m_pHeaderBox.get(); }
     FilterViewParameterBox* GetParameterBox() const { return m_pParameterBox.get(); }

@@ -238,11 +238,8 @@ void MouseListenerRectangleSelect::OnLeftUp(wxMouseEvent& event)
         const int top = std::min(r.m_iY, r.m_iY + r.m_iHeight - 1), bottom = std::max(r.m_iY, r.m_iY + r.m_iHeight - 1);
         const wxRect test(wxPoint(left, top), wxPoint(right, bottom));
         const bool ctrlOnly = event.GetModifiers() == wxMOD_CONTROL;
-        std::vector<BlueprintViewChild*> taken;
-        for (BlueprintViewChild* view : canvas->GetAllItemViews())
-            if (view->IntersectsRect(test) || (ctrlOnly && view->IsSelected()))
-                taken.push_back(view);
-        m_pController->ExecuteCommand(std::make_unique<CommandSetSelection>(*m_pController, taken));
+        m_pController->ExecuteCommand(
+            std::make_unique<CommandSetSelection>(*m_pController, canvas->GetItemViewsForRectangle(test, ctrlOnly)));
     }
     Finish();
 }

@@ -5,6 +5,8 @@
 
 #include <wx/gdicmn.h>
 
+#include <algorithm>
+
 namespace UlvoEditor
 {
 namespace DiveDedavEditor
@@ -37,7 +39,15 @@ public:
         return wxRect(m_pOwningView->GetX() + m_iX, m_pOwningView->GetY() + m_iY, m_iWidth, m_iHeight);
     }
     bool ContainsPoint(const wxPoint& world) const { return GetWorldRect().Contains(world); }
-    bool IntersectsRect(const wxRect& world) const { return GetWorldRect().Intersects(world); }
+    // True when the two share a pixel, as wxRect::Intersects says, without its library call and
+    // intersection rectangle: a rectangle selection tests every view.
+    bool IntersectsRect(const wxRect& world) const
+    {
+        const int left = m_pOwningView->GetX() + m_iX;
+        const int top = m_pOwningView->GetY() + m_iY;
+        return std::max(left, world.x) <= std::min(left + m_iWidth, world.x + world.width) - 1 &&
+               std::max(top, world.y) <= std::min(top + m_iHeight, world.y + world.height) - 1;
+    }
 
 protected:
     int m_iX = 0;

@@ -220,6 +220,28 @@ TEST_F(Controller, FilterViewsWinOverControlFlowViewsAndBothOverEdges)
     EXPECT_EQ(nullptr, m_pController->FindItemViewAt(wxPoint(200, 400)));
 }
 
+TEST_F(Controller, ABoxMeetsARectangleWhereTheToolkitsRectanglesMeet)
+{
+    auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
+    RelativeBox box(ViewOf(a), 30, 20);
+    box.SetPosition(5, 7);
+    const wxRect world = box.GetWorldRect();
+    // Rectangles that end just before, on, and just after each edge of the box, and empty ones.
+    int cases = 0;
+    for (int x = world.x - 12; x <= world.GetRight() + 2; x += 1)
+        for (const int width : {-3, 0, 1, 2, 10, 12, 13, 50})
+            for (const int y : {world.y - 11, world.y - 10, world.y - 9, world.y, world.GetBottom(),
+                                world.GetBottom() + 1})
+                for (const int height : {0, 1, 9, 10, 11, 40})
+                {
+                    const wxRect rectangle(x, y, width, height);
+                    ASSERT_EQ(world.Intersects(rectangle), box.IntersectsRect(rectangle))
+                        << x << "," << y << " " << width << "x" << height;
+                    ++cases;
+                }
+    EXPECT_GT(cases, 1000);
+}
+
 TEST_F(Controller, SelectsAllAndListsViewsInMapOrder)
 {
     auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});

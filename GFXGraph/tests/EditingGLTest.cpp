@@ -235,6 +235,26 @@ TEST_F(Editing, ASelectionCommandFindsTheViewOfARestoredFilter)
     EXPECT_TRUE(ViewOf(filter).IsSelected());
 }
 
+TEST_F(Editing, ASelectionCommandLeavesTheViewMadeWhileItsFilterWasDeleted)
+{
+    m_pController->SetExecutionStopped(true);
+    auto filter = AddSetting(wxPoint(10, 10));
+    m_pController->ExecuteCommand(
+        std::make_unique<CommandSetSelection>(*m_pController, std::vector<BlueprintViewChild*>{&ViewOf(filter)}));
+    m_pController->DeleteSelection();
+    // A filter that joins while the first one is deleted gets a view of its own, which the
+    // selection command never recorded.
+    auto other = AddSetting(wxPoint(300, 10));
+    m_pController->Undo();
+    ViewOf(filter).SetSelected(true);
+    m_pController->Undo();
+    EXPECT_FALSE(ViewOf(filter).IsSelected());
+    EXPECT_FALSE(ViewOf(other).IsSelected());
+    m_pController->Redo();
+    EXPECT_TRUE(ViewOf(filter).IsSelected());
+    EXPECT_FALSE(ViewOf(other).IsSelected());
+}
+
 TEST_F(Editing, ARightDragMovesTheGraphByThePointersMotion)
 {
     // Each drag starts elsewhere: two presses at one point in quick succession are a double click.
