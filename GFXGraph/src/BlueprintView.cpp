@@ -9,6 +9,7 @@
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/MouseEventListener.h"
+#include "GFXGraph/src/RelativeBox.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -216,7 +217,7 @@ void BlueprintView::DrawGraph(wxDC& dc, const wxRect& area)
         const auto drawVisible = [&](const BlueprintController::ItemViewList& views) {
             shown.clear();
             for (const BlueprintController::ItemView& entry : views)
-                if (entry.m_pView->GetWorldBounds().Intersects(visible))
+                if (RectsMeet(entry.m_pView->GetWorldBounds(), visible))
                     shown.push_back(entry);
             // In the order of the controller's map: by the item's address.
             std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {

@@ -11,6 +11,19 @@ namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
+// True when the rectangle (x, y, width, height) and the other share a pixel, as wxRect::Intersects
+// says, without its library call and intersection rectangle: a rectangle selection and every
+// paint's culling test each view.
+inline bool RectsMeet(int x, int y, int width, int height, const wxRect& other)
+{
+    return std::max(x, other.x) <= std::min(x + width, other.x + other.width) - 1 &&
+           std::max(y, other.y) <= std::min(y + height, other.y + other.height) - 1;
+}
+inline bool RectsMeet(const wxRect& a, const wxRect& b)
+{
+    return RectsMeet(a.x, a.y, a.width, a.height, b);
+}
+
 // The boxes of an item view (title, ports, port squares, scopes) keep their position relative
 // to the view, so moving the view moves them all; the view outlives its boxes.
 class RelativeBox
@@ -39,14 +52,9 @@ public:
         return wxRect(m_pOwningView->GetX() + m_iX, m_pOwningView->GetY() + m_iY, m_iWidth, m_iHeight);
     }
     bool ContainsPoint(const wxPoint& world) const { return GetWorldRect().Contains(world); }
-    // True when the two share a pixel, as wxRect::Intersects says, without its library call and
-    // intersection rectangle: a rectangle selection tests every view.
     bool IntersectsRect(const wxRect& world) const
     {
-        const int left = m_pOwningView->GetX() + m_iX;
-        const int top = m_pOwningView->GetY() + m_iY;
-        return std::max(left, world.x) <= std::min(left + m_iWidth, world.x + world.width) - 1 &&
-               std::max(top, world.y) <= std::min(top + m_iHeight, world.y + world.height) - 1;
+        return RectsMeet(m_pOwningView->GetX() + m_iX, m_pOwningView->GetY() + m_iY, m_iWidth, m_iHeight, world);
     }
 
 protected:
