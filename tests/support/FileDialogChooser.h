@@ -31,16 +31,20 @@ inline int ChooseFileInDialog(wxDialog* dialog, const wxString& path, int timeou
     auto* timer = new wxTimer();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     auto named = std::make_shared<bool>(false);
+    auto namedAt = std::make_shared<std::chrono::steady_clock::time_point>();
     timer->Bind(wxEVT_TIMER, [=](wxTimerEvent&) {
         if (!dialog->IsShown())
             return;
         GtkWidget* widget = dialog->GetHandle();
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(widget);
         const wxFileName file(path);
+        const bool save = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE;
+        const auto now = std::chrono::steady_clock::now();
         if (!*named)
         {
             *named = true;
-            if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE)
+            *namedAt = now;
+            if (save)
             {
                 gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
                 gtk_file_chooser_set_current_folder(chooser, file.GetPath().utf8_str());
@@ -53,8 +57,18 @@ inline int ChooseFileInDialog(wxDialog* dialog, const wxString& path, int timeou
         gchar* chosen = gtk_file_chooser_get_filename(chooser);
         const bool ready = chosen && wxString::FromUTF8(chosen) == path;
         g_free(chosen);
-        if (!ready && std::chrono::steady_clock::now() < deadline)
+        if (!ready && now < deadline)
+        {
+            // An open dialog selects the file only when its listing of the folder has it, and
+            // the listing of a folder shown before learns of a file written since a moment
+            // later: the file is named again until the chooser takes it.
+            if (!save && now - *namedAt >= std::chrono::milliseconds(250))
+            {
+                gtk_file_chooser_set_filename(chooser, path.utf8_str());
+                *namedAt = now;
+            }
             return;
+        }
         if (!ready)
             ADD_FAILURE() << "the file dialog did not take " << path.utf8_string();
         timer->Stop();
