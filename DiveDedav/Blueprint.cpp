@@ -500,42 +500,17 @@ void Blueprint::RemoveUnconnectedChains()
         entry.first->RemoveUnconnectedChains();
 }
 
-namespace
-{
-template <typename Key>
-const Key& KeyOf(const Key& key)
-{
-    return key;
-}
-
-template <typename Key, typename Value>
-const Key& KeyOf(const std::pair<const Key, Value>& entry)
-{
-    return entry.first;
-}
-
-// The keys of a set or map in its order, taken before removing them one by one: one block,
-// where a copy of the container would allocate a node per key.
-template <typename Container>
-auto KeysOf(const Container& container)
-{
-    std::vector<typename Container::key_type> keys;
-    keys.reserve(container.size());
-    for (const auto& element : container)
-        keys.push_back(KeyOf(element));
-    return keys;
-}
-} // namespace
-
 void Blueprint::Clear()
 {
-    for (const std::shared_ptr<Edge>& edge : KeysOf(m_pPrivate->m_Edges))
-        RemoveEdge(edge);
-    for (const std::shared_ptr<Filter>& filter : KeysOf(m_pPrivate->m_Filters))
-        RemoveFilter(filter);
-    for (const std::shared_ptr<ControlFlowFilter>& filter : KeysOf(m_pPrivate->m_ControlFlowFilters))
-        RemoveControlFlowFilter(filter);
-    m_pPrivate->m_bValidated = false;
+    // Each removal takes the first of what is left, so no copy of the keys is made.
+    Private& p = *m_pPrivate;
+    while (!p.m_Edges.empty())
+        RemoveEdge(*p.m_Edges.begin());
+    while (!p.m_Filters.empty())
+        RemoveFilter(p.m_Filters.begin()->first);
+    while (!p.m_ControlFlowFilters.empty())
+        RemoveControlFlowFilter(p.m_ControlFlowFilters.begin()->first);
+    p.m_bValidated = false;
 }
 
 bool Blueprint::CheckItem(const std::shared_ptr<ScopeItem>& item, LoggerInterface* logger) const

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds like test.sh, builds the benchmarks, then runs every benchmark program of the staged tree under an
-# X server and prints every goal each one printed (ratio or growth, its target, MET or MISSED),
+# X server and prints every goal each one printed (ratio or growth, its target, MET or MISSED)
+# and every reference growth (plainly linear work, timed beside growth goals, with no target),
 # then the count of goals met and missed and the load average. Each program's whole output goes
 # to build/benchmarks/<program>.txt. Honest numbers need an idle machine; every ratio is timed in
 # alternating pairs, so a load that comes and goes falls on both sides alike.
@@ -30,7 +31,9 @@ for program in "$BENCHMARKS"/*; do
     echo "GOAL $name ran = 0 (target: at most 0): MISSED$status" >> "$OUTPUT/$name.txt"
   fi
   # Google Benchmark's colour codes may stand before a goal's line; they go first.
-  sed 's/\x1b\[[0-9;]*m//g' "$OUTPUT/$name.txt" | grep "^GOAL " | sed "s/^GOAL /$name: /" | tee -a "$SUMMARY" || true
+  # A reference line (plainly linear work timed beside growth goals) is listed with them.
+  sed 's/\x1b\[[0-9;]*m//g' "$OUTPUT/$name.txt" | grep -e "^GOAL " -e "^REFERENCE " |
+    sed -e "s/^GOAL /$name: /" -e "s/^REFERENCE /$name: reference /" | tee -a "$SUMMARY" || true
 done
 echo
 met=$(grep -c ": MET$" "$SUMMARY" || true)

@@ -10,6 +10,7 @@
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/Scope.h"
 #include "support/PairedTiming.h"
+#include "support/ReferenceGrowth.h"
 
 #include <tinyxml.h>
 
@@ -225,6 +226,7 @@ int main(int argc, char** argv)
     Register("DisconnectNewestFirst", [](int n) { return PrepareDisconnect(n, false); });
     Register("DisconnectRandomOrder", [](int n) { return PrepareDisconnect(n, true); });
     Register("ValidateAndSaveLoops", PrepareValidateAndSave);
+    const std::vector<std::string> references = UlvoTest::RegisterReferenceGrowth(kSizes);
     UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"Build", "Clear", "DisconnectNewestFirst", "DisconnectRandomOrder", "ValidateAndSaveLoops"})
@@ -233,6 +235,8 @@ int main(int argc, char** argv)
         reporter.PrintGrowth(run, 1000, 10000, 0);
         reporter.PrintGrowth(run, 10000, 100000, kGrowthGoal);
     }
+    for (const std::string& run : references)
+        reporter.PrintReferenceGrowth(run, 10000, 100000);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "GFXGraph/src/Commands.h"
 #include "support/PairedTiming.h"
+#include "support/ReferenceGrowth.h"
 
 #include <map>
 
@@ -165,6 +166,7 @@ int main(int argc, char** argv)
                 UlvoTest::TimeGrowth(state, kSizes, prepare);
             })->Iterations(5)->Unit(benchmark::kMillisecond);
         }
+        const std::vector<std::string> references = UlvoTest::RegisterReferenceGrowth(kSizes);
         UlvoTest::PairedRatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         for (const char* name : kNames)
@@ -173,6 +175,8 @@ int main(int argc, char** argv)
             reporter.PrintGrowth(run, 1000, 10000, 0);
             reporter.PrintGrowth(run, 10000, 100000, kGrowthGoal);
         }
+        for (const std::string& run : references)
+            reporter.PrintReferenceGrowth(run, 10000, 100000);
         for (const char* name : {"SelectAll", "UndoSelectAll"})
             if (reporter.CounterOf(std::string(name) + "/iterations:5", "t10000") > 0)
                 UlvoTest::PrintGoal(std::string(name) + " of 10000 filters, ms",

@@ -153,6 +153,16 @@ public:
                       growth, target);
     }
 
+    // The growth of a reference benchmark (support/ReferenceGrowth.h) from one size to the next,
+    // on a line of its own that the benchmark summary lists beside the goals.
+    void PrintReferenceGrowth(const std::string& name, int from, int to) const
+    {
+        const double growth = CounterOf(name, "growth" + std::to_string(from) + "to" + std::to_string(to));
+        if (growth > 0)
+            std::printf("REFERENCE %s: growth from %d to %d items = %.3f (plainly linear work on this machine)\n",
+                        name.c_str(), from, to, growth);
+    }
+
     // A counter of a benchmark ("ratio", "ours", "theirs" of a paired one), 0 when it was not reported.
     double CounterOf(const std::string& name, const std::string& counter) const
     {
