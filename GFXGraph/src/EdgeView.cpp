@@ -140,10 +140,15 @@ wxRect EdgeView::GetWorldBounds()
 {
     if (const BlueprintController* controller = m_pEdge ? GetCanvas().GetController() : nullptr)
     {
-        BlueprintViewChild* source = controller->FindViewOfPortOwner(m_pEdge->GetSource().GetOwner());
-        BlueprintViewChild* destination = controller->FindViewOfPortOwner(m_pEdge->GetDestination().GetOwner());
-        if (source && destination)
-            return source->GetWorldBounds().Union(destination->GetWorldBounds()).Inflate(30, 5);
+        if (controller != m_pItemViewsController || controller->GetViewChanges() != m_ulItemViewsFoundAt)
+        {
+            m_pSourceItemView = controller->FindViewOfPortOwner(m_pEdge->GetSource().GetOwner());
+            m_pDestinationItemView = controller->FindViewOfPortOwner(m_pEdge->GetDestination().GetOwner());
+            m_pItemViewsController = controller;
+            m_ulItemViewsFoundAt = controller->GetViewChanges();
+        }
+        if (m_pSourceItemView && m_pDestinationItemView)
+            return m_pSourceItemView->GetWorldBounds().Union(m_pDestinationItemView->GetWorldBounds()).Inflate(30, 5);
     }
     UpdatePoints();
     if (!m_bHasEnds)

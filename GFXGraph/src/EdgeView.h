@@ -25,6 +25,7 @@ namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
+class BlueprintController;
 class EdgeController;
 
 // The control points are P0 (source end), P0 + (30, 0), P3 − (30, 0) and P3 (destination end);
@@ -53,7 +54,7 @@ public:
     bool HitTest(const wxPoint& world) override;
     // A world rectangle that holds the whole curve: for ends on filters or control-flow filters
     // the views of both items widened by the curve's 30 to either side and the end squares' 5
-    // (two hash lookups, where
+    // (the two views are looked up again only after the controller made or deleted views, where
     // finding the port views searches the port-view maps); else the control points' rectangle
     // (UpdatePoints); empty when the edge has no ends.
     wxRect GetWorldBounds() override;
@@ -85,6 +86,12 @@ protected:
     bool m_bHasEnds = false;
 
 private:
+    // The views of the edge's two items as GetWorldBounds found them, and the controller and its
+    // count of view changes then.
+    const BlueprintController* m_pItemViewsController = nullptr;
+    unsigned long m_ulItemViewsFoundAt = 0;
+    BlueprintViewChild* m_pSourceItemView = nullptr;
+    BlueprintViewChild* m_pDestinationItemView = nullptr;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::EdgeObserver> m_Memberships;
 };
 

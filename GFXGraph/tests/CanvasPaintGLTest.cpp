@@ -228,6 +228,21 @@ TEST_F(CanvasCulling, AnEdgeWhoseLineCrossesTheViewIsPaintedWithBothEndsOutside)
     EXPECT_TRUE(PixelNear(Width / 2 + 3, y, kBlack, 60));
 }
 
+TEST_F(CanvasCulling, AnEdgesBoundsFollowTheNewViewOfAFilterThatLeftAndCameBack)
+{
+    auto left = AddFilter("Left", wxPoint(20, 40), {}, {"out"});
+    auto right = AddFilter("Right", wxPoint(200, 40), {"in"}, {});
+    ASSERT_TRUE(m_pBlueprint->Connect(left->m_Source[0], right->m_Receiving[0]));
+    EdgeView& edge = *m_pController->GetEdgeMap().begin()->second.first;
+    ASSERT_TRUE(edge.GetWorldBounds().Contains(ViewOf(right).GetWorldBounds()));
+    // The filter leaves the graph and comes back with a view of its own, which then moves away.
+    m_pBlueprint->RemoveFilter(right);
+    m_pController->AddFilterAt(wxPoint(200, 40), right);
+    ASSERT_EQ(&edge, m_pController->GetEdgeMap().begin()->second.first.get());
+    ViewOf(right).SetPosition(wxPoint(900, 600));
+    EXPECT_TRUE(edge.GetWorldBounds().Contains(ViewOf(right).GetWorldBounds()));
+}
+
 TEST_F(CanvasPaint, LayoutFromMeasuredText)
 {
     auto portless = AddFilter("F", wxPoint(10, 10));
