@@ -27,35 +27,30 @@ public:
     // Destinations of each source port, one per edge, in edge order.
     using Destinations = std::map<PortHandle<Port>, std::vector<PortHandle<Port>>>;
 
-    // A scope's inner source port feeding a port inside the scope.
-    struct Feed
+    // A plain or virtual hand-on from one port to another: a scope's inner source port feeding a
+    // port inside the scope, or an item's source port handing on to a connected receiving port.
+    struct HandOff
     {
         Port* m_pSource;
         Port* m_pDestination;
     };
-    // A source port of an item and its range in m_Destinations.
-    struct SourceStep
-    {
-        Port* m_pPort;
-        unsigned int m_uiFirstDestination;
-        unsigned int m_uiEndDestination;
-    };
-    // An item with the ranges of its source ports and of its receiving ports.
+    // An item with the range of its hand-offs in m_HandOffs, and the ranges of its source ports
+    // and then of its receiving ports in m_Ports.
     struct ItemStep
     {
         ScopeItem* m_pItem;
-        unsigned int m_uiFirstSource;
-        unsigned int m_uiEndSource;
+        unsigned int m_uiFirstHandOff;
+        unsigned int m_uiEndHandOff;
+        unsigned int m_uiFirstPort;
         unsigned int m_uiFirstReceiving;
-        unsigned int m_uiEndReceiving;
+        unsigned int m_uiEndPort;
     };
     struct ScopeRun
     {
-        std::vector<Feed> m_Feeds;
+        std::vector<HandOff> m_Feeds;
         std::vector<ItemStep> m_Items;
-        std::vector<SourceStep> m_Sources;
-        std::vector<Port*> m_Destinations;
-        std::vector<Port*> m_Receiving;
+        std::vector<HandOff> m_HandOffs;
+        std::vector<Port*> m_Ports;
     };
 
     ExecutionPlan() {}
