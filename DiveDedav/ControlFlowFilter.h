@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiveDedav/BaseSubjectT.h"
+#include "DiveDedav/Blueprint.h"
 #include "DiveDedav/ControlFlowFilterObserver.h"
 #include "Singleton/Core.h"
 #include "DiveDedav/ScopeItem.h"
@@ -156,11 +157,6 @@ public:
     // outer source port.
     void HandChainsPast(const ScopeHandle& scope);
 
-    // The name under which the filter was registered.
-    const std::string& GetTypeName() const { return m_sTypeName; }
-    Core& GetCore() const { return *m_pCore; }
-
-private:
     // The four ends of a chain, in the order of Chain's members.
     enum ChainEndIndex
     {
@@ -170,22 +166,41 @@ private:
         InnerReceivingEnd,
         ChainEndCount
     };
-    // The chains of one scope with their ends resolved (null for an empty handle), in chain order.
-    struct ResolvedChains
-    {
-        ScopeHandle m_Scope;
-        std::vector<std::array<Port*, ChainEndCount>> m_Ends;
-    };
+    // The chains of one scope with their ends resolved (null for an empty handle or a port that is
+    // gone), in chain order.
+    using ResolvedChains = std::vector<std::array<Port*, ChainEndCount>>;
 
+    // Loops hand their chains on in every pass, so the ends of every scope's chains are resolved at
+    // once and kept until a chain changes or a port of the blueprint is removed. A loop takes the
+    // kept ones of its scopes once and hands them on (HandOn) in every pass, asking after each run of
+    // a scope, whose items may change the graph, whether they still hold, and resolving them again
+    // when they do not. Without a blueprint, which counts removed ports, they never hold.
+    bool ResolvedChainsHold() const
+    {
+        const Blueprint* blueprint = GetBlueprint();
+        return blueprint && blueprint == m_pResolvedIn && m_ulChainChanges == m_ulResolvedAtChanges &&
+               blueprint->GetPortRemovals() == m_ulResolvedAtRemovals;
+    }
+    // Every scope's chains resolved afresh; references from ResolvedChainsOf go stale.
+    void ResolveChains();
+    // The scope's chains as last resolved; a scope of another owner, or without chains, has none.
+    const ResolvedChains& ResolvedChainsOf(const ScopeHandle& scope) const;
+    // Plain hand-on (pointer, and the flag when set) along every resolved chain with both ends.
+    static void HandOn(const ResolvedChains& chains, ChainEndIndex from, ChainEndIndex to)
+    {
+        for (const std::array<Port*, ChainEndCount>& ends : chains)
+            if (ends[from] && ends[to])
+                ends[to]->Port::TakeDataFrom(*ends[from]);
+    }
+
+    // The name under which the filter was registered.
+    const std::string& GetTypeName() const { return m_sTypeName; }
+    Core& GetCore() const { return *m_pCore; }
+
+private:
     Scope* GetOwnScope(const ScopeHandle& scope) const;
-    // Plain hand-on (pointer, and the flag when set) along every chain of the scope. Loops hand
-    // their chains on in every pass, so the ends are resolved once and kept until a chain changes
-    // or a port of the blueprint is removed; the kept ones are looked up here, in place.
+    // Along the scope's chains, resolved first unless they still hold.
     void HandChainsOn(const ScopeHandle& scope, ChainEndIndex from, ChainEndIndex to);
-    // The scope's chains resolved and kept; the kept ones of every scope are forgotten first
-    // unless they still hold (kept). Without a blueprint, which counts removed ports, they are
-    // resolved into the scratch entry.
-    const ResolvedChains& ResolveChains(const ScopeHandle& scope, bool kept);
     bool IsConnected(const PortHandle<Port>& handle) const;
     void NotifyUpdateLayout();
 
@@ -194,12 +209,12 @@ private:
     ChainMap m_Chains;
     // Counts the changes of m_Chains.
     unsigned long m_ulChainChanges = 0;
+    // Indexed by scope index; a scope without chains has an empty entry or none.
     std::vector<ResolvedChains> m_ResolvedChains;
     // The chain changes and the blueprint's port removals m_ResolvedChains was made at.
     unsigned long m_ulResolvedAtChanges = 0;
     unsigned long m_ulResolvedAtRemovals = 0;
     const Blueprint* m_pResolvedIn = nullptr;
-    ResolvedChains m_ScratchChains;
 };
 } // namespace DiveDedav
 } // namespace Ulvo
