@@ -181,6 +181,9 @@ public:
         return blueprint && blueprint == m_pResolvedIn && m_ulChainChanges == m_ulResolvedAtChanges &&
                blueprint->GetPortRemovals() == m_ulResolvedAtRemovals;
     }
+    // Counts the changes of the chains: a loop that holds resolved chains across the runs of its
+    // scopes compares it after each run.
+    unsigned long GetChainChanges() const { return m_ulChainChanges; }
     // Every scope's chains resolved afresh; references from ResolvedChainsOf go stale.
     void ResolveChains();
     // The scope's chains as last resolved; a scope of another owner, or without chains, has none.

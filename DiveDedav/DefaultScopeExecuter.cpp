@@ -41,12 +41,12 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
         return;
     InterruptionPoint(scope);
 
-    // A plain hand-on of pointer and flag, also into container ports.
-    for (const ExecutionPlan::HandOff& feed : run->m_Feeds)
-        feed.m_pDestination->Port::TakeDataFrom(*feed.m_pSource);
+    HandOnPlainly(run->m_Feeds);
 
     const ExecutionPlan::HandOff* const handOffs = run->m_HandOffs.data();
     Port* const* const ports = run->m_Ports.data();
+    const ExecutionPlan::HandOff* handOff = handOffs;
+    Port* const* port = ports;
     for (const ExecutionPlan::ItemStep& step : run->m_Items)
     {
         InterruptionPoint(scope);
@@ -55,16 +55,11 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
             return;
         // No hand-on reads another port's flag, so the source ports' flags are cleared after all
         // of the item's hand-ons.
-        const ExecutionPlan::HandOff* const endHandOff = handOffs + step.m_uiEndHandOff;
-        for (const ExecutionPlan::HandOff* handOff = handOffs + step.m_uiFirstHandOff; handOff != endHandOff;
-             ++handOff)
+        for (const ExecutionPlan::HandOff* const end = handOffs + step.m_uiEndHandOff; handOff != end; ++handOff)
             handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
-        Port* const* port = ports + step.m_uiFirstPort;
-        Port* const* const receiving = ports + step.m_uiFirstReceiving;
-        Port* const* const endPort = ports + step.m_uiEndPort;
-        for (; port != receiving; ++port)
+        for (Port* const* const end = ports + step.m_uiEndSource; port != end; ++port)
             (*port)->SetValid(false);
-        for (; port != endPort; ++port)
+        for (Port* const* const end = ports + step.m_uiEndPort; port != end; ++port)
             (*port)->Invalidate();
     }
 }

@@ -42,8 +42,6 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
             const PortsByDirection ports = item->GetPortsByDirection();
             ItemStep step;
             step.m_pItem = item.get();
-            step.m_uiFirstHandOff = static_cast<unsigned int>(run.m_HandOffs.size());
-            step.m_uiFirstPort = static_cast<unsigned int>(run.m_Ports.size());
             for (const PortHandle<Port>& handle : ports.m_SourcePorts)
             {
                 Port* source = &Resolve(handle);
@@ -60,7 +58,7 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
                 run.m_Ports.push_back(source);
             }
             step.m_uiEndHandOff = static_cast<unsigned int>(run.m_HandOffs.size());
-            step.m_uiFirstReceiving = static_cast<unsigned int>(run.m_Ports.size());
+            step.m_uiEndSource = static_cast<unsigned int>(run.m_Ports.size());
             for (const PortHandle<Port>& handle : ports.m_ReceivingPorts)
                 run.m_Ports.push_back(&Resolve(handle));
             step.m_uiEndPort = static_cast<unsigned int>(run.m_Ports.size());

@@ -1,6 +1,7 @@
 // What a graph run needs, worked out once when the blueprint is validated.
 #pragma once
 
+#include "DiveDedav/Port.h"
 #include "DiveDedav/PortHandle.h"
 
 #include <map>
@@ -34,15 +35,13 @@ public:
         Port* m_pSource;
         Port* m_pDestination;
     };
-    // An item with the range of its hand-offs in m_HandOffs, and the ranges of its source ports
-    // and then of its receiving ports in m_Ports.
+    // An item with the ends of its ranges: its hand-offs in m_HandOffs, then its source ports and
+    // its receiving ports in m_Ports. Each range starts where the item before it ended.
     struct ItemStep
     {
         ScopeItem* m_pItem;
-        unsigned int m_uiFirstHandOff;
         unsigned int m_uiEndHandOff;
-        unsigned int m_uiFirstPort;
-        unsigned int m_uiFirstReceiving;
+        unsigned int m_uiEndSource;
         unsigned int m_uiEndPort;
     };
     struct ScopeRun
@@ -73,5 +72,13 @@ private:
     std::unordered_map<const Scope*, ScopeRun> m_Runs;
     unsigned long m_ulPortRemovals = 0;
 };
+
+// The plain hand-on along every pair: the destination takes the source's pointer, and its flag
+// when set, also into container ports (Port::TakeDataFrom, not the port's own).
+inline void HandOnPlainly(const std::vector<ExecutionPlan::HandOff>& handOffs)
+{
+    for (const ExecutionPlan::HandOff& handOff : handOffs)
+        handOff.m_pDestination->Port::TakeDataFrom(*handOff.m_pSource);
+}
 } // namespace DiveDedav
 } // namespace Ulvo

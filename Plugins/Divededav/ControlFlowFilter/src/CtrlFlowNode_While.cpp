@@ -81,24 +81,28 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     const ResolvedChains* conditionChains = nullptr;
     const ResolvedChains* bodyChains = nullptr;
     const Ulvo::BoolPort* test = nullptr;
+    unsigned long chainChanges = 0;
     const auto keepResolved = [&] {
         if (!ResolvedChainsHold())
             ResolveChains();
         conditionChains = &ResolvedChainsOf(hScopeCondition);
         bodyChains = &ResolvedChainsOf(hScopeWhile);
         test = nullptr;
+        chainChanges = GetChainChanges();
     };
     keepResolved();
     // An item that removes a port ends the whole run: the executer runs no scope of it any more, so
-    // the loop, whose "Test" would never change again, ends at once as well.
+    // the loop, whose "Test" would never change again, ends at once as well. Without a blueprint,
+    // which counts removed ports, everything is resolved again after every run.
     const Ulvo::DiveDedav::Blueprint* blueprint = GetBlueprint();
     const unsigned long portRemovals = blueprint ? blueprint->GetPortRemovals() : 0;
     const auto runGoesOn = [&] {
-        if (ResolvedChainsHold())
-            return true;
-        if (blueprint && blueprint->GetPortRemovals() != portRemovals)
+        if (!blueprint)
+            keepResolved();
+        else if (blueprint->GetPortRemovals() != portRemovals)
             return false;
-        keepResolved();
+        else if (GetChainChanges() != chainChanges)
+            keepResolved();
         return true;
     };
     bool bodyRan = false;
