@@ -241,29 +241,29 @@ void ControlFlowFilter::RemoveUnconnectedChains()
 
 void ControlFlowFilter::HandChainsIntoScope(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, OuterReceivingEnd, InnerSourceEnd);
+    HandChainsOn(scope, IntoScope);
 }
 
 void ControlFlowFilter::HandChainsOutOfScope(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, InnerReceivingEnd, OuterSourceEnd);
+    HandChainsOn(scope, OutOfScope);
 }
 
 void ControlFlowFilter::FeedChainsBack(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, InnerReceivingEnd, OuterReceivingEnd);
+    HandChainsOn(scope, FedBack);
 }
 
 void ControlFlowFilter::HandChainsPast(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, OuterReceivingEnd, OuterSourceEnd);
+    HandChainsOn(scope, PastScope);
 }
 
-void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, ChainEndIndex from, ChainEndIndex to)
+void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, ChainHandOn way)
 {
     if (!ResolvedChainsHold())
         ResolveChains();
-    HandOn(ResolvedChainsOf(scope), from, to);
+    HandOn(ResolvedChainsOf(scope), way);
 }
 
 const ControlFlowFilter::ResolvedChains& ControlFlowFilter::ResolvedChainsOf(const ScopeHandle& scope) const
@@ -284,6 +284,13 @@ void ControlFlowFilter::ResolveChains()
     m_ResolvedChains.clear();
     // An empty end, or one whose port is gone, takes no part in the hand-on.
     const auto end = [](const PortHandle<Port>& handle) { return handle.IsEmpty() ? nullptr : handle.operator->(); };
+    // Each way's two ends: from, to.
+    static const PortHandle<Port> Chain::*const ways[ChainHandOnCount][2] = {
+        {&Chain::m_OuterReceiving, &Chain::m_InnerSource},
+        {&Chain::m_InnerReceiving, &Chain::m_OuterSource},
+        {&Chain::m_InnerReceiving, &Chain::m_OuterReceiving},
+        {&Chain::m_OuterReceiving, &Chain::m_OuterSource},
+    };
     for (const auto& entry : m_Chains)
     {
         if (!GetOwnScope(entry.first))
@@ -291,9 +298,15 @@ void ControlFlowFilter::ResolveChains()
         const unsigned int index = entry.first.GetIndex();
         if (index >= m_ResolvedChains.size())
             m_ResolvedChains.resize(index + 1);
-        for (const Chain& chain : entry.second)
-            m_ResolvedChains[index].push_back(
-                {end(chain.m_OuterReceiving), end(chain.m_OuterSource), end(chain.m_InnerSource), end(chain.m_InnerReceiving)});
+        ResolvedChains& resolved = m_ResolvedChains[index];
+        for (int way = 0; way < ChainHandOnCount; ++way)
+        {
+            for (const Chain& chain : entry.second)
+                if (Port* from = end(chain.*ways[way][0]))
+                    if (Port* to = end(chain.*ways[way][1]))
+                        resolved.m_Pairs.push_back(ExecutionPlan::HandOff{from, to});
+            resolved.m_Ends[way] = static_cast<unsigned int>(resolved.m_Pairs.size());
+        }
     }
 }
 

@@ -157,24 +157,29 @@ public:
     // outer source port.
     void HandChainsPast(const ScopeHandle& scope);
 
-    // The four ends of a chain, in the order of Chain's members.
-    enum ChainEndIndex
+    // The ways a scope's chains are handed on, as the four operations above.
+    enum ChainHandOn
     {
-        OuterReceivingEnd,
-        OuterSourceEnd,
-        InnerSourceEnd,
-        InnerReceivingEnd,
-        ChainEndCount
+        IntoScope,
+        OutOfScope,
+        FedBack,
+        PastScope,
+        ChainHandOnCount
     };
-    // The chains of one scope with their ends resolved (null for an empty handle or a port that is
-    // gone), in chain order.
-    using ResolvedChains = std::vector<std::array<Port*, ChainEndCount>>;
+    // A scope's chains resolved for each way: the two ports of every chain that has both ends of
+    // that way (an empty handle or a port that is gone has none), in chain order; the pairs of
+    // each way follow those of the way before, and m_Ends holds where each way's pairs end.
+    struct ResolvedChains
+    {
+        std::vector<ExecutionPlan::HandOff> m_Pairs;
+        std::array<unsigned int, ChainHandOnCount> m_Ends{};
+    };
 
     // Loops hand their chains on in every pass, so the ends of every scope's chains are resolved at
     // once and kept until a chain changes or a port of the blueprint is removed. A loop takes the
-    // kept ones of its scopes once and hands them on (HandOn) in every pass, asking after each run of
-    // a scope, whose items may change the graph, whether they still hold, and resolving them again
-    // when they do not. Without a blueprint, which counts removed ports, they never hold.
+    // kept ones of its scopes once and hands them on (HandOn) in every pass; after each run of a
+    // scope, whose items may change the graph, it resolves them again when a chain changed
+    // (GetChainChanges). Without a blueprint, which counts removed ports, they never hold.
     bool ResolvedChainsHold() const
     {
         const Blueprint* blueprint = GetBlueprint();
@@ -188,12 +193,11 @@ public:
     void ResolveChains();
     // The scope's chains as last resolved; a scope of another owner, or without chains, has none.
     const ResolvedChains& ResolvedChainsOf(const ScopeHandle& scope) const;
-    // Plain hand-on (pointer, and the flag when set) along every resolved chain with both ends.
-    static void HandOn(const ResolvedChains& chains, ChainEndIndex from, ChainEndIndex to)
+    // Plain hand-on (pointer, and the flag when set) along the resolved chains one way.
+    static void HandOn(const ResolvedChains& chains, ChainHandOn way)
     {
-        for (const std::array<Port*, ChainEndCount>& ends : chains)
-            if (ends[from] && ends[to])
-                ends[to]->Port::TakeDataFrom(*ends[from]);
+        const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();
+        HandOnPlainly(pairs + (way == IntoScope ? 0 : chains.m_Ends[way - 1]), pairs + chains.m_Ends[way]);
     }
 
     // The name under which the filter was registered.
@@ -203,7 +207,7 @@ public:
 private:
     Scope* GetOwnScope(const ScopeHandle& scope) const;
     // Along the scope's chains, resolved first unless they still hold.
-    void HandChainsOn(const ScopeHandle& scope, ChainEndIndex from, ChainEndIndex to);
+    void HandChainsOn(const ScopeHandle& scope, ChainHandOn way);
     bool IsConnected(const PortHandle<Port>& handle) const;
     void NotifyUpdateLayout();
 

@@ -41,7 +41,7 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
         return;
     InterruptionPoint(scope);
 
-    HandOnPlainly(run->m_Feeds);
+    HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());
 
     const ExecutionPlan::HandOff* const handOffs = run->m_HandOffs.data();
     Port* const* const ports = run->m_Ports.data();

@@ -75,10 +75,10 @@ private:
 
 // The plain hand-on along every pair: the destination takes the source's pointer, and its flag
 // when set, also into container ports (Port::TakeDataFrom, not the port's own).
-inline void HandOnPlainly(const std::vector<ExecutionPlan::HandOff>& handOffs)
+inline void HandOnPlainly(const ExecutionPlan::HandOff* handOff, const ExecutionPlan::HandOff* end)
 {
-    for (const ExecutionPlan::HandOff& handOff : handOffs)
-        handOff.m_pDestination->Port::TakeDataFrom(*handOff.m_pSource);
+    for (; handOff != end; ++handOff)
+        handOff->m_pDestination->Port::TakeDataFrom(*handOff->m_pSource);
 }
 } // namespace DiveDedav
 } // namespace Ulvo

@@ -108,7 +108,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     bool bodyRan = false;
     for (;;)
     {
-        HandOn(*conditionChains, OuterReceivingEnd, InnerSourceEnd);
+        HandOn(*conditionChains, IntoScope);
         executer.ExecuteScope(condition);
         if (!runGoesOn())
             return;
@@ -118,18 +118,18 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         const bool* holds = test->GetData();
         if (!holds || !*holds)
             break;
-        HandOn(*bodyChains, OuterReceivingEnd, InnerSourceEnd);
+        HandOn(*bodyChains, IntoScope);
         executer.ExecuteScope(loopBody);
         if (!runGoesOn())
             return;
-        HandOn(*bodyChains, InnerReceivingEnd, OuterReceivingEnd);
+        HandOn(*bodyChains, FedBack);
         bodyRan = true;
     }
     // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
     // variable this is the pointer the feedback left at its input, which it takes next in any case.
     if (bodyRan)
-        HandOn(*bodyChains, InnerReceivingEnd, OuterSourceEnd);
-    HandOn(*conditionChains, OuterReceivingEnd, OuterSourceEnd);
+        HandOn(*bodyChains, OutOfScope);
+    HandOn(*conditionChains, PastScope);
 }
 
 namespace
