@@ -241,71 +241,73 @@ void ControlFlowFilter::RemoveUnconnectedChains()
 
 void ControlFlowFilter::HandChainsIntoScope(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, OuterReceivingEnd, InnerSourceEnd);
+    HandChainsOn(scope, IntoScope);
 }
 
 void ControlFlowFilter::HandChainsOutOfScope(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, InnerReceivingEnd, OuterSourceEnd);
+    HandChainsOn(scope, OutOfScope);
 }
 
 void ControlFlowFilter::FeedChainsBack(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, InnerReceivingEnd, OuterReceivingEnd);
+    HandChainsOn(scope, FedBack);
 }
 
 void ControlFlowFilter::HandChainsPast(const ScopeHandle& scope)
 {
-    HandChainsOn(scope, OuterReceivingEnd, OuterSourceEnd);
+    HandChainsOn(scope, PastScope);
 }
 
-void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, ChainEndIndex from, ChainEndIndex to)
+void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, ChainHandOn way)
 {
-    const Blueprint* blueprint = GetBlueprint();
-    const bool kept = blueprint && blueprint == m_pResolvedIn && m_ulChainChanges == m_ulResolvedAtChanges &&
-                      blueprint->GetPortRemovals() == m_ulResolvedAtRemovals;
-    const ResolvedChains* resolved = nullptr;
-    if (kept)
-        for (const ResolvedChains& entry : m_ResolvedChains)
-            if (entry.m_Scope == scope)
-            {
-                resolved = &entry;
-                break;
-            }
-    if (!resolved)
-        resolved = &ResolveChains(scope, kept);
-    for (const std::array<Port*, ChainEndCount>& ends : resolved->m_Ends)
-        if (ends[from] && ends[to])
-            ends[to]->Port::TakeDataFrom(*ends[from]);
+    if (!ResolvedChainsHold())
+        ResolveChains();
+    HandOn(ResolvedChainsOf(scope), way);
 }
 
-const ControlFlowFilter::ResolvedChains& ControlFlowFilter::ResolveChains(const ScopeHandle& scope, bool kept)
+const ControlFlowFilter::ResolvedChains& ControlFlowFilter::ResolvedChainsOf(const ScopeHandle& scope) const
+{
+    static const ResolvedChains none;
+    if (scope.IsEmpty() || scope.GetOwner() != static_cast<const ScopeOwner*>(this) ||
+        scope.GetIndex() >= m_ResolvedChains.size())
+        return none;
+    return m_ResolvedChains[scope.GetIndex()];
+}
+
+void ControlFlowFilter::ResolveChains()
 {
     const Blueprint* blueprint = GetBlueprint();
-    ResolvedChains* resolved = &m_ScratchChains;
-    if (blueprint)
-    {
-        if (!kept)
-        {
-            m_ResolvedChains.clear();
-            m_pResolvedIn = blueprint;
-            m_ulResolvedAtChanges = m_ulChainChanges;
-            m_ulResolvedAtRemovals = blueprint->GetPortRemovals();
-        }
-        m_ResolvedChains.push_back(ResolvedChains());
-        resolved = &m_ResolvedChains.back();
-    }
-    resolved->m_Scope = scope;
-    resolved->m_Ends.clear();
-    const auto chains = m_Chains.find(scope);
-    if (chains == m_Chains.end())
-        return *resolved;
+    m_pResolvedIn = blueprint;
+    m_ulResolvedAtChanges = m_ulChainChanges;
+    m_ulResolvedAtRemovals = blueprint ? blueprint->GetPortRemovals() : 0;
+    m_ResolvedChains.clear();
     // An empty end, or one whose port is gone, takes no part in the hand-on.
     const auto end = [](const PortHandle<Port>& handle) { return handle.IsEmpty() ? nullptr : handle.operator->(); };
-    for (const Chain& chain : chains->second)
-        resolved->m_Ends.push_back(
-            {end(chain.m_OuterReceiving), end(chain.m_OuterSource), end(chain.m_InnerSource), end(chain.m_InnerReceiving)});
-    return *resolved;
+    // Each way's two ends: from, to.
+    static const PortHandle<Port> Chain::*const ways[ChainHandOnCount][2] = {
+        {&Chain::m_OuterReceiving, &Chain::m_InnerSource},
+        {&Chain::m_InnerReceiving, &Chain::m_OuterSource},
+        {&Chain::m_InnerReceiving, &Chain::m_OuterReceiving},
+        {&Chain::m_OuterReceiving, &Chain::m_OuterSource},
+    };
+    for (const auto& entry : m_Chains)
+    {
+        if (!GetOwnScope(entry.first))
+            continue;
+        const unsigned int index = entry.first.GetIndex();
+        if (index >= m_ResolvedChains.size())
+            m_ResolvedChains.resize(index + 1);
+        ResolvedChains& resolved = m_ResolvedChains[index];
+        for (int way = 0; way < ChainHandOnCount; ++way)
+        {
+            for (const Chain& chain : entry.second)
+                if (Port* from = end(chain.*ways[way][0]))
+                    if (Port* to = end(chain.*ways[way][1]))
+                        resolved.m_Pairs.push_back(ExecutionPlan::HandOff{from, to});
+            resolved.m_Ends[way] = static_cast<unsigned int>(resolved.m_Pairs.size());
+        }
+    }
 }
 
 Scope* ControlFlowFilter::GetOwnScope(const ScopeHandle& scope) const

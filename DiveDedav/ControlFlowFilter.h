@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiveDedav/BaseSubjectT.h"
+#include "DiveDedav/Blueprint.h"
 #include "DiveDedav/ControlFlowFilterObserver.h"
 #include "Singleton/Core.h"
 #include "DiveDedav/ScopeItem.h"
@@ -156,36 +157,57 @@ public:
     // outer source port.
     void HandChainsPast(const ScopeHandle& scope);
 
+    // The ways a scope's chains are handed on, as the four operations above.
+    enum ChainHandOn
+    {
+        IntoScope,
+        OutOfScope,
+        FedBack,
+        PastScope,
+        ChainHandOnCount
+    };
+    // A scope's chains resolved for each way: the two ports of every chain that has both ends of
+    // that way (an empty handle or a port that is gone has none), in chain order; the pairs of
+    // each way follow those of the way before, and m_Ends holds where each way's pairs end.
+    struct ResolvedChains
+    {
+        std::vector<ExecutionPlan::HandOff> m_Pairs;
+        std::array<unsigned int, ChainHandOnCount> m_Ends{};
+    };
+
+    // Loops hand their chains on in every pass, so the ends of every scope's chains are resolved at
+    // once and kept until a chain changes or a port of the blueprint is removed. A loop takes the
+    // kept ones of its scopes once and hands them on (HandOn) in every pass; after each run of a
+    // scope, whose items may change the graph, it resolves them again when a chain changed
+    // (GetChainChanges). Without a blueprint, which counts removed ports, they never hold.
+    bool ResolvedChainsHold() const
+    {
+        const Blueprint* blueprint = GetBlueprint();
+        return blueprint && blueprint == m_pResolvedIn && m_ulChainChanges == m_ulResolvedAtChanges &&
+               blueprint->GetPortRemovals() == m_ulResolvedAtRemovals;
+    }
+    // Counts the changes of the chains: a loop that holds resolved chains across the runs of its
+    // scopes compares it after each run.
+    unsigned long GetChainChanges() const { return m_ulChainChanges; }
+    // Every scope's chains resolved afresh; references from ResolvedChainsOf go stale.
+    void ResolveChains();
+    // The scope's chains as last resolved; a scope of another owner, or without chains, has none.
+    const ResolvedChains& ResolvedChainsOf(const ScopeHandle& scope) const;
+    // Plain hand-on (pointer, and the flag when set) along the resolved chains one way.
+    static void HandOn(const ResolvedChains& chains, ChainHandOn way)
+    {
+        const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();
+        HandOnPlainly(pairs + (way == IntoScope ? 0 : chains.m_Ends[way - 1]), pairs + chains.m_Ends[way]);
+    }
+
     // The name under which the filter was registered.
     const std::string& GetTypeName() const { return m_sTypeName; }
     Core& GetCore() const { return *m_pCore; }
 
 private:
-    // The four ends of a chain, in the order of Chain's members.
-    enum ChainEndIndex
-    {
-        OuterReceivingEnd,
-        OuterSourceEnd,
-        InnerSourceEnd,
-        InnerReceivingEnd,
-        ChainEndCount
-    };
-    // The chains of one scope with their ends resolved (null for an empty handle), in chain order.
-    struct ResolvedChains
-    {
-        ScopeHandle m_Scope;
-        std::vector<std::array<Port*, ChainEndCount>> m_Ends;
-    };
-
     Scope* GetOwnScope(const ScopeHandle& scope) const;
-    // Plain hand-on (pointer, and the flag when set) along every chain of the scope. Loops hand
-    // their chains on in every pass, so the ends are resolved once and kept until a chain changes
-    // or a port of the blueprint is removed; the kept ones are looked up here, in place.
-    void HandChainsOn(const ScopeHandle& scope, ChainEndIndex from, ChainEndIndex to);
-    // The scope's chains resolved and kept; the kept ones of every scope are forgotten first
-    // unless they still hold (kept). Without a blueprint, which counts removed ports, they are
-    // resolved into the scratch entry.
-    const ResolvedChains& ResolveChains(const ScopeHandle& scope, bool kept);
+    // Along the scope's chains, resolved first unless they still hold.
+    void HandChainsOn(const ScopeHandle& scope, ChainHandOn way);
     bool IsConnected(const PortHandle<Port>& handle) const;
     void NotifyUpdateLayout();
 
@@ -194,12 +216,12 @@ private:
     ChainMap m_Chains;
     // Counts the changes of m_Chains.
     unsigned long m_ulChainChanges = 0;
+    // Indexed by scope index; a scope without chains has an empty entry or none.
     std::vector<ResolvedChains> m_ResolvedChains;
     // The chain changes and the blueprint's port removals m_ResolvedChains was made at.
     unsigned long m_ulResolvedAtChanges = 0;
     unsigned long m_ulResolvedAtRemovals = 0;
     const Blueprint* m_pResolvedIn = nullptr;
-    ResolvedChains m_ScratchChains;
 };
 } // namespace DiveDedav
 } // namespace Ulvo

@@ -31,44 +31,43 @@ void DefaultScopeExecuter::ExecuteBlueprint(std::shared_ptr<Blueprint> blueprint
 
 void DefaultScopeExecuter::ExecuteScope(Scope* scope)
 {
-    if (!scope || !m_pPlan || !m_pBlueprint)
-        return;
+    // A null scope, a scope unknown to the plan and any scope before a plan have no run.
     const ExecutionPlan::ScopeRun* run = FindScopeRun(scope);
+    if (!run)
+        return;
     const Blueprint& blueprint = *m_pBlueprint;
     const unsigned long portRemovals = m_pPlan->GetPortRemovals();
-    if (!run || blueprint.GetPortRemovals() != portRemovals)
+    if (blueprint.GetPortRemovals() != portRemovals)
         return;
     InterruptionPoint(scope);
 
-    // A plain hand-on of pointer and flag, also into container ports.
-    for (const ExecutionPlan::Feed& feed : run->m_Feeds)
-        feed.m_pDestination->Port::TakeDataFrom(*feed.m_pSource);
+    HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());
 
-    Port* const* destinations = run->m_Destinations.data();
-    const ExecutionPlan::SourceStep* sources = run->m_Sources.data();
-    Port* const* receiving = run->m_Receiving.data();
+    const ExecutionPlan::HandOff* const handOffs = run->m_HandOffs.data();
+    Port* const* const ports = run->m_Ports.data();
+    const ExecutionPlan::HandOff* handOff = handOffs;
+    Port* const* port = ports;
     for (const ExecutionPlan::ItemStep& step : run->m_Items)
     {
         InterruptionPoint(scope);
         step.m_pItem->Execute(*this);
         if (blueprint.GetPortRemovals() != portRemovals)
             return;
-        for (unsigned int s = step.m_uiFirstSource; s != step.m_uiEndSource; ++s)
-        {
-            const ExecutionPlan::SourceStep& source = sources[s];
-            for (unsigned int d = source.m_uiFirstDestination; d != source.m_uiEndDestination; ++d)
-                destinations[d]->TakeDataFrom(*source.m_pPort);
-            source.m_pPort->SetValid(false);
-        }
-        for (unsigned int r = step.m_uiFirstReceiving; r != step.m_uiEndReceiving; ++r)
-            receiving[r]->Invalidate();
+        // No hand-on reads another port's flag, so the source ports' flags are cleared after all
+        // of the item's hand-ons.
+        for (const ExecutionPlan::HandOff* const end = handOffs + step.m_uiEndHandOff; handOff != end; ++handOff)
+            handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
+        for (Port* const* const end = ports + step.m_uiEndSource; port != end; ++port)
+            (*port)->SetValid(false);
+        for (Port* const* const end = ports + step.m_uiEndPort; port != end; ++port)
+            (*port)->Invalidate();
     }
 }
 
 const ExecutionPlan::ScopeRun* DefaultScopeExecuter::FindScopeRunInPlan(const Scope* scope)
 {
     m_RecentRuns[1] = m_RecentRuns[0];
-    m_RecentRuns[0] = RecentRun{scope, m_pPlan->FindScopeRun(scope)};
+    m_RecentRuns[0] = RecentRun{scope, m_pPlan ? m_pPlan->FindScopeRun(scope) : nullptr};
     return m_RecentRuns[0].m_pRun;
 }
 } // namespace DiveDedav

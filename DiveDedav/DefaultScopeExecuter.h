@@ -5,7 +5,6 @@
 #include "DiveDedav/ScopeExecuter.h"
 
 #include <memory>
-#include <utility>
 
 namespace Ulvo
 {
@@ -28,17 +27,15 @@ public:
     void ExecuteScope(Scope* scope) override;
 
 private:
-    // The plan's run of the scope, null when it has none. The last two scopes' runs are kept:
-    // a loop runs its condition and its body in turn, many times, and finds them here inline.
+    // The plan's run of the scope, null when it has none. The last two scopes' runs are kept (a
+    // null scope's null run at first): a loop runs its condition and its body in turn, many times,
+    // and finds them here inline.
     const ExecutionPlan::ScopeRun* FindScopeRun(const Scope* scope)
     {
         if (m_RecentRuns[0].m_pScope == scope)
             return m_RecentRuns[0].m_pRun;
         if (m_RecentRuns[1].m_pScope == scope)
-        {
-            std::swap(m_RecentRuns[0], m_RecentRuns[1]);
-            return m_RecentRuns[0].m_pRun;
-        }
+            return m_RecentRuns[1].m_pRun;
         return FindScopeRunInPlan(scope);
     }
     // A scope not among the kept two: its run from the plan becomes the first kept one.

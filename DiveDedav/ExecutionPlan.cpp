@@ -35,17 +35,16 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
         for (const PortHandle<Port>& handle : entry.first->GetPortsByDirection().m_SourcePorts)
             if (const auto* targets = DestinationsOf(destinations, handle))
                 for (const PortHandle<Port>& target : *targets)
-                    run.m_Feeds.push_back(Feed{&Resolve(handle), &Resolve(target)});
+                    run.m_Feeds.push_back(HandOff{&Resolve(handle), &Resolve(target)});
 
         for (const std::shared_ptr<ScopeItem>& item : entry.second)
         {
             const PortsByDirection ports = item->GetPortsByDirection();
             ItemStep step;
             step.m_pItem = item.get();
-            step.m_uiFirstSource = static_cast<unsigned int>(run.m_Sources.size());
             for (const PortHandle<Port>& handle : ports.m_SourcePorts)
             {
-                SourceStep source{&Resolve(handle), static_cast<unsigned int>(run.m_Destinations.size()), 0};
+                Port* source = &Resolve(handle);
                 if (const auto* targets = DestinationsOf(destinations, handle))
                 {
                     // Each connected port takes the value once, in handle order, however
@@ -54,16 +53,15 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
                     std::sort(sorted.begin(), sorted.end());
                     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
                     for (const PortHandle<Port>& target : sorted)
-                        run.m_Destinations.push_back(&Resolve(target));
+                        run.m_HandOffs.push_back(HandOff{source, &Resolve(target)});
                 }
-                source.m_uiEndDestination = static_cast<unsigned int>(run.m_Destinations.size());
-                run.m_Sources.push_back(source);
+                run.m_Ports.push_back(source);
             }
-            step.m_uiEndSource = static_cast<unsigned int>(run.m_Sources.size());
-            step.m_uiFirstReceiving = static_cast<unsigned int>(run.m_Receiving.size());
+            step.m_uiEndHandOff = static_cast<unsigned int>(run.m_HandOffs.size());
+            step.m_uiEndSource = static_cast<unsigned int>(run.m_Ports.size());
             for (const PortHandle<Port>& handle : ports.m_ReceivingPorts)
-                run.m_Receiving.push_back(&Resolve(handle));
-            step.m_uiEndReceiving = static_cast<unsigned int>(run.m_Receiving.size());
+                run.m_Ports.push_back(&Resolve(handle));
+            step.m_uiEndPort = static_cast<unsigned int>(run.m_Ports.size());
             run.m_Items.push_back(step);
         }
     }

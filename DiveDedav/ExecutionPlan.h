@@ -1,6 +1,7 @@
 // What a graph run needs, worked out once when the blueprint is validated.
 #pragma once
 
+#include "DiveDedav/Port.h"
 #include "DiveDedav/PortHandle.h"
 
 #include <map>
@@ -27,35 +28,28 @@ public:
     // Destinations of each source port, one per edge, in edge order.
     using Destinations = std::map<PortHandle<Port>, std::vector<PortHandle<Port>>>;
 
-    // A scope's inner source port feeding a port inside the scope.
-    struct Feed
+    // A plain or virtual hand-on from one port to another: a scope's inner source port feeding a
+    // port inside the scope, or an item's source port handing on to a connected receiving port.
+    struct HandOff
     {
         Port* m_pSource;
         Port* m_pDestination;
     };
-    // A source port of an item and its range in m_Destinations.
-    struct SourceStep
-    {
-        Port* m_pPort;
-        unsigned int m_uiFirstDestination;
-        unsigned int m_uiEndDestination;
-    };
-    // An item with the ranges of its source ports and of its receiving ports.
+    // An item with the ends of its ranges: its hand-offs in m_HandOffs, then its source ports and
+    // its receiving ports in m_Ports. Each range starts where the item before it ended.
     struct ItemStep
     {
         ScopeItem* m_pItem;
-        unsigned int m_uiFirstSource;
+        unsigned int m_uiEndHandOff;
         unsigned int m_uiEndSource;
-        unsigned int m_uiFirstReceiving;
-        unsigned int m_uiEndReceiving;
+        unsigned int m_uiEndPort;
     };
     struct ScopeRun
     {
-        std::vector<Feed> m_Feeds;
+        std::vector<HandOff> m_Feeds;
         std::vector<ItemStep> m_Items;
-        std::vector<SourceStep> m_Sources;
-        std::vector<Port*> m_Destinations;
-        std::vector<Port*> m_Receiving;
+        std::vector<HandOff> m_HandOffs;
+        std::vector<Port*> m_Ports;
     };
 
     ExecutionPlan() {}
@@ -78,5 +72,13 @@ private:
     std::unordered_map<const Scope*, ScopeRun> m_Runs;
     unsigned long m_ulPortRemovals = 0;
 };
+
+// The plain hand-on along every pair: the destination takes the source's pointer, and its flag
+// when set, also into container ports (Port::TakeDataFrom, not the port's own).
+inline void HandOnPlainly(const ExecutionPlan::HandOff* handOff, const ExecutionPlan::HandOff* end)
+{
+    for (; handOff != end; ++handOff)
+        handOff->m_pDestination->Port::TakeDataFrom(*handOff->m_pSource);
+}
 } // namespace DiveDedav
 } // namespace Ulvo

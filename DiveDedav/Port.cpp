@@ -33,18 +33,6 @@ bool Port::AllowsMultipleEdges() const
     return m_bIsSourcePort;
 }
 
-void Port::TakeDataFrom(const Port& source)
-{
-    m_pData = source.m_pData;
-    if (source.m_bValid)
-        m_bValid = true;
-}
-
-void Port::Invalidate()
-{
-    m_bValid = false;
-}
-
 std::unique_ptr<Port> Port::CloneOpposite() const
 {
     return Clone(m_bIsSourcePort ? PortType::Receiving : PortType::Source);

@@ -27,9 +27,15 @@ public:
     virtual std::string GetTransportedType() const = 0;
     // Informational: shown in the editor's port information.
     virtual std::string GetStoredType() const = 0;
-    // Takes the source's data pointer; a set valid flag of the source sets this one too.
-    virtual void TakeDataFrom(const Port& source);
-    virtual void Invalidate();
+    // Takes the source's data pointer; a set valid flag of the source sets this one too. Defined
+    // here so that the plain hand-ons of the executer and of chains (Port::TakeDataFrom) inline.
+    virtual void TakeDataFrom(const Port& source)
+    {
+        m_pData = source.m_pData;
+        if (source.m_bValid)
+            m_bValid = true;
+    }
+    virtual void Invalidate() { m_bValid = false; }
 
     // Clone with the opposite direction.
     std::unique_ptr<Port> CloneOpposite() const;

@@ -402,6 +402,47 @@ TEST_F(ControlFlowFixture, HandOnsMoveAlongTheirEndsAndPassOverChainsWithoutOne)
     }
 }
 
+// The chains are resolved once and kept between hand-ons; a chain added or removed, or a port
+// removed, afterwards is seen by the next hand-on, in every scope.
+TEST_F(ControlFlowFixture, HandOnsSeeChainsAndPortsChangedSinceTheLastOne)
+{
+    Number outside;
+    const auto feed = [&](const PortHandle<Port>& outer) {
+        static_cast<NumberPort&>(*outer).SetData(&outside, true);
+    };
+    const auto inside = [&](const ScopeHandle& scope, const PortHandle<Port>& outer) {
+        const PortHandle<Port> inner = ChainIn(scope, outer).m_InnerSource;
+        return inner.IsEmpty() || !inner.operator->() ? nullptr : (*inner).GetDataPointer();
+    };
+    const PortHandle<Port> first = AddChain("first");
+    feed(first);
+    loop->HandChainsIntoScope(loop->m_Body);
+    ASSERT_EQ(&outside, inside(loop->m_Body, first));
+
+    // Added after the first hand-on.
+    const PortHandle<Port> second = AddChain("second");
+    feed(second);
+    for (const ScopeHandle& scope : {loop->m_Body, loop->m_Else})
+    {
+        loop->HandChainsIntoScope(scope);
+        EXPECT_EQ(&outside, inside(scope, first)) << scope.GetScope()->GetName();
+        EXPECT_EQ(&outside, inside(scope, second)) << scope.GetScope()->GetName();
+    }
+
+    // The first chain's inner source port in the body removed, then the whole second chain: the
+    // hand-ons go on over what is left.
+    const PortHandle<Port> firstInBody = ChainIn(loop->m_Body, first).m_InnerSource;
+    loop->RemoveScopePort(loop->m_Body, firstInBody);
+    ASSERT_EQ(nullptr, firstInBody.operator->());
+    loop->HandChainsIntoScope(loop->m_Body);
+    const ControlFlowFilter::Chain secondInBody = ChainIn(loop->m_Body, second);
+    loop->RemoveChain(secondInBody.m_OuterReceiving, secondInBody.m_OuterSource);
+    EXPECT_TRUE(ChainIn(loop->m_Body, second).m_OuterReceiving.IsEmpty());
+    for (const ScopeHandle& scope : {loop->m_Body, loop->m_Else})
+        loop->HandChainsIntoScope(scope);
+    EXPECT_EQ(&outside, inside(loop->m_Else, first));
+}
+
 // The template fills the first role of its own place and direction; every other role gets a clone
 // of it. Without a place for the template nothing is made.
 TEST_F(ControlFlowFixture, PlacingAChainUsesTheTemplateOnceAndClonesTheRest)

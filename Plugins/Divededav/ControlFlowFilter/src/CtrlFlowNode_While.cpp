@@ -3,7 +3,6 @@
 #include "CtrlFlowNode_While.h"
 
 #include "DiveDedav/FilterRegistrar.h"
-#include "DiveDedav/PortData.h"
 #include "DiveDedav/Scope.h"
 #include "DiveDedav/ScopeExecuter.h"
 #include "DiveDedav/Serializer.h"
@@ -76,24 +75,61 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
 {
     Scope* condition = hScopeCondition.GetScope();
     Scope* loopBody = hScopeWhile.GetScope();
+    // Both scopes' chains and "Test" are resolved once for all passes, and again after a scope's run
+    // that changed a chain. "Test" is resolved where it is first read, so that a handle that does
+    // not resolve throws only after the condition ran.
+    const ResolvedChains* conditionChains = nullptr;
+    const ResolvedChains* bodyChains = nullptr;
+    const Ulvo::BoolPort* test = nullptr;
+    unsigned long chainChanges = 0;
+    const auto keepResolved = [&] {
+        if (!ResolvedChainsHold())
+            ResolveChains();
+        conditionChains = &ResolvedChainsOf(hScopeCondition);
+        bodyChains = &ResolvedChainsOf(hScopeWhile);
+        test = nullptr;
+        chainChanges = GetChainChanges();
+    };
+    keepResolved();
+    // An item that removes a port ends the whole run: the executer runs no scope of it any more, so
+    // the loop, whose "Test" would never change again, ends at once as well. Without a blueprint,
+    // which counts removed ports, everything is resolved again after every run.
+    const Ulvo::DiveDedav::Blueprint* blueprint = GetBlueprint();
+    const unsigned long portRemovals = blueprint ? blueprint->GetPortRemovals() : 0;
+    const auto runGoesOn = [&] {
+        if (!blueprint)
+            keepResolved();
+        else if (blueprint->GetPortRemovals() != portRemovals)
+            return false;
+        else if (GetChainChanges() != chainChanges)
+            keepResolved();
+        return true;
+    };
     bool bodyRan = false;
     for (;;)
     {
-        HandChainsIntoScope(hScopeCondition);
+        HandOn(*conditionChains, IntoScope);
         executer.ExecuteScope(condition);
+        if (!runGoesOn())
+            return;
+        if (!test)
+            test = &*hPortCondition;
         // A "Test" that nothing delivered to reads as false: the loop ends.
-        if (!Ulvo::DiveDedav::ValueOr(hPortCondition, false))
+        const bool* holds = test->GetData();
+        if (!holds || !*holds)
             break;
-        HandChainsIntoScope(hScopeWhile);
+        HandOn(*bodyChains, IntoScope);
         executer.ExecuteScope(loopBody);
-        FeedChainsBack(hScopeWhile);
+        if (!runGoesOn())
+            return;
+        HandOn(*bodyChains, FedBack);
         bodyRan = true;
     }
     // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
     // variable this is the pointer the feedback left at its input, which it takes next in any case.
     if (bodyRan)
-        HandChainsOutOfScope(hScopeWhile);
-    HandChainsPast(hScopeCondition);
+        HandOn(*bodyChains, OutOfScope);
+    HandOn(*conditionChains, PastScope);
 }
 
 namespace

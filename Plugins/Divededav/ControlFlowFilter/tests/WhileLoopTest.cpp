@@ -163,6 +163,65 @@ TEST_F(WhileLoopTest, ScopeInputsReachBothScopesAndAScopeOutputCarriesTheLastPas
     EXPECT_EQ(10, c.plusOne->m_iRuns);
 }
 
+// A scope output added after the loop ran takes part in the next run.
+TEST_F(WhileLoopTest, AChainAddedBetweenRunsCarriesTheNextRunsResult)
+{
+    const CountingLoop c = AddCountingLoop(0);
+    RunTwice();
+    const PortHandle<Port> resultInside = Drag(*c.loop, FindPort(*c.plusOne, "Sum"), ScopeOutput, c.body);
+    const auto resultProbe = Add<IntProbe>("Test.Probe.Int");
+    Connect(ChainOf(*c.loop, c.body, resultInside).m_OuterSource, FindPort(*resultProbe, "In"));
+
+    Run();
+    EXPECT_EQ(&c.plusOne->m_iValue, LastSeen(*resultProbe).m_pData);
+    EXPECT_EQ(10, LastSeen(*resultProbe).m_Value);
+    EXPECT_EQ(10, LastSeen(*c.probe).m_Value);
+}
+
+// An item that removes a port ends the whole run, as it does outside loops: the loop stops with
+// the pass in which that happened instead of passing again and again over scopes that the executer
+// no longer runs.
+TEST_F(WhileLoopTest, AnItemThatRemovesAPortEndsTheLoopWithTheRun)
+{
+    // Removes its own optional input in its first run.
+    class Remover : public Filter
+    {
+    public:
+        Remover(Ulvo::Core& core) : Filter(core, "Remover", "Remover") {}
+        void CreatePorts() override { AddPort(m_hSpare, std::make_unique<IntPort>(PortSettings(Receiving, "Spare", true))); }
+        void Execute(ScopeExecuter&) override
+        {
+            ++m_iRuns;
+            RemovePort(m_hSpare);
+        }
+        int m_iRuns = 0;
+        PortHandle<IntPort> m_hSpare;
+    };
+    // Ends a run that asks for more scope runs than the loop could need.
+    class BoundedExecuter : public DefaultScopeExecuter
+    {
+    public:
+        void ExecuteScope(Scope* scope) override
+        {
+            if (++m_iScopeRuns > 1000)
+                throw std::runtime_error("the loop does not end");
+            DefaultScopeExecuter::ExecuteScope(scope);
+        }
+        int m_iScopeRuns = 0;
+    };
+    const CountingLoop c = AddCountingLoop(0);
+    const auto remover = std::make_shared<Remover>(m_Core);
+    remover->CreatePorts();
+    m_pBlueprint->AddFilter(c.body, remover);
+    ASSERT_TRUE(m_pBlueprint->Validate(&m_Logger));
+
+    BoundedExecuter executer;
+    ASSERT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint));
+    EXPECT_EQ(1, remover->m_iRuns);
+    EXPECT_EQ(std::vector<int>{0}, c.less->m_vSeen);
+    EXPECT_FALSE(m_pBlueprint->IsValidated());
+}
+
 // The loop reads "Test" only when something delivered a value to it; without one it ends.
 TEST_F(WhileLoopTest, ATestWithoutValueEndsTheLoopAtOnce)
 {
