@@ -80,31 +80,31 @@ private:
     }
 
     // The next step is set going before this one acts: the simulator lets the toolkit handle
-    // the event at once, and a drag that starts there runs its loop inside this call.
+    // the event at once, and a drag that starts there runs its loop inside this call. (Making a
+    // simulator lets the toolkit handle what is pending too, so the path keeps one from the start.)
     void OnTimer(wxTimerEvent&)
     {
-        wxUIActionSimulator simulator;
         if (m_bDone)
         {
-            WatchDrag(simulator);
+            WatchDrag();
             return;
         }
         if (Waits())
         {
             m_Timer.StartOnce(m_iStep);
             const int offset = (++m_iWiggle % 2 == 0) ? 2 : -2;
-            simulator.MouseMove(m_Points[m_Next - 1] + wxPoint(offset, offset));
+            m_Simulator.MouseMove(m_Points[m_Next - 1] + wxPoint(offset, offset));
             return;
         }
         if (m_Next < m_Points.size())
         {
             m_Timer.StartOnce(m_iStep);
-            simulator.MouseMove(m_Points[m_Next++]);
+            m_Simulator.MouseMove(m_Points[m_Next++]);
             return;
         }
         m_bDone = true;
         StartWatching();
-        simulator.MouseUp();
+        m_Simulator.MouseUp();
     }
 
     // The watch runs while a drag loop runs after the release, from the later of the two.
@@ -118,7 +118,7 @@ private:
         m_Timer.StartOnce(ResendMilliseconds);
     }
 
-    void WatchDrag(wxUIActionSimulator& simulator)
+    void WatchDrag()
     {
         if (!m_pContext)
             return;
@@ -142,9 +142,9 @@ private:
             return;
         ++m_iResent;
         if (!m_Points.empty())
-            simulator.MouseMove(m_Points.back());
-        simulator.MouseDown();
-        simulator.MouseUp();
+            m_Simulator.MouseMove(m_Points.back());
+        m_Simulator.MouseDown();
+        m_Simulator.MouseUp();
     }
 
     // The loop grabs the pointer until it sees the release: with the button up on the server,
@@ -188,6 +188,7 @@ private:
         m_pSource = nullptr;
     }
 
+    wxUIActionSimulator m_Simulator;
     wxTimer m_Timer;
     std::vector<wxPoint> m_Points;
     std::function<bool()> m_Gate;
