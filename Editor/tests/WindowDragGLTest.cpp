@@ -125,7 +125,8 @@ protected:
     }
 
     // Presses the button on the item and drags it to the canvas point with the input
-    // simulator; a timer moves the pointer on while a drag runs its loop.
+    // simulator; a timer moves the pointer on while a drag runs its loop, and ends that loop
+    // if the release goes astray.
     void DragItemTo(const wxTreeItemId& item, const wxPoint& canvasPoint)
     {
         // The tree expands nothing itself: the user opens the categories first.
@@ -143,6 +144,7 @@ protected:
         // after a few motions with the button down, which a loaded toolkit may be slow to see.
         const int offered = m_iDragsOffered;
         UlvoTest::PointerPath path;
+        path.EndDragsFrom(Tree());
         simulator.MouseDown();
         path.Start({start + wxPoint(3, 3), start + wxPoint(6, 6), start + wxPoint(10, 10), start + wxPoint(16, 16),
                     target - wxPoint(20, 20), target - wxPoint(5, 5), target},

@@ -330,6 +330,7 @@ public:
     {
         m_pArea = new wxPanel(this);
         m_pArea->Bind(wxEVT_MOTION, &DragSource::OnMotion, this);
+        m_Path.EndDragsFrom(*m_pArea);
     }
 
     // Presses the mouse here, drags the data to the screen point and releases it there. (The
@@ -355,7 +356,8 @@ private:
         if (!event.Dragging() || !m_pData || m_bDragging)
             return;
         m_bDragging = true;
-        // The pointer moves on from a timer of its own while the drag runs its loop.
+        // The pointer moves on from a timer of its own while the drag runs its loop, which it
+        // ends if the release goes astray.
         m_Path.Start({m_Target - wxPoint(20, 20), m_Target - wxPoint(5, 5), m_Target});
         wxDropSource source(*m_pData, m_pArea);
         source.DoDragDrop(wxDrag_CopyOnly);

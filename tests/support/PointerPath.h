@@ -1,10 +1,13 @@
 // Test helper: moves the pointer along a path from a timer of its own and releases the left
 // button at its end, so that a drag goes on while the toolkit runs a drag-and-drop loop that
-// the test cannot step out of.
+// the test cannot step out of; told the window such a drag starts from, it sees that loop end.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <functional>
@@ -15,6 +18,9 @@ namespace UlvoTest
 class PointerPath
 {
 public:
+    static constexpr int ResendMilliseconds = 250;
+    static constexpr int DeadlineSeconds = 20;
+
     // Each point is reached one step after the other, a step every stepMilliseconds.
     explicit PointerPath(int stepMilliseconds = 50) : m_iStep(stepMilliseconds)
     {
@@ -22,6 +28,29 @@ public:
     }
     PointerPath(const PointerPath&) = delete;
     PointerPath& operator=(const PointerPath&) = delete;
+    ~PointerPath()
+    {
+        m_Timer.Stop();
+        Unwatch();
+        ForgetDrag();
+    }
+
+    // Drag-and-drop loops that the window starts always end. Such a loop waits for the button
+    // to go up and cannot be left from outside: should the release go astray (on a slow, loaded
+    // machine it has), the loop would wait for ever. So after the path's release, a loop that
+    // still grabs the pointer while the button is up gets the move, press and release at the
+    // path's end again, every ResendMilliseconds until the drop is seen; one still running
+    // DeadlineSeconds after the release is cancelled and fails the test.
+    void EndDragsFrom(wxWindow& source)
+    {
+        Unwatch();
+        // A drag starts from the window's client area where it has one, as the toolkit's drop
+        // source does.
+        m_pSource = source.m_wxwindow ? source.m_wxwindow : source.m_widget;
+        m_Signals = {g_signal_connect(m_pSource, "drag-begin", G_CALLBACK(&PointerPath::OnDragBegin), this),
+                     g_signal_connect(m_pSource, "drag-end", G_CALLBACK(&PointerPath::OnDragEnd), this),
+                     g_signal_connect(m_pSource, "destroy", G_CALLBACK(&PointerPath::OnSourceDestroyed), this)};
+    }
 
     // Starts walking the points; the button goes up after the last one. With a gate, the
     // point of index gateBefore (and the release) waits until the gate opens, for at most
@@ -35,6 +64,7 @@ public:
         m_Next = 0;
         m_iWiggle = 0;
         m_bDone = false;
+        m_iResent = 0;
         m_GateDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         m_Timer.StartOnce(m_iStep);
     }
@@ -50,27 +80,115 @@ private:
     }
 
     // The next step is set going before this one acts: the simulator lets the toolkit handle
-    // the event at once, and a drag that starts there runs its loop inside this call.
+    // the event at once, and a drag that starts there runs its loop inside this call. (Making a
+    // simulator lets the toolkit handle what is pending too, so the path keeps one from the start.)
     void OnTimer(wxTimerEvent&)
     {
-        wxUIActionSimulator simulator;
+        if (m_bDone)
+        {
+            WatchDrag();
+            return;
+        }
         if (Waits())
         {
             m_Timer.StartOnce(m_iStep);
             const int offset = (++m_iWiggle % 2 == 0) ? 2 : -2;
-            simulator.MouseMove(m_Points[m_Next - 1] + wxPoint(offset, offset));
+            m_Simulator.MouseMove(m_Points[m_Next - 1] + wxPoint(offset, offset));
             return;
         }
         if (m_Next < m_Points.size())
         {
             m_Timer.StartOnce(m_iStep);
-            simulator.MouseMove(m_Points[m_Next++]);
+            m_Simulator.MouseMove(m_Points[m_Next++]);
             return;
         }
         m_bDone = true;
-        simulator.MouseUp();
+        StartWatching();
+        m_Simulator.MouseUp();
     }
 
+    // The watch runs while a drag loop runs after the release, from the later of the two.
+    void StartWatching()
+    {
+        if (!m_pContext || !m_bDone)
+            return;
+        m_bMissedBefore = false;
+        m_bCancelled = false;
+        m_Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(DeadlineSeconds);
+        m_Timer.StartOnce(ResendMilliseconds);
+    }
+
+    void WatchDrag()
+    {
+        if (!m_pContext)
+            return;
+        m_Timer.StartOnce(ResendMilliseconds);
+        if (std::chrono::steady_clock::now() >= m_Deadline)
+        {
+            if (!m_bCancelled)
+                ADD_FAILURE() << "the drag-and-drop loop saw no drop within " << DeadlineSeconds
+                              << " s of the button's release (press and release sent again " << m_iResent
+                              << " times); the test cancels it";
+            m_bCancelled = true;
+            gtk_drag_cancel(m_pContext);
+            return;
+        }
+        // Seen at two watches in a row, so that a release the toolkit has yet to read does not
+        // count as missed.
+        const bool missed = MissedTheRelease();
+        const bool resend = missed && m_bMissedBefore;
+        m_bMissedBefore = missed && !resend;
+        if (!resend)
+            return;
+        ++m_iResent;
+        if (!m_Points.empty())
+            m_Simulator.MouseMove(m_Points.back());
+        m_Simulator.MouseDown();
+        m_Simulator.MouseUp();
+    }
+
+    // The loop grabs the pointer until it sees the release: with the button up on the server,
+    // that release went astray.
+    bool MissedTheRelease() const
+    {
+        GdkDevice* pointer = gdk_drag_context_get_device(m_pContext);
+        GdkModifierType state = GdkModifierType(0);
+        gdk_device_get_state(pointer, gdk_get_default_root_window(), nullptr, &state);
+        return gdk_display_device_is_grabbed(gdk_device_get_display(pointer), pointer) && !(state & GDK_BUTTON1_MASK);
+    }
+
+    static void OnDragBegin(GtkWidget*, GdkDragContext* context, PointerPath* self)
+    {
+        self->ForgetDrag();
+        self->m_pContext = GDK_DRAG_CONTEXT(g_object_ref(context));
+        self->StartWatching();
+    }
+    static void OnDragEnd(GtkWidget*, GdkDragContext* context, PointerPath* self)
+    {
+        if (context == self->m_pContext)
+            self->ForgetDrag();
+    }
+    static void OnSourceDestroyed(GtkWidget*, PointerPath* self)
+    {
+        self->m_pSource = nullptr;
+        self->m_Signals.clear();
+    }
+
+    void ForgetDrag()
+    {
+        if (m_pContext)
+            g_object_unref(m_pContext);
+        m_pContext = nullptr;
+    }
+    void Unwatch()
+    {
+        for (gulong signal : m_Signals)
+            g_signal_handler_disconnect(m_pSource, signal);
+        m_Signals.clear();
+        m_pSource = nullptr;
+    }
+
+    wxUIActionSimulator m_Simulator;
     wxTimer m_Timer;
     std::vector<wxPoint> m_Points;
     std::function<bool()> m_Gate;
@@ -80,5 +198,13 @@ private:
     int m_iStep;
     bool m_bDone = false;
     std::chrono::steady_clock::time_point m_GateDeadline;
+
+    GtkWidget* m_pSource = nullptr;
+    std::vector<gulong> m_Signals;
+    GdkDragContext* m_pContext = nullptr;
+    std::chrono::steady_clock::time_point m_Deadline;
+    bool m_bMissedBefore = false;
+    bool m_bCancelled = false;
+    int m_iResent = 0;
 };
 } // namespace UlvoTest
