@@ -78,11 +78,11 @@ std::string Serializer::MemberPortProblem(const PortHandle<Port>& hPort, const P
     // class of the same name), or makes both ways, decides nothing.
     bool bSource = false;
     bool bReceiving = false;
-    for (const PortHandle<Port>& hFresh : owner->m_pFresh->GetPortHandles())
+    for (unsigned int uiIndex = 0, uiEnd = owner->m_pFresh->GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
     {
-        const Port& fresh = *owner->m_pFresh->GetPort(hFresh.GetIndex());
-        if (fresh.GetName() == port.GetName() && fresh.GetNameOfClass() == port.GetNameOfClass())
-            (fresh.IsSourcePort() ? bSource : bReceiving) = true;
+        const Port* pFresh = owner->m_pFresh->GetPort(uiIndex);
+        if (pFresh && pFresh->GetName() == port.GetName() && pFresh->GetNameOfClass() == port.GetNameOfClass())
+            (pFresh->IsSourcePort() ? bSource : bReceiving) = true;
     }
     if (bSource == bReceiving || bSource == port.IsSourcePort())
         return {};
