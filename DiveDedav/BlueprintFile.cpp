@@ -96,6 +96,9 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
     TiXmlNode* pPorts = EnterChild(serializer, "Ports");
+    std::size_t uiPorts = 0;
+    ForEachChildElement(pPorts, "Port", [&](TiXmlElement*) { ++uiPorts; });
+    owner.ReservePorts(uiPorts);
     ForEachChildElement(pPorts, "Port", [&](TiXmlElement* pPortElement) {
         serializer.SetCurrentNode(pPortElement);
         unsigned int uiID = 0;
@@ -121,15 +124,15 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
 // one, so an item without members still loads and one with members fails its first read.
 // Reading, each member port must be one of the given owners' (see MemberPortOwner).
 void SerializeUserData(Serializer& serializer, ScopeItem& item,
-                       std::vector<Serializer::MemberPortOwner> memberPortOwners = {})
+                       const Serializer::MemberPortOwner* pMemberPortOwners = nullptr, std::size_t uiMemberPortOwners = 0)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
     struct MemberPortOwnersGuard
     {
         Serializer& m_Serializer;
-        ~MemberPortOwnersGuard() { m_Serializer.SetMemberPortOwners({}); }
+        ~MemberPortOwnersGuard() { m_Serializer.SetMemberPortOwners(nullptr, 0); }
     } ownersGuard{serializer};
-    serializer.SetMemberPortOwners(std::move(memberPortOwners));
+    serializer.SetMemberPortOwners(pMemberPortOwners, uiMemberPortOwners);
     TiXmlElement emptyUserData("UserData");
     if (serializer.IsReader() && !serializer.HasNodeElement("UserData"))
         serializer.SetCurrentNode(&emptyUserData);
@@ -320,7 +323,8 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
         const Filter* pFresh = context.m_FreshFilters.Get(
             sType, [&] { return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize); });
-        SerializeUserData(reader, *pFilter, {{pFilter.get(), pFresh}});
+        const Serializer::MemberPortOwner memberPortOwners[] = {{pFilter.get(), pFresh}};
+        SerializeUserData(reader, *pFilter, memberPortOwners, 1);
         bInitializing = true;
         pFilter->Initialize();
         blueprint.AddFilter(hScope, pFilter);
@@ -444,7 +448,7 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
         for (const ScopeRecord& record : scopes)
             memberPortOwners.push_back(
                 {record.m_hScope.GetScope(), pFresh ? pFresh->GetScope(record.m_hScope.GetIndex()) : nullptr});
-        SerializeUserData(reader, *pFilter, std::move(memberPortOwners));
+        SerializeUserData(reader, *pFilter, memberPortOwners.data(), memberPortOwners.size());
         blueprint.AddControlFlowFilter(hScope, pFilter);
         saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
         return;
