@@ -45,7 +45,8 @@ void SaveInfo::Clear()
     m_ScopeToID.clear();
     m_IDToScope.clear();
     m_PortToID.clear();
-    m_IDToPort.clear();
+    // A hash map keeps its buckets when cleared: it takes empty ones before the arena goes.
+    m_IDToPort = decltype(m_IDToPort)(&m_Arena);
     m_Arena.release();
 }
 
