@@ -10,8 +10,8 @@
 #include "DiveDedav/Serializer.h"
 
 #include <deque>
-#include <unordered_map>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace Ulvo
 {
@@ -124,7 +124,8 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
 // one, so an item without members still loads and one with members fails its first read.
 // Reading, each member port must be one of the given owners' (see MemberPortOwner).
 void SerializeUserData(Serializer& serializer, ScopeItem& item,
-                       const Serializer::MemberPortOwner* pMemberPortOwners = nullptr, std::size_t uiMemberPortOwners = 0)
+                       const Serializer::MemberPortOwner* pMemberPortOwners = nullptr,
+                       std::size_t uiMemberPortOwners = 0)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
     struct MemberPortOwnersGuard
@@ -321,8 +322,9 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     try
     {
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
-        const Filter* pFresh = context.m_FreshFilters.Get(
-            sType, [&] { return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize); });
+        const Filter* pFresh = context.m_FreshFilters.Get(sType, [&] {
+            return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
+        });
         const Serializer::MemberPortOwner memberPortOwners[] = {{pFilter.get(), pFresh}};
         SerializeUserData(reader, *pFilter, memberPortOwners, 1);
         bInitializing = true;
