@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace Ulvo
 {
@@ -95,6 +96,9 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
     TiXmlNode* pPorts = EnterChild(serializer, "Ports");
+    std::size_t uiPorts = 0;
+    ForEachChildElement(pPorts, "Port", [&](TiXmlElement*) { ++uiPorts; });
+    owner.ReservePorts(uiPorts);
     ForEachChildElement(pPorts, "Port", [&](TiXmlElement* pPortElement) {
         serializer.SetCurrentNode(pPortElement);
         unsigned int uiID = 0;
@@ -120,15 +124,16 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
 // one, so an item without members still loads and one with members fails its first read.
 // Reading, each member port must be one of the given owners' (see MemberPortOwner).
 void SerializeUserData(Serializer& serializer, ScopeItem& item,
-                       std::vector<Serializer::MemberPortOwner> memberPortOwners = {})
+                       const Serializer::MemberPortOwner* pMemberPortOwners = nullptr,
+                       std::size_t uiMemberPortOwners = 0)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
     struct MemberPortOwnersGuard
     {
         Serializer& m_Serializer;
-        ~MemberPortOwnersGuard() { m_Serializer.SetMemberPortOwners({}); }
+        ~MemberPortOwnersGuard() { m_Serializer.SetMemberPortOwners(nullptr, 0); }
     } ownersGuard{serializer};
-    serializer.SetMemberPortOwners(std::move(memberPortOwners));
+    serializer.SetMemberPortOwners(pMemberPortOwners, uiMemberPortOwners);
     TiXmlElement emptyUserData("UserData");
     if (serializer.IsReader() && !serializer.HasNodeElement("UserData"))
         serializer.SetCurrentNode(&emptyUserData);
@@ -237,27 +242,53 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const std::strin
     return true;
 }
 
-// A fresh instance of the item's type with the ports its type declares, against which the
-// directions of the file's ports are checked; null when one cannot be made.
-template <typename Create>
-auto FreshInstance(Create&& create) -> decltype(create())
+// A fresh instance of each item type with the ports its type declares, against which the
+// directions of the file's ports are checked. A type declares the same ports for every item of
+// it, so one instance per type serves the whole load.
+template <typename Item>
+class FreshInstances
 {
-    try
+public:
+    // The type's instance, made by create() at its first item; null when one cannot be made.
+    template <typename Create>
+    Item* Get(const std::string& sType, Create&& create)
     {
-        return create();
+        auto found = m_Instances.find(sType);
+        if (found == m_Instances.end())
+            found = m_Instances.emplace(sType, Make(create)).first;
+        return found->second.get();
     }
-    catch (const std::exception&)
+
+private:
+    template <typename Create>
+    static std::shared_ptr<Item> Make(Create& create)
     {
-        // The item itself was made: only the direction check is lost, and a failing CreatePorts
-        // fails the item's own fallback to default settings, which reports it.
-        return nullptr;
+        try
+        {
+            return create();
+        }
+        catch (const std::exception&)
+        {
+            // The item itself was made: only the direction check is lost, and a failing
+            // CreatePorts fails the item's own fallback to default settings, which reports it.
+            return nullptr;
+        }
     }
-}
+
+    std::unordered_map<std::string, std::shared_ptr<Item>> m_Instances;
+};
+
+// What one load keeps from item to item.
+struct LoadContext
+{
+    FreshInstances<Filter> m_FreshFilters;
+    FreshInstances<ControlFlowFilter> m_FreshControlFlowFilters;
+};
 
 const char* const sSkipFilter = "I will try to skip this filter.\n";
 const char* const sSkipControlFlowFilter = "I will try to skip this controlflow filter.\n";
 
-void LoadFilter(Blueprint& blueprint, Serializer& reader)
+void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
 {
     LoggerInterface* pLogger = blueprint.GetLogger();
     SaveInfo& saveInfo = *reader.GetSaveInfo();
@@ -291,9 +322,11 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader)
     try
     {
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
-        const std::shared_ptr<Filter> pFresh = FreshInstance(
-            [&] { return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize); });
-        SerializeUserData(reader, *pFilter, {{pFilter.get(), pFresh.get()}});
+        const Filter* pFresh = context.m_FreshFilters.Get(sType, [&] {
+            return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
+        });
+        const Serializer::MemberPortOwner memberPortOwners[] = {{pFilter.get(), pFresh}};
+        SerializeUserData(reader, *pFilter, memberPortOwners, 1);
         bInitializing = true;
         pFilter->Initialize();
         blueprint.AddFilter(hScope, pFilter);
@@ -349,7 +382,7 @@ void ForgetControlFlowFilter(SaveInfo& saveInfo, ControlFlowFilter& filter, cons
     }
 }
 
-void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader)
+void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
 {
     LoggerInterface* pLogger = blueprint.GetLogger();
     SaveInfo& saveInfo = *reader.GetSaveInfo();
@@ -411,13 +444,13 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader)
             for (const auto& pairs : scopeChains.second)
                 pFilter->AddChain(scopeChains.first, ControlFlowFilter::Chain{pairs.first.first, pairs.first.second,
                                                                                pairs.second.first, pairs.second.second});
-        const std::shared_ptr<ControlFlowFilter> pFresh =
-            FreshInstance([&] { return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0); });
-        std::vector<Serializer::MemberPortOwner> memberPortOwners{{pFilter.get(), pFresh.get()}};
+        ControlFlowFilter* pFresh = context.m_FreshControlFlowFilters.Get(
+            sType, [&] { return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0); });
+        std::vector<Serializer::MemberPortOwner> memberPortOwners{{pFilter.get(), pFresh}};
         for (const ScopeRecord& record : scopes)
             memberPortOwners.push_back(
                 {record.m_hScope.GetScope(), pFresh ? pFresh->GetScope(record.m_hScope.GetIndex()) : nullptr});
-        SerializeUserData(reader, *pFilter, std::move(memberPortOwners));
+        SerializeUserData(reader, *pFilter, memberPortOwners.data(), memberPortOwners.size());
         blueprint.AddControlFlowFilter(hScope, pFilter);
         saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
         return;
@@ -466,7 +499,7 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader)
     }
 }
 
-void LoadEdge(Blueprint& blueprint, Serializer& reader)
+void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext&)
 {
     try
     {
@@ -586,11 +619,12 @@ Serialization::SaveInfo& Blueprint::Load(Serialization::SaveInfo& saveInfo, TiXm
         VersionBlock version;
         Ulvo::Serialization::Serialize(reader, "Blueprint", version);
     }
-    const auto forEachItem = [&](const char* pName, void (*load)(Blueprint&, Serializer&)) {
+    LoadContext context;
+    const auto forEachItem = [&](const char* pName, void (*load)(Blueprint&, Serializer&, LoadContext&)) {
         ForEachChildElement(pDiveDedav, pName, [&](TiXmlElement* pElement) {
             CurrentNodeGuard<Serializer> guard(reader);
             reader.SetCurrentNode(pElement);
-            load(*this, reader);
+            load(*this, reader, context);
         });
     };
     forEachItem("ControlFlowFilter", LoadControlFlowFilter);

@@ -5,6 +5,7 @@
 #include "DiveDedav/PortHandle.h"
 #include "DiveDedav/PortsByDirection.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     // filters and scopes add ports through their own AddPort. A null port is not inserted
     // and yields the empty handle.
     PortHandle<Port> AddPort(std::unique_ptr<Port> port);
+    // Room for that many more ports, when they are known to come (a loaded port list).
+    void ReservePorts(std::size_t count) { m_Ports.reserve(m_Ports.size() + count); }
     Port* GetPort(unsigned int index) const;
     // In ascending index order.
     std::vector<PortHandle<Port>> GetPortHandles() const;

@@ -19,6 +19,25 @@ unsigned int NumberOf(const Map& map, const Key& key)
 }
 } // namespace
 
+SaveInfo::SaveInfo() = default;
+
+SaveInfo::SaveInfo(const SaveInfo& other) { *this = other; }
+
+SaveInfo& SaveInfo::operator=(const SaveInfo& other)
+{
+    if (this == &other)
+        return *this;
+    Clear();
+    // Each map keeps its own arena: the allocator does not travel with an assignment.
+    m_PortOwnerToID = other.m_PortOwnerToID;
+    m_IDToPortOwner = other.m_IDToPortOwner;
+    m_ScopeToID = other.m_ScopeToID;
+    m_IDToScope = other.m_IDToScope;
+    m_PortToID = other.m_PortToID;
+    m_IDToPort = other.m_IDToPort;
+    return *this;
+}
+
 void SaveInfo::Clear()
 {
     m_PortOwnerToID.clear();
@@ -26,7 +45,9 @@ void SaveInfo::Clear()
     m_ScopeToID.clear();
     m_IDToScope.clear();
     m_PortToID.clear();
-    m_IDToPort.clear();
+    // A hash map keeps its buckets when cleared: it takes empty ones before the arena goes.
+    m_IDToPort = decltype(m_IDToPort)(&m_Arena);
+    m_Arena.release();
 }
 
 unsigned int SaveInfo::GetPortOwnerID(const PortOwner* pOwner) const { return NumberOf(m_PortOwnerToID, pOwner); }

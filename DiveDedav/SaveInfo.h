@@ -5,6 +5,8 @@
 #include "DiveDedav/ScopeHandle.h"
 
 #include <map>
+#include <memory_resource>
+#include <unordered_map>
 
 namespace Ulvo
 {
@@ -19,6 +21,11 @@ namespace Serialization
 struct SaveInfo
 {
     static constexpr unsigned int ms_uiNoNumber = 0xFFFFFFFFu;
+
+    SaveInfo();
+    // A copy holds the same numbers in maps of its own.
+    SaveInfo(const SaveInfo& other);
+    SaveInfo& operator=(const SaveInfo& other);
 
     void Clear();
 
@@ -35,12 +42,21 @@ struct SaveInfo
     // Removes the owner's number and the numbers of every port it owns, both ways.
     void ForgetPortOwner(const PortOwner* pOwner);
 
-    std::map<const PortOwner*, unsigned int> m_PortOwnerToID;
-    std::map<unsigned int, PortOwner*> m_IDToPortOwner;
-    std::map<ScopeHandle, unsigned int> m_ScopeToID;
-    std::map<unsigned int, ScopeHandle> m_IDToScope;
-    std::map<PortHandle<Port>, unsigned int> m_PortToID;
-    std::map<unsigned int, PortHandle<Port>> m_IDToPort;
+private:
+    // The maps' entries come from one arena that Clear gives back whole: a save or load numbers
+    // every port of the graph, and an allocation of the heap for each entry, freed again one by
+    // one, would cost more than the numbering itself.
+    std::pmr::monotonic_buffer_resource m_Arena;
+
+public:
+    std::pmr::map<const PortOwner*, unsigned int> m_PortOwnerToID{&m_Arena};
+    std::pmr::map<unsigned int, PortOwner*> m_IDToPortOwner{&m_Arena};
+    std::pmr::map<ScopeHandle, unsigned int> m_ScopeToID{&m_Arena};
+    std::pmr::map<unsigned int, ScopeHandle> m_IDToScope{&m_Arena};
+    std::pmr::map<PortHandle<Port>, unsigned int> m_PortToID{&m_Arena};
+    // Every edge end of a file is looked up here: a graph has many more ports than items and
+    // scopes, so their numbers are hashed.
+    std::pmr::unordered_map<unsigned int, PortHandle<Port>> m_IDToPort{&m_Arena};
 };
 } // namespace Serialization
 } // namespace DiveDedav

@@ -4,7 +4,9 @@
 #include "DiveDedav/PortOwner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 namespace Ulvo
 {
@@ -14,11 +16,16 @@ namespace Serialization
 {
 namespace
 {
-// A save number as written: signed decimal. Text without a number stays -1.
+// A save number as written: signed decimal, read as strtoll reads it. Text without a number
+// stays -1.
 unsigned int SaveNumberFromText(const char* pText)
 {
+    long long value = 0;
+    // A number as a save writes it; white space, a plus sign or a number out of range go to strtoll.
+    if (std::from_chars(pText, pText + std::strlen(pText), value).ec == std::errc())
+        return static_cast<unsigned int>(value);
     char* pEnd = nullptr;
-    const long long value = std::strtoll(pText, &pEnd, 10);
+    value = std::strtoll(pText, &pEnd, 10);
     if (pEnd == pText)
         return SaveInfo::ms_uiNoNumber;
     return static_cast<unsigned int>(value);
@@ -32,7 +39,10 @@ Serializer::Serializer(bool bWriting, TiXmlNode* pDocument, TiXmlNode* pCurrentN
 
 const char* Serializer::ReferenceAttribute(const std::string& strName, const char* pAttribute) const
 {
-    const char* pText = FindElement(strName)->Attribute(pAttribute);
+    const TiXmlElement* pElement = FindElement(strName);
+    if (!pElement)
+        CheckMode(strName); // throws the mode check's error
+    const char* pText = pElement->Attribute(pAttribute);
     if (!pText)
         throw ExceptionParsing("Could not find matching value xml node.");
     return pText;
@@ -45,9 +55,9 @@ void Serializer::WriteReference(const std::string& strName, const char* pAttribu
 
 void Serializer::Serialize(const std::string& strName, PortHandle<Port>& hPort)
 {
-    CheckMode(strName);
     if (IsWriter())
     {
+        CheckMode(strName);
         WriteReference(strName, "PortID", hPort.IsEmpty() ? SaveInfo::ms_uiNoNumber : m_pSaveInfo->GetPortID(hPort));
         return;
     }
@@ -65,11 +75,12 @@ std::string Serializer::MemberPortProblem(const PortHandle<Port>& hPort, const P
     if (!bOfMemberClass)
         return " names the port " + quotedName + " of class " + port.GetNameOfClass() +
                ", which is not the class of that member.";
-    if (m_MemberPortOwners.empty())
+    if (m_uiMemberPortOwners == 0)
         return {};
-    const auto owner = std::find_if(m_MemberPortOwners.begin(), m_MemberPortOwners.end(),
-                                    [&](const MemberPortOwner& entry) { return entry.m_pOwner == hPort.GetOwner(); });
-    if (owner == m_MemberPortOwners.end())
+    const MemberPortOwner* const pEnd = m_pMemberPortOwners + m_uiMemberPortOwners;
+    const MemberPortOwner* const owner = std::find_if(
+        m_pMemberPortOwners, pEnd, [&](const MemberPortOwner& entry) { return entry.m_pOwner == hPort.GetOwner(); });
+    if (owner == pEnd)
         return " names the port " + quotedName + " of another item.";
     if (!owner->m_pFresh)
         return {};
@@ -78,11 +89,11 @@ std::string Serializer::MemberPortProblem(const PortHandle<Port>& hPort, const P
     // class of the same name), or makes both ways, decides nothing.
     bool bSource = false;
     bool bReceiving = false;
-    for (const PortHandle<Port>& hFresh : owner->m_pFresh->GetPortHandles())
+    for (unsigned int uiIndex = 0, uiEnd = owner->m_pFresh->GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
     {
-        const Port& fresh = *owner->m_pFresh->GetPort(hFresh.GetIndex());
-        if (fresh.GetName() == port.GetName() && fresh.GetNameOfClass() == port.GetNameOfClass())
-            (fresh.IsSourcePort() ? bSource : bReceiving) = true;
+        const Port* pFresh = owner->m_pFresh->GetPort(uiIndex);
+        if (pFresh && pFresh->GetName() == port.GetName() && pFresh->GetNameOfClass() == port.GetNameOfClass())
+            (pFresh->IsSourcePort() ? bSource : bReceiving) = true;
     }
     if (bSource == bReceiving || bSource == port.IsSourcePort())
         return {};
@@ -92,9 +103,9 @@ std::string Serializer::MemberPortProblem(const PortHandle<Port>& hPort, const P
 
 void Serializer::Serialize(const std::string& strName, ScopeHandle& hScope)
 {
-    CheckMode(strName);
     if (IsWriter())
     {
+        CheckMode(strName);
         WriteReference(strName, "ScopeID", hScope.IsEmpty() ? SaveInfo::ms_uiNoNumber : m_pSaveInfo->GetScopeID(hScope));
         return;
     }

@@ -7,6 +7,7 @@
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/ScopeHandle.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -45,8 +46,13 @@ public:
         const PortOwner* m_pFresh;
     };
     // Set while an item's own members are read (the item, then each of its scopes); empty, as
-    // it is at first, checks neither owner nor direction.
-    void SetMemberPortOwners(std::vector<MemberPortOwner> owners) { m_MemberPortOwners = std::move(owners); }
+    // it is at first, checks neither owner nor direction. The owners are not copied: the list
+    // must outlive the reading, and is set empty again after it.
+    void SetMemberPortOwners(const MemberPortOwner* pOwners, std::size_t uiCount)
+    {
+        m_pMemberPortOwners = pOwners;
+        m_uiMemberPortOwners = uiCount;
+    }
 
     // A filter's typed port member: read through the untyped form; an unknown number leaves
     // the empty index and the handle's owner as it was. A file can name any port: one that is
@@ -56,7 +62,6 @@ public:
     template <typename T>
     void Serialize(const std::string& strName, PortHandle<T>& hPort)
     {
-        CheckMode(strName);
         PortHandle<Port> hUntyped;
         hUntyped.SetOwner(hPort.GetOwner());
         hUntyped.SetIndex(hPort.GetIndex());
@@ -81,12 +86,14 @@ public:
 private:
     // Why the port read for a member does not fit it (the text after the member's name), or empty.
     std::string MemberPortProblem(const PortHandle<Port>& hPort, const Port& port, bool bOfMemberClass) const;
-    // The attribute's text; std::runtime_error-derived Ulvo::ExceptionParsing when it is missing.
+    // The attribute's text of the element strName, after the mode check; std::runtime_error-derived
+    // Ulvo::ExceptionParsing when it is missing.
     const char* ReferenceAttribute(const std::string& strName, const char* pAttribute) const;
     void WriteReference(const std::string& strName, const char* pAttribute, unsigned int uiNumber);
 
     SaveInfo* m_pSaveInfo;
-    std::vector<MemberPortOwner> m_MemberPortOwners;
+    const MemberPortOwner* m_pMemberPortOwners = nullptr;
+    std::size_t m_uiMemberPortOwners = 0;
 };
 } // namespace Serialization
 } // namespace DiveDedav

@@ -160,7 +160,6 @@ int main(int argc, char** argv)
 {
     UlvoTest::InitializeRepeated(argc, argv);
     std::vector<std::unique_ptr<Fixture>> fixtures;
-    std::vector<std::unique_ptr<Blueprint>> loaded;
     for (const size_t n : kSizes)
     {
         fixtures.push_back(std::make_unique<Fixture>(n));
@@ -168,16 +167,21 @@ int main(int argc, char** argv)
         std::printf("Blueprint file of %zu filters and %zu edges: %zu bytes\n", fixture.m_uiFilters, fixture.m_uiEdges,
                     fixture.text.size());
         CheckRoundTrip(fixture);
-        loaded.push_back(std::make_unique<Blueprint>(&fixture.registry, nullptr));
-        Blueprint& blueprint = *loaded.back();
-        blueprint.CreateGlobalScope();
-        LoadText(blueprint, fixture.text);
         const std::string size = std::to_string(n);
         UlvoTest::RegisterPaired(
             "Load" + size, [&fixture] { Load(fixture); }, [&fixture] { BareParse(fixture.text); }, UlvoTest::NoFinish);
-        UlvoTest::RegisterPaired(
-            "Save" + size, [&blueprint] { benchmark::DoNotOptimize(SaveText(blueprint).size()); },
-            [&fixture] { BareParse(fixture.text); }, UlvoTest::NoFinish);
+        // The graph that a save writes lives only while its own benchmark runs: kept alive beside
+        // the others, thousands of its objects would stay scattered among freed memory and slow
+        // every allocation of the benchmarks that run meanwhile.
+        benchmark::RegisterBenchmark(("Save" + size).c_str(), [&fixture](benchmark::State& state) {
+            Blueprint blueprint(&fixture.registry, nullptr);
+            blueprint.CreateGlobalScope();
+            LoadText(blueprint, fixture.text);
+            UlvoTest::TimePaired(
+                state, [&blueprint] { benchmark::DoNotOptimize(SaveText(blueprint).size()); },
+                [&fixture] { BareParse(fixture.text); }, UlvoTest::NoFinish);
+            blueprint.Clear();
+        })->Unit(benchmark::kMicrosecond);
     }
     UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -188,9 +192,6 @@ int main(int argc, char** argv)
         std::printf("Save%s: writing and printing the file / parsing it, paired median = %.3f\n", size.c_str(),
                     reporter.CounterOf("Save" + size + "_median", "ratio"));
     }
-    for (std::unique_ptr<Blueprint>& blueprint : loaded)
-        blueprint->Clear();
-    loaded.clear();
     fixtures.clear();
     benchmark::Shutdown();
     return 0;

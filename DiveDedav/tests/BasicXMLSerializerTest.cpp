@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <sstream>
+#include <vector>
 
 #include <functional>
 
@@ -148,6 +151,39 @@ TEST_F(SerializerFixture, ReadingTextsAsTheStreamConvertsThem)
     EXPECT_EQ(17, n);
     EXPECT_EQ(0xFFFFFFFFu, m);
     EXPECT_EQ(2.5e10, x);
+}
+
+// Every text converts to exactly what a string stream with its default settings makes of it
+// (bit for bit, so that -0 stays -0), whether it is a plain number as a save writes it or
+// something the stream treats in its own way.
+template <typename V>
+void ExpectStreamConversion(const std::vector<const char*>& texts)
+{
+    for (const char* text : texts)
+    {
+        V expected{};
+        std::istringstream stream(text);
+        stream >> expected;
+        V value{};
+        Ulvo::Serialization::FromString(text, value);
+        EXPECT_EQ(0, std::memcmp(&expected, &value, sizeof(V))) << '"' << text << "\" gives " << value
+                                                                 << ", the stream " << expected;
+    }
+}
+
+TEST(ValueTextTest, EveryTextConvertsAsTheStreamConvertsIt)
+{
+    ExpectStreamConversion<bool>({"0", "1", "2", "-1", "01", " 1", "1 ", "true", "", "10"});
+    ExpectStreamConversion<int>({"0", "-0", "7", "-42", "2147483647", "-2147483648", "2147483648", "-2147483649",
+                                 "99999999999", "+5", " 8", "9 ", "12abc", "007", "-", "", "x"});
+    ExpectStreamConversion<unsigned int>({"0", "3", "4294967295", "4294967296", "-1", "-7", "+9", " 6", "6x", ""});
+    const std::vector<const char*> floatingTexts = {
+        "0", "-0", "0.0", "-0.0", "1", "0.1", "3.14159", "1234.57", "-2", "1e+10", "1e+010", "1E5", "-3.5E-002",
+        "1.", ".5", "+3", "16777217", "0.333333", "1e-05", "1e-38", "1e-45", "1e-50", "3.40282e+38", "3.5e+38",
+        "1e39", "1.7976931348623157e308", "1e309", "2.2250738585072014e-308", "4.9e-324", "1e", "1e+", ".", "-", "",
+        " 1", "1 ", "1.5abc", "0x10", "1,5", "123456789012345678901234567890"};
+    ExpectStreamConversion<float>(floatingTexts);
+    ExpectStreamConversion<double>(floatingTexts);
 }
 
 TEST_F(SerializerFixture, InfinitiesAndNaNComeBackAsWritten)

@@ -189,4 +189,26 @@ TEST_F(SerializerTest, ForgettingAnOwnerRemovesItsNumbersBothWays)
     EXPECT_TRUE(m_SaveInfo.m_IDToScope.empty());
     EXPECT_TRUE(m_SaveInfo.m_ScopeToID.empty());
 }
+
+// A copy, made or assigned, keeps every number when the original is cleared and filled anew.
+TEST_F(SerializerTest, ACopyKeepsItsNumbersWhenTheOriginalIsCleared)
+{
+    const SaveInfo copy(m_SaveInfo);
+    SaveInfo assigned;
+    assigned.MapPort(99, m_hIn);
+    assigned = m_SaveInfo;
+    m_SaveInfo.Clear();
+    for (unsigned int uiNumber = 0; uiNumber < 100; ++uiNumber)
+        m_SaveInfo.MapPort(uiNumber, PortHandle<Port>(m_pFilter.get(), uiNumber + 2));
+    for (const SaveInfo* pNumbers : {&copy, static_cast<const SaveInfo*>(&assigned)})
+    {
+        EXPECT_EQ(10u, pNumbers->GetPortID(m_hIn));
+        EXPECT_EQ(11u, pNumbers->GetPortID(m_hOut));
+        EXPECT_EQ(3u, pNumbers->GetPortOwnerID(m_pFilter.get()));
+        EXPECT_EQ(1u, pNumbers->GetScopeID(m_hSecondScope));
+        ASSERT_EQ(2u, pNumbers->m_IDToPort.size());
+        EXPECT_EQ(m_hIn, pNumbers->m_IDToPort.at(10));
+        EXPECT_EQ(0u, pNumbers->m_IDToPort.count(99));
+    }
+}
 } // namespace
