@@ -266,6 +266,13 @@ void ControlFlowFilter::HandChainsOn(const ScopeHandle& scope, ChainHandOn way)
     HandOn(ResolvedChainsOf(scope), way);
 }
 
+bool ControlFlowFilter::ResolvedChainsHold() const
+{
+    const Blueprint* blueprint = GetBlueprint();
+    return blueprint && blueprint == m_pResolvedIn && m_ulChainChanges == m_ulResolvedAtChanges &&
+           blueprint->GetPortRemovals() == m_ulResolvedAtRemovals;
+}
+
 const ControlFlowFilter::ResolvedChains& ControlFlowFilter::ResolvedChainsOf(const ScopeHandle& scope) const
 {
     static const ResolvedChains none;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "DiveDedav/BaseSubjectT.h"
-#include "DiveDedav/Blueprint.h"
 #include "DiveDedav/ControlFlowFilterObserver.h"
+#include "DiveDedav/ExecutionPlan.h"
 #include "Singleton/Core.h"
 #include "DiveDedav/ScopeItem.h"
 #include "DiveDedav/ScopeOwner.h"
@@ -180,12 +180,7 @@ public:
     // kept ones of its scopes once and hands them on (HandOn) in every pass; after each run of a
     // scope, whose items may change the graph, it resolves them again when a chain changed
     // (GetChainChanges). Without a blueprint, which counts removed ports, they never hold.
-    bool ResolvedChainsHold() const
-    {
-        const Blueprint* blueprint = GetBlueprint();
-        return blueprint && blueprint == m_pResolvedIn && m_ulChainChanges == m_ulResolvedAtChanges &&
-               blueprint->GetPortRemovals() == m_ulResolvedAtRemovals;
-    }
+    bool ResolvedChainsHold() const;
     // Counts the changes of the chains: a loop that holds resolved chains across the runs of its
     // scopes compares it after each run.
     unsigned long GetChainChanges() const { return m_ulChainChanges; }

@@ -2,6 +2,7 @@
 // results back into the loop variables.
 #include "CtrlFlowNode_While.h"
 
+#include "DiveDedav/Blueprint.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Scope.h"
 #include "DiveDedav/ScopeExecuter.h"
