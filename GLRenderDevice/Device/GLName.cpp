@@ -56,33 +56,36 @@ std::uint64_t CurrentContextSerial() noexcept
 
 namespace
 {
-void Delete(GLObjectKind kind, GLuint name)
+void Delete(GLObjectKind kind, const GLuint* names, std::size_t count)
 {
+    const GLsizei n = GLsizei(count);
     switch (kind)
     {
     case GLObjectKind::Texture:
-        glDeleteTextures(1, &name);
+        glDeleteTextures(n, names);
         break;
     case GLObjectKind::Buffer:
-        glDeleteBuffers(1, &name);
+        glDeleteBuffers(n, names);
         break;
     case GLObjectKind::FrameBuffer:
-        glDeleteFramebuffers(1, &name);
+        glDeleteFramebuffers(n, names);
         break;
     case GLObjectKind::Program:
-        glDeleteProgram(name);
+        for (std::size_t i = 0; i < count; ++i)
+            glDeleteProgram(names[i]);
         break;
     case GLObjectKind::Shader:
-        glDeleteShader(name);
+        for (std::size_t i = 0; i < count; ++i)
+            glDeleteShader(names[i]);
         break;
     case GLObjectKind::Sampler:
-        glDeleteSamplers(1, &name);
+        glDeleteSamplers(n, names);
         break;
     case GLObjectKind::VertexArray:
-        glDeleteVertexArrays(1, &name);
+        glDeleteVertexArrays(n, names);
         break;
     case GLObjectKind::Query:
-        glDeleteQueries(1, &name);
+        glDeleteQueries(n, names);
         break;
     }
 }
@@ -90,12 +93,17 @@ void Delete(GLObjectKind kind, GLuint name)
 
 void DeleteGLObject(GLObjectKind kind, GLuint name, std::uint64_t context) noexcept
 {
+    DeleteGLObjects(kind, &name, 1, context);
+}
+
+void DeleteGLObjects(GLObjectKind kind, const GLuint* names, std::size_t count, std::uint64_t context) noexcept
+{
     Context* owner = context != 0 ? Context::FindBySerial(context) : nullptr;
     if (context != 0 && !owner)
         return; // gone with its context
     if (!owner || owner->IsCurrent())
     {
-        Delete(kind, name);
+        Delete(kind, names, count);
         return;
     }
     // Another context is current: delete in the owner's, then make the caller's current again.
@@ -104,7 +112,7 @@ void DeleteGLObject(GLObjectKind kind, GLuint name, std::uint64_t context) noexc
     try
     {
         owner->Activate();
-        Delete(kind, name);
+        Delete(kind, names, count);
     }
     catch (const std::exception& error)
     {

@@ -4,8 +4,10 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace Ulvo
 {
@@ -36,6 +38,9 @@ std::uint64_t CurrentContextSerial() noexcept;
 // context of the device was current) is deleted in whatever context is current. Never throws: a
 // failed activation is written to the debug log and the name is left to its context.
 void DeleteGLObject(GLObjectKind kind, GLuint name, std::uint64_t context) noexcept;
+// The same for count names made in one context, with one look at the current context and, where
+// GL has one, one delete call.
+void DeleteGLObjects(GLObjectKind kind, const GLuint* names, std::size_t count, std::uint64_t context) noexcept;
 } // namespace Detail
 
 // One GL object that its holder owns. Holds 0 or a name together with the context it was made in,
@@ -54,6 +59,11 @@ public:
     // Takes over a name made in the current context; 0 holds nothing.
     explicit GLName(GLuint adopted) noexcept
         : m_uiName(adopted), m_uContext(adopted != 0 ? Detail::CurrentContextSerial() : 0)
+    {
+    }
+    // Takes over a name made in the context with that serial (Context::CurrentSerial when it was
+    // made): names made by the hundred ask for the current context once, not once each.
+    GLName(GLuint adopted, std::uint64_t context) noexcept : m_uiName(adopted), m_uContext(adopted != 0 ? context : 0)
     {
     }
     ~GLName() { Reset(); }
@@ -81,6 +91,8 @@ public:
     static GLName Make(GLenum target = 0) { return GLName(Detail::MakeGLObject(Kind, target)); }
 
     GLuint Get() const noexcept { return m_uiName; }
+    // The serial of the context the object was made in (0 for none).
+    std::uint64_t GetContext() const noexcept { return m_uContext; }
     operator GLuint() const& noexcept { return m_uiName; }
     // A temporary's name would be deleted with it: OwnedX(f()) takes over a name, X = f() an owned one.
     operator GLuint() const&& = delete;
@@ -108,6 +120,32 @@ private:
     GLuint m_uiName = 0;
     std::uint64_t m_uContext = 0;
 };
+
+// Deletes every object of the list, in order, and empties it: each run of names made in one
+// context goes in one call (see Detail::DeleteGLObjects).
+template <GLObjectKind Kind>
+void ResetAll(std::vector<GLName<Kind>>& owned) noexcept
+{
+    constexpr std::size_t kBatch = 256;
+    GLuint batch[kBatch];
+    std::size_t count = 0;
+    std::uint64_t context = 0;
+    for (GLName<Kind>& name : owned)
+    {
+        if (name.Get() == 0)
+            continue;
+        if (count == kBatch || (count != 0 && name.GetContext() != context))
+        {
+            Detail::DeleteGLObjects(Kind, batch, count, context);
+            count = 0;
+        }
+        context = name.GetContext();
+        batch[count++] = name.Release();
+    }
+    if (count != 0)
+        Detail::DeleteGLObjects(Kind, batch, count, context);
+    owned.clear();
+}
 
 using OwnedTexture = GLName<GLObjectKind::Texture>;
 using OwnedBuffer = GLName<GLObjectKind::Buffer>;

@@ -6,6 +6,7 @@
 #include "DiveDedav/Mesh.h"
 #include "DiveDedav/VectorT.h"
 #include "GLRenderDevice/Device/BufferObject.h"
+#include "GLRenderDevice/Device/Context.h"
 #include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/FilterKit/SimpleMaterial.h"
 #include "GLRenderDevice/Device/TextureObject.h"
@@ -118,7 +119,11 @@ public:
         : m_bBuffersWhenEmpty(buffersWhenEmpty), m_MaterialIndexTarget(materialIndexTarget)
     {
     }
-    ~GroupObjectConversion() { DeleteObjects(); }
+    ~GroupObjectConversion()
+    {
+        DeleteObjects();
+        ResetAll(m_Buffers);
+    }
     GroupObjectConversion(const GroupObjectConversion&) = delete;
     GroupObjectConversion& operator=(const GroupObjectConversion&) = delete;
 
@@ -145,9 +150,11 @@ public:
 
         // Every name made is owned at once, so that nothing is left behind when a step throws.
         std::vector<OwnedBuffer> made;
-        const auto own = [&made](GLuint name) {
+        made.reserve(3 + 2 * objects.size());
+        const std::uint64_t context = Context::CurrentSerial();
+        const auto own = [&made, context](GLuint name) {
             if (name != 0)
-                made.emplace_back(name);
+                made.emplace_back(name, context);
             return name;
         };
         BufferObject vertexBuffers[3];
@@ -178,6 +185,7 @@ public:
         m_NormalBuffer = vertexBuffers[1];
         m_TexCoordBuffer = vertexBuffers[2];
         // Made before the old ones go, so no new name is one just freed.
+        ResetAll(m_Buffers);
         m_Buffers = std::move(made);
     }
 
@@ -185,7 +193,7 @@ public:
     void Release()
     {
         DeleteObjects();
-        m_Buffers.clear();
+        ResetAll(m_Buffers);
         for (BufferObject* buffer : {&m_PositionBuffer, &m_NormalBuffer, &m_TexCoordBuffer})
             buffer->m_uiID = 0;
         m_Materials.clear();

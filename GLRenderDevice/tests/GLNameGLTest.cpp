@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace Ulvo::OpenGL;
 
@@ -92,6 +94,48 @@ TEST_F(TwoContexts, AnObjectWhoseContextIsGoneIsLeftAloneAndNothingElseIsDeleted
     sampler.Reset();
     EXPECT_TRUE(glIsProgram(other));
     EXPECT_TRUE(glIsSampler(otherSampler));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST_F(TwoContexts, AListIsDeletedRunByRunEachInItsOwnContext)
+{
+    // More names of one context than one delete call takes, in three runs of both contexts (the
+    // same numbers in each), and a holder of nothing among them.
+    constexpr size_t kEach = 300;
+    const auto make = [](Ulvo::GFX::BaseContextPtr& context, size_t count) {
+        context->Activate();
+        std::vector<GLuint> names(count);
+        glGenBuffers(GLsizei(count), names.data());
+        for (GLuint name : names)
+            glBindBuffer(GL_ARRAY_BUFFER, name);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return names;
+    };
+    const std::vector<GLuint> ofFirst = make(first, kEach);
+    const std::vector<GLuint> ofSecond = make(second, kEach + 1); // the last one stays out of the list
+    ASSERT_EQ(ofFirst, std::vector<GLuint>(ofSecond.begin(), ofSecond.end() - 1));
+    const std::uint64_t firstSerial = UlvoTest::AsGLX(first).GetSerial();
+    const std::uint64_t secondSerial = UlvoTest::AsGLX(second).GetSerial();
+    std::vector<OwnedBuffer> owned;
+    for (size_t i = 0; i < kEach / 2; ++i)
+        owned.emplace_back(ofFirst[i], firstSerial);
+    owned.emplace_back();
+    for (size_t i = 0; i < kEach; ++i)
+        owned.emplace_back(ofSecond[i], secondSerial);
+    for (size_t i = kEach / 2; i < kEach; ++i)
+        owned.emplace_back(ofFirst[i], firstSerial);
+
+    ResetAll(owned); // the second context is current, and stays so
+    EXPECT_TRUE(owned.empty());
+    EXPECT_TRUE(UlvoTest::AsGLX(second).IsCurrent());
+    const auto left = [](const std::vector<GLuint>& names) {
+        return std::count_if(names.begin(), names.end(), [](GLuint name) { return glIsBuffer(name) == GL_TRUE; });
+    };
+    EXPECT_EQ(1, left(ofSecond)) << "only the second context's name outside the list is left";
+    EXPECT_TRUE(glIsBuffer(ofSecond.back()));
+    glDeleteBuffers(1, &ofSecond.back());
+    first->Activate();
+    EXPECT_EQ(0, left(ofFirst));
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 } // namespace
