@@ -81,6 +81,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     // not resolve throws only after the condition ran.
     const ResolvedChains* conditionChains = nullptr;
     const ResolvedChains* bodyChains = nullptr;
+    HandOffRange intoCondition{}, intoBody{}, fedBack{};
     const Ulvo::BoolPort* test = nullptr;
     unsigned long chainChanges = 0;
     const auto keepResolved = [&] {
@@ -88,6 +89,9 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
             ResolveChains();
         conditionChains = &ResolvedChainsOf(hScopeCondition);
         bodyChains = &ResolvedChainsOf(hScopeWhile);
+        intoCondition = RangeOf(*conditionChains, IntoScope);
+        intoBody = RangeOf(*bodyChains, IntoScope);
+        fedBack = RangeOf(*bodyChains, FedBack);
         test = nullptr;
         chainChanges = GetChainChanges();
     };
@@ -109,7 +113,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     bool bodyRan = false;
     for (;;)
     {
-        HandOn(*conditionChains, IntoScope);
+        HandOn(intoCondition);
         executer.ExecuteScope(condition);
         if (!runGoesOn())
             return;
@@ -119,11 +123,11 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         const bool* holds = test->GetData();
         if (!holds || !*holds)
             break;
-        HandOn(*bodyChains, IntoScope);
+        HandOn(intoBody);
         executer.ExecuteScope(loopBody);
         if (!runGoesOn())
             return;
-        HandOn(*bodyChains, FedBack);
+        HandOn(fedBack);
         bodyRan = true;
     }
     // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
