@@ -56,15 +56,20 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
         step->m_pItem->Execute(*this);
         if (blueprint.GetPortRemovals() != portRemovals)
             return;
-        // No hand-on reads another port's flag, so the flags are cleared after all of the item's
-        // hand-ons.
+        // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
+        // touches only itself: those with their own Invalidate (rare: only then the item is marked),
+        // and the flags of the others cleared.
         HandOnPlainly(handOff, step->m_pEndPlainHandOff);
-        for (handOff = step->m_pEndPlainHandOff; handOff != step->m_pEndHandOff; ++handOff)
-            handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
+        handOff = step->m_pEndPlainHandOff;
+        if (step->m_bOwnHandOns)
+        {
+            for (; handOff != step->m_pEndHandOff; ++handOff)
+                handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
+            for (; port != step->m_pEndInvalidated; ++port)
+                (*port)->Invalidate();
+        }
         for (; port != step->m_pEndCleared; ++port)
             (*port)->SetValid(false);
-        for (; port != step->m_pEndPort; ++port)
-            (*port)->Invalidate();
         if (++step == end)
             return;
         InterruptionPoint(scope);

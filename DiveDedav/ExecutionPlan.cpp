@@ -42,12 +42,13 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
         // Each item's ends as indices while the arrays grow, made pointers once they are complete.
         std::vector<std::array<std::size_t, 4>> ends;
         std::vector<HandOff> ownHandOffs;
-        std::vector<Port*> ownInvalidations;
+        std::vector<Port*> invalidated, cleared;
         for (const std::shared_ptr<ScopeItem>& item : entry.second)
         {
             const PortsByDirection ports = item->GetPortsByDirection();
             ownHandOffs.clear();
-            ownInvalidations.clear();
+            invalidated.clear();
+            cleared.clear();
             for (const PortHandle<Port>& handle : ports.m_SourcePorts)
             {
                 Port* source = &Resolve(handle);
@@ -65,21 +66,23 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
                             .push_back(HandOff{source, destination});
                     }
                 }
-                run.m_Ports.push_back(source);
+                cleared.push_back(source);
+            }
+            for (const PortHandle<Port>& handle : ports.m_ReceivingPorts)
+            {
+                Port* port = &Resolve(handle);
+                (port->HasOwnHandOn() ? invalidated : cleared).push_back(port);
             }
             std::array<std::size_t, 4> end;
             end[0] = run.m_HandOffs.size();
             run.m_HandOffs.insert(run.m_HandOffs.end(), ownHandOffs.begin(), ownHandOffs.end());
             end[1] = run.m_HandOffs.size();
-            for (const PortHandle<Port>& handle : ports.m_ReceivingPorts)
-            {
-                Port* port = &Resolve(handle);
-                (port->HasOwnHandOn() ? ownInvalidations : run.m_Ports).push_back(port);
-            }
+            run.m_Ports.insert(run.m_Ports.end(), invalidated.begin(), invalidated.end());
             end[2] = run.m_Ports.size();
-            run.m_Ports.insert(run.m_Ports.end(), ownInvalidations.begin(), ownInvalidations.end());
+            run.m_Ports.insert(run.m_Ports.end(), cleared.begin(), cleared.end());
             end[3] = run.m_Ports.size();
-            run.m_Items.push_back(ItemStep{item.get(), nullptr, nullptr, nullptr, nullptr});
+            const bool ownHandOns = !ownHandOffs.empty() || !invalidated.empty();
+            run.m_Items.push_back(ItemStep{item.get(), nullptr, nullptr, ownHandOns, nullptr, nullptr});
             ends.push_back(end);
         }
         for (std::size_t i = 0; i < run.m_Items.size(); ++i)
@@ -87,8 +90,8 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
             ItemStep& step = run.m_Items[i];
             step.m_pEndPlainHandOff = run.m_HandOffs.data() + ends[i][0];
             step.m_pEndHandOff = run.m_HandOffs.data() + ends[i][1];
-            step.m_pEndCleared = run.m_Ports.data() + ends[i][2];
-            step.m_pEndPort = run.m_Ports.data() + ends[i][3];
+            step.m_pEndInvalidated = run.m_Ports.data() + ends[i][2];
+            step.m_pEndCleared = run.m_Ports.data() + ends[i][3];
         }
     }
 }

@@ -36,17 +36,19 @@ public:
         Port* m_pDestination;
     };
     // An item with the ends of its ranges: its hand-offs in m_HandOffs, first those into ports that
-    // take data plainly (Port::TakeDataFrom, done inline), then those into ports with their own; then
-    // in m_Ports the ports whose flag is cleared (its source ports, and its receiving ports that are
-    // invalidated plainly), then its receiving ports with their own Invalidate. Each range starts
-    // where the one before it ended.
+    // take data plainly (Port::TakeDataFrom, done inline), then those into ports with their own
+    // (m_bOwnHandOns tells whether there are any of these or of the next); then in m_Ports its
+    // receiving ports with their own Invalidate, then the ports whose flag is cleared (its source
+    // ports, and its receiving ports that are invalidated plainly). Each range starts where the one
+    // before it ended.
     struct ItemStep
     {
         ScopeItem* m_pItem;
         const HandOff* m_pEndPlainHandOff;
-        const HandOff* m_pEndHandOff;
         Port* const* m_pEndCleared;
-        Port* const* m_pEndPort;
+        bool m_bOwnHandOns;
+        const HandOff* m_pEndHandOff;
+        Port* const* m_pEndInvalidated;
     };
     // The steps point into the run's own arrays, which do not change once the plan is made.
     struct ScopeRun

@@ -110,30 +110,40 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
             keepResolved();
         return true;
     };
-    bool bodyRan = false;
-    for (;;)
-    {
+    // Runs the condition: false when the whole run ends at once, otherwise holds tells whether
+    // "Test" holds.
+    bool holds = false;
+    const auto runCondition = [&] {
         HandOn(intoCondition);
         executer.ExecuteScope(condition);
         if (!runGoesOn())
-            return;
+            return false;
         if (!test)
             test = &*hPortCondition;
         // A "Test" that nothing delivered to reads as false: the loop ends.
-        const bool* holds = test->GetData();
-        if (!holds || !*holds)
-            break;
-        HandOn(intoBody);
-        executer.ExecuteScope(loopBody);
-        if (!runGoesOn())
-            return;
-        HandOn(fedBack);
-        bodyRan = true;
-    }
-    // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
-    // variable this is the pointer the feedback left at its input, which it takes next in any case.
-    if (bodyRan)
+        const bool* value = test->GetData();
+        holds = value && *value;
+        return true;
+    };
+    if (!runCondition())
+        return;
+    if (holds)
+    {
+        do
+        {
+            HandOn(intoBody);
+            executer.ExecuteScope(loopBody);
+            if (!runGoesOn())
+                return;
+            HandOn(fedBack);
+            if (!runCondition())
+                return;
+        } while (holds);
+        // A scope output takes the last pass's result; without a pass it keeps what it had. For a
+        // loop variable this is the pointer the feedback left at its input, which it takes next in
+        // any case.
         HandOn(*bodyChains, OutOfScope);
+    }
     HandOn(*conditionChains, PastScope);
 }
 
