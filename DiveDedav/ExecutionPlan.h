@@ -35,12 +35,11 @@ public:
         Port* m_pSource;
         Port* m_pDestination;
     };
-    // An item with the ends of its ranges: its hand-offs in m_HandOffs, first those into ports that
-    // take data plainly (Port::TakeDataFrom, done inline), then those into ports with their own
-    // (m_bOwnHandOns tells whether there are any of these or of the next); then in m_Ports its
-    // receiving ports with their own Invalidate, then the ports whose flag is cleared (its source
-    // ports, and its receiving ports that are invalidated plainly). Each range starts where the one
-    // before it ended.
+    // An item and where its ranges end, each starting where the one before it ended: in m_HandOffs
+    // its hand-offs into ports that take data plainly (Port::TakeDataFrom, done inline), then those
+    // into ports with their own TakeDataFrom; in m_Ports its receiving ports with their own
+    // Invalidate, then the ports whose flag is merely cleared (its source ports and its other
+    // receiving ports). m_bOwnHandOns marks the rare item with ports of their own hand-on.
     struct ItemStep
     {
         ScopeItem* m_pItem;
