@@ -49,6 +49,7 @@ public:
         Port::Invalidate();
         m_Container.clear();
     }
+    bool HasOwnHandOn() const override { return true; }
 
     Container& GetContainer() { return m_Container; }
     const Container& GetContainer() const { return m_Container; }

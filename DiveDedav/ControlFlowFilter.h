@@ -188,12 +188,21 @@ public:
     void ResolveChains();
     // The scope's chains as last resolved; a scope of another owner, or without chains, has none.
     const ResolvedChains& ResolvedChainsOf(const ScopeHandle& scope) const;
-    // Plain hand-on (pointer, and the flag when set) along the resolved chains one way.
-    static void HandOn(const ResolvedChains& chains, ChainHandOn way)
+    // The pairs of one way of a scope's resolved chains, valid as long as those are; a loop takes
+    // them once for all of its passes.
+    struct HandOffRange
+    {
+        const ExecutionPlan::HandOff* m_pBegin;
+        const ExecutionPlan::HandOff* m_pEnd;
+    };
+    static HandOffRange RangeOf(const ResolvedChains& chains, ChainHandOn way)
     {
         const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();
-        HandOnPlainly(pairs + (way == IntoScope ? 0 : chains.m_Ends[way - 1]), pairs + chains.m_Ends[way]);
+        return HandOffRange{pairs + (way == IntoScope ? 0 : chains.m_Ends[way - 1]), pairs + chains.m_Ends[way]};
     }
+    // Plain hand-on (pointer, and the flag when set) along the resolved chains one way.
+    static void HandOn(const HandOffRange& range) { HandOnPlainly(range.m_pBegin, range.m_pEnd); }
+    static void HandOn(const ResolvedChains& chains, ChainHandOn way) { HandOn(RangeOf(chains, way)); }
 
     // The name under which the filter was registered.
     const std::string& GetTypeName() const { return m_sTypeName; }

@@ -22,6 +22,7 @@ void DefaultScopeExecuter::ExecuteBlueprint(std::shared_ptr<Blueprint> blueprint
         return;
     m_pBlueprint = std::move(blueprint);
     m_pPlan = m_pBlueprint->GetExecutionPlan();
+    m_ulPortRemovals = m_pPlan ? m_pPlan->GetPortRemovals() : 0;
     for (RecentRun& recent : m_RecentRuns)
         recent = RecentRun();
     if (!m_pPlan)
@@ -36,31 +37,42 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
     if (!run)
         return;
     const Blueprint& blueprint = *m_pBlueprint;
-    const unsigned long portRemovals = m_pPlan->GetPortRemovals();
+    const unsigned long portRemovals = m_ulPortRemovals;
     if (blueprint.GetPortRemovals() != portRemovals)
         return;
     InterruptionPoint(scope);
 
     HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());
 
-    const ExecutionPlan::HandOff* const handOffs = run->m_HandOffs.data();
-    Port* const* const ports = run->m_Ports.data();
-    const ExecutionPlan::HandOff* handOff = handOffs;
-    Port* const* port = ports;
-    for (const ExecutionPlan::ItemStep& step : run->m_Items)
+    const ExecutionPlan::HandOff* handOff = run->m_HandOffs.data();
+    Port* const* port = run->m_Ports.data();
+    const ExecutionPlan::ItemStep* step = run->m_Items.data();
+    const ExecutionPlan::ItemStep* const end = step + run->m_Items.size();
+    if (step == end)
+        return;
+    // The scope's interruption point above is also its first item's: nothing runs in between.
+    for (;;)
     {
-        InterruptionPoint(scope);
-        step.m_pItem->Execute(*this);
+        step->m_pItem->Execute(*this);
         if (blueprint.GetPortRemovals() != portRemovals)
             return;
-        // No hand-on reads another port's flag, so the source ports' flags are cleared after all
-        // of the item's hand-ons.
-        for (const ExecutionPlan::HandOff* const end = handOffs + step.m_uiEndHandOff; handOff != end; ++handOff)
-            handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
-        for (Port* const* const end = ports + step.m_uiEndSource; port != end; ++port)
+        // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
+        // touches only itself: those with their own Invalidate (rare: only then the item is marked),
+        // and the flags of the others cleared.
+        HandOnPlainly(handOff, step->m_pEndPlainHandOff);
+        handOff = step->m_pEndPlainHandOff;
+        if (step->m_bOwnHandOns)
+        {
+            for (; handOff != step->m_pEndHandOff; ++handOff)
+                handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
+            for (; port != step->m_pEndInvalidated; ++port)
+                (*port)->Invalidate();
+        }
+        for (; port != step->m_pEndCleared; ++port)
             (*port)->SetValid(false);
-        for (Port* const* const end = ports + step.m_uiEndPort; port != end; ++port)
-            (*port)->Invalidate();
+        if (++step == end)
+            return;
+        InterruptionPoint(scope);
     }
 }
 

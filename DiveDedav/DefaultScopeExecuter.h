@@ -47,6 +47,8 @@ private:
         const ExecutionPlan::ScopeRun* m_pRun = nullptr;
     };
     RecentRun m_RecentRuns[2];
+    // The plan's count of removed ports, which the blueprint's must still match.
+    unsigned long m_ulPortRemovals = 0;
 };
 } // namespace DiveDedav
 } // namespace Ulvo

@@ -5,6 +5,8 @@
 #include "DiveDedav/ScopeItem.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace Ulvo
 {
@@ -37,11 +39,16 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
                 for (const PortHandle<Port>& target : *targets)
                     run.m_Feeds.push_back(HandOff{&Resolve(handle), &Resolve(target)});
 
+        // Each item's ends as indices while the arrays grow, made pointers once they are complete.
+        std::vector<std::array<std::size_t, 4>> ends;
+        std::vector<HandOff> ownHandOffs;
+        std::vector<Port*> invalidated, cleared;
         for (const std::shared_ptr<ScopeItem>& item : entry.second)
         {
             const PortsByDirection ports = item->GetPortsByDirection();
-            ItemStep step;
-            step.m_pItem = item.get();
+            ownHandOffs.clear();
+            invalidated.clear();
+            cleared.clear();
             for (const PortHandle<Port>& handle : ports.m_SourcePorts)
             {
                 Port* source = &Resolve(handle);
@@ -53,16 +60,38 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
                     std::sort(sorted.begin(), sorted.end());
                     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
                     for (const PortHandle<Port>& target : sorted)
-                        run.m_HandOffs.push_back(HandOff{source, &Resolve(target)});
+                    {
+                        Port* destination = &Resolve(target);
+                        (destination->HasOwnHandOn() ? ownHandOffs : run.m_HandOffs)
+                            .push_back(HandOff{source, destination});
+                    }
                 }
-                run.m_Ports.push_back(source);
+                cleared.push_back(source);
             }
-            step.m_uiEndHandOff = static_cast<unsigned int>(run.m_HandOffs.size());
-            step.m_uiEndSource = static_cast<unsigned int>(run.m_Ports.size());
             for (const PortHandle<Port>& handle : ports.m_ReceivingPorts)
-                run.m_Ports.push_back(&Resolve(handle));
-            step.m_uiEndPort = static_cast<unsigned int>(run.m_Ports.size());
-            run.m_Items.push_back(step);
+            {
+                Port* port = &Resolve(handle);
+                (port->HasOwnHandOn() ? invalidated : cleared).push_back(port);
+            }
+            std::array<std::size_t, 4> end;
+            end[0] = run.m_HandOffs.size();
+            run.m_HandOffs.insert(run.m_HandOffs.end(), ownHandOffs.begin(), ownHandOffs.end());
+            end[1] = run.m_HandOffs.size();
+            run.m_Ports.insert(run.m_Ports.end(), invalidated.begin(), invalidated.end());
+            end[2] = run.m_Ports.size();
+            run.m_Ports.insert(run.m_Ports.end(), cleared.begin(), cleared.end());
+            end[3] = run.m_Ports.size();
+            const bool ownHandOns = !ownHandOffs.empty() || !invalidated.empty();
+            run.m_Items.push_back(ItemStep{item.get(), nullptr, nullptr, ownHandOns, nullptr, nullptr});
+            ends.push_back(end);
+        }
+        for (std::size_t i = 0; i < run.m_Items.size(); ++i)
+        {
+            ItemStep& step = run.m_Items[i];
+            step.m_pEndPlainHandOff = run.m_HandOffs.data() + ends[i][0];
+            step.m_pEndHandOff = run.m_HandOffs.data() + ends[i][1];
+            step.m_pEndInvalidated = run.m_Ports.data() + ends[i][2];
+            step.m_pEndCleared = run.m_Ports.data() + ends[i][3];
         }
     }
 }

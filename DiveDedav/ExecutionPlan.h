@@ -35,15 +35,21 @@ public:
         Port* m_pSource;
         Port* m_pDestination;
     };
-    // An item with the ends of its ranges: its hand-offs in m_HandOffs, then its source ports and
-    // its receiving ports in m_Ports. Each range starts where the item before it ended.
+    // An item and where its ranges end, each starting where the one before it ended: in m_HandOffs
+    // its hand-offs into ports that take data plainly (Port::TakeDataFrom, done inline), then those
+    // into ports with their own TakeDataFrom; in m_Ports its receiving ports with their own
+    // Invalidate, then the ports whose flag is merely cleared (its source ports and its other
+    // receiving ports). m_bOwnHandOns marks the rare item with ports of their own hand-on.
     struct ItemStep
     {
         ScopeItem* m_pItem;
-        unsigned int m_uiEndHandOff;
-        unsigned int m_uiEndSource;
-        unsigned int m_uiEndPort;
+        const HandOff* m_pEndPlainHandOff;
+        Port* const* m_pEndCleared;
+        bool m_bOwnHandOns;
+        const HandOff* m_pEndHandOff;
+        Port* const* m_pEndInvalidated;
     };
+    // The steps point into the run's own arrays, which do not change once the plan is made.
     struct ScopeRun
     {
         std::vector<HandOff> m_Feeds;
@@ -56,6 +62,8 @@ public:
     // Resolves every port handle; one that does not resolve throws std::runtime_error
     // "Null pointer exception in PortHandle".
     ExecutionPlan(ExecutionOrder order, const Destinations& destinations, unsigned long portRemovals);
+    ExecutionPlan(const ExecutionPlan&) = delete;
+    ExecutionPlan& operator=(const ExecutionPlan&) = delete;
 
     const ExecutionOrder& GetExecutionOrder() const { return m_Order; }
     // Null for a scope the plan does not know.

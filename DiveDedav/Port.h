@@ -36,6 +36,9 @@ public:
             m_bValid = true;
     }
     virtual void Invalidate() { m_bValid = false; }
+    // Whether the class has its own TakeDataFrom or Invalidate, which a run must then call; those of
+    // the other ports it does inline. A class that overrides either one answers true.
+    virtual bool HasOwnHandOn() const { return false; }
 
     // Clone with the opposite direction.
     std::unique_ptr<Port> CloneOpposite() const;

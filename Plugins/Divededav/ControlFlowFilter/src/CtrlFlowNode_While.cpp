@@ -81,6 +81,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     // not resolve throws only after the condition ran.
     const ResolvedChains* conditionChains = nullptr;
     const ResolvedChains* bodyChains = nullptr;
+    HandOffRange intoCondition{}, intoBody{}, fedBack{};
     const Ulvo::BoolPort* test = nullptr;
     unsigned long chainChanges = 0;
     const auto keepResolved = [&] {
@@ -88,6 +89,9 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
             ResolveChains();
         conditionChains = &ResolvedChainsOf(hScopeCondition);
         bodyChains = &ResolvedChainsOf(hScopeWhile);
+        intoCondition = RangeOf(*conditionChains, IntoScope);
+        intoBody = RangeOf(*bodyChains, IntoScope);
+        fedBack = RangeOf(*bodyChains, FedBack);
         test = nullptr;
         chainChanges = GetChainChanges();
     };
@@ -106,30 +110,40 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
             keepResolved();
         return true;
     };
-    bool bodyRan = false;
-    for (;;)
-    {
-        HandOn(*conditionChains, IntoScope);
+    // Runs the condition: false when the whole run ends at once, otherwise holds tells whether
+    // "Test" holds.
+    bool holds = false;
+    const auto runCondition = [&] {
+        HandOn(intoCondition);
         executer.ExecuteScope(condition);
         if (!runGoesOn())
-            return;
+            return false;
         if (!test)
             test = &*hPortCondition;
         // A "Test" that nothing delivered to reads as false: the loop ends.
-        const bool* holds = test->GetData();
-        if (!holds || !*holds)
-            break;
-        HandOn(*bodyChains, IntoScope);
-        executer.ExecuteScope(loopBody);
-        if (!runGoesOn())
-            return;
-        HandOn(*bodyChains, FedBack);
-        bodyRan = true;
-    }
-    // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
-    // variable this is the pointer the feedback left at its input, which it takes next in any case.
-    if (bodyRan)
+        const bool* value = test->GetData();
+        holds = value && *value;
+        return true;
+    };
+    if (!runCondition())
+        return;
+    if (holds)
+    {
+        do
+        {
+            HandOn(intoBody);
+            executer.ExecuteScope(loopBody);
+            if (!runGoesOn())
+                return;
+            HandOn(fedBack);
+            if (!runCondition())
+                return;
+        } while (holds);
+        // A scope output takes the last pass's result; without a pass it keeps what it had. For a
+        // loop variable this is the pointer the feedback left at its input, which it takes next in
+        // any case.
         HandOn(*bodyChains, OutOfScope);
+    }
     HandOn(*conditionChains, PastScope);
 }
 
