@@ -26,7 +26,7 @@ public:
     V* Find(const K& key) { return const_cast<V*>(static_cast<const FlatHashMapT&>(*this).Find(key)); }
     const V* Find(const K& key) const
     {
-        if (m_uiSize == 0)
+        if (m_uiSize == 0 || key == K())
             return nullptr;
         for (std::size_t i = Home(key);; i = Next(i))
         {
@@ -38,7 +38,7 @@ public:
         }
     }
 
-    // The key's value, made V() when the key is new.
+    // The key's value, made V() when the key is new. K() is no key.
     V& Insert(const K& key)
     {
         if (2 * (m_uiSize + 1) > m_Slots.size())
@@ -54,7 +54,7 @@ public:
 
     bool Erase(const K& key)
     {
-        if (m_uiSize == 0)
+        if (m_uiSize == 0 || key == K())
             return false;
         std::size_t hole = Home(key);
         while (!(m_Slots[hole].first == key))
