@@ -41,7 +41,7 @@ public:
     // The key's value, made V() when the key is new. K() is no key.
     V& Insert(const K& key)
     {
-        if (2 * (m_uiSize + 1) > m_Slots.size())
+        if (5 * (m_uiSize + 1) > 4 * m_Slots.size())
             Grow();
         std::size_t i = Home(key);
         for (; !(m_Slots[i].first == K()); i = Next(i))
@@ -106,7 +106,8 @@ private:
     }
     std::size_t Next(std::size_t i) const { return (i + 1) & (m_Slots.size() - 1); }
 
-    // Doubles the table (at least 16 slots), keeping at most half of it in use.
+    // Doubles the table (at least 16 slots). Up to four fifths of it are in use: a fuller table costs
+    // longer probe runs, an emptier one more memory and more cache misses.
     void Grow()
     {
         std::vector<Slot> old(m_Slots.empty() ? 16 : 2 * m_Slots.size());
