@@ -6,8 +6,8 @@
 #include "DiveDedav/EdgeDisconnectorControlFlowFilter.h"
 #include "DiveDedav/EdgeDisconnectorFilter.h"
 #include "DiveDedav/Filter.h"
-#include "DiveDedav/FlatHashMapT.h"
 #include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/FlatHashMapT.h"
 #include "DiveDedav/GlobalScopeOwner.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/ScopeObserver.h"
@@ -57,7 +57,10 @@ struct PortKey
     const void* m_pOwner = nullptr;
     unsigned int m_uiIndex = 0;
 
-    explicit PortKey(const PortHandle<Port>& port = PortHandle<Port>()) : m_pOwner(port.GetOwner()), m_uiIndex(port.GetIndex()) {}
+    explicit PortKey(const PortHandle<Port>& port = PortHandle<Port>())
+        : m_pOwner(port.GetOwner()), m_uiIndex(port.GetIndex())
+    {
+    }
     bool operator==(const PortKey& other) const { return m_pOwner == other.m_pOwner && m_uiIndex == other.m_uiIndex; }
 };
 
