@@ -7,11 +7,13 @@
 #include "DiveDedav/EdgeDisconnectorFilter.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/FlatHashMapT.h"
 #include "DiveDedav/GlobalScopeOwner.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/ScopeObserver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <set>
 #include <stdexcept>
@@ -49,16 +51,33 @@ std::string ScopeName(const ScopeHandle& scope)
     return resolved ? resolved->GetName() : std::string();
 }
 
-void Erase(std::map<PortHandle<Port>, Blueprint::EdgeSet>& index, const PortHandle<Port>& port,
-           const std::shared_ptr<Edge>& edge)
+// A port as the key of the edge lists: its owner's address and its index.
+struct PortKey
 {
-    auto it = index.find(port);
-    if (it == index.end())
-        return;
-    it->second.erase(edge);
-    if (it->second.empty())
-        index.erase(it);
-}
+    const void* m_pOwner = nullptr;
+    unsigned int m_uiIndex = 0;
+
+    explicit PortKey(const PortHandle<Port>& port = PortHandle<Port>())
+        : m_pOwner(port.GetOwner()), m_uiIndex(port.GetIndex())
+    {
+    }
+    bool operator==(const PortKey& other) const { return m_pOwner == other.m_pOwner && m_uiIndex == other.m_uiIndex; }
+};
+
+// The owner's number with the index added: an owner's ports lie next to each other.
+struct PortKeyHash
+{
+    std::uint64_t operator()(const PortKey& key) const { return AddressHash()(key.m_pOwner) + key.m_uiIndex; }
+};
+
+// The edges of one port end, linked through the edges themselves, newest first.
+struct EdgeList
+{
+    Edge* m_pFirst = nullptr;
+    std::size_t m_uiCount = 0;
+};
+
+using EdgeIndex = FlatHashMapT<PortKey, EdgeList, PortKeyHash>;
 } // namespace
 
 struct Blueprint::Private
@@ -99,9 +118,83 @@ struct Blueprint::Private
     // Holds the execution order; shared with the executers running it.
     std::shared_ptr<const ExecutionPlan> m_pPlan;
     std::shared_ptr<GlobalScopeOwner> m_pGlobalScopeOwner;
-    // The edges by their source and by their destination, each in edge-set order.
-    std::map<PortHandle<Port>, EdgeSet> m_EdgesFrom;
-    std::map<PortHandle<Port>, EdgeSet> m_EdgesInto;
+    // The edges by their source and by their destination port. A port's edges are listed
+    // through the edges' own links (Edge::m_pNextFrom and Edge::m_pNextInto), in no order.
+    EdgeIndex m_EdgesFrom;
+    EdgeIndex m_EdgesInto;
+    // The scope of every item in m_Filters and m_ControlFlowFilters by the item's address: the
+    // connection rules ask it for both ends of every edge, and a lookup here needs neither a
+    // shared pointer of the item nor a cast.
+    FlatHashMapT<const PortOwner*, ScopeHandle, AddressHash> m_ScopeOfItem;
+    void RecordScopes()
+    {
+        m_ScopeOfItem.Clear();
+        for (const auto& entry : m_Filters)
+            m_ScopeOfItem.Insert(entry.first.get()) = entry.second;
+        for (const auto& entry : m_ControlFlowFilters)
+            m_ScopeOfItem.Insert(entry.first.get()) = entry.second;
+    }
+
+    // Links the edge at the front of its port's list in the index.
+    template <Edge* Edge::*Previous, Edge* Edge::*Next>
+    static void Link(EdgeIndex& index, const PortHandle<Port>& port, Edge& edge)
+    {
+        EdgeList& list = index.Insert(PortKey(port));
+        edge.*Previous = nullptr;
+        edge.*Next = list.m_pFirst;
+        if (list.m_pFirst)
+            list.m_pFirst->*Previous = &edge;
+        list.m_pFirst = &edge;
+        ++list.m_uiCount;
+    }
+    // Takes the edge out of its port's list; a list left empty leaves the index.
+    template <Edge* Edge::*Previous, Edge* Edge::*Next>
+    static void Unlink(EdgeIndex& index, const PortHandle<Port>& port, Edge& edge)
+    {
+        EdgeList* list = index.Find(PortKey(port));
+        if (!list)
+            return;
+        if (edge.*Previous)
+            edge.*Previous->*Next = edge.*Next;
+        else
+            list->m_pFirst = edge.*Next;
+        if (edge.*Next)
+            edge.*Next->*Previous = edge.*Previous;
+        edge.*Previous = edge.*Next = nullptr;
+        if (--list->m_uiCount == 0)
+            index.Erase(PortKey(port));
+    }
+    static const EdgeList* Find(const EdgeIndex& index, const PortHandle<Port>& port)
+    {
+        return index.Find(PortKey(port));
+    }
+    // The edges leaving a source port, for a range-based for, in no order.
+    struct EdgesFromRange
+    {
+        struct Iterator
+        {
+            const Edge* m_pEdge;
+            const Edge* operator*() const { return m_pEdge; }
+            Iterator& operator++()
+            {
+                m_pEdge = m_pEdge->m_pNextFrom;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return m_pEdge != other.m_pEdge; }
+        };
+        const EdgeList* m_pList;
+        Iterator begin() const { return Iterator{m_pList ? m_pList->m_pFirst : nullptr}; }
+        Iterator end() const { return Iterator{nullptr}; }
+    };
+    EdgesFromRange EdgesFrom(const PortHandle<Port>& port) const { return EdgesFromRange{Find(m_EdgesFrom, port)}; }
+    // Every edge of the port's list in the index, appended in no order.
+    template <Edge* Edge::*Next>
+    static void Collect(const EdgeIndex& index, const PortHandle<Port>& port, std::vector<std::shared_ptr<Edge>>& edges)
+    {
+        if (const EdgeList* list = Find(index, port))
+            for (Edge* edge = list->m_pFirst; edge; edge = edge->*Next)
+                edges.push_back(*edge->m_Position);
+    }
     EdgeDisconnectorFilter m_FilterDisconnector;
     EdgeDisconnectorControlFlowFilter m_ControlFlowFilterDisconnector;
     ScopePortWatcher m_ScopeWatcher;
@@ -141,8 +234,12 @@ Blueprint::~Blueprint()
     p.m_Scopes.clear();
     p.m_ControlFlowFilters.clear();
     p.m_Filters.clear();
-    p.m_EdgesFrom.clear();
-    p.m_EdgesInto.clear();
+    p.m_EdgesFrom.Clear();
+    p.m_EdgesInto.Clear();
+    p.m_ScopeOfItem.Clear();
+    // Edges that others keep (an undo step) belong to no blueprint any more.
+    for (const std::shared_ptr<Edge>& edge : p.m_Edges)
+        edge->m_pBlueprint = nullptr;
     p.m_Edges.clear();
     // The observers of the private part leave the items that outlive the blueprint.
     m_pPrivate.reset();
@@ -199,6 +296,8 @@ ScopeHandle Blueprint::GetScopeOfPortOwner(PortOwner* owner) const
 {
     if (!owner)
         return ScopeHandle();
+    if (const ScopeHandle* scope = m_pPrivate->m_ScopeOfItem.Find(owner))
+        return *scope;
     if (std::shared_ptr<ScopeItem> item = owner->GetScopeItem())
         return GetScopeOfItem(item);
     for (const auto& entry : m_pPrivate->m_Scopes)
@@ -276,6 +375,7 @@ void Blueprint::AddFilter(ScopeHandle scope, std::shared_ptr<Filter> filter)
     if (scope.IsEmpty())
         scope = GetGlobalScope();
     m_pPrivate->m_Filters[filter] = scope;
+    m_pPrivate->m_ScopeOfItem.Insert(filter.get()) = scope;
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnFilterAdded(filter); });
 }
@@ -288,6 +388,7 @@ void Blueprint::AddControlFlowFilter(ScopeHandle scope, std::shared_ptr<ControlF
         scope = GetGlobalScope();
     filter->SetBlueprint(this);
     m_pPrivate->m_ControlFlowFilters[filter] = scope;
+    m_pPrivate->m_ScopeOfItem.Insert(filter.get()) = scope;
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnControlFlowFilterAdded(filter); });
 }
@@ -299,6 +400,7 @@ void Blueprint::RemoveFilter(std::shared_ptr<Filter> filter)
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnFilterRemoved(filter); });
     m_pPrivate->m_Filters.erase(filter);
+    m_pPrivate->m_ScopeOfItem.Erase(filter.get());
     m_pPrivate->RememberRemoved(filter);
 }
 
@@ -309,6 +411,7 @@ void Blueprint::RemoveControlFlowFilter(std::shared_ptr<ControlFlowFilter> filte
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnControlFlowFilterRemoved(filter); });
     m_pPrivate->m_ControlFlowFilters.erase(filter);
+    m_pPrivate->m_ScopeOfItem.Erase(filter.get());
     m_pPrivate->RememberRemoved(filter);
 }
 
@@ -316,6 +419,7 @@ void Blueprint::SetFilterSets(void* sender, const FilterMap& filters, const Cont
 {
     m_pPrivate->m_Filters = filters;
     m_pPrivate->m_ControlFlowFilters = controlFlowFilters;
+    m_pPrivate->RecordScopes();
     const EdgeSet edges = m_pPrivate->m_Edges;
     for (const std::shared_ptr<Edge>& edge : edges)
         if (!CheckConnection(edge->GetSource(), edge->GetDestination(), true, nullptr))
@@ -387,9 +491,11 @@ bool Blueprint::Connect(PortHandle<Port> a, PortHandle<Port> b)
         std::swap(a, b);
     Private& p = *m_pPrivate;
     auto edge = std::make_shared<Edge>(a, b);
-    p.m_Edges.insert(edge);
-    p.m_EdgesFrom[a].insert(edge);
-    p.m_EdgesInto[b].insert(edge);
+    // A new edge mostly lies above all others in memory: then the hint makes the insertion constant.
+    edge->m_Position = p.m_Edges.insert(p.m_Edges.end(), edge);
+    edge->m_pBlueprint = this;
+    Private::Link<&Edge::m_pPreviousFrom, &Edge::m_pNextFrom>(p.m_EdgesFrom, a, *edge);
+    Private::Link<&Edge::m_pPreviousInto, &Edge::m_pNextInto>(p.m_EdgesInto, b, *edge);
     p.m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnEdgeAdded(edge); });
     (*b).SetValid(true);
@@ -403,25 +509,32 @@ void Blueprint::Disconnect(PortHandle<Port> a, PortHandle<Port> b)
     if (!(*a).IsSourcePort())
         std::swap(a, b);
     const Private& p = *m_pPrivate;
-    auto from = p.m_EdgesFrom.find(a);
-    auto into = p.m_EdgesInto.find(b);
-    if (from == p.m_EdgesFrom.end() || into == p.m_EdgesInto.end())
+    const EdgeList* from = Private::Find(p.m_EdgesFrom, a);
+    const EdgeList* into = Private::Find(p.m_EdgesInto, b);
+    if (!from || !into)
         return;
-    // Both sets hold the edges in edge-set order, so the first match of the smaller one is the
-    // first of all: a fan-out's edges go one by one without walking the whole fan each time.
-    const bool fromSmaller = from->second.size() <= into->second.size();
-    for (const std::shared_ptr<Edge>& edge : fromSmaller ? from->second : into->second)
-        if (edge->GetSource() == a && edge->GetDestination() == b)
-        {
-            RemoveEdge(edge);
-            return;
-        }
+    // The first edge in edge-set order of those between the two ports: the one at the lowest
+    // address. The shorter list holds them all, so a fan-out's edges go one by one without
+    // walking the whole fan each time.
+    Edge* first = nullptr;
+    const auto consider = [&](Edge* edge) {
+        if (edge->GetSource() == a && edge->GetDestination() == b && (!first || std::less<Edge*>()(edge, first)))
+            first = edge;
+    };
+    if (from->m_uiCount <= into->m_uiCount)
+        for (Edge* edge = from->m_pFirst; edge; edge = edge->m_pNextFrom)
+            consider(edge);
+    else
+        for (Edge* edge = into->m_pFirst; edge; edge = edge->m_pNextInto)
+            consider(edge);
+    if (first)
+        RemoveEdge(*first->m_Position);
 }
 
 void Blueprint::RemoveEdge(std::shared_ptr<Edge> edge)
 {
     Private& p = *m_pPrivate;
-    if (!edge || p.m_Edges.count(edge) == 0)
+    if (!edge || edge->m_pBlueprint != this)
         return;
     p.m_bValidated = false;
     const PortHandle<Port>& destination = edge->GetDestination();
@@ -433,9 +546,13 @@ void Blueprint::RemoveEdge(std::shared_ptr<Edge> edge)
         port->SetValid(true);
     }
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnEdgeRemoved(edge); });
-    Erase(p.m_EdgesFrom, edge->GetSource(), edge);
-    Erase(p.m_EdgesInto, destination, edge);
-    p.m_Edges.erase(edge);
+    // An observer may have removed the edge meanwhile.
+    if (edge->m_pBlueprint != this)
+        return;
+    edge->m_pBlueprint = nullptr;
+    Private::Unlink<&Edge::m_pPreviousFrom, &Edge::m_pNextFrom>(p.m_EdgesFrom, edge->GetSource(), *edge);
+    Private::Unlink<&Edge::m_pPreviousInto, &Edge::m_pNextInto>(p.m_EdgesInto, destination, *edge);
+    p.m_Edges.erase(edge->m_Position);
 }
 
 void Blueprint::DisconnectPort(PortHandle<Port> handle)
@@ -451,18 +568,12 @@ std::vector<std::shared_ptr<Edge>> Blueprint::GetEdgesOfPort(PortHandle<Port> ha
         return edges;
     const Port* port = handle.operator->();
     const Private& p = *m_pPrivate;
-    auto collect = [&](const std::map<PortHandle<Port>, EdgeSet>& index) {
-        auto it = index.find(handle);
-        if (it != index.end())
-            edges.insert(edges.end(), it->second.begin(), it->second.end());
-    };
+    // A port that is gone has no direction any more: its edges of either end.
     if (!port || port->IsSourcePort())
-        collect(p.m_EdgesFrom);
+        Private::Collect<&Edge::m_pNextFrom>(p.m_EdgesFrom, handle, edges);
     if (!port || !port->IsSourcePort())
-        collect(p.m_EdgesInto);
-    // A port that is gone has no direction any more: its edges of either end, in set order.
-    if (!port)
-        std::sort(edges.begin(), edges.end());
+        Private::Collect<&Edge::m_pNextInto>(p.m_EdgesInto, handle, edges);
+    std::sort(edges.begin(), edges.end());
     return edges;
 }
 
@@ -489,8 +600,8 @@ bool Blueprint::IsPortConnected(PortHandle<Port> handle) const
     const Port* port = handle.operator->();
     if (!port)
         return false;
-    const auto& index = port->IsSourcePort() ? m_pPrivate->m_EdgesFrom : m_pPrivate->m_EdgesInto;
-    return index.count(handle) != 0;
+    const EdgeIndex& index = port->IsSourcePort() ? m_pPrivate->m_EdgesFrom : m_pPrivate->m_EdgesInto;
+    return Private::Find(index, handle) != nullptr;
 }
 
 void Blueprint::RemoveUnconnectedChains()
@@ -546,10 +657,7 @@ std::vector<std::shared_ptr<ScopeItem>> Blueprint::SortItems(const std::vector<s
     {
         for (const PortHandle<Port>& handle : items[i]->GetPortsByDirection().m_SourcePorts)
         {
-            auto from = m_pPrivate->m_EdgesFrom.find(handle);
-            if (from == m_pPrivate->m_EdgesFrom.end())
-                continue;
-            for (const std::shared_ptr<Edge>& edge : from->second)
+            for (const Edge* edge : m_pPrivate->EdgesFrom(handle))
             {
                 PortOwner* owner = edge->GetDestination().GetOwner();
                 const std::shared_ptr<ScopeItem> target = owner ? owner->GetScopeItem() : nullptr;
@@ -616,10 +724,7 @@ bool Blueprint::Validate(LoggerInterface* logger)
     for (const std::shared_ptr<ScopeItem>& item : itemsOf(GetGlobalScope()))
         for (const PortHandle<Port>& handle : item->GetPortsByDirection().m_SourcePorts)
         {
-            auto from = p.m_EdgesFrom.find(handle);
-            if (from == p.m_EdgesFrom.end())
-                continue;
-            for (const std::shared_ptr<Edge>& edge : from->second)
+            for (const Edge* edge : p.EdgesFrom(handle))
             {
                 PortOwner* owner = edge->GetDestination().GetOwner();
                 if (std::shared_ptr<ScopeItem> target = owner ? owner->GetScopeItem() : nullptr)

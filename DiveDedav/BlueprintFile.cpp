@@ -216,7 +216,7 @@ void WriteControlFlowFilter(Serializer& writer, ControlFlowFilter& filter, Scope
 
 // Reads the head of an item: "PortOwnerID", "Type" and "InScope". False when the item is to be
 // skipped because its scope was not created (logged with the skip text).
-bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const std::string& sKind, const std::string& sSkipText,
+bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKind, const char* sSkipText,
                   unsigned int& uiOwnerID, std::string& sType, ScopeHandle& hScope, bool bEmptyTypeFails)
 {
     reader.Serialize("PortOwnerID", uiOwnerID);
@@ -235,8 +235,8 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const std::strin
     {
         if (!IsUnknownScope(reader))
             throw;
-        LogLoadError(pLogger, "Exception during loading of " + sKind + Quoted(sType) + ":\n" + e.what() + "\n" +
-                                  sSkipText);
+        LogLoadError(pLogger, std::string("Exception during loading of ") + sKind + Quoted(sType) + ":\n" + e.what() +
+                                  "\n" + sSkipText);
         return false;
     }
     return true;
@@ -393,7 +393,10 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
                       false))
         return;
 
-    const std::string sCreationFailed = "Exception during loading of controlflow filter " + Quoted(sType) + ":\n";
+    // Made only when needed: most filters load without it.
+    const auto creationFailed = [&sType] {
+        return "Exception during loading of controlflow filter " + Quoted(sType) + ":\n";
+    };
     std::shared_ptr<ControlFlowFilter> pFilter;
     try
     {
@@ -401,18 +404,18 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
     }
     catch (const std::exception& e)
     {
-        LogLoadError(pLogger, sCreationFailed + e.what() + "\n" + sSkipControlFlowFilter);
+        LogLoadError(pLogger, creationFailed() + e.what() + "\n" + sSkipControlFlowFilter);
         return;
     }
     catch (...)
     {
-        LogLoadError(pLogger, sCreationFailed + sSkipControlFlowFilter);
+        LogLoadError(pLogger, creationFailed() + sSkipControlFlowFilter);
         return;
     }
     // A factory that yields nothing leaves nothing to read the ports and scopes into.
     if (!pFilter)
     {
-        LogLoadError(pLogger, sCreationFailed + sSkipControlFlowFilter);
+        LogLoadError(pLogger, creationFailed() + sSkipControlFlowFilter);
         return;
     }
 
