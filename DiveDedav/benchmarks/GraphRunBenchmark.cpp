@@ -1,6 +1,8 @@
 // Running a validated blueprint of 10,000 pass-through filters, as a chain and as a fan-out,
-// against a hand-written loop that makes the same virtual calls and pointer hand-offs; both
-// sides are timed in alternating pairs and the median ratio is printed against its goal.
+// against a hand-written loop that makes the same calls of the items and pointer hand-offs (the
+// ports' own, without a virtual call, as the executer hands on ports without a hand-on of their
+// own); both sides are timed in alternating pairs and the median ratio is printed against its
+// goal.
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
@@ -104,9 +106,9 @@ struct HandLoop
             step.item->Execute(executer);
             Port* out = step.filter->m_pOut;
             for (Port* destination : step.destinations)
-                destination->TakeDataFrom(*out);
+                destination->Port::TakeDataFrom(*out);
             out->SetValid(false);
-            step.filter->m_pIn->Invalidate();
+            step.filter->m_pIn->Port::Invalidate();
         }
     }
     std::vector<Step> steps;

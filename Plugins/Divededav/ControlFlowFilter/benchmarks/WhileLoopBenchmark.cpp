@@ -95,7 +95,8 @@ struct LoopGraph
 
 // The same two filters called by hand: each pass hands the counter to Less, its result to the
 // test, the counter to Add and Add's sum back to the counter, as ports do, invalidating as the
-// executer does after each filter.
+// executer does after each filter. The filters' ports have no hand-on of their own, so they are
+// handed on and invalidated without a virtual call, as the executer does.
 struct HandLoop
 {
     HandLoop()
@@ -117,21 +118,21 @@ struct HandLoop
         counter.TakeDataFrom(start);
         for (;;)
         {
-            lessA.TakeDataFrom(counter);
-            lessB.TakeDataFrom(limit);
+            lessA.Port::TakeDataFrom(counter);
+            lessB.Port::TakeDataFrom(limit);
             lessItem->Execute(executer);
             test.TakeDataFrom(lessOut);
             lessOut.SetValid(false);
-            lessA.Invalidate();
-            lessB.Invalidate();
+            lessA.Port::Invalidate();
+            lessB.Port::Invalidate();
             const bool* holds = test.GetData();
             if (!holds || !*holds)
                 break;
-            addA.TakeDataFrom(counter);
+            addA.Port::TakeDataFrom(counter);
             addItem->Execute(executer);
             bodyResult.TakeDataFrom(addSum);
             addSum.SetValid(false);
-            addA.Invalidate();
+            addA.Port::Invalidate();
             counter.TakeDataFrom(bodyResult);
         }
         const int* value = counter.GetData();
