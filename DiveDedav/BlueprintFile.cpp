@@ -72,9 +72,12 @@ void WritePorts(Serializer& serializer, const PortOwner& owner)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
     TiXmlNode* pPorts = EnterChild(serializer, "Ports");
-    for (const PortHandle<Port>& hPort : owner.GetPortHandles())
+    for (unsigned int uiIndex = 0, uiEnd = owner.GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
     {
-        const Port* pPort = owner.GetPort(hPort.GetIndex());
+        const Port* pPort = owner.GetPort(uiIndex);
+        if (!pPort)
+            continue;
+        const PortHandle<Port> hPort(const_cast<PortOwner*>(&owner), uiIndex);
         unsigned int uiID = serializer.GetSaveInfo()->GetPortID(hPort);
         std::string sClassName = pPort->GetNameOfClass();
         std::string sName = pPort->GetName();
