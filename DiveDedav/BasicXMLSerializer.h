@@ -9,6 +9,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -124,8 +125,13 @@ public:
         {
             // TinyXML writes bytes as they are and reads the document as UTF-8: a byte that is
             // no valid UTF-8 would end the attribute inside a sequence, and the whole file would
-            // not read back. Such a byte is written as the character of its value.
-            WriteNamedValue(strName, WStringToString(StringToWString(value)));
+            // not read back. Such a byte is written as the character of its value. Plain ASCII,
+            // most names, is its own UTF-8 and goes as it is.
+            const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+            if (std::all_of(value.begin(), value.end(), ascii))
+                WriteNamedValue(strName, value);
+            else
+                WriteNamedValue(strName, WStringToString(StringToWString(value)));
             return;
         }
         const TiXmlElement* pElem = FindElement(strName);

@@ -45,6 +45,14 @@ private:
     SubjectMembershipsT<ScopeObserver> m_Scopes;
 };
 
+// Handles' order: owner address, then index.
+bool OwnerThenIndexLess(const void* ownerA, unsigned int indexA, const void* ownerB, unsigned int indexB)
+{
+    if (ownerA != ownerB)
+        return std::less<const void*>()(ownerA, ownerB);
+    return indexA < indexB;
+}
+
 std::string ScopeName(const ScopeHandle& scope)
 {
     const Scope* resolved = scope.GetScope();
@@ -319,15 +327,65 @@ std::vector<std::shared_ptr<ScopeItem>> Blueprint::GetItemsOfScope(const ScopeHa
     return items;
 }
 
+std::shared_ptr<ScopeItem> Blueprint::ItemsByScope::Item::Share() const
+{
+    if (m_pFilter)
+        return *m_pFilter;
+    return *m_pControlFlowFilter;
+}
+
+const Blueprint::ItemsByScope::Group* Blueprint::ItemsByScope::Find(const ScopeHandle& scope) const
+{
+    const void* owner = scope.GetOwner();
+    const unsigned int index = scope.GetIndex();
+    auto found = std::lower_bound(m_Groups.begin(), m_Groups.end(), scope,
+                                  [](const Group& group, const ScopeHandle& key) {
+                                      return OwnerThenIndexLess(group.m_pOwner, group.m_uiIndex, key.GetOwner(),
+                                                                key.GetIndex());
+                                  });
+    return found != m_Groups.end() && found->m_pOwner == owner && found->m_uiIndex == index ? &*found : nullptr;
+}
+
 Blueprint::ItemsByScope Blueprint::GroupItemsByScope() const
 {
     const Private& p = *m_pPrivate;
-    ItemsByScope groups;
+    ItemsByScope result;
+    const size_t count = p.m_Filters.size() + p.m_ControlFlowFilters.size();
+    result.m_Items.reserve(count);
     for (const auto& entry : p.m_Filters)
-        groups[entry.second].push_back(entry.first);
+        result.m_Items.push_back({entry.first.get(), &entry.first, nullptr, &entry.second});
     for (const auto& entry : p.m_ControlFlowFilters)
-        groups[entry.second].push_back(entry.first);
-    return groups;
+        result.m_Items.push_back({entry.first.get(), nullptr, &entry.first, &entry.second});
+
+    // The items sorted by scope, then by their place in the maps: each scope's run of items
+    // keeps the maps' order.
+    struct Key
+    {
+        const void* m_pOwner;
+        unsigned int m_uiIndex;
+        unsigned int m_uiItem;
+    };
+    std::vector<Key> keys;
+    keys.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ScopeHandle& scope = *result.m_Items[i].m_pScope;
+        keys.push_back({scope.GetOwner(), scope.GetIndex(), static_cast<unsigned int>(i)});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.m_pOwner != b.m_pOwner || a.m_uiIndex != b.m_uiIndex)
+            return OwnerThenIndexLess(a.m_pOwner, a.m_uiIndex, b.m_pOwner, b.m_uiIndex);
+        return a.m_uiItem < b.m_uiItem;
+    });
+    result.m_Grouped.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i == 0 || keys[i].m_pOwner != keys[i - 1].m_pOwner || keys[i].m_uiIndex != keys[i - 1].m_uiIndex)
+            result.m_Groups.push_back({keys[i].m_pOwner, keys[i].m_uiIndex, static_cast<unsigned int>(i), 0});
+        result.m_Grouped.push_back(keys[i].m_uiItem);
+        result.m_Groups.back().m_uiEnd = static_cast<unsigned int>(i + 1);
+    }
+    return result;
 }
 
 bool Blueprint::IsControlFlowFilter(const std::shared_ptr<ScopeItem>& item) const
@@ -624,79 +682,112 @@ void Blueprint::Clear()
     p.m_bValidated = false;
 }
 
-bool Blueprint::CheckItem(const std::shared_ptr<ScopeItem>& item, LoggerInterface* logger) const
+bool Blueprint::CheckItem(ScopeItem& item, const ControlFlowFilter* controlFlowFilter, LoggerInterface* logger) const
 {
-    bool passed = item->CheckRequiredConnections(*this, logger);
-    const auto filter = std::dynamic_pointer_cast<ControlFlowFilter>(item);
-    if (!filter || !IsControlFlowFilter(item))
+    bool passed = item.CheckRequiredConnections(*this, logger);
+    if (!controlFlowFilter)
         return passed;
-    for (const ScopeHandle& scope : filter->GetScopeHandles())
-        for (const PortHandle<Port>& handle : scope.GetScope()->GetPortHandles())
+    for (const ScopeHandle& scope : controlFlowFilter->GetScopeHandles())
+    {
+        const Scope& inner = *scope.GetScope();
+        for (unsigned int index = 0, end = inner.GetNextPortID(); index < end; ++index)
         {
-            const Port& port = *handle;
-            if (port.IsSourcePort() || port.IsOptional() || IsPortConnected(handle))
+            const Port* port = inner.GetPort(index);
+            if (!port || port->IsSourcePort() || port->IsOptional() ||
+                IsPortConnected(PortHandle<Port>(const_cast<Scope*>(&inner), index)))
                 continue;
             if (logger)
-                logger->LogError(item->GetName() + ": Port \"" + port.GetName() + "\" requires a connection to run.\n");
+                logger->LogError(item.GetName() + ": Port \"" + port->GetName() + "\" requires a connection to run.\n");
             passed = false;
         }
+    }
     return passed;
 }
 
-std::vector<std::shared_ptr<ScopeItem>> Blueprint::SortItems(const std::vector<std::shared_ptr<ScopeItem>>& items) const
+// What sorting one group after the other reuses: the buffers, and where each item is.
+struct Blueprint::SortScratch
 {
-    const size_t count = items.size();
-    std::unordered_map<const ScopeItem*, size_t> positions;
-    for (size_t i = 0; i < count; ++i)
-        positions[items[i].get()] = i;
+    // Each item's index in the items by its port owner, made at the first group with edges.
+    std::unordered_map<const PortOwner*, unsigned int> m_Positions;
+    bool m_bPositionsMade = false;
+    // Per item: its group and its place in the group.
+    std::vector<unsigned int> m_GroupOf;
+    std::vector<unsigned int> m_PlaceOf;
+    // Per group: (item, successor) pairs by place, the successors' starts, the count of
+    // predecessors, the queue.
+    std::vector<std::pair<unsigned int, unsigned int>> m_Links;
+    std::vector<unsigned int> m_Starts;
+    std::vector<unsigned int> m_Predecessors;
+    std::vector<unsigned int> m_Queue;
+};
 
-    // Successors as sets, so that two edges between the same items count once.
-    std::vector<std::vector<size_t>> successors(count);
-    std::vector<size_t> predecessors(count, 0);
-    for (size_t i = 0; i < count; ++i)
+void Blueprint::SortGroup(const ItemsByScope& items, const ItemsByScope::Group& group, SortScratch& scratch,
+                          std::vector<unsigned int>& sorted) const
+{
+    const Private& p = *m_pPrivate;
+    const unsigned int* const members = items.m_Grouped.data() + group.m_uiBegin;
+    const unsigned int count = group.m_uiEnd - group.m_uiBegin;
+    const unsigned int groupIndex = static_cast<unsigned int>(&group - items.m_Groups.data());
+
+    // Two edges between the same items count once.
+    std::vector<std::pair<unsigned int, unsigned int>>& links = scratch.m_Links;
+    links.clear();
+    if (p.m_EdgesFrom.Size() != 0)
+        for (unsigned int place = 0; place < count; ++place)
+            ForEachPortOfDirection(*items.m_Items[members[place]].m_pItem, true, [&](const PortHandle<Port>& handle) {
+                const Private::EdgesFromRange from = p.EdgesFrom(handle);
+                if (!from.m_pList)
+                    return;
+                if (!scratch.m_bPositionsMade)
+                {
+                    scratch.m_Positions.reserve(items.m_Items.size());
+                    for (size_t i = 0; i < items.m_Items.size(); ++i)
+                        scratch.m_Positions.emplace(items.m_Items[i].m_pItem, static_cast<unsigned int>(i));
+                    scratch.m_bPositionsMade = true;
+                }
+                for (const Edge* edge : from)
+                {
+                    auto target = scratch.m_Positions.find(edge->GetDestination().GetOwner());
+                    if (target != scratch.m_Positions.end() && scratch.m_GroupOf[target->second] == groupIndex)
+                        links.emplace_back(place, scratch.m_PlaceOf[target->second]);
+                }
+            });
+    std::sort(links.begin(), links.end());
+    links.erase(std::unique(links.begin(), links.end()), links.end());
+    std::vector<unsigned int>& starts = scratch.m_Starts;
+    std::vector<unsigned int>& predecessors = scratch.m_Predecessors;
+    starts.assign(count + 1, 0);
+    predecessors.assign(count, 0);
+    for (const auto& link : links)
     {
-        for (const PortHandle<Port>& handle : items[i]->GetPortsByDirection().m_SourcePorts)
-        {
-            for (const Edge* edge : m_pPrivate->EdgesFrom(handle))
-            {
-                PortOwner* owner = edge->GetDestination().GetOwner();
-                const std::shared_ptr<ScopeItem> target = owner ? owner->GetScopeItem() : nullptr;
-                auto position = target ? positions.find(target.get()) : positions.end();
-                if (position != positions.end())
-                    successors[i].push_back(position->second);
-            }
-        }
-        std::sort(successors[i].begin(), successors[i].end());
-        successors[i].erase(std::unique(successors[i].begin(), successors[i].end()), successors[i].end());
-        for (size_t next : successors[i])
-            ++predecessors[next];
+        ++starts[link.first + 1];
+        ++predecessors[link.second];
     }
+    for (unsigned int place = 0; place < count; ++place)
+        starts[place + 1] += starts[place];
 
     // First in, first out; items that become free at once join the queue in address order.
-    std::deque<size_t> queue;
-    for (size_t i = 0; i < count; ++i)
-        if (predecessors[i] == 0)
-            queue.push_back(i);
-    std::vector<std::shared_ptr<ScopeItem>> sorted;
-    sorted.reserve(count);
-    std::vector<size_t> freed;
-    while (!queue.empty())
+    std::vector<unsigned int>& queue = scratch.m_Queue;
+    queue.clear();
+    for (unsigned int place = 0; place < count; ++place)
+        if (predecessors[place] == 0)
+            queue.push_back(place);
+    const auto byAddress = [&](unsigned int x, unsigned int y) {
+        return std::less<const ScopeItem*>()(items.m_Items[members[x]].m_pItem, items.m_Items[members[y]].m_pItem);
+    };
+    sorted.clear();
+    for (size_t head = 0; head < queue.size(); ++head)
     {
-        const size_t current = queue.front();
-        queue.pop_front();
-        sorted.push_back(items[current]);
-        freed.clear();
-        for (size_t next : successors[current])
-            if (--predecessors[next] == 0)
-                freed.push_back(next);
-        std::sort(freed.begin(), freed.end(), [&](size_t x, size_t y) {
-            return std::less<const ScopeItem*>()(items[x].get(), items[y].get());
-        });
-        queue.insert(queue.end(), freed.begin(), freed.end());
+        const unsigned int current = queue[head];
+        sorted.push_back(members[current]);
+        const size_t freedFrom = queue.size();
+        for (unsigned int link = starts[current]; link < starts[current + 1]; ++link)
+            if (--predecessors[links[link].second] == 0)
+                queue.push_back(links[link].second);
+        std::sort(queue.begin() + static_cast<long>(freedFrom), queue.end(), byAddress);
     }
     if (sorted.size() != count)
         throw std::runtime_error("Cycle found in the graph!\n");
-    return sorted;
 }
 
 bool Blueprint::Validate(LoggerInterface* logger)
@@ -707,56 +798,82 @@ bool Blueprint::Validate(LoggerInterface* logger)
     // Every item is checked, so that every missing connection is reported at once.
     std::deque<ScopeItem*> queue;
     for (const auto& entry : p.m_Filters)
-        if (!CheckItem(entry.first, logger))
+        if (!CheckItem(*entry.first, nullptr, logger))
             queue.push_back(entry.first.get());
     for (const auto& entry : p.m_ControlFlowFilters)
-        if (!CheckItem(entry.first, logger))
+        if (!CheckItem(*entry.first, entry.first.get(), logger))
             queue.push_back(entry.first.get());
 
     // A failing item takes everything downstream of it in the global scope along.
     const ItemsByScope itemsByScope = GroupItemsByScope();
-    auto itemsOf = [&itemsByScope](const ScopeHandle& scope) -> const std::vector<std::shared_ptr<ScopeItem>>& {
-        static const std::vector<std::shared_ptr<ScopeItem>> none;
-        const auto found = itemsByScope.find(scope);
-        return found != itemsByScope.end() ? found->second : none;
-    };
-    std::unordered_map<const ScopeItem*, std::vector<ScopeItem*>> successors;
-    for (const std::shared_ptr<ScopeItem>& item : itemsOf(GetGlobalScope()))
-        for (const PortHandle<Port>& handle : item->GetPortsByDirection().m_SourcePorts)
-        {
-            for (const Edge* edge : p.EdgesFrom(handle))
-            {
-                PortOwner* owner = edge->GetDestination().GetOwner();
-                if (std::shared_ptr<ScopeItem> target = owner ? owner->GetScopeItem() : nullptr)
-                    successors[item.get()].push_back(target.get());
-            }
-        }
-    std::unordered_set<const ScopeItem*> seen(queue.begin(), queue.end());
     std::unordered_set<const ScopeItem*> leftOut;
-    while (!queue.empty())
+    if (!queue.empty())
     {
-        const ScopeItem* current = queue.front();
-        queue.pop_front();
-        leftOut.insert(current);
-        auto next = successors.find(current);
-        if (next == successors.end())
-            continue;
-        for (ScopeItem* successor : next->second)
-            if (seen.insert(successor).second)
-                queue.push_back(successor);
+        std::unordered_map<const ScopeItem*, std::vector<ScopeItem*>> successors;
+        if (const ItemsByScope::Group* global = itemsByScope.Find(GetGlobalScope()))
+            for (unsigned int i = global->m_uiBegin; i < global->m_uiEnd; ++i)
+            {
+                ScopeItem* item = itemsByScope.m_Items[itemsByScope.m_Grouped[i]].m_pItem;
+                ForEachPortOfDirection(*item, true, [&](const PortHandle<Port>& handle) {
+                    for (const Edge* edge : p.EdgesFrom(handle))
+                    {
+                        PortOwner* owner = edge->GetDestination().GetOwner();
+                        if (std::shared_ptr<ScopeItem> target = owner ? owner->GetScopeItem() : nullptr)
+                            successors[item].push_back(target.get());
+                    }
+                });
+            }
+        std::unordered_set<const ScopeItem*> seen(queue.begin(), queue.end());
+        while (!queue.empty())
+        {
+            const ScopeItem* current = queue.front();
+            queue.pop_front();
+            leftOut.insert(current);
+            auto next = successors.find(current);
+            if (next == successors.end())
+                continue;
+            for (ScopeItem* successor : next->second)
+                if (seen.insert(successor).second)
+                    queue.push_back(successor);
+        }
     }
 
-    ExecutionOrder order;
+    // Each scope's items in run order. The scopes are taken in the order of the order's keys, so
+    // that each goes in at the end of it without a search.
+    SortScratch scratch;
+    scratch.m_GroupOf.resize(itemsByScope.m_Items.size());
+    scratch.m_PlaceOf.resize(itemsByScope.m_Items.size());
+    for (unsigned int group = 0; group < itemsByScope.m_Groups.size(); ++group)
+        for (unsigned int i = itemsByScope.m_Groups[group].m_uiBegin; i < itemsByScope.m_Groups[group].m_uiEnd; ++i)
+        {
+            scratch.m_GroupOf[itemsByScope.m_Grouped[i]] = group;
+            scratch.m_PlaceOf[itemsByScope.m_Grouped[i]] = i - itemsByScope.m_Groups[group].m_uiBegin;
+        }
+    std::vector<std::pair<Scope*, const ItemsByScope::Group*>> scopes;
+    scopes.reserve(p.m_Scopes.size());
     for (const auto& entry : p.m_Scopes)
+        if (Scope* scope = entry.first.GetScope())
+            scopes.emplace_back(scope, itemsByScope.Find(entry.first));
+    std::stable_sort(scopes.begin(), scopes.end(), [](const auto& a, const auto& b) {
+        return std::less<Scope*>()(a.first, b.first);
+    });
+    ExecutionOrder order;
+    std::vector<unsigned int> sorted;
+    for (const auto& scope : scopes)
     {
-        Scope* scope = entry.first.GetScope();
-        if (!scope)
-            continue;
-        std::vector<std::shared_ptr<ScopeItem>> items = SortItems(itemsOf(entry.first));
-        items.erase(std::remove_if(items.begin(), items.end(),
-                                   [&](const std::shared_ptr<ScopeItem>& item) { return leftOut.count(item.get()); }),
-                    items.end());
-        order[scope] = std::move(items);
+        std::vector<std::shared_ptr<ScopeItem>> items;
+        if (scope.second)
+        {
+            SortGroup(itemsByScope, *scope.second, scratch, sorted);
+            items.reserve(sorted.size());
+            for (unsigned int item : sorted)
+                if (leftOut.empty() || leftOut.count(itemsByScope.m_Items[item].m_pItem) == 0)
+                    items.push_back(itemsByScope.m_Items[item].Share());
+        }
+        if (!order.empty() && order.rbegin()->first == scope.first)
+            order.rbegin()->second = std::move(items);
+        else
+            order.emplace_hint(order.end(), scope.first, std::move(items));
     }
 
     ExecutionPlan::Destinations destinations;

@@ -148,12 +148,46 @@ private:
     // A port of an item or scope came or goes.
     void OnPortAdded();
     void OnPortRemoved(PortHandle<Port> handle);
-    // Every item under its recorded scope, each list in GetItemsOfScope's order: one pass
-    // over both maps, where asking GetItemsOfScope scope by scope would cost a pass each.
-    using ItemsByScope = std::map<ScopeHandle, std::vector<std::shared_ptr<ScopeItem>>>;
+    // Every item of both maps with its recorded scope (the filters, then the control-flow
+    // filters, each in map order), and the same items grouped by scope, each group in that
+    // order: one pass over both maps, where asking GetItemsOfScope scope by scope would cost a
+    // pass each. Holds pointers into the maps: valid while no item is added or removed.
+    struct ItemsByScope
+    {
+        struct Item
+        {
+            ScopeItem* m_pItem;
+            // Exactly one of the two is set: the item's key in its map.
+            const std::shared_ptr<Filter>* m_pFilter;
+            const std::shared_ptr<ControlFlowFilter>* m_pControlFlowFilter;
+            const ScopeHandle* m_pScope;
+            std::shared_ptr<ScopeItem> Share() const;
+        };
+        // A scope's items: indices into m_Items from m_Grouped[m_uiBegin] to m_Grouped[m_uiEnd].
+        struct Group
+        {
+            const void* m_pOwner;
+            unsigned int m_uiIndex;
+            unsigned int m_uiBegin;
+            unsigned int m_uiEnd;
+        };
+        std::vector<Item> m_Items;
+        std::vector<unsigned int> m_Grouped;
+        // In scope-handle order.
+        std::vector<Group> m_Groups;
+        // Null when the scope holds no item.
+        const Group* Find(const ScopeHandle& scope) const;
+    };
     ItemsByScope GroupItemsByScope() const;
-    bool CheckItem(const std::shared_ptr<ScopeItem>& item, LoggerInterface* logger) const;
-    std::vector<std::shared_ptr<ScopeItem>> SortItems(const std::vector<std::shared_ptr<ScopeItem>>& items) const;
+    // CreateSaveInfo with the items already grouped.
+    void NumberItems(Serialization::SaveInfo& saveInfo, const ItemsByScope& items) const;
+    // controlFlowFilter is the item when it is one of the control-flow filters of the map.
+    bool CheckItem(ScopeItem& item, const ControlFlowFilter* controlFlowFilter, LoggerInterface* logger) const;
+    // The group's items (indices into items.m_Items) in run order (see Validate), with the
+    // buffers that one group after the other reuses. Throws on a cycle.
+    struct SortScratch;
+    void SortGroup(const ItemsByScope& items, const ItemsByScope::Group& group, SortScratch& scratch,
+                   std::vector<unsigned int>& sorted) const;
 
     std::unique_ptr<Private> m_pPrivate;
     unsigned long m_ulPortRemovals = 0;

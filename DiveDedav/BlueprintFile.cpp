@@ -72,9 +72,12 @@ void WritePorts(Serializer& serializer, const PortOwner& owner)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
     TiXmlNode* pPorts = EnterChild(serializer, "Ports");
-    for (const PortHandle<Port>& hPort : owner.GetPortHandles())
+    for (unsigned int uiIndex = 0, uiEnd = owner.GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
     {
-        const Port* pPort = owner.GetPort(hPort.GetIndex());
+        const Port* pPort = owner.GetPort(uiIndex);
+        if (!pPort)
+            continue;
+        const PortHandle<Port> hPort(const_cast<PortOwner*>(&owner), uiIndex);
         unsigned int uiID = serializer.GetSaveInfo()->GetPortID(hPort);
         std::string sClassName = pPort->GetNameOfClass();
         std::string sName = pPort->GetName();
@@ -523,11 +526,25 @@ void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext&)
 
 void Blueprint::CreateSaveInfo(Serialization::SaveInfo& saveInfo) const
 {
+    NumberItems(saveInfo, GroupItemsByScope());
+}
+
+void Blueprint::NumberItems(Serialization::SaveInfo& saveInfo, const ItemsByScope& items) const
+{
     saveInfo.Clear();
     const ScopeHandle hGlobal = GetGlobalScope();
+    const ScopeMap& scopes = GetScopes();
+    size_t uiPorts = 0;
+    for (const auto& scope : scopes)
+        if (Scope* pScope = scope.first.GetScope())
+            uiPorts += pScope->GetNextPortID();
+    for (const ItemsByScope::Item& item : items.m_Items)
+        uiPorts += item.m_pItem->GetNextPortID();
+    saveInfo.Reserve(scopes.size() + items.m_Items.size(), scopes.size() + 1, uiPorts);
+
     saveInfo.MapScope(0, hGlobal);
     unsigned int uiScopeID = 1;
-    for (const auto& scope : GetScopes())
+    for (const auto& scope : scopes)
         if (scope.first != hGlobal)
             saveInfo.MapScope(uiScopeID++, scope.first);
 
@@ -535,19 +552,16 @@ void Blueprint::CreateSaveInfo(Serialization::SaveInfo& saveInfo) const
     unsigned int uiPortID = 0;
     const auto numberOwner = [&](PortOwner* pOwner) {
         saveInfo.MapPortOwner(uiOwnerID++, pOwner);
-        for (const PortHandle<Port>& hPort : pOwner->GetPortHandles())
-            saveInfo.MapPort(uiPortID++, hPort);
+        for (unsigned int uiIndex = 0, uiEnd = pOwner->GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
+            if (pOwner->GetPort(uiIndex))
+                saveInfo.MapPort(uiPortID++, PortHandle<Port>(pOwner, uiIndex));
     };
-    for (const auto& scope : GetScopes())
+    for (const auto& scope : scopes)
         if (Scope* pScope = scope.first.GetScope())
             numberOwner(pScope);
-    FilterMap filters;
-    ControlFlowFilterMap controlFlowFilters;
-    GetFilterSets(filters, controlFlowFilters);
-    for (const auto& filter : filters)
-        numberOwner(filter.first.get());
-    for (const auto& controlFlowFilter : controlFlowFilters)
-        numberOwner(controlFlowFilter.first.get());
+    // The filters, then the control-flow filters, each in map order.
+    for (const ItemsByScope::Item& item : items.m_Items)
+        numberOwner(item.m_pItem);
 }
 
 Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument)
@@ -555,43 +569,44 @@ Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXm
     EnsureXMLDeclaration(pDocument);
     TiXmlElement* pRoot = GetOrCreateChildElement(pDocument, "root", true);
     TiXmlElement* pDiveDedav = GetOrCreateChildElement(pRoot, "DiveDedav", true);
-    CreateSaveInfo(saveInfo);
+    const ItemsByScope itemsByScope = GroupItemsByScope();
+    NumberItems(saveInfo, itemsByScope);
     Serializer writer(true, pDocument, pDiveDedav, &saveInfo);
 
     VersionBlock version;
     Ulvo::Serialization::Serialize(writer, "Blueprint", version);
 
     // Breadth first, so that a control-flow filter follows the one whose scope holds it.
-    const ItemsByScope itemsByScope = GroupItemsByScope();
     std::deque<ScopeHandle> scopes{GetGlobalScope()};
     while (!scopes.empty())
     {
         const ScopeHandle hScope = scopes.front();
         scopes.pop_front();
-        const auto items = itemsByScope.find(hScope);
-        if (items == itemsByScope.end())
+        const ItemsByScope::Group* pGroup = itemsByScope.Find(hScope);
+        if (!pGroup)
             continue;
-        for (const std::shared_ptr<ScopeItem>& pItem : items->second)
+        for (unsigned int i = pGroup->m_uiBegin; i < pGroup->m_uiEnd; ++i)
         {
-            const auto pFilter = std::dynamic_pointer_cast<ControlFlowFilter>(pItem);
-            if (!pFilter || !IsControlFlowFilter(pItem))
+            const ItemsByScope::Item& item = itemsByScope.m_Items[itemsByScope.m_Grouped[i]];
+            if (!item.m_pControlFlowFilter)
                 continue;
-            WriteControlFlowFilter(writer, *pFilter, hScope);
-            for (const ScopeHandle& hInner : pFilter->GetScopeHandles())
+            ControlFlowFilter& filter = **item.m_pControlFlowFilter;
+            WriteControlFlowFilter(writer, filter, hScope);
+            for (const ScopeHandle& hInner : filter.GetScopeHandles())
                 scopes.push_back(hInner);
         }
     }
 
-    FilterMap filters;
-    ControlFlowFilterMap controlFlowFilters;
-    GetFilterSets(filters, controlFlowFilters);
-    for (const auto& filter : filters)
+    for (const ItemsByScope::Item& item : itemsByScope.m_Items)
     {
+        if (!item.m_pFilter)
+            continue;
+        Filter& filter = **item.m_pFilter;
         CurrentNodeGuard<Serializer> guard(writer);
         EnterChild(writer, "Filter");
-        WriteItemHead(writer, *filter.first, filter.first->GetTypeName(), filter.second);
-        WritePorts(writer, *filter.first);
-        SerializeUserData(writer, *filter.first);
+        WriteItemHead(writer, filter, filter.GetTypeName(), *item.m_pScope);
+        WritePorts(writer, filter);
+        SerializeUserData(writer, filter);
     }
 
     for (const std::shared_ptr<Edge>& pEdge : GetEdges())

@@ -30,33 +30,36 @@ const std::vector<PortHandle<Port>>* DestinationsOf(const ExecutionPlan::Destina
 ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinations, unsigned long portRemovals)
     : m_Order(std::move(order)), m_ulPortRemovals(portRemovals)
 {
+    m_Runs.reserve(m_Order.size());
+    std::vector<PortHandle<Port>> sorted;
     for (const auto& entry : m_Order)
     {
         ScopeRun& run = m_Runs[entry.first];
         // Every edge of an inner source port is one plain hand-off, duplicates included.
-        for (const PortHandle<Port>& handle : entry.first->GetPortsByDirection().m_SourcePorts)
+        ForEachPortOfDirection(*entry.first, true, [&](const PortHandle<Port>& handle) {
             if (const auto* targets = DestinationsOf(destinations, handle))
                 for (const PortHandle<Port>& target : *targets)
                     run.m_Feeds.push_back(HandOff{&Resolve(handle), &Resolve(target)});
+        });
 
         // Each item's ends as indices while the arrays grow, made pointers once they are complete.
         std::vector<std::array<std::size_t, 4>> ends;
         std::vector<HandOff> ownHandOffs;
         std::vector<Port*> invalidated, cleared;
+        run.m_Items.reserve(entry.second.size());
+        ends.reserve(entry.second.size());
         for (const std::shared_ptr<ScopeItem>& item : entry.second)
         {
-            const PortsByDirection ports = item->GetPortsByDirection();
             ownHandOffs.clear();
             invalidated.clear();
             cleared.clear();
-            for (const PortHandle<Port>& handle : ports.m_SourcePorts)
-            {
+            ForEachPortOfDirection(*item, true, [&](const PortHandle<Port>& handle) {
                 Port* source = &Resolve(handle);
                 if (const auto* targets = DestinationsOf(destinations, handle))
                 {
                     // Each connected port takes the value once, in handle order, however
                     // many edges lead to it.
-                    std::vector<PortHandle<Port>> sorted(*targets);
+                    sorted.assign(targets->begin(), targets->end());
                     std::sort(sorted.begin(), sorted.end());
                     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
                     for (const PortHandle<Port>& target : sorted)
@@ -67,12 +70,11 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
                     }
                 }
                 cleared.push_back(source);
-            }
-            for (const PortHandle<Port>& handle : ports.m_ReceivingPorts)
-            {
+            });
+            ForEachPortOfDirection(*item, false, [&](const PortHandle<Port>& handle) {
                 Port* port = &Resolve(handle);
                 (port->HasOwnHandOn() ? invalidated : cleared).push_back(port);
-            }
+            });
             std::array<std::size_t, 4> end;
             end[0] = run.m_HandOffs.size();
             run.m_HandOffs.insert(run.m_HandOffs.end(), ownHandOffs.begin(), ownHandOffs.end());

@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Port.h"
 #include "DiveDedav/PortHandle.h"
+#include "DiveDedav/PortOwner.h"
 
 #include <map>
 #include <memory>
@@ -80,6 +81,17 @@ private:
     std::unordered_map<const Scope*, ScopeRun> m_Runs;
     unsigned long m_ulPortRemovals = 0;
 };
+
+// The handle of each port of the owner with that direction, in index order, without making
+// the lists of PortOwner::GetPortsByDirection: laying out a run visits every port of the graph.
+template <typename F>
+void ForEachPortOfDirection(const PortOwner& owner, bool source, F&& action)
+{
+    for (unsigned int index = 0, end = owner.GetNextPortID(); index < end; ++index)
+        if (const Port* port = owner.GetPort(index))
+            if (port->IsSourcePort() == source)
+                action(PortHandle<Port>(const_cast<PortOwner*>(&owner), index));
+}
 
 // The plain hand-on along every pair: the destination takes the source's pointer, and its flag
 // when set, also into container ports (Port::TakeDataFrom, not the port's own).

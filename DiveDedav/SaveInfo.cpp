@@ -17,6 +17,16 @@ unsigned int NumberOf(const Map& map, const Key& key)
     const auto it = map.find(key);
     return it == map.end() ? SaveInfo::ms_uiNoNumber : it->second;
 }
+
+// map[uiID] = value, at the end without a search when uiID is the largest number so far.
+template <typename Map, typename Value>
+void SetByNumber(Map& map, unsigned int uiID, const Value& value)
+{
+    if (map.empty() || map.rbegin()->first < uiID)
+        map.emplace_hint(map.end(), uiID, value);
+    else
+        map[uiID] = value;
+}
 } // namespace
 
 SaveInfo::SaveInfo() = default;
@@ -40,12 +50,12 @@ SaveInfo& SaveInfo::operator=(const SaveInfo& other)
 
 void SaveInfo::Clear()
 {
-    m_PortOwnerToID.clear();
     m_IDToPortOwner.clear();
-    m_ScopeToID.clear();
     m_IDToScope.clear();
-    m_PortToID.clear();
-    // A hash map keeps its buckets when cleared: it takes empty ones before the arena goes.
+    // A hash map keeps its buckets when cleared: each takes empty ones before the arena goes.
+    m_PortOwnerToID = decltype(m_PortOwnerToID)(&m_Arena);
+    m_ScopeToID = decltype(m_ScopeToID)(&m_Arena);
+    m_PortToID = decltype(m_PortToID)(&m_Arena);
     m_IDToPort = decltype(m_IDToPort)(&m_Arena);
     m_Arena.release();
 }
@@ -57,19 +67,27 @@ unsigned int SaveInfo::GetPortID(const PortHandle<Port>& hPort) const { return N
 void SaveInfo::MapPortOwner(unsigned int uiID, PortOwner* pOwner)
 {
     m_PortOwnerToID[pOwner] = uiID;
-    m_IDToPortOwner[uiID] = pOwner;
+    SetByNumber(m_IDToPortOwner, uiID, pOwner);
 }
 
 void SaveInfo::MapScope(unsigned int uiID, const ScopeHandle& hScope)
 {
     m_ScopeToID[hScope] = uiID;
-    m_IDToScope[uiID] = hScope;
+    SetByNumber(m_IDToScope, uiID, hScope);
 }
 
 void SaveInfo::MapPort(unsigned int uiID, const PortHandle<Port>& hPort)
 {
     m_PortToID[hPort] = uiID;
     m_IDToPort[uiID] = hPort;
+}
+
+void SaveInfo::Reserve(std::size_t uiOwners, std::size_t uiScopes, std::size_t uiPorts)
+{
+    m_PortOwnerToID.reserve(uiOwners);
+    m_ScopeToID.reserve(uiScopes);
+    m_PortToID.reserve(uiPorts);
+    m_IDToPort.reserve(uiPorts);
 }
 
 void SaveInfo::ForgetPortOwner(const PortOwner* pOwner)

@@ -4,6 +4,8 @@
 #include "DiveDedav/PortHandle.h"
 #include "DiveDedav/ScopeHandle.h"
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory_resource>
 #include <unordered_map>
@@ -17,6 +19,16 @@ class PortOwner;
 
 namespace Serialization
 {
+// A port or scope handle hashed by owner address and index, as they compare.
+struct HandleHash
+{
+    template <typename Handle>
+    std::size_t operator()(const Handle& handle) const
+    {
+        return std::hash<const void*>()(handle.GetOwner()) * 31u + handle.GetIndex();
+    }
+};
+
 // References between the elements of a blueprint file are these numbers, never pointers.
 struct SaveInfo
 {
@@ -41,6 +53,8 @@ struct SaveInfo
 
     // Removes the owner's number and the numbers of every port it owns, both ways.
     void ForgetPortOwner(const PortOwner* pOwner);
+    // Room for that many owners, scopes and ports, when a save is about to number them.
+    void Reserve(std::size_t uiOwners, std::size_t uiScopes, std::size_t uiPorts);
 
 private:
     // The maps' entries come from one arena that Clear gives back whole: a save or load numbers
@@ -49,11 +63,14 @@ private:
     std::pmr::monotonic_buffer_resource m_Arena;
 
 public:
-    std::pmr::map<const PortOwner*, unsigned int> m_PortOwnerToID{&m_Arena};
+    // A save looks up the number of every owner, scope and port it writes: those ways are
+    // hashed. The ways from numbers keep their order (a save numbers in ascending order, so
+    // each number goes in at the end).
+    std::pmr::unordered_map<const PortOwner*, unsigned int> m_PortOwnerToID{&m_Arena};
     std::pmr::map<unsigned int, PortOwner*> m_IDToPortOwner{&m_Arena};
-    std::pmr::map<ScopeHandle, unsigned int> m_ScopeToID{&m_Arena};
+    std::pmr::unordered_map<ScopeHandle, unsigned int, HandleHash> m_ScopeToID{&m_Arena};
     std::pmr::map<unsigned int, ScopeHandle> m_IDToScope{&m_Arena};
-    std::pmr::map<PortHandle<Port>, unsigned int> m_PortToID{&m_Arena};
+    std::pmr::unordered_map<PortHandle<Port>, unsigned int, HandleHash> m_PortToID{&m_Arena};
     // Every edge end of a file is looked up here: a graph has many more ports than items and
     // scopes, so their numbers are hashed.
     std::pmr::unordered_map<unsigned int, PortHandle<Port>> m_IDToPort{&m_Arena};

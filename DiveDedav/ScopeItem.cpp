@@ -21,14 +21,14 @@ void ScopeItem::Serialize(Serialization::Serializer& /*serializer*/) {}
 bool ScopeItem::CheckRequiredConnections(const Blueprint& blueprint, LoggerInterface* logger)
 {
     bool allConnected = true;
-    for (const PortHandle<Port>& handle : GetPortHandles())
+    // By index: validation checks every port of the graph, and a list of handles per item
+    // would cost an allocation each.
+    for (unsigned int index = 0, end = GetNextPortID(); index < end; ++index)
     {
-        if (handle.IsEmpty())
-            ThrowNullPortHandle();
-        const Port* port = handle.operator->();
+        const Port* port = GetPort(index);
         if (!port || port->IsOptional() || port->IsSourcePort())
             continue;
-        if (blueprint.IsPortConnected(handle))
+        if (blueprint.IsPortConnected(PortHandle<Port>(this, index)))
             continue;
         if (logger)
             logger->LogError(GetName() + ": Port \"" + port->GetName() + "\" requires a connection to run.\n");

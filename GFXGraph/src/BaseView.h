@@ -40,6 +40,17 @@ public:
     virtual void OnEdgeDropped(DummyEdgeView& rubberBand);
 };
 
+// Asks the processor for the first two cache lines of the view ahead of its use. A walk over
+// many views (a rectangle selection, the selection command) finds each view out of the caches in
+// a large graph; asked for some views ahead, the loads overlap instead of following one another.
+inline void PrefetchView(const BaseView* view)
+{
+    __builtin_prefetch(view);
+    __builtin_prefetch(reinterpret_cast<const char*>(view) + 64);
+}
+// How many views ahead such a walk asks.
+constexpr size_t kViewPrefetchDistance = 16;
+
 // The selected flags of a canvas's item views, kept side by side: a walk over the selection of
 // many views (a selection's undo) touches a few cache lines instead of every view. A flag keeps
 // its address while it is taken; a returned one goes to the next view that takes one.

@@ -137,12 +137,22 @@ std::vector<BlueprintViewChild*> BlueprintView::GetItemViewsForRectangle(const w
         return taken;
     // The controller's lists, not its maps: the walk follows arrays instead of tree nodes.
     const BlueprintController::ItemViewList* lists[] = {&m_pController->GetFilterViewList(),
-                                                         &m_pController->GetControlFlowFilterViewList(),
-                                                         &m_pController->GetEdgeViewList()};
-    taken.reserve(lists[0]->size() + lists[1]->size() + lists[2]->size());
+                                                         &m_pController->GetControlFlowFilterViewList()};
+    const BlueprintController::ItemViewList& edges = m_pController->GetEdgeViewList();
+    taken.reserve(lists[0]->size() + lists[1]->size() + (keepSelected ? edges.size() : 0));
     for (const BlueprintController::ItemViewList* list : lists)
-        for (const BlueprintController::ItemView& entry : *list)
-            if (entry.m_pView->IntersectsRect(world) || (keepSelected && entry.m_pView->IsSelected()))
+        for (size_t i = 0; i < list->size(); ++i)
+        {
+            if (i + kViewPrefetchDistance < list->size())
+                PrefetchView((*list)[i + kViewPrefetchDistance].m_pView);
+            BlueprintViewChild* view = (*list)[i].m_pView;
+            if (view->IntersectsRect(world) || (keepSelected && view->IsSelected()))
+                taken.push_back(view);
+        }
+    // An edge view never intersects a rectangle, so only a kept selection visits the edges.
+    if (keepSelected)
+        for (const BlueprintController::ItemView& entry : edges)
+            if (entry.m_pView->IsSelected())
                 taken.push_back(entry.m_pView);
     return taken;
 }

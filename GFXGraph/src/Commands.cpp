@@ -286,13 +286,18 @@ CommandSetSelection::CommandSetSelection(BlueprintController& controller, const 
 {
     m_Items.reserve(views.size());
     m_Flags.reserve(views.size());
-    for (BlueprintViewChild* view : views)
+    for (size_t i = 0; i < views.size(); ++i)
+    {
+        if (i + kViewPrefetchDistance < views.size() && views[i + kViewPrefetchDistance])
+            PrefetchView(views[i + kViewPrefetchDistance]);
+        BlueprintViewChild* view = views[i];
         if (view && !view->IsSelected())
             if (std::shared_ptr<void> item = view->GetItem())
             {
                 m_Items.push_back(std::move(item));
                 m_Flags.push_back(view->GetSelectedFlag());
             }
+    }
 }
 
 void CommandSetSelection::Execute()

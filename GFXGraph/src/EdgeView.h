@@ -52,6 +52,9 @@ public:
     void OnLeftDown(wxMouseEvent& event) override;
     void Draw(wxDC& dc, ViewStyle& style) override;
     bool HitTest(const wxPoint& world) override;
+    // A rectangle selection never selects an edge; final, so that the rectangle's walk need not
+    // visit the edge views.
+    bool IntersectsRect(const wxRect& /*world*/) final { return false; }
     // A world rectangle that holds the whole curve: for ends on filters or control-flow filters
     // the views of both items widened by the curve's 30 to either side and the end squares' 5
     // (the two views are looked up again only after the controller made or deleted views, where
