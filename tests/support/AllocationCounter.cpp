@@ -48,3 +48,31 @@ __attribute__((noinline)) void operator delete[](void* memory, std::size_t) noex
 {
     std::free(memory);
 }
+
+// The library's nothrow forms (a stable sort's buffer) count too, and go back to the same heap.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return operator new(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
+__attribute__((noinline)) void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+__attribute__((noinline)) void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
