@@ -353,24 +353,32 @@ void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
 
 namespace
 {
-// The last view of the map, in map order, whose hit test is true: the one painted last.
-template <typename Map>
-BaseView* FindTopViewAt(const Map& map, const wxPoint& world)
+// Of the views whose hit test is true, the one whose item comes last in the order of the
+// controller's maps (by the item's address): the one painted last. The walk follows the list's
+// array and asks for each view some entries ahead of its test, so that in a large graph the views
+// load side by side; a view below the best hit so far is not tested.
+BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const wxPoint& world)
 {
-    for (auto entry = map.rbegin(); entry != map.rend(); ++entry)
-        if (entry->second.first->HitTest(world))
-            return entry->second.first.get();
-    return nullptr;
+    const BlueprintController::ItemView* top = nullptr;
+    for (size_t i = 0; i < views.size(); ++i)
+    {
+        if (i + kViewPrefetchDistance < views.size())
+            PrefetchView(views[i + kViewPrefetchDistance].m_pView);
+        const BlueprintController::ItemView& entry = views[i];
+        if ((!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) && entry.m_pView->HitTest(world))
+            top = &entry;
+    }
+    return top ? top->m_pView : nullptr;
 }
 } // namespace
 
 BaseView* BlueprintController::FindItemViewAt(const wxPoint& world) const
 {
-    if (BaseView* view = FindTopViewAt(m_FilterMap, world))
+    if (BaseView* view = FindTopViewAt(m_FilterViewList, world))
         return view;
-    if (BaseView* view = FindTopViewAt(m_ControlFlowFilterMap, world))
+    if (BaseView* view = FindTopViewAt(m_ControlFlowFilterViewList, world))
         return view;
-    return FindTopViewAt(m_EdgeMap, world);
+    return FindTopViewAt(m_EdgeViewList, world);
 }
 
 void BlueprintController::SelectAll(bool selected)

@@ -8,6 +8,7 @@
 #include "GFXGraph/src/CtrlScopeView.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -218,6 +219,31 @@ TEST_F(Controller, FilterViewsWinOverControlFlowViewsAndBothOverEdges)
     ASSERT_TRUE(edge.HitTest(onEdge));
     EXPECT_EQ(&edge, m_pController->FindItemViewAt(onEdge));
     EXPECT_EQ(nullptr, m_pController->FindItemViewAt(wxPoint(200, 400)));
+}
+
+// Filters that lie over one another: the hit is the one painted last, the last in the filter
+// map's order (by address), whatever order the views were made in.
+TEST_F(Controller, OfFiltersOverOneAnotherTheOneLastInMapOrderIsHit)
+{
+    const wxPoint at(40, 40);
+    std::vector<std::shared_ptr<PortFilter>> filters;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        filters.push_back(AddFilter(name, at, {"in"}, {"out"}));
+    const wxPoint title = ViewOf(filters[0]).GetHeaderBox()->GetWorldRect().GetPosition() + wxPoint(3, 3);
+    std::sort(filters.begin(), filters.end(), std::greater<std::shared_ptr<PortFilter>>());
+    // Made again from the highest address down, the top filter's view is made first ...
+    for (const auto& filter : filters)
+        m_pController->RemoveFilter(filter);
+    for (const auto& filter : filters)
+        m_pController->AddFilterAt(at, filter);
+    EXPECT_EQ(&ViewOf(filters.front()), m_pController->FindItemViewAt(title));
+    // ... and made once more, last.
+    m_pController->RemoveFilter(filters.front());
+    m_pController->AddFilterAt(at, filters.front());
+    EXPECT_EQ(&ViewOf(filters.front()), m_pController->FindItemViewAt(title));
+    // Without it the next one down is hit.
+    m_pController->RemoveFilter(filters.front());
+    EXPECT_EQ(&ViewOf(filters[1]), m_pController->FindItemViewAt(title));
 }
 
 TEST_F(Controller, ABoxMeetsARectangleWhereTheToolkitsRectanglesMeet)
