@@ -3,8 +3,9 @@
 // sits in the caches, at 100,000 it comes from memory, and any work that touches every item pays
 // for that. The reference holds n items of a small filter's size in a std::set of shared pointers
 // (a node per item, as the graph's own sets have) and touches each item: it puts them in in
-// order, takes them out newest first and takes them out in random order. Printed beside the
-// goals, with no goal of its own.
+// order, takes them out newest first and takes them out in random order. A last one only touches
+// every item once in random order, with no container at all: the least that any operation on
+// items taken in random order costs here. Printed beside the goals, with no goal of its own.
 #pragma once
 
 #include "support/PairedTiming.h"
@@ -73,9 +74,19 @@ inline std::function<void()> PrepareErase(int n, bool random)
         }
     };
 }
+// Only the items, each touched once in random order.
+inline std::function<void()> PrepareTouch(int n)
+{
+    auto fixture = std::make_shared<Items>(n);
+    std::shuffle(fixture->items.begin(), fixture->items.end(), std::mt19937(7));
+    return [fixture] {
+        for (const std::shared_ptr<Item>& item : fixture->items)
+            Touch(*item);
+    };
+}
 } // namespace ReferenceGrowthDetail
 
-// Registers the reference's three growth benchmarks at the given sizes (five iterations each, as
+// Registers the reference's four growth benchmarks at the given sizes (five iterations each, as
 // the programs' own) and returns their run names, for PairedRatioReporter::PrintGrowth.
 inline std::vector<std::string> RegisterReferenceGrowth(const std::vector<int>& sizes)
 {
@@ -84,6 +95,7 @@ inline std::vector<std::string> RegisterReferenceGrowth(const std::vector<int>& 
         {"ReferenceSetInsertInOrder", PrepareInsert},
         {"ReferenceSetEraseNewestFirst", [](int n) { return PrepareErase(n, false); }},
         {"ReferenceSetEraseRandomOrder", [](int n) { return PrepareErase(n, true); }},
+        {"ReferenceTouchRandomOrder", PrepareTouch},
     };
     std::vector<std::string> runs;
     for (const auto& entry : cases)
