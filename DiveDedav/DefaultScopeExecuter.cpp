@@ -44,36 +44,64 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
 
     HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());
 
-    const ExecutionPlan::HandOff* handOff = run->m_HandOffs.data();
-    Port* const* port = run->m_Ports.data();
     const ExecutionPlan::ItemStep* step = run->m_Items.data();
     const ExecutionPlan::ItemStep* const end = step + run->m_Items.size();
     if (step == end)
         return;
+    Cursors cursors{run->m_HandOffs.data(), run->m_Ports.data(), run->m_OwnHandOns.data()};
     // The scope's interruption point above is also its first item's: nothing runs in between.
     for (;;)
     {
         step->m_pItem->Execute(*this);
         if (blueprint.GetPortRemovals() != portRemovals)
             return;
-        // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
-        // touches only itself: those with their own Invalidate (rare: only then the item is marked),
-        // and the flags of the others cleared.
-        HandOnPlainly(handOff, step->m_pEndPlainHandOff);
-        handOff = step->m_pEndPlainHandOff;
-        if (step->m_bOwnHandOns)
+        // The hand-ons first, as they read their sources' flags; then the item's ports.
+        const std::uint64_t counts = step->m_ulCounts;
+        if (counts == 0)
         {
-            for (; handOff != step->m_pEndHandOff; ++handOff)
-                handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
-            for (; port != step->m_pEndInvalidated; ++port)
-                (*port)->Invalidate();
+            step->m_pCleared[0]->SetValid(false);
+            step->m_pCleared[1]->SetValid(false);
         }
-        for (; port != step->m_pEndCleared; ++port)
-            (*port)->SetValid(false);
+        else if (counts < ExecutionPlan::ItemStep::kOwnHandOns)
+        {
+            // Plain hand-offs only: the counts are their number.
+            const ExecutionPlan::HandOff* const endPlain = cursors.m_pHandOff + counts;
+            HandOnPlainly(cursors.m_pHandOff, endPlain);
+            cursors.m_pHandOff = endPlain;
+            step->m_pCleared[0]->SetValid(false);
+            step->m_pCleared[1]->SetValid(false);
+        }
+        else
+            HandOn(*step, cursors);
         if (++step == end)
             return;
         InterruptionPoint(scope);
     }
+}
+
+void DefaultScopeExecuter::HandOn(const ExecutionPlan::ItemStep& step, Cursors& cursors)
+{
+    // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
+    // touches only itself: those with their own Invalidate, and the flags of the others cleared.
+    const ExecutionPlan::HandOff* handOff = cursors.m_pHandOff;
+    const ExecutionPlan::HandOff* const endPlain = handOff + step.PlainHandOffs();
+    HandOnPlainly(handOff, endPlain);
+    handOff = endPlain;
+    Port* const* port = cursors.m_pPort;
+    if (step.HasOwnHandOns())
+    {
+        const ExecutionPlan::OwnHandOns& own = *cursors.m_pOwn++;
+        for (const ExecutionPlan::HandOff* const endOwn = handOff + own.m_uHandOffs; handOff != endOwn; ++handOff)
+            handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
+        for (Port* const* const endInvalidated = port + own.m_uInvalidated; port != endInvalidated; ++port)
+            (*port)->Invalidate();
+    }
+    cursors.m_pHandOff = handOff;
+    step.m_pCleared[0]->SetValid(false);
+    step.m_pCleared[1]->SetValid(false);
+    for (Port* const* const endCleared = port + step.MoreCleared(); port != endCleared; ++port)
+        (*port)->SetValid(false);
+    cursors.m_pPort = port;
 }
 
 const ExecutionPlan::ScopeRun* DefaultScopeExecuter::FindScopeRunInPlan(const Scope* scope)
