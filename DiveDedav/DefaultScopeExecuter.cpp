@@ -48,60 +48,44 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
     const ExecutionPlan::ItemStep* const end = step + run->m_Items.size();
     if (step == end)
         return;
-    Cursors cursors{run->m_HandOffs.data(), run->m_Ports.data(), run->m_OwnHandOns.data()};
+    // Where the next item's ranges start in the run's arrays, which the common item does not use.
+    const ExecutionPlan::HandOff* handOff = run->m_HandOffs.data();
+    Port* const* port = run->m_Ports.data();
+    const ExecutionPlan::OwnHandOns* own = run->m_OwnHandOns.data();
     // The scope's interruption point above is also its first item's: nothing runs in between.
     for (;;)
     {
         step->m_pItem->Execute(*this);
         if (blueprint.GetPortRemovals() != portRemovals)
             return;
-        // The hand-ons first, as they read their sources' flags; then the item's ports.
-        const std::uint64_t counts = step->m_ulCounts;
-        if (counts == 0)
+        // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
+        // touches only itself: those with their own Invalidate, and the flags of the others cleared.
+        if (step->m_ulCounts != 0)
         {
-            step->m_pCleared[0]->SetValid(false);
-            step->m_pCleared[1]->SetValid(false);
+            const ExecutionPlan::HandOff* const endPlain = handOff + step->PlainHandOffs();
+            HandOnPlainly(handOff, endPlain);
+            handOff = endPlain;
+            if (step->HasOwnHandOns())
+            {
+                for (const ExecutionPlan::HandOff* const endOwn = handOff + own->m_uHandOffs; handOff != endOwn;
+                     ++handOff)
+                    handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
+                for (Port* const* const endInvalidated = port + own->m_uInvalidated; port != endInvalidated; ++port)
+                    (*port)->Invalidate();
+                ++own;
+            }
         }
-        else if (counts < ExecutionPlan::ItemStep::kOwnHandOns)
-        {
-            // Plain hand-offs only: the counts are their number.
-            const ExecutionPlan::HandOff* const endPlain = cursors.m_pHandOff + counts;
-            HandOnPlainly(cursors.m_pHandOff, endPlain);
-            cursors.m_pHandOff = endPlain;
-            step->m_pCleared[0]->SetValid(false);
-            step->m_pCleared[1]->SetValid(false);
-        }
-        else
-            HandOn(*step, cursors);
+        // The common item is done with its two cleared ports (or the scratch port in their place); the
+        // flags of another one's further ports are cleared from the run's array.
+        step->m_pCleared[0]->SetValid(false);
+        step->m_pCleared[1]->SetValid(false);
+        if (step->m_ulCounts != 0)
+            for (Port* const* const endCleared = port + step->MoreCleared(); port != endCleared; ++port)
+                (*port)->SetValid(false);
         if (++step == end)
             return;
         InterruptionPoint(scope);
     }
-}
-
-void DefaultScopeExecuter::HandOn(const ExecutionPlan::ItemStep& step, Cursors& cursors)
-{
-    // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
-    // touches only itself: those with their own Invalidate, and the flags of the others cleared.
-    const ExecutionPlan::HandOff* handOff = cursors.m_pHandOff;
-    const ExecutionPlan::HandOff* const endPlain = handOff + step.PlainHandOffs();
-    HandOnPlainly(handOff, endPlain);
-    handOff = endPlain;
-    Port* const* port = cursors.m_pPort;
-    if (step.HasOwnHandOns())
-    {
-        const ExecutionPlan::OwnHandOns& own = *cursors.m_pOwn++;
-        for (const ExecutionPlan::HandOff* const endOwn = handOff + own.m_uHandOffs; handOff != endOwn; ++handOff)
-            handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
-        for (Port* const* const endInvalidated = port + own.m_uInvalidated; port != endInvalidated; ++port)
-            (*port)->Invalidate();
-    }
-    cursors.m_pHandOff = handOff;
-    step.m_pCleared[0]->SetValid(false);
-    step.m_pCleared[1]->SetValid(false);
-    for (Port* const* const endCleared = port + step.MoreCleared(); port != endCleared; ++port)
-        (*port)->SetValid(false);
-    cursors.m_pPort = port;
 }
 
 const ExecutionPlan::ScopeRun* DefaultScopeExecuter::FindScopeRunInPlan(const Scope* scope)

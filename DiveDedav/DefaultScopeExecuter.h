@@ -27,16 +27,6 @@ public:
     void ExecuteScope(Scope* scope) override;
 
 private:
-    // Where the next item's ranges start in a scope run's arrays.
-    struct Cursors
-    {
-        const ExecutionPlan::HandOff* m_pHandOff;
-        Port* const* m_pPort;
-        const ExecutionPlan::OwnHandOns* m_pOwn;
-    };
-    // What follows the Execute of an item other than the common one (see ExecutionPlan::ItemStep).
-    static void HandOn(const ExecutionPlan::ItemStep& step, Cursors& cursors);
-
     // The plan's run of the scope, null when it has none. The last two scopes' runs are kept (a
     // null scope's null run at first): a loop runs its condition and its body in turn, many times,
     // and finds them here inline.
