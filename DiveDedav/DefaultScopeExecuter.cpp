@@ -44,12 +44,14 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
 
     HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());
 
-    const ExecutionPlan::HandOff* handOff = run->m_HandOffs.data();
-    Port* const* port = run->m_Ports.data();
     const ExecutionPlan::ItemStep* step = run->m_Items.data();
     const ExecutionPlan::ItemStep* const end = step + run->m_Items.size();
     if (step == end)
         return;
+    // Where the next item's ranges start in the run's arrays, which the common item does not use.
+    const ExecutionPlan::HandOff* handOff = run->m_HandOffs.data();
+    Port* const* port = run->m_Ports.data();
+    const ExecutionPlan::OwnHandOns* own = run->m_OwnHandOns.data();
     // The scope's interruption point above is also its first item's: nothing runs in between.
     for (;;)
     {
@@ -57,19 +59,29 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
         if (blueprint.GetPortRemovals() != portRemovals)
             return;
         // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
-        // touches only itself: those with their own Invalidate (rare: only then the item is marked),
-        // and the flags of the others cleared.
-        HandOnPlainly(handOff, step->m_pEndPlainHandOff);
-        handOff = step->m_pEndPlainHandOff;
-        if (step->m_bOwnHandOns)
+        // touches only itself: those with their own Invalidate, and the flags of the others cleared.
+        if (step->m_ulCounts != 0)
         {
-            for (; handOff != step->m_pEndHandOff; ++handOff)
-                handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
-            for (; port != step->m_pEndInvalidated; ++port)
-                (*port)->Invalidate();
+            const ExecutionPlan::HandOff* const endPlain = handOff + step->PlainHandOffs();
+            HandOnPlainly(handOff, endPlain);
+            handOff = endPlain;
+            if (step->HasOwnHandOns())
+            {
+                for (const ExecutionPlan::HandOff* const endOwn = handOff + own->m_uHandOffs; handOff != endOwn;
+                     ++handOff)
+                    handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
+                for (Port* const* const endInvalidated = port + own->m_uInvalidated; port != endInvalidated; ++port)
+                    (*port)->Invalidate();
+                ++own;
+            }
         }
-        for (; port != step->m_pEndCleared; ++port)
-            (*port)->SetValid(false);
+        // The common item is done with its two cleared ports (or the scratch port in their place); the
+        // flags of another one's further ports are cleared from the run's array.
+        step->m_pCleared[0]->SetValid(false);
+        step->m_pCleared[1]->SetValid(false);
+        if (step->m_ulCounts != 0)
+            for (Port* const* const endCleared = port + step->MoreCleared(); port != endCleared; ++port)
+                (*port)->SetValid(false);
         if (++step == end)
             return;
         InterruptionPoint(scope);

@@ -5,7 +5,6 @@
 #include "DiveDedav/ScopeItem.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
 namespace Ulvo
@@ -25,10 +24,20 @@ const std::vector<PortHandle<Port>>* DestinationsOf(const ExecutionPlan::Destina
     auto it = destinations.find(source);
     return it != destinations.end() ? &it->second : nullptr;
 }
+
+// A port that belongs to no item: the steps of items with fewer than two cleared ports clear it.
+class ScratchPort : public Port
+{
+public:
+    ScratchPort() : Port(PortType::Source, std::string()) {}
+    std::unique_ptr<Port> Clone(PortType) const override { return std::make_unique<ScratchPort>(); }
+    std::string GetTransportedType() const override { return std::string(); }
+    std::string GetStoredType() const override { return std::string(); }
+};
 } // namespace
 
 ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinations, unsigned long portRemovals)
-    : m_Order(std::move(order)), m_ulPortRemovals(portRemovals)
+    : m_Order(std::move(order)), m_ulPortRemovals(portRemovals), m_pScratch(std::make_unique<ScratchPort>())
 {
     m_Runs.reserve(m_Order.size());
     std::vector<PortHandle<Port>> sorted;
@@ -42,17 +51,15 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
                     run.m_Feeds.push_back(HandOff{&Resolve(handle), &Resolve(target)});
         });
 
-        // Each item's ends as indices while the arrays grow, made pointers once they are complete.
-        std::vector<std::array<std::size_t, 4>> ends;
         std::vector<HandOff> ownHandOffs;
         std::vector<Port*> invalidated, cleared;
         run.m_Items.reserve(entry.second.size());
-        ends.reserve(entry.second.size());
         for (const std::shared_ptr<ScopeItem>& item : entry.second)
         {
             ownHandOffs.clear();
             invalidated.clear();
             cleared.clear();
+            const std::size_t plainBegin = run.m_HandOffs.size();
             ForEachPortOfDirection(*item, true, [&](const PortHandle<Port>& handle) {
                 Port* source = &Resolve(handle);
                 if (const auto* targets = DestinationsOf(destinations, handle))
@@ -75,25 +82,21 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
                 Port* port = &Resolve(handle);
                 (port->HasOwnHandOn() ? invalidated : cleared).push_back(port);
             });
-            std::array<std::size_t, 4> end;
-            end[0] = run.m_HandOffs.size();
-            run.m_HandOffs.insert(run.m_HandOffs.end(), ownHandOffs.begin(), ownHandOffs.end());
-            end[1] = run.m_HandOffs.size();
-            run.m_Ports.insert(run.m_Ports.end(), invalidated.begin(), invalidated.end());
-            end[2] = run.m_Ports.size();
-            run.m_Ports.insert(run.m_Ports.end(), cleared.begin(), cleared.end());
-            end[3] = run.m_Ports.size();
             const bool ownHandOns = !ownHandOffs.empty() || !invalidated.empty();
-            run.m_Items.push_back(ItemStep{item.get(), nullptr, nullptr, ownHandOns, nullptr, nullptr});
-            ends.push_back(end);
-        }
-        for (std::size_t i = 0; i < run.m_Items.size(); ++i)
-        {
-            ItemStep& step = run.m_Items[i];
-            step.m_pEndPlainHandOff = run.m_HandOffs.data() + ends[i][0];
-            step.m_pEndHandOff = run.m_HandOffs.data() + ends[i][1];
-            step.m_pEndInvalidated = run.m_Ports.data() + ends[i][2];
-            step.m_pEndCleared = run.m_Ports.data() + ends[i][3];
+            if (ownHandOns)
+                run.m_OwnHandOns.push_back(OwnHandOns{static_cast<std::uint32_t>(ownHandOffs.size()),
+                                                      static_cast<std::uint32_t>(invalidated.size())});
+            ItemStep step{item.get(),
+                          ItemStep::Counts(run.m_HandOffs.size() - plainBegin, ownHandOns,
+                                           cleared.size() > 2 ? cleared.size() - 2 : 0),
+                          {m_pScratch.get(), m_pScratch.get()}};
+            for (std::size_t i = 0; i < cleared.size() && i < 2; ++i)
+                step.m_pCleared[i] = cleared[i];
+            run.m_Items.push_back(step);
+            run.m_HandOffs.insert(run.m_HandOffs.end(), ownHandOffs.begin(), ownHandOffs.end());
+            run.m_Ports.insert(run.m_Ports.end(), invalidated.begin(), invalidated.end());
+            if (cleared.size() > 2)
+                run.m_Ports.insert(run.m_Ports.end(), cleared.begin() + 2, cleared.end());
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "DiveDedav/PortHandle.h"
 #include "DiveDedav/PortOwner.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -36,27 +38,45 @@ public:
         Port* m_pSource;
         Port* m_pDestination;
     };
-    // An item and where its ranges end, each starting where the one before it ended: in m_HandOffs
-    // its hand-offs into ports that take data plainly (Port::TakeDataFrom, done inline), then those
-    // into ports with their own TakeDataFrom; in m_Ports its receiving ports with their own
-    // Invalidate, then the ports whose flag is merely cleared (its source ports and its other
-    // receiving ports). m_bOwnHandOns marks the rare item with ports of their own hand-on.
+    // An item and what follows its Execute. The common item (no hand-offs, no ports of their own
+    // hand-on, at most two ports whose flag is merely cleared) is this step alone: its counts are
+    // zero, and its ports are cleared through m_pCleared, where an unused entry points to the plan's
+    // scratch port. Any other item's ranges start where the one before it ended: in m_HandOffs its
+    // hand-offs into ports that take data plainly (Port::TakeDataFrom, done inline) and then, when it
+    // has ports of their own hand-on, those into such ports; in m_Ports its receiving ports with their
+    // own Invalidate, then its cleared ports past the first two. The lengths of the ranges of its own
+    // hand-ons are its next entry in m_OwnHandOns. Thirty-two bytes: two steps share a cache line,
+    // and a run of common items reads nothing else.
     struct ItemStep
     {
+        // The counts in one word, which a single test finds zero for the common item: the plain
+        // hand-offs in the low half, whose top bit marks own hand-ons; the further cleared ports in
+        // the high half.
+        static constexpr std::uint64_t kOwnHandOns = std::uint64_t(1) << 31;
+        static std::uint64_t Counts(std::size_t plainHandOffs, bool ownHandOns, std::size_t moreCleared)
+        {
+            return std::uint64_t(plainHandOffs) | (ownHandOns ? kOwnHandOns : 0) | (std::uint64_t(moreCleared) << 32);
+        }
+        std::uint32_t PlainHandOffs() const { return std::uint32_t(m_ulCounts) & ~std::uint32_t(kOwnHandOns); }
+        bool HasOwnHandOns() const { return (m_ulCounts & kOwnHandOns) != 0; }
+        std::uint32_t MoreCleared() const { return std::uint32_t(m_ulCounts >> 32); }
+
         ScopeItem* m_pItem;
-        const HandOff* m_pEndPlainHandOff;
-        Port* const* m_pEndCleared;
-        bool m_bOwnHandOns;
-        const HandOff* m_pEndHandOff;
-        Port* const* m_pEndInvalidated;
+        std::uint64_t m_ulCounts;
+        Port* m_pCleared[2];
     };
-    // The steps point into the run's own arrays, which do not change once the plan is made.
+    struct OwnHandOns
+    {
+        std::uint32_t m_uHandOffs;
+        std::uint32_t m_uInvalidated;
+    };
     struct ScopeRun
     {
         std::vector<HandOff> m_Feeds;
         std::vector<ItemStep> m_Items;
         std::vector<HandOff> m_HandOffs;
         std::vector<Port*> m_Ports;
+        std::vector<OwnHandOns> m_OwnHandOns;
     };
 
     ExecutionPlan() {}
@@ -80,6 +100,8 @@ private:
     ExecutionOrder m_Order;
     std::unordered_map<const Scope*, ScopeRun> m_Runs;
     unsigned long m_ulPortRemovals = 0;
+    // What the steps clear in place of the ports their items do not have.
+    std::unique_ptr<Port> m_pScratch;
 };
 
 // The handle of each port of the owner with that direction, in index order, without making

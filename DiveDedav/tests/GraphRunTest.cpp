@@ -268,6 +268,62 @@ TEST_F(GraphFixture, AConsumerSeesANewValueOnlyWhenItsProducerDeliveredOne)
     EXPECT_FALSE(consumer->m_Ins[0]->IsValid());
 }
 
+// However many ports an item has (none, a source alone, up to four receiving ports besides it),
+// each one delivered to holds its value valid while the item runs, and every one is cleared after.
+TEST_F(GraphFixture, EveryPortOfAnItemIsValidWhileItRunsAndClearedAfterWhateverItsPortCount)
+{
+    class Reader : public Node
+    {
+    public:
+        using Node::Node;
+        void Execute(ScopeExecuter& executer) override
+        {
+            for (const PortHandle<NumberPort>& in : m_Ins)
+                m_Valid.push_back(in->IsValid());
+            Node::Execute(executer);
+        }
+        std::vector<bool> m_Valid;
+    };
+    class Portless : public PlainFilter
+    {
+    public:
+        Portless(Ulvo::Core& core, RunLog& log) : PlainFilter(core, "Portless"), m_Log(log) {}
+        void Execute(ScopeExecuter&) override { m_Log.push_back(GetName()); }
+        RunLog& m_Log;
+    };
+    blueprint->AddFilter(ScopeHandle(), std::make_shared<Portless>(core, log));
+    std::vector<std::shared_ptr<Node>> nodes;
+    std::vector<std::shared_ptr<Reader>> readers;
+    for (int inputs = 1; inputs <= 4; ++inputs)
+    {
+        auto reader = std::make_shared<Reader>(core, "R" + std::to_string(inputs), log, inputs, false);
+        reader->CreatePorts();
+        blueprint->AddFilter(ScopeHandle(), reader);
+        for (int i = 0; i < inputs; ++i)
+        {
+            nodes.push_back(AddNode("P" + std::to_string(inputs) + std::to_string(i), 0));
+            Connect(nodes.back()->m_Out, reader->m_Ins[i]);
+        }
+        readers.push_back(reader);
+        nodes.push_back(reader);
+    }
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    for (int run = 1; run <= 2; ++run)
+    {
+        const RunLog ran = Run();
+        EXPECT_EQ(1, std::count(ran.begin(), ran.end(), "Portless"));
+        EXPECT_EQ(nodes.size() + 1, ran.size());
+        for (const auto& reader : readers)
+            EXPECT_EQ(std::vector<bool>(run * reader->m_Ins.size(), true), reader->m_Valid) << reader->GetName();
+        for (const auto& node : nodes)
+        {
+            EXPECT_FALSE(node->m_Out->IsValid()) << node->GetName();
+            for (const PortHandle<NumberPort>& in : node->m_Ins)
+                EXPECT_FALSE(in->IsValid()) << node->GetName();
+        }
+    }
+}
+
 TEST_F(GraphFixture, AControlFlowFilterRunsItsScopeThroughItsChain)
 {
     auto source = AddNode("Source");
