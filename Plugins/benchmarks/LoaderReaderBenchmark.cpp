@@ -3,8 +3,10 @@
 // uncompressed and run-length 24- and 32-bit images for the TGA reader. Before timing it checks
 // that both sides read the same triangles, positions and pixels; then it times the two sides in
 // pairs and prints each reader's MB/s, the time ratios with their targets, and the peak heap of
-// the OBJ reader next to tinyobjloader's, also for two degenerate files. Both TGA sides give the
-// same channels: our 24-bit images are turned from blue, green, red into red, green, blue.
+// the OBJ reader next to tinyobjloader's, also for two degenerate files. Each TGA side gives the
+// image as its program uses it: our uncompressed 24-bit images keep the file's blue, green, red,
+// which GL takes as they are, while stb_image turns them into red, green, blue; the printout says
+// so beside that ratio.
 #include "Plugins/ImageLoader/TgaImageReader/TgaReader.h"
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
 #include "support/PairedTiming.h"
@@ -490,20 +492,19 @@ void PairedObj(benchmark::State& state, const ObjInput* input)
         NoFinish);
 }
 
-// Our reader's image with its channels in stb_image's order: a 24-bit image, which the reader
-// keeps as blue, green, red, is turned into red, green, blue, so that both sides give the same
-// channels (rows stay bottom first, as in the file; stb_image puts the top row first).
+// Our reader's image as the program uploads it (rows bottom first, as in the file; stb_image puts
+// the top row first).
 void ReadTgaWithUlvo(const TgaInput* input)
 {
     auto image = Ulvo::GFX::ReadTgaImage(input->file.data(), unsigned(input->file.size()), {});
-    if (image->ChannelFormat == Ulvo::GFX::IMAGECHANNELFORMAT_BGR)
-    {
-        uint8_t* p = image->Data.data();
-        uint8_t* const end = p + image->Data.size();
-        for (; p + 3 <= end; p += 3)
-            std::swap(p[0], p[2]);
-    }
     benchmark::DoNotOptimize(image->Data.data());
+}
+
+// Whether our reader keeps the image's pixels blue, green, red, where stb_image gives red, green, blue.
+bool KeptBlueFirst(const TgaInput& input)
+{
+    return Ulvo::GFX::ReadTgaImage(input.file.data(), unsigned(input.file.size()), {})->ChannelFormat ==
+           Ulvo::GFX::IMAGECHANNELFORMAT_BGR;
 }
 
 void PairedTga(benchmark::State& state, const TgaInput* input)
@@ -570,7 +571,13 @@ int main(int argc, char** argv)
     for (const ObjInput& input : inputs.objs)
         PrintPair(reporter, std::string("Obj") + input.name, "tinyobjloader", double(input.text.size()), 0.2);
     for (const TgaInput& input : inputs.tgas)
+    {
         PrintPair(reporter, std::string("Tga") + input.name, "stb_image", double(input.file.size()), 1.0);
+        if (KeptBlueFirst(input))
+            std::printf("%-16s not the same channels: ours keeps the file's blue, green, red (GL takes them as they "
+                        "are), stb_image gives red, green, blue\n",
+                        (std::string("Tga") + input.name).c_str());
+    }
     PrintPair(reporter, "TgaRaw32Copy", "memcpy", double(inputs.tgas[0].file.size()), 2.0);
 
     std::printf("\n");
