@@ -144,13 +144,13 @@ void BaseParameterBox::UpdateLayout()
 
     const int contentHeight = (rows + ((m_uiFlags & ExtraRow) ? 1 : 0)) * pitch;
     const int contentWidth = std::max(labelWidth, 20);
-    m_iHeight = std::max(contentHeight, 20);
-    m_iWidth = contentWidth + 30 * ((left ? 1 : 0) + (right ? 1 : 0));
+    SetHeight(std::max(contentHeight, 20));
+    SetWidth(contentWidth + 30 * ((left ? 1 : 0) + (right ? 1 : 0)));
 
     for (size_t k = 0; k < m_ReceivingPortViews.size(); ++k)
-        m_ReceivingPortViews[k]->SetPosition(m_iX + 5, m_iY + 5 + static_cast<int>(k) * pitch);
+        m_ReceivingPortViews[k]->SetPosition(GetX() + 5, GetY() + 5 + static_cast<int>(k) * pitch);
     for (size_t k = 0; k < m_SourcePortViews.size(); ++k)
-        m_SourcePortViews[k]->SetPosition(m_iX + m_iWidth - 20, m_iY + 5 + static_cast<int>(k) * pitch);
+        m_SourcePortViews[k]->SetPosition(GetX() + GetWidth() - 20, GetY() + 5 + static_cast<int>(k) * pitch);
 }
 
 void BaseParameterBox::Draw(wxDC& dc, const ViewStyle& style) const

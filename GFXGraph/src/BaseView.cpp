@@ -65,6 +65,7 @@ void BlueprintViewChild::SetPosition(const wxPoint& world)
 {
     m_iX = world.x;
     m_iY = world.y;
+    ++ViewGeometryChanges();
 }
 
 void BlueprintViewChild::SelectOnPress(const wxMouseEvent& event)

@@ -66,6 +66,15 @@ private:
     std::vector<bool*> m_Returned;
 };
 
+// Counts the changes of any item view's position and of any box's position or size, on every
+// canvas (the editor draws on one thread), so that what is worked out from them (the hit test's
+// bounds) knows when it is stale.
+inline unsigned long& ViewGeometryChanges()
+{
+    static unsigned long changes = 0;
+    return changes;
+}
+
 // A view of one blueprint item on the canvas: a world position (its top-left corner) and a
 // selected flag, which lives in the canvas's flags. The canvas outlives its views.
 class BlueprintViewChild : public BaseView
@@ -95,10 +104,12 @@ protected:
     // Ctrl is down, and this view is selected (Ctrl adds, it never removes).
     void SelectOnPress(const wxMouseEvent& event);
 
-    int m_iX = 0;
-    int m_iY = 0;
     BlueprintView* m_pCanvas;
     bool* m_pSelected;
+
+private:
+    int m_iX = 0;
+    int m_iY = 0;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

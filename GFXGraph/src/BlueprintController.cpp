@@ -353,19 +353,25 @@ void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
 
 namespace
 {
+void RecordBounds(const BlueprintController::ItemViewList& views, std::vector<wxRect>& bounds)
+{
+    bounds.resize(views.size());
+    for (size_t i = 0; i < views.size(); ++i)
+        bounds[i] = views[i].m_pView->GetWorldBounds();
+}
+
 // Of the views whose hit test is true, the one whose item comes last in the order of the
-// controller's maps (by the item's address): the one painted last. The walk follows the list's
-// array and asks for each view some entries ahead of its test, so that in a large graph the views
-// load side by side; a view below the best hit so far is not tested.
-BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const wxPoint& world)
+// controller's maps (by the item's address): the one painted last. Only a view whose recorded
+// bounds hold the point is asked, and none below the best hit so far.
+BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const std::vector<wxRect>& bounds,
+                        const wxPoint& world)
 {
     const BlueprintController::ItemView* top = nullptr;
     for (size_t i = 0; i < views.size(); ++i)
     {
-        if (i + kViewPrefetchDistance < views.size())
-            PrefetchView(views[i + kViewPrefetchDistance].m_pView);
         const BlueprintController::ItemView& entry = views[i];
-        if ((!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) && entry.m_pView->HitTest(world))
+        if (bounds[i].Contains(world) && (!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) &&
+            entry.m_pView->HitTest(world))
             top = &entry;
     }
     return top ? top->m_pView : nullptr;
@@ -374,11 +380,21 @@ BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const wx
 
 BaseView* BlueprintController::FindItemViewAt(const wxPoint& world) const
 {
-    if (BaseView* view = FindTopViewAt(m_FilterViewList, world))
+    HitBounds& bounds = m_HitBounds;
+    if (!bounds.m_bMade || bounds.m_ulGeometryAt != ViewGeometryChanges() || bounds.m_ulViewsAt != m_ulViewChanges)
+    {
+        bounds.m_ulGeometryAt = ViewGeometryChanges();
+        bounds.m_ulViewsAt = m_ulViewChanges;
+        RecordBounds(m_FilterViewList, bounds.m_Filters);
+        RecordBounds(m_ControlFlowFilterViewList, bounds.m_ControlFlowFilters);
+        RecordBounds(m_EdgeViewList, bounds.m_Edges);
+        bounds.m_bMade = true;
+    }
+    if (BaseView* view = FindTopViewAt(m_FilterViewList, bounds.m_Filters, world))
         return view;
-    if (BaseView* view = FindTopViewAt(m_ControlFlowFilterViewList, world))
+    if (BaseView* view = FindTopViewAt(m_ControlFlowFilterViewList, bounds.m_ControlFlowFilters, world))
         return view;
-    return FindTopViewAt(m_EdgeViewList, world);
+    return FindTopViewAt(m_EdgeViewList, bounds.m_Edges, world);
 }
 
 void BlueprintController::SelectAll(bool selected)

@@ -302,6 +302,19 @@ private:
     // The view of each filter and control-flow filter by the item as the owner of its ports.
     std::unordered_map<const Ulvo::DiveDedav::PortOwner*, BlueprintViewChild*> m_ViewOfPortOwner;
     unsigned long m_ulViewChanges = 0;
+    // The world bounds of the views of the three lists, slot by slot, as they were at the counts
+    // of geometry and view changes kept beside them. A hit test reads these side by side and asks
+    // only a view whose bounds hold the point; it makes them again once either count has moved.
+    struct HitBounds
+    {
+        bool m_bMade = false;
+        unsigned long m_ulGeometryAt = 0;
+        unsigned long m_ulViewsAt = 0;
+        std::vector<wxRect> m_Filters;
+        std::vector<wxRect> m_ControlFlowFilters;
+        std::vector<wxRect> m_Edges;
+    };
+    mutable HitBounds m_HitBounds;
     ScopeViewMap m_ScopeMap;
     std::vector<std::unique_ptr<BaseView>> m_ExtraViews;
     ReceivingPortViewMap m_ReceivingPortViews;

@@ -35,8 +35,8 @@ void ControlFlowFilterViewHeaderBox::UpdateLayout(ControlFlowFilter* filter)
     if (!filter)
         return;
     const BlueprintView& canvas = m_pOwner->GetCanvas();
-    m_iWidth = canvas.MeasureText(filter->GetName()).x + 10;
-    m_iHeight = canvas.GetStyle().GetRowPitch() + 10;
+    SetWidth(canvas.MeasureText(filter->GetName()).x + 10);
+    SetHeight(canvas.GetStyle().GetRowPitch() + 10);
 }
 
 void ControlFlowFilterViewHeaderBox::Draw(wxDC& dc, const ViewStyle& style) const
@@ -118,8 +118,8 @@ void ControlFlowFilterViewScopeBox::UpdateLayout(ControlFlowFilter* filter)
     }
     if (m_ScopeViews.size() >= 2)
         height += 5 * (static_cast<int>(m_ScopeViews.size()) - 1);
-    m_iWidth = widest + 10;
-    m_iHeight = height;
+    SetWidth(widest + 10);
+    SetHeight(height);
 }
 
 void ControlFlowFilterViewScopeBox::Draw(wxDC& dc, const ViewStyle& style) const

@@ -83,8 +83,8 @@ void CtrlScopeView::UpdateLayout(Scope* /*scope*/)
         return;
     m_pLeftBox->BaseParameterBox::UpdateLayout();
     m_pRightBox->BaseParameterBox::UpdateLayout();
-    m_iWidth = std::max(m_pLeftBox->GetWidth() + m_pRightBox->GetWidth() + 310, m_iWidth);
-    m_iHeight = std::max(std::max(m_pLeftBox->GetHeight(), m_pRightBox->GetHeight()) + 210, m_iHeight);
+    SetWidth(std::max(m_pLeftBox->GetWidth() + m_pRightBox->GetWidth() + 310, GetWidth()));
+    SetHeight(std::max(std::max(m_pLeftBox->GetHeight(), m_pRightBox->GetHeight()) + 210, GetHeight()));
 }
 
 void CtrlScopeView::OnScopeRemoved(Ulvo::DiveDedav::ScopeHandle /*scope*/)
@@ -97,9 +97,9 @@ void CtrlScopeView::SetPosition(const wxPoint& point)
     RelativeBox::SetPosition(point.x, point.y);
     if (m_pLeftBox && m_pRightBox)
     {
-        m_pLeftBox->SetPosition(m_iX + 5, m_iY + (m_iHeight >> 1) - (m_pLeftBox->GetHeight() >> 1));
-        m_pRightBox->SetPosition(m_iX + m_iWidth - m_pRightBox->GetWidth() - 5,
-                                 m_iY + (m_iHeight >> 1) - (m_pRightBox->GetHeight() >> 1));
+        m_pLeftBox->SetPosition(GetX() + 5, GetY() + (GetHeight() >> 1) - (m_pLeftBox->GetHeight() >> 1));
+        m_pRightBox->SetPosition(GetX() + GetWidth() - m_pRightBox->GetWidth() - 5,
+                                 GetY() + (GetHeight() >> 1) - (m_pRightBox->GetHeight() >> 1));
     }
     if (BlueprintController* controller = m_pOwner->GetCanvas().GetController())
         controller->GetScopeMap()[m_Scope] = this;

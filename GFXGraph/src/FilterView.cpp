@@ -39,8 +39,8 @@ void FilterViewHeaderBox::UpdateLayout(Ulvo::DiveDedav::Filter* filter)
             widestPort = std::max(widestPort, view->GetLabelWidth());
     }
     const int nameWidth = canvas.MeasureText(filter->GetName()).x;
-    m_iWidth = std::max(2 * widestPort, nameWidth) + 55;
-    m_iHeight = canvas.GetStyle().GetRowPitch();
+    SetWidth(std::max(2 * widestPort, nameWidth) + 55);
+    SetHeight(canvas.GetStyle().GetRowPitch());
 }
 
 void FilterViewHeaderBox::Draw(wxDC& dc, const ViewStyle& style) const

@@ -23,7 +23,7 @@ void ReceivingPortView::Draw(wxDC& dc, const ViewStyle& style) const
         dc.SetBrush(wxBrush(style.m_RequiredPortColour, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(style.ToScreen(square));
     dc.DrawText(WxStringFromUtf8(port.GetName()),
-                style.ToScreen(wxPoint(square.x + m_iWidth + 4, square.y)));
+                style.ToScreen(wxPoint(square.x + GetWidth() + 4, square.y)));
 }
 
 void SourcePortView::Draw(wxDC& dc, const ViewStyle& style) const
@@ -34,7 +34,7 @@ void SourcePortView::Draw(wxDC& dc, const ViewStyle& style) const
     dc.SetBrush(wxBrush(style.m_SourcePortColour, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(style.ToScreen(square));
     dc.DrawText(WxStringFromUtf8(port.GetName()),
-                style.ToScreen(wxPoint(square.x + m_iWidth - m_iLabelWidth - 21, square.y)));
+                style.ToScreen(wxPoint(square.x + GetWidth() - m_iLabelWidth - 21, square.y)));
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

@@ -38,7 +38,8 @@ public:
     // (owner x + x + width ÷ 2, owner y + y + height ÷ 2), halved by arithmetic shift.
     wxPoint GetWorldCentre() const
     {
-        return wxPoint(m_pOwningView->GetX() + m_iX + (m_iWidth >> 1), m_pOwningView->GetY() + m_iY + (m_iHeight >> 1));
+        return wxPoint(m_pOwningView->GetX() + GetX() + (GetWidth() >> 1),
+                       m_pOwningView->GetY() + GetY() + (GetHeight() >> 1));
     }
     // Width of the port's name in world units, measured when the box was laid out.
     int GetLabelWidth() const { return m_iLabelWidth; }

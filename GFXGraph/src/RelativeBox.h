@@ -25,14 +25,20 @@ inline bool RectsMeet(const wxRect& a, const wxRect& b)
 }
 
 // The boxes of an item view (title, ports, port squares, scopes) keep their position relative
-// to the view, so moving the view moves them all; the view outlives its boxes.
+// to the view, so moving the view moves them all; the view outlives its boxes. Every change of a
+// box's position or size goes through its setters, which count it in ViewGeometryChanges.
 class RelativeBox
 {
 public:
     RelativeBox(const BlueprintViewChild& owningView, int width, int height)
-        : m_iWidth(width), m_iHeight(height), m_pOwningView(&owningView)
+        : m_pOwningView(&owningView), m_iWidth(width), m_iHeight(height)
     {
+        ++ViewGeometryChanges();
     }
+    // A box that goes changes its view's shape as well.
+    ~RelativeBox() { ++ViewGeometryChanges(); }
+    RelativeBox(const RelativeBox&) = delete;
+    RelativeBox& operator=(const RelativeBox&) = delete;
 
     int GetX() const { return m_iX; }
     int GetY() const { return m_iY; }
@@ -40,11 +46,20 @@ public:
     {
         m_iX = x;
         m_iY = y;
+        ++ViewGeometryChanges();
     }
     int GetWidth() const { return m_iWidth; }
-    void SetWidth(int width) { m_iWidth = width; }
+    void SetWidth(int width)
+    {
+        m_iWidth = width;
+        ++ViewGeometryChanges();
+    }
     int GetHeight() const { return m_iHeight; }
-    void SetHeight(int height) { m_iHeight = height; }
+    void SetHeight(int height)
+    {
+        m_iHeight = height;
+        ++ViewGeometryChanges();
+    }
 
     // In world coordinates: the owning view's position plus the box's own.
     wxRect GetWorldRect() const
@@ -58,11 +73,13 @@ public:
     }
 
 protected:
+    const BlueprintViewChild* m_pOwningView;
+
+private:
     int m_iX = 0;
     int m_iY = 0;
     int m_iWidth;
     int m_iHeight;
-    const BlueprintViewChild* m_pOwningView;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

@@ -246,6 +246,64 @@ TEST_F(Controller, OfFiltersOverOneAnotherTheOneLastInMapOrderIsHit)
     EXPECT_EQ(&ViewOf(filters[1]), m_pController->FindItemViewAt(title));
 }
 
+// The hit test keeps the views' bounds from one call to the next: every change in between is
+// seen, a move (as a drag makes it), an edge whose end moved, a box grown by a new port or shrunk
+// by its removal, and a view that went.
+TEST_F(Controller, AHitTestSeesEveryChangeOfPlaceAndShapeSinceTheLastOne)
+{
+    auto from = AddFilter("From", wxPoint(0, 100), {}, {"out"});
+    auto to = AddFilter("To", wxPoint(400, 100), {"in"});
+    ASSERT_TRUE(m_pBlueprint->Connect(from->m_Source[0], to->m_Receiving[0]));
+    EdgeView& edge = OnlyEdgeView();
+    FilterView& view = ViewOf(from);
+    const auto titleOf = [](FilterView& filter) {
+        return filter.GetHeaderBox()->GetWorldRect().GetPosition() + wxPoint(3, 3);
+    };
+    // Right of the source's box, on the edge where it leaves its port.
+    const auto besideSource = [&] {
+        edge.UpdatePoints();
+        return wxPoint(view.GetParameterBox()->GetWorldRect().GetRight() + 3, edge.GetControlPoints().front().y);
+    };
+    const wxPoint oldTitle = titleOf(view);
+    const wxPoint oldBeside = besideSource();
+    ASSERT_EQ(&view, m_pController->FindItemViewAt(oldTitle));
+    ASSERT_EQ(&edge, m_pController->FindItemViewAt(oldBeside));
+
+    view.SetPosition(wxPoint(0, 300));
+    Repaint();
+    EXPECT_EQ(&view, m_pController->FindItemViewAt(titleOf(view)));
+    EXPECT_EQ(nullptr, m_pController->FindItemViewAt(oldTitle));
+    const wxPoint beside = besideSource();
+    ASSERT_TRUE(edge.HitTest(beside));
+    EXPECT_EQ(&edge, m_pController->FindItemViewAt(beside));
+    EXPECT_EQ(nullptr, m_pController->FindItemViewAt(oldBeside));
+
+    const wxRect before = view.GetParameterBox()->GetWorldRect();
+    PortHandle<Port> added;
+    from->AddPort(added, FlowGraphTest::MakeNumberPort(PortType::Source, "more"));
+    const wxRect grown = view.GetParameterBox()->GetWorldRect();
+    ASSERT_GT(grown.GetBottom(), before.GetBottom());
+    const wxPoint lastRow(grown.x + grown.width / 2, grown.GetBottom() - 1);
+    EXPECT_EQ(&view, m_pController->FindItemViewAt(lastRow));
+    from->RemovePort(added);
+    EXPECT_EQ(nullptr, m_pController->FindItemViewAt(lastRow));
+
+    // An edge that goes leaves its slot to another one.
+    auto other = AddFilter("Other", wxPoint(0, 600), {}, {"out"});
+    auto last = AddFilter("Last", wxPoint(400, 600), {"in"});
+    ASSERT_TRUE(m_pBlueprint->Connect(other->m_Source[0], last->m_Receiving[0]));
+    const wxPoint besideOther(ViewOf(other).GetParameterBox()->GetWorldRect().GetRight() + 3,
+                              ViewOf(other).GetParameterBox()->GetSourcePortViews()[0]->GetWorldCentre().y);
+    BaseView* const otherEdge = m_pController->FindItemViewAt(besideOther);
+    ASSERT_NE(nullptr, otherEdge);
+    m_pBlueprint->Disconnect(from->m_Source[0], to->m_Receiving[0]);
+    EXPECT_EQ(otherEdge, m_pController->FindItemViewAt(besideOther));
+
+    const wxPoint title = titleOf(view);
+    m_pController->RemoveFilter(from);
+    EXPECT_EQ(nullptr, m_pController->FindItemViewAt(title));
+}
+
 TEST_F(Controller, ABoxMeetsARectangleWhereTheToolkitsRectanglesMeet)
 {
     auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
