@@ -378,9 +378,9 @@ BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const st
 }
 } // namespace
 
-BaseView* BlueprintController::FindItemViewAt(const wxPoint& world) const
+const BlueprintController::ViewBounds& BlueprintController::GetViewBounds() const
 {
-    HitBounds& bounds = m_HitBounds;
+    ViewBounds& bounds = m_ViewBounds;
     if (!bounds.m_bMade || bounds.m_ulGeometryAt != ViewGeometryChanges() || bounds.m_ulViewsAt != m_ulViewChanges)
     {
         bounds.m_ulGeometryAt = ViewGeometryChanges();
@@ -390,6 +390,12 @@ BaseView* BlueprintController::FindItemViewAt(const wxPoint& world) const
         RecordBounds(m_EdgeViewList, bounds.m_Edges);
         bounds.m_bMade = true;
     }
+    return bounds;
+}
+
+BaseView* BlueprintController::FindItemViewAt(const wxPoint& world) const
+{
+    const ViewBounds& bounds = GetViewBounds();
     if (BaseView* view = FindTopViewAt(m_FilterViewList, bounds.m_Filters, world))
         return view;
     if (BaseView* view = FindTopViewAt(m_ControlFlowFilterViewList, bounds.m_ControlFlowFilters, world))

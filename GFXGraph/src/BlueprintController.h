@@ -235,6 +235,20 @@ public:
     const ItemViewList& GetFilterViewList() const { return m_FilterViewList; }
     const ItemViewList& GetControlFlowFilterViewList() const { return m_ControlFlowFilterViewList; }
     const ItemViewList& GetEdgeViewList() const { return m_EdgeViewList; }
+    // The world bounds (GetWorldBounds) of the views of the three lists, slot by slot. A walk that
+    // tests many views (a hit test, a rectangle selection) reads these side by side and asks only
+    // the views they do not decide. They are made again when a view or a box has moved or changed
+    // size (ViewGeometryChanges) or a view has come or gone since.
+    struct ViewBounds
+    {
+        bool m_bMade = false;
+        unsigned long m_ulGeometryAt = 0;
+        unsigned long m_ulViewsAt = 0;
+        std::vector<wxRect> m_Filters;
+        std::vector<wxRect> m_ControlFlowFilters;
+        std::vector<wxRect> m_Edges;
+    };
+    const ViewBounds& GetViewBounds() const;
     // Drawn after the edges.
     std::vector<std::unique_ptr<BaseView>>& GetExtraViews() { return m_ExtraViews; }
     ReceivingPortViewMap& GetReceivingPortViews() { return m_ReceivingPortViews; }
@@ -302,19 +316,7 @@ private:
     // The view of each filter and control-flow filter by the item as the owner of its ports.
     std::unordered_map<const Ulvo::DiveDedav::PortOwner*, BlueprintViewChild*> m_ViewOfPortOwner;
     unsigned long m_ulViewChanges = 0;
-    // The world bounds of the views of the three lists, slot by slot, as they were at the counts
-    // of geometry and view changes kept beside them. A hit test reads these side by side and asks
-    // only a view whose bounds hold the point; it makes them again once either count has moved.
-    struct HitBounds
-    {
-        bool m_bMade = false;
-        unsigned long m_ulGeometryAt = 0;
-        unsigned long m_ulViewsAt = 0;
-        std::vector<wxRect> m_Filters;
-        std::vector<wxRect> m_ControlFlowFilters;
-        std::vector<wxRect> m_Edges;
-    };
-    mutable HitBounds m_HitBounds;
+    mutable ViewBounds m_ViewBounds;
     ScopeViewMap m_ScopeMap;
     std::vector<std::unique_ptr<BaseView>> m_ExtraViews;
     ReceivingPortViewMap m_ReceivingPortViews;

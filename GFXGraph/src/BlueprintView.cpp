@@ -135,20 +135,27 @@ std::vector<BlueprintViewChild*> BlueprintView::GetItemViewsForRectangle(const w
     std::vector<BlueprintViewChild*> taken;
     if (!m_pController)
         return taken;
-    // The controller's lists, not its maps: the walk follows arrays instead of tree nodes.
-    const BlueprintController::ItemViewList* lists[] = {&m_pController->GetFilterViewList(),
-                                                         &m_pController->GetControlFlowFilterViewList()};
+    // The controller's lists and their bounds, not its maps: the walk follows arrays. A view whose
+    // bounds miss the rectangle does not meet it; a filter view whose bounds lie inside it does,
+    // for its two boxes make up its bounds; any other view is asked.
+    const BlueprintController::ViewBounds& bounds = m_pController->GetViewBounds();
+    const BlueprintController::ItemViewList& filters = m_pController->GetFilterViewList();
+    const BlueprintController::ItemViewList& controlFlowFilters = m_pController->GetControlFlowFilterViewList();
     const BlueprintController::ItemViewList& edges = m_pController->GetEdgeViewList();
-    taken.reserve(lists[0]->size() + lists[1]->size() + (keepSelected ? edges.size() : 0));
-    for (const BlueprintController::ItemViewList* list : lists)
-        for (size_t i = 0; i < list->size(); ++i)
+    taken.reserve(filters.size() + controlFlowFilters.size() + (keepSelected ? edges.size() : 0));
+    const auto walk = [&](const BlueprintController::ItemViewList& views, const std::vector<wxRect>& boxes,
+                          bool boundsInsideMeet) {
+        for (size_t i = 0; i < views.size(); ++i)
         {
-            if (i + kViewPrefetchDistance < list->size())
-                PrefetchView((*list)[i + kViewPrefetchDistance].m_pView);
-            BlueprintViewChild* view = (*list)[i].m_pView;
-            if (view->IntersectsRect(world) || (keepSelected && view->IsSelected()))
+            BlueprintViewChild* view = views[i].m_pView;
+            const bool meets = RectsMeet(boxes[i], world) &&
+                               ((boundsInsideMeet && world.Contains(boxes[i])) || view->IntersectsRect(world));
+            if (meets || (keepSelected && view->IsSelected()))
                 taken.push_back(view);
         }
+    };
+    walk(filters, bounds.m_Filters, true);
+    walk(controlFlowFilters, bounds.m_ControlFlowFilters, false);
     // An edge view never intersects a rectangle, so only a kept selection visits the edges.
     if (keepSelected)
         for (const BlueprintController::ItemView& entry : edges)

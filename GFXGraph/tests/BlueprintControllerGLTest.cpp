@@ -326,6 +326,47 @@ TEST_F(Controller, ABoxMeetsARectangleWhereTheToolkitsRectanglesMeet)
     EXPECT_GT(cases, 1000);
 }
 
+// A rectangle takes a filter view when it meets one of the view's two boxes, also where the
+// boxes' common bounds decide it without asking the view, and wherever the view has moved to.
+TEST_F(Controller, ARectangleTakesAFilterWhereItMeetsOneOfItsBoxes)
+{
+    auto a = AddFilter("A", wxPoint(0, 100), {"in"}, {"out", "a second source port"});
+    FilterView& view = ViewOf(a);
+    const auto takes = [&](const wxRect& rectangle) {
+        const std::vector<BlueprintViewChild*> taken = m_pCanvas->GetItemViewsForRectangle(rectangle, false);
+        return std::find(taken.begin(), taken.end(), &view) != taken.end();
+    };
+    const auto check = [&] {
+        const wxRect title = view.GetHeaderBox()->GetWorldRect();
+        const wxRect ports = view.GetParameterBox()->GetWorldRect();
+        const wxRect bounds = view.GetWorldBounds();
+        // The gap between the title and the ports, across the bounds but in neither box.
+        const wxRect gap(bounds.x - 5, title.GetBottom() + 1, bounds.width + 10, ports.y - title.GetBottom() - 1);
+        ASSERT_GT(gap.height, 0);
+        const struct
+        {
+            wxRect rectangle;
+            bool taken;
+        } cases[] = {
+            {wxRect(bounds).Inflate(1, 1), true},
+            {bounds, true},
+            {wxRect(title.x + 2, title.y + 2, 1, 1), true},
+            {wxRect(ports.GetRight(), ports.GetBottom(), 5, 5), true},
+            {gap, false},
+            {wxRect(bounds.x, bounds.GetBottom() + 1, bounds.width, 10), false},
+            {wxRect(bounds.GetRight() + 1, bounds.y, 10, bounds.height), false},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(c.taken, takes(c.rectangle)) << c.rectangle.x << "," << c.rectangle.y << " " << c.rectangle.width
+                                                   << "x" << c.rectangle.height;
+    };
+    check();
+    const wxRect before = view.GetWorldBounds();
+    view.SetPosition(wxPoint(500, 300));
+    EXPECT_FALSE(takes(before));
+    check();
+}
+
 TEST_F(Controller, SelectsAllAndListsViewsInMapOrder)
 {
     auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
