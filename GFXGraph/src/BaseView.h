@@ -41,8 +41,8 @@ public:
 };
 
 // Asks the processor for the first two cache lines of the view ahead of its use. A walk over
-// many views (a rectangle selection, the selection command) finds each view out of the caches in
-// a large graph; asked for some views ahead, the loads overlap instead of following one another.
+// many views (the selection command) finds each view out of the caches in a large graph; asked
+// for some views ahead, the loads overlap instead of following one another.
 inline void PrefetchView(const BaseView* view)
 {
     __builtin_prefetch(view);
