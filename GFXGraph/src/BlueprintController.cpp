@@ -11,6 +11,7 @@
 #include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/MouseListeners.h"
+#include "GFXGraph/src/RelativeBox.h"
 #include "GFXGraph/src/FilterDropTarget.h"
 
 #include <wx/cursor.h>
@@ -370,7 +371,7 @@ BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const st
     for (size_t i = 0; i < views.size(); ++i)
     {
         const BlueprintController::ItemView& entry = views[i];
-        if (bounds[i].Contains(world) && (!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) &&
+        if (RectHolds(bounds[i], world) && (!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) &&
             entry.m_pView->HitTest(world))
             top = &entry;
     }

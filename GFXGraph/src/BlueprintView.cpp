@@ -149,7 +149,7 @@ std::vector<BlueprintViewChild*> BlueprintView::GetItemViewsForRectangle(const w
         {
             BlueprintViewChild* view = views[i].m_pView;
             const bool meets = RectsMeet(boxes[i], world) &&
-                               ((boundsInsideMeet && world.Contains(boxes[i])) || view->IntersectsRect(world));
+                               ((boundsInsideMeet && RectHolds(world, boxes[i])) || view->IntersectsRect(world));
             if (meets || (keepSelected && view->IsSelected()))
                 taken.push_back(view);
         }

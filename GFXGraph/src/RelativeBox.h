@@ -23,6 +23,21 @@ inline bool RectsMeet(const wxRect& a, const wxRect& b)
 {
     return RectsMeet(a.x, a.y, a.width, a.height, b);
 }
+// True when the rectangle holds the point, and when it holds the whole other rectangle, as
+// wxRect::Contains says, without its library call: a hit test and a rectangle selection ask it of
+// every view's bounds.
+inline bool RectHolds(const wxRect& outer, int x, int y)
+{
+    return x >= outer.x && y >= outer.y && x - outer.x < outer.width && y - outer.y < outer.height;
+}
+inline bool RectHolds(const wxRect& outer, const wxPoint& point)
+{
+    return RectHolds(outer, point.x, point.y);
+}
+inline bool RectHolds(const wxRect& outer, const wxRect& inner)
+{
+    return RectHolds(outer, inner.x, inner.y) && RectHolds(outer, inner.GetRight(), inner.GetBottom());
+}
 
 // The boxes of an item view (title, ports, port squares, scopes) keep their position relative
 // to the view, so moving the view moves them all; the view outlives its boxes. Every change of a

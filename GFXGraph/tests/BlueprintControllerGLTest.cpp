@@ -304,7 +304,7 @@ TEST_F(Controller, AHitTestSeesEveryChangeOfPlaceAndShapeSinceTheLastOne)
     EXPECT_EQ(nullptr, m_pController->FindItemViewAt(title));
 }
 
-TEST_F(Controller, ABoxMeetsARectangleWhereTheToolkitsRectanglesMeet)
+TEST_F(Controller, ABoxMeetsAndHoldsRectanglesAndPointsWhereTheToolkitsRectanglesDo)
 {
     auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
     RelativeBox box(ViewOf(a), 30, 20);
@@ -321,6 +321,13 @@ TEST_F(Controller, ABoxMeetsARectangleWhereTheToolkitsRectanglesMeet)
                     const wxRect rectangle(x, y, width, height);
                     ASSERT_EQ(world.Intersects(rectangle), box.IntersectsRect(rectangle))
                         << x << "," << y << " " << width << "x" << height;
+                    // Holding a point and a whole rectangle, either way round.
+                    ASSERT_EQ(rectangle.Contains(world), RectHolds(rectangle, world))
+                        << x << "," << y << " " << width << "x" << height;
+                    ASSERT_EQ(world.Contains(rectangle), RectHolds(world, rectangle))
+                        << x << "," << y << " " << width << "x" << height;
+                    ASSERT_EQ(world.Contains(rectangle.GetPosition()), RectHolds(world, rectangle.GetPosition()));
+                    ASSERT_EQ(rectangle.Contains(world.GetPosition()), RectHolds(rectangle, world.GetPosition()));
                     ++cases;
                 }
     EXPECT_GT(cases, 1000);
