@@ -17,6 +17,8 @@
 #include <wx/cursor.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -354,26 +356,54 @@ void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
 
 namespace
 {
-void RecordBounds(const BlueprintController::ItemViewList& views, std::vector<wxRect>& bounds)
+void RecordBounds(const BlueprintController::ItemViewList& views, BlueprintController::ListBounds& bounds)
 {
-    bounds.resize(views.size());
-    for (size_t i = 0; i < views.size(); ++i)
-        bounds[i] = views[i].m_pView->GetWorldBounds();
+    constexpr size_t kRun = BlueprintController::ListBounds::kSlotsPerBlock;
+    bounds.m_Slots.resize(views.size());
+    bounds.m_Blocks.assign((views.size() + kRun - 1) / kRun, wxRect());
+    for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
+    {
+        // Empty bounds hold and meet nothing, so they add nothing to their block's.
+        std::int64_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        const size_t end = std::min(views.size(), (block + 1) * kRun);
+        for (size_t i = block * kRun; i < end; ++i)
+        {
+            const wxRect slot = views[i].m_pView->GetWorldBounds();
+            bounds.m_Slots[i] = slot;
+            if (slot.width > 0 && slot.height > 0)
+            {
+                left = std::min<std::int64_t>(left, slot.x);
+                top = std::min<std::int64_t>(top, slot.y);
+                right = std::max<std::int64_t>(right, std::int64_t(slot.x) + slot.width);
+                bottom = std::max<std::int64_t>(bottom, std::int64_t(slot.y) + slot.height);
+            }
+        }
+        if (left < right)
+            bounds.m_Blocks[block] = wxRect(int(left), int(top), int(std::min<std::int64_t>(right - left, INT_MAX)),
+                                            int(std::min<std::int64_t>(bottom - top, INT_MAX)));
+    }
 }
 
 // Of the views whose hit test is true, the one whose item comes last in the order of the
 // controller's maps (by the item's address): the one painted last. Only a view whose recorded
-// bounds hold the point is asked, and none below the best hit so far.
-BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const std::vector<wxRect>& bounds,
+// bounds (and their block's) hold the point is asked, and none below the best hit so far.
+BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const BlueprintController::ListBounds& bounds,
                         const wxPoint& world)
 {
+    constexpr size_t kRun = BlueprintController::ListBounds::kSlotsPerBlock;
     const BlueprintController::ItemView* top = nullptr;
-    for (size_t i = 0; i < views.size(); ++i)
+    for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
     {
-        const BlueprintController::ItemView& entry = views[i];
-        if (RectHolds(bounds[i], world) && (!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) &&
-            entry.m_pView->HitTest(world))
-            top = &entry;
+        if (!RectHolds(bounds.m_Blocks[block], world))
+            continue;
+        const size_t end = std::min(views.size(), (block + 1) * kRun);
+        for (size_t i = block * kRun; i < end; ++i)
+        {
+            const BlueprintController::ItemView& entry = views[i];
+            if (RectHolds(bounds.m_Slots[i], world) && (!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) &&
+                entry.m_pView->HitTest(world))
+                top = &entry;
+        }
     }
     return top ? top->m_pView : nullptr;
 }

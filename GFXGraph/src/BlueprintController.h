@@ -235,18 +235,27 @@ public:
     const ItemViewList& GetFilterViewList() const { return m_FilterViewList; }
     const ItemViewList& GetControlFlowFilterViewList() const { return m_ControlFlowFilterViewList; }
     const ItemViewList& GetEdgeViewList() const { return m_EdgeViewList; }
-    // The world bounds (GetWorldBounds) of the views of the three lists, slot by slot. A walk that
-    // tests many views (a hit test, a rectangle selection) reads these side by side and asks only
-    // the views they do not decide. They are made again when a view or a box has moved or changed
-    // size (ViewGeometryChanges) or a view has come or gone since.
+    // The world bounds (GetWorldBounds) of the views of one list, slot by slot, and for each run
+    // of kSlotsPerBlock slots the rectangle that holds the bounds of them all. A walk that tests
+    // many views (a hit test, a rectangle selection) passes over a run whose rectangle misses the
+    // point or rectangle, reads the others' bounds side by side, and asks only the views they do
+    // not decide.
+    struct ListBounds
+    {
+        static constexpr size_t kSlotsPerBlock = 64;
+        std::vector<wxRect> m_Slots;
+        std::vector<wxRect> m_Blocks;
+    };
+    // The bounds of the three lists, made again when a view or a box has moved or changed size
+    // (ViewGeometryChanges) or a view has come or gone since they were made.
     struct ViewBounds
     {
         bool m_bMade = false;
         unsigned long m_ulGeometryAt = 0;
         unsigned long m_ulViewsAt = 0;
-        std::vector<wxRect> m_Filters;
-        std::vector<wxRect> m_ControlFlowFilters;
-        std::vector<wxRect> m_Edges;
+        ListBounds m_Filters;
+        ListBounds m_ControlFlowFilters;
+        ListBounds m_Edges;
     };
     const ViewBounds& GetViewBounds() const;
     // Drawn after the edges.

@@ -143,15 +143,25 @@ std::vector<BlueprintViewChild*> BlueprintView::GetItemViewsForRectangle(const w
     const BlueprintController::ItemViewList& controlFlowFilters = m_pController->GetControlFlowFilterViewList();
     const BlueprintController::ItemViewList& edges = m_pController->GetEdgeViewList();
     taken.reserve(filters.size() + controlFlowFilters.size() + (keepSelected ? edges.size() : 0));
-    const auto walk = [&](const BlueprintController::ItemViewList& views, const std::vector<wxRect>& boxes,
+    constexpr size_t kRun = BlueprintController::ListBounds::kSlotsPerBlock;
+    const auto walk = [&](const BlueprintController::ItemViewList& views, const BlueprintController::ListBounds& boxes,
                           bool boundsInsideMeet) {
-        for (size_t i = 0; i < views.size(); ++i)
+        for (size_t block = 0; block < boxes.m_Blocks.size(); ++block)
         {
-            BlueprintViewChild* view = views[i].m_pView;
-            const bool meets = RectsMeet(boxes[i], world) &&
-                               ((boundsInsideMeet && RectHolds(world, boxes[i])) || view->IntersectsRect(world));
-            if (meets || (keepSelected && view->IsSelected()))
-                taken.push_back(view);
+            // A run whose common bounds miss the rectangle has nothing it takes, but a kept selection.
+            const bool blockMeets = RectsMeet(boxes.m_Blocks[block], world);
+            if (!blockMeets && !keepSelected)
+                continue;
+            const size_t end = std::min(views.size(), (block + 1) * kRun);
+            for (size_t i = block * kRun; i < end; ++i)
+            {
+                BlueprintViewChild* view = views[i].m_pView;
+                const wxRect& box = boxes.m_Slots[i];
+                const bool meets = blockMeets && RectsMeet(box, world) &&
+                                   ((boundsInsideMeet && RectHolds(world, box)) || view->IntersectsRect(world));
+                if (meets || (keepSelected && view->IsSelected()))
+                    taken.push_back(view);
+            }
         }
     };
     walk(filters, bounds.m_Filters, true);

@@ -304,6 +304,73 @@ TEST_F(Controller, AHitTestSeesEveryChangeOfPlaceAndShapeSinceTheLastOne)
     EXPECT_EQ(nullptr, m_pController->FindItemViewAt(title));
 }
 
+// A graph of more views than one run of kept bounds holds: each filter is hit at its title and at
+// the last pixel of its ports' box, each edge beside its source, nothing between the rows; a filter
+// moved onto another run's filter is hit there when it is the later in map order; a rectangle
+// takes the filters of the rows it covers, and with a kept selection the selected ones elsewhere.
+TEST_F(Controller, HitTestsAndRectanglesFindEveryViewOfAGraphOfManyRuns)
+{
+    constexpr int kCount = 150, kPaired = 140, kColumns = 10, kPitchX = 300, kPitchY = 200;
+    ASSERT_GT(kPaired / 2, int(BlueprintController::ListBounds::kSlotsPerBlock));
+    std::vector<std::shared_ptr<PortFilter>> filters;
+    for (int i = 0; i < kCount; ++i)
+        filters.push_back(AddFilter("F" + std::to_string(i), wxPoint(i % kColumns * kPitchX, i / kColumns * kPitchY),
+                                    {"in"}, {"out"}));
+    std::vector<EdgeView*> edges;
+    for (int i = 0; i + 1 < kPaired; i += 2)
+    {
+        ASSERT_TRUE(m_pBlueprint->Connect(filters[i]->m_Source[0], filters[i + 1]->m_Receiving[0]));
+        edges.push_back(dynamic_cast<EdgeView*>(m_pController->GetEdgeViewList().back().m_pView));
+        ASSERT_NE(nullptr, edges.back());
+    }
+    const auto titleOf = [&](int i) {
+        return ViewOf(filters[i]).GetHeaderBox()->GetWorldRect().GetPosition() + wxPoint(3, 3);
+    };
+    for (int i = 0; i < kCount; ++i)
+    {
+        FilterView& view = ViewOf(filters[i]);
+        const wxRect ports = view.GetParameterBox()->GetWorldRect();
+        ASSERT_EQ(&view, m_pController->FindItemViewAt(titleOf(i))) << i;
+        ASSERT_EQ(&view, m_pController->FindItemViewAt(ports.GetBottomRight())) << i;
+        ASSERT_EQ(nullptr, m_pController->FindItemViewAt(wxPoint(ports.x, (i / kColumns + 1) * kPitchY - 5))) << i;
+    }
+    for (size_t e = 0; e < edges.size(); ++e)
+    {
+        const wxRect ports = ViewOf(filters[2 * e]).GetParameterBox()->GetWorldRect();
+        edges[e]->UpdatePoints();
+        ASSERT_EQ(edges[e], m_pController->FindItemViewAt(
+                                wxPoint(ports.GetRight() + 3, edges[e]->GetControlPoints().front().y)))
+            << e;
+    }
+
+    // The last filter, of the last run, onto the sixth, of the first.
+    const wxPoint lastTitle = titleOf(kCount - 1);
+    ViewOf(filters[kCount - 1]).SetPosition(ViewOf(filters[5]).GetPosition());
+    const auto& upper = std::max(filters[5], filters[kCount - 1]);
+    EXPECT_EQ(&ViewOf(upper), m_pController->FindItemViewAt(titleOf(5)));
+    EXPECT_EQ(nullptr, m_pController->FindItemViewAt(lastTitle));
+    ViewOf(filters[kCount - 1]).SetPosition(wxPoint((kCount - 1) % kColumns * kPitchX, (kCount - 1) / kColumns * kPitchY));
+
+    // Rows 7 to 9, and the first and last filter when they are selected and kept.
+    const auto rowsOf = [&](const std::vector<BlueprintViewChild*>& taken) {
+        std::vector<int> rows;
+        for (int i = 0; i < kCount; ++i)
+            if (std::find(taken.begin(), taken.end(), &ViewOf(filters[i])) != taken.end())
+                rows.push_back(i);
+        return rows;
+    };
+    const wxRect rows(-10, 7 * kPitchY - 10, kColumns * kPitchX, 3 * kPitchY - 20);
+    std::vector<int> expected;
+    for (int i = 70; i < 100; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(expected, rowsOf(m_pCanvas->GetItemViewsForRectangle(rows, false)));
+    ViewOf(filters[0]).SetSelected(true);
+    ViewOf(filters[kCount - 1]).SetSelected(true);
+    expected.insert(expected.begin(), 0);
+    expected.push_back(kCount - 1);
+    EXPECT_EQ(expected, rowsOf(m_pCanvas->GetItemViewsForRectangle(rows, true)));
+}
+
 TEST_F(Controller, ABoxMeetsAndHoldsRectanglesAndPointsWhereTheToolkitsRectanglesDo)
 {
     auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
