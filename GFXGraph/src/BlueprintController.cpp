@@ -230,6 +230,7 @@ void BlueprintController::AddControlFlowFilterAt(const wxPoint& world, std::shar
     MoveViewTo(m_ControlFlowFilterMap, filter, world);
     if (!filter)
         return;
+    bool resized = false;
     for (const ScopeHandle& scope : filter->GetScopeHandles())
     {
         const auto view = m_ScopeMap.find(scope);
@@ -238,7 +239,12 @@ void BlueprintController::AddControlFlowFilterAt(const wxPoint& world, std::shar
             continue;
         view->second->SetWidth(size->second.x);
         view->second->SetHeight(size->second.y);
+        resized = true;
     }
+    // The scope box and the boxes beside it follow the sizes, as after a load.
+    const auto entry = m_ControlFlowFilterMap.find(filter);
+    if (resized && entry != m_ControlFlowFilterMap.end())
+        entry->second.first->UpdateLayoutTwice();
 }
 
 std::shared_ptr<ControlFlowFilter> BlueprintController::CreateControlFlowFilterAt(const std::string& name,

@@ -178,7 +178,9 @@ TEST_F(ScopeLookup, AddingAControlFlowFilterBackRestoresItsScopeSizes)
     const CtrlScopeView& first = ScopeViewOf(loop, scopes[0]);
     const CtrlScopeView& second = ScopeViewOf(loop, scopes[1]);
     EXPECT_EQ(wxSize(600, 250), wxSize(first.GetWidth(), first.GetHeight()));
-    EXPECT_EQ(wxSize(420, 700), wxSize(second.GetWidth(), second.GetHeight()));
+    // Laid out as after a load: the scopes of one filter share the widest width.
+    EXPECT_EQ(wxSize(600, 700), wxSize(second.GetWidth(), second.GetHeight()));
+    EXPECT_EQ(first.GetWorldRect().GetBottom() + 6, second.GetWorldRect().y);
 }
 
 TEST_F(Controller, ConnectsOnlyWhatTheBlueprintAllows)

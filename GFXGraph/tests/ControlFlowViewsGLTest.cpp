@@ -672,6 +672,9 @@ TEST_F(ControlFlowViews, ScopeSizesAndPositionsSurviveFilesAndDeleteWithUndo)
     EXPECT_EQ(sizes[0], SizeOf(ScopeView(loaded, 0)));
     EXPECT_EQ(sizes[1], SizeOf(ScopeView(loaded, 1)));
     EXPECT_EQ(&ScopeView(loaded, 1), m_pController->GetScopeMap().at(loaded->GetScopeHandles()[1]));
+    // Laid out with the sizes restored, as after the load.
+    EXPECT_EQ(wxSize(530, 300 + 260 + 15), SizeOf(*LoopView(loaded).GetScopeBox()));
+    EXPECT_EQ(ScopeView(loaded, 0).GetWorldRect().GetBottom() + 6, ScopeView(loaded, 1).GetWorldRect().y);
 }
 
 TEST_F(ControlFlowViews, LayoutErrorsOfScopesAreLoggedAndOfControlFlowFiltersEndTheLoad)
