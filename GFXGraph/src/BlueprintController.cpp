@@ -364,15 +364,14 @@ namespace
 {
 void RecordBounds(const BlueprintController::ItemViewList& views, BlueprintController::ListBounds& bounds)
 {
-    constexpr size_t kRun = BlueprintController::ListBounds::kSlotsPerBlock;
     bounds.m_Slots.resize(views.size());
-    bounds.m_Blocks.assign((views.size() + kRun - 1) / kRun, wxRect());
+    bounds.m_Blocks.assign(BlueprintController::ListBounds::BlockCount(views.size()), wxRect());
     for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
     {
         // Empty bounds hold and meet nothing, so they add nothing to their block's.
         std::int64_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-        const size_t end = std::min(views.size(), (block + 1) * kRun);
-        for (size_t i = block * kRun; i < end; ++i)
+        const size_t end = BlueprintController::ListBounds::BlockEnd(block, views.size());
+        for (size_t i = BlueprintController::ListBounds::BlockBegin(block); i < end; ++i)
         {
             const wxRect slot = views[i].m_pView->GetWorldBounds();
             bounds.m_Slots[i] = slot;
@@ -396,14 +395,13 @@ void RecordBounds(const BlueprintController::ItemViewList& views, BlueprintContr
 BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const BlueprintController::ListBounds& bounds,
                         const wxPoint& world)
 {
-    constexpr size_t kRun = BlueprintController::ListBounds::kSlotsPerBlock;
     const BlueprintController::ItemView* top = nullptr;
     for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
     {
         if (!RectHolds(bounds.m_Blocks[block], world))
             continue;
-        const size_t end = std::min(views.size(), (block + 1) * kRun);
-        for (size_t i = block * kRun; i < end; ++i)
+        const size_t end = BlueprintController::ListBounds::BlockEnd(block, views.size());
+        for (size_t i = BlueprintController::ListBounds::BlockBegin(block); i < end; ++i)
         {
             const BlueprintController::ItemView& entry = views[i];
             if (RectHolds(bounds.m_Slots[i], world) && (!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) &&

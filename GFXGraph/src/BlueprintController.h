@@ -20,6 +20,7 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -243,6 +244,10 @@ public:
     struct ListBounds
     {
         static constexpr size_t kSlotsPerBlock = 64;
+        // The blocks of a list of the given count, and the first and one past the last slot of one.
+        static size_t BlockCount(size_t count) { return (count + kSlotsPerBlock - 1) / kSlotsPerBlock; }
+        static size_t BlockBegin(size_t block) { return block * kSlotsPerBlock; }
+        static size_t BlockEnd(size_t block, size_t count) { return std::min(count, BlockBegin(block + 1)); }
         std::vector<wxRect> m_Slots;
         std::vector<wxRect> m_Blocks;
     };

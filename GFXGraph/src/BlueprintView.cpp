@@ -143,7 +143,6 @@ std::vector<BlueprintViewChild*> BlueprintView::GetItemViewsForRectangle(const w
     const BlueprintController::ItemViewList& controlFlowFilters = m_pController->GetControlFlowFilterViewList();
     const BlueprintController::ItemViewList& edges = m_pController->GetEdgeViewList();
     taken.reserve(filters.size() + controlFlowFilters.size() + (keepSelected ? edges.size() : 0));
-    constexpr size_t kRun = BlueprintController::ListBounds::kSlotsPerBlock;
     const auto walk = [&](const BlueprintController::ItemViewList& views, const BlueprintController::ListBounds& boxes,
                           bool boundsInsideMeet) {
         for (size_t block = 0; block < boxes.m_Blocks.size(); ++block)
@@ -152,8 +151,8 @@ std::vector<BlueprintViewChild*> BlueprintView::GetItemViewsForRectangle(const w
             const bool blockMeets = RectsMeet(boxes.m_Blocks[block], world);
             if (!blockMeets && !keepSelected)
                 continue;
-            const size_t end = std::min(views.size(), (block + 1) * kRun);
-            for (size_t i = block * kRun; i < end; ++i)
+            const size_t end = BlueprintController::ListBounds::BlockEnd(block, views.size());
+            for (size_t i = BlueprintController::ListBounds::BlockBegin(block); i < end; ++i)
             {
                 BlueprintViewChild* view = views[i].m_pView;
                 const wxRect& box = boxes.m_Slots[i];

@@ -354,23 +354,23 @@ TEST_F(Controller, HitTestsAndRectanglesFindEveryViewOfAGraphOfManyRuns)
     ViewOf(filters[kCount - 1]).SetPosition(wxPoint((kCount - 1) % kColumns * kPitchX, (kCount - 1) / kColumns * kPitchY));
 
     // Rows 7 to 9, and the first and last filter when they are selected and kept.
-    const auto rowsOf = [&](const std::vector<BlueprintViewChild*>& taken) {
-        std::vector<int> rows;
+    const auto filtersTaken = [&](const std::vector<BlueprintViewChild*>& taken) {
+        std::vector<int> indices;
         for (int i = 0; i < kCount; ++i)
             if (std::find(taken.begin(), taken.end(), &ViewOf(filters[i])) != taken.end())
-                rows.push_back(i);
-        return rows;
+                indices.push_back(i);
+        return indices;
     };
-    const wxRect rows(-10, 7 * kPitchY - 10, kColumns * kPitchX, 3 * kPitchY - 20);
+    const wxRect rowsSevenToNine(-10, 7 * kPitchY - 10, kColumns * kPitchX, 3 * kPitchY - 20);
     std::vector<int> expected;
     for (int i = 70; i < 100; ++i)
         expected.push_back(i);
-    EXPECT_EQ(expected, rowsOf(m_pCanvas->GetItemViewsForRectangle(rows, false)));
+    EXPECT_EQ(expected, filtersTaken(m_pCanvas->GetItemViewsForRectangle(rowsSevenToNine, false)));
     ViewOf(filters[0]).SetSelected(true);
     ViewOf(filters[kCount - 1]).SetSelected(true);
     expected.insert(expected.begin(), 0);
     expected.push_back(kCount - 1);
-    EXPECT_EQ(expected, rowsOf(m_pCanvas->GetItemViewsForRectangle(rows, true)));
+    EXPECT_EQ(expected, filtersTaken(m_pCanvas->GetItemViewsForRectangle(rowsSevenToNine, true)));
 }
 
 TEST_F(Controller, ABoxMeetsAndHoldsRectanglesAndPointsWhereTheToolkitsRectanglesDo)
