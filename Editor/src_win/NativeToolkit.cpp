@@ -32,4 +32,13 @@ Ulvo::Platform::NativeWindow GetNativeWindowId(wxWindow* window)
     gdk_display_sync(gdk_window_get_display(gdkWindow));
     return gdk_x11_window_get_xid(gdkWindow);
 }
+
+bool HoldsPointerGrab()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return false;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    return pointer && gdk_display_device_is_grabbed(display, pointer);
+}
 } // namespace UlvoEditor

@@ -14,4 +14,10 @@ void ChooseX11Backend();
 // The X window of a toolkit window, made native and realized on first request (0 when
 // the window has none).
 Ulvo::Platform::NativeWindow GetNativeWindowId(wxWindow* window);
+
+// Whether this program holds a grab of the pointer. The toolkit counts a mouse capture as held
+// even when the X server refused its grab: while another program held the pointer, or for a
+// window that the window manager had not mapped yet (it maps a new frame a moment after the
+// frame was shown).
+bool HoldsPointerGrab();
 } // namespace UlvoEditor

@@ -1,6 +1,8 @@
 // The popup frame that closes on a click outside it.
 #include "GFXGraph/src/wxTransientMiniFrame.h"
 
+#include "Editor/src_win/NativeToolkit.h"
+
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/utils.h>
@@ -136,7 +138,19 @@ void wxTransientMiniFrame::OnIdle(wxIdleEvent& event)
         if (HasCapture())
             ReleaseMouse();
     }
-    else if (!HasCapture())
+    else if (HasCapture())
+    {
+        // Counted as held while the X server gives the pointer to nobody, a click outside would
+        // pass the popup by: the grab is asked for again until the server grants it.
+        if (!HoldsPointerGrab())
+        {
+            ReleaseMouse();
+            CaptureMouse();
+        }
+    }
+    // Not while another window holds the mouse: one that took it from this frame gives it back
+    // when it lets go, and taking it again meanwhile is refused by the toolkit.
+    else if (!GetCapture())
         CaptureMouse();
 }
 

@@ -12,6 +12,9 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -50,6 +53,66 @@ std::string Lower(std::string text)
 // words that no name holds.
 const char* const kFilterNames[] = {"Math.Add", "Test.ADDer", "Test.Madd", "Test.Multiply", "Test.Shine"};
 const char* const kControlFlowNames[] = {"Ctrl.AddLoop", "Ctrl.While", "Ctrl.PADDED"};
+
+// Another program on the same X server (a connection of its own): it can hold the pointer, and
+// it tells whether anybody else holds it.
+class OtherProgram
+{
+public:
+    OtherProgram() : m_pDisplay(gdk_display_open(gdk_display_get_name(gdk_display_get_default())))
+    {
+        if (!m_pDisplay)
+            return;
+        // A small window of its own off the screen, shown (the X server grabs only for a window
+        // it shows), outside any window manager's care.
+        GdkWindowAttr attributes = {};
+        attributes.x = -20;
+        attributes.y = -20;
+        attributes.width = 8;
+        attributes.height = 8;
+        attributes.wclass = GDK_INPUT_OUTPUT;
+        attributes.window_type = GDK_WINDOW_TEMP;
+        m_pWindow = gdk_window_new(gdk_screen_get_root_window(gdk_display_get_default_screen(m_pDisplay)), &attributes,
+                                   GDK_WA_X | GDK_WA_Y);
+        gdk_window_show(m_pWindow);
+        gdk_display_sync(m_pDisplay);
+    }
+    ~OtherProgram()
+    {
+        if (m_pWindow)
+            gdk_window_destroy(m_pWindow);
+        if (m_pDisplay)
+            gdk_display_close(m_pDisplay);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool Connected() const { return m_pWindow != nullptr; }
+    bool GrabPointer()
+    {
+        const GdkGrabStatus status = gdk_seat_grab(gdk_display_get_default_seat(m_pDisplay), m_pWindow,
+                                                   GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr, nullptr, nullptr, nullptr);
+        gdk_display_sync(m_pDisplay);
+        return status == GDK_GRAB_SUCCESS;
+    }
+    void ReleasePointer()
+    {
+        gdk_seat_ungrab(gdk_display_get_default_seat(m_pDisplay));
+        gdk_display_sync(m_pDisplay);
+    }
+    // Whether some other program (the one under test) holds the pointer: this one cannot take it.
+    bool PointerHeldElsewhere()
+    {
+        if (!GrabPointer())
+            return true;
+        ReleasePointer();
+        return false;
+    }
+
+private:
+    GdkDisplay* m_pDisplay;
+    GdkWindow* m_pWindow = nullptr;
+};
 
 class FilterSearch : public CanvasFixture
 {
@@ -552,6 +615,50 @@ TEST_F(FilterSearch, DismissingTakesOffOnlyThePopupsOwnHandlerAndThePopupGoesWit
     EXPECT_FALSE(dismissed);
     EXPECT_FALSE(open);
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+}
+
+// The X server refuses the popup's grab while another program holds the pointer, as it does
+// while a window manager has not yet mapped the new frame; the toolkit counts the capture as
+// held all the same. Once the pointer is free the popup takes it, so that a click outside
+// still closes it and reaches the canvas, where a right click opens a new popup.
+TEST_F(FilterSearch, APopupWhoseGrabWasRefusedTakesThePointerOnceFreeAndAClickOutsideStillClosesIt)
+{
+    OtherProgram other;
+    ASSERT_TRUE(other.Connected());
+    const wxPoint opening(30, 30), outside(10, 340);
+    MoveTo(outside);
+    ASSERT_TRUE(other.GrabPointer());
+    m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(opening), Style().ToWorld(opening));
+    FilterWizard* wizard = TheOnlyWizard();
+    other.ReleasePointer();
+    ASSERT_NE(nullptr, wizard);
+    const wxWeakRef<wxWindow> popup(wizard);
+    EXPECT_TRUE(wizard->HasCapture());
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return other.PointerHeldElsewhere(); }))
+        << "the popup did not take the pointer";
+
+    Click(outside, false, wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    FilterWizard* reopened = TheOnlyWizard();
+    ASSERT_NE(nullptr, reopened);
+    EXPECT_EQ(m_pCanvas->ClientToScreen(outside), reopened->GetScreenPosition());
+}
+
+// A window that takes the mouse from the popup (the canvas does on a press of its own) keeps it
+// until it lets go; then the toolkit gives it back to the popup.
+TEST_F(FilterSearch, AWindowThatTakesTheMouseFromThePopupKeepsItUntilItLetsGo)
+{
+    FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+    ASSERT_NE(nullptr, wizard);
+    MoveTo(wxPoint(10, 340));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    m_pCanvas->CaptureMouse();
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_TRUE(m_pCanvas->HasCapture());
+    EXPECT_FALSE(wizard->HasCapture());
+    m_pCanvas->ReleaseMouse();
+    EXPECT_TRUE(wizard->HasCapture());
+    EXPECT_TRUE(wizard->IsShown());
 }
 
 TEST_F(FilterSearch, LosingTheMouseCaptureClosesThePopupWithoutAChoice)
