@@ -188,6 +188,9 @@ void BlueprintController::OpenFilterWizard(const wxPoint& screen, const wxPoint&
     wizard->SetWorldPosition(world);
     wizard->Move(screen);
     wizard->Show();
+    // A window manager maps a new frame without making it the active one: asked to, it lets the
+    // keys reach the search field, which has the frame's focus, rather than the canvas.
+    wizard->Raise();
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor
