@@ -1,4 +1,4 @@
-// Parsing XML documents from a padded buffer of our own.
+// Parsing XML documents from a padded buffer of our own, and writing them to files.
 #include "DiveDedav/XMLDocumentFile.h"
 
 #include "DiveDedav/File.h"
@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <exception>
 #include <vector>
 
@@ -46,6 +47,16 @@ bool LoadXMLDocument(TiXmlDocument& document, const std::wstring& path)
         return false;
     }
     return ParseXMLDocument(document, bytes.data(), bytes.size());
+}
+
+bool SaveXMLDocument(const TiXmlDocument& document, const std::wstring& path)
+{
+    std::FILE* file = std::fopen(Platform::PathFromWide(path).c_str(), "w");
+    if (!file)
+        return false;
+    const bool printed = document.SaveFile(file);
+    const bool closed = std::fclose(file) == 0;
+    return printed && closed;
 }
 } // namespace Serialization
 } // namespace Ulvo

@@ -1,4 +1,5 @@
-// Parsing XML documents from a buffer of our own, padded with NUL bytes after the text.
+// Parsing XML documents from a buffer of our own, padded with NUL bytes after the text, and
+// writing them to files.
 #pragma once
 
 #include <cstddef>
@@ -23,5 +24,10 @@ bool ParseXMLDocument(TiXmlDocument& document, const char* bytes, std::size_t si
 // path, as TinyXML's file loading sets it. False with the error "Failed to open file" when the file
 // cannot be read.
 bool LoadXMLDocument(TiXmlDocument& document, const std::wstring& path);
+
+// Writes the document to the file as TinyXML's own file saving does; false when the file cannot be
+// opened or a write fails, the last one included (TinyXML's saving misses a failure that shows
+// only when the file is closed, as on a full disk).
+bool SaveXMLDocument(const TiXmlDocument& document, const std::wstring& path);
 } // namespace Serialization
 } // namespace Ulvo

@@ -325,7 +325,7 @@ void DeviceConfiguration::SaveToFile(const std::wstring& path)
 {
     TiXmlDocument document;
     Save(document);
-    if (!document.SaveFile(Platform::PathFromWide(path).c_str()))
+    if (!Serialization::SaveXMLDocument(document, path))
         throw ExceptionFileIO(Platform::EncodeUtf8(path));
 }
 

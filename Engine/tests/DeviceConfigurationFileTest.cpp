@@ -308,7 +308,8 @@ TEST_F(DeviceConfigurationFileTest, UnwritableFileIsAnErrorNamingThePath)
     const std::string before = Saved();
     const size_t events = m_Log.m_Events.size();
 
-    const path cases[] = {m_Tree.Path() / "missing" / "MyConfiguration.xml", m_Tree.Path()};
+    // A folder that does not exist, a folder, and a file whose writes fail (the disk full).
+    const path cases[] = {m_Tree.Path() / "missing" / "MyConfiguration.xml", m_Tree.Path(), "/dev/full"};
     for (const path& target : cases)
     {
         try

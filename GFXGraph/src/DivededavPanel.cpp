@@ -26,7 +26,6 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -40,11 +39,6 @@ const wxString& BlueprintWildcard()
 {
     static const wxString wildcard = wxString::Format("XML Files (*.xml)|*.xml|All files (%s)|%s", "*.*", "*.*");
     return wildcard;
-}
-
-std::string FileSystemPath(const wxString& path)
-{
-    return Ulvo::Platform::PathFromWide(path.ToStdWstring()).string();
 }
 
 // Whether the document holds a device configuration ("root" / "Configuration").
@@ -66,17 +60,6 @@ void CheckHoldsBlueprint(TiXmlDocument& document, const wxString& path)
     throw std::runtime_error(name + " holds no blueprint.");
 }
 
-// Writes the document; false when the file cannot be opened or a write, the last one
-// included, fails.
-bool WriteDocument(const TiXmlDocument& document, const wxString& path)
-{
-    std::FILE* file = std::fopen(FileSystemPath(path).c_str(), "w");
-    if (!file)
-        return false;
-    const bool printed = document.SaveFile(file);
-    const bool closed = std::fclose(file) == 0;
-    return printed && closed;
-}
 
 // The staged sample graphs ("Content/Samples/" of the engine root, two levels above the program),
 // where the open dialog starts so that a user picks a sample at once; empty (the toolkit's choice)
@@ -243,8 +226,9 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
     m_pController->Save(&document);
     // The loaders resolve file names against the current directory, which opening this file
     // later makes its folder: the names must lead to the same files from there.
-    ExpressFileNamesForFolder(document, Ulvo::Platform::PathFromWide(path.ToStdWstring()).parent_path());
-    if (WriteDocument(document, path))
+    const std::wstring wide = path.ToStdWstring();
+    ExpressFileNamesForFolder(document, Ulvo::Platform::PathFromWide(wide).parent_path());
+    if (Ulvo::Serialization::SaveXMLDocument(document, wide))
     {
         m_pController->SetModified(false);
         return true;
