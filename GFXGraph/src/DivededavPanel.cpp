@@ -60,7 +60,6 @@ void CheckHoldsBlueprint(TiXmlDocument& document, const wxString& path)
     throw std::runtime_error(name + " holds no blueprint.");
 }
 
-
 // The staged sample graphs ("Content/Samples/" of the engine root, two levels above the program),
 // where the open dialog starts so that a user picks a sample at once; empty (the toolkit's choice)
 // when the tree has none.
