@@ -21,6 +21,10 @@ TransientMiniFrameEventHandler::TransientMiniFrameEventHandler(wxTransientMiniFr
 
 void TransientMiniFrameEventHandler::OnSomeMouseEvent(wxMouseEvent& event)
 {
+    // Only a click that another popup passed on reaches this handler once the popup is closed
+    // (it was queued while the release closed this one): the click has been dealt with.
+    if (IsUnlinked())
+        return;
     switch (m_pFrame->HitTest(event.GetPosition()))
     {
     case wxHT_WINDOW_OUTSIDE:

@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,6 +115,26 @@ private:
     GdkDisplay* m_pDisplay;
     GdkWindow* m_pWindow = nullptr;
 };
+
+// Hands the toolkit the input events the X server has sent until the condition holds, and nothing
+// else: no idle time, so events posted meanwhile stay queued, as when input comes in a burst
+// while the editor is busy.
+bool DispatchInputUntil(const std::function<bool()>& done)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end)
+    {
+        while (GdkEvent* event = gdk_display_get_event(display))
+        {
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        }
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
 
 class FilterSearch : public CanvasFixture
 {
@@ -659,6 +681,45 @@ TEST_F(FilterSearch, AWindowThatTakesTheMouseFromThePopupKeepsItUntilItLetsGo)
     m_pCanvas->ReleaseMouse();
     EXPECT_TRUE(wizard->HasCapture());
     EXPECT_TRUE(wizard->IsShown());
+}
+
+// Two popups open, the newer over the older, and a press on the older one's title bar: the newer
+// closes and passes the press on to the older (the window under the point), which takes the mouse
+// back. When the release reaches the older one before that press does, the older closes on the
+// release; the press that comes after must not close it a second time.
+TEST_F(FilterSearch, APressPassedOnToAPopupThatHasClosedSinceIsDropped)
+{
+    const wxPoint lowerCorner(20, 20), upperCorner(20, 100);
+    // The pointer outside both, so that each takes the mouse as it opens and keeps it.
+    MoveTo(wxPoint(5, 5));
+    m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(lowerCorner), Style().ToWorld(lowerCorner));
+    FilterWizard* older = TheOnlyWizard();
+    ASSERT_NE(nullptr, older);
+    m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(upperCorner), Style().ToWorld(upperCorner));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().size() == 2; }));
+    FilterWizard* newer = FilterWizards()[FilterWizards()[0] == older ? 1 : 0];
+    ASSERT_TRUE(UlvoTest::WaitUntilMapped(newer));
+    const wxWeakRef<wxWindow> olderPopup(older), newerPopup(newer);
+
+    // A point on the older popup's title bar, which the newer one does not cover.
+    const wxPoint clientCorner = older->ClientToScreen(wxPoint(0, 0));
+    const int frameTop = older->GetScreenPosition().y;
+    ASSERT_GT(clientCorner.y - frameTop, 4) << "the popup has no title bar";
+    const wxPoint title(clientCorner.x + 100, (frameTop + clientCorner.y) / 2);
+    ASSERT_FALSE(newer->GetScreenRect().Contains(title));
+    m_Simulator.MouseMove(title);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == title && newer->HasCapture(); }));
+
+    m_Simulator.MouseDown();
+    ASSERT_TRUE(DispatchInputUntil([&] { return !newer->IsShown(); }));
+    EXPECT_TRUE(older->HasCapture());
+    m_Simulator.MouseUp();
+    ASSERT_TRUE(DispatchInputUntil([&] { return !older->IsShown(); }));
+    // Now the press passed on reaches the older popup, which has closed.
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_FALSE(olderPopup);
+    EXPECT_FALSE(newerPopup);
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
 }
 
 TEST_F(FilterSearch, LosingTheMouseCaptureClosesThePopupWithoutAChoice)
