@@ -19,11 +19,17 @@ TransientMiniFrameEventHandler::TransientMiniFrameEventHandler(wxTransientMiniFr
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &TransientMiniFrameEventHandler::OnMouseCaptureLost, this);
 }
 
+bool TransientMiniFrameEventHandler::IsClosing() const
+{
+    // Dismissed, or closed through its close box (which destroys it without dismissing it).
+    return IsUnlinked() || wxTheApp->IsScheduledForDestruction(m_pFrame);
+}
+
 void TransientMiniFrameEventHandler::OnSomeMouseEvent(wxMouseEvent& event)
 {
-    // Only a click that another popup passed on reaches this handler once the popup is closed
-    // (it was queued while the release closed this one): the click has been dealt with.
-    if (IsUnlinked())
+    // A click that another popup passed on may still be queued for this one when it closes:
+    // closing again would destroy it twice.
+    if (IsClosing())
         return;
     switch (m_pFrame->HitTest(event.GetPosition()))
     {
@@ -71,7 +77,8 @@ void TransientMiniFrameEventHandler::OnSomeMouseEvent(wxMouseEvent& event)
 
 void TransientMiniFrameEventHandler::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
 {
-    m_pFrame->Dismiss();
+    if (!IsClosing())
+        m_pFrame->Dismiss();
 }
 } // namespace Detail
 

@@ -15,7 +15,7 @@ namespace Detail
 // outside the frame closes the popup; a press is then posted, in client coordinates, to the
 // window under the pointer, followed by its release once the button is up, so that the target
 // sees a whole click. Inside, the frame handles it.
-// Losing the mouse capture closes the popup.
+// Losing the mouse capture closes the popup. A popup that is closing already ignores both.
 class TransientMiniFrameEventHandler : public wxEvtHandler
 {
 public:
@@ -25,6 +25,8 @@ public:
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
 
 private:
+    bool IsClosing() const;
+
     wxTransientMiniFrame* m_pFrame;
 };
 } // namespace Detail

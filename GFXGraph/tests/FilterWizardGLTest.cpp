@@ -685,41 +685,54 @@ TEST_F(FilterSearch, AWindowThatTakesTheMouseFromThePopupKeepsItUntilItLetsGo)
 
 // Two popups open, the newer over the older, and a press on the older one's title bar: the newer
 // closes and passes the press on to the older (the window under the point), which takes the mouse
-// back. When the release reaches the older one before that press does, the older closes on the
-// release; the press that comes after must not close it a second time.
+// back. When the older closes before that press reaches it (on the release, or through its close
+// box, as a window manager closes a window), the press must not close it a second time.
 TEST_F(FilterSearch, APressPassedOnToAPopupThatHasClosedSinceIsDropped)
 {
-    const wxPoint lowerCorner(20, 20), upperCorner(20, 100);
-    // The pointer outside both, so that each takes the mouse as it opens and keeps it.
-    MoveTo(wxPoint(5, 5));
-    m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(lowerCorner), Style().ToWorld(lowerCorner));
-    FilterWizard* older = TheOnlyWizard();
-    ASSERT_NE(nullptr, older);
-    m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(upperCorner), Style().ToWorld(upperCorner));
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().size() == 2; }));
-    FilterWizard* newer = FilterWizards()[FilterWizards()[0] == older ? 1 : 0];
-    ASSERT_TRUE(UlvoTest::WaitUntilMapped(newer));
-    const wxWeakRef<wxWindow> olderPopup(older), newerPopup(newer);
+    for (const bool closeBox : {false, true})
+    {
+        SCOPED_TRACE(closeBox ? "closed through its close box" : "closed by the release");
+        const wxPoint lowerCorner(20, 20), upperCorner(20, 100);
+        // The pointer outside both, so that each takes the mouse as it opens and keeps it.
+        MoveTo(wxPoint(5, 5));
+        m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(lowerCorner), Style().ToWorld(lowerCorner));
+        FilterWizard* older = TheOnlyWizard();
+        ASSERT_NE(nullptr, older);
+        m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(upperCorner), Style().ToWorld(upperCorner));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().size() == 2; }));
+        FilterWizard* newer = FilterWizards()[FilterWizards()[0] == older ? 1 : 0];
+        ASSERT_TRUE(UlvoTest::WaitUntilMapped(newer));
+        const wxWeakRef<wxWindow> olderPopup(older), newerPopup(newer);
 
-    // A point on the older popup's title bar, which the newer one does not cover.
-    const wxPoint clientCorner = older->ClientToScreen(wxPoint(0, 0));
-    const int frameTop = older->GetScreenPosition().y;
-    ASSERT_GT(clientCorner.y - frameTop, 4) << "the popup has no title bar";
-    const wxPoint title(clientCorner.x + 100, (frameTop + clientCorner.y) / 2);
-    ASSERT_FALSE(newer->GetScreenRect().Contains(title));
-    m_Simulator.MouseMove(title);
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == title && newer->HasCapture(); }));
+        // A point on the older popup's title bar, which the newer one does not cover.
+        const wxPoint clientCorner = older->ClientToScreen(wxPoint(0, 0));
+        const int frameTop = older->GetScreenPosition().y;
+        ASSERT_GT(clientCorner.y - frameTop, 4) << "the popup has no title bar";
+        const wxPoint title(clientCorner.x + 100, (frameTop + clientCorner.y) / 2);
+        ASSERT_FALSE(newer->GetScreenRect().Contains(title));
+        m_Simulator.MouseMove(title);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == title && newer->HasCapture(); }));
 
-    m_Simulator.MouseDown();
-    ASSERT_TRUE(DispatchInputUntil([&] { return !newer->IsShown(); }));
-    EXPECT_TRUE(older->HasCapture());
-    m_Simulator.MouseUp();
-    ASSERT_TRUE(DispatchInputUntil([&] { return !older->IsShown(); }));
-    // Now the press passed on reaches the older popup, which has closed.
-    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
-    EXPECT_FALSE(olderPopup);
-    EXPECT_FALSE(newerPopup);
-    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+        m_Simulator.MouseDown();
+        ASSERT_TRUE(DispatchInputUntil([&] { return !newer->IsShown(); }));
+        EXPECT_TRUE(older->HasCapture());
+        if (closeBox)
+        {
+            older->Close();
+            EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+            m_Simulator.MouseUp();
+        }
+        else
+        {
+            m_Simulator.MouseUp();
+            ASSERT_TRUE(DispatchInputUntil([&] { return !older->IsShown(); }));
+        }
+        // By now the press passed on has reached the older popup, which was closing.
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_FALSE(olderPopup);
+        EXPECT_FALSE(newerPopup);
+        EXPECT_TRUE(m_pController->GetUndoStack().empty());
+    }
 }
 
 TEST_F(FilterSearch, LosingTheMouseCaptureClosesThePopupWithoutAChoice)
@@ -740,5 +753,22 @@ TEST_F(FilterSearch, LosingTheMouseCaptureClosesThePopupWithoutAChoice)
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
     EXPECT_TRUE(m_pController->GetUndoStack().empty());
     EXPECT_TRUE(m_pController->GetFilterMap().empty());
+}
+
+// A popup closed through its close box keeps the mouse until it is deleted; losing it meanwhile
+// must not close it a second time.
+TEST_F(FilterSearch, APopupClosedThroughItsCloseBoxIgnoresLosingTheMouseCapture)
+{
+    FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+    ASSERT_NE(nullptr, wizard);
+    MoveTo(wxPoint(10, 10));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    const wxWeakRef<wxWindow> popup(wizard);
+    wizard->Close();
+    wxMouseCaptureLostEvent lost(wizard->GetId());
+    lost.SetEventObject(wizard);
+    wizard->GetEventHandler()->ProcessEvent(lost);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
 }
 } // namespace
