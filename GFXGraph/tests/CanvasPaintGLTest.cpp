@@ -7,6 +7,7 @@
 #include "DiveDedav/Edge.h"
 #include "GFXGraph/src/EdgeView.h"
 
+#include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 
@@ -283,6 +284,39 @@ TEST_F(CanvasPaint, LayoutFromMeasuredText)
     EXPECT_EQ(std::max(2 * widest, 20) + 60, box.GetWidth());
     EXPECT_EQ(box.GetWidth(), view.GetHeaderBox()->GetWidth());
     EXPECT_EQ(0u, m_pController->GetReceivingPortViews().count(added));
+}
+
+// Each text is measured once and then remembered: what comes back is what a client device
+// context of the canvas measures for that very text with the style's font, also after the font
+// changed.
+TEST_F(CanvasPaint, RememberedTextSizesAreThoseOfTheTextAndTheFont)
+{
+    const auto measured = [this](const std::string& text) {
+        wxClientDC dc(m_pCanvas);
+        dc.SetFont(Style().m_Font);
+        const wxSize size = dc.GetTextExtent(wxString::FromUTF8(text));
+        return std::make_pair(size.x, size.y);
+    };
+    const std::vector<std::string> texts = {"",     "F",  "FF",   "a much longer name", "Gr\xc3\xb6\xc3\x9f" "e",
+                                            "Size", "Si", "Size ", "W\nW"};
+    const wxFont original = Style().m_Font;
+    wxFont larger = original;
+    larger.SetPointSize(3 * original.GetPointSize());
+    for (const wxFont& font : {original, larger, original})
+    {
+        Style().m_Font = font;
+        // Twice over, in both orders: the second round comes from what the first remembered.
+        for (int round = 0; round < 2; ++round)
+            for (size_t i = 0; i < texts.size(); ++i)
+            {
+                const std::string& text = round == 0 ? texts[i] : texts[texts.size() - 1 - i];
+                SCOPED_TRACE("\"" + text + "\" at " + std::to_string(font.GetPointSize()) + " points, round " +
+                             std::to_string(round));
+                const wxSize remembered = m_pCanvas->MeasureText(text);
+                EXPECT_EQ(measured(text), std::make_pair(remembered.x, remembered.y));
+            }
+    }
+    EXPECT_LT(m_pCanvas->MeasureText("F").x, 20);
 }
 
 // Puts a filter so that the centre of its given port's square lands on the world point.
