@@ -362,18 +362,20 @@ void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
 
 namespace
 {
-void RecordBounds(const BlueprintController::ItemViewList& views, BlueprintController::ListBounds& bounds)
+// The bounds of count slots, slot i's being boundsOf(i), and of their runs.
+template <typename BoundsOf>
+void RecordBounds(size_t count, BoundsOf&& boundsOf, BlueprintController::ListBounds& bounds)
 {
-    bounds.m_Slots.resize(views.size());
-    bounds.m_Blocks.assign(BlueprintController::ListBounds::BlockCount(views.size()), wxRect());
+    bounds.m_Slots.resize(count);
+    bounds.m_Blocks.assign(BlueprintController::ListBounds::BlockCount(count), wxRect());
     for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
     {
         // Empty bounds hold and meet nothing, so they add nothing to their block's.
         std::int64_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-        const size_t end = BlueprintController::ListBounds::BlockEnd(block, views.size());
+        const size_t end = BlueprintController::ListBounds::BlockEnd(block, count);
         for (size_t i = BlueprintController::ListBounds::BlockBegin(block); i < end; ++i)
         {
-            const wxRect slot = views[i].m_pView->GetWorldBounds();
+            const wxRect slot = boundsOf(i);
             bounds.m_Slots[i] = slot;
             if (slot.width > 0 && slot.height > 0)
             {
@@ -387,6 +389,39 @@ void RecordBounds(const BlueprintController::ItemViewList& views, BlueprintContr
             bounds.m_Blocks[block] = wxRect(int(left), int(top), int(std::min<std::int64_t>(right - left, INT_MAX)),
                                             int(std::min<std::int64_t>(bottom - top, INT_MAX)));
     }
+}
+
+void RecordBounds(const BlueprintController::ItemViewList& views, BlueprintController::ListBounds& bounds)
+{
+    RecordBounds(views.size(), [&views](size_t i) { return views[i].m_pView->GetWorldBounds(); }, bounds);
+}
+
+// The port views of the map in its order, and their squares' bounds.
+template <typename PortViewMap>
+void RecordPortBounds(const PortViewMap& map, std::vector<const PortViewBase*>& views,
+                      BlueprintController::ListBounds& bounds)
+{
+    views.clear();
+    for (const auto& entry : map)
+        if (entry.second)
+            views.push_back(entry.second);
+    RecordBounds(views.size(), [&views](size_t i) { return views[i]->GetWorldRect(); }, bounds);
+}
+
+// The first port view in list order whose recorded square (and its block's) holds the point.
+const PortViewBase* FindFirstPortViewAt(const std::vector<const PortViewBase*>& views,
+                                        const BlueprintController::ListBounds& bounds, const wxPoint& world)
+{
+    for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
+    {
+        if (!RectHolds(bounds.m_Blocks[block], world))
+            continue;
+        const size_t end = BlueprintController::ListBounds::BlockEnd(block, views.size());
+        for (size_t i = BlueprintController::ListBounds::BlockBegin(block); i < end; ++i)
+            if (RectHolds(bounds.m_Slots[i], world))
+                return views[i];
+    }
+    return nullptr;
 }
 
 // Of the views whose hit test is true, the one whose item comes last in the order of the
@@ -426,6 +461,27 @@ const BlueprintController::ViewBounds& BlueprintController::GetViewBounds() cons
         bounds.m_bMade = true;
     }
     return bounds;
+}
+
+const BlueprintController::PortBounds& BlueprintController::GetPortBounds() const
+{
+    PortBounds& bounds = m_PortBounds;
+    if (!bounds.m_bMade || bounds.m_ulGeometryAt != ViewGeometryChanges())
+    {
+        bounds.m_ulGeometryAt = ViewGeometryChanges();
+        RecordPortBounds(m_ReceivingPortViews, bounds.m_Receiving, bounds.m_ReceivingBounds);
+        RecordPortBounds(m_SourcePortViews, bounds.m_Source, bounds.m_SourceBounds);
+        bounds.m_bMade = true;
+    }
+    return bounds;
+}
+
+const PortViewBase* BlueprintController::FindPortViewAt(const wxPoint& world) const
+{
+    const PortBounds& bounds = GetPortBounds();
+    if (const PortViewBase* view = FindFirstPortViewAt(bounds.m_Receiving, bounds.m_ReceivingBounds, world))
+        return view;
+    return FindFirstPortViewAt(bounds.m_Source, bounds.m_SourceBounds, world);
 }
 
 BaseView* BlueprintController::FindItemViewAt(const wxPoint& world) const

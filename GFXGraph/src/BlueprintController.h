@@ -172,6 +172,9 @@ public:
     // each group in reverse map order, so that of two overlapping views the one painted on top
     // is hit.
     BaseView* FindItemViewAt(const wxPoint& world) const;
+    // The first receiving port view in map order whose square holds the point, else the first
+    // such source port view; null when there is none.
+    const PortViewBase* FindPortViewAt(const wxPoint& world) const;
     void SelectAll(bool selected);
     std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
     std::vector<BlueprintViewChild*> GetAllItemViews() const;
@@ -263,6 +266,18 @@ public:
         ListBounds m_Edges;
     };
     const ViewBounds& GetViewBounds() const;
+    // The port views of each map in map order with their squares' world rectangles, made again
+    // when a box has moved, changed size, come or gone (ViewGeometryChanges) since they were made.
+    struct PortBounds
+    {
+        bool m_bMade = false;
+        unsigned long m_ulGeometryAt = 0;
+        std::vector<const PortViewBase*> m_Receiving;
+        ListBounds m_ReceivingBounds;
+        std::vector<const PortViewBase*> m_Source;
+        ListBounds m_SourceBounds;
+    };
+    const PortBounds& GetPortBounds() const;
     // Drawn after the edges.
     std::vector<std::unique_ptr<BaseView>>& GetExtraViews() { return m_ExtraViews; }
     ReceivingPortViewMap& GetReceivingPortViews() { return m_ReceivingPortViews; }
@@ -331,6 +346,7 @@ private:
     std::unordered_map<const Ulvo::DiveDedav::PortOwner*, BlueprintViewChild*> m_ViewOfPortOwner;
     unsigned long m_ulViewChanges = 0;
     mutable ViewBounds m_ViewBounds;
+    mutable PortBounds m_PortBounds;
     ScopeViewMap m_ScopeMap;
     std::vector<std::unique_ptr<BaseView>> m_ExtraViews;
     ReceivingPortViewMap m_ReceivingPortViews;

@@ -43,15 +43,6 @@ void ReleaseCanvasCapture(BlueprintController& controller)
 
 namespace
 {
-template <typename PortViewMap>
-const PortViewBase* FindPortViewAt(const PortViewMap& map, const wxPoint& world)
-{
-    for (const auto& entry : map)
-        if (entry.second && entry.second->ContainsPoint(world))
-            return entry.second;
-    return nullptr;
-}
-
 std::string DescribePort(const Ulvo::DiveDedav::Port& port)
 {
     std::string text = "Port Information\n";
@@ -69,9 +60,7 @@ void MouseListenerPortInfo::OnMouseMove(wxMouseEvent& event)
     if (!canvas)
         return;
     const wxPoint world = canvas->GetStyle().ToWorld(event.GetPosition());
-    const PortViewBase* view = FindPortViewAt(m_pController->GetReceivingPortViews(), world);
-    if (!view)
-        view = FindPortViewAt(m_pController->GetSourcePortViews(), world);
+    const PortViewBase* view = m_pController->FindPortViewAt(world);
     const Ulvo::DiveDedav::Port* port = view ? view->GetHandle().operator->() : nullptr;
     if (port)
         canvas->SetToolTip(wxString::FromUTF8(DescribePort(*port)));

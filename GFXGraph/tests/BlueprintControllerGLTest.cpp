@@ -373,6 +373,75 @@ TEST_F(Controller, HitTestsAndRectanglesFindEveryViewOfAGraphOfManyRuns)
     EXPECT_EQ(expected, filtersTaken(m_pCanvas->GetItemViewsForRectangle(rowsSevenToNine, true)));
 }
 
+// The port under the pointer (the port information's lookup) is the one a walk of the port view
+// maps finds first, receiving ports before source ports, in a graph of many runs of views and
+// after ports and filters move, come and go.
+TEST_F(Controller, ThePortUnderAPointIsTheFirstAWalkOfThePortMapsFinds)
+{
+    constexpr int kCount = 120, kColumns = 10;
+    ASSERT_GT(kCount, int(BlueprintController::ListBounds::kSlotsPerBlock));
+    std::vector<std::shared_ptr<PortFilter>> filters;
+    for (int i = 0; i < kCount; ++i)
+        filters.push_back(
+            AddFilter("F" + std::to_string(i), wxPoint(i % kColumns * 300, i / kColumns * 200), {"a", "b"}, {"out"}));
+    const auto walked = [this](const wxPoint& world) -> const PortViewBase* {
+        for (const auto& entry : m_pController->GetReceivingPortViews())
+            if (entry.second->ContainsPoint(world))
+                return entry.second;
+        for (const auto& entry : m_pController->GetSourcePortViews())
+            if (entry.second->ContainsPoint(world))
+                return entry.second;
+        return nullptr;
+    };
+    // Each square's corners and the points just outside them, for every port view.
+    const auto checkEveryPort = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<wxRect> squares;
+        for (const auto& entry : m_pController->GetReceivingPortViews())
+            squares.push_back(entry.second->GetWorldRect());
+        for (const auto& entry : m_pController->GetSourcePortViews())
+            squares.push_back(entry.second->GetWorldRect());
+        for (const wxRect& square : squares)
+            for (const wxPoint& point : {square.GetTopLeft(), square.GetBottomRight(), square.GetTopLeft() - wxPoint(1, 0),
+                                         square.GetBottomRight() + wxPoint(0, 1), square.GetBottomRight() + wxPoint(1, 1)})
+                ASSERT_EQ(walked(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
+    };
+    checkEveryPort("as made");
+
+    // The last filter onto the sixth: their squares lie on one another.
+    ViewOf(filters[kCount - 1]).SetPosition(ViewOf(filters[5]).GetPosition());
+    checkEveryPort("one filter moved onto another");
+    // Another filter's first receiving square onto the seventh's source square: the receiving
+    // port is found there.
+    const auto squareOf = [this](PortHandle<Port> port, bool source) {
+        return source ? m_pController->GetSourcePortViews().at(port)->GetWorldRect()
+                      : m_pController->GetReceivingPortViews().at(port)->GetWorldRect();
+    };
+    const wxRect sourceSquare = squareOf(filters[6]->m_Source[0], true);
+    ViewOf(filters[kCount - 2])
+        .SetPosition(ViewOf(filters[6]).GetPosition() + sourceSquare.GetTopLeft() -
+                     squareOf(filters[6]->m_Receiving[0], false).GetTopLeft());
+    ASSERT_EQ(m_pController->GetReceivingPortViews().at(filters[kCount - 2]->m_Receiving[0]),
+              m_pController->FindPortViewAt(sourceSquare.GetTopLeft()));
+    checkEveryPort("a receiving square on a source square");
+
+    // A port that comes, and one that goes, with its square.
+    PortHandle<Port> added;
+    filters[70]->AddPort(added, FlowGraphTest::MakeNumberPort(PortType::Receiving, "c"));
+    const wxRect addedSquare = m_pController->GetReceivingPortViews().at(added)->GetWorldRect();
+    EXPECT_EQ(m_pController->GetReceivingPortViews().at(added), m_pController->FindPortViewAt(addedSquare.GetTopLeft()));
+    checkEveryPort("a port added");
+    filters[70]->RemovePort(added);
+    EXPECT_EQ(nullptr, m_pController->FindPortViewAt(addedSquare.GetTopLeft()));
+    checkEveryPort("a port removed");
+
+    // A filter that goes takes its squares along.
+    const wxPoint outOfGone = m_pController->GetSourcePortViews().at(filters[3]->m_Source[0])->GetWorldRect().GetTopLeft();
+    m_pController->RemoveFilter(filters[3]);
+    EXPECT_EQ(nullptr, m_pController->FindPortViewAt(outOfGone));
+    checkEveryPort("a filter removed");
+}
+
 TEST_F(Controller, ABoxMeetsAndHoldsRectanglesAndPointsWhereTheToolkitsRectanglesDo)
 {
     auto a = AddFilter("A", wxPoint(10, 20), {"in"}, {"out"});
