@@ -216,6 +216,23 @@ void BlueprintController::AddFilterAt(const wxPoint& world, std::shared_ptr<Filt
     MoveViewTo(m_FilterMap, filter, world);
 }
 
+std::vector<ScopeHandle> BlueprintController::GetScopesAt(const std::vector<wxPoint>& worlds) const
+{
+    return m_pCanvas ? m_pCanvas->FindScopesAt(worlds)
+                     : std::vector<ScopeHandle>(worlds.size(), m_pBlueprint->GetGlobalScope());
+}
+
+void BlueprintController::AddFiltersAt(const std::vector<wxPoint>& worlds, const std::vector<std::shared_ptr<Filter>>& filters)
+{
+    const size_t count = std::min(worlds.size(), filters.size());
+    const std::vector<ScopeHandle> scopes = GetScopesAt(std::vector<wxPoint>(worlds.begin(), worlds.begin() + count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        m_pBlueprint->AddFilter(scopes[i], filters[i]);
+        MoveViewTo(m_FilterMap, filters[i], worlds[i]);
+    }
+}
+
 std::shared_ptr<Filter> BlueprintController::CreateFilterAt(const std::string& name, const wxPoint& world)
 {
     std::shared_ptr<Filter> filter = m_pBlueprint->CreateFilter(name, GetScopeAt(world));
@@ -362,38 +379,9 @@ void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
 
 namespace
 {
-// The bounds of count slots, slot i's being boundsOf(i), and of their runs.
-template <typename BoundsOf>
-void RecordBounds(size_t count, BoundsOf&& boundsOf, BlueprintController::ListBounds& bounds)
-{
-    bounds.m_Slots.resize(count);
-    bounds.m_Blocks.assign(BlueprintController::ListBounds::BlockCount(count), wxRect());
-    for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
-    {
-        // Empty bounds hold and meet nothing, so they add nothing to their block's.
-        std::int64_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-        const size_t end = BlueprintController::ListBounds::BlockEnd(block, count);
-        for (size_t i = BlueprintController::ListBounds::BlockBegin(block); i < end; ++i)
-        {
-            const wxRect slot = boundsOf(i);
-            bounds.m_Slots[i] = slot;
-            if (slot.width > 0 && slot.height > 0)
-            {
-                left = std::min<std::int64_t>(left, slot.x);
-                top = std::min<std::int64_t>(top, slot.y);
-                right = std::max<std::int64_t>(right, std::int64_t(slot.x) + slot.width);
-                bottom = std::max<std::int64_t>(bottom, std::int64_t(slot.y) + slot.height);
-            }
-        }
-        if (left < right)
-            bounds.m_Blocks[block] = wxRect(int(left), int(top), int(std::min<std::int64_t>(right - left, INT_MAX)),
-                                            int(std::min<std::int64_t>(bottom - top, INT_MAX)));
-    }
-}
-
 void RecordBounds(const BlueprintController::ItemViewList& views, BlueprintController::ListBounds& bounds)
 {
-    RecordBounds(views.size(), [&views](size_t i) { return views[i].m_pView->GetWorldBounds(); }, bounds);
+    bounds.Record(views.size(), [&views](size_t i) { return views[i].m_pView->GetWorldBounds(); });
 }
 
 // The port views of the map in its order, and their squares' bounds.
@@ -405,7 +393,7 @@ void RecordPortBounds(const PortViewMap& map, std::vector<const PortViewBase*>& 
     for (const auto& entry : map)
         if (entry.second)
             views.push_back(entry.second);
-    RecordBounds(views.size(), [&views](size_t i) { return views[i]->GetWorldRect(); }, bounds);
+    bounds.Record(views.size(), [&views](size_t i) { return views[i]->GetWorldRect(); });
 }
 
 // The first port view in list order whose recorded square (and its block's) holds the point.
@@ -550,18 +538,24 @@ void BlueprintController::UpdateItemScopes()
     Ulvo::DiveDedav::Blueprint::FilterMap filters;
     Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap controlFlowFilters;
     m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
-    for (auto& item : filters)
-    {
-        const auto entry = m_FilterMap.find(item.first);
-        if (entry != m_FilterMap.end())
-            item.second = GetScopeAt(entry->second.first->GetPosition());
-    }
-    for (auto& item : controlFlowFilters)
-    {
-        const auto entry = m_ControlFlowFilterMap.find(item.first);
-        if (entry != m_ControlFlowFilterMap.end())
-            item.second = GetScopeAt(entry->second.first->GetPosition());
-    }
+    // Every item with a view takes the scope at its position, all found in one pass.
+    std::vector<ScopeHandle*> scopes;
+    std::vector<wxPoint> positions;
+    const auto collect = [&](auto& items, const auto& views) {
+        for (auto& item : items)
+        {
+            const auto entry = views.find(item.first);
+            if (entry == views.end())
+                continue;
+            scopes.push_back(&item.second);
+            positions.push_back(entry->second.first->GetPosition());
+        }
+    };
+    collect(filters, m_FilterMap);
+    collect(controlFlowFilters, m_ControlFlowFilterMap);
+    const std::vector<ScopeHandle> found = GetScopesAt(positions);
+    for (size_t i = 0; i < scopes.size(); ++i)
+        *scopes[i] = found[i];
     m_pBlueprint->SetFilterSets(this, filters, controlFlowFilters);
     m_pBlueprint->Validate(m_pLogger);
 }

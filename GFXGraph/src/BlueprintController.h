@@ -21,6 +21,8 @@
 #include <wx/gdicmn.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -108,6 +110,11 @@ public:
     // Model changes at a world point; the blueprint's exceptions pass.
     Ulvo::DiveDedav::ScopeHandle GetScopeAt(const wxPoint& world) const;
     void AddFilterAt(const wxPoint& world, std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
+    // AddFilterAt of each filter at the point of the same index. Adding a filter moves no scope
+    // box, so the scopes at all the points are found together first.
+    void AddFiltersAt(const std::vector<wxPoint>& worlds, const std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>>& filters);
+    // GetScopeAt of each point.
+    std::vector<Ulvo::DiveDedav::ScopeHandle> GetScopesAt(const std::vector<wxPoint>& worlds) const;
     std::shared_ptr<Ulvo::DiveDedav::Filter> CreateFilterAt(const std::string& name, const wxPoint& world);
     // The caller passes a size for every scope of the item.
     void AddControlFlowFilterAt(const wxPoint& world, std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,
@@ -251,6 +258,33 @@ public:
         static size_t BlockCount(size_t count) { return (count + kSlotsPerBlock - 1) / kSlotsPerBlock; }
         static size_t BlockBegin(size_t block) { return block * kSlotsPerBlock; }
         static size_t BlockEnd(size_t block, size_t count) { return std::min(count, BlockBegin(block + 1)); }
+        // Records count slots, slot i's bounds being boundsOf(i), and the rectangle of each run.
+        template <typename BoundsOf>
+        void Record(size_t count, BoundsOf&& boundsOf)
+        {
+            m_Slots.resize(count);
+            m_Blocks.assign(BlockCount(count), wxRect());
+            for (size_t block = 0; block < m_Blocks.size(); ++block)
+            {
+                // Empty bounds hold and meet nothing, so they add nothing to their block's.
+                std::int64_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+                for (size_t i = BlockBegin(block), end = BlockEnd(block, count); i < end; ++i)
+                {
+                    const wxRect slot = boundsOf(i);
+                    m_Slots[i] = slot;
+                    if (slot.width > 0 && slot.height > 0)
+                    {
+                        left = std::min<std::int64_t>(left, slot.x);
+                        top = std::min<std::int64_t>(top, slot.y);
+                        right = std::max<std::int64_t>(right, std::int64_t(slot.x) + slot.width);
+                        bottom = std::max<std::int64_t>(bottom, std::int64_t(slot.y) + slot.height);
+                    }
+                }
+                if (left < right)
+                    m_Blocks[block] = wxRect(int(left), int(top), int(std::min<std::int64_t>(right - left, INT_MAX)),
+                                             int(std::min<std::int64_t>(bottom - top, INT_MAX)));
+            }
+        }
         std::vector<wxRect> m_Slots;
         std::vector<wxRect> m_Blocks;
     };

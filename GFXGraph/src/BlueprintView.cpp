@@ -90,28 +90,79 @@ void BlueprintView::ClearRubberBand()
     m_pRubberBand.reset();
 }
 
-ScopeHandle BlueprintView::FindScopeAt(const wxPoint& world) const
+namespace
 {
-    ScopeHandle found = m_pBlueprint ? m_pBlueprint->GetGlobalScope() : ScopeHandle();
-    if (!m_pController)
-        return found;
-    long long best = INT_MAX;
-    for (const auto& entry : m_pController->GetScopeMap())
+// Of the scope boxes holding a point, the one whose top-left corner is nearest, the first in the
+// scope map's order among equally near ones; found keeps the given scope when none holds it.
+struct NearestScope
+{
+    void Consider(const wxRect& box, size_t order, const ScopeHandle& scope, const wxPoint& world)
     {
-        if (!entry.second)
-            continue;
-        const wxRect box = entry.second->GetWorldRect();
-        if (!box.Contains(world))
-            continue;
+        if (!RectHolds(box, world))
+            return;
         const long long dx = world.x - box.x, dy = world.y - box.y;
         const long long distance = dx * dx + dy * dy;
-        if (distance < best)
+        if (distance < best || (distance == best && order < bestOrder))
         {
             best = distance;
-            found = entry.first;
+            bestOrder = order;
+            found = scope;
         }
     }
-    return found;
+
+    long long best = INT_MAX;
+    size_t bestOrder = 0;
+    ScopeHandle found;
+};
+} // namespace
+
+ScopeHandle BlueprintView::FindScopeAt(const wxPoint& world) const
+{
+    NearestScope nearest;
+    nearest.found = m_pBlueprint ? m_pBlueprint->GetGlobalScope() : ScopeHandle();
+    if (!m_pController)
+        return nearest.found;
+    size_t order = 0;
+    for (const auto& entry : m_pController->GetScopeMap())
+        if (entry.second)
+            nearest.Consider(entry.second->GetWorldRect(), order++, entry.first, world);
+    return nearest.found;
+}
+
+std::vector<ScopeHandle> BlueprintView::FindScopesAt(const std::vector<wxPoint>& worlds) const
+{
+    const ScopeHandle global = m_pBlueprint ? m_pBlueprint->GetGlobalScope() : ScopeHandle();
+    if (!m_pController)
+        return std::vector<ScopeHandle>(worlds.size(), global);
+    struct Box
+    {
+        wxRect rect;
+        size_t order;
+        ScopeHandle scope;
+    };
+    std::vector<Box> boxes;
+    for (const auto& entry : m_pController->GetScopeMap())
+        if (entry.second)
+            boxes.push_back({entry.second->GetWorldRect(), boxes.size(), entry.first});
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.rect.x < b.rect.x; });
+    BlueprintController::ListBounds bounds;
+    bounds.Record(boxes.size(), [&boxes](size_t i) { return boxes[i].rect; });
+    std::vector<ScopeHandle> scopes;
+    scopes.reserve(worlds.size());
+    for (const wxPoint& world : worlds)
+    {
+        NearestScope nearest;
+        nearest.found = global;
+        for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
+        {
+            if (!RectHolds(bounds.m_Blocks[block], world))
+                continue;
+            for (size_t i = bounds.BlockBegin(block), end = bounds.BlockEnd(block, boxes.size()); i < end; ++i)
+                nearest.Consider(boxes[i].rect, boxes[i].order, boxes[i].scope, world);
+        }
+        scopes.push_back(nearest.found);
+    }
+    return scopes;
 }
 
 std::vector<BlueprintViewChild*> BlueprintView::GetAllItemViews() const

@@ -81,6 +81,9 @@ public:
     // Of the scope boxes holding the point, the one whose top-left corner is nearest; else
     // the blueprint's global scope.
     Ulvo::DiveDedav::ScopeHandle FindScopeAt(const wxPoint& world) const;
+    // FindScopeAt of each point, found together: the scope boxes are read once and ordered by
+    // their left edges, so that each point tests only the runs of boxes that may hold it.
+    std::vector<Ulvo::DiveDedav::ScopeHandle> FindScopesAt(const std::vector<wxPoint>& worlds) const;
     // Views of all filters, then of all control-flow filters, then of all edges, each group
     // in the order of the controller's map.
     std::vector<BlueprintViewChild*> GetAllItemViews() const;

@@ -157,8 +157,7 @@ void CommandDelete::Undo()
 {
     for (size_t i = 0; i < m_ControlFlowFilters.size() && i < m_ControlFlowFilterPositions.size(); ++i)
         m_pController->AddControlFlowFilterAt(m_ControlFlowFilterPositions[i], m_ControlFlowFilters[i], m_ScopeSizes);
-    for (size_t i = 0; i < m_Filters.size() && i < m_FilterPositions.size(); ++i)
-        m_pController->AddFilterAt(m_FilterPositions[i], m_Filters[i]);
+    m_pController->AddFiltersAt(m_FilterPositions, m_Filters);
     // An edge that the rules no longer allow stays away.
     for (const auto& edge : m_Edges)
         m_pController->ConnectIfPossible(edge->GetSource(), edge->GetDestination());
@@ -187,6 +186,19 @@ std::unique_ptr<CommandDelete> MakeDeleteCommand(BlueprintController& controller
             owners.insert(filter.get());
         }
     };
+    // The items of each scope in the blueprint's order (filters, then control-flow filters, each
+    // in map order), gathered in one pass rather than one pass over every item per scope.
+    std::map<Ulvo::DiveDedav::ScopeHandle, std::vector<std::shared_ptr<Ulvo::DiveDedav::ScopeItem>>> itemsOfScope;
+    if (!controlFlowFilters.empty())
+    {
+        Ulvo::DiveDedav::Blueprint::FilterMap allFilters;
+        Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap allControlFlowFilters;
+        blueprint.GetFilterSets(allFilters, allControlFlowFilters);
+        for (const auto& entry : allFilters)
+            itemsOfScope[entry.second].push_back(entry.first);
+        for (const auto& entry : allControlFlowFilters)
+            itemsOfScope[entry.second].push_back(entry.first);
+    }
     std::vector<std::shared_ptr<ControlFlowFilter>> pending = controlFlowFilters;
     while (!pending.empty())
     {
@@ -199,7 +211,10 @@ std::unique_ptr<CommandDelete> MakeDeleteCommand(BlueprintController& controller
         for (const Ulvo::DiveDedav::ScopeHandle& scope : filter->GetScopeHandles())
         {
             owners.insert(scope.GetScope());
-            for (const auto& item : blueprint.GetItemsOfScope(scope))
+            const auto items = itemsOfScope.find(scope);
+            if (items == itemsOfScope.end())
+                continue;
+            for (const auto& item : items->second)
             {
                 if (auto child = std::dynamic_pointer_cast<ControlFlowFilter>(item))
                 {

@@ -8,6 +8,7 @@
 #include "GFXGraph/src/CtrlScopeView.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace
@@ -161,6 +162,76 @@ TEST_F(ScopeLookup, TheNearestEnclosingScopeBoxWins)
     // Items go to the scope under their top-left corner.
     auto placed = AddFilter("Placed", wxPoint(260, 210));
     EXPECT_EQ(innerScope, m_pBlueprint->GetScopeOfItem(placed));
+}
+
+// Many overlapping scope boxes, some empty, some sharing a top-left corner: the scope found for
+// a point, alone or with many others (as a drop finds those of every item), is the one a walk of
+// the scope map finds, and every item a drop places takes the scope under its position.
+TEST_F(ScopeLookup, ScopesFoundTogetherAreThoseFoundOneByOne)
+{
+    constexpr int kScopes = 150;
+    unsigned int seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(below));
+    };
+    std::vector<wxRect> boxes;
+    for (int i = 0; i < kScopes; ++i)
+    {
+        // The filters stand in a row above every box, so none lies in a scope of its own.
+        const wxPoint owner(i * 20, -1000);
+        auto filter = AddScopeFilter("S" + std::to_string(i), owner);
+        wxRect box(next(2000), 1000 + next(1500), i % 17 == 0 ? 0 : 1 + next(600), 1 + next(400));
+        if (i % 10 == 9)
+            box.SetPosition(boxes.back().GetPosition() - owner);
+        AddScopeView(filter, filter->GetScopeHandles().at(0), box);
+        boxes.push_back(wxRect(box.GetPosition() + owner, box.GetSize()));
+    }
+    std::vector<wxPoint> points;
+    for (const wxRect& box : boxes)
+        for (const wxPoint& corner : {box.GetTopLeft(), box.GetBottomRight(), box.GetTopRight(), box.GetBottomLeft()})
+            for (const wxPoint& step : {wxPoint(0, 0), wxPoint(-1, 0), wxPoint(0, -1), wxPoint(1, 1)})
+                points.push_back(corner + step);
+    for (int x = -50; x < 2700; x += 37)
+        for (int y = -50; y < 2000; y += 41)
+            points.push_back(wxPoint(x, y));
+    // A walk of the scope map: of the boxes holding the point, the first whose corner is nearest.
+    const auto walked = [this](const wxPoint& point) {
+        ScopeHandle found = m_pBlueprint->GetGlobalScope();
+        long long best = INT_MAX;
+        for (const auto& entry : m_pController->GetScopeMap())
+        {
+            const wxRect box = entry.second->GetWorldRect();
+            const long long dx = point.x - box.x, dy = point.y - box.y;
+            if (box.Contains(point) && dx * dx + dy * dy < best)
+            {
+                best = dx * dx + dy * dy;
+                found = entry.first;
+            }
+        }
+        return found;
+    };
+    const std::vector<ScopeHandle> together = m_pCanvas->FindScopesAt(points);
+    ASSERT_EQ(points.size(), together.size());
+    size_t inScopes = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const ScopeHandle expected = walked(points[i]);
+        ASSERT_EQ(expected, m_pCanvas->FindScopeAt(points[i])) << points[i].x << "," << points[i].y;
+        ASSERT_EQ(expected, together[i]) << points[i].x << "," << points[i].y;
+        inScopes += expected != m_pBlueprint->GetGlobalScope() ? 1 : 0;
+    }
+    EXPECT_GT(inScopes, points.size() / 2);
+
+    // Filters dropped at points of the grid; the drop's end gives each the scope there.
+    std::vector<std::shared_ptr<PortFilter>> filters;
+    for (size_t i = points.size() - 1; i > points.size() - 400; i -= 7)
+        filters.push_back(AddFilter("F" + std::to_string(i), points[i]));
+    for (size_t i = 0; i < filters.size(); ++i)
+        ViewOf(filters[i]).SetPosition(points[i * 3]);
+    m_pController->UpdateItemScopes();
+    for (size_t i = 0; i < filters.size(); ++i)
+        EXPECT_EQ(m_pCanvas->FindScopeAt(points[i * 3]), m_pBlueprint->GetScopeOfItem(filters[i])) << i;
 }
 
 TEST_F(ScopeLookup, AddingAControlFlowFilterBackRestoresItsScopeSizes)

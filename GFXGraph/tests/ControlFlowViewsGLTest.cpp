@@ -798,6 +798,54 @@ TEST_F(ControlFlowViews, WithNestedScopesTheNearestTopLeftCornerWins)
     }
 }
 
+// Deleting a loop takes what its scope holds at any depth: a loop nested in it and the filters
+// of both scopes; undo brings each back into its own scope, redo takes them again.
+TEST_F(ControlFlowViews, DeletingALoopTakesTheLoopsAndFiltersNestedInItAndUndoRestoresThem)
+{
+    auto outer = AddLoop("Outer", wxPoint(0, 0));
+    CtrlScopeView& outerScope = ScopeView(outer);
+    outerScope.SetWidth(900);
+    outerScope.SetHeight(700);
+    LoopView(outer).UpdateLayoutTwice();
+    const wxRect outerRect = outerScope.GetWorldRect();
+    auto inner = AddLoop("Inner", outerRect.GetPosition() + wxPoint(20, 20));
+    const wxRect innerRect = ScopeView(inner).GetWorldRect();
+    auto deep = AddFilter("Deep", innerRect.GetPosition() + wxPoint(10, 10));
+    auto shallow = AddFilter("Shallow", wxPoint(outerRect.x + 10, outerRect.GetBottom() - 60));
+    auto outside = AddFilter("Outside", outerRect.GetBottomRight() + wxPoint(50, 50));
+    const std::vector<std::pair<std::shared_ptr<ScopeItem>, ScopeHandle>> scopes = {
+        {inner, outerScope.GetScopeHandle()},
+        {deep, ScopeView(inner).GetScopeHandle()},
+        {shallow, outerScope.GetScopeHandle()},
+        {outside, m_pBlueprint->GetGlobalScope()},
+    };
+    for (const auto& item : scopes)
+        ASSERT_EQ(item.second, m_pBlueprint->GetScopeOfItem(item.first)) << item.first->GetName();
+    const auto expectAllBack = [&](const char* when) {
+        EXPECT_EQ(2u, m_pController->GetControlFlowFilterMap().size()) << when;
+        EXPECT_EQ(3u, m_pController->GetFilterMap().size()) << when;
+        for (const auto& item : scopes)
+            EXPECT_EQ(item.second, m_pBlueprint->GetScopeOfItem(item.first)) << when << ": " << item.first->GetName();
+        EXPECT_EQ(innerRect, ScopeView(inner).GetWorldRect()) << when;
+    };
+    const auto expectOnlyOutside = [&](const char* when) {
+        EXPECT_TRUE(m_pController->GetControlFlowFilterMap().empty()) << when;
+        ASSERT_EQ(1u, m_pController->GetFilterMap().size()) << when;
+        EXPECT_EQ(outside, m_pController->GetFilterMap().begin()->first) << when;
+        EXPECT_TRUE(m_pController->GetScopeMap().empty()) << when;
+    };
+
+    LoopView(outer).SetSelected(true);
+    m_pController->DeleteSelection();
+    expectOnlyOutside("deleted");
+    m_pController->Undo();
+    expectAllBack("undone");
+    m_pController->Redo();
+    expectOnlyOutside("redone");
+    m_pController->Undo();
+    expectAllBack("undone again");
+}
+
 TEST_F(ControlFlowViews, ARestoredFilterNotifiesOnlyItsNewViews)
 {
     auto loop = AddLoop("Loop", wxPoint(20, 30));
