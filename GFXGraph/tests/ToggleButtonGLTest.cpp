@@ -222,4 +222,42 @@ TEST(InfoPane, ErrorsAndWarningsButtonsSitAboveTheListAndFilterNothing)
     frame->Destroy();
     UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
 }
+
+// A few rows, a burst of hundreds (a graph's validation) and one more: each row is in the list
+// with its texts and icon as soon as it is added, and the newest is scrolled into view.
+TEST(InfoPane, EveryRowIsListedAtOnceAndTheNewestIsInView)
+{
+    UlvoTest::FailOnToolkitAsserts();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Info", wxPoint(0, 0), wxSize(640, 300));
+    auto* notebook = new UlvoEditor::ErrorOutputNotebook(frame);
+    frame->Show();
+    notebook->SetSelection(0);
+    UlvoEditor::ErrorListCtrl& list = *notebook->GetErrorListCtrl();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return list.IsShownOnScreen(); }));
+    const auto textOf = [](int row) { return "Row " + std::to_string(row); };
+    int total = 0;
+    for (const int count : {3, 300, 1})
+    {
+        for (int i = 0; i < count; ++i, ++total)
+            total % 2 == 0 ? list.AddError(textOf(total)) : list.AddWarning(textOf(total));
+        EXPECT_EQ(total, list.GetItemCount());
+        EXPECT_EQ(textOf(total - 1), list.GetTextValue(total - 1, 1).utf8_string());
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !list.GetItemRect(list.RowToItem(total - 1)).IsEmpty(); }))
+            << count;
+    }
+    EXPECT_TRUE(list.GetItemRect(list.RowToItem(0)).IsEmpty());
+    for (const int row : {0, 1, 2, 3, 100, 302, 303})
+    {
+        wxVariant value;
+        list.GetValue(value, row, 0);
+        wxDataViewIconText icon;
+        icon << value;
+        EXPECT_TRUE(icon.GetIcon().IsSameAs(row % 2 == 0 ? list.GetErrorIcon() : list.GetWarningIcon())) << row;
+        EXPECT_EQ(textOf(row), list.GetTextValue(row, 1).utf8_string());
+        EXPECT_EQ("", list.GetTextValue(row, 2).utf8_string());
+        EXPECT_EQ("-1", list.GetTextValue(row, 3).utf8_string());
+    }
+    frame->Destroy();
+    UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
+}
 } // namespace
