@@ -131,6 +131,16 @@ protected:
         return filter;
     }
 
+    // A loop at the origin whose scope is 900 x 700, and a loop inside that scope near its corner.
+    std::pair<std::shared_ptr<ScopeFilter>, std::shared_ptr<ScopeFilter>> AddNestedLoops()
+    {
+        auto outer = AddLoop("Outer", wxPoint(0, 0));
+        ScopeView(outer).SetWidth(900);
+        ScopeView(outer).SetHeight(700);
+        LoopView(outer).UpdateLayoutTwice();
+        return {outer, AddLoop("Inner", ScopeView(outer).GetWorldRect().GetPosition() + wxPoint(20, 20))};
+    }
+
     ControlFlowFilterView& LoopView(const std::shared_ptr<ControlFlowFilter>& filter)
     {
         return *m_pController->GetControlFlowFilterMap().at(filter).first;
@@ -767,13 +777,9 @@ TEST_F(ControlFlowViews, ItemsMovedIntoAScopeRunThereAndMovedOutLeaveIt)
 
 TEST_F(ControlFlowViews, WithNestedScopesTheNearestTopLeftCornerWins)
 {
-    auto outer = AddLoop("Outer", wxPoint(0, 0));
+    const auto [outer, inner] = AddNestedLoops();
     CtrlScopeView& outerScope = ScopeView(outer);
-    outerScope.SetWidth(900);
-    outerScope.SetHeight(700);
-    LoopView(outer).UpdateLayoutTwice();
     const wxRect outerRect = outerScope.GetWorldRect();
-    auto inner = AddLoop("Inner", outerRect.GetPosition() + wxPoint(20, 20));
     ASSERT_EQ(outerScope.GetScopeHandle(), m_pBlueprint->GetScopeOfItem(inner));
     const wxRect innerRect = ScopeView(inner).GetWorldRect();
     ASSERT_TRUE(outerRect.Contains(innerRect));
@@ -802,13 +808,9 @@ TEST_F(ControlFlowViews, WithNestedScopesTheNearestTopLeftCornerWins)
 // of both scopes; undo brings each back into its own scope, redo takes them again.
 TEST_F(ControlFlowViews, DeletingALoopTakesTheLoopsAndFiltersNestedInItAndUndoRestoresThem)
 {
-    auto outer = AddLoop("Outer", wxPoint(0, 0));
+    const auto [outer, inner] = AddNestedLoops();
     CtrlScopeView& outerScope = ScopeView(outer);
-    outerScope.SetWidth(900);
-    outerScope.SetHeight(700);
-    LoopView(outer).UpdateLayoutTwice();
     const wxRect outerRect = outerScope.GetWorldRect();
-    auto inner = AddLoop("Inner", outerRect.GetPosition() + wxPoint(20, 20));
     const wxRect innerRect = ScopeView(inner).GetWorldRect();
     auto deep = AddFilter("Deep", innerRect.GetPosition() + wxPoint(10, 10));
     auto shallow = AddFilter("Shallow", wxPoint(outerRect.x + 10, outerRect.GetBottom() - 60));

@@ -182,13 +182,31 @@ TEST_F(ToggleButton, TheBestSizeIsTheBitmapWithEightPixelsEachWay)
     button->Destroy();
 }
 
-TEST(InfoPane, ErrorsAndWarningsButtonsSitAboveTheListAndFilterNothing)
+// The "Info" notebook in a shown frame of its own, with the error list's page selected.
+class InfoPane : public ::testing::Test
 {
-    UlvoTest::FailOnToolkitAsserts();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Info", wxPoint(0, 0), wxSize(640, 300));
-    auto* notebook = new UlvoEditor::ErrorOutputNotebook(frame);
-    frame->Show();
-    notebook->SetSelection(0);
+protected:
+    void SetUp() override
+    {
+        UlvoTest::FailOnToolkitAsserts();
+        frame = new wxFrame(nullptr, wxID_ANY, "Info", wxPoint(0, 0), wxSize(640, 300));
+        notebook = new UlvoEditor::ErrorOutputNotebook(frame);
+        frame->Show();
+        notebook->SetSelection(0);
+    }
+    void TearDown() override
+    {
+        wxFrame* closing = frame;
+        closing->Destroy();
+        UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(closing); });
+    }
+
+    wxFrame* frame = nullptr;
+    UlvoEditor::ErrorOutputNotebook* notebook = nullptr;
+};
+
+TEST_F(InfoPane, ErrorsAndWarningsButtonsSitAboveTheListAndFilterNothing)
+{
     notebook->GetErrorListCtrl()->AddError("An error");
     notebook->GetErrorListCtrl()->AddWarning("A warning");
     wxToggleButtonWithBitmap* errors = notebook->GetErrorsButton();
@@ -219,19 +237,12 @@ TEST(InfoPane, ErrorsAndWarningsButtonsSitAboveTheListAndFilterNothing)
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return button->GetValue(); }));
     }
     EXPECT_EQ(2, notebook->GetErrorListCtrl()->GetItemCount());
-    frame->Destroy();
-    UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
 }
 
 // A few rows, a burst of hundreds (a graph's validation) and one more: each row is in the list
 // with its texts and icon as soon as it is added, and the newest is scrolled into view.
-TEST(InfoPane, EveryRowIsListedAtOnceAndTheNewestIsInView)
+TEST_F(InfoPane, EveryRowIsListedAtOnceAndTheNewestIsInView)
 {
-    UlvoTest::FailOnToolkitAsserts();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Info", wxPoint(0, 0), wxSize(640, 300));
-    auto* notebook = new UlvoEditor::ErrorOutputNotebook(frame);
-    frame->Show();
-    notebook->SetSelection(0);
     UlvoEditor::ErrorListCtrl& list = *notebook->GetErrorListCtrl();
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return list.IsShownOnScreen(); }));
     const auto textOf = [](int row) { return "Row " + std::to_string(row); };
@@ -257,7 +268,5 @@ TEST(InfoPane, EveryRowIsListedAtOnceAndTheNewestIsInView)
         EXPECT_EQ("", list.GetTextValue(row, 2).utf8_string());
         EXPECT_EQ("-1", list.GetTextValue(row, 3).utf8_string());
     }
-    frame->Destroy();
-    UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
 }
 } // namespace
