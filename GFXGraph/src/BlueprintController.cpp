@@ -400,16 +400,12 @@ void RecordPortBounds(const PortViewMap& map, std::vector<const PortViewBase*>& 
 const PortViewBase* FindFirstPortViewAt(const std::vector<const PortViewBase*>& views,
                                         const BlueprintController::ListBounds& bounds, const wxPoint& world)
 {
-    for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
-    {
-        if (!RectHolds(bounds.m_Blocks[block], world))
-            continue;
-        const size_t end = BlueprintController::ListBounds::BlockEnd(block, views.size());
-        for (size_t i = BlueprintController::ListBounds::BlockBegin(block); i < end; ++i)
-            if (RectHolds(bounds.m_Slots[i], world))
-                return views[i];
-    }
-    return nullptr;
+    const PortViewBase* first = nullptr;
+    bounds.VisitSlotsHolding(world, [&](size_t i) {
+        first = views[i];
+        return true;
+    });
+    return first;
 }
 
 // Of the views whose hit test is true, the one whose item comes last in the order of the
@@ -419,19 +415,12 @@ BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const Bl
                         const wxPoint& world)
 {
     const BlueprintController::ItemView* top = nullptr;
-    for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
-    {
-        if (!RectHolds(bounds.m_Blocks[block], world))
-            continue;
-        const size_t end = BlueprintController::ListBounds::BlockEnd(block, views.size());
-        for (size_t i = BlueprintController::ListBounds::BlockBegin(block); i < end; ++i)
-        {
-            const BlueprintController::ItemView& entry = views[i];
-            if (RectHolds(bounds.m_Slots[i], world) && (!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) &&
-                entry.m_pView->HitTest(world))
-                top = &entry;
-        }
-    }
+    bounds.VisitSlotsHolding(world, [&](size_t i) {
+        const BlueprintController::ItemView& entry = views[i];
+        if ((!top || std::less<const void*>()(top->m_pItem, entry.m_pItem)) && entry.m_pView->HitTest(world))
+            top = &entry;
+        return false;
+    });
     return top ? top->m_pView : nullptr;
 }
 } // namespace

@@ -285,6 +285,20 @@ public:
                                              int(std::min<std::int64_t>(bottom - top, INT_MAX)));
             }
         }
+        // Calls visit(i), in slot order, for each slot whose bounds hold the point, passing over
+        // the runs whose rectangle does not; stops when visit returns true.
+        template <typename Visit>
+        void VisitSlotsHolding(const wxPoint& point, Visit&& visit) const
+        {
+            for (size_t block = 0; block < m_Blocks.size(); ++block)
+            {
+                if (!RectHolds(m_Blocks[block], point))
+                    continue;
+                for (size_t i = BlockBegin(block), end = BlockEnd(block, m_Slots.size()); i < end; ++i)
+                    if (RectHolds(m_Slots[i], point) && visit(i))
+                        return;
+            }
+        }
         std::vector<wxRect> m_Slots;
         std::vector<wxRect> m_Blocks;
     };

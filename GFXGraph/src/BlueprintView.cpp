@@ -153,13 +153,10 @@ std::vector<ScopeHandle> BlueprintView::FindScopesAt(const std::vector<wxPoint>&
     {
         NearestScope nearest;
         nearest.found = global;
-        for (size_t block = 0; block < bounds.m_Blocks.size(); ++block)
-        {
-            if (!RectHolds(bounds.m_Blocks[block], world))
-                continue;
-            for (size_t i = bounds.BlockBegin(block), end = bounds.BlockEnd(block, boxes.size()); i < end; ++i)
-                nearest.Consider(boxes[i].rect, boxes[i].order, boxes[i].scope, world);
-        }
+        bounds.VisitSlotsHolding(world, [&](size_t i) {
+            nearest.Consider(boxes[i].rect, boxes[i].order, boxes[i].scope, world);
+            return false;
+        });
         scopes.push_back(nearest.found);
     }
     return scopes;
