@@ -777,7 +777,8 @@ TEST_F(ControlFlowViews, ItemsMovedIntoAScopeRunThereAndMovedOutLeaveIt)
 
 TEST_F(ControlFlowViews, WithNestedScopesTheNearestTopLeftCornerWins)
 {
-    const auto [outer, inner] = AddNestedLoops();
+    const auto loops = AddNestedLoops();
+    const std::shared_ptr<ScopeFilter> outer = loops.first, inner = loops.second;
     CtrlScopeView& outerScope = ScopeView(outer);
     const wxRect outerRect = outerScope.GetWorldRect();
     ASSERT_EQ(outerScope.GetScopeHandle(), m_pBlueprint->GetScopeOfItem(inner));
@@ -808,7 +809,8 @@ TEST_F(ControlFlowViews, WithNestedScopesTheNearestTopLeftCornerWins)
 // of both scopes; undo brings each back into its own scope, redo takes them again.
 TEST_F(ControlFlowViews, DeletingALoopTakesTheLoopsAndFiltersNestedInItAndUndoRestoresThem)
 {
-    const auto [outer, inner] = AddNestedLoops();
+    const auto loops = AddNestedLoops();
+    const std::shared_ptr<ScopeFilter> outer = loops.first, inner = loops.second;
     CtrlScopeView& outerScope = ScopeView(outer);
     const wxRect outerRect = outerScope.GetWorldRect();
     const wxRect innerRect = ScopeView(inner).GetWorldRect();
