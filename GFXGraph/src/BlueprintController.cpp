@@ -17,8 +17,6 @@
 #include <wx/cursor.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <exception>
 #include <string>
 #include <type_traits>
