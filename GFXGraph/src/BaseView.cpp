@@ -65,7 +65,7 @@ void BlueprintViewChild::SetPosition(const wxPoint& world)
 {
     m_iX = world.x;
     m_iY = world.y;
-    ++ViewGeometryChanges();
+    ViewGeometry::Changes().Moved(this);
 }
 
 void BlueprintViewChild::SelectOnPress(const wxMouseEvent& event)

@@ -66,14 +66,61 @@ private:
     std::vector<bool*> m_Returned;
 };
 
-// Counts the changes of any item view's position and of any box's position or size, on every
-// canvas (the editor draws on one thread), so that what is worked out from them (the hit test's
-// bounds) knows when it is stale.
-inline unsigned long& ViewGeometryChanges()
+class BlueprintViewChild;
+
+// The changes of any item view's position and of any box's position or size, on every canvas
+// (the editor draws on one thread): counted, so that what is worked out from them (the bounds of
+// the hit test, the paint and the port lookup) knows when it is stale, and with the views of the
+// latest changes, so that only what those views reach need be worked out again. A box that comes
+// or goes changes what a view holds: then no views are kept and everything is worked out again.
+class ViewGeometry
 {
-    static unsigned long changes = 0;
-    return changes;
-}
+public:
+    // The one record of the editor's canvases.
+    static ViewGeometry& Changes()
+    {
+        static ViewGeometry changes;
+        return changes;
+    }
+    unsigned long GetCount() const { return m_ulCount; }
+    // The position or size of the item view or of one of its boxes changed.
+    void Moved(const BlueprintViewChild* view)
+    {
+        ++m_ulCount;
+        if (m_Views.size() == kKept)
+            Forget();
+        else
+            m_Views.push_back(view);
+    }
+    // A box came or went.
+    void Reshaped()
+    {
+        ++m_ulCount;
+        Forget();
+    }
+    // Appends the views of the changes after the given count (a view once per change of it, and
+    // possibly views that have gone since) and returns true; false when they are not kept.
+    bool ViewsChangedSince(unsigned long count, std::vector<const BlueprintViewChild*>& views) const
+    {
+        if (count < m_ulFirst || count > m_ulCount)
+            return false;
+        views.insert(views.end(), m_Views.begin() + static_cast<long>(count - m_ulFirst), m_Views.end());
+        return true;
+    }
+
+private:
+    // Past this many changes since the last box came or went, they are forgotten.
+    static constexpr size_t kKept = 4096;
+    void Forget()
+    {
+        m_Views.clear();
+        m_ulFirst = m_ulCount;
+    }
+    // The views of the changes numbered m_ulFirst + 1 to m_ulCount, in order.
+    std::vector<const BlueprintViewChild*> m_Views;
+    unsigned long m_ulCount = 0;
+    unsigned long m_ulFirst = 0;
+};
 
 // A view of one blueprint item on the canvas: a world position (its top-left corner) and a
 // selected flag, which lives in the canvas's flags. The canvas outlives its views.

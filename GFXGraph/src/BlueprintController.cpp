@@ -423,31 +423,137 @@ BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const Bl
 }
 } // namespace
 
+namespace
+{
+// The views whose position or boxes moved since the given count of changes, each once, when
+// they are known and few enough that making again only what they reach beats making everything
+// again; else false.
+bool FewViewsMovedSince(unsigned long count, size_t slots, std::vector<const BlueprintViewChild*>& views)
+{
+    if (!ViewGeometry::Changes().ViewsChangedSince(count, views))
+        return false;
+    std::sort(views.begin(), views.end());
+    views.erase(std::unique(views.begin(), views.end()), views.end());
+    return views.size() <= slots / 8 + 64;
+}
+
+void SortAndUnique(std::vector<size_t>& slots)
+{
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+}
+} // namespace
+
 const BlueprintController::ViewBounds& BlueprintController::GetViewBounds() const
 {
     ViewBounds& bounds = m_ViewBounds;
-    if (!bounds.m_bMade || bounds.m_ulGeometryAt != ViewGeometryChanges() || bounds.m_ulViewsAt != m_ulViewChanges)
+    const unsigned long count = ViewGeometry::Changes().GetCount();
+    if (bounds.m_bMade && bounds.m_ulViewsAt == m_ulViewChanges && bounds.m_ulGeometryAt == count)
+        return bounds;
+    std::vector<const BlueprintViewChild*> moved;
+    const size_t slots = m_FilterViewList.size() + m_ControlFlowFilterViewList.size() + m_EdgeViewList.size();
+    if (bounds.m_bMade && bounds.m_ulViewsAt == m_ulViewChanges &&
+        FewViewsMovedSince(bounds.m_ulGeometryAt, slots, moved))
+        UpdateViewBounds(moved);
+    else
     {
-        bounds.m_ulGeometryAt = ViewGeometryChanges();
-        bounds.m_ulViewsAt = m_ulViewChanges;
         RecordBounds(m_FilterViewList, bounds.m_Filters);
         RecordBounds(m_ControlFlowFilterViewList, bounds.m_ControlFlowFilters);
         RecordBounds(m_EdgeViewList, bounds.m_Edges);
+        bounds.m_bEdgeSourcesFound = false;
         bounds.m_bMade = true;
     }
+    bounds.m_ulGeometryAt = count;
+    bounds.m_ulViewsAt = m_ulViewChanges;
     return bounds;
+}
+
+void BlueprintController::UpdateViewBounds(const std::vector<const BlueprintViewChild*>& moved) const
+{
+    ViewBounds& bounds = m_ViewBounds;
+    if (!bounds.m_bEdgeSourcesFound)
+    {
+        bounds.m_EdgesByView.m_Entries.clear();
+        for (size_t i = 0; i < m_EdgeViewList.size(); ++i)
+        {
+            const auto sources = static_cast<EdgeView*>(m_EdgeViewList[i].m_pView)->GetBoundsSources();
+            if (sources.first && sources.second)
+            {
+                bounds.m_EdgesByView.Add(sources.first, i);
+                bounds.m_EdgesByView.Add(sources.second, i);
+            }
+        }
+        bounds.m_EdgesByView.Sort();
+        bounds.m_bEdgeSourcesFound = true;
+    }
+    std::vector<size_t> filters, controlFlowFilters, edges;
+    const auto holds = [](const ItemViewList& list, size_t slot, const BlueprintViewChild* view) {
+        return slot < list.size() && list[slot].m_pView == view;
+    };
+    for (const BlueprintViewChild* view : moved)
+    {
+        // A view that is not one of the lists' (a rubber band, a view that has gone) is only
+        // compared, never used.
+        const auto record = m_ItemOfView.find(view);
+        if (record != m_ItemOfView.end())
+        {
+            const size_t slot = record->second.m_uiSlot;
+            if (holds(m_FilterViewList, slot, view))
+                filters.push_back(slot);
+            else if (holds(m_ControlFlowFilterViewList, slot, view))
+                controlFlowFilters.push_back(slot);
+            else if (holds(m_EdgeViewList, slot, view))
+                edges.push_back(slot);
+        }
+        bounds.m_EdgesByView.Find(view, edges);
+    }
+    SortAndUnique(filters);
+    SortAndUnique(controlFlowFilters);
+    SortAndUnique(edges);
+    const auto rerecord = [](const ItemViewList& views, ListBounds& list, const std::vector<size_t>& slots) {
+        list.Rerecord(slots, [&views](size_t i) { return views[i].m_pView->GetWorldBounds(); });
+    };
+    rerecord(m_FilterViewList, bounds.m_Filters, filters);
+    rerecord(m_ControlFlowFilterViewList, bounds.m_ControlFlowFilters, controlFlowFilters);
+    rerecord(m_EdgeViewList, bounds.m_Edges, edges);
 }
 
 const BlueprintController::PortBounds& BlueprintController::GetPortBounds() const
 {
     PortBounds& bounds = m_PortBounds;
-    if (!bounds.m_bMade || bounds.m_ulGeometryAt != ViewGeometryChanges())
+    const unsigned long count = ViewGeometry::Changes().GetCount();
+    if (bounds.m_bMade && bounds.m_ulGeometryAt == count)
+        return bounds;
+    std::vector<const BlueprintViewChild*> moved;
+    if (bounds.m_bMade && FewViewsMovedSince(bounds.m_ulGeometryAt, bounds.m_Receiving.size() + bounds.m_Source.size(), moved))
     {
-        bounds.m_ulGeometryAt = ViewGeometryChanges();
+        const auto update = [&moved](const std::vector<const PortViewBase*>& views, ListBounds& list,
+                                     SlotsByView& byView, bool found) {
+            if (!found)
+            {
+                byView.m_Entries.clear();
+                for (size_t i = 0; i < views.size(); ++i)
+                    byView.Add(&views[i]->GetOwningView(), i);
+                byView.Sort();
+            }
+            std::vector<size_t> slots;
+            for (const BlueprintViewChild* view : moved)
+                byView.Find(view, slots);
+            SortAndUnique(slots);
+            list.Rerecord(slots, [&views](size_t i) { return views[i]->GetWorldRect(); });
+        };
+        update(bounds.m_Receiving, bounds.m_ReceivingBounds, bounds.m_ReceivingByView, bounds.m_bOwnersFound);
+        update(bounds.m_Source, bounds.m_SourceBounds, bounds.m_SourceByView, bounds.m_bOwnersFound);
+        bounds.m_bOwnersFound = true;
+    }
+    else
+    {
         RecordPortBounds(m_ReceivingPortViews, bounds.m_Receiving, bounds.m_ReceivingBounds);
         RecordPortBounds(m_SourcePortViews, bounds.m_Source, bounds.m_SourceBounds);
+        bounds.m_bOwnersFound = false;
         bounds.m_bMade = true;
     }
+    bounds.m_ulGeometryAt = count;
     return bounds;
 }
 

@@ -263,47 +263,91 @@ public:
         void Record(size_t count, BoundsOf&& boundsOf)
         {
             m_Slots.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                m_Slots[i] = boundsOf(i);
             m_Blocks.assign(BlockCount(count), wxRect());
             for (size_t block = 0; block < m_Blocks.size(); ++block)
+                MakeBlock(block);
+        }
+        // Records the bounds of the given slots (sorted, each once) again, and the rectangles of
+        // their runs.
+        template <typename BoundsOf>
+        void Rerecord(const std::vector<size_t>& slots, BoundsOf&& boundsOf)
+        {
+            for (size_t k = 0; k < slots.size(); ++k)
             {
-                // Empty bounds hold and meet nothing, so they add nothing to their block's.
-                std::int64_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-                for (size_t i = BlockBegin(block), end = BlockEnd(block, count); i < end; ++i)
-                {
-                    const wxRect slot = boundsOf(i);
-                    m_Slots[i] = slot;
-                    if (slot.width > 0 && slot.height > 0)
-                    {
-                        left = std::min<std::int64_t>(left, slot.x);
-                        top = std::min<std::int64_t>(top, slot.y);
-                        right = std::max<std::int64_t>(right, std::int64_t(slot.x) + slot.width);
-                        bottom = std::max<std::int64_t>(bottom, std::int64_t(slot.y) + slot.height);
-                    }
-                }
-                if (left < right)
-                    m_Blocks[block] = wxRect(int(left), int(top), int(std::min<std::int64_t>(right - left, INT_MAX)),
-                                             int(std::min<std::int64_t>(bottom - top, INT_MAX)));
+                m_Slots[slots[k]] = boundsOf(slots[k]);
+                const size_t block = slots[k] / kSlotsPerBlock;
+                if (k + 1 == slots.size() || slots[k + 1] / kSlotsPerBlock != block)
+                    MakeBlock(block);
             }
         }
-        // Calls visit(i), in slot order, for each slot whose bounds hold the point, passing over
-        // the runs whose rectangle does not; stops when visit returns true.
-        template <typename Visit>
-        void VisitSlotsHolding(const wxPoint& point, Visit&& visit) const
+        // Calls visit(i), in slot order, for each slot whose bounds pass the test, passing over the
+        // runs whose rectangle does not; stops when visit returns true. The test must pass a
+        // rectangle whenever it passes one inside it.
+        template <typename Test, typename Visit>
+        void VisitSlots(Test&& test, Visit&& visit) const
         {
             for (size_t block = 0; block < m_Blocks.size(); ++block)
             {
-                if (!RectHolds(m_Blocks[block], point))
+                if (!test(m_Blocks[block]))
                     continue;
                 for (size_t i = BlockBegin(block), end = BlockEnd(block, m_Slots.size()); i < end; ++i)
-                    if (RectHolds(m_Slots[i], point) && visit(i))
+                    if (test(m_Slots[i]) && visit(i))
                         return;
             }
         }
+        // VisitSlots for the slots whose bounds hold the point.
+        template <typename Visit>
+        void VisitSlotsHolding(const wxPoint& point, Visit&& visit) const
+        {
+            VisitSlots([&point](const wxRect& rect) { return RectHolds(rect, point); }, visit);
+        }
         std::vector<wxRect> m_Slots;
         std::vector<wxRect> m_Blocks;
+
+    private:
+        // The rectangle that holds the bounds of all slots of the run.
+        void MakeBlock(size_t block)
+        {
+            // Empty bounds hold and meet nothing, so they add nothing to their block's.
+            std::int64_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+            for (size_t i = BlockBegin(block), end = BlockEnd(block, m_Slots.size()); i < end; ++i)
+            {
+                const wxRect& slot = m_Slots[i];
+                if (slot.width > 0 && slot.height > 0)
+                {
+                    left = std::min<std::int64_t>(left, slot.x);
+                    top = std::min<std::int64_t>(top, slot.y);
+                    right = std::max<std::int64_t>(right, std::int64_t(slot.x) + slot.width);
+                    bottom = std::max<std::int64_t>(bottom, std::int64_t(slot.y) + slot.height);
+                }
+            }
+            m_Blocks[block] = left < right ? wxRect(int(left), int(top), int(std::min<std::int64_t>(right - left, INT_MAX)),
+                                                    int(std::min<std::int64_t>(bottom - top, INT_MAX)))
+                                           : wxRect();
+        }
     };
-    // The bounds of the three lists, made again when a view or a box has moved or changed size
-    // (ViewGeometryChanges) or a view has come or gone since they were made.
+    // The slots of a list whose bounds are worked out from the position and boxes of an item
+    // view, by the view.
+    struct SlotsByView
+    {
+        void Add(const BlueprintViewChild* view, size_t slot) { m_Entries.emplace_back(view, slot); }
+        // Called once all are added.
+        void Sort() { std::sort(m_Entries.begin(), m_Entries.end()); }
+        // Appends the slots of the view.
+        void Find(const BlueprintViewChild* view, std::vector<size_t>& slots) const
+        {
+            for (auto entry = std::lower_bound(m_Entries.begin(), m_Entries.end(), std::make_pair(view, size_t(0)));
+                 entry != m_Entries.end() && entry->first == view; ++entry)
+                slots.push_back(entry->second);
+        }
+        std::vector<std::pair<const BlueprintViewChild*, size_t>> m_Entries;
+    };
+    // The bounds of the three lists, made again when a view has come or gone, or when a box has
+    // come or gone (ViewGeometry) since they were made. When only some views have moved or a box
+    // of theirs has, only the bounds that follow those views are made again: their own, and
+    // those of their edges.
     struct ViewBounds
     {
         bool m_bMade = false;
@@ -312,10 +356,16 @@ public:
         ListBounds m_Filters;
         ListBounds m_ControlFlowFilters;
         ListBounds m_Edges;
+        // Found at the first update after the bounds were made: the edge slots by the item views
+        // their bounds follow. An edge that follows none has no ends, and gets them only with a
+        // port view that comes, which makes all bounds anew.
+        bool m_bEdgeSourcesFound = false;
+        SlotsByView m_EdgesByView;
     };
     const ViewBounds& GetViewBounds() const;
     // The port views of each map in map order with their squares' world rectangles, made again
-    // when a box has moved, changed size, come or gone (ViewGeometryChanges) since they were made.
+    // when a box has come or gone (ViewGeometry) since they were made; when only some views or
+    // their boxes have moved, only the squares of those views are.
     struct PortBounds
     {
         bool m_bMade = false;
@@ -324,6 +374,10 @@ public:
         ListBounds m_ReceivingBounds;
         std::vector<const PortViewBase*> m_Source;
         ListBounds m_SourceBounds;
+        // Found at the first update after the bounds were made: the slots by the owning view.
+        bool m_bOwnersFound = false;
+        SlotsByView m_ReceivingByView;
+        SlotsByView m_SourceByView;
     };
     const PortBounds& GetPortBounds() const;
     // Drawn after the edges.
@@ -372,6 +426,8 @@ private:
     // Takes the item and its view out of the lookups and the list before its entry goes; owner
     // is the item as port owner (null for an edge).
     void ForgetViewOfItem(const void* item, const Ulvo::DiveDedav::PortOwner* owner, ItemViewList& list);
+    // Makes again the view bounds that follow the moved views (GetViewBounds).
+    void UpdateViewBounds(const std::vector<const BlueprintViewChild*>& moved) const;
 
     BlueprintView* m_pCanvas = nullptr;
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;

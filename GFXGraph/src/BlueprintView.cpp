@@ -297,12 +297,17 @@ void BlueprintView::DrawGraph(wxDC& dc, const wxRect& area)
     {
         // Only what the painted area shows is drawn, so that a paint costs what is on screen.
         const wxRect visible = area.IsEmpty() ? GetVisibleWorldRect() : WorldRectOf(area);
+        // The kept bounds of the views, so that the runs of views away from it are passed over.
+        const BlueprintController::ViewBounds& bounds = m_pController->GetViewBounds();
         std::vector<BlueprintController::ItemView> shown;
-        const auto drawVisible = [&](const BlueprintController::ItemViewList& views) {
+        const auto drawVisible = [&](const BlueprintController::ItemViewList& views,
+                                     const BlueprintController::ListBounds& boxes) {
             shown.clear();
-            for (const BlueprintController::ItemView& entry : views)
-                if (RectsMeet(entry.m_pView->GetWorldBounds(), visible))
-                    shown.push_back(entry);
+            boxes.VisitSlots([&visible](const wxRect& box) { return RectsMeet(box, visible); },
+                             [&](size_t i) {
+                                 shown.push_back(views[i]);
+                                 return false;
+                             });
             // In the order of the controller's map: by the item's address.
             std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
                 return std::less<const void*>()(a.m_pItem, b.m_pItem);
@@ -310,9 +315,9 @@ void BlueprintView::DrawGraph(wxDC& dc, const wxRect& area)
             for (const BlueprintController::ItemView& entry : shown)
                 entry.m_pView->Draw(dc, m_Style);
         };
-        drawVisible(m_pController->GetControlFlowFilterViewList());
-        drawVisible(m_pController->GetFilterViewList());
-        drawVisible(m_pController->GetEdgeViewList());
+        drawVisible(m_pController->GetControlFlowFilterViewList(), bounds.m_ControlFlowFilters);
+        drawVisible(m_pController->GetFilterViewList(), bounds.m_Filters);
+        drawVisible(m_pController->GetEdgeViewList(), bounds.m_Edges);
         for (const std::unique_ptr<BaseView>& view : m_pController->GetExtraViews())
             view->Draw(dc, m_Style);
     }

@@ -162,6 +162,16 @@ wxRect EdgeView::GetWorldBounds()
     return wxRect(low, high);
 }
 
+std::pair<const BlueprintViewChild*, const BlueprintViewChild*> EdgeView::GetBoundsSources()
+{
+    GetWorldBounds();
+    if (m_pItemViewsController && m_pSourceItemView && m_pDestinationItemView)
+        return {m_pSourceItemView, m_pDestinationItemView};
+    if (m_bHasEnds && m_pSourcePortView && m_pDestinationPortView)
+        return {&m_pSourcePortView->GetOwningView(), &m_pDestinationPortView->GetOwningView()};
+    return {nullptr, nullptr};
+}
+
 bool EdgeView::HitTest(const wxPoint& world)
 {
     // A point away from the edge's items is decided without finding the port views.

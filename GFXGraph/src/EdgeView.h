@@ -10,6 +10,7 @@
 #include "GFXGraph/src/PortView.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Ulvo
@@ -61,6 +62,10 @@ public:
     // finding the port views searches the port-view maps); else the control points' rectangle
     // (UpdatePoints); empty when the edge has no ends.
     wxRect GetWorldBounds() override;
+    // The two views whose position and boxes GetWorldBounds works the bounds out from: the
+    // views of the edge's items, else the views that own its port views; null when the bounds
+    // follow neither (the edge has no ends).
+    std::pair<const BlueprintViewChild*, const BlueprintViewChild*> GetBoundsSources();
 
     const std::shared_ptr<Ulvo::DiveDedav::Edge>& GetEdge() const { return m_pEdge; }
     std::shared_ptr<void> GetItem() const override { return m_pEdge; }

@@ -41,17 +41,17 @@ inline bool RectHolds(const wxRect& outer, const wxRect& inner)
 
 // The boxes of an item view (title, ports, port squares, scopes) keep their position relative
 // to the view, so moving the view moves them all; the view outlives its boxes. Every change of a
-// box's position or size goes through its setters, which count it in ViewGeometryChanges.
+// box's position or size goes through its setters, which note it in ViewGeometry.
 class RelativeBox
 {
 public:
     RelativeBox(const BlueprintViewChild& owningView, int width, int height)
         : m_pOwningView(&owningView), m_iWidth(width), m_iHeight(height)
     {
-        ++ViewGeometryChanges();
+        ViewGeometry::Changes().Reshaped();
     }
     // A box that goes changes its view's shape as well.
-    ~RelativeBox() { ++ViewGeometryChanges(); }
+    ~RelativeBox() { ViewGeometry::Changes().Reshaped(); }
     RelativeBox(const RelativeBox&) = delete;
     RelativeBox& operator=(const RelativeBox&) = delete;
 
@@ -61,19 +61,19 @@ public:
     {
         m_iX = x;
         m_iY = y;
-        ++ViewGeometryChanges();
+        ViewGeometry::Changes().Moved(m_pOwningView);
     }
     int GetWidth() const { return m_iWidth; }
     void SetWidth(int width)
     {
         m_iWidth = width;
-        ++ViewGeometryChanges();
+        ViewGeometry::Changes().Moved(m_pOwningView);
     }
     int GetHeight() const { return m_iHeight; }
     void SetHeight(int height)
     {
         m_iHeight = height;
-        ++ViewGeometryChanges();
+        ViewGeometry::Changes().Moved(m_pOwningView);
     }
 
     // In world coordinates: the owning view's position plus the box's own.

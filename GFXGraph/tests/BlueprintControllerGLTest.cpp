@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <random>
 
 namespace
 {
@@ -511,6 +512,107 @@ TEST_F(Controller, ThePortUnderAPointIsTheFirstAWalkOfThePortMapsFinds)
     m_pController->RemoveFilter(filters[3]);
     EXPECT_EQ(nullptr, m_pController->FindPortViewAt(outOfGone));
     checkEveryPort("a filter removed");
+}
+
+// The bounds that the hit test, the paint and the port lookup keep are those made anew from the
+// views as they are, after views and their boxes move or change size one at a time and many at
+// once: the moved views' own, those of their edges (to filters, to a control-flow filter's own
+// port, to a scope's inner port), their port squares, and the rectangles of their runs.
+TEST_F(Controller, KeptBoundsAreThoseMadeAnewAfterViewsAndBoxesMove)
+{
+    constexpr int kCount = 150, kColumns = 10;
+    ASSERT_GT(kCount, int(2 * BlueprintController::ListBounds::kSlotsPerBlock));
+    std::vector<std::shared_ptr<PortFilter>> filters;
+    for (int i = 0; i < kCount; ++i)
+        filters.push_back(
+            AddFilter("F" + std::to_string(i), wxPoint(i % kColumns * 300, i / kColumns * 200), {"in"}, {"out"}));
+    for (int i = 1; i < kCount; ++i)
+        ASSERT_TRUE(m_pBlueprint->Connect(filters[i - 1]->m_Source[0], filters[i]->m_Receiving[0]));
+    auto loop = std::make_shared<ScopeFilter>(m_Core, "Loop", 1, true);
+    loop->SetBlueprint(m_pBlueprint.get());
+    loop->CreatePorts();
+    m_pController->AddControlFlowFilterAt(wxPoint(0, 4000), loop, {});
+    ControlFlowFilterView& loopView = *m_pController->GetControlFlowFilterMap().at(loop).first;
+    CtrlScopeView& scopeView = *loopView.FindScopeView(loop->GetScopeHandles().front());
+    PortHandle<Port> inner;
+    loop->AddScopePortTo(loop->GetScopeHandles().front(), inner, FlowGraphTest::MakeNumberPort(PortType::Source, "x"));
+    auto inside = AddFilter("Inside", scopeView.GetWorldRect().GetPosition() + wxPoint(150, 30), {"in"}, {});
+    ASSERT_EQ(loop->GetScopeHandles().front(), m_pBlueprint->GetScopeOfItem(inside));
+    ASSERT_TRUE(m_pBlueprint->Connect(filters[0]->m_Source[0], loop->m_OwnReceiving));
+    ASSERT_TRUE(m_pBlueprint->Connect(inner, inside->m_Receiving[0]));
+
+    const auto expectMadeAnew = [this](const std::string& when) {
+        SCOPED_TRACE(when);
+        const auto compare = [](const char* list, const BlueprintController::ListBounds& kept,
+                                const std::vector<wxRect>& now) {
+            BlueprintController::ListBounds anew;
+            anew.Record(now.size(), [&now](size_t i) { return now[i]; });
+            ASSERT_EQ(anew.m_Slots.size(), kept.m_Slots.size()) << list;
+            for (size_t i = 0; i < now.size(); ++i)
+                ASSERT_TRUE(anew.m_Slots[i] == kept.m_Slots[i]) << list << " slot " << i;
+            for (size_t block = 0; block < anew.m_Blocks.size(); ++block)
+                ASSERT_TRUE(anew.m_Blocks[block] == kept.m_Blocks[block]) << list << " run " << block;
+        };
+        const auto boundsOf = [](const BlueprintController::ItemViewList& views) {
+            std::vector<wxRect> bounds;
+            for (const BlueprintController::ItemView& entry : views)
+                bounds.push_back(entry.m_pView->GetWorldBounds());
+            return bounds;
+        };
+        const BlueprintController::ViewBounds& kept = m_pController->GetViewBounds();
+        compare("filters", kept.m_Filters, boundsOf(m_pController->GetFilterViewList()));
+        compare("control-flow filters", kept.m_ControlFlowFilters,
+                boundsOf(m_pController->GetControlFlowFilterViewList()));
+        compare("edges", kept.m_Edges, boundsOf(m_pController->GetEdgeViewList()));
+        const BlueprintController::PortBounds& ports = m_pController->GetPortBounds();
+        const auto squaresOf = [](const auto& map, const std::vector<const PortViewBase*>& keptViews) {
+            std::vector<wxRect> squares;
+            for (const auto& entry : map)
+            {
+                EXPECT_EQ(entry.second, keptViews.at(squares.size()));
+                squares.push_back(entry.second->GetWorldRect());
+            }
+            return squares;
+        };
+        compare("receiving squares", ports.m_ReceivingBounds,
+                squaresOf(m_pController->GetReceivingPortViews(), ports.m_Receiving));
+        compare("source squares", ports.m_SourceBounds, squaresOf(m_pController->GetSourcePortViews(), ports.m_Source));
+    };
+    expectMadeAnew("as made");
+
+    // Away from its run and back: the run's rectangle grows and shrinks again.
+    const wxPoint home = ViewOf(filters[70]).GetPosition();
+    ViewOf(filters[70]).SetPosition(wxPoint(9000, -3000));
+    expectMadeAnew("a filter moved far away");
+    EXPECT_EQ(&ViewOf(filters[70]), m_pController->FindItemViewAt(ViewOf(filters[70]).GetPosition() + wxPoint(5, 5)));
+    ViewOf(filters[70]).SetPosition(home);
+    expectMadeAnew("the filter moved back");
+    ViewOf(filters[3]).GetParameterBox()->SetWidth(700);
+    expectMadeAnew("a filter's port box made wider");
+    loopView.SetPosition(wxPoint(600, 4100));
+    expectMadeAnew("the loop moved");
+    scopeView.SetWidth(scopeView.GetWidth() + 400);
+    scopeView.SetHeight(scopeView.GetHeight() + 300);
+    expectMadeAnew("the loop's scope made larger");
+    ViewOf(inside).SetPosition(ViewOf(inside).GetPosition() + wxPoint(40, 60));
+    expectMadeAnew("the filter inside moved");
+    // A filter goes: the last one takes its slot, then moves.
+    m_pController->RemoveFilter(filters[10]);
+    ViewOf(filters[kCount - 1]).SetPosition(wxPoint(-500, -500));
+    expectMadeAnew("a filter removed and the one in its slot moved");
+    std::mt19937 random(5);
+    for (int step = 0; step < 30; ++step)
+    {
+        const auto& filter = filters[11 + random() % (kCount - 12)];
+        ViewOf(filter).SetPosition(ViewOf(filter).GetPosition() + wxPoint(int(random() % 801) - 400, int(random() % 601) - 300));
+        if (step % 3 == 0)
+            expectMadeAnew("step " + std::to_string(step));
+    }
+    expectMadeAnew("thirty moves");
+    for (const auto& filter : filters)
+        if (filter != filters[10])
+            ViewOf(filter).SetPosition(ViewOf(filter).GetPosition() + wxPoint(7, 3));
+    expectMadeAnew("every filter moved");
 }
 
 TEST_F(Controller, ABoxMeetsAndHoldsRectanglesAndPointsWhereTheToolkitsRectanglesDo)

@@ -193,6 +193,33 @@ TEST_F(CanvasCulling, AFilterScrolledOutOfViewIsNotPaintedAndOneScrolledBackInIs
     EXPECT_TRUE(PixelNear(inView.x, inView.y, kBackground, 1));
 }
 
+// The paint's culling follows a filter that moves after a paint: painted where it went, no longer
+// where it was, with the edge that joins it to a filter that stays.
+TEST_F(CanvasCulling, AFilterThatMovesIsPaintedWhereItWentWithItsEdge)
+{
+    auto still = AddFilter("Still", wxPoint(20, 40), {}, {"out"});
+    auto moving = AddFilter("Moving", wxPoint(Width + 100, 40), {"in"}, {});
+    ASSERT_TRUE(m_pBlueprint->Connect(still->m_Source[0], moving->m_Receiving[0]));
+    EdgeView& edge = *m_pController->GetEdgeMap().begin()->second.first;
+    EXPECT_TRUE(Near(At(PaintWide(), TitlePointOnScreen(moving)), kBackground, 1));
+    // Into view, level with the other: the edge runs straight between their squares.
+    ViewOf(moving).SetPosition(wxPoint(300, 40));
+    edge.UpdatePoints();
+    const int y = edge.GetControlPoints().front().y;
+    ASSERT_EQ(y, edge.GetControlPoints().back().y);
+    const int x = (edge.GetControlPoints().front().x + edge.GetControlPoints().back().x) / 2;
+    const wxPoint title = TitlePointOnScreen(moving);
+    ASSERT_LT(title.x, Width);
+    wxImage painted = PaintWide();
+    EXPECT_TRUE(Near(At(painted, title), m_Title, 6));
+    EXPECT_TRUE(Near(At(painted, wxPoint(x, y)), kBlack, 60));
+    // Down below the canvas: neither it nor the edge's straight run is painted there any more.
+    ViewOf(moving).SetPosition(wxPoint(300, Height + 400));
+    painted = PaintWide();
+    EXPECT_TRUE(Near(At(painted, title), kBackground, 1));
+    EXPECT_FALSE(Near(At(painted, wxPoint(x, y)), kBlack, 60));
+}
+
 TEST_F(CanvasCulling, AfterRemovalsEveryFilterLeftIsPaintedAndNoRemovedOne)
 {
     std::vector<std::shared_ptr<PortFilter>> filters;
