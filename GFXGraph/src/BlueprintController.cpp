@@ -116,7 +116,7 @@ void BlueprintController::AddItemEntry(Map& map, ItemViewList& list, const std::
     setUp(*view, *controller);
     ++m_ulViewChanges;
     m_ItemOfView[view.get()] = ViewRecord{item, list.size()};
-    list.push_back(ItemView{item.get(), view.get()});
+    list.push_back(ItemView{item.get(), view.get(), view->GetSelectedFlag()});
     m_ViewOfItem[static_cast<const void*>(item.get())] = view.get();
     if constexpr (std::is_base_of<PortOwner, Item>::value)
         m_ViewOfPortOwner[item.get()] = view.get();
@@ -468,24 +468,44 @@ const BlueprintController::ViewBounds& BlueprintController::GetViewBounds() cons
     return bounds;
 }
 
+void BlueprintController::FindEdgeSources() const
+{
+    ViewBounds& bounds = m_ViewBounds;
+    if (bounds.m_bEdgeSourcesFound)
+        return;
+    bounds.m_EdgesByView.m_Entries.clear();
+    for (size_t i = 0; i < m_EdgeViewList.size(); ++i)
+    {
+        const auto sources = static_cast<EdgeView*>(m_EdgeViewList[i].m_pView)->GetBoundsSources();
+        if (sources.first && sources.second)
+        {
+            bounds.m_EdgesByView.Add(sources.first, i);
+            bounds.m_EdgesByView.Add(sources.second, i);
+        }
+    }
+    bounds.m_EdgesByView.Sort();
+    bounds.m_bEdgeSourcesFound = true;
+}
+
+std::vector<BlueprintViewChild*> BlueprintController::GetEdgeViewsOf(const std::vector<BlueprintViewChild*>& views) const
+{
+    GetViewBounds();
+    FindEdgeSources();
+    std::vector<size_t> slots;
+    for (const BlueprintViewChild* view : views)
+        m_ViewBounds.m_EdgesByView.Find(view, slots);
+    SortAndUnique(slots);
+    std::vector<BlueprintViewChild*> edges;
+    edges.reserve(slots.size());
+    for (const size_t slot : slots)
+        edges.push_back(m_EdgeViewList[slot].m_pView);
+    return edges;
+}
+
 void BlueprintController::UpdateViewBounds(const std::vector<const BlueprintViewChild*>& moved) const
 {
     ViewBounds& bounds = m_ViewBounds;
-    if (!bounds.m_bEdgeSourcesFound)
-    {
-        bounds.m_EdgesByView.m_Entries.clear();
-        for (size_t i = 0; i < m_EdgeViewList.size(); ++i)
-        {
-            const auto sources = static_cast<EdgeView*>(m_EdgeViewList[i].m_pView)->GetBoundsSources();
-            if (sources.first && sources.second)
-            {
-                bounds.m_EdgesByView.Add(sources.first, i);
-                bounds.m_EdgesByView.Add(sources.second, i);
-            }
-        }
-        bounds.m_EdgesByView.Sort();
-        bounds.m_bEdgeSourcesFound = true;
-    }
+    FindEdgeSources();
     std::vector<size_t> filters, controlFlowFilters, edges;
     const auto holds = [](const ItemViewList& list, size_t slot, const BlueprintViewChild* view) {
         return slot < list.size() && list[slot].m_pView == view;
@@ -577,12 +597,9 @@ BaseView* BlueprintController::FindItemViewAt(const wxPoint& world) const
 
 void BlueprintController::SelectAll(bool selected)
 {
-    for (const auto& entry : m_FilterMap)
-        entry.second.first->SetSelected(selected);
-    for (const auto& entry : m_ControlFlowFilterMap)
-        entry.second.first->SetSelected(selected);
-    for (const auto& entry : m_EdgeMap)
-        entry.second.first->SetSelected(selected);
+    for (const ItemViewList* list : {&m_FilterViewList, &m_ControlFlowFilterViewList, &m_EdgeViewList})
+        for (const ItemView& entry : *list)
+            *entry.m_pSelected = selected;
     RefreshCanvas();
 }
 

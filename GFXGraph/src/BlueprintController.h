@@ -24,6 +24,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -234,13 +235,21 @@ public:
     const EdgeMap& GetEdgeMap() const { return m_EdgeMap; }
     ScopeViewMap& GetScopeMap() { return m_ScopeMap; }
     const ScopeViewMap& GetScopeMap() const { return m_ScopeMap; }
-    // The views of one kind with their items' addresses, in no particular order: a walk that
-    // tests every view (the paint's culling) follows an array instead of a map's nodes. The
-    // maps' order is the order of these addresses.
+    // The views of one kind with their items' addresses and their selected flags, in no
+    // particular order: a walk that tests every view (the paint's culling, the selection) follows
+    // an array instead of a map's nodes. The maps' order is the order of these addresses.
     struct ItemView
     {
         const void* m_pItem;
         BlueprintViewChild* m_pView;
+        bool* m_pSelected;
+        // Sorts the views into the order of their map: by the item's address.
+        static void SortInMapOrder(std::vector<ItemView>& views)
+        {
+            std::sort(views.begin(), views.end(), [](const ItemView& a, const ItemView& b) {
+                return std::less<const void*>()(a.m_pItem, b.m_pItem);
+            });
+        }
     };
     using ItemViewList = std::vector<ItemView>;
     const ItemViewList& GetFilterViewList() const { return m_FilterViewList; }
@@ -363,6 +372,9 @@ public:
         SlotsByView m_EdgesByView;
     };
     const ViewBounds& GetViewBounds() const;
+    // The views of the edges whose bounds follow any of the views (the edges of their items and
+    // of their scopes' inner ports), each once.
+    std::vector<BlueprintViewChild*> GetEdgeViewsOf(const std::vector<BlueprintViewChild*>& views) const;
     // The port views of each map in map order with their squares' world rectangles, made again
     // when a box has come or gone (ViewGeometry) since they were made; when only some views or
     // their boxes have moved, only the squares of those views are.
@@ -428,6 +440,8 @@ private:
     void ForgetViewOfItem(const void* item, const Ulvo::DiveDedav::PortOwner* owner, ItemViewList& list);
     // Makes again the view bounds that follow the moved views (GetViewBounds).
     void UpdateViewBounds(const std::vector<const BlueprintViewChild*>& moved) const;
+    // Finds the views each edge's bounds follow, once after the view bounds were made anew.
+    void FindEdgeSources() const;
 
     BlueprintView* m_pCanvas = nullptr;
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;

@@ -224,9 +224,23 @@ std::vector<BlueprintViewChild*> BlueprintView::GetItemViewsForRectangle(const w
 std::vector<BlueprintViewChild*> BlueprintView::GetSelectedItemViews() const
 {
     std::vector<BlueprintViewChild*> selected;
-    for (BlueprintViewChild* view : GetAllItemViews())
-        if (view->IsSelected())
-            selected.push_back(view);
+    if (!m_pController)
+        return selected;
+    // The lists' flags, not the views: the walk reads two arrays. Each kind's selected views come
+    // in the order of its map, by the item's address, as GetAllItemViews gives them.
+    std::vector<BlueprintController::ItemView> chosen;
+    for (const BlueprintController::ItemViewList* list :
+         {&m_pController->GetFilterViewList(), &m_pController->GetControlFlowFilterViewList(),
+          &m_pController->GetEdgeViewList()})
+    {
+        chosen.clear();
+        for (const BlueprintController::ItemView& entry : *list)
+            if (*entry.m_pSelected)
+                chosen.push_back(entry);
+        BlueprintController::ItemView::SortInMapOrder(chosen);
+        for (const BlueprintController::ItemView& entry : chosen)
+            selected.push_back(entry.m_pView);
+    }
     return selected;
 }
 
@@ -308,10 +322,7 @@ void BlueprintView::DrawGraph(wxDC& dc, const wxRect& area)
                                  shown.push_back(views[i]);
                                  return false;
                              });
-            // In the order of the controller's map: by the item's address.
-            std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
-                return std::less<const void*>()(a.m_pItem, b.m_pItem);
-            });
+            BlueprintController::ItemView::SortInMapOrder(shown);
             for (const BlueprintController::ItemView& entry : shown)
                 entry.m_pView->Draw(dc, m_Style);
         };

@@ -114,18 +114,9 @@ MouseListenerMoveItems::MouseListenerMoveItems(BlueprintView& canvas, const wxPo
     if (!controller)
         return;
     const std::unordered_set<const BlueprintViewChild*> moved(m_Views.begin(), m_Views.end());
-    for (const auto& entry : controller->GetEdgeMap())
-    {
-        EdgeView& edge = *entry.second.first;
-        if (moved.count(&edge))
-            continue;
-        edge.UpdatePoints();
-        const PortViewBase* source = edge.GetSourcePortView();
-        const PortViewBase* destination = edge.GetDestinationPortView();
-        if ((source && moved.count(&source->GetOwningView())) ||
-            (destination && moved.count(&destination->GetOwningView())))
-            m_AttachedEdges.push_back(&edge);
-    }
+    for (BlueprintViewChild* edge : controller->GetEdgeViewsOf(m_Views))
+        if (!moved.count(edge))
+            m_AttachedEdges.push_back(edge);
 }
 
 std::vector<wxRect> MouseListenerMoveItems::ChangingBounds() const
