@@ -17,6 +17,7 @@
 #include <wx/cursor.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -241,7 +242,35 @@ std::shared_ptr<Filter> BlueprintController::CreateFilterAt(const std::string& n
 void BlueprintController::AddControlFlowFilterAt(const wxPoint& world, std::shared_ptr<ControlFlowFilter> filter,
                                                  const ScopeSizeMap& scopeSizes)
 {
-    m_pBlueprint->AddControlFlowFilter(GetScopeAt(world), filter);
+    AddControlFlowFilterIn(GetScopeAt(world), world, filter, scopeSizes);
+}
+
+void BlueprintController::AddControlFlowFiltersAt(const std::vector<wxPoint>& worlds,
+                                                  const std::vector<std::shared_ptr<ControlFlowFilter>>& filters,
+                                                  const ScopeSizeMap& scopeSizes)
+{
+    const ScopeHandle global = m_pBlueprint->GetGlobalScope();
+    ScopeFinder finder(m_ScopeMap, global);
+    for (size_t i = 0; i < worlds.size() && i < filters.size(); ++i)
+    {
+        // Without a canvas every scope found is the global one, as GetScopeAt gives.
+        AddControlFlowFilterIn(m_pCanvas ? finder.Find(worlds[i]) : global, worlds[i], filters[i], scopeSizes);
+        if (!m_pCanvas || !filters[i])
+            continue;
+        for (const ScopeHandle& scope : filters[i]->GetScopeHandles())
+        {
+            const auto view = m_ScopeMap.find(scope);
+            if (view != m_ScopeMap.end() && view->second)
+                finder.Add(*view->second);
+        }
+    }
+}
+
+void BlueprintController::AddControlFlowFilterIn(const ScopeHandle& scope, const wxPoint& world,
+                                                 const std::shared_ptr<ControlFlowFilter>& filter,
+                                                 const ScopeSizeMap& scopeSizes)
+{
+    m_pBlueprint->AddControlFlowFilter(scope, filter);
     MoveViewTo(m_ControlFlowFilterMap, filter, world);
     if (!filter)
         return;
@@ -373,6 +402,63 @@ void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
         style.m_fZoom = zoom;
     }
     RefreshCanvas();
+}
+
+void BlueprintController::ScopeFinder::Nearest::Consider(const wxRect& box, const ScopeHandle& scope, const wxPoint& world)
+{
+    if (!RectHolds(box, world))
+        return;
+    const long long dx = world.x - box.x, dy = world.y - box.y;
+    const long long distance = dx * dx + dy * dy;
+    if (distance < best || (distance == best && boxFound && scope < found))
+    {
+        best = distance;
+        boxFound = true;
+        found = scope;
+    }
+}
+
+BlueprintController::ScopeFinder::ScopeFinder(const ScopeViewMap& scopes, ScopeHandle global) : m_Global(std::move(global))
+{
+    m_Boxes.reserve(scopes.size());
+    for (const auto& entry : scopes)
+        if (entry.second)
+            m_Boxes.push_back({entry.second->GetWorldRect(), entry.first});
+    Order();
+}
+
+void BlueprintController::ScopeFinder::Order()
+{
+    std::sort(m_Boxes.begin(), m_Boxes.end(), [](const Box& a, const Box& b) { return a.rect.x < b.rect.x; });
+    m_Bounds.Record(m_Boxes.size(), [this](size_t i) { return m_Boxes[i].rect; });
+}
+
+ScopeHandle BlueprintController::ScopeFinder::Find(const wxPoint& world) const
+{
+    Nearest nearest;
+    nearest.found = m_Global;
+    m_Bounds.VisitSlotsHolding(world, [&](size_t i) {
+        nearest.Consider(m_Boxes[i].rect, m_Boxes[i].scope, world);
+        return false;
+    });
+    for (const CtrlScopeView* view : m_Added)
+        nearest.Consider(view->GetWorldRect(), view->GetScopeHandle(), world);
+    return nearest.found;
+}
+
+void BlueprintController::ScopeFinder::Add(const CtrlScopeView& view)
+{
+    m_Added.push_back(&view);
+    // Each box tested one by one costs every later point a test, and ordering all of them in
+    // costs a sort: ordering in whenever about the square root of all have come keeps n points
+    // among n boxes near n^1.5 tests, where testing them all would be n^2.
+    const size_t many = 64 + size_t(std::sqrt(16.0 * double(m_Boxes.size())));
+    if (m_Added.size() < many)
+        return;
+    for (const CtrlScopeView* added : m_Added)
+        m_Boxes.push_back({added->GetWorldRect(), added->GetScopeHandle()});
+    m_Added.clear();
+    Order();
 }
 
 namespace

@@ -120,6 +120,12 @@ public:
     // The caller passes a size for every scope of the item.
     void AddControlFlowFilterAt(const wxPoint& world, std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,
                                 const ScopeSizeMap& scopeSizes);
+    // AddControlFlowFilterAt of each control-flow filter at the point of the same index, in order:
+    // each is added to the scope under its point among the boxes there then, those of the filters
+    // added before it included, found without a walk of every box.
+    void AddControlFlowFiltersAt(const std::vector<wxPoint>& worlds,
+                                 const std::vector<std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>>& filters,
+                                 const ScopeSizeMap& scopeSizes);
     std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> CreateControlFlowFilterAt(const std::string& name,
                                                                                   const wxPoint& world);
     void RemoveFilter(std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
@@ -353,6 +359,41 @@ public:
         }
         std::vector<std::pair<const BlueprintViewChild*, size_t>> m_Entries;
     };
+    // Finds the scope under points as BlueprintView::FindScopeAt does, while scope boxes may come
+    // between the questions (none moves or goes meanwhile). The boxes there at the start are read
+    // once and ordered by their left edges, so that a point tests only the runs of boxes that may
+    // hold it; the boxes that come are tested one by one until they are many, then ordered in.
+    class ScopeFinder
+    {
+    public:
+        // Of the boxes holding a point, the one whose top-left corner is nearest, the first in
+        // the scope map's order among equally near ones; found keeps its scope when none holds it.
+        struct Nearest
+        {
+            void Consider(const wxRect& box, const Ulvo::DiveDedav::ScopeHandle& scope, const wxPoint& world);
+            long long best = INT_MAX;
+            bool boxFound = false;
+            Ulvo::DiveDedav::ScopeHandle found;
+        };
+
+        ScopeFinder(const ScopeViewMap& scopes, Ulvo::DiveDedav::ScopeHandle global);
+        Ulvo::DiveDedav::ScopeHandle Find(const wxPoint& world) const;
+        // A scope box that came after the finder was made, placed and sized.
+        void Add(const CtrlScopeView& view);
+
+    private:
+        struct Box
+        {
+            wxRect rect;
+            Ulvo::DiveDedav::ScopeHandle scope;
+        };
+        void Order();
+
+        std::vector<Box> m_Boxes;
+        ListBounds m_Bounds;
+        std::vector<const CtrlScopeView*> m_Added;
+        Ulvo::DiveDedav::ScopeHandle m_Global;
+    };
     // The bounds of the three lists, made again when a view has come or gone, or when a box has
     // come or gone (ViewGeometry) since they were made. When only some views have moved or a box
     // of theirs has, only the bounds that follow those views are made again: their own, and
@@ -435,6 +476,10 @@ private:
     void AddItemEntry(Map& map, ItemViewList& list, const std::shared_ptr<Item>& item, SetUp&& setUp);
     template <typename Map>
     void MoveViewTo(const Map& map, const typename Map::key_type& item, const wxPoint& world);
+    // Adds the control-flow filter to the scope, places its view and sizes its scopes.
+    void AddControlFlowFilterIn(const Ulvo::DiveDedav::ScopeHandle& scope, const wxPoint& world,
+                                const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& filter,
+                                const ScopeSizeMap& scopeSizes);
     // Takes the item and its view out of the lookups and the list before its entry goes; owner
     // is the item as port owner (null for an edge).
     void ForgetViewOfItem(const void* item, const Ulvo::DiveDedav::PortOwner* owner, ItemViewList& list);

@@ -90,42 +90,15 @@ void BlueprintView::ClearRubberBand()
     m_pRubberBand.reset();
 }
 
-namespace
-{
-// Of the scope boxes holding a point, the one whose top-left corner is nearest, the first in the
-// scope map's order among equally near ones; found keeps the given scope when none holds it.
-struct NearestScope
-{
-    void Consider(const wxRect& box, size_t order, const ScopeHandle& scope, const wxPoint& world)
-    {
-        if (!RectHolds(box, world))
-            return;
-        const long long dx = world.x - box.x, dy = world.y - box.y;
-        const long long distance = dx * dx + dy * dy;
-        if (distance < best || (distance == best && order < bestOrder))
-        {
-            best = distance;
-            bestOrder = order;
-            found = scope;
-        }
-    }
-
-    long long best = INT_MAX;
-    size_t bestOrder = 0;
-    ScopeHandle found;
-};
-} // namespace
-
 ScopeHandle BlueprintView::FindScopeAt(const wxPoint& world) const
 {
-    NearestScope nearest;
+    BlueprintController::ScopeFinder::Nearest nearest;
     nearest.found = m_pBlueprint ? m_pBlueprint->GetGlobalScope() : ScopeHandle();
     if (!m_pController)
         return nearest.found;
-    size_t order = 0;
     for (const auto& entry : m_pController->GetScopeMap())
         if (entry.second)
-            nearest.Consider(entry.second->GetWorldRect(), order++, entry.first, world);
+            nearest.Consider(entry.second->GetWorldRect(), entry.first, world);
     return nearest.found;
 }
 
@@ -134,31 +107,11 @@ std::vector<ScopeHandle> BlueprintView::FindScopesAt(const std::vector<wxPoint>&
     const ScopeHandle global = m_pBlueprint ? m_pBlueprint->GetGlobalScope() : ScopeHandle();
     if (!m_pController)
         return std::vector<ScopeHandle>(worlds.size(), global);
-    struct Box
-    {
-        wxRect rect;
-        size_t order;
-        ScopeHandle scope;
-    };
-    std::vector<Box> boxes;
-    for (const auto& entry : m_pController->GetScopeMap())
-        if (entry.second)
-            boxes.push_back({entry.second->GetWorldRect(), boxes.size(), entry.first});
-    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.rect.x < b.rect.x; });
-    BlueprintController::ListBounds bounds;
-    bounds.Record(boxes.size(), [&boxes](size_t i) { return boxes[i].rect; });
+    const BlueprintController::ScopeFinder finder(m_pController->GetScopeMap(), global);
     std::vector<ScopeHandle> scopes;
     scopes.reserve(worlds.size());
     for (const wxPoint& world : worlds)
-    {
-        NearestScope nearest;
-        nearest.found = global;
-        bounds.VisitSlotsHolding(world, [&](size_t i) {
-            nearest.Consider(boxes[i].rect, boxes[i].order, boxes[i].scope, world);
-            return false;
-        });
-        scopes.push_back(nearest.found);
-    }
+        scopes.push_back(finder.Find(world));
     return scopes;
 }
 

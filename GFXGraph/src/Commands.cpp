@@ -155,8 +155,7 @@ void CommandDelete::Execute()
 
 void CommandDelete::Undo()
 {
-    for (size_t i = 0; i < m_ControlFlowFilters.size() && i < m_ControlFlowFilterPositions.size(); ++i)
-        m_pController->AddControlFlowFilterAt(m_ControlFlowFilterPositions[i], m_ControlFlowFilters[i], m_ScopeSizes);
+    m_pController->AddControlFlowFiltersAt(m_ControlFlowFilterPositions, m_ControlFlowFilters, m_ScopeSizes);
     m_pController->AddFiltersAt(m_FilterPositions, m_Filters);
     // An edge that the rules no longer allow stays away.
     for (const auto& edge : m_Edges)

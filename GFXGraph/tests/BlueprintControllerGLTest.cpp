@@ -11,6 +11,7 @@
 #include <climits>
 #include <functional>
 #include <random>
+#include <set>
 
 namespace
 {
@@ -233,6 +234,70 @@ TEST_F(ScopeLookup, ScopesFoundTogetherAreThoseFoundOneByOne)
     m_pController->UpdateItemScopes();
     for (size_t i = 0; i < filters.size(); ++i)
         EXPECT_EQ(m_pCanvas->FindScopeAt(points[i * 3]), m_pBlueprint->GetScopeOfItem(filters[i])) << i;
+}
+
+// Control-flow filters added one after another, as the undo of a delete adds them back, each to
+// the scope under its point among the boxes there then, those of the filters added before it
+// included. Found together while their boxes come, the scopes are those that one walk of the scope
+// map per filter finds: inside boxes that stay, inside boxes that came just before or long before,
+// and among boxes that share a top-left corner.
+TEST_F(ScopeLookup, ControlFlowFiltersAddedTogetherGoWhereAddingThemOneByOnePutsThem)
+{
+    constexpr int kStaying = 40, kAdded = 400;
+    std::mt19937 random(99);
+    const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    for (int i = 0; i < kStaying; ++i)
+        AddScopeFilter("Stays" + std::to_string(i), i % 8 == 7 ? wxPoint(0, 0) : wxPoint(below(3000), below(3000)));
+    std::vector<std::shared_ptr<ScopeFilter>> filters;
+    std::vector<wxPoint> points;
+    BlueprintController::ScopeSizeMap sizes;
+    for (int i = 0; i < kAdded; ++i)
+    {
+        auto filter = std::make_shared<ScopeFilter>(m_Core, "Added" + std::to_string(i), 1 + i % 2);
+        filter->SetBlueprint(m_pBlueprint.get());
+        filter->CreatePorts();
+        for (const ScopeHandle& scope : filter->GetScopeHandles())
+            sizes[scope] = wxSize(300 + below(500), 200 + below(400));
+        // Some at points of their own, most below and right of an earlier one's title (in its
+        // scope box, or near it), some on an earlier one's point.
+        if (i == 0 || i % 4 == 0)
+            points.push_back(wxPoint(below(3000), below(3000)));
+        else if (i % 13 == 0)
+            points.push_back(points[size_t(below(i))]);
+        else if (i % 13 == 1)
+            points.push_back(points.back() + wxPoint(20, 120));
+        else
+            points.push_back(points[size_t(i - 1 - below(std::min(i, 5) * (i % 3 == 0 ? 20 : 1)) % i)] +
+                             wxPoint(below(300), 40 + below(300)));
+        filters.push_back(filter);
+    }
+    const auto scopesOfFilters = [&] {
+        std::vector<ScopeHandle> scopes;
+        for (const auto& filter : filters)
+            scopes.push_back(m_pBlueprint->GetScopeOfItem(filter));
+        return scopes;
+    };
+    // No filter lies in the scope of one added after it, so the last added go first.
+    const auto removeAdded = [&] {
+        for (auto filter = filters.rbegin(); filter != filters.rend(); ++filter)
+            m_pController->RemoveControlFlowFilter(*filter);
+        ASSERT_EQ(size_t(kStaying), m_pController->GetControlFlowFilterMap().size());
+    };
+
+    for (size_t i = 0; i < filters.size(); ++i)
+        m_pController->AddControlFlowFilterAt(points[i], filters[i], sizes);
+    const std::vector<ScopeHandle> oneByOne = scopesOfFilters();
+    std::set<ScopeHandle> holding(oneByOne.begin(), oneByOne.end());
+    EXPECT_GT(std::count_if(oneByOne.begin(), oneByOne.end(),
+                            [this](const ScopeHandle& scope) { return scope != m_pBlueprint->GetGlobalScope(); }),
+              kAdded / 2);
+    EXPECT_GT(holding.size(), size_t(kAdded / 4));
+    removeAdded();
+
+    m_pController->AddControlFlowFiltersAt(points, {filters.begin(), filters.end()}, sizes);
+    const std::vector<ScopeHandle> together = scopesOfFilters();
+    for (size_t i = 0; i < filters.size(); ++i)
+        EXPECT_EQ(oneByOne[i], together[i]) << i;
 }
 
 TEST_F(ScopeLookup, AddingAControlFlowFilterBackRestoresItsScopeSizes)
