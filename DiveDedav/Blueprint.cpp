@@ -876,10 +876,17 @@ bool Blueprint::Validate(LoggerInterface* logger)
             order.emplace_hint(order.end(), scope.first, std::move(items));
     }
 
-    ExecutionPlan::Destinations destinations;
-    for (const std::shared_ptr<Edge>& edge : p.m_Edges)
-        destinations[edge->GetSource()].push_back(edge->GetDestination());
-    p.m_pPlan = std::make_shared<const ExecutionPlan>(std::move(order), destinations, m_ulPortRemovals);
+    // A port's edges come from the index in no order; the edge set's order is by address.
+    std::vector<const Edge*> edges;
+    const auto destinationsOf = [&p, &edges](const PortHandle<Port>& source, std::vector<PortHandle<Port>>& destinations) {
+        edges.clear();
+        for (const Edge* edge : p.EdgesFrom(source))
+            edges.push_back(edge);
+        std::sort(edges.begin(), edges.end(), std::less<const Edge*>());
+        for (const Edge* edge : edges)
+            destinations.push_back(edge->GetDestination());
+    };
+    p.m_pPlan = std::make_shared<const ExecutionPlan>(std::move(order), destinationsOf, m_ulPortRemovals);
     p.m_bValidated = true;
     return true;
 }

@@ -18,13 +18,6 @@ Port& Resolve(const PortHandle<Port>& handle)
     return *handle;
 }
 
-const std::vector<PortHandle<Port>>* DestinationsOf(const ExecutionPlan::Destinations& destinations,
-                                                   const PortHandle<Port>& source)
-{
-    auto it = destinations.find(source);
-    return it != destinations.end() ? &it->second : nullptr;
-}
-
 // A port that belongs to no item: the steps of items with fewer than two cleared ports clear it.
 class ScratchPort : public Port
 {
@@ -36,19 +29,20 @@ public:
 };
 } // namespace
 
-ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinations, unsigned long portRemovals)
+ExecutionPlan::ExecutionPlan(ExecutionOrder order, const DestinationsOf& destinationsOf, unsigned long portRemovals)
     : m_Order(std::move(order)), m_ulPortRemovals(portRemovals), m_pScratch(std::make_unique<ScratchPort>())
 {
     m_Runs.reserve(m_Order.size());
-    std::vector<PortHandle<Port>> sorted;
+    std::vector<PortHandle<Port>> targets;
     for (const auto& entry : m_Order)
     {
         ScopeRun& run = m_Runs[entry.first];
         // Every edge of an inner source port is one plain hand-off, duplicates included.
         ForEachPortOfDirection(*entry.first, true, [&](const PortHandle<Port>& handle) {
-            if (const auto* targets = DestinationsOf(destinations, handle))
-                for (const PortHandle<Port>& target : *targets)
-                    run.m_Feeds.push_back(HandOff{&Resolve(handle), &Resolve(target)});
+            targets.clear();
+            destinationsOf(handle, targets);
+            for (const PortHandle<Port>& target : targets)
+                run.m_Feeds.push_back(HandOff{&Resolve(handle), &Resolve(target)});
         });
 
         std::vector<HandOff> ownHandOffs;
@@ -62,19 +56,16 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const Destinations& destinati
             const std::size_t plainBegin = run.m_HandOffs.size();
             ForEachPortOfDirection(*item, true, [&](const PortHandle<Port>& handle) {
                 Port* source = &Resolve(handle);
-                if (const auto* targets = DestinationsOf(destinations, handle))
+                // Each connected port takes the value once, in handle order, however many edges
+                // lead to it.
+                targets.clear();
+                destinationsOf(handle, targets);
+                std::sort(targets.begin(), targets.end());
+                targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+                for (const PortHandle<Port>& target : targets)
                 {
-                    // Each connected port takes the value once, in handle order, however
-                    // many edges lead to it.
-                    sorted.assign(targets->begin(), targets->end());
-                    std::sort(sorted.begin(), sorted.end());
-                    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-                    for (const PortHandle<Port>& target : sorted)
-                    {
-                        Port* destination = &Resolve(target);
-                        (destination->HasOwnHandOn() ? ownHandOffs : run.m_HandOffs)
-                            .push_back(HandOff{source, destination});
-                    }
+                    Port* destination = &Resolve(target);
+                    (destination->HasOwnHandOn() ? ownHandOffs : run.m_HandOffs).push_back(HandOff{source, destination});
                 }
                 cleared.push_back(source);
             });

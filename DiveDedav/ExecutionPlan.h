@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -28,8 +29,8 @@ class ExecutionPlan
 {
 public:
     using ExecutionOrder = std::map<Scope*, std::vector<std::shared_ptr<ScopeItem>>>;
-    // Destinations of each source port, one per edge, in edge order.
-    using Destinations = std::map<PortHandle<Port>, std::vector<PortHandle<Port>>>;
+    // Appends the destination of each edge of a source port, one per edge, in edge order.
+    using DestinationsOf = std::function<void(const PortHandle<Port>& source, std::vector<PortHandle<Port>>& destinations)>;
 
     // A plain or virtual hand-on from one port to another: a scope's inner source port feeding a
     // port inside the scope, or an item's source port handing on to a connected receiving port.
@@ -82,7 +83,7 @@ public:
     ExecutionPlan() {}
     // Resolves every port handle; one that does not resolve throws std::runtime_error
     // "Null pointer exception in PortHandle".
-    ExecutionPlan(ExecutionOrder order, const Destinations& destinations, unsigned long portRemovals);
+    ExecutionPlan(ExecutionOrder order, const DestinationsOf& destinationsOf, unsigned long portRemovals);
     ExecutionPlan(const ExecutionPlan&) = delete;
     ExecutionPlan& operator=(const ExecutionPlan&) = delete;
 
