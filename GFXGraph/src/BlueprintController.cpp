@@ -115,7 +115,10 @@ void BlueprintController::AddItemEntry(Map& map, ItemViewList& list, const std::
     auto view = std::make_unique<typename Entry::first_type::element_type>(*m_pCanvas, item, controller.get());
     controller->SetView(view.get());
     setUp(*view, *controller);
-    ++m_ulViewChanges;
+    if constexpr (std::is_base_of<PortOwner, Item>::value)
+        CountViewChange(item.get());
+    else
+        CountViewChange(nullptr);
     m_ItemOfView[view.get()] = ViewRecord{item, list.size()};
     list.push_back(ItemView{item.get(), view.get(), view->GetSelectedFlag()});
     m_ViewOfItem[static_cast<const void*>(item.get())] = view.get();
@@ -138,7 +141,29 @@ void BlueprintController::ForgetViewOfItem(const void* item, const PortOwner* ow
     list.pop_back();
     m_ItemOfView.erase(record);
     m_ViewOfItem.erase(found);
+    CountViewChange(owner);
+}
+
+void BlueprintController::CountViewChange(const PortOwner* owner)
+{
     ++m_ulViewChanges;
+    if (m_OwnerChanges.size() == 2 * kOwnerChangesKept)
+    {
+        m_OwnerChanges.erase(m_OwnerChanges.begin(), m_OwnerChanges.begin() + kOwnerChangesKept);
+        m_ulOwnerChangesFrom += kOwnerChangesKept;
+    }
+    m_OwnerChanges.push_back(owner);
+}
+
+bool BlueprintController::ViewsOfOwnersChangedSince(unsigned long count, const PortOwner* first,
+                                                    const PortOwner* second) const
+{
+    if (count < m_ulOwnerChangesFrom || count > m_ulViewChanges || m_ulViewChanges - count > kOwnerChangesKept)
+        return true;
+    for (size_t i = count - m_ulOwnerChangesFrom; i < m_OwnerChanges.size(); ++i)
+        if (m_OwnerChanges[i] && (m_OwnerChanges[i] == first || m_OwnerChanges[i] == second))
+            return true;
+    return false;
 }
 
 void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)

@@ -148,6 +148,11 @@ public:
     // The view of the filter or control-flow filter that owns ports as this owner; null for a
     // scope or an owner without view.
     BlueprintViewChild* FindViewOfPortOwner(const Ulvo::DiveDedav::PortOwner* owner) const;
+    // Whether the view of either owner came or went after the given count of view changes, or
+    // the changes since are too many to tell: while not, the views FindViewOfPortOwner gave for
+    // them then are still theirs.
+    bool ViewsOfOwnersChangedSince(unsigned long count, const Ulvo::DiveDedav::PortOwner* first,
+                                   const Ulvo::DiveDedav::PortOwner* second) const;
 
     // Connects when the blueprint's connection check passes (refusals go to the logger); no command.
     bool ConnectIfPossible(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> source,
@@ -508,6 +513,12 @@ private:
     // The view of each filter and control-flow filter by the item as the owner of its ports.
     std::unordered_map<const Ulvo::DiveDedav::PortOwner*, BlueprintViewChild*> m_ViewOfPortOwner;
     unsigned long m_ulViewChanges = 0;
+    // The owner of each of the latest view changes (null for an edge's view), the first of them
+    // numbered m_ulOwnerChangesFrom + 1.
+    static constexpr size_t kOwnerChangesKept = 64;
+    std::vector<const Ulvo::DiveDedav::PortOwner*> m_OwnerChanges;
+    unsigned long m_ulOwnerChangesFrom = 0;
+    void CountViewChange(const Ulvo::DiveDedav::PortOwner* owner);
     mutable ViewBounds m_ViewBounds;
     mutable PortBounds m_PortBounds;
     ScopeViewMap m_ScopeMap;

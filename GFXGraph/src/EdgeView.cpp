@@ -140,13 +140,18 @@ wxRect EdgeView::GetWorldBounds()
 {
     if (const BlueprintController* controller = m_pEdge ? GetCanvas().GetController() : nullptr)
     {
-        if (controller != m_pItemViewsController || controller->GetViewChanges() != m_ulItemViewsFoundAt)
+        // Views of other items coming or going leave those found before as they were.
+        if (controller != m_pItemViewsController ||
+            (controller->GetViewChanges() != m_ulItemViewsFoundAt &&
+             controller->ViewsOfOwnersChangedSince(m_ulItemViewsFoundAt, m_pSourceOwner, m_pDestinationOwner)))
         {
-            m_pSourceItemView = controller->FindViewOfPortOwner(m_pEdge->GetSource().GetOwner());
-            m_pDestinationItemView = controller->FindViewOfPortOwner(m_pEdge->GetDestination().GetOwner());
+            m_pSourceOwner = m_pEdge->GetSource().GetOwner();
+            m_pDestinationOwner = m_pEdge->GetDestination().GetOwner();
+            m_pSourceItemView = controller->FindViewOfPortOwner(m_pSourceOwner);
+            m_pDestinationItemView = controller->FindViewOfPortOwner(m_pDestinationOwner);
             m_pItemViewsController = controller;
-            m_ulItemViewsFoundAt = controller->GetViewChanges();
         }
+        m_ulItemViewsFoundAt = controller->GetViewChanges();
         if (m_pSourceItemView && m_pDestinationItemView)
             return m_pSourceItemView->GetWorldBounds().Union(m_pDestinationItemView->GetWorldBounds()).Inflate(30, 5);
     }

@@ -94,10 +94,12 @@ protected:
     bool m_bHasEnds = false;
 
 private:
-    // The views of the edge's two items as GetWorldBounds found them, and the controller and its
-    // count of view changes then.
+    // The views of the edge's two items as GetWorldBounds found them, with the items as the
+    // owners of the edge's ports, the controller, and its count of view changes when last asked.
     const BlueprintController* m_pItemViewsController = nullptr;
     unsigned long m_ulItemViewsFoundAt = 0;
+    const Ulvo::DiveDedav::PortOwner* m_pSourceOwner = nullptr;
+    const Ulvo::DiveDedav::PortOwner* m_pDestinationOwner = nullptr;
     BlueprintViewChild* m_pSourceItemView = nullptr;
     BlueprintViewChild* m_pDestinationItemView = nullptr;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::EdgeObserver> m_Memberships;

@@ -629,6 +629,18 @@ TEST_F(Controller, KeptBoundsAreThoseMadeAnewAfterViewsAndBoxesMove)
         compare("control-flow filters", kept.m_ControlFlowFilters,
                 boundsOf(m_pController->GetControlFlowFilterViewList()));
         compare("edges", kept.m_Edges, boundsOf(m_pController->GetEdgeViewList()));
+        // An edge's bounds follow the views its two items have now.
+        for (const BlueprintController::ItemView& entry : m_pController->GetEdgeViewList())
+        {
+            EdgeView& edge = *static_cast<EdgeView*>(entry.m_pView);
+            const BlueprintViewChild* source = m_pController->FindViewOfPortOwner(edge.GetEdge()->GetSource().GetOwner());
+            const BlueprintViewChild* destination =
+                m_pController->FindViewOfPortOwner(edge.GetEdge()->GetDestination().GetOwner());
+            if (source && destination)
+            {
+                ASSERT_EQ(std::make_pair(source, destination), edge.GetBoundsSources()) << when;
+            }
+        }
         const BlueprintController::PortBounds& ports = m_pController->GetPortBounds();
         const auto squaresOf = [](const auto& map, const std::vector<const PortViewBase*>& keptViews) {
             std::vector<wxRect> squares;
@@ -665,6 +677,12 @@ TEST_F(Controller, KeptBoundsAreThoseMadeAnewAfterViewsAndBoxesMove)
     m_pController->RemoveFilter(filters[10]);
     ViewOf(filters[kCount - 1]).SetPosition(wxPoint(-500, -500));
     expectMadeAnew("a filter removed and the one in its slot moved");
+    // A filter goes while its edges stay, and comes back elsewhere with a new view.
+    m_pController->RemoveFilter(filters[20]);
+    ASSERT_EQ(size_t(kCount + 1), m_pController->GetEdgeViewList().size());
+    expectMadeAnew("a filter removed, its edges kept");
+    m_pController->AddFilterAt(wxPoint(4000, 300), filters[20]);
+    expectMadeAnew("the filter added back elsewhere");
     std::mt19937 random(5);
     for (int step = 0; step < 30; ++step)
     {
