@@ -16,8 +16,6 @@
 #include <wx/dcgraph.h>
 #include <wx/log.h>
 
-#include <algorithm>
-#include <climits>
 #include <functional>
 #include <vector>
 
