@@ -115,15 +115,16 @@ void BlueprintController::AddItemEntry(Map& map, ItemViewList& list, const std::
     auto view = std::make_unique<typename Entry::first_type::element_type>(*m_pCanvas, item, controller.get());
     controller->SetView(view.get());
     setUp(*view, *controller);
+    // An edge is no port owner.
+    const PortOwner* owner = nullptr;
     if constexpr (std::is_base_of<PortOwner, Item>::value)
-        CountViewChange(item.get());
-    else
-        CountViewChange(nullptr);
+        owner = item.get();
+    CountViewChange(owner);
     m_ItemOfView[view.get()] = ViewRecord{item, list.size()};
     list.push_back(ItemView{item.get(), view.get(), view->GetSelectedFlag()});
     m_ViewOfItem[static_cast<const void*>(item.get())] = view.get();
-    if constexpr (std::is_base_of<PortOwner, Item>::value)
-        m_ViewOfPortOwner[item.get()] = view.get();
+    if (owner)
+        m_ViewOfPortOwner[owner] = view.get();
     map.emplace(item, Entry(std::move(view), std::move(controller)));
 }
 
