@@ -2,6 +2,7 @@
 // facing the camera keeps its colour and a crease darkens; bypass; the histories and the work
 // textures; the uniforms the passes get; stored values; frames that must not run; the GL state
 // and objects the filter leaves behind.
+#include "Plugins/Divededav/FilterAmbientOcclusion/tests/support/OcclusionWorkTextures.h"
 #include "support/OcclusionGraphTest.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ using UlvoTest::MatrixSource;
 using UlvoTest::SceneTargets;
 using UlvoTest::TextureProbe2D;
 using UlvoTest::TextureSource2D;
+using TemporalOcclusionTest::WorkTextures;
+using TemporalOcclusionTest::WorkTexturesOf;
 
 constexpr const char* SSAO = "Ombrix.SSAO";
 
@@ -58,31 +61,6 @@ std::vector<float> Uniform(GLuint program, GLint location, int count)
     std::vector<float> values(static_cast<size_t>(count));
     glGetnUniformfv(program, location, GLsizei(count * sizeof(float)), values.data());
     return values;
-}
-
-// The four work textures, told apart by format: the two GL_RG8 ones (this frame's occlusion and
-// its history, in either order), the GL_R8 mask and the depth history.
-struct WorkTextures
-{
-    std::vector<GLuint> occlusion;
-    GLuint invalidation = 0;
-    GLuint depthHistory = 0;
-};
-
-WorkTextures WorkTexturesOf(const std::set<GLuint>& textures)
-{
-    WorkTextures work;
-    for (GLuint texture : textures)
-    {
-        const GLint format = LevelParameter(texture, GL_TEXTURE_INTERNAL_FORMAT);
-        if (format == GL_RG8)
-            work.occlusion.push_back(texture);
-        else if (format == GL_R8)
-            work.invalidation = texture;
-        else
-            work.depthHistory = texture;
-    }
-    return work;
 }
 
 class FilterAmbientOcclusionGLTest : public UlvoTest::OcclusionGraphTest
