@@ -2,8 +2,10 @@
 #include "GLRenderDevice/Device/GLStateScope.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace Ulvo
 {
@@ -29,6 +31,16 @@ void DetachEverything(GLuint frameBuffer)
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
     glFramebufferTexture(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, 0, 0);
 }
+
+// The texture targets whose bindings a unit's saved state holds, with their binding queries.
+constexpr std::array<std::pair<GLenum, GLenum>, 6> TextureTargets = {
+    std::pair{GL_TEXTURE_1D, GL_TEXTURE_BINDING_1D},
+    std::pair{GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D},
+    std::pair{GL_TEXTURE_3D, GL_TEXTURE_BINDING_3D},
+    std::pair{GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BINDING_2D_ARRAY},
+    std::pair{GL_TEXTURE_2D_MULTISAMPLE, GL_TEXTURE_BINDING_2D_MULTISAMPLE},
+    std::pair{GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP},
+};
 
 // Direct state access, so no binding changes; a name never bound is no object yet and has nothing.
 void Empty(GLuint vertexArray)
@@ -137,18 +149,11 @@ void GLStateScope::Save()
     {
         glGetIntegerv(GL_ACTIVE_TEXTURE, &m_iActiveTexture);
         for (GLuint unit = 0; unit < m_uiTextureUnits; ++unit)
-        {
-            TextureUnit& saved = m_Units[unit];
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved.texture2D);
-            glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &saved.array2D);
-            glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &saved.multisample2D);
-            glGetIntegerv(GL_SAMPLER_BINDING, &saved.sampler);
-        }
+            SaveUnit(unit, m_Units[unit]);
+        const GLuint active = static_cast<GLuint>(m_iActiveTexture - GL_TEXTURE0);
+        if (active >= m_uiTextureUnits)
+            SaveUnit(active, m_ActiveUnit);
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_iActiveUnitTexture);
-        glGetIntegerv(GL_TEXTURE_BINDING_1D, &m_iActiveUnitTexture1D);
-        glGetIntegerv(GL_TEXTURE_BINDING_3D, &m_iActiveUnitTexture3D);
     }
     else if (Has(what, GLState::Samplers))
     {
@@ -192,6 +197,23 @@ void GLStateScope::Save()
         glGetIntegerv(GL_PACK_ALIGNMENT, &m_iPackAlignment);
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_iUnpackAlignment);
     }
+}
+
+// Both leave the unit active.
+void GLStateScope::SaveUnit(GLuint unit, TextureUnit& saved)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    for (std::size_t i = 0; i < TextureTargets.size(); ++i)
+        glGetIntegerv(TextureTargets[i].second, &saved.textures[i]);
+    glGetIntegerv(GL_SAMPLER_BINDING, &saved.sampler);
+}
+
+void GLStateScope::PutBackUnit(GLuint unit, const TextureUnit& saved)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    for (std::size_t i = 0; i < TextureTargets.size(); ++i)
+        glBindTexture(TextureTargets[i].first, static_cast<GLuint>(saved.textures[i]));
+    glBindSampler(unit, static_cast<GLuint>(saved.sampler));
 }
 
 void GLStateScope::PutBack(GLState what, bool thrown)
@@ -265,19 +287,11 @@ void GLStateScope::PutBack(GLState what, bool thrown)
     }
     if (Has(what, GLState::Textures))
     {
-        glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_iActiveUnitTexture));
-        glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(m_iActiveUnitTexture1D));
-        glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(m_iActiveUnitTexture3D));
         for (GLuint unit = 0; unit < m_uiTextureUnits; ++unit)
-        {
-            const TextureUnit& saved = m_Units[unit];
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved.texture2D));
-            glBindTexture(GL_TEXTURE_2D_ARRAY, static_cast<GLuint>(saved.array2D));
-            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(saved.multisample2D));
-            glBindSampler(unit, static_cast<GLuint>(saved.sampler));
-        }
+            PutBackUnit(unit, m_Units[unit]);
+        const GLuint active = static_cast<GLuint>(m_iActiveTexture - GL_TEXTURE0);
+        if (active >= m_uiTextureUnits)
+            PutBackUnit(active, m_ActiveUnit);
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
     }
     else if (Has(what, GLState::Samplers))

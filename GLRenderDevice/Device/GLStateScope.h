@@ -27,9 +27,9 @@ enum class GLState : unsigned
     VertexArray = 1u << 8,
     ArrayBuffer = 1u << 9,
     Attribute0 = 1u << 10,  // whether attribute 0 is enabled (of the vertex array bound at the end)
-    Textures = 1u << 11,    // the active unit and, on the scope's texture units, the 2D, 2D array and
-                            // 2D multisample textures and the sampler (and the active unit's 1D, 2D
-                            // and 3D textures when it lies beyond them)
+    Textures = 1u << 11,    // the active unit and the 1D, 2D, 3D, 2D array, 2D multisample and cube-map
+                            // textures and the sampler of the scope's texture units and of the
+                            // active unit
     ImageUnits = 1u << 12,  // the bindings of the scope's image units
     Points = 1u << 13,      // the point size
     Multisample = 1u << 14, // multisampling, sample shading and its minimum
@@ -104,11 +104,11 @@ private:
         GLint access = GL_READ_ONLY;
         GLint format = GL_R8;
     };
+    // The texture of each of the targets a unit's bindings are saved for (TextureTargets in the
+    // source), and its sampler.
     struct TextureUnit
     {
-        GLint texture2D = 0;
-        GLint array2D = 0;
-        GLint multisample2D = 0;
+        std::array<GLint, 6> textures{};
         GLint sampler = 0;
     };
     struct Detached
@@ -119,6 +119,8 @@ private:
 
     void Save();
     void PutBack(GLState what, bool thrown);
+    static void SaveUnit(GLuint unit, TextureUnit& saved);
+    static void PutBackUnit(GLuint unit, const TextureUnit& saved);
     void AddDetached(GLuint frameBuffer, bool always);
 
     GLState m_Saved;
@@ -154,10 +156,8 @@ private:
     GLint m_iArrayBuffer = 0;
     GLint m_iAttribute0 = 0;
     GLint m_iActiveTexture = GL_TEXTURE0;
-    GLint m_iActiveUnitTexture = 0;
-    GLint m_iActiveUnitTexture1D = 0;
-    GLint m_iActiveUnitTexture3D = 0;
     std::array<TextureUnit, MaxTextureUnits> m_Units{};
+    TextureUnit m_ActiveUnit; // when the active unit lies beyond the scope's units
     std::array<ImageBinding, MaxImageUnits> m_Images{};
     GLfloat m_fPointSize = 1.0f;
     GLboolean m_bMultisample = GL_TRUE;

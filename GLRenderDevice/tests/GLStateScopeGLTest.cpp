@@ -2,13 +2,18 @@
 // end of the scope and after a throw; what it keeps stays as the work set it.
 #include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLStateScope.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 #include "GLDeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Ulvo::OpenGL;
 
@@ -303,5 +308,352 @@ TEST_F(StateScope, PixelStoreAlignmentsComeBackAlsoAfterAThrow)
     EXPECT_EQ(2, Integer(GL_PACK_ALIGNMENT));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+// The objects a row of the mask table binds: the first set before the scope, the second inside.
+struct ScopeRowObjects
+{
+    OwnedTexture texture1D = OwnedTexture::Make(GL_TEXTURE_1D);
+    OwnedTexture texture2D = OwnedTexture::Make(GL_TEXTURE_2D);
+    OwnedTexture texture3D = OwnedTexture::Make(GL_TEXTURE_3D);
+    OwnedTexture array2D = OwnedTexture::Make(GL_TEXTURE_2D_ARRAY);
+    OwnedTexture multisample2D = OwnedTexture::Make(GL_TEXTURE_2D_MULTISAMPLE);
+    OwnedTexture cube = OwnedTexture::Make(GL_TEXTURE_CUBE_MAP);
+    OwnedSampler sampler = OwnedSampler::Make();
+    OwnedFrameBuffer frameBuffer = OwnedFrameBuffer::Make();
+    OwnedVertexArray vertexArray = OwnedVertexArray::Make();
+    OwnedBuffer buffer = OwnedBuffer::Make();
+    OwnedProgram program{BuildProgramFromMemory(
+        {{GL_COMPUTE_SHADER, "#version 430 core\nlayout(local_size_x = 1) in;\nvoid main() {}\n"}})};
+
+    // Two levels of three layers, so that an image binding can name level 1 and layer 2.
+    ScopeRowObjects() { glTextureStorage3D(array2D, 2, GL_RGBA8, 4, 4, 3); }
+};
+using ScopeRowSets = std::array<ScopeRowObjects, 2>;
+
+// One part of the mask: what the row sets before the scope (phase 0, never GL's default) and
+// what the work changes inside it (phase 1), and the values that must come back.
+struct ScopeMaskPart
+{
+    std::string name;
+    GLState mask;
+    std::function<void(const ScopeRowSets&, int phase)> set;
+    std::function<std::vector<double>()> read;
+};
+
+std::vector<double> IntegersOf(GLenum what, int count = 1)
+{
+    std::vector<GLint> values(static_cast<size_t>(count));
+    glGetIntegerv(what, values.data());
+    return std::vector<double>(values.begin(), values.end());
+}
+std::vector<double> FloatsOf(GLenum what, int count = 1)
+{
+    std::vector<GLfloat> values(static_cast<size_t>(count));
+    glGetFloatv(what, values.data());
+    return std::vector<double>(values.begin(), values.end());
+}
+std::vector<double> EnabledOf(GLenum capability)
+{
+    return {double(glIsEnabled(capability))};
+}
+void SetEnabled(GLenum capability, bool enabled)
+{
+    if (enabled)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+// A binding of a texture unit, read with that unit active; the active unit is put back.
+std::vector<double> OnUnit(GLuint unit, GLenum binding)
+{
+    const GLint active = Integer(GL_ACTIVE_TEXTURE);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    const std::vector<double> value = IntegersOf(binding);
+    glActiveTexture(static_cast<GLenum>(active));
+    return value;
+}
+
+// The scope's texture units are 0 to 3: unit 2 lies among them, unit 4 is the first beyond them.
+// Its image units are 2 and 5.
+constexpr GLuint ScopeTextureUnits = 4;
+constexpr GLuint UnitInside = 2;
+constexpr GLuint UnitBeyond = 4;
+constexpr GLuint ScopeImageUnit = 5;
+
+// A row of state that is one value of each phase (what the lambda does with the phase).
+ScopeMaskPart Valued(std::string name, GLState mask, std::function<void(int phase)> set,
+                     std::function<std::vector<double>()> read)
+{
+    return {std::move(name), mask, [set](const ScopeRowSets&, int phase) { set(phase); }, std::move(read)};
+}
+
+std::vector<ScopeMaskPart> ScopeMaskParts()
+{
+    std::vector<ScopeMaskPart> parts = {
+        Valued("depth test", GLState::Depth, [](int phase) { SetEnabled(GL_DEPTH_TEST, phase == 0); },
+               [] { return EnabledOf(GL_DEPTH_TEST); }),
+        Valued("depth function", GLState::Depth, [](int phase) { glDepthFunc(phase == 0 ? GL_GREATER : GL_LEQUAL); },
+               [] { return IntegersOf(GL_DEPTH_FUNC); }),
+        Valued("depth write mask", GLState::Depth, [](int phase) { glDepthMask(phase == 0 ? GL_FALSE : GL_TRUE); },
+               [] { return IntegersOf(GL_DEPTH_WRITEMASK); }),
+        Valued("viewport", GLState::Viewport,
+               [](int phase) { phase == 0 ? glViewport(1, 2, 3, 4) : glViewport(0, 0, 16, 8); },
+               [] { return IntegersOf(GL_VIEWPORT, 4); }),
+        Valued("blending", GLState::Blend, [](int phase) { SetEnabled(GL_BLEND, phase == 0); },
+               [] { return EnabledOf(GL_BLEND); }),
+        Valued("clear colour", GLState::ClearValues,
+               [](int phase) {
+                   phase == 0 ? glClearColor(0.25f, 0.5f, 0.75f, 0.125f) : glClearColor(1.0f, 0.0f, 0.5f, 1.0f);
+               },
+               [] { return FloatsOf(GL_COLOR_CLEAR_VALUE, 4); }),
+        Valued("clear depth", GLState::ClearValues, [](int phase) { glClearDepth(phase == 0 ? 0.25 : 0.75); },
+               [] { return FloatsOf(GL_DEPTH_CLEAR_VALUE); }),
+        Valued("clear stencil", GLState::ClearValues, [](int phase) { glClearStencil(phase == 0 ? 3 : 7); },
+               [] { return IntegersOf(GL_STENCIL_CLEAR_VALUE); }),
+        Valued("colour mask of draw buffer 0", GLState::WriteMasks,
+               [](int phase) {
+                   phase == 0 ? glColorMaski(0, GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE)
+                              : glColorMaski(0, GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
+               },
+               [] { return IntegersOf(GL_COLOR_WRITEMASK, 4); }),
+        Valued("colour mask of draw buffer 3", GLState::WriteMasks,
+               [](int phase) {
+                   phase == 0 ? glColorMaski(3, GL_FALSE, GL_TRUE, GL_TRUE, GL_FALSE)
+                              : glColorMaski(3, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+               },
+               [] {
+                   GLboolean mask[4] = {};
+                   glGetBooleani_v(GL_COLOR_WRITEMASK, 3, mask);
+                   return std::vector<double>{double(mask[0]), double(mask[1]), double(mask[2]), double(mask[3])};
+               }),
+        Valued("depth write mask among the write masks", GLState::WriteMasks,
+               [](int phase) { glDepthMask(phase == 0 ? GL_FALSE : GL_TRUE); },
+               [] { return IntegersOf(GL_DEPTH_WRITEMASK); }),
+        Valued("stencil write mask of front faces", GLState::WriteMasks,
+               [](int phase) { glStencilMaskSeparate(GL_FRONT, phase == 0 ? 0x5Au : 0x0Fu); },
+               [] { return IntegersOf(GL_STENCIL_WRITEMASK); }),
+        Valued("stencil write mask of back faces", GLState::WriteMasks,
+               [](int phase) { glStencilMaskSeparate(GL_BACK, phase == 0 ? 0xA5u : 0xF0u); },
+               [] { return IntegersOf(GL_STENCIL_BACK_WRITEMASK); }),
+        Valued("scissor test", GLState::Scissor, [](int phase) { SetEnabled(GL_SCISSOR_TEST, phase == 0); },
+               [] { return EnabledOf(GL_SCISSOR_TEST); }),
+        Valued("scissor box", GLState::Scissor,
+               [](int phase) { phase == 0 ? glScissor(1, 2, 3, 4) : glScissor(0, 0, 8, 8); },
+               [] { return IntegersOf(GL_SCISSOR_BOX, 4); }),
+        {"read framebuffer", GLState::FrameBuffers,
+         [](const ScopeRowSets& sets, int phase) {
+             glBindFramebuffer(GL_READ_FRAMEBUFFER, sets[size_t(phase)].frameBuffer);
+         },
+         [] { return IntegersOf(GL_READ_FRAMEBUFFER_BINDING); }},
+        {"draw framebuffer", GLState::FrameBuffers,
+         [](const ScopeRowSets& sets, int phase) {
+             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sets[size_t(phase)].frameBuffer);
+         },
+         [] { return IntegersOf(GL_DRAW_FRAMEBUFFER_BINDING); }},
+        {"program", GLState::Program,
+         [](const ScopeRowSets& sets, int phase) { glUseProgram(sets[size_t(phase)].program); },
+         [] { return IntegersOf(GL_CURRENT_PROGRAM); }},
+        {"vertex array", GLState::VertexArray,
+         [](const ScopeRowSets& sets, int phase) { glBindVertexArray(sets[size_t(phase)].vertexArray); },
+         [] { return IntegersOf(GL_VERTEX_ARRAY_BINDING); }},
+        {"array buffer", GLState::ArrayBuffer,
+         [](const ScopeRowSets& sets, int phase) { glBindBuffer(GL_ARRAY_BUFFER, sets[size_t(phase)].buffer); },
+         [] { return IntegersOf(GL_ARRAY_BUFFER_BINDING); }},
+        Valued("attribute 0", GLState::Attribute0,
+               [](int phase) { phase == 0 ? glEnableVertexAttribArray(0) : glDisableVertexAttribArray(0); },
+               [] {
+                   GLint enabled = -1;
+                   glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+                   return std::vector<double>{double(enabled)};
+               }),
+        Valued("active texture unit", GLState::Textures,
+               [](int phase) { glActiveTexture(phase == 0 ? GL_TEXTURE3 : GL_TEXTURE1); },
+               [] { return IntegersOf(GL_ACTIVE_TEXTURE); }),
+        {"sampler of unit 2, with the textures", GLState::Textures,
+         [](const ScopeRowSets& sets, int phase) { glBindSampler(UnitInside, sets[size_t(phase)].sampler); },
+         [] { return OnUnit(UnitInside, GL_SAMPLER_BINDING); }},
+        {"sampler of unit 2, alone", GLState::Samplers,
+         [](const ScopeRowSets& sets, int phase) { glBindSampler(UnitInside, sets[size_t(phase)].sampler); },
+         [] { return OnUnit(UnitInside, GL_SAMPLER_BINDING); }},
+        Valued("point size", GLState::Points, [](int phase) { glPointSize(phase == 0 ? 3.0f : 5.0f); },
+               [] { return FloatsOf(GL_POINT_SIZE); }),
+        Valued("multisampling", GLState::Multisample, [](int phase) { SetEnabled(GL_MULTISAMPLE, phase == 1); },
+               [] { return EnabledOf(GL_MULTISAMPLE); }),
+        Valued("sample shading", GLState::Multisample, [](int phase) { SetEnabled(GL_SAMPLE_SHADING, phase == 0); },
+               [] { return EnabledOf(GL_SAMPLE_SHADING); }),
+        Valued("minimum sample shading", GLState::Multisample,
+               [](int phase) { glMinSampleShading(phase == 0 ? 0.5f : 0.25f); },
+               [] { return FloatsOf(GL_MIN_SAMPLE_SHADING_VALUE); }),
+        Valued("line width", GLState::LineWidth, [](int phase) { glLineWidth(phase == 0 ? 2.0f : 3.0f); },
+               [] { return FloatsOf(GL_LINE_WIDTH); }),
+        Valued("matrix mode", GLState::FixedFunction,
+               [](int phase) { glMatrixMode(phase == 0 ? GL_PROJECTION : GL_TEXTURE); },
+               [] { return IntegersOf(GL_MATRIX_MODE); }),
+        Valued("current colour", GLState::FixedFunction,
+               [](int phase) {
+                   phase == 0 ? glColor4f(0.25f, 0.5f, 0.75f, 0.125f) : glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+               },
+               [] { return FloatsOf(GL_CURRENT_COLOR, 4); }),
+        Valued("pack alignment", GLState::PixelStore,
+               [](int phase) { glPixelStorei(GL_PACK_ALIGNMENT, phase == 0 ? 2 : 8); },
+               [] { return IntegersOf(GL_PACK_ALIGNMENT); }),
+        Valued("unpack alignment", GLState::PixelStore,
+               [](int phase) { glPixelStorei(GL_UNPACK_ALIGNMENT, phase == 0 ? 8 : 1); },
+               [] { return IntegersOf(GL_UNPACK_ALIGNMENT); }),
+    };
+
+    // The blend functions and equations: all of them non-default before, only the row's one
+    // changed inside.
+    using Functions = std::array<GLenum, 4>;
+    const std::array<Functions, 2> functions = {
+        Functions{GL_SRC_COLOR, GL_DST_COLOR, GL_SRC_ALPHA, GL_DST_ALPHA},
+        Functions{GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_CONSTANT_ALPHA, GL_ONE_MINUS_DST_ALPHA}};
+    const std::array<std::pair<const char*, GLenum>, 4> functionRows = {
+        std::pair{"blend source function of colour", GL_BLEND_SRC_RGB},
+        std::pair{"blend destination function of colour", GL_BLEND_DST_RGB},
+        std::pair{"blend source function of alpha", GL_BLEND_SRC_ALPHA},
+        std::pair{"blend destination function of alpha", GL_BLEND_DST_ALPHA}};
+    for (size_t changed = 0; changed < 4; ++changed)
+        parts.push_back(Valued(
+            functionRows[changed].first, GLState::Blend,
+            [functions, changed](int phase) {
+                Functions f = functions[0];
+                f[changed] = functions[size_t(phase)][changed];
+                glBlendFuncSeparate(f[0], f[1], f[2], f[3]);
+            },
+            [query = functionRows[changed].second] { return IntegersOf(query); }));
+    using Equations = std::array<GLenum, 2>;
+    const std::array<Equations, 2> equations = {Equations{GL_FUNC_SUBTRACT, GL_MAX},
+                                                Equations{GL_MIN, GL_FUNC_REVERSE_SUBTRACT}};
+    const std::array<std::pair<const char*, GLenum>, 2> equationRows = {
+        std::pair{"blend equation of colour", GL_BLEND_EQUATION_RGB},
+        std::pair{"blend equation of alpha", GL_BLEND_EQUATION_ALPHA}};
+    for (size_t changed = 0; changed < 2; ++changed)
+        parts.push_back(Valued(
+            equationRows[changed].first, GLState::Blend,
+            [equations, changed](int phase) {
+                Equations e = equations[0];
+                e[changed] = equations[size_t(phase)][changed];
+                glBlendEquationSeparate(e[0], e[1]);
+            },
+            [query = equationRows[changed].second] { return IntegersOf(query); }));
+
+    // Each texture target on a unit among the scope's, and on the active unit beyond them.
+    const struct
+    {
+        const char* name;
+        GLenum target;
+        GLenum binding;
+        OwnedTexture ScopeRowObjects::*texture;
+    } targets[] = {
+        {"1D texture", GL_TEXTURE_1D, GL_TEXTURE_BINDING_1D, &ScopeRowObjects::texture1D},
+        {"2D texture", GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D, &ScopeRowObjects::texture2D},
+        {"3D texture", GL_TEXTURE_3D, GL_TEXTURE_BINDING_3D, &ScopeRowObjects::texture3D},
+        {"2D array texture", GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BINDING_2D_ARRAY, &ScopeRowObjects::array2D},
+        {"2D multisample texture", GL_TEXTURE_2D_MULTISAMPLE, GL_TEXTURE_BINDING_2D_MULTISAMPLE,
+         &ScopeRowObjects::multisample2D},
+        {"cube map", GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP, &ScopeRowObjects::cube},
+    };
+    for (const auto& t : targets)
+        for (const GLuint unit : {UnitInside, UnitBeyond})
+        {
+            const GLenum target = t.target, binding = t.binding;
+            const auto texture = t.texture;
+            const bool active = unit == UnitBeyond;
+            parts.push_back({std::string(t.name) + " of " + (active ? "the active unit " : "unit ") +
+                                 std::to_string(unit),
+                             GLState::Textures,
+                             [target, texture, unit, active](const ScopeRowSets& sets, int phase) {
+                                 glActiveTexture(GL_TEXTURE0 + unit);
+                                 glBindTexture(target, (sets[size_t(phase)].*texture).Get());
+                                 if (!active)
+                                     glActiveTexture(GL_TEXTURE0);
+                             },
+                             [binding, unit] { return OnUnit(unit, binding); }});
+        }
+    parts.push_back({"sampler of the active unit", GLState::Textures,
+                     [](const ScopeRowSets& sets, int phase) {
+                         glActiveTexture(GL_TEXTURE0 + UnitBeyond);
+                         glBindSampler(UnitBeyond, sets[size_t(phase)].sampler);
+                     },
+                     [] { return OnUnit(UnitBeyond, GL_SAMPLER_BINDING); }});
+
+    // Each part of an image binding: all of them set before, only the row's one changed inside.
+    const std::array<std::pair<const char*, GLenum>, 6> imageRows = {
+        std::pair{"image texture", GL_IMAGE_BINDING_NAME},   std::pair{"image level", GL_IMAGE_BINDING_LEVEL},
+        std::pair{"image layering", GL_IMAGE_BINDING_LAYERED}, std::pair{"image layer", GL_IMAGE_BINDING_LAYER},
+        std::pair{"image access", GL_IMAGE_BINDING_ACCESS},  std::pair{"image format", GL_IMAGE_BINDING_FORMAT}};
+    for (size_t changed = 0; changed < imageRows.size(); ++changed)
+        parts.push_back({imageRows[changed].first, GLState::ImageUnits,
+                         [changed](const ScopeRowSets& sets, int phase) {
+                             const bool change = phase == 1;
+                             glBindImageTexture(ScopeImageUnit, sets[change && changed == 0 ? 1 : 0].array2D,
+                                                change && changed == 1 ? 0 : 1,
+                                                change && changed == 2 ? GL_TRUE : GL_FALSE,
+                                                change && changed == 3 ? 1 : 2,
+                                                change && changed == 4 ? GL_WRITE_ONLY : GL_READ_WRITE,
+                                                change && changed == 5 ? GL_R32UI : GL_RGBA8);
+                         },
+                         [query = imageRows[changed].second] {
+                             GLint value = 0;
+                             glGetIntegeri_v(query, ScopeImageUnit, &value);
+                             return std::vector<double>{double(value)};
+                         }});
+    return parts;
+}
+
+// Every part of every mask bit, each in a context of its own: set before the scope, changed
+// inside it, and found as it was set after the scope ends, after Restore, and after a throw (also
+// when the work meant to keep it); kept, it stays as the work changed it.
+TEST(StateScopeMask, EveryPartOfEveryMaskBitComesBackAtTheEndAfterRestoreAndAfterAThrowAndStaysWhenKept)
+{
+    for (const ScopeMaskPart& part : ScopeMaskParts())
+    {
+        SCOPED_TRACE(part.name);
+        const Ulvo::GFX::BaseContextPtr context = UlvoTest::MakeCreatedGLContext("Row");
+        const ScopeRowSets sets;
+
+        part.set(sets, 0);
+        const std::vector<double> found = part.read();
+        part.set(sets, 1);
+        const std::vector<double> changed = part.read();
+        ASSERT_NE(found, changed) << "the row changes nothing";
+        part.set(sets, 0);
+
+        {
+            GLStateScope state(part.mask, ScopeTextureUnits, {2, ScopeImageUnit});
+            part.set(sets, 1);
+        }
+        EXPECT_EQ(found, part.read()) << "at the end of the scope";
+
+        {
+            GLStateScope state(part.mask, ScopeTextureUnits, {2, ScopeImageUnit});
+            part.set(sets, 1);
+            state.Restore();
+            EXPECT_EQ(found, part.read()) << "after Restore";
+            part.set(sets, 1);
+        }
+        EXPECT_EQ(changed, part.read()) << "a scope that has ended puts nothing back";
+
+        part.set(sets, 0);
+        EXPECT_THROW(
+            {
+                GLStateScope state(part.mask, ScopeTextureUnits, {2, ScopeImageUnit});
+                state.Keep(part.mask);
+                part.set(sets, 1);
+                throw std::runtime_error("failed work");
+            },
+            std::runtime_error);
+        EXPECT_EQ(found, part.read()) << "after a throw";
+
+        {
+            GLStateScope state(part.mask, ScopeTextureUnits, {2, ScopeImageUnit});
+            part.set(sets, 1);
+            state.Keep(part.mask);
+        }
+        EXPECT_EQ(changed, part.read()) << "kept";
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
 }
 } // namespace

@@ -9,7 +9,11 @@
 //   location 3  uniform vec3   TextColor
 //
 // Output: colour attachment 0 = (TextColor, 1) where the font's red channel at FontCoordinate is
-// at least 0.5; the fragment is discarded otherwise.
+// at least 0.5; the fragment is discarded otherwise. A cell is always drawn at the font's own size,
+// so the font is read at level of detail 0: magnified, that is linearly between the four texels
+// around FontCoordinate. (Left to derivatives, the level of detail would come out at 0 plus or
+// minus the driver's rounding, and a text between pixels would be read from the nearest texel,
+// or partly from a coarser mip-map level, depending on it.)
 #version 430 core
 
 layout(location = 3) uniform vec3 TextColor;
@@ -21,7 +25,7 @@ layout(location = 0) out vec4 FragColor;
 
 void main()
 {
-	if (texture(Font, FontCoordinate).r < 0.5)
+	if (textureLod(Font, FontCoordinate, 0.0).r < 0.5)
 		discard;
 	FragColor = vec4(TextColor, 1.0);
 }

@@ -100,29 +100,8 @@ TEST_F(ComputeOperatorPixelsGLTest, TexelCopyCopiesTheChosenLevelShiftedByTheOff
                 return Texel{0.125f, 0.125f, 0.125f, 0.125f};
             const size_t i = static_cast<size_t>((sy * 8 + sx) * 4);
             return Texel{stored[i], stored[i + 1], stored[i + 2], stored[i + 3]};
-        });
+        }, GradientWidth, GradientHeight);
     }
-}
-
-// The linear interpolation of a 4 by 4 image at (u, v) in texels, wrapping or clamping at the edges.
-Texel Bilinear(const std::vector<float>& image, float u, float v, bool repeat, bool nearest)
-{
-    auto wrap = [repeat](int i) { return repeat ? ((i % 4) + 4) % 4 : std::clamp(i, 0, 3); };
-    auto at = [&](int x, int y, size_t c) { return image[static_cast<size_t>((wrap(y) * 4 + wrap(x)) * 4) + c]; };
-    Texel texel{};
-    if (nearest)
-    {
-        for (size_t c = 0; c < 4; ++c)
-            texel[c] = at(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)), c);
-        return texel;
-    }
-    const float x = u - 0.5f, y = v - 0.5f;
-    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-    for (size_t c = 0; c < 4; ++c)
-        texel[c] = (at(x0, y0, c) * (1 - fx) + at(x0 + 1, y0, c) * fx) * (1 - fy) +
-                   (at(x0, y0 + 1, c) * (1 - fx) + at(x0 + 1, y0 + 1, c) * fx) * fy;
-    return texel;
 }
 
 TEST_F(ComputeOperatorPixelsGLTest, ResamplingAFourByFourImageToSixteenBySixteenSamplesAtTheTargetTexelCentres)
@@ -171,18 +150,108 @@ TEST_F(ComputeOperatorPixelsGLTest, ResamplingAFourByFourImageToSixteenBySixteen
 
             ASSERT_EQ(1u, graph.probe->m_vSeen.size());
             EXPECT_EQ(&graph.target->m_Value, graph.probe->m_vSeen[0].m_pData);
-            const std::vector<float> stored = ReadTexture2D(input);
+            const CpuLevel stored = ReadLevel(input);
             ExpectTexels(
                 ReadTexture2D(target), format, 1, 1.0f / 255.0f,
                 [&](int x, int y) {
-                    return Bilinear(stored, (static_cast<float>(x) + 0.5f) / 4.0f,
-                                    (static_cast<float>(y) + 0.5f) / 4.0f, s.repeat, s.nearest);
+                    return SampleLevel(stored, (static_cast<float>(x) + 0.5f) / 16.0f,
+                                       (static_cast<float>(y) + 0.5f) / 16.0f, !s.nearest,
+                                       s.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
                 },
                 16, 16);
         }
     glBindSampler(0, 0);
     glDeleteSamplers(1, &nearest);
     glDeleteSamplers(1, &linear);
+}
+
+// Level l of a mip-mapped texture of width x height texels at level 0: texels unlike those of
+// every other level (no level is the average of the one below), in 64ths, which float arithmetic
+// keeps exact.
+std::vector<float> UnrelatedLevel(int width, int height, int level)
+{
+    std::vector<float> texels;
+    for (int y = 0; y < std::max(1, height >> level); ++y)
+        for (int x = 0; x < std::max(1, width >> level); ++x)
+            for (int c = 0; c < 4; ++c)
+                texels.push_back(static_cast<float>((x * 7 + y * 13 + c * 29 + level * 41) % 64) / 64.0f);
+    return texels;
+}
+
+// Shrinking reads the level of detail of the size change, log2 of the larger of the two shrink
+// factors: between two levels, at the last level, beyond it, and through the filter's own sampler
+// (the nearest texel of the two nearest levels) or a trilinear one; a wide target's level comes
+// from its height. The texel centres of the targets never fall on a texel edge of the levels read
+// (the inputs' sides are 3 times a power of two), so that no nearest texel is a tie.
+TEST_F(ComputeOperatorPixelsGLTest, ShrinkingAMipMappedTextureReadsTheLevelsOfTheSizeChangeAtEveryTexel)
+{
+    GLuint trilinear = 0;
+    glGenSamplers(1, &trilinear);
+    glSamplerParameteri(trilinear, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(trilinear, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(trilinear, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(trilinear, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const CpuSampler own{GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT};
+    const CpuSampler linear{GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE};
+    const struct
+    {
+        const char* name;
+        std::array<int, 3> input; // width, height, levels
+        int width, height;
+        bool ownSampler;
+    } cases[] = {
+        {"48 x 48 into 16 x 16: between levels 1 and 2", {48, 48, 6}, 16, 16, true},
+        {"48 x 48 into 12 x 6: level 3, by the larger of the two factors", {48, 48, 6}, 12, 6, true},
+        {"48 x 48 into 10 x 4: between levels 3 and 4", {48, 48, 6}, 10, 4, true},
+        {"48 x 48 into 2 x 2: between levels 4 and 5", {48, 48, 6}, 2, 2, true},
+        {"48 x 48 into 1 x 1: beyond the last level", {48, 48, 6}, 1, 1, true},
+        {"48 x 48 of three levels into 4 x 4: their last", {48, 48, 3}, 4, 4, true},
+        {"48 x 24 into 12 x 2: between levels 3 and 4, by the height", {48, 24, 6}, 12, 2, true},
+        {"48 x 48 into 16 x 16, trilinear", {48, 48, 6}, 16, 16, false},
+        {"48 x 48 into 10 x 4, trilinear", {48, 48, 6}, 10, 4, false},
+    };
+    for (const auto& c : cases)
+        for (GLenum format : TargetFormats)
+        {
+            SCOPED_TRACE(std::string(c.name) + " into " + FormatName(format));
+            m_pBlueprint = NewBlueprint();
+            const OperatorGraph graph = Build(SampledCase("OpenGL.ResampleImage", "Resampled"));
+            if (!c.ownSampler)
+            {
+                auto samplerSource = Add<GLuintSource>("Test.Source.GLuint");
+                samplerSource->m_Value = trilinear;
+                Connect(*samplerSource, "Out", *graph.filter, "Sampler State");
+            }
+            const int width = c.input[0], height = c.input[1], levelCount = c.input[2];
+            const GLuint input =
+                Keep(MakeTexture2D(GL_RGBA32F, width, height, UnrelatedLevel(width, height, 0), levelCount));
+            std::vector<CpuLevel> levels = {ReadLevel(input)};
+            for (int level = 1; level < levelCount; ++level)
+            {
+                glTextureSubImage2D(input, level, 0, 0, std::max(1, width >> level), std::max(1, height >> level),
+                                    GL_RGBA, GL_FLOAT, UnrelatedLevel(width, height, level).data());
+                levels.push_back(ReadLevel(input, level));
+            }
+            const GLuint target = Keep(MakeTexture2D(format, c.width, c.height));
+            graph.operands[0]->m_Value.m_uiID = input;
+            graph.target->m_Value.m_uiID = target;
+            Run();
+
+            ASSERT_EQ(1u, graph.probe->m_vSeen.size());
+            EXPECT_EQ(&graph.target->m_Value, graph.probe->m_vSeen[0].m_pData);
+            const float invWidth = 1.0f / static_cast<float>(c.width), invHeight = 1.0f / static_cast<float>(c.height);
+            const float lod = std::log2(
+                std::max(static_cast<float>(width) * invWidth, static_cast<float>(height) * invHeight));
+            ExpectTexels(
+                ReadTexture2D(target), format, 1, 1e-4f,
+                [&](int x, int y) {
+                    return SampleLod(levels, (static_cast<float>(x) + 0.5f) * invWidth,
+                                     (static_cast<float>(y) + 0.5f) * invHeight, lod, c.ownSampler ? own : linear);
+                },
+                c.width, c.height);
+        }
+    glBindSampler(0, 0);
+    glDeleteSamplers(1, &trilinear);
 }
 
 TEST_F(ComputeOperatorPixelsGLTest, ThreeChainedOperatorsPassOneTextureObjectAlongAndTheLastWriteWins)

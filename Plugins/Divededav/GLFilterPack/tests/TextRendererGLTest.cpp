@@ -2,6 +2,7 @@
 // from the font image, the runs that draw nothing, the state a run leaves (also a failed one), a
 // core-profile context, a blueprint round trip and the lifetime of its GL objects.
 #include "Plugins/Divededav/GLFilterPack/src/common/TextRendererFont.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/CpuSampling.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
 #include "support/ErrorText.h"
 #include "support/RecordingInstrumenter.h"
@@ -302,6 +303,66 @@ TEST_F(TextRendererGLTest, TextLandsWhereTheCellsOfItsLinesAre)
         {
             EXPECT_TRUE(SaveTexturePng(m_pTarget->m_Value.m_uiID, "TextRendererLine"));
         }
+        NextCase();
+    }
+}
+
+// The font as a texture level: its grey bytes as floats in [0, 1].
+CpuLevel FontLevel()
+{
+    const std::vector<std::uint8_t>& font = DivededavGLFilterPack::TextFont::Image().Data;
+    CpuLevel level{DivededavGLFilterPack::TextFont::ImageWidth, DivededavGLFilterPack::TextFont::ImageHeight, {}};
+    for (size_t texel = 0; texel < font.size() / 3; ++texel)
+        for (size_t c = 0; c < 4; ++c)
+            level.rgba.push_back(c < 3 ? static_cast<float>(font[3 * texel + c]) / 255.0f : 1.0f);
+    return level;
+}
+
+// A line whose first cell starts between pixels: each pixel whose centre lies in a cell reads the
+// font between four texels, linearly weighted (the cell is drawn 1:1, so the font is magnified at
+// a level of detail of 0), and is inked where that value is at least one half. The origins'
+// sub-pixel parts give weights whose sums over the four texels come within 0.05 of one half on
+// both sides, so that another threshold, or the nearest texel instead of the four, changes pixels.
+TEST_F(TextRendererGLTest, TextAtASubPixelOriginInksWhereTheLinearlySampledFontReachesOneHalf)
+{
+    const CpuLevel font = FontLevel();
+    const std::string text = "%&@Wx";
+    const Pixel red = {255, 0, 0, 255};
+    const struct
+    {
+        float left, bottom; // the origin in target pixels
+    } origins[] = {{3.75f, 5.6f}, {10.35f, 4.65f}};
+    for (const auto& origin : origins)
+    {
+        SCOPED_TRACE(testing::Message() << "origin (" << origin.left << ", " << origin.bottom << ")");
+        Build({text.c_str(), Vector2f{{origin.left / 32.0f - 1.0f, origin.bottom / 16.0f - 1.0f}},
+               Vector3f{{1.0f, 0.0f, 0.0f}}});
+        Run();
+        Picture expected(64, 32);
+        int inked = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                // The pixel centre in the line's cells, in target pixels (1:1 font texels).
+                const float cellX = static_cast<float>(x) + 0.5f - origin.left;
+                const float cellY = static_cast<float>(y) + 0.5f - origin.bottom;
+                const int cell = static_cast<int>(std::floor(cellX / 10.0f));
+                if (cellX <= 0.0f || cellY <= 0.0f || cellY >= 20.0f || cell >= static_cast<int>(text.size()))
+                    continue;
+                const float fontX = static_cast<float>((text[static_cast<size_t>(cell)] - 32) * 10) + cellX -
+                                    static_cast<float>(cell * 10);
+                const Texel value = SampleLevel(font, fontX / 950.0f, cellY / 20.0f, true, GL_REPEAT);
+                if (value[0] >= 0.5f)
+                {
+                    expected.At(x, y) = red;
+                    ++inked;
+                }
+            }
+        EXPECT_GT(inked, 60);
+        EXPECT_EQ(expected, Target());
+        EXPECT_TRUE(
+            SaveTexturePng(m_pTarget->m_Value.m_uiID, "TextRendererSubPixel" + std::to_string(&origin - origins)));
+        EXPECT_TRUE(TargetHandedOn());
         NextCase();
     }
 }

@@ -1,6 +1,7 @@
 // The copying compute filters on the real driver: a cube-map face into a 2D target, a layer of a
 // 3D texture into a 2D target and a 3D texture into another, each texel read back and compared
 // with the source texel computed here.
+#include "Plugins/Divededav/GLFilterPack/tests/support/CpuSampling.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/CapturedDebugOutput.h"
 #include "support/RecordingInstrumenter.h"
@@ -253,6 +254,99 @@ TEST_F(TextureCopiesGLTest, ACubeWithMutableStorageIsCopiedFaceByFace)
             if (loaded)
                 expected = {FaceColours[f][0] / 255.0f, FaceColours[f][1] / 255.0f, FaceColours[f][2] / 255.0f, 1.0f};
             ExpectEveryTexel(target, expected, 0.0f);
+        }
+    }
+}
+
+// Texel (x, y) of a level of face f of a patterned cube: red and green follow x and y, blue tells
+// the faces and levels apart and alpha mixes all four, so that a flipped, swapped or shifted
+// texel, another face or another level shows; all in 32nds, exact in every float format.
+Texel FaceTexel(int f, int level, int x, int y)
+{
+    return {static_cast<float>(x) / 8.0f + 0.5f * static_cast<float>(level), static_cast<float>(y) / 8.0f,
+            static_cast<float>(f) / 8.0f + static_cast<float>(level) / 32.0f,
+            static_cast<float>((x * 3 + y * 5 + f * 7 + level * 11) % 16) / 16.0f};
+}
+
+// A level of face f of a patterned cube whose level 0 is size x size texels.
+CpuLevel FaceLevel(int f, int level, int size)
+{
+    CpuLevel face{size >> level, size >> level, {}};
+    for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < face.width; ++x)
+            for (float v : FaceTexel(f, level, x, y))
+                face.rgba.push_back(v);
+    return face;
+}
+
+// A cube map of size x size texels of GL_RGBA32F with FaceTexel on each face: immutable storage
+// of the levels, or mutable storage of level 0 alone. Unbound afterwards.
+GLuint MakePatternedCube(int size, bool immutable, int levels)
+{
+    GLuint cube = 0;
+    glGenTextures(1, &cube);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    if (immutable)
+        glTexStorage2D(GL_TEXTURE_CUBE_MAP, levels, GL_RGBA32F, size, size);
+    for (int level = 0; level < levels; ++level)
+        for (int f = 0; f < 6; ++f)
+        {
+            const CpuLevel texels = FaceLevel(f, level, size);
+            const GLenum face = GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f);
+            if (immutable)
+                glTexSubImage2D(face, level, 0, 0, texels.width, texels.height, GL_RGBA, GL_FLOAT,
+                                texels.rgba.data());
+            else
+                glTexImage2D(face, level, GL_RGBA32F, texels.width, texels.height, 0, GL_RGBA, GL_FLOAT,
+                             texels.rgba.data());
+        }
+    if (!immutable)
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return cube;
+}
+
+// Every face of a patterned 8 x 8 cube, texel for texel, through the filter's own sampler: at the
+// same size (a copy), shrunk (the nearest texel of level 0: the face texture has that level only,
+// although the immutable cube has a second one unlike it) and enlarged (linear, repeating at the
+// edges); from a view of an immutable cube and from the copy of a mutable one.
+TEST_F(TextureCopiesGLTest, TheCubeFaceCopyResamplesEveryFaceOfAPatternedCubeTexelForTexel)
+{
+    const CpuSampler own{GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT};
+    const struct
+    {
+        const char* name;
+        bool immutable;
+        int levels;
+    } cubes[] = {{"immutable, two levels", true, 2}, {"mutable", false, 1}};
+    const std::array<int, 2> targets[] = {{8, 8}, {16, 4}, {12, 12}};
+    for (const auto& c : cubes)
+    {
+        const GLuint cube = Keep(MakePatternedCube(8, c.immutable, c.levels));
+        for (const auto& size : targets)
+        {
+            m_pBlueprint = NewBlueprint();
+            const GLuint target = Keep(MakeTarget2D(size[0], size[1]));
+            Copy copy = AddCopy<CubeSource, TextureSource2D>("OpenGL.CubeMapFaceCopy", "Test.Source.TextureCube",
+                                                             cube, "Test.Source.Texture2D", target);
+            std::shared_ptr<IntSource> face = Feed(*copy.filter, "Face Index", 0);
+            const float invWidth = 1.0f / float(size[0]), invHeight = 1.0f / float(size[1]);
+            const float lod = std::log2(std::max(8.0f * invWidth, 8.0f * invHeight));
+            for (int f = 0; f < 6; ++f)
+            {
+                SCOPED_TRACE(std::string(c.name) + ", face " + std::to_string(f) + " into " +
+                             std::to_string(size[0]) + " x " + std::to_string(size[1]));
+                face->m_Value = f;
+                Run();
+                const std::vector<CpuLevel> faceTexture = {FaceLevel(f, 0, 8)};
+                ExpectTexels(
+                    ReadTexture2D(target), GL_RGBA32F, 0, 1e-5f,
+                    [&](int x, int y) {
+                        return SampleLod(faceTexture, (float(x) + 0.5f) * invWidth, (float(y) + 0.5f) * invHeight,
+                                         lod, own);
+                    },
+                    size[0], size[1]);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 // gradients (17 forces a second work group) and read its target back.
 #pragma once
 
+#include "Plugins/Divededav/GLFilterPack/tests/support/CpuSampling.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/RecordingInstrumenter.h"
 
@@ -15,8 +16,6 @@
 
 namespace GLFilterPackTest
 {
-using Texel = std::array<float, 4>;
-
 constexpr int GradientWidth = 17;
 constexpr int GradientHeight = 16;
 
@@ -272,36 +271,8 @@ protected:
                              at.push_back({operand[i], operand[i + 1], operand[i + 2], operand[i + 3]});
                          }
                          return c.expected(at);
-                     });
-    }
-
-    // Compares a 17 by 16 read-back with the expected texels: on RGBA8 as bytes after clamping and
-    // rounding the expected value, on float targets as floats. Reports the first few differences.
-    static void ExpectTexels(const std::vector<float>& actual, GLenum format, int byteTolerance,
-                             float floatTolerance, const std::function<Texel(int, int)>& expected,
-                             int width = GradientWidth, int height = GradientHeight)
-    {
-        ASSERT_EQ(static_cast<size_t>(width * height * 4), actual.size());
-        int wrong = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const Texel e = expected(x, y);
-                for (size_t c = 0; c < 4; ++c)
-                {
-                    const float a = actual[static_cast<size_t>((y * width + x) * 4) + c];
-                    bool same = false;
-                    if (format == GL_RGBA8)
-                        same = std::labs(std::lround(std::clamp(e[c], 0.0f, 1.0f) * 255.0f) -
-                                         std::lround(a * 255.0f)) <= byteTolerance;
-                    else
-                        same = std::fabs(a - e[c]) <= floatTolerance;
-                    if (!same && ++wrong <= 5)
-                        ADD_FAILURE() << "texel (" << x << ", " << y << ") channel " << c << ": " << a
-                                      << ", expected " << e[c];
-                }
-            }
-        EXPECT_EQ(0, wrong) << "differing channels";
+                     },
+                     GradientWidth, GradientHeight);
     }
 };
 
