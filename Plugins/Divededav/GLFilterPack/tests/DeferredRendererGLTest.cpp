@@ -1,8 +1,11 @@
 // The deferred geometry passes on the real driver: a textured quad drawn into the G-buffer and a
-// depth target, against the CPU's rasterisation, depth, positions, normals and texels; the
-// messages for broken buffers and the state a failed run leaves; which groups are drawn; the
-// matrices and the camera position they write; their pane; and their GL objects and stored form.
+// depth target, against the CPU's rasterisation, depth, positions, normals and texels; a mesh
+// placed by a world matrix, against the CPU's world positions and normals and its distances from
+// the eye in object space; the messages for broken buffers and the state a failed run leaves;
+// which groups are drawn; the matrices and the camera position they write; their pane; and their
+// GL objects and stored form.
 #include "Plugins/Divededav/GLFilterPack/tests/support/DeferredRendererTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ClipSpaceReference.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/ContentRootCopy.h"
 #include "support/ErrorText.h"
 
@@ -86,6 +89,107 @@ TEST_F(DeferredRendererGLTest, ScaledNormalsReachTheGeometryBufferAtUnitLength)
             ASSERT_EQ(0.0f, written[k + 3]) << "texel " << k / 4;
         }
         EXPECT_LT(50, covered);
+    }
+}
+
+// A parallelogram leaning in every axis, placed by a world matrix that scales it unevenly, turns
+// and moves it, seen from a turned view. Every texel clear of its outline holds the world point
+// seen there, the unit normal of the placed surface (the cross product of its placed sides), its
+// depth, and for the chromo pass the distance of the point from the eye measured in the mesh's own
+// coordinates ("Distance", in all four channels), where a uniform scale would not tell the spaces
+// apart. The texels it does not cover keep what they held.
+TEST_F(DeferredRendererGLTest, AMeshPlacedByTheWorldMatrixFillsTheSurfacesAndTheObjectSpaceDistance)
+{
+    const Vec3d side1 = {1.10, -0.25, 0.79}, side2 = {0.13, 0.74, 0.25};
+    const std::array<Vec3d, 4> corners = {Times(-1, Plus(side1, side2)), Minus(side1, side2), Plus(side1, side2),
+                                          Minus(side2, side1)};
+    const Vec3d normal = Normalized(Cross(side1, side2));
+    std::vector<float> positions, normals;
+    for (const Vec3d& corner : corners)
+        for (size_t c = 0; c < 3; ++c)
+        {
+            positions.push_back(float(corner[c]));
+            normals.push_back(float(normal[c]));
+        }
+    const Placement placement{{0.7, 1.6, 1.3}, Normalized({-0.5, 0.8, 0.3}), 50, {0.4, 0.3, -0.6}};
+    const Vec3d eye = {-0.6, 0.8, 3.2};
+    const Matrix4d view = LookAtMatrix(eye, {0.2, 0.1, -0.3});
+    const Matrix4d projection = PerspectiveMatrix(50, 1, 1, 10);
+    const Vec3d worldNormal = Normalized(Cross(Minus(placement.Point(side1), placement.translation),
+                                               Minus(placement.Point(side2), placement.translation)));
+    const Vec3d objectEye = placement.ObjectPoint(eye);
+    const std::vector<std::array<Vec3d, 3>> triangles = {{corners[0], corners[1], corners[2]},
+                                                         {corners[0], corners[2], corners[3]}};
+    const std::vector<ClipTriangle> clip = ClipTriangles(projection * view * placement.Matrix(), triangles);
+    const auto covered = [&](double x, double y) { return FrontAt(clip, x, y, RendererSize, RendererSize).has_value(); };
+    const float untouched[4] = {0.25f, 0.5f, 0.75f, 0.5f};
+
+    for (const char* type : {Deferred, Chromo})
+    {
+        SCOPED_TRACE(type);
+        m_pFilter.reset();
+        m_pBlueprint = NewBlueprint();
+        Build(type);
+        ReplaceMesh(positions, normals, {0, 0, 1, 0, 1, 1, 0, 1}, {0, 1, 2, 0, 2, 3});
+        Source<MatrixSource>("Test.Source.Matrix44f", "World-Matrix")->m_Value = ToFloat(placement.Matrix());
+        m_pView->m_Value = ToFloat(view);
+        m_pProjection->m_Value = ToFloat(projection);
+        const bool chromo = type == std::string(Chromo);
+        const GLuint distanceTarget =
+            chromo ? Neighbour<TextureSource2D>(*m_pFilter, "Distance-Target")->m_Value.m_uiID : 0;
+        if (chromo)
+            glClearTexImage(distanceTarget, 0, GL_RGBA, GL_FLOAT, untouched);
+        Run();
+        ASSERT_TRUE(OutputsHandedOn());
+
+        const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
+        const std::vector<float> written[2] = {ReadTexture2D(m_Surfaces[0]->m_Value.m_uiID),
+                                               ReadTexture2D(m_Surfaces[1]->m_Value.m_uiID)};
+        const std::vector<float> distances = chromo ? ReadTexture2D(distanceTarget) : std::vector<float>(written[0].size());
+        int wrong = 0, inside = 0;
+        for (int y = 0; y < RendererSize; ++y)
+            for (int x = 0; x < RendererSize; ++x)
+            {
+                if (!ClearOfEdges(covered, x, y))
+                    continue;
+                const size_t at = size_t(y * RendererSize + x);
+                const std::optional<FrontHit> front = FrontAt(clip, x + 0.5, y + 0.5, RendererSize, RendererSize);
+                // Position, normal and distance as the CPU expects them, and the depth.
+                std::array<Vec4d, 3> expected = {};
+                double depth = 1;
+                for (Vec4d& texel : expected)
+                    texel = {untouched[0], untouched[1], untouched[2], untouched[3]};
+                if (front)
+                {
+                    ++inside;
+                    Vec3d object = {0, 0, 0};
+                    for (size_t i = 0; i < 3; ++i)
+                        object = Plus(object, Times(front->hit.weights[i], triangles[front->triangle][i]));
+                    const Vec3d world = placement.Point(object);
+                    const double distance = std::sqrt(Dot(Minus(object, objectEye), Minus(object, objectEye)));
+                    expected = {Point4(world), Vec4d{worldNormal[0], worldNormal[1], worldNormal[2], 0},
+                                Vec4d{distance, distance, distance, distance}};
+                    depth = front->hit.depth;
+                }
+                bool same = std::abs(depths[at] - depth) <= 1e-5;
+                for (size_t c = 0; c < 4; ++c)
+                {
+                    same = same && std::abs(written[0][4 * at + c] - expected[0][c]) <= 1e-4 &&
+                           std::abs(written[1][4 * at + c] - expected[1][c]) <= 1e-4;
+                    if (chromo)
+                        same = same && std::abs(distances[4 * at + c] - expected[2][c]) <= 1e-4;
+                }
+                if (!same && ++wrong <= 3)
+                    ADD_FAILURE() << "texel (" << x << ", " << y << "): position " << written[0][4 * at] << " "
+                                  << written[0][4 * at + 1] << " " << written[0][4 * at + 2] << ", normal "
+                                  << written[1][4 * at] << " " << written[1][4 * at + 1] << " " << written[1][4 * at + 2]
+                                  << ", distance " << distances[4 * at] << ", depth " << depths[at] << "; expected "
+                                  << expected[0][0] << " " << expected[0][1] << " " << expected[0][2] << ", "
+                                  << expected[1][0] << " " << expected[1][1] << " " << expected[1][2] << ", "
+                                  << expected[2][0] << ", " << depth;
+            }
+        EXPECT_EQ(0, wrong);
+        EXPECT_LT(150, inside);
     }
 }
 
