@@ -275,28 +275,25 @@ TEST_F(CubeMapVisualizerGLTest, FacingIsDecidedPerFragmentInWorldSpace)
     const Vec3d eye = {0.8, 0.6, 4.0};
     const Matrix4d view = LookAtMatrix(eye, {0, 0, 0});
     const Matrix4d projection = PerspectiveMatrix(50, 1, 1, 10);
-    struct Quad
-    {
-        std::array<Vec3d, 4> corners;
-        Vec3d normal;
-    };
-    const Quad quads[2] = {{{{{-1, -1, 0.3}, {1, -1, 0.3}, {1, 1, 0.3}, {-1, 1, 0.3}}}, Normalized({-0.123, -0.953, 0.278})},
-                           {{{{-1.5, -1.5, -1}, {1.5, -1.5, -1}, {1.5, 1.5, -1}, {-1.5, 1.5, -1}}}, {0, 0, 1}}};
+    // The quads, each with the normal of all its vertices.
+    const std::pair<Parallelogram, Vec3d> quads[2] = {
+        {{{0, 0, 0.3}, {1, 0, 0}, {0, 1, 0}}, Normalized({-0.123, -0.953, 0.278})},
+        {{{0, 0, -1}, {1.5, 0, 0}, {0, 1.5, 0}}, {0, 0, 1}}};
     std::vector<float> positions, normals;
     std::vector<GLuint> indices;
-    std::vector<std::array<Vec3d, 3>> triangles;
-    for (const Quad& quad : quads)
+    std::vector<Triangle> triangles;
+    for (const auto& quad : quads)
     {
         const auto first = GLuint(positions.size() / 3);
-        for (const Vec3d& corner : quad.corners)
+        for (const Vec3d& corner : quad.first.Corners())
             for (size_t c = 0; c < 3; ++c)
             {
                 positions.push_back(float(corner[c]));
-                normals.push_back(float(quad.normal[c]));
+                normals.push_back(float(quad.second[c]));
             }
         indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
-        triangles.push_back({quad.corners[0], quad.corners[1], quad.corners[2]});
-        triangles.push_back({quad.corners[0], quad.corners[2], quad.corners[3]});
+        for (const Triangle& triangle : quad.first.Triangles())
+            triangles.push_back(triangle);
     }
     BuildMesh(positions, normals, indices, ToFloat(view));
     Neighbour<MatrixSource>(*m_pFilter, "Projection-Matrix")->m_Value = ToFloat(projection);
@@ -305,11 +302,9 @@ TEST_F(CubeMapVisualizerGLTest, FacingIsDecidedPerFragmentInWorldSpace)
     EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "CubeMapVisualizerPlaced"));
 
     const std::vector<ClipTriangle> clip = ClipTriangles(projection * view * placement.Matrix(), triangles);
-    const auto worldNormal = [&](size_t triangle) { return placement.Normal(quads[triangle / 2].normal); };
+    const auto worldNormal = [&](size_t triangle) { return placement.Normal(quads[triangle / 2].second); };
     const KeptFragment facing = [&](size_t triangle, const ClipHit& hit) {
-        Vec3d world = {0, 0, 0};
-        for (size_t i = 0; i < 3; ++i)
-            world = Plus(world, Times(hit.weights[i], placement.Point(triangles[triangle][i])));
+        const Vec3d world = placement.Point(WeightedPoint(triangles[triangle], hit));
         return Dot(worldNormal(triangle), Minus(eye, world)) >= 0;
     };
     // Which quad a window point shows (-1: none), and which it would show without the discard.
@@ -333,24 +328,18 @@ TEST_F(CubeMapVisualizerGLTest, FacingIsDecidedPerFragmentInWorldSpace)
     ASSERT_NE(FaceOf(worldNormal(0)), FaceOf(worldNormal(2)));
 
     const std::vector<float> texels = ReadTexture2D(m_pColour->m_Value.m_uiID);
-    int wrong = 0;
     int facingFront = 0, discardedFront = 0, background = 0;
-    for (int y = 0; y < CubeSize; ++y)
-        for (int x = 0; x < CubeSize; ++x)
-        {
-            if (!ClearOfEdges(shown, x, y) || !ClearOfEdges(covering, x, y))
-                continue;
-            const int quad = shown(x + 0.5, y + 0.5);
-            facingFront += quad == 0;
-            discardedFront += quad == 1 && covering(x + 0.5, y + 0.5) == 0;
-            background += quad < 0;
-            const std::array<float, 4> expected = quad < 0 ? Background : FaceColour(FaceOf(worldNormal(size_t(quad) * 2)));
-            const float* texel = &texels[4u * size_t(y * CubeSize + x)];
-            if (!std::equal(expected.begin(), expected.end(), texel) && ++wrong <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << texel[0] << " " << texel[1] << " "
-                              << texel[2] << " " << texel[3] << ", expected quad " << quad;
-        }
-    EXPECT_EQ(0, wrong);
+    const auto both = [&](double x, double y) { return std::array<int, 2>{shown(x, y), covering(x, y)}; };
+    ExpectClearPixels(CubeSize, CubeSize, both, [&](int x, int y, std::ostream& what) {
+        const int quad = shown(x + 0.5, y + 0.5);
+        facingFront += quad == 0;
+        discardedFront += quad == 1 && covering(x + 0.5, y + 0.5) == 0;
+        background += quad < 0;
+        const std::array<float, 4> expected = quad < 0 ? Background : FaceColour(FaceOf(worldNormal(size_t(quad) * 2)));
+        const float* texel = &texels[4u * size_t(y * CubeSize + x)];
+        what << Listed(texel, 4) << ", expected " << Listed(expected.data(), 4) << " (quad " << quad << ")";
+        return std::equal(expected.begin(), expected.end(), texel);
+    });
     EXPECT_LT(40, facingFront);
     EXPECT_LT(40, discardedFront) << "the back quad shows where the front one faces away";
     EXPECT_LT(40, background);

@@ -100,26 +100,21 @@ TEST_F(DeferredRendererGLTest, ScaledNormalsReachTheGeometryBufferAtUnitLength)
 // apart. The texels it does not cover keep what they held.
 TEST_F(DeferredRendererGLTest, AMeshPlacedByTheWorldMatrixFillsTheSurfacesAndTheObjectSpaceDistance)
 {
-    const Vec3d side1 = {1.10, -0.25, 0.79}, side2 = {0.13, 0.74, 0.25};
-    const std::array<Vec3d, 4> corners = {Times(-1, Plus(side1, side2)), Minus(side1, side2), Plus(side1, side2),
-                                          Minus(side2, side1)};
-    const Vec3d normal = Normalized(Cross(side1, side2));
+    const Parallelogram surface{{0, 0, 0}, {1.10, -0.25, 0.79}, {0.13, 0.74, 0.25}};
     std::vector<float> positions, normals;
-    for (const Vec3d& corner : corners)
+    for (const Vec3d& corner : surface.Corners())
         for (size_t c = 0; c < 3; ++c)
         {
             positions.push_back(float(corner[c]));
-            normals.push_back(float(normal[c]));
+            normals.push_back(float(surface.Normal()[c]));
         }
     const Placement placement{{0.7, 1.6, 1.3}, Normalized({-0.5, 0.8, 0.3}), 50, {0.4, 0.3, -0.6}};
     const Vec3d eye = {-0.6, 0.8, 3.2};
     const Matrix4d view = LookAtMatrix(eye, {0.2, 0.1, -0.3});
     const Matrix4d projection = PerspectiveMatrix(50, 1, 1, 10);
-    const Vec3d worldNormal = Normalized(Cross(Minus(placement.Point(side1), placement.translation),
-                                               Minus(placement.Point(side2), placement.translation)));
+    const Vec3d worldNormal = placement.SurfaceNormal(surface.side1, surface.side2);
     const Vec3d objectEye = placement.ObjectPoint(eye);
-    const std::vector<std::array<Vec3d, 3>> triangles = {{corners[0], corners[1], corners[2]},
-                                                         {corners[0], corners[2], corners[3]}};
+    const std::vector<Triangle> triangles = surface.Triangles();
     const std::vector<ClipTriangle> clip = ClipTriangles(projection * view * placement.Matrix(), triangles);
     const auto covered = [&](double x, double y) { return FrontAt(clip, x, y, RendererSize, RendererSize).has_value(); };
     const float untouched[4] = {0.25f, 0.5f, 0.75f, 0.5f};
@@ -142,53 +137,38 @@ TEST_F(DeferredRendererGLTest, AMeshPlacedByTheWorldMatrixFillsTheSurfacesAndThe
         Run();
         ASSERT_TRUE(OutputsHandedOn());
 
+        // Position, normal and (for the chromo pass) distance, each four floats a texel.
         const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
-        const std::vector<float> written[2] = {ReadTexture2D(m_Surfaces[0]->m_Value.m_uiID),
-                                               ReadTexture2D(m_Surfaces[1]->m_Value.m_uiID)};
-        const std::vector<float> distances = chromo ? ReadTexture2D(distanceTarget) : std::vector<float>(written[0].size());
-        int wrong = 0, inside = 0;
-        for (int y = 0; y < RendererSize; ++y)
-            for (int x = 0; x < RendererSize; ++x)
+        std::vector<std::vector<float>> surfaces = {ReadTexture2D(m_Surfaces[0]->m_Value.m_uiID),
+                                                    ReadTexture2D(m_Surfaces[1]->m_Value.m_uiID)};
+        if (chromo)
+            surfaces.push_back(ReadTexture2D(distanceTarget));
+        int inside = 0;
+        ExpectClearPixels(RendererSize, RendererSize, covered, [&](int x, int y, std::ostream& what) {
+            const size_t at = size_t(y * RendererSize + x);
+            const std::optional<FrontHit> front = FrontAt(clip, x + 0.5, y + 0.5, RendererSize, RendererSize);
+            const Vec4d background = {untouched[0], untouched[1], untouched[2], untouched[3]};
+            std::array<Vec4d, 3> expected = {background, background, background};
+            double depth = 1;
+            if (front)
             {
-                if (!ClearOfEdges(covered, x, y))
-                    continue;
-                const size_t at = size_t(y * RendererSize + x);
-                const std::optional<FrontHit> front = FrontAt(clip, x + 0.5, y + 0.5, RendererSize, RendererSize);
-                // Position, normal and distance as the CPU expects them, and the depth.
-                std::array<Vec4d, 3> expected = {};
-                double depth = 1;
-                for (Vec4d& texel : expected)
-                    texel = {untouched[0], untouched[1], untouched[2], untouched[3]};
-                if (front)
-                {
-                    ++inside;
-                    Vec3d object = {0, 0, 0};
-                    for (size_t i = 0; i < 3; ++i)
-                        object = Plus(object, Times(front->hit.weights[i], triangles[front->triangle][i]));
-                    const Vec3d world = placement.Point(object);
-                    const double distance = std::sqrt(Dot(Minus(object, objectEye), Minus(object, objectEye)));
-                    expected = {Point4(world), Vec4d{worldNormal[0], worldNormal[1], worldNormal[2], 0},
-                                Vec4d{distance, distance, distance, distance}};
-                    depth = front->hit.depth;
-                }
-                bool same = std::abs(depths[at] - depth) <= 1e-5;
-                for (size_t c = 0; c < 4; ++c)
-                {
-                    same = same && std::abs(written[0][4 * at + c] - expected[0][c]) <= 1e-4 &&
-                           std::abs(written[1][4 * at + c] - expected[1][c]) <= 1e-4;
-                    if (chromo)
-                        same = same && std::abs(distances[4 * at + c] - expected[2][c]) <= 1e-4;
-                }
-                if (!same && ++wrong <= 3)
-                    ADD_FAILURE() << "texel (" << x << ", " << y << "): position " << written[0][4 * at] << " "
-                                  << written[0][4 * at + 1] << " " << written[0][4 * at + 2] << ", normal "
-                                  << written[1][4 * at] << " " << written[1][4 * at + 1] << " " << written[1][4 * at + 2]
-                                  << ", distance " << distances[4 * at] << ", depth " << depths[at] << "; expected "
-                                  << expected[0][0] << " " << expected[0][1] << " " << expected[0][2] << ", "
-                                  << expected[1][0] << " " << expected[1][1] << " " << expected[1][2] << ", "
-                                  << expected[2][0] << ", " << depth;
+                ++inside;
+                const Vec3d object = WeightedPoint(triangles[front->triangle], front->hit);
+                const double distance = std::sqrt(Dot(Minus(object, objectEye), Minus(object, objectEye)));
+                expected = {Point4(placement.Point(object)), Vec4d{worldNormal[0], worldNormal[1], worldNormal[2], 0},
+                            Vec4d{distance, distance, distance, distance}};
+                depth = front->hit.depth;
             }
-        EXPECT_EQ(0, wrong);
+            bool same = std::abs(depths[at] - depth) <= 1e-5;
+            what << "depth " << depths[at] << ", expected " << depth;
+            for (size_t k = 0; k < surfaces.size(); ++k)
+            {
+                what << "; " << Listed(&surfaces[k][4 * at], 4) << ", expected " << Listed(expected[k].data(), 4);
+                for (size_t c = 0; c < 4; ++c)
+                    same = same && std::abs(surfaces[k][4 * at + c] - expected[k][c]) <= 1e-4;
+            }
+            return same;
+        });
         EXPECT_LT(150, inside);
     }
 }

@@ -267,12 +267,10 @@ TEST_F(ShadeSimpleMeshGLTest, ALitRectangleMatchesTheCpusRasterisationDepthAndLi
 // pixel clear of its outline holds the colour and depth computed for the point seen there.
 TEST_F(ShadeSimpleMeshGLTest, AMeshScaledUnevenlyIsLitWithTheNormalOfItsPlacedSurface)
 {
-    const Vec3d side1 = {0.66, -0.71, -0.38}, side2 = {0.17, 1.76, 0.02};
-    const Vec3d normal = Normalized(Cross(side1, side2));
-    const std::array<Vec3d, 4> corners = {Times(-1, Plus(side1, side2)), Minus(side1, side2), Plus(side1, side2),
-                                          Minus(side2, side1)};
+    const Parallelogram surface{{0, 0, 0}, {0.66, -0.71, -0.38}, {0.17, 1.76, 0.02}};
+    const Vec3d normal = surface.Normal();
     MeshBuilder builder;
-    for (const Vec3d& corner : corners)
+    for (const Vec3d& corner : surface.Corners())
         builder.Vertex({float(corner[0]), float(corner[1]), float(corner[2])},
                        {float(normal[0]), float(normal[1]), float(normal[2])}, {0, 0});
     Build(builder.Material(LitMaterial()).Quad(0, 0, 1, 2, 3).Build(), true);
@@ -288,43 +286,32 @@ TEST_F(ShadeSimpleMeshGLTest, AMeshScaledUnevenlyIsLitWithTheNormalOfItsPlacedSu
     Run();
     EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "ShadeSimpleMeshPlaced"));
 
-    const Vec3d worldNormal = Normalized(Cross(Minus(placement.Point(side1), placement.translation),
-                                               Minus(placement.Point(side2), placement.translation)));
-    const std::vector<std::array<Vec3d, 3>> triangles = {{corners[0], corners[1], corners[2]},
-                                                         {corners[0], corners[2], corners[3]}};
+    const Vec3d worldNormal = placement.SurfaceNormal(surface.side1, surface.side2);
+    const std::vector<Triangle> triangles = surface.Triangles();
     const std::vector<ClipTriangle> clip = ClipTriangles(projection * view * placement.Matrix(), triangles);
     const auto covered = [&](double x, double y) { return FrontAt(clip, x, y, ShadeSize, ShadeSize).has_value(); };
     const std::vector<float> colours = ReadTexture2D(m_pColour->m_Value.m_uiID);
     const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
-    int wrong = 0, inside = 0;
-    for (int y = 0; y < ShadeSize; ++y)
-        for (int x = 0; x < ShadeSize; ++x)
+    int inside = 0;
+    ExpectClearPixels(ShadeSize, ShadeSize, covered, [&](int x, int y, std::ostream& what) {
+        const size_t at = size_t(y * ShadeSize + x);
+        const std::optional<FrontHit> front = FrontAt(clip, x + 0.5, y + 0.5, ShadeSize, ShadeSize);
+        Vec4d colour = {Background[0], Background[1], Background[2], Background[3]};
+        double depth = 1;
+        if (front)
         {
-            if (!ClearOfEdges(covered, x, y))
-                continue;
-            const size_t at = size_t(y * ShadeSize + x);
-            const std::optional<FrontHit> front = FrontAt(clip, x + 0.5, y + 0.5, ShadeSize, ShadeSize);
-            Vec4d colour = {Background[0], Background[1], Background[2], Background[3]};
-            double depth = 1;
-            if (front)
-            {
-                ++inside;
-                Vec3d world = {0, 0, 0};
-                for (size_t i = 0; i < 3; ++i)
-                    world = Plus(world, Times(front->hit.weights[i], placement.Point(triangles[front->triangle][i])));
-                colour = SimpleShading(m_pLight->m_Value, LitShading(), world, worldNormal, eye);
-                depth = front->hit.depth;
-            }
-            bool same = std::abs(depths[at] - depth) <= 1e-5;
-            for (size_t c = 0; c < 4; ++c)
-                same = same && std::abs(colours[4 * at + c] - colour[c]) <= 2e-4;
-            if (!same && ++wrong <= 3)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): colour " << colours[4 * at] << " "
-                              << colours[4 * at + 1] << " " << colours[4 * at + 2] << " " << colours[4 * at + 3]
-                              << " depth " << depths[at] << ", expected " << colour[0] << " " << colour[1] << " "
-                              << colour[2] << " " << colour[3] << " depth " << depth;
+            ++inside;
+            const Vec3d world = placement.Point(WeightedPoint(triangles[front->triangle], front->hit));
+            colour = SimpleShading(m_pLight->m_Value, LitShading(), world, worldNormal, eye);
+            depth = front->hit.depth;
         }
-    EXPECT_EQ(0, wrong);
+        what << "colour " << Listed(&colours[4 * at], 4) << " depth " << depths[at] << ", expected "
+             << Listed(colour.data(), 4) << " depth " << depth;
+        bool same = std::abs(depths[at] - depth) <= 1e-5;
+        for (size_t c = 0; c < 4; ++c)
+            same = same && std::abs(colours[4 * at + c] - colour[c]) <= 2e-4;
+        return same;
+    });
     EXPECT_LT(150, inside);
 }
 

@@ -21,14 +21,11 @@ namespace InversePerspectiveTest
 {
 namespace
 {
-using GLFilterPackTest::ClearOfEdges;
 using GLFilterPackTest::ClipTriangle;
 using GLFilterPackTest::ClipTriangles;
+using GLFilterPackTest::ExpectClearPixels;
 using GLFilterPackTest::FrontAt;
 using GLFilterPackTest::FrontHit;
-using GLFilterPackTest::Matrix4d;
-using GLFilterPackTest::Placement;
-using GLFilterPackTest::Vec3d;
 using Ulvo::Vector3i;
 
 // An "InversePerspective" with a source on every input (the optional "World Matrix" too unless
@@ -427,35 +424,29 @@ TEST_F(InversePerspectivePass, PlacesNodesAsTheModesSay)
 TEST_F(InversePerspectivePass, LightsFacesTurnedTowardsAndAwayFromTheCameraByTheirPlacedNormal)
 {
     using namespace GLFilterPackTest;
-    struct Face
-    {
-        Vec3d centre, side1, side2; // corners centre -+ side1 -+ side2; normal along side1 x side2
-        Rgba texel;
-    };
-    const Face faces[2] = {{{-0.67, -0.54, -0.12}, {0.25, 0.20, 0.53}, {0.04, 1.38, -0.24}, {230, 160, 90, 255}},
-                           {{0.39, -0.04, 0.57}, {-0.42, -0.12, 0.08}, {-0.13, 1.34, -0.27}, {120, 210, 250, 255}}};
+    // Each face with its normal along side1 x side2, and its texel.
+    const std::pair<Parallelogram, Rgba> faces[2] = {
+        {{{-0.67, -0.54, -0.12}, {0.25, 0.20, 0.53}, {0.04, 1.38, -0.24}}, {230, 160, 90, 255}},
+        {{{0.39, -0.04, 0.57}, {-0.42, -0.12, 0.08}, {-0.13, 1.34, -0.27}}, {120, 210, 250, 255}}};
     const Placement placement{{1.4, 0.7, 1.1}, Normalized({0.2, 1, -0.4}), 30, {0.1, 0.2, -0.3}};
     const Vec3d eye = {0.6, 1.0, 3.2};
     const Matrix4d view = LookAtMatrix(eye, {0, 0, 0});
     const Matrix4d projection = PerspectiveMatrix(60, 1, 1, 10); // the pass's, for depths 1 and 10
     MakeTargets(32, 32);
     Scene scene;
-    std::vector<std::array<Vec3d, 3>> triangles;
+    std::vector<Triangle> triangles;
     for (size_t f = 0; f < 2; ++f)
     {
-        const Face& face = faces[f];
-        const std::array<Vec3d, 4> corners = {Minus(Minus(face.centre, face.side1), face.side2),
-                                              Minus(Plus(face.centre, face.side1), face.side2),
-                                              Plus(Plus(face.centre, face.side1), face.side2),
-                                              Plus(Minus(face.centre, face.side1), face.side2)};
-        std::array<std::array<float, 3>, 4> floats;
+        const Parallelogram& face = faces[f].first;
+        std::array<std::array<float, 3>, 4> corners;
         for (size_t k = 0; k < 4; ++k)
-            floats[k] = {float(corners[k][0]), float(corners[k][1]), float(corners[k][2])};
-        const Vec3d normal = Normalized(Cross(face.side1, face.side2));
-        scene.AddQuad("face_" + std::to_string(f), floats, {float(normal[0]), float(normal[1]), float(normal[2])},
-                      scene.AddMaterial(face.texel));
-        triangles.push_back({corners[0], corners[1], corners[2]});
-        triangles.push_back({corners[0], corners[2], corners[3]});
+            for (size_t c = 0; c < 3; ++c)
+                corners[k][c] = float(face.Corners()[k][c]);
+        const Vec3d normal = face.Normal();
+        scene.AddQuad("face_" + std::to_string(f), corners, {float(normal[0]), float(normal[1]), float(normal[2])},
+                      scene.AddMaterial(faces[f].second));
+        for (const Triangle& triangle : face.Triangles())
+            triangles.push_back(triangle);
     }
     scene.Upload();
     Build(scene);
@@ -471,45 +462,32 @@ TEST_F(InversePerspectivePass, LightsFacesTurnedTowardsAndAwayFromTheCameraByThe
     };
     const std::vector<std::uint8_t> colours = ReadRgba(m_Color, 32, 32);
     const std::vector<std::uint8_t> ids = ReadRgba(m_NodeId, 32, 32);
-    int wrong = 0;
     int seen[2] = {0, 0};
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
+    ExpectClearPixels(32, 32, shown, [&](int x, int y, std::ostream& what) {
+        const int f = shown(x + 0.5, y + 0.5);
+        Rgba colour = {0, 0, 0, 0}, id = {0, 0, 0, 0};
+        if (f >= 0)
         {
-            if (!ClearOfEdges(shown, x, y))
-                continue;
-            const int f = shown(x + 0.5, y + 0.5);
-            Rgba colour = {0, 0, 0, 0}, id = {0, 0, 0, 0};
-            if (f >= 0)
-            {
-                const FrontHit front = *FrontAt(clip, x + 0.5, y + 0.5, 32, 32);
-                Vec3d object = {0, 0, 0};
-                for (size_t i = 0; i < 3; ++i)
-                    object = Plus(object, Times(front.hit.weights[i], triangles[front.triangle][i]));
-                const Vec3d world = placement.Point(object);
-                const Vec3d placedNormal = Normalized(
-                    Cross(Minus(placement.Point(Plus(object, faces[f].side1)), world),
-                          Minus(placement.Point(Plus(object, faces[f].side2)), world)));
-                const double cosine = Dot(placedNormal, Normalized(Minus(eye, world)));
-                EXPECT_EQ(f == 0, cosine > 0) << "face " << f << " is turned " << (f == 0 ? "towards" : "away from")
-                                              << " the camera at pixel (" << x << ", " << y << ")";
-                for (size_t c = 0; c < 3; ++c)
-                    colour[c] = int(std::lround(faces[f].texel[c] * std::fabs(cosine)));
-                colour[3] = faces[f].texel[3];
-                id = {f, 0, 0, 255};
-                ++seen[f];
-            }
-            const size_t at = 4 * size_t(y * 32 + x);
-            bool same = true;
-            for (size_t c = 0; c < 4; ++c)
-                same = same && std::abs(colours[at + c] - colour[c]) <= 1 && ids[at + c] == id[c];
-            if (!same && ++wrong <= 4)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): colour " << int(colours[at]) << " "
-                              << int(colours[at + 1]) << " " << int(colours[at + 2]) << " " << int(colours[at + 3])
-                              << " id " << int(ids[at]) << ", expected " << colour[0] << " " << colour[1] << " "
-                              << colour[2] << " " << colour[3] << " id " << id[0];
+            const FrontHit front = *FrontAt(clip, x + 0.5, y + 0.5, 32, 32);
+            const Vec3d world = placement.Point(WeightedPoint(triangles[front.triangle], front.hit));
+            const Parallelogram& face = faces[f].first;
+            const double cosine = Dot(placement.SurfaceNormal(face.side1, face.side2), Normalized(Minus(eye, world)));
+            EXPECT_EQ(f == 0, cosine > 0) << "face " << f << " is turned " << (f == 0 ? "towards" : "away from")
+                                          << " the camera at pixel (" << x << ", " << y << ")";
+            for (size_t c = 0; c < 3; ++c)
+                colour[c] = int(std::lround(faces[f].second[c] * std::fabs(cosine)));
+            colour[3] = faces[f].second[3];
+            id = {f, 0, 0, 255};
+            ++seen[f];
         }
-    EXPECT_EQ(0, wrong);
+        const size_t at = 4 * size_t(y * 32 + x);
+        what << "colour " << Listed(&colours[at], 4) << " id " << Listed(&ids[at], 4) << ", expected "
+             << Listed(colour.data(), 4) << " id " << Listed(id.data(), 4);
+        bool same = true;
+        for (size_t c = 0; c < 4; ++c)
+            same = same && std::abs(colours[at + c] - colour[c]) <= 1 && ids[at + c] == id[c];
+        return same;
+    });
     EXPECT_LT(60, seen[0]);
     EXPECT_LT(60, seen[1]);
 }
@@ -546,7 +524,9 @@ TEST_F(InversePerspectivePass, NumbersNodesAndKeepsTheLastMatchingColour)
 // ends its search on a click on that quad alone.
 TEST_F(InversePerspectivePass, PicksNodesWhoseIdsNeedTheSecondAndThirdByte)
 {
-    using GLFilterPackTest::ToDouble;
+    using GLFilterPackTest::Listed;
+    using GLFilterPackTest::Parallelogram;
+    using GLFilterPackTest::Triangle;
     using IntSource = SourceFilterT<int>;
     using FloatSource = SourceFilterT<float>;
     const int ids[4] = {300, 812, 66092, 66348};
@@ -554,7 +534,7 @@ TEST_F(InversePerspectivePass, PicksNodesWhoseIdsNeedTheSecondAndThirdByte)
     const float half = 0.55f;
     MakeTargets(32, 32);
     Scene scene;
-    std::vector<std::array<Vec3d, 3>> triangles;
+    std::vector<Triangle> triangles;
     for (int id = 0, quad = 0; quad < 4; ++id)
     {
         if (id != ids[quad])
@@ -562,16 +542,11 @@ TEST_F(InversePerspectivePass, PicksNodesWhoseIdsNeedTheSecondAndThirdByte)
             scene.AddNode("empty");
             continue;
         }
-        const Node& node = scene.AddQuad(quad == 3 ? "wanted" : "quad_" + std::to_string(quad), centres[quad], half,
-                                         scene.AddMaterial({255, 255, 255, 255}));
-        const auto corner = [&](std::uint32_t index) {
-            const std::array<float, 3>& c = centres[quad];
-            const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-            const std::uint32_t k = index - node.m_Triangles[0][0];
-            return Vec3d{c[0] + signs[k][0] * half, c[1] + signs[k][1] * half, c[2]};
-        };
-        for (const auto& triangle : node.m_Triangles)
-            triangles.push_back({corner(triangle[0]), corner(triangle[1]), corner(triangle[2])});
+        const std::array<float, 3>& c = centres[quad];
+        scene.AddQuad(quad == 3 ? "wanted" : "quad_" + std::to_string(quad), c, half,
+                      scene.AddMaterial({255, 255, 255, 255}));
+        for (const Triangle& triangle : Parallelogram{{c[0], c[1], c[2]}, {half, 0, 0}, {0, half, 0}}.Triangles())
+            triangles.push_back(triangle);
         ++quad;
     }
     scene.Upload();
@@ -582,7 +557,8 @@ TEST_F(InversePerspectivePass, PicksNodesWhoseIdsNeedTheSecondAndThirdByte)
     // The id target against the CPU's picture: the view translates by (0, 0, -5), the projection
     // is the pass's for depths 1 and 10.
     const std::vector<ClipTriangle> clip = ClipTriangles(
-        GLFilterPackTest::PerspectiveMatrix(60, 1, 1, 10) * ToDouble(Translation(0, 0, -5)), triangles);
+        GLFilterPackTest::PerspectiveMatrix(60, 1, 1, 10) * GLFilterPackTest::ToDouble(Translation(0, 0, -5)),
+        triangles);
     const auto shown = [&](double x, double y) {
         const std::optional<FrontHit> front = FrontAt(clip, x, y, 32, 32);
         return front ? int(front->triangle / 2) : -1;
@@ -590,27 +566,20 @@ TEST_F(InversePerspectivePass, PicksNodesWhoseIdsNeedTheSecondAndThirdByte)
     const std::vector<std::uint8_t> written = ReadRgba(m_NodeId, 32, 32);
     std::array<std::array<int, 2>, 4> middles = {}; // a pixel well inside each quad, from the bottom left
     int inside[4] = {0, 0, 0, 0};
-    int wrong = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
+    ExpectClearPixels(32, 32, shown, [&](int x, int y, std::ostream& what) {
+        const int quad = shown(x + 0.5, y + 0.5);
+        const int id = quad < 0 ? 0 : ids[quad];
+        const Rgba expected = {id & 255, (id >> 8) & 255, (id >> 16) & 255, quad < 0 ? 0 : 255};
+        if (quad >= 0)
         {
-            if (!ClearOfEdges(shown, x, y))
-                continue;
-            const int quad = shown(x + 0.5, y + 0.5);
-            const int id = quad < 0 ? 0 : ids[quad];
-            const Rgba expected = {id & 255, (id >> 8) & 255, (id >> 16) & 255, quad < 0 ? 0 : 255};
-            if (quad >= 0)
-            {
-                middles[size_t(quad)] = {x, y};
-                ++inside[quad];
-            }
-            const size_t at = 4 * size_t(y * 32 + x);
-            const Rgba pixel = {written[at], written[at + 1], written[at + 2], written[at + 3]};
-            if (pixel != expected && ++wrong <= 4)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << pixel[0] << " " << pixel[1] << " " << pixel[2]
-                              << " " << pixel[3] << ", expected quad " << quad;
+            middles[size_t(quad)] = {x, y};
+            ++inside[quad];
         }
-    EXPECT_EQ(0, wrong);
+        const size_t at = 4 * size_t(y * 32 + x);
+        const Rgba pixel = {written[at], written[at + 1], written[at + 2], written[at + 3]};
+        what << Listed(pixel.data(), 4) << ", expected " << Listed(expected.data(), 4);
+        return pixel == expected;
+    });
     for (int quad = 0; quad < 4; ++quad)
         ASSERT_LT(4, inside[quad]) << "quad " << quad;
     EXPECT_EQ((Vector3i{{44, 3, 1}}), m_pColorOut->m_vSeen.back().m_Value);

@@ -160,24 +160,18 @@ TEST_F(LayeredRenderersGLTest, CornersBeforeTheFirstAndBeyondTheLastLayerTakeIts
         const std::vector<float> depths = UlvoTest::ReadDepth2D(m_Depth);
         if (renderer == Renderer::Textured)
             UlvoTest::WritePng("LayeredNearCorners.png", 32, 32, UlvoTest::TopRowFirst(colour, 32, 32));
-        int wrong = 0, inside = 0;
-        for (int py = 0; py < 32; ++py)
-            for (int px = 0; px < 32; ++px)
-            {
-                if (!ClearOfEdges(shown, px, py))
-                    continue;
-                const std::optional<FrontHit> front = FrontAt(triangles, px + 0.5, py + 0.5, 32, 32);
-                inside += front.has_value();
-                const Rgba expected = front ? Red : Empty;
-                const double depth = front ? front->hit.depth : 1.0;
-                const size_t at = size_t(py * 32 + px);
-                const Rgba pixel = {colour[4 * at], colour[4 * at + 1], colour[4 * at + 2], colour[4 * at + 3]};
-                if ((pixel != expected || std::abs(depths[at] - depth) > 1e-5) && ++wrong <= 4)
-                    ADD_FAILURE() << "pixel (" << px << ", " << py << "): " << pixel[0] << " " << pixel[1] << " "
-                                  << pixel[2] << " " << pixel[3] << " depth " << depths[at] << ", expected "
-                                  << (front ? "the quad" : "nothing") << " depth " << depth;
-            }
-        EXPECT_EQ(0, wrong);
+        int inside = 0;
+        ExpectClearPixels(32, 32, shown, [&](int px, int py, std::ostream& what) {
+            const std::optional<FrontHit> front = FrontAt(triangles, px + 0.5, py + 0.5, 32, 32);
+            inside += front.has_value();
+            const Rgba expected = front ? Red : Empty;
+            const double depth = front ? front->hit.depth : 1.0;
+            const size_t at = size_t(py * 32 + px);
+            const Rgba pixel = {colour[4 * at], colour[4 * at + 1], colour[4 * at + 2], colour[4 * at + 3]};
+            what << Listed(pixel.data(), 4) << " depth " << depths[at] << ", expected " << Listed(expected.data(), 4)
+                 << " depth " << depth;
+            return pixel == expected && std::abs(depths[at] - depth) <= 1e-5;
+        });
         EXPECT_LT(100, inside);
         m_pFilter.reset();
     }

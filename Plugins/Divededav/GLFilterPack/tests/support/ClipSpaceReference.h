@@ -1,17 +1,21 @@
 // What a mesh drawn through given matrices must show, computed on the CPU in double precision for
 // the tests that compare a drawing with it pixel by pixel: views and projections written out by
 // hand, a mesh's placement in the world taken apart into scale, turn and move (so that points,
-// object points and normals are carried without inverting a matrix), the perspective-correct
-// weights of a clip-space triangle at a window point, the nearest triangle there, and whether a
-// pixel lies clear of every edge of what it shows.
+// object points and normals are carried without inverting a matrix), parallelograms, the
+// perspective-correct weights of a clip-space triangle at a window point, the nearest triangle
+// there, and the pixels that lie clear of every edge of what they show, checked one by one.
 #pragma once
 
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace GLFilterPackTest
@@ -92,19 +96,21 @@ struct Placement
         const Vec3d across = Cross(axis, v);
         return Plus(Plus(Times(c, v), Times(s, across)), Times((1 - c) * Dot(axis, v), axis));
     }
-    Vec3d Point(const Vec3d& p) const
-    {
-        return Plus(Turned({scale[0] * p[0], scale[1] * p[1], scale[2] * p[2]}), translation);
-    }
+    Vec3d Point(const Vec3d& p) const { return Plus(Direction(p), translation); }
     // The mesh's own coordinates of a world point.
     Vec3d ObjectPoint(const Vec3d& world) const
     {
         const Vec3d back = Turned(Minus(world, translation), -1);
         return {back[0] / scale[0], back[1] / scale[1], back[2] / scale[2]};
     }
+    // A direction of the mesh in the world: R (scale d).
+    Vec3d Direction(const Vec3d& d) const { return Turned({scale[0] * d[0], scale[1] * d[1], scale[2] * d[2]}); }
     // A normal of the mesh in the world, not normalised: R (n / scale). It stays perpendicular to
     // every direction of the mesh that n is perpendicular to.
     Vec3d Normal(const Vec3d& n) const { return Turned({n[0] / scale[0], n[1] / scale[1], n[2] / scale[2]}); }
+    // The unit normal, in the world, of a surface of the mesh along two directions: the cross
+    // product of the placed directions, without the normal matrix.
+    Vec3d SurfaceNormal(const Vec3d& d1, const Vec3d& d2) const { return Normalized(Cross(Direction(d1), Direction(d2))); }
 
     // The world matrix: the images of the axes as columns, then the translation.
     Matrix4d Matrix() const
@@ -114,7 +120,7 @@ struct Placement
         {
             Vec3d unit = {0, 0, 0};
             unit[size_t(column)] = 1;
-            const Vec3d image = Minus(Point(unit), translation);
+            const Vec3d image = Direction(unit);
             for (int row = 0; row < 3; ++row)
                 world.m[size_t(4 * column + row)] = image[size_t(row)];
         }
@@ -123,6 +129,27 @@ struct Placement
         world.m[15] = 1;
         return world;
     }
+};
+
+using Triangle = std::array<Vec3d, 3>;
+
+// A parallelogram about its centre: the corners centre -+ side1 -+ side2 in turn, drawn as the
+// triangles of corners 0, 1, 2 and 0, 2, 3, its unit normal along side1 x side2.
+struct Parallelogram
+{
+    Vec3d centre, side1, side2;
+
+    std::array<Vec3d, 4> Corners() const
+    {
+        return {Minus(Minus(centre, side1), side2), Minus(Plus(centre, side1), side2), Plus(Plus(centre, side1), side2),
+                Plus(Minus(centre, side1), side2)};
+    }
+    std::vector<Triangle> Triangles() const
+    {
+        const std::array<Vec3d, 4> c = Corners();
+        return {{c[0], c[1], c[2]}, {c[0], c[2], c[3]}};
+    }
+    Vec3d Normal() const { return Normalized(Cross(side1, side2)); }
 };
 
 using ClipTriangle = std::array<Vec4d, 3>;
@@ -199,8 +226,17 @@ inline std::optional<FrontHit> FrontAt(const std::vector<ClipTriangle>& triangle
     return front;
 }
 
+// The point of the triangle that the hit's weights give.
+inline Vec3d WeightedPoint(const Triangle& triangle, const ClipHit& hit)
+{
+    Vec3d point = {0, 0, 0};
+    for (size_t i = 0; i < 3; ++i)
+        point = Plus(point, Times(hit.weights[i], triangle[i]));
+    return point;
+}
+
 // The clip-space corners of the triangles (three object-space points each) through clipFromObject.
-inline std::vector<ClipTriangle> ClipTriangles(const Matrix4d& clipFromObject, const std::vector<std::array<Vec3d, 3>>& triangles)
+inline std::vector<ClipTriangle> ClipTriangles(const Matrix4d& clipFromObject, const std::vector<Triangle>& triangles)
 {
     std::vector<ClipTriangle> clip;
     for (const auto& triangle : triangles)
@@ -221,5 +257,37 @@ bool ClearOfEdges(const KeyAt& keyAt, int x, int y)
             if (keyAt(x + 0.5 + dx, y + 0.5 + dy) != centre)
                 return false;
     return true;
+}
+
+// The count values from values on, for a message.
+template <typename T>
+std::string Listed(const T* values, size_t count)
+{
+    std::ostringstream text;
+    for (size_t i = 0; i < count; ++i)
+        text << (i ? " " : "") << +values[i]; // bytes as numbers
+    return text.str();
+}
+
+// Checks every pixel of a width x height target that lies clear of the edges of what it shows
+// (keyAt as for ClearOfEdges): matches(x, y, what) answers whether the target holds there what the
+// CPU expects, and writes to what both. The first few mismatches are named, and the test fails
+// when there is one; returns how many pixels were checked.
+template <typename KeyAt, typename Matches>
+int ExpectClearPixels(int width, int height, const KeyAt& keyAt, const Matches& matches)
+{
+    int checked = 0, wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            if (!ClearOfEdges(keyAt, x, y))
+                continue;
+            ++checked;
+            std::ostringstream what;
+            if (!matches(x, y, what) && ++wrong <= 4)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << what.str();
+        }
+    EXPECT_EQ(0, wrong) << "pixels of " << checked << " differ";
+    return checked;
 }
 } // namespace GLFilterPackTest
