@@ -142,7 +142,13 @@ TEST_F(DeferredRendererGLTest, AMeshPlacedByTheWorldMatrixFillsTheSurfacesAndThe
         std::vector<std::vector<float>> surfaces = {ReadTexture2D(m_Surfaces[0]->m_Value.m_uiID),
                                                     ReadTexture2D(m_Surfaces[1]->m_Value.m_uiID)};
         if (chromo)
-            surfaces.push_back(ReadTexture2D(distanceTarget));
+        {
+            // Read from what the "Distance" output hands on: the target it was given.
+            const auto* distance = DataAt<Ulvo::OpenGL::TextureObject2D>(*m_pFilter, "Distance");
+            ASSERT_NE(nullptr, distance);
+            EXPECT_EQ(distanceTarget, distance->m_uiID);
+            surfaces.push_back(ReadTexture2D(distance->m_uiID));
+        }
         int inside = 0;
         ExpectClearPixels(RendererSize, RendererSize, covered, [&](int x, int y, std::ostream& what) {
             const size_t at = size_t(y * RendererSize + x);
