@@ -131,16 +131,11 @@ TEST_F(LayeredRenderersGLTest, CornersBeforeTheFirstAndBeyondTheLastLayerTakeIts
     const std::vector<float> x = {1.2f, 1.5f, 2.5f}, y = {0.9f, 1.4f, 3.0f}, z = {1, 2, 4};
     const std::array<std::array<float, 3>, 4> corners = {
         {{-0.1f, -0.5f, -0.6f}, {0.5f, -0.45f, -1.3f}, {1.9f, 1.4f, -5.0f}, {-0.9f, 1.2f, -2.6f}}};
-    // The corners mapped through the layers, then projected: x and y as they are, the depth range
-    // from the first to the last layer depth.
+    // The corners mapped through the layers, then projected by the 90-degree perspective whose
+    // depth range runs from the first to the last layer depth.
     const LayeredReference::LayerLists lists =
         LayeredReference::LayerLists::Symmetric({x.begin(), x.end()}, {y.begin(), y.end()}, {z.begin(), z.end()});
-    const double nearDepth = z.front(), farDepth = z.back();
-    Matrix4d projection;
-    projection.m[0] = projection.m[5] = 1;
-    projection.m[10] = (farDepth + nearDepth) / (nearDepth - farDepth);
-    projection.m[11] = -1;
-    projection.m[14] = 2 * farDepth * nearDepth / (nearDepth - farDepth);
+    const Matrix4d projection = PerspectiveMatrix(90, 1, z.front(), z.back());
     std::array<Vec4d, 4> clip;
     for (size_t k = 0; k < 4; ++k)
         clip[k] = projection *

@@ -55,9 +55,9 @@ inline const char* TypeOf(Renderer renderer)
     return renderer == Renderer::Textured ? "InversePerspectivewithTexture" : "RPwithTextureMultiObjects";
 }
 
-// Quads of the plane z = centre z facing +z (normal (0, 0, 1)), texture coordinates (0, 0) to
-// (1, 1) from corner to corner, one after the other in one index buffer; each is a material group
-// and an object of its own. The scene owns its GL objects.
+// Quads, most of them in a plane z = centre z facing +z, all with the normal (0, 0, 1) and the
+// texture coordinates (0, 0) to (1, 1) from corner to corner, one after the other in one index
+// buffer; each is a material group and an object of its own. The scene owns its GL objects.
 class QuadScene
 {
 public:
@@ -130,8 +130,9 @@ public:
             m_vTexCoords.insert(m_vTexCoords.end(), {texCoords[k][0], texCoords[k][1]});
             for (int c = 0; c < 3; ++c)
             {
-                object.m_BoundingBoxMin[c] = k == 0 ? corners[k][size_t(c)] : std::min(object.m_BoundingBoxMin[c], corners[k][size_t(c)]);
-                object.m_BoundingBoxMax[c] = k == 0 ? corners[k][size_t(c)] : std::max(object.m_BoundingBoxMax[c], corners[k][size_t(c)]);
+                const float value = corners[k][size_t(c)];
+                object.m_BoundingBoxMin[c] = k == 0 ? value : std::min(object.m_BoundingBoxMin[c], value);
+                object.m_BoundingBoxMax[c] = k == 0 ? value : std::max(object.m_BoundingBoxMax[c], value);
             }
         }
         const std::vector<std::uint32_t> indices = {first, first + 1, first + 2, first, first + 2, first + 3};
