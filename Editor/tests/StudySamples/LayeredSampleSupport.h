@@ -1,12 +1,13 @@
-// What the layered-perspective samples must show, computed on the CPU in double precision: the
-// view and projection matrices written out by hand, the layer lists' cross-section at a depth,
-// where a world point lands in a 64 x 64 window through the layers, the lists reshaped around one
-// object, and which pixels a set of triangles covers.
+// What the layered-perspective samples must show, computed on the CPU in double precision (the
+// matrices and the layer mapping come from the shared references): where a world point lands in a
+// 64 x 64 window through the layers, the lists reshaped around one object, and which pixels a set
+// of triangles covers.
 #pragma once
 
 #include "StudySampleFixture.h"
 
-#include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ClipSpaceReference.h"
+#include "Plugins/Divededav/common/tests/support/LayerMappingReference.h"
 
 #include <algorithm>
 #include <array>
@@ -15,103 +16,25 @@
 
 namespace StudySample
 {
+using GLFilterPackTest::LookAtMatrix;
 using GLFilterPackTest::Matrix4d;
+using GLFilterPackTest::PerspectiveMatrix;
 using GLFilterPackTest::Vec3d;
 using GLFilterPackTest::Vec4d;
+using LayeredReference::BoundAt;
+using LayeredReference::LayerLists;
+using LayeredReference::LayerMapped;
 
 constexpr int LayeredWindowSize = 64;
 
-// The view matrix of a camera at eye looking at centre, y up: the rows of its rotation are the
-// camera's right, up and backward axes, then the eye moves to the origin.
-inline Matrix4d LookAtMatrix(const Vec3d& eye, const Vec3d& centre)
-{
-    using GLFilterPackTest::Dot;
-    using GLFilterPackTest::Minus;
-    using GLFilterPackTest::Normalized;
-    const Vec3d back = Normalized(Minus(eye, centre));
-    const Vec3d up{0, 1, 0};
-    const Vec3d right = Normalized({up[1] * back[2] - up[2] * back[1], up[2] * back[0] - up[0] * back[2],
-                                    up[0] * back[1] - up[1] * back[0]});
-    const Vec3d trueUp{back[1] * right[2] - back[2] * right[1], back[2] * right[0] - back[0] * right[2],
-                       back[0] * right[1] - back[1] * right[0]};
-    Matrix4d view;
-    const Vec3d* axes[3] = {&right, &trueUp, &back};
-    for (int row = 0; row < 3; ++row)
-    {
-        for (int column = 0; column < 3; ++column)
-            view.m[size_t(4 * column + row)] = (*axes[row])[size_t(column)];
-        view.m[size_t(12 + row)] = -Dot(*axes[row], eye);
-    }
-    view.m[15] = 1;
-    return view;
-}
-
-// The perspective projection of a vertical field of view (degrees), width over height, near and
-// far: 1 / tan(fov / 2) on the diagonal, divided by the aspect for x.
-inline Matrix4d PerspectiveMatrix(double fovDegrees, double aspect, double nearDepth, double farDepth)
-{
-    const double f = 1 / std::tan(fovDegrees * std::acos(-1.0) / 360);
-    Matrix4d projection;
-    projection.m[0] = f / aspect;
-    projection.m[5] = f;
-    projection.m[10] = (farDepth + nearDepth) / (nearDepth - farDepth);
-    projection.m[11] = -1;
-    projection.m[14] = 2 * farDepth * nearDepth / (nearDepth - farDepth);
-    return projection;
-}
-
-// The five lists a layered renderer works with: the cross-section's right, left, top and bottom
-// bounds at each boundary depth.
-struct LayerLists
-{
-    std::vector<double> right, left, top, bottom, depth;
-
-    // Symmetric lists: x and y give the half-width and half-height at each depth z.
-    static LayerLists Symmetric(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z)
-    {
-        LayerLists lists{x, x, y, y, z};
-        for (double& value : lists.left)
-            value = -value;
-        for (double& value : lists.bottom)
-            value = -value;
-        return lists;
-    }
-};
-
-// A bound at eye depth d: linear between the two boundaries around d, and outside the lists the
-// nearest boundary's cross-section scaled through the eye.
-inline double BoundAt(const std::vector<double>& bounds, const std::vector<double>& depths, double d)
-{
-    const size_t count = std::min({bounds.size(), depths.size(), size_t(20)});
-    if (count == 0)
-        return 0;
-    const size_t last = count - 1;
-    if (last == 0 || d <= depths[0])
-        return depths[0] > 0 ? bounds[0] * d / depths[0] : bounds[0];
-    if (d >= depths[last])
-        return depths[last] > 0 ? bounds[last] * d / depths[last] : bounds[last];
-    size_t i = 0;
-    while (d > depths[i + 1])
-        ++i;
-    const double span = depths[i + 1] - depths[i];
-    if (span <= 0)
-        return bounds[i + 1];
-    const double f = (d - depths[i]) / span;
-    return (1 - f) * bounds[i] + f * bounds[i + 1];
-}
-
 // Where an eye-space point lands in a square window through the layers, in pixels from the
-// bottom-left corner (GL's way): its cross-section there fills the 90-degree frustum, so that
-// device x = (2 x - (right + left)) / (right - left), likewise y (the projection's w is the depth).
+// bottom-left corner (GL's way): its cross-section there fills the 90-degree frustum, and the
+// projection's w is the depth.
 inline std::array<double, 2> LayeredWindow(const LayerLists& lists, const Vec4d& eye, int size = LayeredWindowSize)
 {
-    const double d = -eye[2] / eye[3];
-    const double ex = eye[0] / eye[3], ey = eye[1] / eye[3];
-    const double right = BoundAt(lists.right, lists.depth, d), left = BoundAt(lists.left, lists.depth, d);
-    const double top = BoundAt(lists.top, lists.depth, d), bottom = BoundAt(lists.bottom, lists.depth, d);
-    const double x = (2 * ex - (right + left)) / (right - left);
-    const double y = (2 * ey - (top + bottom)) / (top - bottom);
-    return {(x + 1) * 0.5 * size, (y + 1) * 0.5 * size};
+    const Vec4d mapped = LayerMapped(lists, eye);
+    const double d = -mapped[2];
+    return {(mapped[0] / d + 1) * 0.5 * size, (mapped[1] / d + 1) * 0.5 * size};
 }
 
 // Window coordinates (pixels from the bottom-left corner) of clip coordinates.

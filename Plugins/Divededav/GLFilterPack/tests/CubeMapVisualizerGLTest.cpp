@@ -1,6 +1,8 @@
 // The cube-map visualizer on the real driver: a sphere showing each face's colour where its normal
-// points, the camera position it sets, the incoming sampler, index counts, an index buffer named
-// 0, failures, a blueprint round trip and its GL objects' lifetime.
+// points, which fragments face the camera through a placed world and a turned view, the camera
+// position it sets, the incoming sampler, index counts, an index buffer named 0, failures, a
+// blueprint round trip and its GL objects' lifetime.
+#include "Plugins/Divededav/GLFilterPack/tests/support/ClipSpaceReference.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
 #include "support/TestFiles.h"
@@ -260,6 +262,87 @@ TEST_F(CubeMapVisualizerGLTest, FragmentsWhoseNormalFacesAwayFromTheCameraAreDis
         }
     EXPECT_LT(100, facing);
     EXPECT_LT(100, discarded);
+}
+
+// Two quads through a world matrix that scales, turns and moves them and a perspective from a
+// turned view: in front, one whose normals lean far out of its plane, so that the camera sees the
+// front of some of its fragments and the back of the others; behind it, one that faces the camera.
+// Every pixel clear of an edge shows what the CPU finds there: the face of the world normal of the
+// nearest fragment whose normal faces the camera, or the background where none does.
+TEST_F(CubeMapVisualizerGLTest, FacingIsDecidedPerFragmentInWorldSpace)
+{
+    const Placement placement{{1.4, 0.9, 0.5}, Normalized({0.3, 1, 0.2}), 40, {-0.4, -0.5, 0.3}};
+    const Vec3d eye = {0.8, 0.6, 4.0};
+    const Matrix4d view = LookAtMatrix(eye, {0, 0, 0});
+    const Matrix4d projection = PerspectiveMatrix(50, 1, 1, 10);
+    // The quads, each with the normal of all its vertices.
+    const std::pair<Parallelogram, Vec3d> quads[2] = {
+        {{{0, 0, 0.3}, {1, 0, 0}, {0, 1, 0}}, Normalized({-0.123, -0.953, 0.278})},
+        {{{0, 0, -1}, {1.5, 0, 0}, {0, 1.5, 0}}, {0, 0, 1}}};
+    std::vector<float> positions, normals;
+    std::vector<GLuint> indices;
+    std::vector<Triangle> triangles;
+    for (const auto& quad : quads)
+    {
+        const auto first = GLuint(positions.size() / 3);
+        for (const Vec3d& corner : quad.first.Corners())
+            for (size_t c = 0; c < 3; ++c)
+            {
+                positions.push_back(float(corner[c]));
+                normals.push_back(float(quad.second[c]));
+            }
+        indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        for (const Triangle& triangle : quad.first.Triangles())
+            triangles.push_back(triangle);
+    }
+    BuildMesh(positions, normals, indices, ToFloat(view));
+    Neighbour<MatrixSource>(*m_pFilter, "Projection-Matrix")->m_Value = ToFloat(projection);
+    Source<MatrixSource>("Test.Source.Matrix44f", "World-Matrix")->m_Value = ToFloat(placement.Matrix());
+    Run();
+    EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "CubeMapVisualizerPlaced"));
+
+    const std::vector<ClipTriangle> clip = ClipTriangles(projection * view * placement.Matrix(), triangles);
+    const auto worldNormal = [&](size_t triangle) { return placement.Normal(quads[triangle / 2].second); };
+    const KeptFragment facing = [&](size_t triangle, const ClipHit& hit) {
+        const Vec3d world = placement.Point(WeightedPoint(triangles[triangle], hit));
+        return Dot(worldNormal(triangle), Minus(eye, world)) >= 0;
+    };
+    // Which quad a window point shows (-1: none), and which it would show without the discard.
+    const auto shown = [&](double x, double y) {
+        const auto front = FrontAt(clip, x, y, CubeSize, CubeSize, facing);
+        return front ? int(front->triangle / 2) : -1;
+    };
+    const auto covering = [&](double x, double y) {
+        const auto front = FrontAt(clip, x, y, CubeSize, CubeSize);
+        return front ? int(front->triangle / 2) : -1;
+    };
+    for (size_t t : {0u, 2u})
+    {
+        // Each quad's face stands clear of the others, so that float rounding cannot change it.
+        Vec3d sorted = Normalized(worldNormal(t));
+        for (double& c : sorted)
+            c = std::fabs(c);
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_LT(0.1, sorted[2] - sorted[1]) << "quad " << t / 2;
+    }
+    ASSERT_NE(FaceOf(worldNormal(0)), FaceOf(worldNormal(2)));
+
+    const std::vector<float> texels = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    int facingFront = 0, discardedFront = 0, background = 0;
+    const auto both = [&](double x, double y) { return std::array<int, 2>{shown(x, y), covering(x, y)}; };
+    ExpectClearPixels(CubeSize, CubeSize, both, [&](int x, int y, std::ostream& what) {
+        const int quad = shown(x + 0.5, y + 0.5);
+        facingFront += quad == 0;
+        discardedFront += quad == 1 && covering(x + 0.5, y + 0.5) == 0;
+        background += quad < 0;
+        const std::array<float, 4> expected = quad < 0 ? Background : FaceColour(FaceOf(worldNormal(size_t(quad) * 2)));
+        const float* texel = &texels[4u * size_t(y * CubeSize + x)];
+        what << Listed(texel, 4) << ", expected " << Listed(expected.data(), 4) << " (quad " << quad << ")";
+        return std::equal(expected.begin(), expected.end(), texel);
+    });
+    EXPECT_LT(40, facingFront);
+    EXPECT_LT(40, discardedFront) << "the back quad shows where the front one faces away";
+    EXPECT_LT(40, background);
 }
 
 TEST_F(CubeMapVisualizerGLTest, TheCameraPositionIsTheInverseViewsTranslation)

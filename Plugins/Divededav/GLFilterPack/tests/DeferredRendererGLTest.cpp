@@ -1,8 +1,11 @@
 // The deferred geometry passes on the real driver: a textured quad drawn into the G-buffer and a
-// depth target, against the CPU's rasterisation, depth, positions, normals and texels; the
-// messages for broken buffers and the state a failed run leaves; which groups are drawn; the
-// matrices and the camera position they write; their pane; and their GL objects and stored form.
+// depth target, against the CPU's rasterisation, depth, positions, normals and texels; a mesh
+// placed by a world matrix, against the CPU's world positions and normals and its distances from
+// the eye in object space; the messages for broken buffers and the state a failed run leaves;
+// which groups are drawn; the matrices and the camera position they write; their pane; and their
+// GL objects and stored form.
 #include "Plugins/Divededav/GLFilterPack/tests/support/DeferredRendererTestSupport.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ClipSpaceReference.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/ContentRootCopy.h"
 #include "support/ErrorText.h"
 
@@ -86,6 +89,93 @@ TEST_F(DeferredRendererGLTest, ScaledNormalsReachTheGeometryBufferAtUnitLength)
             ASSERT_EQ(0.0f, written[k + 3]) << "texel " << k / 4;
         }
         EXPECT_LT(50, covered);
+    }
+}
+
+// A parallelogram leaning in every axis, placed by a world matrix that scales it unevenly, turns
+// and moves it, seen from a turned view. Every texel clear of its outline holds the world point
+// seen there, the unit normal of the placed surface (the cross product of its placed sides), its
+// depth, and for the chromo pass the distance of the point from the eye measured in the mesh's own
+// coordinates ("Distance", in all four channels), where a uniform scale would not tell the spaces
+// apart. The texels it does not cover keep what they held.
+TEST_F(DeferredRendererGLTest, AMeshPlacedByTheWorldMatrixFillsTheSurfacesAndTheObjectSpaceDistance)
+{
+    const Parallelogram surface{{0, 0, 0}, {1.10, -0.25, 0.79}, {0.13, 0.74, 0.25}};
+    std::vector<float> positions, normals;
+    for (const Vec3d& corner : surface.Corners())
+        for (size_t c = 0; c < 3; ++c)
+        {
+            positions.push_back(float(corner[c]));
+            normals.push_back(float(surface.Normal()[c]));
+        }
+    const Placement placement{{0.7, 1.6, 1.3}, Normalized({-0.5, 0.8, 0.3}), 50, {0.4, 0.3, -0.6}};
+    const Vec3d eye = {-0.6, 0.8, 3.2};
+    const Matrix4d view = LookAtMatrix(eye, {0.2, 0.1, -0.3});
+    const Matrix4d projection = PerspectiveMatrix(50, 1, 1, 10);
+    const Vec3d worldNormal = placement.SurfaceNormal(surface.side1, surface.side2);
+    const Vec3d objectEye = placement.ObjectPoint(eye);
+    const std::vector<Triangle> triangles = surface.Triangles();
+    const std::vector<ClipTriangle> clip = ClipTriangles(projection * view * placement.Matrix(), triangles);
+    const auto covered = [&](double x, double y) { return FrontAt(clip, x, y, RendererSize, RendererSize).has_value(); };
+    const float untouched[4] = {0.25f, 0.5f, 0.75f, 0.5f};
+
+    for (const char* type : {Deferred, Chromo})
+    {
+        SCOPED_TRACE(type);
+        m_pFilter.reset();
+        m_pBlueprint = NewBlueprint();
+        Build(type);
+        ReplaceMesh(positions, normals, {0, 0, 1, 0, 1, 1, 0, 1}, {0, 1, 2, 0, 2, 3});
+        Source<MatrixSource>("Test.Source.Matrix44f", "World-Matrix")->m_Value = ToFloat(placement.Matrix());
+        m_pView->m_Value = ToFloat(view);
+        m_pProjection->m_Value = ToFloat(projection);
+        const bool chromo = type == std::string(Chromo);
+        const GLuint distanceTarget =
+            chromo ? Neighbour<TextureSource2D>(*m_pFilter, "Distance-Target")->m_Value.m_uiID : 0;
+        if (chromo)
+            glClearTexImage(distanceTarget, 0, GL_RGBA, GL_FLOAT, untouched);
+        Run();
+        ASSERT_TRUE(OutputsHandedOn());
+
+        // Position, normal and (for the chromo pass) distance, each four floats a texel.
+        const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
+        std::vector<std::vector<float>> surfaces = {ReadTexture2D(m_Surfaces[0]->m_Value.m_uiID),
+                                                    ReadTexture2D(m_Surfaces[1]->m_Value.m_uiID)};
+        if (chromo)
+        {
+            // Read from what the "Distance" output hands on: the target it was given.
+            const auto* distance = DataAt<Ulvo::OpenGL::TextureObject2D>(*m_pFilter, "Distance");
+            ASSERT_NE(nullptr, distance);
+            EXPECT_EQ(distanceTarget, distance->m_uiID);
+            surfaces.push_back(ReadTexture2D(distance->m_uiID));
+        }
+        int inside = 0;
+        ExpectClearPixels(RendererSize, RendererSize, covered, [&](int x, int y, std::ostream& what) {
+            const size_t at = size_t(y * RendererSize + x);
+            const std::optional<FrontHit> front = FrontAt(clip, x + 0.5, y + 0.5, RendererSize, RendererSize);
+            const Vec4d background = {untouched[0], untouched[1], untouched[2], untouched[3]};
+            std::array<Vec4d, 3> expected = {background, background, background};
+            double depth = 1;
+            if (front)
+            {
+                ++inside;
+                const Vec3d object = WeightedPoint(triangles[front->triangle], front->hit);
+                const double distance = std::sqrt(Dot(Minus(object, objectEye), Minus(object, objectEye)));
+                expected = {Point4(placement.Point(object)), Vec4d{worldNormal[0], worldNormal[1], worldNormal[2], 0},
+                            Vec4d{distance, distance, distance, distance}};
+                depth = front->hit.depth;
+            }
+            bool same = std::abs(depths[at] - depth) <= 1e-5;
+            what << "depth " << depths[at] << ", expected " << depth;
+            for (size_t k = 0; k < surfaces.size(); ++k)
+            {
+                what << "; " << Listed(&surfaces[k][4 * at], 4) << ", expected " << Listed(expected[k].data(), 4);
+                for (size_t c = 0; c < 4; ++c)
+                    same = same && std::abs(surfaces[k][4 * at + c] - expected[k][c]) <= 1e-4;
+            }
+            return same;
+        });
+        EXPECT_LT(150, inside);
     }
 }
 

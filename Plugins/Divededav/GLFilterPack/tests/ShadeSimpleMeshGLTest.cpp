@@ -1,6 +1,8 @@
-// The simple mesh shading filter on the real driver: a lit rectangle read back against the CPU's
-// rasterisation, depth and lighting; the uniforms it sets; what a run leaves bound; empty and
-// faulty inputs; failures that throw; a blueprint round trip; and its GL objects' lifetime.
+// The simple mesh shading filter on the real driver: a lit rectangle, and a leaning one placed by a
+// world matrix that scales unevenly, read back against the CPU's rasterisation, depth and
+// lighting; the uniforms it sets; what a run leaves bound; empty and faulty inputs; failures that
+// throw; a blueprint round trip; and its GL objects' lifetime.
+#include "Plugins/Divededav/GLFilterPack/tests/support/ClipSpaceReference.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/DrawingFilterTestSupport.h"
 #include "Plugins/Divededav/GLFilterPack/tests/support/SimpleShadingReference.h"
 
@@ -257,6 +259,60 @@ TEST_F(ShadeSimpleMeshGLTest, ALitRectangleMatchesTheCpusRasterisationDepthAndLi
         }
         NextCase();
     }
+}
+
+// A parallelogram leaning in every axis, placed by a world matrix that scales it unevenly, turns
+// and moves it, seen from a turned view and lit by a point light: its world normal is the normal
+// matrix's image of its normal, which the CPU takes as the cross product of its placed sides. Every
+// pixel clear of its outline holds the colour and depth computed for the point seen there.
+TEST_F(ShadeSimpleMeshGLTest, AMeshScaledUnevenlyIsLitWithTheNormalOfItsPlacedSurface)
+{
+    const Parallelogram surface{{0, 0, 0}, {0.66, -0.71, -0.38}, {0.17, 1.76, 0.02}};
+    const Vec3d normal = surface.Normal();
+    MeshBuilder builder;
+    for (const Vec3d& corner : surface.Corners())
+        builder.Vertex({float(corner[0]), float(corner[1]), float(corner[2])},
+                       {float(normal[0]), float(normal[1]), float(normal[2])}, {0, 0});
+    Build(builder.Material(LitMaterial()).Quad(0, 0, 1, 2, 3).Build(), true);
+
+    const Placement placement{{1.5, 0.6, 1.2}, Normalized({0.4, -0.3, 1}), 35, {0.3, -0.2, -0.5}};
+    const Vec3d eye = {0.9, 0.7, 3.5};
+    const Matrix4d view = LookAtMatrix(eye, {0, 0, 0});
+    const Matrix4d projection = PerspectiveMatrix(50, 1, 1, 10);
+    m_pWorld->m_Value = ToFloat(placement.Matrix());
+    m_pView->m_Value = ToFloat(view);
+    m_pProjection->m_Value = ToFloat(projection);
+    m_pLight->m_Value = MakeLight(LightSource::PointLight, {1.2f, 1.5f, 2.5f, 1}, {1, 0.9f, 0.8f, 1}, {0.6f, 0.1f, 0.02f});
+    Run();
+    EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "ShadeSimpleMeshPlaced"));
+
+    const Vec3d worldNormal = placement.SurfaceNormal(surface.side1, surface.side2);
+    const std::vector<Triangle> triangles = surface.Triangles();
+    const std::vector<ClipTriangle> clip = ClipTriangles(projection * view * placement.Matrix(), triangles);
+    const auto covered = [&](double x, double y) { return FrontAt(clip, x, y, ShadeSize, ShadeSize).has_value(); };
+    const std::vector<float> colours = ReadTexture2D(m_pColour->m_Value.m_uiID);
+    const std::vector<float> depths = ReadDepth2D(m_pDepth->m_Value.m_uiID);
+    int inside = 0;
+    ExpectClearPixels(ShadeSize, ShadeSize, covered, [&](int x, int y, std::ostream& what) {
+        const size_t at = size_t(y * ShadeSize + x);
+        const std::optional<FrontHit> front = FrontAt(clip, x + 0.5, y + 0.5, ShadeSize, ShadeSize);
+        Vec4d colour = {Background[0], Background[1], Background[2], Background[3]};
+        double depth = 1;
+        if (front)
+        {
+            ++inside;
+            const Vec3d world = placement.Point(WeightedPoint(triangles[front->triangle], front->hit));
+            colour = SimpleShading(m_pLight->m_Value, LitShading(), world, worldNormal, eye);
+            depth = front->hit.depth;
+        }
+        what << "colour " << Listed(&colours[4 * at], 4) << " depth " << depths[at] << ", expected "
+             << Listed(colour.data(), 4) << " depth " << depth;
+        bool same = std::abs(depths[at] - depth) <= 1e-5;
+        for (size_t c = 0; c < 4; ++c)
+            same = same && std::abs(colours[4 * at + c] - colour[c]) <= 2e-4;
+        return same;
+    });
+    EXPECT_LT(150, inside);
 }
 
 // The matrices by location, the camera and the light by name, as the program holds them.

@@ -1,7 +1,9 @@
 // The filter "InversePerspective": its ports, pane and stored form; the uniforms and pixels of its
-// runs on small targets, compared with values computed here; node ids and "Correct Color"; the GL
-// state and objects it leaves behind.
+// runs on small targets, compared with values computed here (faces turned towards and away from
+// the camera lit through a placed world among them); node ids, "Correct Color" and the picking of
+// ids that need more than one byte; the GL state and objects it leaves behind.
 #include "DiveDedav/Frustum.h"
+#include "Plugins/Divededav/GLFilterPack/tests/support/ClipSpaceReference.h"
 #include "Plugins/Divededav/InversePerspective/tests/support/NodeDrawingTestSupport.h"
 #include "support/ErrorText.h"
 #include "support/PngFile.h"
@@ -19,6 +21,11 @@ namespace InversePerspectiveTest
 {
 namespace
 {
+using GLFilterPackTest::ClipTriangle;
+using GLFilterPackTest::ClipTriangles;
+using GLFilterPackTest::ExpectClearPixels;
+using GLFilterPackTest::FrontAt;
+using GLFilterPackTest::FrontHit;
 using Ulvo::Vector3i;
 
 // An "InversePerspective" with a source on every input (the optional "World Matrix" too unless
@@ -408,6 +415,83 @@ TEST_F(InversePerspectivePass, PlacesNodesAsTheModesSay)
     }
 }
 
+// Two quads placed by a world matrix that scales unevenly, turns and moves them, seen in regular
+// perspective from a turned view: the first faces the camera, the second is turned away from it
+// (its normals, and its front, point away). The light at the eye lights both by |cos| of the angle
+// between the placed normal and the way to the camera, so every pixel clear of an edge holds the
+// texel times that, computed here from the cross product of the quad's placed sides, and the
+// node's id.
+TEST_F(InversePerspectivePass, LightsFacesTurnedTowardsAndAwayFromTheCameraByTheirPlacedNormal)
+{
+    using namespace GLFilterPackTest;
+    // Each face with its normal along side1 x side2, and its texel.
+    const std::pair<Parallelogram, Rgba> faces[2] = {
+        {{{-0.67, -0.54, -0.12}, {0.25, 0.20, 0.53}, {0.04, 1.38, -0.24}}, {230, 160, 90, 255}},
+        {{{0.39, -0.04, 0.57}, {-0.42, -0.12, 0.08}, {-0.13, 1.34, -0.27}}, {120, 210, 250, 255}}};
+    const Placement placement{{1.4, 0.7, 1.1}, Normalized({0.2, 1, -0.4}), 30, {0.1, 0.2, -0.3}};
+    const Vec3d eye = {0.6, 1.0, 3.2};
+    const Matrix4d view = LookAtMatrix(eye, {0, 0, 0});
+    const Matrix4d projection = PerspectiveMatrix(60, 1, 1, 10); // the pass's, for depths 1 and 10
+    MakeTargets(32, 32);
+    Scene scene;
+    std::vector<Triangle> triangles;
+    for (size_t f = 0; f < 2; ++f)
+    {
+        const Parallelogram& face = faces[f].first;
+        std::array<std::array<float, 3>, 4> corners;
+        for (size_t k = 0; k < 4; ++k)
+            for (size_t c = 0; c < 3; ++c)
+                corners[k][c] = float(face.Corners()[k][c]);
+        const Vec3d normal = face.Normal();
+        scene.AddQuad("face_" + std::to_string(f), corners, {float(normal[0]), float(normal[1]), float(normal[2])},
+                      scene.AddMaterial(faces[f].second));
+        for (const Triangle& triangle : face.Triangles())
+            triangles.push_back(triangle);
+    }
+    scene.Upload();
+    Build(scene);
+    m_pWorld->m_Value = ToFloat(placement.Matrix());
+    m_pView->m_Value = ToFloat(view);
+    Run();
+    UlvoTest::WritePng("InversePerspectiveTurnedFaces.png", 32, 32, TopRowFirst(ReadRgba(m_Color, 32, 32), 32, 32));
+
+    const std::vector<ClipTriangle> clip = ClipTriangles(projection * view * placement.Matrix(), triangles);
+    const auto shown = [&](double x, double y) {
+        const std::optional<FrontHit> front = FrontAt(clip, x, y, 32, 32);
+        return front ? int(front->triangle / 2) : -1;
+    };
+    const std::vector<std::uint8_t> colours = ReadRgba(m_Color, 32, 32);
+    const std::vector<std::uint8_t> ids = ReadRgba(m_NodeId, 32, 32);
+    int seen[2] = {0, 0};
+    ExpectClearPixels(32, 32, shown, [&](int x, int y, std::ostream& what) {
+        const int f = shown(x + 0.5, y + 0.5);
+        Rgba colour = {0, 0, 0, 0}, id = {0, 0, 0, 0};
+        if (f >= 0)
+        {
+            const FrontHit front = *FrontAt(clip, x + 0.5, y + 0.5, 32, 32);
+            const Vec3d world = placement.Point(WeightedPoint(triangles[front.triangle], front.hit));
+            const Parallelogram& face = faces[f].first;
+            const double cosine = Dot(placement.SurfaceNormal(face.side1, face.side2), Normalized(Minus(eye, world)));
+            EXPECT_EQ(f == 0, cosine > 0) << "face " << f << " is turned " << (f == 0 ? "towards" : "away from")
+                                          << " the camera at pixel (" << x << ", " << y << ")";
+            for (size_t c = 0; c < 3; ++c)
+                colour[c] = int(std::lround(faces[f].second[c] * std::fabs(cosine)));
+            colour[3] = faces[f].second[3];
+            id = {f, 0, 0, 255};
+            ++seen[f];
+        }
+        const size_t at = 4 * size_t(y * 32 + x);
+        what << "colour " << Listed(&colours[at], 4) << " id " << Listed(&ids[at], 4) << ", expected "
+             << Listed(colour.data(), 4) << " id " << Listed(id.data(), 4);
+        bool same = true;
+        for (size_t c = 0; c < 4; ++c)
+            same = same && std::abs(colours[at + c] - colour[c]) <= 1 && ids[at + c] == id[c];
+        return same;
+    });
+    EXPECT_LT(60, seen[0]);
+    EXPECT_LT(60, seen[1]);
+}
+
 TEST_F(InversePerspectivePass, NumbersNodesAndKeepsTheLastMatchingColour)
 {
     MakeTargets(16, 16);
@@ -431,6 +515,106 @@ TEST_F(InversePerspectivePass, NumbersNodesAndKeepsTheLastMatchingColour)
     m_pName->m_Value = "twice";
     Run();
     EXPECT_EQ((Vector3i{{7, 0, 0}}), m_pColorOut->m_vSeen.back().m_Value);
+}
+
+// Four quads whose ids share the first byte and differ in the second or the third: 300, 812, 66092
+// and 66348, that is (44, 1, 0), (44, 3, 0), (44, 2, 1) and (44, 3, 1); nodes without geometry
+// take the ids between them. Every pixel of the id target clear of an edge holds its quad's id
+// colour, "Correct Color" names the last quad in all three bytes, and "Picking", fed with both,
+// ends its search on a click on that quad alone.
+TEST_F(InversePerspectivePass, PicksNodesWhoseIdsNeedTheSecondAndThirdByte)
+{
+    using GLFilterPackTest::Listed;
+    using GLFilterPackTest::Parallelogram;
+    using GLFilterPackTest::Triangle;
+    using IntSource = SourceFilterT<int>;
+    using FloatSource = SourceFilterT<float>;
+    const int ids[4] = {300, 812, 66092, 66348};
+    const std::array<float, 3> centres[4] = {{-1.2f, 0.9f, 0}, {1.1f, 1.0f, 0.3f}, {-1.0f, -1.1f, -0.4f}, {1.2f, -0.9f, 0.2f}};
+    const float half = 0.55f;
+    MakeTargets(32, 32);
+    Scene scene;
+    std::vector<Triangle> triangles;
+    for (int id = 0, quad = 0; quad < 4; ++id)
+    {
+        if (id != ids[quad])
+        {
+            scene.AddNode("empty");
+            continue;
+        }
+        const std::array<float, 3>& c = centres[quad];
+        scene.AddQuad(quad == 3 ? "wanted" : "quad_" + std::to_string(quad), c, half,
+                      scene.AddMaterial({255, 255, 255, 255}));
+        for (const Triangle& triangle : Parallelogram{{c[0], c[1], c[2]}, {half, 0, 0}, {0, half, 0}}.Triangles())
+            triangles.push_back(triangle);
+        ++quad;
+    }
+    scene.Upload();
+    Build(scene);
+    m_pName->m_Value = "wanted";
+    Run();
+
+    // The id target against the CPU's picture: the view translates by (0, 0, -5), the projection
+    // is the pass's for depths 1 and 10.
+    const std::vector<ClipTriangle> clip = ClipTriangles(
+        GLFilterPackTest::PerspectiveMatrix(60, 1, 1, 10) * GLFilterPackTest::ToDouble(Translation(0, 0, -5)),
+        triangles);
+    const auto shown = [&](double x, double y) {
+        const std::optional<FrontHit> front = FrontAt(clip, x, y, 32, 32);
+        return front ? int(front->triangle / 2) : -1;
+    };
+    const std::vector<std::uint8_t> written = ReadRgba(m_NodeId, 32, 32);
+    std::array<std::array<int, 2>, 4> middles = {}; // a pixel well inside each quad, from the bottom left
+    int inside[4] = {0, 0, 0, 0};
+    ExpectClearPixels(32, 32, shown, [&](int x, int y, std::ostream& what) {
+        const int quad = shown(x + 0.5, y + 0.5);
+        const int id = quad < 0 ? 0 : ids[quad];
+        const Rgba expected = {id & 255, (id >> 8) & 255, (id >> 16) & 255, quad < 0 ? 0 : 255};
+        if (quad >= 0)
+        {
+            middles[size_t(quad)] = {x, y};
+            ++inside[quad];
+        }
+        const size_t at = 4 * size_t(y * 32 + x);
+        const Rgba pixel = {written[at], written[at + 1], written[at + 2], written[at + 3]};
+        what << Listed(pixel.data(), 4) << ", expected " << Listed(expected.data(), 4);
+        return pixel == expected;
+    });
+    for (int quad = 0; quad < 4; ++quad)
+        ASSERT_LT(4, inside[quad]) << "quad " << quad;
+    EXPECT_EQ((Vector3i{{44, 3, 1}}), m_pColorOut->m_vSeen.back().m_Value);
+
+    Registry().RegisterFilter("Test.Source.Int", FactoryOf<IntSource>());
+    Registry().RegisterFilter("Test.Source.Float", FactoryOf<FloatSource>());
+    std::shared_ptr<Filter> pick = Add("Picking");
+    Connect(*m_pFilter, "NodeId", *pick, "Node Color");
+    Connect(*m_pFilter, "Correct Color", *pick, "Correct Color");
+    std::shared_ptr<IntSource> clickX = Add<IntSource>("Test.Source.Int");
+    std::shared_ptr<IntSource> clickY = Add<IntSource>("Test.Source.Int");
+    std::shared_ptr<FloatSource> time = Add<FloatSource>("Test.Source.Float");
+    Connect(*clickX, "Out", *pick, "Mouse Position X");
+    Connect(*clickY, "Out", *pick, "Mouse Position Y");
+    Connect(*time, "Out", *pick, "System Time");
+    for (const char* picture : {"Texture Target", "Initial Texture"})
+    {
+        std::shared_ptr<TextureSource> source = Add<TextureSource>("Test.Source.Texture2D");
+        source->m_Value.m_uiID = m_Color;
+        Connect(*source, "Out", *pick, picture);
+    }
+    clickX->m_Value = clickY->m_Value = -1;
+    Run();
+    UlvoTest::RecordingInstrumenter pane;
+    pick->Instrument(pane);
+    pane.Press("Start");
+    for (size_t quad = 0; quad < 4; ++quad)
+    {
+        SCOPED_TRACE("a click on id " + std::to_string(ids[quad]));
+        // The click counts rows from the top.
+        clickX->m_Value = middles[quad][0];
+        clickY->m_Value = 31 - middles[quad][1];
+        Run();
+        EXPECT_EQ(quad == 3 ? "Building found!" : "Not found yet...", *DataAt<std::string>(*pick, "Out String User"));
+    }
 }
 
 // A run with a required input without data draws nothing and flags no output; layer depths that

@@ -1,7 +1,10 @@
-// The two layered-perspective renderers on the real driver: where their layers put a quad, the
-// uniforms their programs receive, which groups and objects they draw with which texture and
-// sampler, the reshaping around "museum03", the GL state and objects they leave, and blueprints.
+// The two layered-perspective renderers on the real driver: where their layers put a quad, also one
+// that reaches nearer than the first layer, the uniforms their programs receive, which groups and
+// objects they draw with which texture and sampler, the reshaping around "museum03", the GL state
+// and objects they leave, and blueprints.
+#include "Plugins/Divededav/GLFilterPack/tests/support/ClipSpaceReference.h"
 #include "Plugins/Divededav/InversePerspectiveTextured/tests/support/LayeredRendererTestSupport.h"
+#include "Plugins/Divededav/common/tests/support/LayerMappingReference.h"
 
 #include "support/ErrorText.h"
 #include "support/PngFile.h"
@@ -113,6 +116,60 @@ TEST_F(LayeredRenderersGLTest, AQuadLandsWhereItsLayerPutsIt)
                 UlvoTest::WritePng("LayeredQuad.png", 32, 32, UlvoTest::TopRowFirst(colour, 32, 32));
             m_pFilter.reset();
         }
+}
+
+// A quad whose corners lie at depths 0.6, nearer than the first layer boundary (1), 1.3 and 2.6,
+// between boundaries, and 5, beyond the last one (4), through layers that are not the plain
+// perspective: the corners before the first and beyond the last boundary take its cross-section
+// scaled through the eye, the others the cross-section interpolated between their boundaries, and
+// the triangles between the mapped corners are cut at the near and far planes (the first and last
+// depth). Every pixel clear of the outline of what is left shows the quad or nothing, with the
+// depth of the mapped triangles there, as the CPU maps the corners and cuts the triangles.
+TEST_F(LayeredRenderersGLTest, CornersBeforeTheFirstAndBeyondTheLastLayerTakeItsCrossSectionScaledThroughTheEye)
+{
+    using namespace GLFilterPackTest;
+    const std::vector<float> x = {1.2f, 1.5f, 2.5f}, y = {0.9f, 1.4f, 3.0f}, z = {1, 2, 4};
+    const std::array<std::array<float, 3>, 4> corners = {
+        {{-0.1f, -0.5f, -0.6f}, {0.5f, -0.45f, -1.3f}, {1.9f, 1.4f, -5.0f}, {-0.9f, 1.2f, -2.6f}}};
+    // The corners mapped through the layers, then projected by the 90-degree perspective whose
+    // depth range runs from the first to the last layer depth.
+    const LayeredReference::LayerLists lists =
+        LayeredReference::LayerLists::Symmetric({x.begin(), x.end()}, {y.begin(), y.end()}, {z.begin(), z.end()});
+    const Matrix4d projection = PerspectiveMatrix(90, 1, z.front(), z.back());
+    std::array<Vec4d, 4> clip;
+    for (size_t k = 0; k < 4; ++k)
+        clip[k] = projection *
+                  LayeredReference::LayerMapped(lists, {corners[k][0], corners[k][1], corners[k][2], 1});
+    const std::vector<ClipTriangle> triangles = {{clip[0], clip[1], clip[2]}, {clip[0], clip[2], clip[3]}};
+    const auto shown = [&](double wx, double wy) { return FrontAt(triangles, wx, wy, 32, 32).has_value(); };
+
+    for (Renderer renderer : BothRenderers)
+    {
+        SCOPED_TRACE(TypeOf(renderer));
+        QuadScene scene;
+        scene.AddQuad("leaning", corners, scene.AddMaterial({Red}));
+        Start(renderer, scene);
+        SetLayers(x, y, z);
+        Run();
+        const std::vector<std::uint8_t> colour = ColorBytes();
+        const std::vector<float> depths = UlvoTest::ReadDepth2D(m_Depth);
+        if (renderer == Renderer::Textured)
+            UlvoTest::WritePng("LayeredNearCorners.png", 32, 32, UlvoTest::TopRowFirst(colour, 32, 32));
+        int inside = 0;
+        ExpectClearPixels(32, 32, shown, [&](int px, int py, std::ostream& what) {
+            const std::optional<FrontHit> front = FrontAt(triangles, px + 0.5, py + 0.5, 32, 32);
+            inside += front.has_value();
+            const Rgba expected = front ? Red : Empty;
+            const double depth = front ? front->hit.depth : 1.0;
+            const size_t at = size_t(py * 32 + px);
+            const Rgba pixel = {colour[4 * at], colour[4 * at + 1], colour[4 * at + 2], colour[4 * at + 3]};
+            what << Listed(pixel.data(), 4) << " depth " << depths[at] << ", expected " << Listed(expected.data(), 4)
+                 << " depth " << depth;
+            return pixel == expected && std::abs(depths[at] - depth) <= 1e-5;
+        });
+        EXPECT_LT(100, inside);
+        m_pFilter.reset();
+    }
 }
 
 TEST_F(LayeredRenderersGLTest, TheProgramReceivesTheLayersTheProjectionAndTheMatrices)

@@ -95,8 +95,8 @@ inline std::vector<std::array<double, 3>> QuadCorners(const std::array<float, 3>
     return corners;
 }
 
-// Nodes (quads facing +z, or nodes without geometry) in shared vertex buffers, their solid 1 x 1
-// textures and materials; the test owns every GL object it makes here and deletes it at the end.
+// Nodes (quads, or nodes without geometry) in shared vertex buffers, their solid 1 x 1 textures
+// and materials; the test owns every GL object it makes here and deletes it at the end.
 class Scene
 {
 public:
@@ -108,6 +108,7 @@ public:
         for (auto& node : m_Nodes)
             node->m_IndexBuffer.Release();
         m_Positions.Release();
+        m_Normals.Release();
         m_TexCoords.Release();
         for (GLuint texture : m_Textures)
             glDeleteTextures(1, &texture);
@@ -140,24 +141,34 @@ public:
     }
 
     // A square of side 2 * half in the plane z = centre z, its material index first in its list
-    // (none when material is below -1).
+    // (none when material is below -1), without normals.
     Node& AddQuad(const std::string& name, std::array<float, 3> centre, float half, int material)
+    {
+        std::array<std::array<float, 3>, 4> corners;
+        const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (size_t k = 0; k < 4; ++k)
+            corners[k] = {centre[0] + signs[k][0] * half, centre[1] + signs[k][1] * half, centre[2]};
+        return AddQuad(name, corners, {0, 0, 0}, material);
+    }
+    // A quad of the four corners in order (two triangles: 0, 1, 2 and 0, 2, 3) whose vertices all
+    // have the normal; its box spans the corners.
+    Node& AddQuad(const std::string& name, const std::array<std::array<float, 3>, 4>& corners,
+                  const std::array<float, 3>& normal, int material)
     {
         Node& node = AddNode(name, material);
         const auto first = static_cast<std::uint32_t>(m_vPositions.size() / 3);
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (const auto& corner : corners)
         {
-            m_vPositions.insert(m_vPositions.end(),
-                                {centre[0] + corner[0] * half, centre[1] + corner[1] * half, centre[2]});
+            m_vPositions.insert(m_vPositions.end(), corner.begin(), corner.end());
+            m_vNormals.insert(m_vNormals.end(), normal.begin(), normal.end());
             m_vTexCoords.insert(m_vTexCoords.end(), {0.5f, 0.5f});
+            for (int c = 0; c < 3; ++c)
+            {
+                node.m_BoundingBoxMin[c] = std::min(node.m_BoundingBoxMin[c], corner[size_t(c)]);
+                node.m_BoundingBoxMax[c] = std::max(node.m_BoundingBoxMax[c], corner[size_t(c)]);
+            }
         }
         node.m_Triangles = {{first, first + 1, first + 2}, {first, first + 2, first + 3}};
-        for (int c = 0; c < 3; ++c)
-        {
-            node.m_BoundingBoxMin[c] = centre[c] - (c < 2 ? half : 0.0f);
-            node.m_BoundingBoxMax[c] = centre[c] + (c < 2 ? half : 0.0f);
-        }
         glGenBuffers(1, &node.m_IndexBuffer.m_uiID);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, node.m_IndexBuffer.m_uiID);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(std::uint32_t) * 6, node.m_Triangles.data(), GL_STATIC_DRAW);
@@ -179,8 +190,8 @@ public:
     // Uploads the vertex buffers (call after the last quad).
     void Upload()
     {
-        const std::pair<BufferObject*, const std::vector<float>*> targets[] = {{&m_Positions, &m_vPositions},
-                                                                               {&m_TexCoords, &m_vTexCoords}};
+        const std::pair<BufferObject*, const std::vector<float>*> targets[] = {
+            {&m_Positions, &m_vPositions}, {&m_Normals, &m_vNormals}, {&m_TexCoords, &m_vTexCoords}};
         for (const auto& target : targets)
         {
             target.first->Release();
@@ -195,11 +206,13 @@ public:
     std::vector<Node*> m_NodeList;
     std::vector<SimpleMaterial> m_Materials;
     BufferObject m_Positions;
+    BufferObject m_Normals;
     BufferObject m_TexCoords;
 
 private:
     std::vector<std::unique_ptr<Node>> m_Nodes;
     std::vector<float> m_vPositions;
+    std::vector<float> m_vNormals;
     std::vector<float> m_vTexCoords;
     std::vector<GLuint> m_Textures;
 };
@@ -298,7 +311,7 @@ protected:
         return source;
     }
     // The scene's node list, materials and vertex buffers on the filter's inputs of those names
-    // ("Normals" gets buffer 0: the attribute reads 0, the colour is unlit); the test's depth
+    // (a quad without normals has normals of length 0: its colour is unlit); the test's depth
     // target on "Depth Target" and its colour (and id) target on the shaders' target inputs.
     void FeedScene(Scene& scene, bool normals, bool nodeIds)
     {
@@ -314,7 +327,7 @@ protected:
         Feed<BufferSource>("Buffer", "Positions")->m_pHandOn = &scene.m_Positions;
         Feed<BufferSource>("Buffer", "TextureCoords")->m_pHandOn = &scene.m_TexCoords;
         if (normals)
-            Feed<BufferSource>("Buffer", "Normals");
+            Feed<BufferSource>("Buffer", "Normals")->m_pHandOn = &scene.m_Normals;
     }
 
     // The names of each kind that the body made.

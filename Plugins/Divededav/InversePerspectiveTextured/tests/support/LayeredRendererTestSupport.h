@@ -13,6 +13,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -54,9 +55,9 @@ inline const char* TypeOf(Renderer renderer)
     return renderer == Renderer::Textured ? "InversePerspectivewithTexture" : "RPwithTextureMultiObjects";
 }
 
-// Quads of the plane z = centre z facing +z (normal (0, 0, 1)), texture coordinates (0, 0) to
-// (1, 1) from corner to corner, one after the other in one index buffer; each is a material group
-// and an object of its own. The scene owns its GL objects.
+// Quads, most of them in a plane z = centre z facing +z, all with the normal (0, 0, 1) and the
+// texture coordinates (0, 0) to (1, 1) from corner to corner, one after the other in one index
+// buffer; each is a material group and an object of its own. The scene owns its GL objects.
 class QuadScene
 {
 public:
@@ -104,16 +105,35 @@ public:
     }
 
     // A quad of half extents (hx, hy) about the centre, with the material index; its object's
-    // box is the quad's unless one is given.
+    // box is the quad's.
     KestruneObject& AddQuad(const std::string& name, std::array<float, 3> centre, float hx, float hy, int material)
     {
+        std::array<std::array<float, 3>, 4> corners;
+        const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (size_t k = 0; k < 4; ++k)
+            corners[k] = {centre[0] + signs[k][0] * hx, centre[1] + signs[k][1] * hy, centre[2]};
+        return AddQuad(name, corners, material);
+    }
+    // A quad of the four corners in order (two triangles: 0, 1, 2 and 0, 2, 3), texture
+    // coordinates (0, 0), (1, 0), (1, 1), (0, 1), with the material index; its object's box spans
+    // the corners.
+    KestruneObject& AddQuad(const std::string& name, const std::array<std::array<float, 3>, 4>& corners, int material)
+    {
         const auto first = static_cast<std::uint32_t>(m_vPositions.size() / 3);
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const auto& corner : corners)
+        const float texCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        m_Objects.push_back(std::make_unique<KestruneObject>());
+        KestruneObject& object = *m_Objects.back();
+        for (size_t k = 0; k < 4; ++k)
         {
-            m_vPositions.insert(m_vPositions.end(), {centre[0] + corner[0] * hx, centre[1] + corner[1] * hy, centre[2]});
+            m_vPositions.insert(m_vPositions.end(), corners[k].begin(), corners[k].end());
             m_vNormals.insert(m_vNormals.end(), {0.0f, 0.0f, 1.0f});
-            m_vTexCoords.insert(m_vTexCoords.end(), {(corner[0] + 1) / 2, (corner[1] + 1) / 2});
+            m_vTexCoords.insert(m_vTexCoords.end(), {texCoords[k][0], texCoords[k][1]});
+            for (int c = 0; c < 3; ++c)
+            {
+                const float value = corners[k][size_t(c)];
+                object.m_BoundingBoxMin[c] = k == 0 ? value : std::min(object.m_BoundingBoxMin[c], value);
+                object.m_BoundingBoxMax[c] = k == 0 ? value : std::max(object.m_BoundingBoxMax[c], value);
+            }
         }
         const std::vector<std::uint32_t> indices = {first, first + 1, first + 2, first, first + 2, first + 3};
         SimpleMaterialGroup group;
@@ -125,17 +145,9 @@ public:
         m_Groups.push_back(group);
         m_vIndices.insert(m_vIndices.end(), indices.begin(), indices.end());
 
-        m_Objects.push_back(std::make_unique<KestruneObject>());
-        KestruneObject& object = *m_Objects.back();
         object.m_Name = name;
         object.m_Triangles = {{first, first + 1, first + 2}, {first, first + 2, first + 3}};
         object.m_MaterialIndices = {material, material};
-        const float half[3] = {hx, hy, 0.0f};
-        for (int c = 0; c < 3; ++c)
-        {
-            object.m_BoundingBoxMin[c] = centre[c] - half[c];
-            object.m_BoundingBoxMax[c] = centre[c] + half[c];
-        }
         glGenBuffers(1, &object.m_IndexBuffer.m_uiID);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, object.m_IndexBuffer.m_uiID);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(std::uint32_t) * 6, indices.data(), GL_STATIC_DRAW);
