@@ -58,7 +58,6 @@ void AddMissing(const std::set<std::string>& named, const std::vector<Resource*>
             missing.push_back(std::string(kind) + " \"" + name + "\"");
 }
 
-
 const TiXmlElement* StoredGraph(const TiXmlDocument& document)
 {
     const TiXmlElement* root = document.FirstChildElement("root");

@@ -38,15 +38,15 @@ namespace
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace PanelTest;
-using Instrumentation = UlvoEditor::Instrumentation::InstrumenterWxPanel;
+using ParameterPanel = UlvoEditor::Instrumentation::InstrumenterWxPanel;
 
-// The filter whose pane offers a widget of every kind, each bound to a saved member (some
-// without a callback).
+// The filter whose pane offers a widget of every kind, nearly all bound to a saved member and
+// most without a callback.
 constexpr const char* kEveryWidgetType = "Tutorial.Instrumentation";
 
 // The widget of the pane's row with this caption, or (for check boxes and buttons, whose rows
 // have none) the widget that shows it as its label.
-wxWindow* WidgetNamed(Instrumentation& pane, const std::string& name)
+wxWindow* WidgetNamed(ParameterPanel& pane, const std::string& name)
 {
     const std::vector<wxWindow*> cells = UlvoTest::GridWindows(pane);
     for (size_t i = 1; i < cells.size(); i += 2)
@@ -60,7 +60,7 @@ wxWindow* WidgetNamed(Instrumentation& pane, const std::string& name)
 }
 
 template <typename T>
-T* ControlIn(Instrumentation& pane, const std::string& name)
+T* ControlIn(ParameterPanel& pane, const std::string& name)
 {
     wxWindow* widget = WidgetNamed(pane, name);
     if (T* control = dynamic_cast<T*>(widget))
@@ -72,7 +72,7 @@ T* ControlIn(Instrumentation& pane, const std::string& name)
 }
 
 // What the toolkit sends when the user changes the control.
-void Send(wxWindow* control, wxEvent& event)
+void SendAsToolkit(wxWindow* control, wxEvent& event)
 {
     ASSERT_NE(nullptr, control);
     event.SetEventObject(control);
@@ -80,20 +80,20 @@ void Send(wxWindow* control, wxEvent& event)
     control->GetEventHandler()->ProcessEvent(event);
 }
 
-void TypeInto(wxTextCtrl* text, const wxString& value)
+void TypeIntoWidget(wxTextCtrl* text, const wxString& value)
 {
     ASSERT_NE(nullptr, text);
     // SetValue sends the text event a keystroke sends.
     text->SetValue(value);
 }
 
-void Toggle(wxCheckBox* box)
+void ToggleWidgetBox(wxCheckBox* box)
 {
     ASSERT_NE(nullptr, box);
     box->SetValue(!box->GetValue());
     wxCommandEvent clicked(wxEVT_CHECKBOX);
     clicked.SetInt(box->GetValue() ? 1 : 0);
-    Send(box, clicked);
+    SendAsToolkit(box, clicked);
 }
 
 // One edit of one widget kind of the pane; whether it changes what a save writes (the radio box
@@ -101,88 +101,88 @@ void Toggle(wxCheckBox* box)
 struct PaneWidgetEdit
 {
     const char* kind;
-    std::function<void(Instrumentation&)> edit;
+    std::function<void(ParameterPanel&)> edit;
     bool changesFile;
 };
 
 const PaneWidgetEdit kPaneWidgetEdits[] = {
-    {"number", [](Instrumentation& p) { TypeInto(ControlIn<wxTextCtrl>(p, "Value Float"), "6.25"); }, true},
-    {"unsigned number", [](Instrumentation& p) { TypeInto(ControlIn<wxTextCtrl>(p, "Value Unsigned Int"), "9"); },
+    {"number", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Value Float"), "6.25"); }, true},
+    {"unsigned number", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Value Unsigned Int"), "9"); },
      true},
-    {"text", [](Instrumentation& p) { TypeInto(ControlIn<wxTextCtrl>(p, "Value WString"), "Other text"); }, true},
-    {"multi-line text", [](Instrumentation& p) { TypeInto(ControlIn<wxTextCtrl>(p, "MyText"), "a\nb"); }, false},
+    {"text", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Value WString"), "Other text"); }, true},
+    {"multi-line text", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "MyText"), "a\nb"); }, false},
     {"file choice",
-     [](Instrumentation& p) {
+     [](ParameterPanel& p) {
          wxFilePickerCtrl* picker = ControlIn<wxFilePickerCtrl>(p, "Some FileName");
          ASSERT_NE(nullptr, picker);
          picker->SetPath("/tmp/Chosen.bmp");
          wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), picker->GetPath());
-         Send(picker, chosen);
+         SendAsToolkit(picker, chosen);
      },
      true},
     {"colour",
-     [](Instrumentation& p) {
+     [](ParameterPanel& p) {
          wxColourPickerCtrl* picker = ControlIn<wxColourPickerCtrl>(p, "Color3f");
          ASSERT_NE(nullptr, picker);
          picker->SetColour(wxColour(10, 200, 30));
          wxColourPickerEvent picked(picker, picker->GetId(), picker->GetColour());
-         Send(picker, picked);
+         SendAsToolkit(picker, picked);
      },
      true},
     {"option",
-     [](Instrumentation& p) {
+     [](ParameterPanel& p) {
          wxComboBox* combo = ControlIn<wxComboBox>(p, "Option");
          ASSERT_NE(nullptr, combo);
          combo->SetSelection(2);
          wxCommandEvent chosen(wxEVT_COMBOBOX);
          chosen.SetInt(2);
-         Send(combo, chosen);
+         SendAsToolkit(combo, chosen);
      },
      true},
     {"radio option",
-     [](Instrumentation& p) {
+     [](ParameterPanel& p) {
          wxRadioBox* radio = ControlIn<wxRadioBox>(p, "Option Alternative");
          ASSERT_NE(nullptr, radio);
          radio->SetSelection(1);
          wxCommandEvent chosen(wxEVT_RADIOBOX);
          chosen.SetInt(1);
-         Send(radio, chosen);
+         SendAsToolkit(radio, chosen);
      },
      false},
-    {"multi-option", [](Instrumentation& p) { Toggle(ControlIn<wxCheckBox>(p, "Multi-Option")); }, true},
-    {"check box", [](Instrumentation& p) { Toggle(ControlIn<wxCheckBox>(p, "Switch")); }, true},
-    {"vector", [](Instrumentation& p) { TypeInto(ControlIn<wxTextCtrl>(p, "Vec3f"), "2.5"); }, true},
-    {"matrix", [](Instrumentation& p) { TypeInto(ControlIn<wxTextCtrl>(p, "Matrix33"), "3"); }, true},
+    {"multi-option", [](ParameterPanel& p) { ToggleWidgetBox(ControlIn<wxCheckBox>(p, "Multi-Option")); }, true},
+    {"check box", [](ParameterPanel& p) { ToggleWidgetBox(ControlIn<wxCheckBox>(p, "Switch")); }, true},
+    {"vector", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Vec3f"), "2.5"); }, true},
+    {"matrix", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Matrix33"), "3"); }, true},
     {"ranged value by its slider",
-     [](Instrumentation& p) {
+     [](ParameterPanel& p) {
          wxSlider* slider = ControlIn<wxSlider>(p, "Ranged Value Float (0...100)");
          ASSERT_NE(nullptr, slider);
          slider->SetValue(slider->GetValue() + 17);
          wxScrollEvent moved(wxEVT_SCROLL_CHANGED, slider->GetId(), slider->GetValue(), wxHORIZONTAL);
-         Send(slider, moved);
+         SendAsToolkit(slider, moved);
      },
      true},
     {"ranged value by its spin control",
-     [](Instrumentation& p) {
+     [](ParameterPanel& p) {
          wxSpinCtrlDouble* spin = ControlIn<wxSpinCtrlDouble>(p, "Ranged Value UInt (3...23 step 2)");
          ASSERT_NE(nullptr, spin);
          spin->SetValue(11);
          wxSpinDoubleEvent changed(wxEVT_SPINCTRLDOUBLE, spin->GetId(), spin->GetValue());
-         Send(spin, changed);
+         SendAsToolkit(spin, changed);
      },
      true},
     {"dictionary",
-     [](Instrumentation& p) {
+     [](ParameterPanel& p) {
          wxPropertyGrid* grid = ControlIn<wxPropertyGrid>(p, "Dictionary");
          ASSERT_NE(nullptr, grid);
          // Sends the change event as an edit in the grid does.
          grid->ChangePropertyValue(*grid->GetIterator(), wxString("Something else"));
      },
      true},
-    {"button", [](Instrumentation& p) {
+    {"button", [](ParameterPanel& p) {
          wxButton* button = ControlIn<wxButton>(p, "Press Me");
          wxCommandEvent pressed(wxEVT_BUTTON);
-         Send(button, pressed);
+         SendAsToolkit(button, pressed);
      },
      false},
 };
