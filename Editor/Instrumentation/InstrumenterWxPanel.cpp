@@ -129,27 +129,34 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddRow(const std::string& captio
     return HandleOf(widget);
 }
 
-void InstrumenterWxPanel::RunGuarded(const std::function<void()>& callback)
+void InstrumenterWxPanel::RunGuarded(const std::function<void()>& callback, bool edited)
 {
     if (m_CallbackGuard)
-        m_CallbackGuard(callback);
+        m_CallbackGuard(callback, edited);
     else
         callback();
 }
 
+// A widget without a callback has written its member all the same: the guard hears of it too.
 std::function<void()> InstrumenterWxPanel::Guarded(std::function<void()> callback)
 {
-    if (!callback)
-        return callback;
     // The widgets are the panel's children: the panel outlives every call.
-    return [this, callback = std::move(callback)] { RunGuarded(callback); };
+    return [this, callback = std::move(callback)] {
+        RunGuarded([&] {
+            if (callback)
+                callback();
+        }, true);
+    };
 }
 
 std::function<void(int)> InstrumenterWxPanel::Guarded(std::function<void(int)> callback)
 {
-    if (!callback)
-        return callback;
-    return [this, callback = std::move(callback)](int index) { RunGuarded([&] { callback(index); }); };
+    return [this, callback = std::move(callback)](int index) {
+        RunGuarded([&] {
+            if (callback)
+                callback(index);
+        }, true);
+    };
 }
 
 template <typename Widget, typename... Args>
@@ -353,7 +360,9 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddFile(const std::string& name,
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddOpenButton(const std::string& name, std::wstring target)
 {
     return AddRow(name, [&](wxWindow* parent) -> wxWindow* {
-        return new Instrument_Callback(parent, "Open", Guarded(std::function<void()>([target] { Ulvo::Platform::OpenDocument(target); })));
+        return new Instrument_Callback(parent, "Open", [this, target] {
+            RunGuarded([&target] { Ulvo::Platform::OpenDocument(target); }, false);
+        });
     });
 }
 

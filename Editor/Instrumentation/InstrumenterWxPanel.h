@@ -28,8 +28,10 @@ public:
     ~InstrumenterWxPanel() override;
 
     // What runs every widget's callback from now on (the editor reports what a callback
-    // throws through it); without one the callbacks run bare.
-    using CallbackGuard = std::function<void(const std::function<void()>& callback)>;
+    // throws through it, and marks the graph modified by an edit); without one the callbacks run
+    // bare. It sees every change of a widget, also of one without a callback (the callback it
+    // runs then does nothing); edited is false only for the open button, which changes nothing.
+    using CallbackGuard = std::function<void(const std::function<void()>& callback, bool edited)>;
     void SetCallbackGuard(CallbackGuard guard) { m_CallbackGuard = std::move(guard); }
 
     virtual void PreInstrument();
@@ -109,12 +111,13 @@ private:
     // A row whose widget is a Widget built from (this panel, name, args...).
     template <typename Widget, typename... Args>
     Handle AddWidgetRow(const std::string& name, Args&&... args);
-    // A widget's callback that runs under the callback guard; anything else passes unchanged.
+    // A widget's callback, empty or not, that runs under the callback guard as an edit; anything
+    // else passes unchanged.
     template <typename T>
     T&& Guarded(T&& argument) { return std::forward<T>(argument); }
     std::function<void()> Guarded(std::function<void()> callback);
     std::function<void(int)> Guarded(std::function<void(int)> callback);
-    void RunGuarded(const std::function<void()>& callback);
+    void RunGuarded(const std::function<void()>& callback, bool edited);
 
     wxBoxSizer* m_pBoxSizer;
     wxFlexGridSizer* m_pRowGrid;

@@ -456,8 +456,10 @@ public:
     // Set while a mouse listener holds the mouse capture for the canvas.
     bool IsMouseCaptured() const { return m_bMouseCaptured; }
     void SetMouseCaptured(bool captured) { m_bMouseCaptured = captured; }
-    // Set by every command that changes the graph (run, undone or redone), by a dropped filter
-    // and by moving items; the graph pane clears it when the graph is saved, loaded or made new.
+    // Set by whatever changes what a save writes: every command that changes the graph (run,
+    // undone or redone), a dropped filter, moving items, and (through this setter) a widget edit
+    // in a parameter pane, a scope resize, a rename of chained ports and a connection inside a
+    // scope; the graph pane clears it when the graph is saved, loaded or made new.
     bool IsModified() const { return m_bModified; }
     void SetModified(bool modified) { m_bModified = modified; }
     // Set by a failed graph run, toggled by the graph pane's start/stop button.

@@ -52,6 +52,8 @@ void ControlFlowFilterController::AskRenamePort(PortHandle<Port> handle, const w
     if (dialog.ShowModal() != wxID_OK)
         return;
     m_pFilter->RenamePort(handle, dialog.GetValue().utf8_string());
+    // Port names are saved; a rename is no command, so it marks the graph itself.
+    m_pBlueprintController->SetModified(true);
     if (m_pView)
         m_pView->UpdateLayoutTwice();
     canvas->Refresh();

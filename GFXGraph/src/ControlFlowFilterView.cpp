@@ -416,6 +416,11 @@ void ControlFlowFilterView::OnEdgeDropped(DummyEdgeView& rubberBand)
 void ControlFlowFilterView::DropOnScope(CtrlScopeView& scope, DummyEdgeView& rubberBand, const wxPoint& world)
 {
     BlueprintController* controller = GetCanvas().GetController();
+    // A connection inside a scope is no command: it marks the graph itself.
+    const auto connect = [controller](const PortHandle<Port>& source, const PortHandle<Port>& destination) {
+        if (controller->ConnectIfPossible(source, destination))
+            controller->SetModified(true);
+    };
     const bool left = scope.GetLeftBox()->ContainsPoint(world);
     // The inner source ports feed the items inside: they connect to the dragged receiving port,
     // the inner receiving ports to the dragged source port.
@@ -424,14 +429,14 @@ void ControlFlowFilterView::DropOnScope(CtrlScopeView& scope, DummyEdgeView& rub
         if (SourcePortView* inner = scope.GetLeftBox()->FindSourcePortViewAt(world))
         {
             if (!rubberBand.GetDestinationHandle().IsEmpty())
-                controller->ConnectIfPossible(inner->GetHandle(), rubberBand.GetDestinationHandle());
+                connect(inner->GetHandle(), rubberBand.GetDestinationHandle());
             return;
         }
     }
     else if (ReceivingPortView* inner = scope.GetRightBox()->FindReceivingPortViewAt(world))
     {
         if (!rubberBand.GetSourceHandle().IsEmpty())
-            controller->ConnectIfPossible(rubberBand.GetSourceHandle(), inner->GetHandle());
+            connect(rubberBand.GetSourceHandle(), inner->GetHandle());
         return;
     }
     const PortViewBase* dragged = left ? static_cast<const PortViewBase*>(rubberBand.GetDestinationPortView())

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace UlvoEditor
 {
@@ -177,6 +178,7 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     CheckHoldsBlueprint(document, path);
 
     m_sFileName.clear();
+    m_PartialLoadItems.reset();
     // Without a "Configuration" element the configuration stays as it is: reading would clear it.
     if (m_bLoadStoreConfiguration && HasConfiguration(document))
         ConfigurationOf(*m_pCore).Load(document);
@@ -189,6 +191,8 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     // Items the load skipped were logged one by one; one box says so where the user acted.
     const std::size_t loaded = m_pController->GetFilterMap().size() + m_pController->GetControlFlowFilterMap().size() +
                                m_pController->GetEdgeMap().size();
+    if (loaded < CountStoredItems(document))
+        m_PartialLoadItems = loaded;
     const std::string problems =
         DescribeLoadProblems(path.utf8_string(), document, loaded, ConfigurationOf(*m_pCore));
     if (!problems.empty())
@@ -247,6 +251,7 @@ void DivededavPanel::OnNew(wxCommandEvent& /*event*/)
         m_pController->ClearCommands();
         m_pController->SetModified(false);
         m_sFileName.clear();
+        m_PartialLoadItems.reset();
     });
 }
 
@@ -275,7 +280,25 @@ void DivededavPanel::SaveAs(wxCommandEvent& /*event*/)
 
 bool DivededavPanel::SaveToCurrentFile()
 {
-    return m_sFileName.empty() ? SaveToChosenFile() : WriteBlueprintFile(m_sFileName);
+    if (m_sFileName.empty())
+        return SaveToChosenFile();
+    if (m_PartialLoadItems && !ConfirmReplacingPartialFile())
+        return false;
+    if (!WriteBlueprintFile(m_sFileName))
+        return false;
+    // The file now holds the graph as it is.
+    m_PartialLoadItems.reset();
+    return true;
+}
+
+// Asked rather than turning "Save" into "Save As": the user meant this file, and the question
+// names what the save would lose, which the save dialog's overwrite prompt would not.
+bool DivededavPanel::ConfirmReplacingPartialFile()
+{
+    const std::string question = "\"" + m_sFileName.utf8_string() + "\" did not load whole; saving replaces it with the " +
+                                 std::to_string(*m_PartialLoadItems) + " items that loaded. Save anyway?";
+    return wxMessageBox(wxString::FromUTF8(question), "Save Blueprint", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING,
+                        this) == wxYES;
 }
 
 bool DivededavPanel::SaveToChosenFile()
@@ -290,6 +313,7 @@ bool DivededavPanel::SaveToChosenFile()
     if (!WriteBlueprintFile(path))
         return false;
     m_sFileName = path;
+    m_PartialLoadItems.reset();
     return true;
 }
 

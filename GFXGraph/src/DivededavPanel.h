@@ -5,6 +5,9 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include <cstddef>
+#include <optional>
+
 class wxAuiManager;
 class wxAuiToolBar;
 class wxButton;
@@ -65,8 +68,14 @@ public:
     // configuration it holds) and makes it the current file; throws what the readers throw.
     // A document without a blueprint is refused before anything is replaced. From the moment
     // the file has parsed until it has loaded whole the graph has no file name, so that a
-    // half-read graph is never saved over another file without asking.
+    // half-read graph is never saved over another file without asking. A file whose items did
+    // not all load stays the current file, but "Save" asks before it replaces it (below).
     void LoadBlueprintFile(const wxString& path);
+
+    // Whether the graph is a load of the current file that skipped items: until a save into it
+    // is confirmed, "Save As", a load that reads a file whole or "New", "Save" asks before it
+    // replaces the file with the items that loaded (No saves nothing).
+    bool IsPartialLoad() const { return m_PartialLoadItems.has_value(); }
 
     // When the graph has unsaved changes, asks whether to save them first (yes: save, no:
     // discard, cancel). True when the caller may go on and replace or drop the graph; throws
@@ -90,6 +99,8 @@ private:
     // Save and Save As; true when the graph was written.
     bool SaveToCurrentFile();
     bool SaveToChosenFile();
+    // The question before a partial load replaces its file; true when the user said Yes.
+    bool ConfirmReplacingPartialFile();
 
     BlueprintView* m_pCanvas = nullptr;
     BlueprintController* m_pController = nullptr;
@@ -99,6 +110,8 @@ private:
     wxButton* m_pStartStopButton = nullptr;
     wxAuiToolBar* m_pToolBar = nullptr;
     wxString m_sFileName;
+    // While the graph is a partial load of the current file: how many items loaded.
+    std::optional<std::size_t> m_PartialLoadItems;
     Ulvo::LoggerInterface* m_pLogger;
 };
 } // namespace DiveDedavEditor

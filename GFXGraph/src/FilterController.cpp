@@ -48,11 +48,17 @@ void FilterController::ShowParameterPane()
             m_pPaneManager = manager;
             m_pParameterPane = new Instrumentation::InstrumenterWxScrolledPanel(canvas->GetParent());
             m_pParameterPane->Hide();
-            // A widget's callback that throws is reported over the pane, and the editor runs on.
+            // A widget's edit is saved with the filter: it marks the graph modified, before the
+            // callback, which may throw. A callback that throws is reported over the pane, and the
+            // editor runs on.
             wxWindow* pane = m_pParameterPane.get();
-            Ulvo::LoggerInterface* logger = m_pBlueprintController->GetLogger();
+            BlueprintController* controller = m_pBlueprintController;
             m_pParameterPane->m_pInstrumenter->SetCallbackGuard(
-                [pane, logger](const std::function<void()>& callback) { GuardEventHandler(pane, logger, callback); });
+                [pane, controller](const std::function<void()>& callback, bool edited) {
+                    if (edited)
+                        controller->SetModified(true);
+                    GuardEventHandler(pane, controller->GetLogger(), callback);
+                });
             m_pParameterPane->m_pInstrumenter->InstrumentObject(*m_pFilter);
             m_pParameterPane->Show();
             manager->AddPane(m_pParameterPane.get(), wxAuiPaneInfo()

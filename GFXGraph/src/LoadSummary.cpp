@@ -57,25 +57,38 @@ void AddMissing(const std::set<std::string>& named, const std::vector<Resource*>
         if (std::none_of(present.begin(), present.end(), [&](Resource* r) { return r && r->GetName() == name; }))
             missing.push_back(std::string(kind) + " \"" + name + "\"");
 }
+
+const TiXmlElement* StoredGraph(const TiXmlDocument& document)
+{
+    const TiXmlElement* root = document.FirstChildElement("root");
+    return root ? root->FirstChildElement("DiveDedav") : nullptr;
+}
 } // namespace
+
+std::size_t CountStoredItems(const TiXmlDocument& document)
+{
+    const TiXmlElement* graph = StoredGraph(document);
+    std::size_t items = 0;
+    for (const TiXmlElement* item = graph ? graph->FirstChildElement() : nullptr; item; item = item->NextSiblingElement())
+    {
+        const char* tag = item->Value();
+        if (std::strcmp(tag, "Filter") == 0 || std::strcmp(tag, "ControlFlowFilter") == 0 || std::strcmp(tag, "Edge") == 0)
+            ++items;
+    }
+    return items;
+}
 
 std::string DescribeLoadProblems(const std::string& fileName, const TiXmlDocument& document, std::size_t loadedItems,
                                  const Ulvo::GFX::DeviceConfiguration& configuration)
 {
-    const TiXmlElement* root = document.FirstChildElement("root");
-    const TiXmlElement* graph = root ? root->FirstChildElement("DiveDedav") : nullptr;
+    const TiXmlElement* graph = StoredGraph(document);
     if (!graph)
         return std::string();
-    std::size_t storedItems = 0;
+    const std::size_t storedItems = CountStoredItems(document);
     NamedResources names;
     for (const TiXmlElement* item = graph->FirstChildElement(); item; item = item->NextSiblingElement())
-    {
-        const char* tag = item->Value();
-        if (std::strcmp(tag, "Filter") == 0 || std::strcmp(tag, "ControlFlowFilter") == 0 || std::strcmp(tag, "Edge") == 0)
-            ++storedItems;
         if (const TiXmlElement* data = item->FirstChildElement("UserData"))
             CollectNames(*data, names);
-    }
     std::vector<std::string> missing;
     AddMissing(names.devices, configuration.GetRenderDevices(), "device", missing);
     AddMissing(names.contexts, configuration.GetContexts(), "context", missing);

@@ -18,6 +18,9 @@ namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
+// The items (filters, control-flow filters, edges) the document's blueprint holds.
+std::size_t CountStoredItems(const TiXmlDocument& document);
+
 // The text of the box shown after a load: the file, how many of its items (filters, control-flow
 // filters, edges) were skipped, and the devices, contexts and render windows its filters name that
 // the configuration lacks (a blueprint opened without its configuration). Empty when the load

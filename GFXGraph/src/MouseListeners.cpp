@@ -332,11 +332,12 @@ void ScopeResizer::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
     Finish();
 }
 
-bool ScopeResizer::WorldPointOf(const wxMouseEvent& event, wxPoint& world) const
+bool ScopeResizer::WorldPointOf(const wxMouseEvent& event, wxPoint& world)
 {
     if (!IsViewOnCanvas() || m_pScopeBox->GetScopeViews().empty())
         return false;
     world = m_pCanvas->GetStyle().ToWorld(event.GetPosition());
+    m_bResized = true;
     return true;
 }
 
@@ -344,7 +345,11 @@ void ScopeResizer::Finish()
 {
     SetFinished();
     if (BlueprintController* controller = m_pCanvas->GetController())
+    {
+        if (m_bResized)
+            controller->SetModified(true);
         controller->UpdateItemScopes();
+    }
     m_pCanvas->SetCursor(*wxSTANDARD_CURSOR);
 }
 

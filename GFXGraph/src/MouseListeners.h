@@ -146,14 +146,16 @@ public:
 protected:
     bool IsViewOnCanvas() const;
     // The world point of the event while the view is still on the canvas (it may have gone with
-    // its item meanwhile); false otherwise.
-    bool WorldPointOf(const wxMouseEvent& event, wxPoint& world) const;
+    // its item meanwhile); false otherwise. A resize that gets one changes a scope's size.
+    bool WorldPointOf(const wxMouseEvent& event, wxPoint& world);
+    // Scope sizes are saved: a resize marks the graph modified.
     void Finish();
 
     BlueprintView* m_pCanvas;
     ControlFlowFilterView* m_pView;
     ControlFlowFilterViewScopeBox* m_pScopeBox;
     wxPoint m_Last;
+    bool m_bResized = false;
 };
 
 // Gives every scope of the view the width from the first scope's left edge to the pointer.

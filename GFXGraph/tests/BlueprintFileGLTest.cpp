@@ -9,6 +9,7 @@
 #include "GFXGraph/src/Commands.h"
 
 #include <wx/checkbox.h>
+#include <wx/uiaction.h>
 
 #include <tinyxml.h>
 
@@ -801,6 +802,141 @@ TEST_F(BlueprintFiles, ALoadThatSkipsItemsSaysSoInOneBoxNamingTheFile)
     BuildGraph();
     SaveGraph(whole);
     EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, WriteDocument("Whole.xml", whole))).empty());
+}
+
+// While the graph is what loaded of a file that did not load whole, a plain save asks before it
+// replaces the file with the graph; No leaves the file as it is.
+class PartialLoadSave : public BlueprintFiles
+{
+protected:
+    // A file of two filters and their edge whose first filter's type is unknown: one item loads.
+    std::wstring WritePartialFile(const std::string& name)
+    {
+        TiXmlDocument document;
+        SaveGraph(document);
+        DiveDedavOf(document)->FirstChildElement("Filter")->FirstChildElement("Type")->SetAttribute("value", "No.Such.Filter");
+        return WriteDocument(name, document);
+    }
+
+    // Loads the file with its box answered; the graph is then a partial load of it.
+    void LoadPartly(const std::wstring& path)
+    {
+        UseFileTool(DivededavPanel::ID_LOAD, path);
+        ASSERT_EQ(path, Panel().GetFileName().ToStdWstring());
+        ASSERT_EQ(1u, Controller().GetFilterMap().size());
+        ASSERT_TRUE(Panel().IsPartialLoad());
+    }
+
+    // Saves with Ctrl+S on the canvas or with the tool bar's "Save", every question answered as
+    // given; the dialogs shown.
+    std::vector<Shown> SaveAnswering(bool key, int answer)
+    {
+        UlvoTest::FileDialogAnswers answers;
+        answers.SetOtherAnswer(answer);
+        if (key)
+        {
+            Canvas().SetFocus();
+            EXPECT_TRUE(UlvoTest::WaitFor([&] { return Canvas().HasFocus(); }));
+            wxUIActionSimulator().Char('S', wxMOD_CONTROL);
+        }
+        else
+            ClickTool(DivededavPanel::ID_SAVE);
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        return answers.GetShown();
+    }
+
+    static std::string Question(const std::wstring& path)
+    {
+        return "\"" + Ulvo::Platform::PathFromWide(path).string() +
+               "\" did not load whole; saving replaces it with the 1 items that loaded. Save anyway?";
+    }
+};
+
+TEST_F(PartialLoadSave, CtrlSAndTheSaveToolAskNoKeepsTheFileAndYesWritesIt)
+{
+    CreatePanel();
+    BuildGraph();
+    const std::wstring path = WritePartialFile("Partial.xml");
+    const std::string bytes = ReadFile(path);
+    ProcessTool(DivededavPanel::ID_NEW);
+    LoadPartly(path);
+    // An edit, so that the save has something to write.
+    Controller().GetFilterMap().begin()->second.first->SetPosition(wxPoint(11, 13));
+    Controller().SetModified(true);
+
+    for (const bool key : {true, false})
+    {
+        SCOPED_TRACE(key ? "Ctrl+S" : "Save tool");
+        const std::vector<Shown> shown = SaveAnswering(key, wxID_NO);
+        ASSERT_EQ(1u, shown.size());
+        ASSERT_TRUE(shown.front().isMessageBox);
+        EXPECT_EQ("Save Blueprint", shown.front().title);
+        EXPECT_EQ(Question(path), shown.front().message);
+        EXPECT_EQ(static_cast<long>(wxYES_NO | wxNO_DEFAULT),
+                  shown.front().style & static_cast<long>(wxYES_NO | wxNO_DEFAULT));
+        EXPECT_EQ(bytes, ReadFile(path));
+        EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+        EXPECT_TRUE(Controller().IsModified());
+        EXPECT_TRUE(Panel().IsPartialLoad());
+    }
+
+    // Yes writes the graph as it is, once asked: the file now holds what the graph holds.
+    ASSERT_EQ(1u, SaveAnswering(false, wxID_YES).size());
+    EXPECT_NE(std::string::npos, ReadFile(path).find("<x value=\"11\" />"));
+    EXPECT_FALSE(Controller().IsModified());
+    EXPECT_FALSE(Panel().IsPartialLoad());
+    EXPECT_TRUE(SaveAnswering(true, wxID_NO).empty());
+    EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, path)).empty());
+}
+
+TEST_F(PartialLoadSave, SaveAsAWholeLoadAndNewEndTheQuestionAndAQuestionUnderUnsavedChangesCanRefuse)
+{
+    CreatePanel();
+    BuildGraph();
+    const std::wstring path = WritePartialFile("Partial.xml");
+    const std::string bytes = ReadFile(path);
+    TiXmlDocument whole;
+    SaveGraph(whole);
+    const std::wstring wholePath = WriteDocument("Whole.xml", whole);
+    ProcessTool(DivededavPanel::ID_NEW);
+
+    // "Save As" elsewhere: "Save" then writes there without asking.
+    LoadPartly(path);
+    const std::wstring other = m_Files.Path("Other.xml");
+    UseFileTool(DivededavPanel::ID_SAVE_AS, other);
+    EXPECT_FALSE(Panel().IsPartialLoad());
+    Controller().GetFilterMap().begin()->second.first->SetPosition(wxPoint(17, 19));
+    EXPECT_TRUE(SaveAnswering(true, wxID_NO).empty());
+    EXPECT_NE(std::string::npos, ReadFile(other).find("<x value=\"17\" />"));
+    EXPECT_EQ(bytes, ReadFile(path));
+
+    // A load that reads its file whole, and "New".
+    LoadPartly(path);
+    UseFileTool(DivededavPanel::ID_LOAD, wholePath);
+    EXPECT_FALSE(Panel().IsPartialLoad());
+    EXPECT_TRUE(SaveAnswering(false, wxID_NO).empty());
+    LoadPartly(path);
+    ProcessTool(DivededavPanel::ID_NEW);
+    EXPECT_FALSE(Panel().IsPartialLoad());
+
+    // Under the unsaved-changes question, Yes saves through the same question: No there keeps
+    // both the file and the graph.
+    LoadPartly(path);
+    Controller().SetModified(true);
+    std::vector<int> answers = {wxID_YES, wxID_NO};
+    UlvoTest::ModalDialogRecorder dialogs([&answers](wxDialog*) {
+        const int answer = answers.empty() ? static_cast<int>(wxID_CANCEL) : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return answer;
+    });
+    ProcessTool(DivededavPanel::ID_NEW);
+    ASSERT_EQ(2u, dialogs.GetShown().size());
+    EXPECT_NE(std::string::npos, dialogs.GetShown()[0].message.find("has unsaved changes"));
+    EXPECT_EQ(Question(path), dialogs.GetShown()[1].message);
+    EXPECT_EQ(1u, Controller().GetFilterMap().size());
+    EXPECT_EQ(bytes, ReadFile(path));
+    EXPECT_TRUE(Panel().IsPartialLoad());
 }
 
 // Without the devices its filters name, none of them loads: the box says why.

@@ -106,97 +106,40 @@ private:
     bool m_bOwnPorts;
 };
 
-class CanvasFixture : public ::testing::Test
+// Drives the pointer over a canvas with the input simulator, each step waiting until the canvas
+// has handled it; the canvas is given once it exists.
+class CanvasPointer
 {
 protected:
-    static constexpr int Width = 480;
-    static constexpr int Height = 360;
-
-    void SetUp() override
+    // Counts the button events the canvas receives and notes its motions; its own handlers still
+    // run afterwards.
+    void WatchCanvas(BlueprintView& canvas)
     {
-        UlvoTest::FailOnToolkitAsserts();
-        m_pRegistry = &Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core);
-        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Canvas", wxPoint(0, 0), wxSize(Width, Height + 200));
-        m_pCanvas = new BlueprintView(m_pFrame, wxDefaultPosition, wxSize(Width, Height));
-        m_pCanvas->SetMinSize(wxSize(Width, Height));
-        m_pInfo = new UlvoEditor::ErrorOutputNotebook(m_pFrame);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_pCanvas, 0, wxALIGN_LEFT | wxALIGN_TOP, 0);
-        sizer->Add(m_pInfo, 1, wxEXPAND, 0);
-        m_pFrame->SetSizer(sizer);
-        m_pLogger = std::make_unique<UlvoEditor::Logger>(m_pInfo);
-
-        m_pBlueprint = std::make_shared<Blueprint>(m_pRegistry, m_pLogger.get());
-        m_pBlueprint->CreateGlobalScope();
-        auto controller = std::make_unique<BlueprintController>(m_Core, nullptr, m_pLogger.get());
-        m_pController = controller.get();
-        m_pCanvas->SetController(std::move(controller));
-        m_pCanvas->SetBlueprint(m_pBlueprint);
-        m_pController->SetCanvas(m_pCanvas);
-        m_pController->SetBlueprint(m_pBlueprint);
-        m_pController->Initialize();
-
-        // Counts the button events the canvas receives; its own handlers still run afterwards.
+        m_pWatchedCanvas = &canvas;
         for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
                                        wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
-            m_pCanvas->Bind(type, [this](wxMouseEvent& event) {
+            canvas.Bind(type, [this](wxMouseEvent& event) {
                 ++m_iButtonEvents;
                 if (event.ButtonDClick())
                     ++m_iDoubleClicks;
                 event.Skip();
             });
-        m_pCanvas->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        canvas.Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
             m_LastMotion = event.GetPosition();
             event.Skip();
         });
-        m_pFrame->Show();
-        m_pFrame->Layout();
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->IsShownOnScreen(); }));
-        // The first exposure handled, so that a test's paints are its own.
-        ASSERT_TRUE(UlvoTest::WaitUntilMapped(m_pFrame));
-        // The frame's own X window: a child made native would no longer be painted by the toolkit.
-        m_uiWindow = UlvoEditor::GetNativeWindowId(m_pFrame);
-        ASSERT_NE(0u, m_uiWindow);
-        m_CanvasOrigin = m_pCanvas->GetScreenPosition() - m_pFrame->GetScreenPosition();
     }
-
-    void TearDown() override
-    {
-        m_pBlueprint.reset();
-        wxFrame* frame = m_pFrame;
-        frame->Destroy();
-        UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
-    }
-
-    // A filter with ports, added to the blueprint with its view's top-left corner at the point.
-    std::shared_ptr<PortFilter> AddFilter(const std::string& name, const wxPoint& at,
-                                          std::vector<std::string> receiving = {},
-                                          std::vector<std::string> source = {})
-    {
-        auto filter = std::make_shared<PortFilter>(m_Core, name, name, std::move(receiving), std::move(source));
-        filter->CreatePorts();
-        m_pController->AddFilterAt(at, filter);
-        return filter;
-    }
-
-    FilterView& ViewOf(const std::shared_ptr<Filter>& filter)
-    {
-        return *m_pController->GetFilterMap().at(filter).first;
-    }
-
-    ViewStyle& Style() { return m_pCanvas->GetStyle(); }
 
     // Moves the pointer to the canvas point and waits until the canvas has seen it there.
     void MoveTo(const wxPoint& point)
     {
-        const wxPoint screen = m_pCanvas->ClientToScreen(point);
+        const wxPoint screen = m_pWatchedCanvas->ClientToScreen(point);
         // The canvas sees a motion where the pointer lands on it uncovered, or anywhere while it
         // holds the mouse (not while a popup holds it); the test goes on only once it has handled
         // that motion.
         const wxWindow* capture = wxWindow::GetCapture();
         const bool seen = wxGetMousePosition() != screen &&
-                          (capture == m_pCanvas || (!capture && wxFindWindowAtPoint(screen) == m_pCanvas));
+                          (capture == m_pWatchedCanvas || (!capture && wxFindWindowAtPoint(screen) == m_pWatchedCanvas));
         m_LastMotion = wxDefaultPosition;
         m_Simulator.MouseMove(screen);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
@@ -265,6 +208,84 @@ protected:
         WaitForRelease();
     }
 
+    wxUIActionSimulator m_Simulator;
+    int m_iButtonEvents = 0;
+    int m_iDoubleClicks = 0;
+    wxPoint m_LastMotion = wxDefaultPosition; // where the canvas last saw the pointer move
+
+private:
+    BlueprintView* m_pWatchedCanvas = nullptr;
+};
+
+class CanvasFixture : public ::testing::Test, protected CanvasPointer
+{
+protected:
+    static constexpr int Width = 480;
+    static constexpr int Height = 360;
+
+    void SetUp() override
+    {
+        UlvoTest::FailOnToolkitAsserts();
+        m_pRegistry = &Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core);
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Canvas", wxPoint(0, 0), wxSize(Width, Height + 200));
+        m_pCanvas = new BlueprintView(m_pFrame, wxDefaultPosition, wxSize(Width, Height));
+        m_pCanvas->SetMinSize(wxSize(Width, Height));
+        m_pInfo = new UlvoEditor::ErrorOutputNotebook(m_pFrame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_pCanvas, 0, wxALIGN_LEFT | wxALIGN_TOP, 0);
+        sizer->Add(m_pInfo, 1, wxEXPAND, 0);
+        m_pFrame->SetSizer(sizer);
+        m_pLogger = std::make_unique<UlvoEditor::Logger>(m_pInfo);
+
+        m_pBlueprint = std::make_shared<Blueprint>(m_pRegistry, m_pLogger.get());
+        m_pBlueprint->CreateGlobalScope();
+        auto controller = std::make_unique<BlueprintController>(m_Core, nullptr, m_pLogger.get());
+        m_pController = controller.get();
+        m_pCanvas->SetController(std::move(controller));
+        m_pCanvas->SetBlueprint(m_pBlueprint);
+        m_pController->SetCanvas(m_pCanvas);
+        m_pController->SetBlueprint(m_pBlueprint);
+        m_pController->Initialize();
+
+        WatchCanvas(*m_pCanvas);
+        m_pFrame->Show();
+        m_pFrame->Layout();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->IsShownOnScreen(); }));
+        // The first exposure handled, so that a test's paints are its own.
+        ASSERT_TRUE(UlvoTest::WaitUntilMapped(m_pFrame));
+        // The frame's own X window: a child made native would no longer be painted by the toolkit.
+        m_uiWindow = UlvoEditor::GetNativeWindowId(m_pFrame);
+        ASSERT_NE(0u, m_uiWindow);
+        m_CanvasOrigin = m_pCanvas->GetScreenPosition() - m_pFrame->GetScreenPosition();
+    }
+
+    void TearDown() override
+    {
+        m_pBlueprint.reset();
+        wxFrame* frame = m_pFrame;
+        frame->Destroy();
+        UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(frame); });
+        Ulvo::DependentSingletonBase::ReleaseInstances(m_Core);
+    }
+
+    // A filter with ports, added to the blueprint with its view's top-left corner at the point.
+    std::shared_ptr<PortFilter> AddFilter(const std::string& name, const wxPoint& at,
+                                          std::vector<std::string> receiving = {},
+                                          std::vector<std::string> source = {})
+    {
+        auto filter = std::make_shared<PortFilter>(m_Core, name, name, std::move(receiving), std::move(source));
+        filter->CreatePorts();
+        m_pController->AddFilterAt(at, filter);
+        return filter;
+    }
+
+    FilterView& ViewOf(const std::shared_ptr<Filter>& filter)
+    {
+        return *m_pController->GetFilterMap().at(filter).first;
+    }
+
+    ViewStyle& Style() { return m_pCanvas->GetStyle(); }
+
     // Paints the canvas now and waits until the X server has it.
     void Repaint()
     {
@@ -322,10 +343,6 @@ protected:
     int ErrorRows() const { return m_pInfo->GetErrorListCtrl()->GetItemCount(); }
     std::string ErrorRow(int row) const { return m_pInfo->GetErrorListCtrl()->GetTextValue(row, 1).utf8_string(); }
 
-    wxUIActionSimulator m_Simulator;
-    int m_iButtonEvents = 0;
-    int m_iDoubleClicks = 0;
-    wxPoint m_LastMotion = wxDefaultPosition; // where the canvas last saw the pointer move
     Ulvo::Core m_Core;
     FilterRegistry* m_pRegistry = nullptr;
     wxFrame* m_pFrame = nullptr;

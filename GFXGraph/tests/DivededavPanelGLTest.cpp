@@ -2,7 +2,6 @@
 // act on the graph, driven by the input simulator and answered through the modal-dialog hook.
 #include "GFXGraph/tests/PanelTestSupport.h"
 #include "GFXGraph/tests/TestApplication.h"
-#include "support/PointerPath.h"
 
 #include "Editor/DropContainerDivededavFilter.h"
 #include "GFXGraph/src/BaseCommand.h"
@@ -321,59 +320,6 @@ TEST_P(BrokenStartupFile, IsLoggedAndShownAndTheGraphStaysEmpty)
 
 namespace
 {
-// A window that drags a data object when the mouse is dragged over it, as the device tree
-// drags a render window's filter.
-class DragSource : public wxFrame
-{
-public:
-    DragSource() : wxFrame(nullptr, wxID_ANY, "Drag source", wxPoint(1060, 40), wxSize(160, 160))
-    {
-        m_pArea = new wxPanel(this);
-        m_pArea->Bind(wxEVT_MOTION, &DragSource::OnMotion, this);
-        m_Path.EndDragsFrom(*m_pArea);
-    }
-
-    // Presses the mouse here, drags the data to the screen point and releases it there. (The
-    // source learns the action the target offered while dragging over it, not what the drop did.)
-    void DragTo(wxDataObject& data, const wxPoint& target)
-    {
-        m_pData = &data;
-        m_Target = target;
-        m_bDone = false;
-        const wxPoint start = m_pArea->GetScreenRect().GetPosition() + wxPoint(40, 40);
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(start);
-        UlvoTest::WaitFor([&] { return wxGetMousePosition() == start; }, 1000);
-        simulator.MouseDown();
-        simulator.MouseMove(start + wxPoint(10, 10));
-        simulator.MouseMove(start + wxPoint(20, 20));
-        EXPECT_TRUE(UlvoTest::WaitFor([&] { return m_bDone; }, 10000));
-    }
-
-private:
-    void OnMotion(wxMouseEvent& event)
-    {
-        if (!event.Dragging() || !m_pData || m_bDragging)
-            return;
-        m_bDragging = true;
-        // The pointer moves on from a timer of its own while the drag runs its loop, which it
-        // ends if the release goes astray.
-        m_Path.Start({m_Target - wxPoint(20, 20), m_Target - wxPoint(5, 5), m_Target});
-        wxDropSource source(*m_pData, m_pArea);
-        source.DoDragDrop(wxDrag_CopyOnly);
-        m_bDragging = false;
-        m_pData = nullptr;
-        m_bDone = true;
-    }
-
-    wxPanel* m_pArea;
-    UlvoTest::PointerPath m_Path;
-    wxDataObject* m_pData = nullptr;
-    wxPoint m_Target;
-    bool m_bDragging = false;
-    bool m_bDone = false;
-};
-
 // Data of the filter format whose token no pending drag has.
 class ForgedFilterData : public wxDataObjectSimple
 {

@@ -4,6 +4,7 @@
 
 #include "DiveDedav/StringConversion.h"
 #include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "Platform/OpenDocument.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -320,7 +321,8 @@ TEST_F(PanelTest, AButtonThatRemovesItsOwnRowRunsOnUntilItsHandlerEnds)
 }
 
 // Callbacks of every widget kind run under the panel's callback guard, which here records what
-// they throw; nothing reaches the toolkit.
+// they throw and whether they come from an edit; nothing reaches the toolkit. Widgets without a
+// callback report their edits through the guard too; the open button changes nothing.
 struct ThrowingParameters : Ulvo::Instrumentable
 {
     void Instrument(Ulvo::Instrumenter& instrumenter) override
@@ -330,33 +332,48 @@ struct ThrowingParameters : Ulvo::Instrumentable
         m_Check = instrumenter.AddBool("Check", &m_bCheck, [] { throw 42; });
         m_Value = instrumenter.AddValue("Value", &m_iValue, fail("value"));
         m_Option = instrumenter.AddOption("Option", {"a", "b"}, 0, [](int) { throw std::runtime_error("option"); });
+        m_QuietValue = instrumenter.AddValue("Quiet value", &m_iQuietValue, nullptr);
+        m_QuietOption = instrumenter.AddOption("Quiet option", {"a", "b"}, 0, nullptr);
+        m_Open = instrumenter.AddOpenButton("Source", L"/nonexistent/Source.cpp");
     }
     bool m_bCheck = false;
     int m_iValue = 1;
+    int m_iQuietValue = 1;
     void* m_Button = nullptr;
     void* m_Check = nullptr;
     void* m_Value = nullptr;
     void* m_Option = nullptr;
+    void* m_QuietValue = nullptr;
+    void* m_QuietOption = nullptr;
+    void* m_Open = nullptr;
 };
 
 TEST_F(PanelTest, EveryWidgetCallbackRunsUnderTheCallbackGuard)
 {
     UlvoTest::PanelFrame frame;
     std::vector<std::string> caught;
-    frame.Panel().SetCallbackGuard([&](const std::function<void()>& callback) {
+    frame.Panel().SetCallbackGuard([&](const std::function<void()>& callback, bool edited) {
+        const std::string kind = edited ? "edit " : "view ";
         try
         {
             callback();
+            caught.push_back(kind + "ran");
         }
         catch (const std::exception& exception)
         {
-            caught.push_back(exception.what());
+            caught.push_back(kind + exception.what());
         }
         catch (...)
         {
-            caught.push_back("unknown");
+            caught.push_back(kind + "unknown");
         }
     });
+    std::vector<std::wstring> opened;
+    const Ulvo::Platform::DocumentOpener previousOpener =
+        Ulvo::Platform::SetDocumentOpener([&opened](const std::wstring& target) {
+            opened.push_back(target);
+            return true;
+        });
     ThrowingParameters object;
     frame.Show(object);
     wxUIActionSimulator simulator;
@@ -380,7 +397,21 @@ TEST_F(PanelTest, EveryWidgetCallbackRunsUnderTheCallbackGuard)
     chosen.SetInt(1);
     combo->SetSelection(1);
     combo->GetEventHandler()->ProcessEvent(chosen);
-    EXPECT_EQ((std::vector<std::string>{"button", "unknown", "value", "option"}), caught);
+    wxTextCtrl* quiet = TextOf(object.m_QuietValue);
+    quiet->SetValue("9");
+    EXPECT_EQ(9, object.m_iQuietValue);
+    wxComboBox* quietCombo = Descendants<wxComboBox>(WindowOf(object.m_QuietOption)).front();
+    wxCommandEvent quietChosen(wxEVT_COMBOBOX, quietCombo->GetId());
+    quietChosen.SetEventObject(quietCombo);
+    quietChosen.SetInt(1);
+    quietCombo->SetSelection(1);
+    quietCombo->GetEventHandler()->ProcessEvent(quietChosen);
+    click(Descendants<wxButton>(WindowOf(object.m_Open)).front());
+    Ulvo::Platform::SetDocumentOpener(previousOpener);
+    EXPECT_EQ((std::vector<std::string>{"edit button", "edit unknown", "edit value", "edit option", "edit ran",
+                                        "edit ran", "view ran"}),
+              caught);
+    EXPECT_EQ(std::vector<std::wstring>{L"/nonexistent/Source.cpp"}, opened);
 }
 
 TEST_F(PanelTest, WideningThePaneWidensOnlyTheWidgetColumn)
