@@ -218,19 +218,19 @@ public:
     {
         if (!(pRenderWindow != nullptr || !IsWriter()))
             throw std::runtime_error("pRenderWindow != nullptr || !IsWriter()");
+        std::string strResourceName = IsWriter() ? pRenderWindow->GetName() : std::string();
+        SerializeRenderWindowName(strName, strResourceName);
+        if (IsReader())
+            pRenderWindow = configuration.FindRenderWindow(strResourceName);
+    }
+
+    // The same reference by the window's name alone, for a window that may not exist (any more).
+    void SerializeRenderWindowName(const std::string& strName, std::string& strResourceName)
+    {
         CheckMode(strName);
         CurrentNodeGuard<T> guard(Derived());
-        std::string strResourceName;
-        if (IsWriter())
-        {
-            m_pCurrentNode = AppendElement(strName);
-            strResourceName = pRenderWindow->GetName();
-            Serialize("ResourceName", strResourceName);
-            return;
-        }
-        m_pCurrentNode = FindElement(strName);
+        m_pCurrentNode = IsWriter() ? AppendElement(strName) : FindElement(strName);
         Serialize("ResourceName", strResourceName);
-        pRenderWindow = configuration.FindRenderWindow(strResourceName);
     }
 
 protected:

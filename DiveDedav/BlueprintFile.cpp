@@ -190,7 +190,28 @@ void WriteItemHead(Serializer& writer, PortOwner& item, const std::string& sType
     writer.Serialize("InScope", hScope);
 }
 
-void WriteControlFlowFilter(Serializer& writer, ControlFlowFilter& filter, ScopeHandle hScope)
+// The item's own members. An item that cannot write them (the filter of a window that never
+// existed) is saved with an empty "UserData", so that the rest of the graph is saved; the logger
+// names it, and it loads with its default settings.
+void WriteUserData(Serializer& writer, ScopeItem& item, const char* sKind, LoggerInterface* pLogger)
+{
+    try
+    {
+        SerializeUserData(writer, item);
+    }
+    catch (const std::exception& e)
+    {
+        if (TiXmlElement* pUserData = writer.GetCurrentNode()->FirstChildElement("UserData"))
+            pUserData->Clear();
+        if (pLogger)
+            pLogger->LogError(std::string("Exception during serialization (save) of ") + sKind +
+                              Quoted(item.GetName()) + ":\n" + e.what() +
+                              "\nIts settings are not saved: it loads with off-the-shelf settings.\n");
+    }
+}
+
+void WriteControlFlowFilter(Serializer& writer, ControlFlowFilter& filter, ScopeHandle hScope,
+                            LoggerInterface* pLogger)
 {
     CurrentNodeGuard<Serializer> guard(writer);
     EnterChild(writer, "ControlFlowFilter");
@@ -214,7 +235,7 @@ void WriteControlFlowFilter(Serializer& writer, ControlFlowFilter& filter, Scope
     }
     FileChainMap chains = ChainsToFile(filter.GetChains());
     writer.Serialize("Chains", chains, "ScopeHandle", "ScopeMap");
-    SerializeUserData(writer, filter);
+    WriteUserData(writer, filter, "controlflow filter ", pLogger);
 }
 
 // Reads the head of an item: "PortOwnerID", "Type" and "InScope". False when the item is to be
@@ -591,7 +612,7 @@ Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXm
             if (!item.m_pControlFlowFilter)
                 continue;
             ControlFlowFilter& filter = **item.m_pControlFlowFilter;
-            WriteControlFlowFilter(writer, filter, hScope);
+            WriteControlFlowFilter(writer, filter, hScope, GetLogger());
             for (const ScopeHandle& hInner : filter.GetScopeHandles())
                 scopes.push_back(hInner);
         }
@@ -606,7 +627,7 @@ Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXm
         EnterChild(writer, "Filter");
         WriteItemHead(writer, filter, filter.GetTypeName(), *item.m_pScope);
         WritePorts(writer, filter);
-        SerializeUserData(writer, filter);
+        WriteUserData(writer, filter, "filter ", GetLogger());
     }
 
     for (const std::shared_ptr<Edge>& pEdge : GetEdges())

@@ -1,13 +1,19 @@
-// Parsing XML documents from a padded buffer of our own, and writing them to files.
+// Parsing XML documents from a padded buffer of our own, and writing them to files whole.
 #include "DiveDedav/XMLDocumentFile.h"
 
+#include "DiveDedav/Exceptions.h"
 #include "DiveDedav/File.h"
+#include "Platform/FileWriting.h"
 #include "Platform/Utf8.h"
 
 #include <tinyxml.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 namespace Ulvo
@@ -49,14 +55,30 @@ bool LoadXMLDocument(TiXmlDocument& document, const std::wstring& path)
     return ParseXMLDocument(document, bytes.data(), bytes.size());
 }
 
-bool SaveXMLDocument(const TiXmlDocument& document, const std::wstring& path)
+void SaveXMLDocument(const TiXmlDocument& document, const std::wstring& path)
 {
-    std::FILE* file = std::fopen(Platform::PathFromWide(path).c_str(), "w");
-    if (!file)
-        return false;
-    const bool printed = document.SaveFile(file);
-    const bool closed = std::fclose(file) == 0;
-    return printed && closed;
+    const auto failure = [&](const std::error_code& reason) {
+        return ExceptionFileIO(Platform::EncodeUtf8(path) + ": " + reason.message());
+    };
+    // TinyXML prints into a stream in memory, so that the bytes are exactly those its saving writes.
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = ::open_memstream(&buffer, &size);
+    if (!stream)
+        throw failure(std::error_code(errno, std::generic_category()));
+    const bool printed = document.SaveFile(stream);
+    const bool closed = std::fclose(stream) == 0;
+    const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
+    if (!printed || !closed)
+        throw failure(std::make_error_code(std::errc::not_enough_memory));
+    try
+    {
+        Platform::WriteWholeFile(Platform::PathFromWide(path), std::string(buffer, size));
+    }
+    catch (const std::system_error& error)
+    {
+        throw failure(error.code());
+    }
 }
 } // namespace Serialization
 } // namespace Ulvo

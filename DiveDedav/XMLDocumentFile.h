@@ -25,9 +25,9 @@ bool ParseXMLDocument(TiXmlDocument& document, const char* bytes, std::size_t si
 // cannot be read.
 bool LoadXMLDocument(TiXmlDocument& document, const std::wstring& path);
 
-// Writes the document to the file as TinyXML's own file saving does; false when the file cannot be
-// opened or a write fails, the last one included (TinyXML's saving misses a failure that shows
-// only when the file is closed, as on a full disk).
-bool SaveXMLDocument(const TiXmlDocument& document, const std::wstring& path);
+// Writes the bytes of TinyXML's own file saving to the file, whole or not at all. A save that
+// fails leaves the file as it was (a new file is not made) and throws Ulvo::ExceptionFileIO with
+// the path, ": " and the system's reason ("No space left on device").
+void SaveXMLDocument(const TiXmlDocument& document, const std::wstring& path);
 } // namespace Serialization
 } // namespace Ulvo

@@ -75,8 +75,8 @@ public:
     // A module name that is no known render-device module is refused (ExceptionFileMissing
     // naming it) before anything is cleared or loaded.
     void Load(TiXmlNode& document);
-    // Save into a new document written to the path; ExceptionFileIO naming the path when the
-    // file cannot be written.
+    // Save into a new document written to the path, whole or not at all; ExceptionFileIO naming
+    // the path and the system's reason when the file cannot be written (it keeps its old bytes).
     void SaveToFile(const std::wstring& path);
     // Load from the document in the file; ExceptionXML when it cannot be read or parsed,
     // leaving the configuration as it was.

@@ -9,7 +9,6 @@
 #include "Engine/ModuleManager.h"
 #include "Engine/RenderDeviceBinding.h"
 #include "Engine/RenderWindowManager.h"
-#include "Platform/Utf8.h"
 
 #include <tinyxml.h>
 
@@ -325,8 +324,7 @@ void DeviceConfiguration::SaveToFile(const std::wstring& path)
 {
     TiXmlDocument document;
     Save(document);
-    if (!Serialization::SaveXMLDocument(document, path))
-        throw ExceptionFileIO(Platform::EncodeUtf8(path));
+    Serialization::SaveXMLDocument(document, path);
 }
 
 void DeviceConfiguration::LoadFromFile(const std::wstring& path)

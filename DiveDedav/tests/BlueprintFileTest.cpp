@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 namespace
@@ -42,10 +43,13 @@ public:
     void Serialize(Serializer& serializer) override
     {
         serializer.Serialize("fScale", m_fScale);
+        if (m_bWriteFails && serializer.IsWriter())
+            throw std::runtime_error("cannot write");
         serializer.Serialize("sFileName", m_sFileName);
         serializer.Serialize("hOut", m_hOut);
     }
 
+    bool m_bWriteFails = false;
     float m_fScale = 1.0f;
     std::wstring m_sFileName;
     PortHandle<Port> m_hIn;
@@ -57,8 +61,14 @@ class LoopFilter : public ControlFlowFilter
 public:
     LoopFilter(Ulvo::Core& core, const std::string& name) : ControlFlowFilter(core, name, name) {}
     void CreatePorts() override { AddScope(std::make_unique<Scope>("Body")); }
-    void Serialize(Serializer& serializer) override { serializer.Serialize("iIterations", m_iIterations); }
+    void Serialize(Serializer& serializer) override
+    {
+        serializer.Serialize("iIterations", m_iIterations);
+        if (m_bWriteFails && serializer.IsWriter())
+            throw std::runtime_error("cannot write");
+    }
 
+    bool m_bWriteFails = false;
     int m_iIterations = 1;
 };
 
@@ -296,6 +306,49 @@ TEST_F(BlueprintFileTest, RoundTripReproducesScopesChainsEdgesAndSettings)
     EXPECT_LT(inner, firstFilter);
     EXPECT_LT(firstFilter, text.find("<Edge>"));
     EXPECT_NE(std::string::npos, text.find("value=\"Content/caf\xC3\xA9/\xE6\x96\x87.obj\""));
+}
+
+// An item that cannot write its settings does not stop the save: it is saved with an empty
+// "UserData" and named in one error row each, the rest is saved whole, and the item loads with
+// its default settings.
+TEST_F(BlueprintFileTest, AnItemThatCannotWriteItsSettingsIsSavedWithoutThemAndNamed)
+{
+    auto pOriginal = SampleGraph();
+    Blueprint::FilterMap filters;
+    Blueprint::ControlFlowFilterMap loops;
+    pOriginal->GetFilterSets(filters, loops);
+    for (const auto& filter : filters)
+    {
+        auto& value = dynamic_cast<ValueFilter&>(*filter.first);
+        value.m_bWriteFails = value.m_fScale == 3;
+    }
+    AddLoop(*pOriginal, 30, pOriginal->GetGlobalScope())->m_bWriteFails = true;
+    const std::string text = SaveText(*pOriginal);
+    EXPECT_EQ((std::vector<std::string>{
+                  "Exception during serialization (save) of controlflow filter \"Test.Loop\":\ncannot write\n"
+                  "Its settings are not saved: it loads with off-the-shelf settings.\n",
+                  "Exception during serialization (save) of filter \"Test.Value\":\ncannot write\n"
+                  "Its settings are not saved: it loads with off-the-shelf settings.\n"}),
+              m_Logger.m_Errors);
+    EXPECT_EQ(std::string::npos, text.find("<fScale value=\"3\""));
+    EXPECT_EQ(std::string::npos, text.find("<iIterations value=\"30\""));
+    std::size_t emptyUserData = 0;
+    for (std::size_t at = text.find("<UserData />"); at != std::string::npos; at = text.find("<UserData />", at + 1))
+        ++emptyUserData;
+    EXPECT_EQ(2u, emptyUserData);
+
+    auto pLoaded = LoadText(text);
+    Blueprint::FilterMap loadedFilters;
+    Blueprint::ControlFlowFilterMap loadedLoops;
+    pLoaded->GetFilterSets(loadedFilters, loadedLoops);
+    std::multiset<float> scales;
+    for (const auto& filter : loadedFilters)
+        scales.insert(dynamic_cast<ValueFilter&>(*filter.first).m_fScale);
+    std::multiset<int> iterations;
+    for (const auto& loop : loadedLoops)
+        iterations.insert(dynamic_cast<LoopFilter&>(*loop.first).m_iIterations);
+    EXPECT_EQ((std::multiset<float>{1, 2, 4, 5, 6}), scales);
+    EXPECT_EQ((std::multiset<int>{1, 10, 20}), iterations);
 }
 
 TEST_F(BlueprintFileTest, SavingALoadedBlueprintNumbersTheGlobalScopeZero)

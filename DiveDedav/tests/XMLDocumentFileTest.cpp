@@ -1,8 +1,11 @@
 // XML documents parsed from a padded buffer of our own: texts that end inside a UTF-8 sequence,
-// line breaks as TinyXML's file loading gives them, and files that cannot be read.
+// line breaks as TinyXML's file loading gives them, and files that cannot be read; documents saved
+// as TinyXML saves them, whole or not at all.
 #include "DiveDedav/XMLDocumentFile.h"
 
+#include "DiveDedav/Exceptions.h"
 #include "Platform/Utf8.h"
+#include "support/FailingWrites.h"
 #include "support/FinishesWithin.h"
 #include "support/TempDirectory.h"
 #include "support/XmlTestSupport.h"
@@ -16,11 +19,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using Ulvo::Serialization::kXMLPadding;
 using Ulvo::Serialization::LoadXMLDocument;
 using Ulvo::Serialization::ParseXMLDocument;
+using Ulvo::Serialization::SaveXMLDocument;
 
 namespace
 {
@@ -151,4 +157,51 @@ TEST(XMLDocumentFile, WhatCannotBeReadIsAnOpeningError)
         ASSERT_TRUE(description) << name << " is still being read";
         EXPECT_EQ("Failed to open file", *description) << name;
     }
+}
+
+// A save writes the bytes TinyXML's own saving writes, over a file and as a new one. A save that
+// fails part-way names the file and the system's reason, and leaves the file as it was.
+TEST(XMLDocumentFile, SavesWhatTinyXmlSavesAndAFailedSaveKeepsTheFile)
+{
+    UlvoTest::TempDirectory directory;
+    TiXmlDocument document;
+    document.Parse("<?xml version=\"1.0\" ?><root a=\"1 &amp; 2\"><!-- note --><b>text \xC3\xA9</b>"
+                   "<c d=\"\" /></root>");
+    ASSERT_FALSE(document.Error());
+    const std::filesystem::path byTinyXml = directory.Path() / "TinyXml.xml";
+    ASSERT_TRUE(document.SaveFile(byTinyXml.c_str()));
+    std::ifstream tinyXmlFile(byTinyXml, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(tinyXmlFile)), std::istreambuf_iterator<char>());
+
+    const std::wstring path = directory.Wide() + L"/Saved \u00e4.xml";
+    const auto bytesSaved = [&] {
+        std::ifstream file(Ulvo::Platform::PathFromWide(path), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    SaveXMLDocument(document, path);
+    EXPECT_EQ(expected, bytesSaved());
+    std::ofstream(Ulvo::Platform::PathFromWide(path), std::ios::binary) << "<old />";
+    SaveXMLDocument(document, path);
+    EXPECT_EQ(expected, bytesSaved());
+
+    TiXmlDocument large;
+    TiXmlElement* root = static_cast<TiXmlElement*>(large.LinkEndChild(new TiXmlElement("root")));
+    for (int i = 0; i < 4000; ++i)
+        root->LinkEndChild(new TiXmlElement("Item"))->ToElement()->SetAttribute("value", i);
+    std::string error;
+    {
+        UlvoTest::FileSizeLimit limit(8 * 1024);
+        ASSERT_TRUE(limit.IsSet());
+        try
+        {
+            SaveXMLDocument(large, path);
+        }
+        catch (const Ulvo::ExceptionFileIO& e)
+        {
+            error = e.what();
+        }
+    }
+    EXPECT_EQ(Ulvo::Platform::EncodeUtf8(path) + ": File too large", error);
+    EXPECT_EQ(expected, bytesSaved());
+    EXPECT_EQ((std::vector<std::string>{"Saved \xC3\xA4.xml", "TinyXml.xml"}), UlvoTest::NamesIn(directory.Path()));
 }

@@ -327,7 +327,8 @@ TEST_F(DeviceResourcesCtrlTest, ASaveThatCannotBeWrittenIsLoggedAndShown)
     ASSERT_EQ(2u, recorder.GetShown().size());
     EXPECT_EQ("Error", recorder.GetShown()[1].title);
     ASSERT_EQ(1u, m_Logger.m_Errors.size());
-    EXPECT_NE(std::string::npos, m_Logger.m_Errors.front().find("MyConfiguration.xml")) << m_Logger.m_Errors.front();
+    // The path and the system's reason: /proc takes no new files.
+    EXPECT_EQ("/proc/MyConfiguration.xml: No such file or directory", m_Logger.m_Errors.front());
     EXPECT_EQ(m_Logger.m_Errors.front(), recorder.GetShown()[1].message);
     EXPECT_EQ(1u, Configuration().GetRenderDevices().size());
 }

@@ -1,6 +1,7 @@
 // Dragging a render window's item from the device tree onto the graph canvas, with the input
 // simulator, over the real OpenGL render device: the window's own filter joins the graph and,
-// fed by the sample checkerboard, shows it in the window while the canvas runs the graph.
+// fed by the sample checkerboard, shows it in the window while the canvas runs the graph. A
+// graph whose window filter lost its window, or never had one, still saves.
 #include "ConfigurationPaneTestSupport.h"
 #include "WindowCellsSupport.h"
 
@@ -11,12 +12,16 @@
 
 #include "Editor/WindowWizard.h"
 #include "Engine/RenderWindowManager.h"
+#include "GFXGraph/src/Commands.h"
 #include "GFXGraph/tests/PanelTestSupport.h"
+#include "GLRenderDevice/WindowHandlers/WindowHandlerFilter.h"
 
+#include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -259,5 +264,177 @@ TEST_F(WindowDragTest, ItemsOtherThanAWindowWithAHandlerStartNoDrag)
         EXPECT_TRUE(Filters().empty()) << c.what;
         EXPECT_TRUE(ErrorRows().empty()) << c.what;
     }
+}
+
+// The graph pane's files, and a graph that feeds a window's filter with the sample checkerboard.
+class WindowFilterSaveTest : public WindowDragTest
+{
+protected:
+    using Panel = UlvoEditor::DiveDedavEditor::DivededavPanel;
+
+    // The blueprint files leave the configuration alone ("Load/Store Cfg" off), so that a window
+    // made here is there when a file is opened.
+    void SetUp() override
+    {
+        WindowDragTest::SetUp();
+        const int option = Panel::ID_LOAD_STORE_CONFIGURATION;
+        auto* box = wxDynamicCast(m_pPanel->GetToolBar()->FindControl(option), wxCheckBox);
+        ASSERT_NE(nullptr, box);
+        box->SetValue(false);
+        wxCommandEvent unchecked(wxEVT_CHECKBOX, option);
+        unchecked.SetInt(0);
+        m_pPanel->GetToolBar()->ProcessWindowEvent(unchecked);
+        ASSERT_FALSE(m_pPanel->IsLoadStoreConfiguration());
+    }
+
+    // The pane's tool with its file dialog answered by the path; the texts of the boxes shown.
+    std::vector<std::string> UseFileTool(int tool, const std::wstring& path)
+    {
+        UlvoTest::FileDialogAnswers answers({wxString(path)});
+        wxCommandEvent event(wxEVT_TOOL, tool);
+        event.SetEventObject(m_pPanel->GetToolBar());
+        m_pPanel->GetToolBar()->ProcessWindowEvent(event);
+        std::vector<std::string> boxes;
+        for (const auto& shown : answers.GetShown())
+            if (shown.isMessageBox)
+                boxes.push_back(shown.message);
+        return boxes;
+    }
+
+    // The checkerboard joined to the window filter's texture.
+    void Feed(const std::shared_ptr<Ulvo::DiveDedav::Filter>& windowFilter)
+    {
+        std::shared_ptr<Ulvo::DiveDedav::Filter> board =
+            Controller().CreateFilterAt("Test.Checkerboard", wxPoint(10, 10));
+        ASSERT_NE(nullptr, board);
+        ASSERT_TRUE(Controller().GetBlueprint()->Connect(UlvoTest::FindPort(*board, "Texture", true),
+                                                         UlvoTest::FindPort(*windowFilter, "Texture", false)));
+    }
+
+    std::shared_ptr<Ulvo::DiveDedav::Filter> WindowFilter()
+    {
+        for (const auto& filter : Filters())
+            if (filter->GetTypeName() == "Test.FilterWindowHandlerDefault")
+                return filter;
+        return nullptr;
+    }
+    Ulvo::OpenGL::WindowHandlerBase* HandlerOf(const std::shared_ptr<Ulvo::DiveDedav::Filter>& filter)
+    {
+        auto* windowFilter = dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter*>(filter.get());
+        return windowFilter ? windowFilter->GetHandler() : nullptr;
+    }
+
+    UlvoTest::TestFiles m_Files{"ulvo-window-filter"};
+};
+
+// The window goes while the graph runs (its close box), or with the whole configuration ("Clear
+// Configuration"): the graph saves with the window's name. The file finds the window again once
+// one of that name exists, and loads as any file whose window is missing while none does.
+TEST_F(WindowFilterSaveTest, AGraphWhoseWindowWentSavesAndFindsTheWindowAgain)
+{
+    const struct
+    {
+        const char* way;
+        bool clearConfiguration;
+    } ways[] = {{"closing the window while the graph runs", false}, {"Clear Configuration", true}};
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.way);
+        Ulvo::RenderWindowWx* window = MakeWindowByWizard();
+        ASSERT_NE(nullptr, window);
+        const std::string windowName = static_cast<Ulvo::GFX::RenderWindow*>(window)->GetName();
+        std::shared_ptr<Ulvo::DiveDedav::Filter> windowFilter =
+            static_cast<Ulvo::GFX::RenderWindow*>(window)->GetWindowHandler()->GetFilter();
+        ASSERT_TRUE(Controller().DropFilterAt(wxPoint(310, 220), windowFilter));
+        Feed(windowFilter);
+        ExpectWindowShows(*window, "WindowFilterSaveRuns", Checkerboard);
+
+        if (way.clearConfiguration)
+        {
+            Choose(UlvoEditor::DeviceResourcesCtrl::ClearConfigurationCommand);
+            MakeDevice("MainDevice");
+            MakeContext("MainContext");
+        }
+        else
+            window->GetParent()->Close();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Configuration().GetRenderWindows().empty(); }));
+        ASSERT_EQ(nullptr, HandlerOf(windowFilter));
+
+        const std::size_t rows = ErrorRows().size();
+        const std::wstring path = m_Files.Path(std::string(way.clearConfiguration ? "Cleared" : "Closed") + ".xml");
+        EXPECT_EQ(std::vector<std::string>(), UseFileTool(Panel::ID_SAVE_AS, path));
+        EXPECT_EQ(rows, ErrorRows().size());
+        EXPECT_EQ(path, m_pPanel->GetFileName().ToStdWstring());
+        EXPECT_FALSE(Controller().IsModified());
+        const std::string text = PanelTest::ReadFile(path);
+        EXPECT_NE(std::string::npos, text.find("<ResourceName value=\"" + windowName + "\" />")) << text;
+        EXPECT_NE(std::string::npos, text.find("<InTexture")) << text;
+
+        // A window of that name again: the file's filter is its window's, and shows the board.
+        Ulvo::RenderWindowWx* again = MakeWindowByWizard();
+        ASSERT_NE(nullptr, again);
+        ASSERT_EQ(windowName, static_cast<Ulvo::GFX::RenderWindow*>(again)->GetName());
+        const std::vector<std::string> loadBoxes = UseFileTool(Panel::ID_LOAD, path);
+        ASSERT_NE(nullptr, WindowFilter());
+        EXPECT_EQ(static_cast<Ulvo::GFX::RenderWindow*>(again)->GetWindowHandler(), HandlerOf(WindowFilter()));
+        EXPECT_EQ("Window: " + windowName, WindowFilter()->GetName());
+        if (way.clearConfiguration)
+        {
+            // The checkerboard's device went with the configuration too: it loads with its
+            // default settings, without its edge, which the load reports.
+            EXPECT_EQ(1u, loadBoxes.size());
+            EXPECT_TRUE(Controller().GetEdgeMap().empty());
+            Feed(WindowFilter());
+        }
+        else
+        {
+            EXPECT_EQ(std::vector<std::string>(), loadBoxes);
+            EXPECT_EQ(1u, Controller().GetEdgeMap().size());
+        }
+        ExpectWindowShows(*again, "WindowFilterSaveFoundAgain", Checkerboard);
+
+        // No window of that name: the load says which window is missing.
+        again->GetParent()->Close();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Configuration().GetRenderWindows().empty(); }));
+        const std::vector<std::string> boxes = UseFileTool(Panel::ID_LOAD, path);
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes.front().find("window \"" + windowName + "\"")) << boxes.front();
+        ASSERT_NE(nullptr, WindowFilter());
+        EXPECT_EQ(nullptr, HandlerOf(WindowFilter()));
+        EXPECT_EQ(2u, Filters().size());
+
+        Controller().NewGraph();
+    }
+}
+
+// The window filter added from the search popup has no window: the graph saves all the same,
+// and one error row names the filter whose settings are left out; the file loads with it.
+TEST_F(WindowFilterSaveTest, AWindowFilterMadeForNoWindowDoesNotStopTheSave)
+{
+    Controller().ExecuteCommand(std::make_unique<UlvoEditor::DiveDedavEditor::CommandCreateFilter>(
+                                    Controller(), "Test.FilterWindowHandlerDefault", wxPoint(150, 100)),
+                                &Canvas());
+    ASSERT_NE(nullptr, WindowFilter());
+    Feed(WindowFilter());
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+
+    const std::size_t rows = ErrorRows().size();
+    const std::wstring path = m_Files.Path("FromThePopup.xml");
+    EXPECT_EQ(std::vector<std::string>(), UseFileTool(Panel::ID_SAVE_AS, path));
+    const std::vector<std::string> all = ErrorRows();
+    EXPECT_EQ((std::vector<std::string>{
+                  "Exception during serialization (save) of filter \"Test.FilterWindowHandlerDefault\":\n"
+                  "No window handler available.\nIts settings are not saved: it loads with off-the-shelf settings.\n"}),
+              std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(rows), all.end()));
+    EXPECT_EQ(path, m_pPanel->GetFileName().ToStdWstring());
+    EXPECT_FALSE(Controller().IsModified());
+
+    Controller().NewGraph();
+    UseFileTool(Panel::ID_LOAD, path);
+    std::set<std::string> types;
+    for (const auto& filter : Filters())
+        types.insert(filter->GetTypeName());
+    EXPECT_EQ((std::set<std::string>{"Test.Checkerboard", "Test.FilterWindowHandlerDefault"}), types);
+    EXPECT_EQ(path, m_pPanel->GetFileName().ToStdWstring());
 }
 } // namespace

@@ -7,12 +7,15 @@
 #include "Engine/tests/stubdevice/StubRenderDeviceNames.h"
 #include "Platform/Utf8.h"
 #include "support/ErrorText.h"
+#include "support/FailingWrites.h"
 #include "support/FinishesWithin.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -301,28 +304,50 @@ TEST_F(DeviceConfigurationFileTest, RefusedModuleNameChangesNothing)
         }
 }
 
-TEST_F(DeviceConfigurationFileTest, UnwritableFileIsAnErrorNamingThePath)
+TEST_F(DeviceConfigurationFileTest, UnwritableFileIsAnErrorNamingThePathAndWhyAndKeepsTheFile)
 {
     RenderDevice* device = CreateRenderDeviceFromModule(m_Core, "Kept", "GLRenderDevice", Ulvo::Dictionary());
     AddWindow(L"Kept", *device);
     const std::string before = Saved();
     const size_t events = m_Log.m_Events.size();
+    const std::string earlierText = "<root><Configuration /></root>\n";
+    const path earlier = m_Tree.Path() / "Earlier.xml";
+    UlvoTest::WriteTextFile(earlier, earlierText);
+    const std::vector<std::string> names = UlvoTest::NamesIn(m_Tree.Path());
 
-    // A folder that does not exist, a folder, and a file whose writes fail (the disk full).
-    const path cases[] = {m_Tree.Path() / "missing" / "MyConfiguration.xml", m_Tree.Path(), "/dev/full"};
-    for (const path& target : cases)
+    // A folder that does not exist, a folder, a device that takes no bytes (the disk full), and
+    // an earlier configuration whose replacement fails part-way (at a file-size limit).
+    const struct
     {
+        path target;
+        const char* reason;
+        rlim_t sizeLimit;
+    } cases[] = {
+        {m_Tree.Path() / "missing" / "MyConfiguration.xml", "No such file or directory", 0},
+        {m_Tree.Path(), "Is a directory", 0},
+        {"/dev/full", "No space left on device", 0},
+        {earlier, "File too large", 100},
+    };
+    for (const auto& c : cases)
+    {
+        std::optional<UlvoTest::FileSizeLimit> limit;
+        if (c.sizeLimit)
+            limit.emplace(c.sizeLimit);
         try
         {
-            m_Configuration.SaveToFile(Ulvo::Platform::WideFromPath(target));
-            ADD_FAILURE() << target;
+            m_Configuration.SaveToFile(Ulvo::Platform::WideFromPath(c.target));
+            ADD_FAILURE() << c.target;
         }
         catch (const Ulvo::ExceptionFileIO& error)
         {
-            EXPECT_EQ(error.what(), target.string());
+            EXPECT_EQ(c.target.string() + ": " + c.reason, error.what());
         }
+        limit.reset();
         ExpectUnchanged(before, events);
     }
+    std::ifstream earlierFile(earlier, std::ios::binary);
+    EXPECT_EQ(earlierText, std::string(std::istreambuf_iterator<char>(earlierFile), std::istreambuf_iterator<char>()));
+    EXPECT_EQ(names, UlvoTest::NamesIn(m_Tree.Path()));
 }
 
 TEST_F(DeviceConfigurationFileTest, FileRoundTripUnderANonAsciiName)

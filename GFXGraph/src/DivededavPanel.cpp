@@ -231,13 +231,18 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
     // later makes its folder: the names must lead to the same files from there.
     const std::wstring wide = path.ToStdWstring();
     ExpressFileNamesForFolder(document, Ulvo::Platform::PathFromWide(wide).parent_path());
-    if (Ulvo::Serialization::SaveXMLDocument(document, wide))
+    try
     {
-        m_pController->SetModified(false);
-        return true;
+        Ulvo::Serialization::SaveXMLDocument(document, wide);
     }
-    ReportHandlerError(this, m_pLogger, "Failed to save Blueprint: " + path.utf8_string());
-    return false;
+    catch (const Ulvo::ExceptionFileIO& error)
+    {
+        // The text is the path and why it failed; the file kept its old bytes.
+        ReportHandlerError(this, m_pLogger, std::string("Failed to save Blueprint: ") + error.what());
+        return false;
+    }
+    m_pController->SetModified(false);
+    return true;
 }
 
 void DivededavPanel::OnNew(wxCommandEvent& /*event*/)

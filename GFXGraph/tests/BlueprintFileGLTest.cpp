@@ -7,6 +7,7 @@
 #include "Engine/RenderWindowManager.h"
 #include "GFXGraph/src/BaseCommand.h"
 #include "GFXGraph/src/Commands.h"
+#include "support/FailingWrites.h"
 
 #include <wx/checkbox.h>
 #include <wx/uiaction.h>
@@ -18,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace
@@ -547,7 +549,7 @@ TEST_F(BlueprintFiles, AFailedWriteIsLoggedAndShownAndTheFileNameKept)
     std::filesystem::create_directory(Ulvo::Platform::PathFromWide(path));
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
 
-    const std::string expected = "Failed to save Blueprint: " + wxString(path).utf8_string();
+    const std::string expected = "Failed to save Blueprint: " + wxString(path).utf8_string() + ": Is a directory";
     int rows = ErrorRows();
     std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_SAVE, wxString()));
     ASSERT_EQ(1u, boxes.size());
@@ -561,10 +563,63 @@ TEST_F(BlueprintFiles, AFailedWriteIsLoggedAndShownAndTheFileNameKept)
     rows = ErrorRows();
     boxes = Boxes(UseFileTool(DivededavPanel::ID_SAVE_AS, "/dev/full"));
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("Failed to save Blueprint: /dev/full", boxes.front().message);
+    EXPECT_EQ("Failed to save Blueprint: /dev/full: No space left on device", boxes.front().message);
     EXPECT_EQ(rows + 1, ErrorRows());
     EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
+// The kernel fails the write part-way (a file-size limit): the file keeps its bytes or is not
+// made, nothing is left beside it, and the graph, its file name and its modified flag stay.
+TEST_F(BlueprintFiles, ASaveFailedPartWayKeepsTheFileTheGraphItsNameAndTheFlag)
+{
+    CreatePanel();
+    BuildGraph();
+    const std::wstring current = m_Files.Path("Saves/Current.xml");
+    const std::wstring other = m_Files.Write("Saves/Other.xml", "<root>other</root>\n");
+    UseFileTool(DivededavPanel::ID_SAVE_AS, current);
+    ASSERT_EQ(current, Panel().GetFileName().ToStdWstring());
+    const std::string currentBytes = ReadFile(current);
+    Controller().ExecuteCommand(std::make_unique<CommandCreateFilter>(Controller(), kFilterType, wxPoint(500, 300)));
+    ASSERT_TRUE(Controller().IsModified());
+
+    const struct
+    {
+        const char* what;
+        int tool;
+        std::wstring target;
+    } cases[] = {
+        {"Save", DivededavPanel::ID_SAVE, current},
+        {"Save As over another file", DivededavPanel::ID_SAVE_AS, other},
+        {"Save As of a new file", DivededavPanel::ID_SAVE_AS, m_Files.Path("Saves/New.xml")},
+    };
+    const std::map<std::wstring, std::string> files = {{current, currentBytes}, {other, ReadFile(other)}};
+    const std::vector<std::string> names = UlvoTest::NamesIn(m_Files.Root() / "Saves");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto filters = Filters();
+        const std::size_t edges = Controller().GetEdgeMap().size();
+        const int rows = ErrorRows();
+        std::vector<Shown> boxes;
+        {
+            UlvoTest::FileSizeLimit limit(256);
+            ASSERT_TRUE(limit.IsSet());
+            boxes = Boxes(UseFileTool(c.tool, c.tool == DivededavPanel::ID_SAVE ? wxString() : wxString(c.target)));
+        }
+        const std::string expected =
+            "Failed to save Blueprint: " + wxString(c.target).utf8_string() + ": File too large";
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(expected, boxes.front().message);
+        EXPECT_EQ(std::vector<std::string>{expected}, ErrorRowsFrom(rows));
+        for (const auto& file : files)
+            EXPECT_EQ(file.second, ReadFile(file.first));
+        EXPECT_EQ(names, UlvoTest::NamesIn(m_Files.Root() / "Saves"));
+        EXPECT_EQ(filters, Filters());
+        EXPECT_EQ(edges, Controller().GetEdgeMap().size());
+        EXPECT_EQ(current, Panel().GetFileName().ToStdWstring());
+        EXPECT_TRUE(Controller().IsModified());
+    }
 }
 
 TEST_F(BlueprintFiles, AConfigurationThatCannotBeSavedIsReportedAndNothingWritten)

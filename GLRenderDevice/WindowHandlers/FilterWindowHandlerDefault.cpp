@@ -53,10 +53,8 @@ void FilterWindowHandlerDefault::Initialize()
 
 void FilterWindowHandlerDefault::Serialize(DiveDedav::Serialization::Serializer& serializer)
 {
-    if (serializer.IsWriter() && !GetHandler())
-        throw std::runtime_error("No window handler available.");
     SerializeHandler(serializer);
-    if (!GetHandler())
+    if (serializer.IsReader() && !GetHandler())
         throw std::runtime_error("No window handler available.");
     serializer.Serialize("InTexture", m_hTexture);
     serializer.Serialize("InSampler", m_hSampler);

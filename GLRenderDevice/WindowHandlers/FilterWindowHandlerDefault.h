@@ -25,8 +25,9 @@ public:
     bool ReceivesTexture() const;
     // With a handler whose window is set, the filter is named "Window: " and the window's name.
     void Initialize() override;
-    // "WindowHandler", then the port handles as "InTexture" and "InSampler"; std::runtime_error
-    // "No window handler available." without a handler.
+    // "WindowHandler", then the port handles as "InTexture" and "InSampler". std::runtime_error
+    // "No window handler available." when reading finds no handler, and when writing a filter
+    // that never had a window; one whose window closed is written with the window's name.
     void Serialize(DiveDedav::Serialization::Serializer& serializer) override;
 
 private:

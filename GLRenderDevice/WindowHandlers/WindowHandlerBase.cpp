@@ -36,14 +36,22 @@ Detail::Reference ReferenceTo(GL* object)
 } // namespace
 
 WindowHandlerBase::WindowHandlerBase(Core& core, Device& device)
-    : m_pCore(&core), m_pDevice(&device), m_Binding(core), m_pLink(std::make_shared<WindowHandlerBase*>(this))
+    : m_pCore(&core), m_pDevice(&device), m_Binding(core),
+      m_pLink(std::make_shared<LinkTarget>(LinkTarget{this, std::string()}))
 {
     m_Binding.SetDevice(&device);
 }
 
 WindowHandlerBase::~WindowHandlerBase()
 {
-    *m_pLink = nullptr;
+    m_pLink->m_pHandler = nullptr;
+}
+
+void WindowHandlerBase::SetRenderWindow(GFX::RenderWindow* window)
+{
+    m_pWindow = window;
+    if (window)
+        m_pLink->m_sWindowName = window->GetName();
 }
 
 void WindowHandlerBase::RegisterFilterType(const std::string& filterTypeName, DiveDedav::FilterDesc::Factory factory)
@@ -105,12 +113,12 @@ void WindowHandlerBase::Instrument(Instrumenter& instrumenter)
     // Reached through the link: the pane may outlive the handler.
     const Link link = m_pLink;
     Detail::AddDeviceChoice(*m_pCore, instrumenter, "Device:", [link](Device* device) {
-        if (*link)
-            (*link)->m_Binding.SetDevice(device);
+        if (link->m_pHandler)
+            link->m_pHandler->m_Binding.SetDevice(device);
     });
     Detail::AddContextChoice(*m_pCore, instrumenter, "Context", [link](Context* context) {
-        if (*link)
-            (*link)->m_Binding.SetContext(context);
+        if (link->m_pHandler)
+            link->m_pHandler->m_Binding.SetContext(context);
     });
 }
 

@@ -28,8 +28,14 @@ class Device;
 class WindowHandlerBase : public GFX::RenderWindowHandler
 {
 public:
-    // Holds the handler while it lives and null afterwards.
-    using Link = std::shared_ptr<WindowHandlerBase*>;
+    // The handler while it lives and null afterwards, and the name of the window it was given,
+    // which stays: a filter whose window closed still saves the window's name.
+    struct LinkTarget
+    {
+        WindowHandlerBase* m_pHandler;
+        std::string m_sWindowName;
+    };
+    using Link = std::shared_ptr<LinkTarget>;
 
     // The main device starts as the device that made the handler; there is no main context.
     WindowHandlerBase(Core& core, Device& device);
@@ -37,7 +43,8 @@ public:
     WindowHandlerBase(const WindowHandlerBase&) = delete;
     WindowHandlerBase& operator=(const WindowHandlerBase&) = delete;
 
-    void SetRenderWindow(GFX::RenderWindow* window) override { m_pWindow = window; }
+    // Also keeps the window's name in the link.
+    void SetRenderWindow(GFX::RenderWindow* window) override;
     void OnResize(int, int) override {}
     // "MainDevice" and "MainContext", each with "ClassName" and "ResourceName". Reading takes
     // the named objects when the configuration has them with a fitting class, otherwise keeps

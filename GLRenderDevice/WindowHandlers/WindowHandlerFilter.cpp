@@ -3,7 +3,10 @@
 
 #include "DiveDedav/Serializer.h"
 #include "Engine/DeviceConfiguration.h"
+#include "Engine/RenderWindow.h"
 #include "Singleton/DependentSingleton.h"
+
+#include <stdexcept>
 
 namespace Ulvo
 {
@@ -18,23 +21,35 @@ void WindowHandlerFilter::SetHandler(WindowHandlerBase* handler)
     m_pLink = handler ? handler->GetLink() : nullptr;
 }
 
+std::string WindowHandlerFilter::GetWindowName() const
+{
+    const WindowHandlerBase* handler = GetHandler();
+    if (handler && handler->GetRenderWindow())
+        return handler->GetRenderWindow()->GetName();
+    return m_pLink ? m_pLink->m_sWindowName : std::string();
+}
+
 void WindowHandlerFilter::SerializeHandler(DiveDedav::Serialization::Serializer& serializer)
 {
-    auto& configuration = DependentSingleton<GFX::DeviceConfiguration>::GetInstance(GetCore());
-    WindowHandlerBase* handler = GetHandler();
-    GFX::RenderWindow* window = handler ? handler->GetRenderWindow() : nullptr;
-
+    std::string windowName = GetWindowName();
+    // A filter made for no window has none to refer to.
+    if (serializer.IsWriter() && windowName.empty())
+        throw std::runtime_error("No window handler available.");
     Serialization::CurrentNodeGuard<DiveDedav::Serialization::Serializer> guard(serializer);
     serializer.SetCurrentNode(
         Serialization::GetOrCreateChildElement(serializer.GetCurrentNode(), "WindowHandler", serializer.IsWriter()));
-    serializer.Serialize("RenderWindow", configuration, window);
-    if (serializer.IsWriter() || !window)
+    serializer.SerializeRenderWindowName("RenderWindow", windowName);
+    if (serializer.IsWriter())
         return;
+    auto& configuration = DependentSingleton<GFX::DeviceConfiguration>::GetInstance(GetCore());
+    GFX::RenderWindow* window = configuration.FindRenderWindow(windowName);
     // A window painted by another kind of handler is not linked: this filter would hand it
     // values it does not expect.
-    auto* found = dynamic_cast<WindowHandlerBase*>(window->GetWindowHandler());
+    auto* found = window ? dynamic_cast<WindowHandlerBase*>(window->GetWindowHandler()) : nullptr;
     if (found && found->GetFilterTypeName() == GetTypeName())
         SetHandler(found);
+    else if (!GetHandler())
+        m_pLink = std::make_shared<WindowHandlerBase::LinkTarget>(WindowHandlerBase::LinkTarget{nullptr, windowName});
 }
 } // namespace OpenGL
 } // namespace Ulvo

@@ -20,12 +20,17 @@ public:
     // Links the filter to the handler; null unlinks.
     void SetHandler(WindowHandlerBase* handler);
     // The linked handler while it lives, else null.
-    WindowHandlerBase* GetHandler() const { return m_pLink ? *m_pLink : nullptr; }
+    WindowHandlerBase* GetHandler() const { return m_pLink ? m_pLink->m_pHandler : nullptr; }
+    // The name of the window the filter was made for: its handler's window, or the window that
+    // closed with its handler, or the window its file named; empty when it never had one.
+    std::string GetWindowName() const;
 
 protected:
-    // The element "WindowHandler" holding the reference "RenderWindow" to the handler's
-    // window. Reading links the filter to the handler of the window of that name when that
-    // handler drives filters of this type; otherwise the link stays as it was.
+    // The element "WindowHandler" holding the reference "RenderWindow" to the filter's window by
+    // its name, also when the window has closed; std::runtime_error "No window handler
+    // available." when writing a filter that never had a window. Reading links the filter to the
+    // handler of the window of that name when that handler drives filters of this type;
+    // otherwise the link stays as it was, and an unlinked filter keeps the name for its next save.
     void SerializeHandler(DiveDedav::Serialization::Serializer& serializer);
 
 private:

@@ -584,6 +584,79 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
     EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(reader); }));
 }
 
+// A filter whose window closed with its handler still saves the window's name and its port
+// handles, and a filter read from that finds a new window of that name. While no such window
+// exists, reading fails for the default filter as before, and the colour filter loads unlinked
+// and keeps the name for its next save.
+TEST_F(WindowHandlerTest, AFilterWhoseWindowClosedSavesTheWindowsNameAndFindsItAgain)
+{
+    AddContext("Ctx", true);
+    const struct
+    {
+        const char* creator;
+        const char* filterType;
+        const char* handle;
+    } kinds[] = {
+        {"Ulvo::OpenGL::WindowHandlerDefault", "Test.FilterWindowHandlerDefault", "InTexture"},
+        {"OpenGL.WindowHandlerColor", "Test.FilterWindowHandlerColor", "In0"},
+    };
+    Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
+    // The filter written into a new "UserData"; the window name it wrote.
+    const auto write = [&](Ulvo::DiveDedav::Filter& filter, TiXmlDocument& document) {
+        auto* userData = static_cast<TiXmlElement*>(document.LinkEndChild(new TiXmlElement("UserData")));
+        Ulvo::DiveDedav::Serialization::Serializer writer(true, &document, userData, &saveInfo);
+        filter.Serialize(writer);
+        const TiXmlElement* name = userData->FirstChildElement("WindowHandler")
+                                       ->FirstChildElement("RenderWindow")
+                                       ->FirstChildElement("ResourceName");
+        return std::string(name->Attribute("value"));
+    };
+    // What reading the "UserData" threw; empty when it read.
+    const auto read = [&](Ulvo::DiveDedav::Filter& filter, TiXmlDocument& document) {
+        Ulvo::DiveDedav::Serialization::Serializer reader(false, &document, document.RootElement(), &saveInfo);
+        try
+        {
+            filter.Serialize(reader);
+        }
+        catch (const std::exception& error)
+        {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.creator);
+        TestWindow* window = AddWindow(L"Main");
+        m_Configuration.AddRenderWindow(window);
+        std::shared_ptr<Ulvo::DiveDedav::Filter> filter =
+            AddHandler<WindowHandlerBase>(kind.creator, window)->GetFilter();
+        window->Destroy();
+        auto& closed = dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*filter);
+        ASSERT_EQ(nullptr, closed.GetHandler());
+        TiXmlDocument saved;
+        EXPECT_EQ("Main", write(*filter, saved));
+        EXPECT_NE(nullptr, saved.RootElement()->FirstChildElement(kind.handle));
+
+        std::shared_ptr<Ulvo::DiveDedav::Filter> unlinked = m_Registry.CreateFilter(kind.filterType, 0);
+        const bool isDefault = std::string(kind.filterType) == "Test.FilterWindowHandlerDefault";
+        EXPECT_EQ(isDefault ? "No window handler available." : "", read(*unlinked, saved));
+        if (!isDefault)
+        {
+            TiXmlDocument again;
+            EXPECT_EQ("Main", write(*unlinked, again));
+        }
+
+        TestWindow* reopened = AddWindow(L"Main");
+        m_Configuration.AddRenderWindow(reopened);
+        auto* handler = AddHandler<WindowHandlerBase>(kind.creator, reopened);
+        std::shared_ptr<Ulvo::DiveDedav::Filter> loaded = m_Registry.CreateFilter(kind.filterType, 0);
+        EXPECT_EQ("", read(*loaded, saved));
+        EXPECT_EQ(handler, dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*loaded).GetHandler());
+        reopened->Destroy();
+    }
+}
+
 TEST_F(WindowHandlerTest, RemovingTheProducerOrClosingTheWindowLeavesNothingDangling)
 {
     auto [context, window, handler, source] = ShowQuadrants(false);

@@ -1,0 +1,120 @@
+// Writing a file whole or not at all, through a temporary file renamed over the target.
+#include "Platform/FileWriting.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace Ulvo
+{
+namespace Platform
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+[[noreturn]] void ThrowError(int error)
+{
+    throw std::system_error(error, std::generic_category());
+}
+
+// Writes every byte; false, with errno set, when a write fails.
+bool WriteAll(int file, const std::string& bytes)
+{
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0)
+    {
+        const ssize_t written = ::write(file, next, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = EIO;
+        if (written <= 0)
+            return false;
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A device or a FIFO takes the bytes as they come; it cannot be replaced by another file.
+void WriteInPlace(const fs::path& target, const std::string& bytes)
+{
+    // A FIFO without a reader fails at once rather than stopping the program until one comes.
+    const int file = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        ThrowError(errno);
+    const int flags = ::fcntl(file, F_GETFL);
+    if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0 || !WriteAll(file, bytes))
+    {
+        const int error = errno;
+        ::close(file);
+        ThrowError(error);
+    }
+    if (::close(file) != 0)
+        ThrowError(errno);
+}
+
+// Creates a file of a name no other file has in the target's folder: the target's name, hidden,
+// with the process's number. The mode is that of any new file (0666 less the umask).
+int CreateFileBeside(const fs::path& target, fs::path& created)
+{
+    // Cut, so that the name stays within the system's limit of 255 bytes.
+    const std::string name = target.filename().string().substr(0, 200);
+    const std::string stem = "." + name + "." + std::to_string(::getpid());
+    for (int attempt = 0;; ++attempt)
+    {
+        created = target.parent_path() / (stem + (attempt ? "-" + std::to_string(attempt) : "") + ".tmp");
+        const int file = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file >= 0 || errno != EEXIST || attempt == 100)
+            return file;
+    }
+}
+} // namespace
+
+void WriteWholeFile(const fs::path& path, const std::string& bytes)
+{
+    fs::path target = path;
+    std::error_code linkError;
+    if (fs::is_symlink(path, linkError))
+    {
+        fs::path resolved = fs::weakly_canonical(path, linkError);
+        if (!linkError)
+            target = resolved;
+    }
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        ThrowError(EISDIR);
+    if (exists && !S_ISREG(existing.st_mode))
+        return WriteInPlace(target, bytes);
+
+    fs::path temporary;
+    const int file = CreateFileBeside(target, temporary);
+    if (file < 0)
+        ThrowError(errno);
+    int error = 0;
+    if (exists && ::fchmod(file, existing.st_mode & 07777) != 0)
+        error = errno;
+    else if (!WriteAll(file, bytes))
+        error = errno;
+    // EINVAL: the file system cannot flush files to a device; the bytes are written all the same.
+    else if (::fsync(file) != 0 && errno != EINVAL)
+        error = errno;
+    // Some file systems report a failed write only when the file is closed.
+    if (::close(file) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+    {
+        ::unlink(temporary.c_str());
+        ThrowError(error);
+    }
+}
+} // namespace Platform
+} // namespace Ulvo
