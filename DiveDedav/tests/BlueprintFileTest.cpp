@@ -90,8 +90,8 @@ public:
     std::vector<PortHandle<Ulvo::FloatPort>> m_vOut;
 };
 
-// A control-flow filter with a float output "y" of its own and a float input "y" in its scope
-// "Inside", both stored as members.
+// A control-flow filter with a float output "y" of its own and one in its scope "Inside" (which
+// feeds the items inside), both stored as members: ports that differ only in their owner.
 class GateFilter : public ControlFlowFilter
 {
 public:
@@ -99,7 +99,7 @@ public:
     void CreatePorts() override
     {
         AddPort(m_hOuter, MakeFloatPort(PortType::Source, "y"));
-        AddScopePortTo(AddScope(std::make_unique<Scope>("Inside")), m_hInner, MakeFloatPort(PortType::Receiving, "y"));
+        AddScopePortTo(AddScope(std::make_unique<Scope>("Inside")), m_hInner, MakeFloatPort(PortType::Source, "y"));
     }
     void Serialize(Serializer& serializer) override
     {
@@ -634,7 +634,7 @@ TEST_F(BlueprintFileTest, AMemberNamesAPortOfTheOwnerAndDirectionOfTheSameMember
          "PortHandle names the receiving port \"in\", but that member is an output."},
         {"list entries naming each other's outputs", {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"},
          [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); }, ""},
-        {"scope member naming the item's own port of the other direction", {"ControlFlowFilter", "UserData", "hInner"},
+        {"scope member naming the item's own port", {"ControlFlowFilter", "UserData", "hInner"},
          [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hOuter); },
          "hInner names the port \"y\" of the item itself, but that member names a port of one of its scopes."},
         {"item member naming its scope's port", {"ControlFlowFilter", "UserData", "hOuter"},
