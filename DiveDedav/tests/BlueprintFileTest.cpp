@@ -596,6 +596,7 @@ TEST_F(BlueprintFileTest, MissingIsOptionalLoadsPortsAsRequired)
               Describer(*pLoaded).Lines());
     EXPECT_TRUE(m_Logger.m_Errors.empty());
 }
+
 // The element of the path below the element, each step the first child of that name, or of the
 // form "name#n" its n-th; null when there is none.
 TiXmlElement* ElementAt(TiXmlElement* element, const std::vector<std::string>& path)
