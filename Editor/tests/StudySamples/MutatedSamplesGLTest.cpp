@@ -1,9 +1,10 @@
 // Every sample, mutated one stored thing at a time, loaded through the graph pane and run for a few
 // frames with every plug-in staged: each file ends in a clean load or in error rows, never in a
-// crash, a run that does not return, or a runaway allocation. A port handle that names a port of
-// the other direction or of another item fails its item's load with a row naming the member. An
-// item whose load failed runs with nothing the file stored for it: it is skipped, or stands in with
-// its type's off-the-shelf ports and settings and no edge.
+// crash, a run that does not return, or a runaway allocation. Member port handles are pointed at
+// other ports of their own item and of other items; one that names a port of another item, or of
+// another owner or direction than the same member of a fresh instance has, fails its item's load
+// with a row naming the member. An item whose load failed runs with nothing the file stored for
+// it: it is skipped, or stands in with its type's off-the-shelf ports and settings and no edge.
 #include "StudySampleFixture.h"
 
 #include "DiveDedav/Blueprint.h"
@@ -467,7 +468,7 @@ struct NegativeImageCase
     std::string reason;
 };
 
-// The text of the element that follows `from` in the text: "<tag ... />".
+// Where the tag first stands at or after `from`; a failure of the test when it is not there.
 size_t ElementAfter(const std::string& text, const std::string& tag, size_t from)
 {
     const size_t at = text.find(tag, from);
