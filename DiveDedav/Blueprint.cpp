@@ -564,7 +564,12 @@ void Blueprint::Disconnect(PortHandle<Port> a, PortHandle<Port> b)
 {
     if (a.IsEmpty())
         ThrowNullPortHandle();
-    if (!(*a).IsSourcePort())
+    // A port that is gone took its edges with it (a pane that lowered a port count): there is
+    // nothing left between the two to remove.
+    const Port* pA = a.operator->();
+    if (!pA)
+        return;
+    if (!pA->IsSourcePort())
         std::swap(a, b);
     const Private& p = *m_pPrivate;
     const EdgeList* from = Private::Find(p.m_EdgesFrom, a);

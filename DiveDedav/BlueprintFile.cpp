@@ -10,6 +10,7 @@
 #include "DiveDedav/Serializer.h"
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -125,23 +126,25 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
 
 // The item's own members inside "UserData". A file without the element reads from an empty
 // one, so an item without members still loads and one with members fails its first read.
-// Reading, each member port must be one of the given owners' (see MemberPortOwner).
-void SerializeUserData(Serializer& serializer, ScopeItem& item,
-                       const Serializer::MemberPortOwner* pMemberPortOwners = nullptr,
-                       std::size_t uiMemberPortOwners = 0)
+// Reading with a check, each member port must fit it (see Serializer::MemberPortCheck).
+void SerializeUserData(Serializer& serializer, ScopeItem& item, Serializer::MemberPortCheck* pCheck = nullptr)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
-    struct MemberPortOwnersGuard
+    struct MemberPortCheckGuard
     {
         Serializer& m_Serializer;
-        ~MemberPortOwnersGuard() { m_Serializer.SetMemberPortOwners(nullptr, 0); }
-    } ownersGuard{serializer};
-    serializer.SetMemberPortOwners(pMemberPortOwners, uiMemberPortOwners);
+        ~MemberPortCheckGuard() { m_Serializer.SetMemberPortCheck(nullptr); }
+    } checkGuard{serializer};
     TiXmlElement emptyUserData("UserData");
     if (serializer.IsReader() && !serializer.HasNodeElement("UserData"))
         serializer.SetCurrentNode(&emptyUserData);
     else
         EnterChild(serializer, "UserData");
+    if (pCheck)
+    {
+        pCheck->m_pUserData = serializer.GetCurrentNode();
+        serializer.SetMemberPortCheck(pCheck);
+    }
     item.Serialize(serializer);
 }
 
@@ -266,47 +269,87 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKin
     return true;
 }
 
-// A fresh instance of each item type with the ports its type declares, against which the
-// directions of the file's ports are checked. A type declares the same ports for every item of
-// it, so one instance per type serves the whole load.
+// What the members of a fresh instance of the item name: its user data written with the ports
+// of its owners (the item, then its scopes) numbered. What it writes before a failure (a window
+// filter without its window) still counts; a member it would write after one is not checked.
+Serializer::MemberPortPlaces FreshMemberPorts(ScopeItem& fresh, const std::vector<Serializer::MemberPortOwner>& owners)
+{
+    SaveInfo numbers;
+    unsigned int uiNumber = 0;
+    for (const Serializer::MemberPortOwner& owner : owners)
+        for (const PortHandle<Port>& hPort : owner.m_pOwner->GetPortHandles())
+            numbers.MapPort(uiNumber++, hPort);
+    TiXmlDocument document;
+    TiXmlElement* pUserData = static_cast<TiXmlElement*>(document.LinkEndChild(new TiXmlElement("UserData")));
+    Serializer writer(true, &document, pUserData, &numbers);
+    try
+    {
+        fresh.Serialize(writer);
+    }
+    catch (...)
+    {
+    }
+    return Serializer::FindMemberPorts(*pUserData, numbers, owners);
+}
+
+std::vector<Serializer::MemberPortOwner> MemberPortOwnersOf(const Filter& filter)
+{
+    return {{&filter, Serializer::MemberPortOwner::ms_uiItemItself}};
+}
+
+std::vector<Serializer::MemberPortOwner> MemberPortOwnersOf(const ControlFlowFilter& filter)
+{
+    std::vector<Serializer::MemberPortOwner> owners = {{&filter, Serializer::MemberPortOwner::ms_uiItemItself}};
+    for (const ScopeHandle& hScope : filter.GetScopeHandles())
+        owners.push_back({hScope.GetScope(), hScope.GetIndex()});
+    return owners;
+}
+
+// What the members of each item type name in a fresh instance with the ports its type declares,
+// against which the members of the file's items are checked. A type declares the same ports for
+// every item of it, so one instance per type serves the whole load.
 template <typename Item>
-class FreshInstances
+class FreshMembers
 {
 public:
-    // The type's instance, made by create() at its first item; null when one cannot be made.
+    // The places of the type, found with an instance that create() makes at its first item; null
+    // when none can be made.
     template <typename Create>
-    Item* Get(const std::string& sType, Create&& create)
+    const Serializer::MemberPortPlaces* Get(const std::string& sType, Create&& create)
     {
-        auto found = m_Instances.find(sType);
-        if (found == m_Instances.end())
-            found = m_Instances.emplace(sType, Make(create)).first;
-        return found->second.get();
+        auto found = m_Places.find(sType);
+        if (found == m_Places.end())
+            found = m_Places.emplace(sType, Find(create)).first;
+        return found->second ? &*found->second : nullptr;
     }
 
 private:
     template <typename Create>
-    static std::shared_ptr<Item> Make(Create& create)
+    static std::optional<Serializer::MemberPortPlaces> Find(Create& create)
     {
+        std::shared_ptr<Item> fresh;
         try
         {
-            return create();
+            fresh = create();
         }
         catch (const std::exception&)
         {
-            // The item itself was made: only the direction check is lost, and a failing
+            // The item itself was made: only the check against its type is lost, and a failing
             // CreatePorts fails the item's own fallback to default settings, which reports it.
-            return nullptr;
         }
+        if (!fresh)
+            return std::nullopt;
+        return FreshMemberPorts(*fresh, MemberPortOwnersOf(*fresh));
     }
 
-    std::unordered_map<std::string, std::shared_ptr<Item>> m_Instances;
+    std::unordered_map<std::string, std::optional<Serializer::MemberPortPlaces>> m_Places;
 };
 
 // What one load keeps from item to item.
 struct LoadContext
 {
-    FreshInstances<Filter> m_FreshFilters;
-    FreshInstances<ControlFlowFilter> m_FreshControlFlowFilters;
+    FreshMembers<Filter> m_FreshFilters;
+    FreshMembers<ControlFlowFilter> m_FreshControlFlowFilters;
 };
 
 const char* const sSkipFilter = "I will try to skip this filter.\n";
@@ -346,11 +389,10 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     try
     {
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
-        const Filter* pFresh = context.m_FreshFilters.Get(sType, [&] {
+        Serializer::MemberPortCheck check{MemberPortOwnersOf(*pFilter), context.m_FreshFilters.Get(sType, [&] {
             return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
-        });
-        const Serializer::MemberPortOwner memberPortOwners[] = {{pFilter.get(), pFresh}};
-        SerializeUserData(reader, *pFilter, memberPortOwners, 1);
+        })};
+        SerializeUserData(reader, *pFilter, &check);
         bInitializing = true;
         pFilter->Initialize();
         blueprint.AddFilter(hScope, pFilter);
@@ -471,13 +513,11 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
             for (const auto& pairs : scopeChains.second)
                 pFilter->AddChain(scopeChains.first, ControlFlowFilter::Chain{pairs.first.first, pairs.first.second,
                                                                                pairs.second.first, pairs.second.second});
-        ControlFlowFilter* pFresh = context.m_FreshControlFlowFilters.Get(
-            sType, [&] { return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0); });
-        std::vector<Serializer::MemberPortOwner> memberPortOwners{{pFilter.get(), pFresh}};
-        for (const ScopeRecord& record : scopes)
-            memberPortOwners.push_back(
-                {record.m_hScope.GetScope(), pFresh ? pFresh->GetScope(record.m_hScope.GetIndex()) : nullptr});
-        SerializeUserData(reader, *pFilter, memberPortOwners.data(), memberPortOwners.size());
+        Serializer::MemberPortCheck check{
+            MemberPortOwnersOf(*pFilter), context.m_FreshControlFlowFilters.Get(sType, [&] {
+                return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0);
+            })};
+        SerializeUserData(reader, *pFilter, &check);
         blueprint.AddControlFlowFilter(hScope, pFilter);
         saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
         return;

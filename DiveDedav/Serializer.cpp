@@ -55,11 +55,18 @@ void Serializer::WriteReference(const std::string& strName, const char* pAttribu
 
 void Serializer::Serialize(const std::string& strName, PortHandle<Port>& hPort)
 {
+    const std::string problem = ReadOrWritePort(strName, hPort);
+    if (!problem.empty())
+        throw std::runtime_error(problem);
+}
+
+std::string Serializer::ReadOrWritePort(const std::string& strName, PortHandle<Port>& hPort)
+{
     if (IsWriter())
     {
         CheckMode(strName);
         WriteReference(strName, "PortID", hPort.IsEmpty() ? SaveInfo::ms_uiNoNumber : m_pSaveInfo->GetPortID(hPort));
-        return;
+        return {};
     }
     const unsigned int uiNumber = SaveNumberFromText(ReferenceAttribute(strName, "PortID"));
     const auto it = m_pSaveInfo->m_IDToPort.find(uiNumber);
@@ -67,38 +74,88 @@ void Serializer::Serialize(const std::string& strName, PortHandle<Port>& hPort)
         hPort = it->second;
     else
         hPort.SetIndex(PortHandle<Port>::ms_EmptyIndex);
+    if (!m_pMemberPortCheck || hPort.IsEmpty() || !hPort.operator->())
+        return {};
+    std::string problem = MemberPortProblem(strName, hPort);
+    if (!problem.empty())
+        hPort.SetIndex(PortHandle<Port>::ms_EmptyIndex);
+    return problem;
 }
 
-std::string Serializer::MemberPortProblem(const PortHandle<Port>& hPort, const Port& port, bool bOfMemberClass) const
+std::string Serializer::MemberPortProblem(const std::string& strName, const PortHandle<Port>& hPort) const
 {
-    const std::string quotedName = "\"" + port.GetName() + "\"";
-    if (!bOfMemberClass)
-        return " names the port " + quotedName + " of class " + port.GetNameOfClass() +
-               ", which is not the class of that member.";
-    if (m_uiMemberPortOwners == 0)
+    const Port& port = *hPort;
+    const std::string names = strName + " names the port \"" + port.GetName() + "\" of ";
+    const std::vector<MemberPortOwner>& owners = m_pMemberPortCheck->m_Owners;
+    const auto owner = std::find_if(owners.begin(), owners.end(),
+                                    [&](const MemberPortOwner& entry) { return entry.m_pOwner == hPort.GetOwner(); });
+    if (owner == owners.end())
+        return names + "another item.";
+    if (!m_pMemberPortCheck->m_pPlaces)
         return {};
-    const MemberPortOwner* const pEnd = m_pMemberPortOwners + m_uiMemberPortOwners;
-    const MemberPortOwner* const owner = std::find_if(
-        m_pMemberPortOwners, pEnd, [&](const MemberPortOwner& entry) { return entry.m_pOwner == hPort.GetOwner(); });
-    if (owner == pEnd)
-        return " names the port " + quotedName + " of another item.";
-    if (!owner->m_pFresh)
+    // The member's place: the names from below "UserData" down to its own element.
+    std::string place = strName;
+    for (const TiXmlNode* pNode = GetCurrentNode(); pNode && pNode != m_pMemberPortCheck->m_pUserData;
+         pNode = pNode->Parent())
+        place = pNode->ValueStr() + '/' + place;
+    const auto fresh = m_pMemberPortCheck->m_pPlaces->find(place);
+    if (fresh == m_pMemberPortCheck->m_pPlaces->end())
         return {};
-    // The directions of the ports of this class the type itself makes under this name; a name it
-    // does not make (a port that a setting or a shader declares, perhaps beside a port of another
-    // class of the same name), or makes both ways, decides nothing.
-    bool bSource = false;
-    bool bReceiving = false;
-    for (unsigned int uiIndex = 0, uiEnd = owner->m_pFresh->GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
+    const std::vector<MemberPort>& expected = fresh->second;
+    const MemberPort actual{owner->m_uiScopeIndex, port.IsSourcePort()};
+    if (std::find(expected.begin(), expected.end(), actual) != expected.end())
+        return {};
+    const bool bItself = actual.m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
+    const bool bSameOwner = std::any_of(expected.begin(), expected.end(), [&](const MemberPort& member) {
+        return member.m_uiScopeIndex == actual.m_uiScopeIndex;
+    });
+    if (bSameOwner)
+        return strName + " names the " + (actual.m_bSource ? "source" : "receiving") + " port \"" + port.GetName() +
+               "\", but that member is " + (actual.m_bSource ? "an input." : "an output.");
+    const bool bExpectedItself = expected.front().m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
+    return names + (bItself ? "the item itself" : "its scope \"" + owner->m_pOwner->GetName() + "\"") +
+           ", but that member names a port of " +
+           (bExpectedItself ? "the item itself." : bItself ? "one of its scopes." : "another of its scopes.");
+}
+
+namespace
+{
+void FindMemberPortsBelow(const TiXmlElement& parent, const std::string& prefix, const SaveInfo& numbers,
+                          const std::vector<Serializer::MemberPortOwner>& owners,
+                          Serializer::MemberPortPlaces& places)
+{
+    for (const TiXmlElement* pChild = parent.FirstChildElement(); pChild; pChild = pChild->NextSiblingElement())
     {
-        const Port* pFresh = owner->m_pFresh->GetPort(uiIndex);
-        if (pFresh && pFresh->GetName() == port.GetName() && pFresh->GetNameOfClass() == port.GetNameOfClass())
-            (pFresh->IsSourcePort() ? bSource : bReceiving) = true;
+        const std::string place = prefix + pChild->ValueStr();
+        if (const char* pText = pChild->Attribute("PortID"))
+        {
+            const unsigned int uiNumber = SaveNumberFromText(pText);
+            const auto number = numbers.m_IDToPort.find(uiNumber);
+            const Port* pPort = uiNumber != SaveInfo::ms_uiNoNumber && number != numbers.m_IDToPort.end()
+                                    ? number->second.operator->()
+                                    : nullptr;
+            const auto owner = std::find_if(owners.begin(), owners.end(), [&](const Serializer::MemberPortOwner& entry) {
+                return pPort && entry.m_pOwner == number->second.GetOwner();
+            });
+            if (owner != owners.end())
+            {
+                const Serializer::MemberPort member{owner->m_uiScopeIndex, pPort->IsSourcePort()};
+                std::vector<Serializer::MemberPort>& members = places[place];
+                if (std::find(members.begin(), members.end(), member) == members.end())
+                    members.push_back(member);
+            }
+        }
+        FindMemberPortsBelow(*pChild, place + '/', numbers, owners, places);
     }
-    if (bSource == bReceiving || bSource == port.IsSourcePort())
-        return {};
-    return port.IsSourcePort() ? " names the source port " + quotedName + ", which the filter makes as an input."
-                               : " names the receiving port " + quotedName + ", which the filter makes as an output.";
+}
+} // namespace
+
+Serializer::MemberPortPlaces Serializer::FindMemberPorts(const TiXmlElement& userData, const SaveInfo& numbers,
+                                                         const std::vector<MemberPortOwner>& owners)
+{
+    MemberPortPlaces places;
+    FindMemberPortsBelow(userData, "", numbers, owners, places);
+    return places;
 }
 
 void Serializer::Serialize(const std::string& strName, ScopeHandle& hScope)

@@ -7,9 +7,9 @@
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/ScopeHandle.h"
 
-#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,7 +28,10 @@ public:
     using BasicXMLSerializer::Serialize;
 
     // Element strName with the attribute "PortID": the port's save number, "-1" for none.
-    // Reading a number the save info does not know gives the empty index, silently.
+    // Reading a number the save info does not know gives the empty index, silently. While an
+    // item's members are read (SetMemberPortCheck), a port of another item, or one whose owner or
+    // direction differs from that of the same member in a fresh instance, leaves the handle empty
+    // and throws std::runtime_error, which fails the item's load.
     void Serialize(const std::string& strName, PortHandle<Port>& hPort);
     // Element strName with the attribute "ScopeID"; reading a number the save info does not
     // know throws std::runtime_error "hMap != m_pSaveInfo->m_IDToScope.end()".
@@ -37,63 +40,89 @@ public:
     // "STL_Pair_Second" holds the second as "Value".
     void Serialize(const std::string& strName, std::pair<PortHandle<Port>, PortHandle<Port>>& pair);
 
-    // One owner whose ports the members of the item being read may name, with the same owner of
-    // a fresh instance of the item's type (null when there is none): the fresh owner's port of
-    // the same name has the direction that the member's port must have.
+    // An owner whose ports the members of an item may name: the item itself, or its scope of an
+    // index.
     struct MemberPortOwner
     {
-        const PortOwner* m_pOwner;
-        const PortOwner* m_pFresh;
-    };
-    // Set while an item's own members are read (the item, then each of its scopes); empty, as
-    // it is at first, checks neither owner nor direction. The owners are not copied: the list
-    // must outlive the reading, and is set empty again after it.
-    void SetMemberPortOwners(const MemberPortOwner* pOwners, std::size_t uiCount)
-    {
-        m_pMemberPortOwners = pOwners;
-        m_uiMemberPortOwners = uiCount;
-    }
+        static constexpr unsigned int ms_uiItemItself = ScopeHandle::ms_EmptyIndex;
 
-    // A filter's typed port member: read through the untyped form; an unknown number leaves
-    // the empty index and the handle's owner as it was. A file can name any port: one that is
-    // not a T, that belongs to another item, or whose direction is not the member's leaves the
-    // handle empty and throws std::runtime_error, which fails the item's load (a filter would
-    // otherwise read an input that nothing feeds, or another item's value).
+        const PortOwner* m_pOwner;
+        unsigned int m_uiScopeIndex; // ms_uiItemItself for the item's own ports
+    };
+    // What a member names: the owner of its port (as MemberPortOwner's scope index) and the
+    // port's direction.
+    struct MemberPort
+    {
+        unsigned int m_uiScopeIndex;
+        bool m_bSource;
+
+        bool operator==(const MemberPort& other) const
+        {
+            return m_uiScopeIndex == other.m_uiScopeIndex && m_bSource == other.m_bSource;
+        }
+    };
+    // What the members of a fresh instance of a type name, by each member's place: the names of
+    // the elements from below "UserData" down to the member's own, joined by '/'. The entries of
+    // a list share a place, so an entry beyond those of the fresh instance is checked against the
+    // entries it has; a place the fresh instance does not write is not checked.
+    using MemberPortPlaces = std::unordered_map<std::string, std::vector<MemberPort>>;
+
+    // The places of the members below userData, which a fresh instance wrote with the ports of
+    // the owners numbered by `numbers`.
+    static MemberPortPlaces FindMemberPorts(const TiXmlElement& userData, const SaveInfo& numbers,
+                                            const std::vector<MemberPortOwner>& owners);
+
+    // What the members of the item being read may name.
+    struct MemberPortCheck
+    {
+        // The item, then its scopes: a member naming a port of any other owner fails.
+        std::vector<MemberPortOwner> m_Owners;
+        // What the same member names in a fresh instance of the type; null when none could be made.
+        const MemberPortPlaces* m_pPlaces = nullptr;
+        // The item's "UserData" element, from which the places count.
+        const TiXmlNode* m_pUserData = nullptr;
+    };
+    // Set while an item's own members are read; null, as at first, checks no member. The check
+    // is not copied: it must outlive the reading, and is set null again after it.
+    void SetMemberPortCheck(const MemberPortCheck* pCheck) { m_pMemberPortCheck = pCheck; }
+
+    // A filter's typed port member: read through the untyped form, which checks the port's owner
+    // and direction; a port that is not a T fails as well (a filter would otherwise read an input
+    // that nothing feeds, another item's value, or a value of another type).
     template <typename T>
     void Serialize(const std::string& strName, PortHandle<T>& hPort)
     {
         PortHandle<Port> hUntyped;
         hUntyped.SetOwner(hPort.GetOwner());
         hUntyped.SetIndex(hPort.GetIndex());
-        Serialize(strName, hUntyped);
+        std::string problem = ReadOrWritePort(strName, hUntyped);
         hPort.SetOwner(hUntyped.GetOwner());
         hPort.SetIndex(hUntyped.GetIndex());
-        if (IsWriter() || hUntyped.IsEmpty())
-            return;
-        const Port* pPort = hUntyped.operator->();
-        if (!pPort)
-            return;
-        const std::string problem = MemberPortProblem(hUntyped, *pPort, dynamic_cast<const T*>(pPort) != nullptr);
+        const Port* pPort = IsReader() && problem.empty() && !hUntyped.IsEmpty() ? hUntyped.operator->() : nullptr;
+        if (pPort && !dynamic_cast<const T*>(pPort))
+            problem = strName + " names the port \"" + pPort->GetName() + "\" of class " + pPort->GetNameOfClass() +
+                      ", which is not the class of that member.";
         if (!problem.empty())
         {
             hPort.SetIndex(PortHandle<T>::ms_EmptyIndex);
-            throw std::runtime_error(strName + problem);
+            throw std::runtime_error(problem);
         }
     }
 
     SaveInfo* GetSaveInfo() const { return m_pSaveInfo; }
 
 private:
-    // Why the port read for a member does not fit it (the text after the member's name), or empty.
-    std::string MemberPortProblem(const PortHandle<Port>& hPort, const Port& port, bool bOfMemberClass) const;
+    // The untyped form: why the port read does not fit the member (the handle is then empty), or empty.
+    std::string ReadOrWritePort(const std::string& strName, PortHandle<Port>& hPort);
+    // Why the port read for the member strName does not fit it, or empty.
+    std::string MemberPortProblem(const std::string& strName, const PortHandle<Port>& hPort) const;
     // The attribute's text of the element strName, after the mode check; std::runtime_error-derived
     // Ulvo::ExceptionParsing when it is missing.
     const char* ReferenceAttribute(const std::string& strName, const char* pAttribute) const;
     void WriteReference(const std::string& strName, const char* pAttribute, unsigned int uiNumber);
 
     SaveInfo* m_pSaveInfo;
-    const MemberPortOwner* m_pMemberPortOwners = nullptr;
-    std::size_t m_uiMemberPortOwners = 0;
+    const MemberPortCheck* m_pMemberPortCheck = nullptr;
 };
 } // namespace Serialization
 } // namespace DiveDedav

@@ -9,9 +9,9 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
-#include <limits>
 
 namespace UlvoEditor
 {
@@ -59,16 +59,43 @@ namespace
 // How far a cascaded window lies right of and below the one it would start on.
 constexpr int kCascadeStep = 32;
 
-bool IsFree(const wxRect& rect, const wxRect& screen, const std::vector<wxRect>& taken)
+// A rectangle in 64 bits. A window may stand anywhere an int reaches (a stored position near
+// the limit), and its far edge, or its distance to another spot, then lies beyond an int.
+struct Box
 {
-    return screen.Contains(rect) &&
-           std::none_of(taken.begin(), taken.end(), [&](const wxRect& other) { return other.Intersects(rect); });
+    Box(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height)
+        : x(left), y(top), w(width), h(height)
+    {
+    }
+    explicit Box(const wxRect& rect) : Box(rect.x, rect.y, rect.width, rect.height) {}
+
+    // One past the last column and row.
+    std::int64_t End() const { return x + w; }
+    std::int64_t Bottom() const { return y + h; }
+    bool Contains(const Box& other) const
+    {
+        return other.x >= x && other.y >= y && other.End() <= End() && other.Bottom() <= Bottom();
+    }
+    bool Intersects(const Box& other) const
+    {
+        return std::max(x, other.x) < std::min(End(), other.End()) &&
+               std::max(y, other.y) < std::min(Bottom(), other.Bottom());
+    }
+
+    std::int64_t x, y, w, h;
+};
+
+bool IsFree(const Box& box, const Box& screen, const std::vector<Box>& taken)
+{
+    return screen.Contains(box) &&
+           std::none_of(taken.begin(), taken.end(), [&](const Box& other) { return other.Intersects(box); });
 }
 
-// The start of a span of the given length on [low, low + room) nearest to wanted.
-int Clamp(int wanted, int length, int low, int room)
+// The start of a span of the given length on [low, low + room) nearest to wanted; low when the
+// span is longer than the room, so the result always fits where low does.
+int Clamp(std::int64_t wanted, std::int64_t length, std::int64_t low, std::int64_t room)
 {
-    return std::max(low, std::min(wanted, low + room - length));
+    return static_cast<int>(std::max(low, std::min(wanted, low + room - length)));
 }
 
 void ForEachShownDescendant(wxWindow& window, const std::function<void(wxWindow&)>& visit)
@@ -82,56 +109,66 @@ void ForEachShownDescendant(wxWindow& window, const std::function<void(wxWindow&
 }
 } // namespace
 
-wxPoint FreeWindowPosition(const wxRect& wanted, const std::vector<wxRect>& toolBars,
-                           const std::vector<wxRect>& windows, const wxRect& screen)
+wxPoint FreeWindowPosition(const wxRect& wantedRect, const std::vector<wxRect>& toolBars,
+                           const std::vector<wxRect>& windows, const wxRect& screenRect)
 {
-    std::vector<wxRect> taken = toolBars;
-    taken.insert(taken.end(), windows.begin(), windows.end());
+    const Box wanted(wantedRect);
+    const Box screen(screenRect);
+    std::vector<Box> taken;
+    for (const std::vector<wxRect>* rects : {&toolBars, &windows})
+        for (const wxRect& rect : *rects)
+            taken.emplace_back(rect);
     if (IsFree(wanted, screen, taken))
-        return wanted.GetPosition();
+        return wantedRect.GetPosition();
 
-    const wxPoint onScreen(Clamp(wanted.x, wanted.width, screen.x, screen.width),
-                           Clamp(wanted.y, wanted.height, screen.y, screen.height));
+    const wxPoint onScreen(Clamp(wanted.x, wanted.w, screen.x, screen.w), Clamp(wanted.y, wanted.h, screen.y, screen.h));
     // A free spot touches the screen's edge or something taken, on each axis.
-    std::vector<int> xs{onScreen.x, screen.x, screen.GetRight() + 1 - wanted.width};
-    std::vector<int> ys{onScreen.y, screen.y, screen.GetBottom() + 1 - wanted.height};
-    for (const wxRect& other : taken)
+    std::vector<std::int64_t> xs{onScreen.x, screen.x, screen.End() - wanted.w};
+    std::vector<std::int64_t> ys{onScreen.y, screen.y, screen.Bottom() - wanted.h};
+    for (const Box& other : taken)
     {
-        xs.insert(xs.end(), {other.GetRight() + 1, other.x - wanted.width});
-        ys.insert(ys.end(), {other.GetBottom() + 1, other.y - wanted.height});
+        xs.insert(xs.end(), {other.End(), other.x - wanted.w});
+        ys.insert(ys.end(), {other.Bottom(), other.y - wanted.h});
     }
-    std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
-    wxPoint best;
-    for (int y : ys)
-        for (int x : xs)
+    // Squared distances of spots a few int ranges apart exceed 64 bits.
+    using Distance = unsigned __int128;
+    Distance nearest = 0;
+    bool found = false;
+    std::int64_t bestX = 0;
+    std::int64_t bestY = 0;
+    for (std::int64_t y : ys)
+        for (std::int64_t x : xs)
         {
-            const std::int64_t dx = x - wanted.x;
-            const std::int64_t dy = y - wanted.y;
-            const std::int64_t distance = dx * dx + dy * dy;
+            const Distance dx = static_cast<Distance>(std::abs(x - wanted.x));
+            const Distance dy = static_cast<Distance>(std::abs(y - wanted.y));
+            const Distance distance = dx * dx + dy * dy;
             // Ties go to the spot higher up, then further left, whatever the order of the candidates.
-            const bool nearer = distance < nearest ||
-                                (distance == nearest && (y < best.y || (y == best.y && x < best.x)));
-            if (nearer && IsFree(wxRect(x, y, wanted.width, wanted.height), screen, taken))
+            const bool nearer =
+                !found || distance < nearest || (distance == nearest && (y < bestY || (y == bestY && x < bestX)));
+            if (nearer && IsFree(Box(x, y, wanted.w, wanted.h), screen, taken))
             {
+                found = true;
                 nearest = distance;
-                best = wxPoint(x, y);
+                bestX = x;
+                bestY = y;
             }
         }
-    if (nearest != std::numeric_limits<std::int64_t>::max())
-        return best;
+    // A free spot lies on the screen, so it fits in an int.
+    if (found)
+        return wxPoint(static_cast<int>(bestX), static_cast<int>(bestY));
 
     wxPoint position = onScreen;
     for (const wxRect& toolBar : toolBars)
-        if (toolBar.Intersects(wxRect(position, wanted.GetSize())) &&
-            toolBar.GetBottom() + 1 + wanted.height <= screen.GetBottom() + 1)
-            position.y = toolBar.GetBottom() + 1;
+        if (Box(toolBar).Intersects(Box(position.x, position.y, wanted.w, wanted.h)) &&
+            Box(toolBar).Bottom() + wanted.h <= screen.Bottom())
+            position.y = static_cast<int>(Box(toolBar).Bottom());
     for (size_t step = 0; step < windows.size(); ++step)
     {
         if (std::none_of(windows.begin(), windows.end(),
                          [&](const wxRect& other) { return other.GetPosition() == position; }))
             break;
-        position.x = Clamp(position.x + kCascadeStep, wanted.width, screen.x, screen.width);
-        position.y = Clamp(position.y + kCascadeStep, wanted.height, screen.y, screen.height);
+        position.x = Clamp(std::int64_t(position.x) + kCascadeStep, wanted.w, screen.x, screen.w);
+        position.y = Clamp(std::int64_t(position.y) + kCascadeStep, wanted.h, screen.y, screen.h);
     }
     return position;
 }

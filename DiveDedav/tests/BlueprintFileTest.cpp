@@ -72,6 +72,55 @@ public:
     int m_iIterations = 1;
 };
 
+// A float input and a list of float outputs, two in a fresh instance; both stored as members.
+class ListFilter : public Filter
+{
+public:
+    ListFilter(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+    void CreatePorts() override
+    {
+        AddPort(m_hIn, MakeFloatPort(PortType::Receiving, "in"));
+        AddOutputs(2);
+    }
+    void AddOutputs(size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            m_vOut.emplace_back();
+            AddPort(m_vOut.back(), MakeFloatPort(PortType::Source, "out " + std::to_string(m_vOut.size() - 1)));
+        }
+    }
+    void Serialize(Serializer& serializer) override
+    {
+        serializer.Serialize("hIn", m_hIn);
+        serializer.SerializeVector("Outputs", m_vOut, "PortHandle");
+    }
+
+    PortHandle<Ulvo::FloatPort> m_hIn;
+    std::vector<PortHandle<Ulvo::FloatPort>> m_vOut;
+};
+
+// A control-flow filter with a float output "y" of its own and one in its scope "Inside" (which
+// feeds the items inside), both stored as members: ports that differ only in their owner.
+class GateFilter : public ControlFlowFilter
+{
+public:
+    GateFilter(Ulvo::Core& core, const std::string& name) : ControlFlowFilter(core, name, name) {}
+    void CreatePorts() override
+    {
+        AddPort(m_hOuter, MakeFloatPort(PortType::Source, "y"));
+        AddScopePortTo(AddScope(std::make_unique<Scope>("Inside")), m_hInner, MakeFloatPort(PortType::Source, "y"));
+    }
+    void Serialize(Serializer& serializer) override
+    {
+        serializer.Serialize("hOuter", m_hOuter);
+        serializer.Serialize("hInner", m_hInner);
+    }
+
+    PortHandle<Ulvo::FloatPort> m_hOuter;
+    PortHandle<Ulvo::FloatPort> m_hInner;
+};
+
 // A graph's contents as sorted lines that name owners by their settings, not by address.
 class Describer
 {
@@ -159,6 +208,11 @@ protected:
         });
         m_Registry.RegisterControlFlowFilter("Test.Loop", [](Ulvo::Core& core, const std::string& name)
                                                               -> ControlFlowFilter* { return new LoopFilter(core, name); });
+        m_Registry.RegisterFilter("Test.List", [](Ulvo::Core& core, const std::string& name) -> Filter* {
+            return new ListFilter(core, name);
+        });
+        m_Registry.RegisterControlFlowFilter("Test.Gate", [](Ulvo::Core& core, const std::string& name)
+                                                              -> ControlFlowFilter* { return new GateFilter(core, name); });
         m_Registry.RegisterControlFlowFilter("Test.Null",
                                              [](Ulvo::Core&, const std::string&) -> ControlFlowFilter* { return nullptr; });
     }
@@ -405,6 +459,19 @@ std::string MemberOfOtherItem(const std::string& text, const std::string& marker
     return text.substr(0, ownAt) + number + text.substr(text.find('"', ownAt));
 }
 
+// The saved sample graph with the member "hOut" of the filter before the marker naming that
+// filter's own port of the given name.
+std::string MemberOfOwnPort(const std::string& text, const std::string& marker, const std::string& portName)
+{
+    const size_t nameAt = text.rfind("<Name value=\"" + portName + "\"", text.find(marker));
+    const std::string idTag = "<ID value=\"";
+    const size_t idAt = text.rfind(idTag, nameAt) + idTag.size();
+    const std::string number = text.substr(idAt, text.find('"', idAt) - idAt);
+    const std::string member = "<hOut PortID=\"";
+    const size_t ownAt = text.find(member, text.find(marker)) + member.size();
+    return text.substr(0, ownAt) + number + text.substr(text.find('"', ownAt));
+}
+
 // The saved sample graph with the first port reference of the chains (the outer receiving port of
 // the outer loop's chain) naming the port of the third (the chain's inner source port instead).
 std::string ChainOuterPortFromItsScope(const std::string& text)
@@ -480,7 +547,12 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
         {"typed member naming a port of the other direction",
          [](const std::string& t) { return TurnPort(t, "<fScale value=\"6\"", "fOut"); },
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the receiving port \"fOut\", "
-          "which the filter makes as an output.\n" + freshFilter},
+          "but that member is an output.\n" + freshFilter},
+         {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+        {"typed member naming its item's own port of the other direction",
+         [](const std::string& t) { return MemberOfOwnPort(t, "<fScale value=\"6\"", "fIn"); },
+         {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the receiving port \"fIn\", "
+          "but that member is an output.\n" + freshFilter},
          {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
         {"typed member naming a port of another item",
          [](const std::string& t) { return MemberOfOtherItem(t, "<fScale value=\"6\"", "<iIterations value=\"10\""); },
@@ -576,5 +648,83 @@ TEST_F(BlueprintFileTest, MissingIsOptionalLoadsPortsAsRequired)
                                        "[fIn Ulvo::FloatPort in] [fOut Ulvo::FloatPort out]"},
               Describer(*pLoaded).Lines());
     EXPECT_TRUE(m_Logger.m_Errors.empty());
+}
+
+// The element of the path below the element, each step the first child of that name, or of the
+// form "name#n" its n-th; null when there is none.
+TiXmlElement* ElementAt(TiXmlElement* element, const std::vector<std::string>& path)
+{
+    for (const std::string& step : path)
+    {
+        const size_t hash = step.find('#');
+        const std::string name = step.substr(0, hash);
+        element = element ? element->FirstChildElement(name.c_str()) : nullptr;
+        for (int n = hash == std::string::npos ? 0 : std::stoi(step.substr(hash + 1)); element && n > 0; --n)
+            element = element->NextSiblingElement(name.c_str());
+    }
+    return element;
+}
+
+struct MemberPortCase
+{
+    const char* what;
+    std::vector<std::string> member; // below the item element
+    std::function<PortHandle<Port>(ListFilter&, GateFilter&)> port;
+    std::string error; // the reason in the item's error; empty: the item loads
+};
+
+// A member is checked against the same member of a fresh instance of its item's type: the port
+// it names must have the owner (the item or one of its scopes) and the direction of that one. A
+// list entry beyond those of the fresh instance is checked against the entries it has.
+TEST_F(BlueprintFileTest, AMemberNamesAPortOfTheOwnerAndDirectionOfTheSameMemberOfAFreshInstance)
+{
+    const MemberPortCase cases[] = {
+        {"input naming its own item's output", {"Filter", "UserData", "hIn"},
+         [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); },
+         "hIn names the source port \"out 3\", but that member is an input."},
+        {"list entry beyond the fresh instance's naming the input",
+         {"Filter", "UserData", "Outputs", "STL_Item#3", "PortHandle"},
+         [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_hIn); },
+         "PortHandle names the receiving port \"in\", but that member is an output."},
+        {"list entries naming each other's outputs", {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"},
+         [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); }, ""},
+        {"scope member naming the item's own port", {"ControlFlowFilter", "UserData", "hInner"},
+         [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hOuter); },
+         "hInner names the port \"y\" of the item itself, but that member names a port of one of its scopes."},
+        {"item member naming its scope's port", {"ControlFlowFilter", "UserData", "hOuter"},
+         [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hInner); },
+         "hOuter names the port \"y\" of its scope \"Inside\", but that member names a port of the item itself."},
+    };
+    for (const MemberPortCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto pBlueprint = NewBlueprint();
+        auto pList = std::dynamic_pointer_cast<ListFilter>(pBlueprint->CreateFilter("Test.List", ScopeHandle()));
+        pList->AddOutputs(2);
+        auto pGate =
+            std::dynamic_pointer_cast<GateFilter>(pBlueprint->CreateControlFlowFilter("Test.Gate", ScopeHandle()));
+        TiXmlDocument document;
+        SaveInfo saved;
+        pBlueprint->Save(saved, &document);
+        TiXmlElement* member =
+            ElementAt(document.FirstChildElement("root")->FirstChildElement("DiveDedav"), c.member);
+        ASSERT_NE(nullptr, member);
+        member->SetAttribute("PortID", static_cast<int>(saved.GetPortID(c.port(*pList, *pGate))));
+
+        m_Logger.m_Errors.clear();
+        SaveInfo loaded;
+        NewBlueprint()->Load(loaded, &document);
+        if (c.error.empty())
+            EXPECT_TRUE(m_Logger.m_Errors.empty()) << ::testing::PrintToString(m_Logger.m_Errors);
+        else if (c.member.front() == "Filter")
+            EXPECT_EQ(std::vector<std::string>{"Exception during serialization (load) of filter \"Test.List\":\n" +
+                                               c.error +
+                                               "\nI will try to create the filter with off-the-shelf settings.\n"},
+                      m_Logger.m_Errors);
+        else
+            EXPECT_EQ(std::vector<std::string>{"ExceptionParsing during serialization (load) of filter \"Test.Gate\":\n" +
+                                               c.error + "\nTrying to initialize without serialization.\n"},
+                      m_Logger.m_Errors);
+    }
 }
 } // namespace

@@ -179,6 +179,29 @@ TEST_F(BlueprintFixture, ConnectOrdersSourceFirstAndDisconnectResetsTheDestinati
               ErrorText<std::runtime_error>([&] { blueprint->Disconnect(PortHandle<Port>(), in); }));
 }
 
+// A port that a filter removed took its edges with it; disconnecting it afterwards, as the undo of
+// the command that connected it does, finds nothing to remove, from either end.
+TEST_F(BlueprintFixture, DisconnectingAPortThatIsGoneDoesNothing)
+{
+    auto s = AddFilter("S"), r = AddFilter("R");
+    const PortHandle<Port> out = AddPort<Ulvo::FloatPort>(s, PortType::Source, "Out");
+    const PortHandle<Port> kept = AddPort<Ulvo::FloatPort>(s, PortType::Source, "Kept");
+    const PortHandle<Port> in = AddPort<Ulvo::FloatPort>(r, PortType::Receiving, "In");
+    const PortHandle<Port> other = AddPort<Ulvo::FloatPort>(r, PortType::Receiving, "Other");
+    ASSERT_TRUE(blueprint->Connect(out, in));
+    ASSERT_TRUE(blueprint->Connect(kept, other));
+    s->RemovePort(out);
+    ASSERT_EQ(1u, blueprint->GetEdges().size());
+    BlueprintRecorder recorder(*blueprint);
+    blueprint->Disconnect(out, in);
+    blueprint->Disconnect(in, out);
+    r->RemovePort(other);
+    blueprint->Disconnect(other, kept);
+    blueprint->Disconnect(kept, other);
+    EXPECT_TRUE(blueprint->GetEdges().empty());
+    EXPECT_EQ(std::vector<std::string>{"-edge S.Kept>R.Other"}, recorder.m_Log);
+}
+
 TEST_F(BlueprintFixture, ItemsLiveInTheirRecordedScope)
 {
     auto global = AddFilter("G");

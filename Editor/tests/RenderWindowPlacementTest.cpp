@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct PlacementCase
     wxRect screen;
     wxPoint expected;
 };
+
+constexpr int kFar = std::numeric_limits<int>::max();
 
 TEST(RenderWindowPlacement, TableOfScreens)
 {
@@ -35,6 +38,18 @@ TEST(RenderWindowPlacement, TableOfScreens)
         {"no room: cascaded off a window's corner", {0, 0, 300, 250}, {{0, 0, 400, 40}}, {{0, 40, 300, 250}},
          {0, 0, 400, 300}, {32, 50}},
         {"larger than the screen: its top left corner", {50, 50, 500, 500}, {}, {}, {0, 0, 400, 300}, {0, 0}},
+        // Stored positions near the integer limits: edges and distances beyond an int.
+        {"far right: at the screen's right edge", {kFar, 100, 200, 200}, {toolBar}, {}, screen, {800, 100}},
+        {"far left: at the screen's left edge", {-kFar - 1, 100, 200, 200}, {toolBar}, {}, screen, {0, 100}},
+        {"far below: at the screen's bottom", {100, kFar, 200, 200}, {toolBar}, {}, screen, {100, 600}},
+        // At the top the tool bar is in the way: beside it is nearer than below it.
+        {"far above: at the top, beside the tool bar", {100, -kFar - 1, 200, 200}, {toolBar}, {}, screen, {500, 0}},
+        {"far right and below: the bottom right corner", {kFar, kFar, 200, 200}, {toolBar}, {}, screen, {800, 600}},
+        {"far left and above: below the tool bar", {-kFar - 1, -kFar - 1, 200, 200}, {toolBar}, {}, screen, {0, 50}},
+        {"beside windows far off", {0, 100, 200, 200}, {}, {{0, 100, 200, 200}, {kFar, kFar, 200, 200},
+         {-kFar - 1, -kFar - 1, 200, 200}}, screen, {200, 100}},
+        {"no room, far off: moved onto the screen", {kFar, kFar, 300, 250}, {{0, 0, 400, 40}}, {{0, 60, 300, 240}},
+         {0, 0, 400, 300}, {100, 50}},
     };
     for (const PlacementCase& c : cases)
     {

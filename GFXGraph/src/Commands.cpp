@@ -157,9 +157,10 @@ void CommandDelete::Undo()
 {
     m_pController->AddControlFlowFiltersAt(m_ControlFlowFilterPositions, m_ControlFlowFilters, m_ScopeSizes);
     m_pController->AddFiltersAt(m_FilterPositions, m_Filters);
-    // An edge that the rules no longer allow stays away.
+    // An edge that the rules no longer allow (its port gone with a pane's change) stays away,
+    // without a message.
     for (const auto& edge : m_Edges)
-        m_pController->ConnectIfPossible(edge->GetSource(), edge->GetDestination());
+        m_pController->GetBlueprint()->Connect(edge->GetSource(), edge->GetDestination());
 }
 
 std::unique_ptr<CommandDelete> MakeDeleteCommand(BlueprintController& controller,

@@ -1,9 +1,10 @@
 // Every sample, mutated one stored thing at a time, loaded through the graph pane and run for a few
 // frames with every plug-in staged: each file ends in a clean load or in error rows, never in a
-// crash, a run that does not return, or a runaway allocation. A port handle that names a port of
-// the other direction or of another item fails its item's load with a row naming the member. An
-// item whose load failed runs with nothing the file stored for it: it is skipped, or stands in with
-// its type's off-the-shelf ports and settings and no edge.
+// crash, a run that does not return, or a runaway allocation. Member port handles are pointed at
+// other ports of their own item and of other items; one that names a port of another item, or of
+// another owner or direction than the same member of a fresh instance has, fails its item's load
+// with a row naming the member. An item whose load failed runs with nothing the file stored for
+// it: it is skipped, or stands in with its type's off-the-shelf ports and settings and no edge.
 #include "StudySampleFixture.h"
 
 #include "DiveDedav/Blueprint.h"
@@ -129,6 +130,55 @@ bool IsPort(TiXmlElement& element)
     return element.ValueStr() == "Port" && element.FirstChildElement("IsSourcePort");
 }
 
+// The item ("Filter" or "ControlFlowFilter") that holds the element; null when none does.
+TiXmlElement* ItemOf(TiXmlElement& element)
+{
+    TiXmlElement* item = element.Parent() ? element.Parent()->ToElement() : nullptr;
+    while (item && item->ValueStr() != "Filter" && item->ValueStr() != "ControlFlowFilter")
+        item = item->Parent() ? item->Parent()->ToElement() : nullptr;
+    return item;
+}
+
+// The text of the port's named value (its "ID", "ClassName", "IsSourcePort").
+std::string PortText(const TiXmlElement& port, const char* name)
+{
+    const TiXmlElement* value = port.FirstChildElement(name);
+    return value && value->Attribute("value") ? value->Attribute("value") : "";
+}
+
+// The first port of the item (its own, then its scopes'), in document order, that the predicate picks.
+TiXmlElement* FirstPort(TiXmlElement* item, const std::function<bool(TiXmlElement&)>& pick)
+{
+    TiXmlElement* found = nullptr;
+    if (item)
+        ForEachElement(*item, [&](TiXmlElement& port) {
+            if (!found && IsPort(port) && pick(port))
+                found = &port;
+        });
+    return found;
+}
+
+// The port of its own item that the member names; null when it names none of them.
+TiXmlElement* NamedPort(TiXmlElement& member)
+{
+    const std::string id = member.Attribute("PortID");
+    return FirstPort(ItemOf(member), [&](TiXmlElement& port) { return PortText(port, "ID") == id; });
+}
+
+// The port now points the other way.
+void Turn(TiXmlElement& port)
+{
+    TiXmlElement* source = port.FirstChildElement("IsSourcePort");
+    source->SetAttribute("value", std::string(source->Attribute("value")) == "1" ? "0" : "1");
+}
+
+// The member names the port from now on; nothing changes without a port.
+void PointAt(TiXmlElement& member, const TiXmlElement* port)
+{
+    if (port)
+        member.SetAttribute("PortID", PortText(*port, "ID"));
+}
+
 // At most `count` indices spread evenly over `size`.
 std::vector<size_t> Spread(size_t size, size_t count)
 {
@@ -172,25 +222,41 @@ std::vector<Mutation> MutationsOf(TiXmlElement& diveDedav, const std::string& fi
     });
     // A port of the other direction behind a member: the member's port now points the other way.
     add(IsMemberHandle, 12, "member's port turned", [](TiXmlElement& e) {
-        const std::string id = e.Attribute("PortID");
-        TiXmlElement* item = e.Parent()->ToElement();
-        while (item && item->ValueStr() != "Filter" && item->ValueStr() != "ControlFlowFilter")
-            item = item->Parent()->ToElement();
-        if (!item)
-            return;
-        ForEachElement(*item, [&](TiXmlElement& port) {
-            TiXmlElement* number = IsPort(port) ? port.FirstChildElement("ID") : nullptr;
-            if (number && number->Attribute("value") && id == number->Attribute("value"))
-            {
-                TiXmlElement* source = port.FirstChildElement("IsSourcePort");
-                source->SetAttribute("value", std::string(source->Attribute("value")) == "1" ? "0" : "1");
-            }
+        if (TiXmlElement* port = NamedPort(e))
+            Turn(*port);
+    });
+    // A member naming another port of its own item or of another item. Of its own class and the
+    // other direction, it passes the class check and must fail on the direction.
+    add(IsMemberHandle, 8, "member names its item's port of the other direction", [](TiXmlElement& e) {
+        const TiXmlElement* named = NamedPort(e);
+        PointAt(e, named ? FirstPort(ItemOf(e), [&](TiXmlElement& port) {
+            return PortText(port, "ClassName") == PortText(*named, "ClassName") &&
+                   PortText(port, "IsSourcePort") != PortText(*named, "IsSourcePort");
+        }) : nullptr);
+    });
+    add(IsMemberHandle, 4, "member names the next port of its item", [](TiXmlElement& e) {
+        const TiXmlElement* named = NamedPort(e);
+        bool passed = false;
+        TiXmlElement* next = FirstPort(ItemOf(e), [&](TiXmlElement& port) {
+            const bool after = passed;
+            passed = passed || &port == named;
+            return after;
         });
+        PointAt(e, next ? next : FirstPort(ItemOf(e), [](TiXmlElement&) { return true; }));
     });
-    add(IsPort, 4, "port turned", [](TiXmlElement& e) {
-        TiXmlElement* source = e.FirstChildElement("IsSourcePort");
-        source->SetAttribute("value", std::string(source->Attribute("value")) == "1" ? "0" : "1");
+    add(IsMemberHandle, 4, "member names a port of its class of another item", [](TiXmlElement& e) {
+        const TiXmlElement* named = NamedPort(e);
+        TiXmlElement* item = ItemOf(e);
+        TiXmlElement* other = nullptr;
+        for (TiXmlElement* sibling = item ? item->Parent()->FirstChildElement() : nullptr; sibling && !other;
+             sibling = sibling->NextSiblingElement())
+            if (sibling != item && named)
+                other = FirstPort(sibling, [&](TiXmlElement& port) {
+                    return PortText(port, "ClassName") == PortText(*named, "ClassName");
+                });
+        PointAt(e, other);
     });
+    add(IsPort, 4, "port turned", Turn);
     add(IsPort, 3, "port of another class",
         [](TiXmlElement& e) { e.FirstChildElement("ClassName")->SetAttribute("value", "Ulvo::StringPort"); });
     add(IsPort, 2, "port of an unknown class",
@@ -392,35 +458,71 @@ protected:
     std::chrono::milliseconds m_PreviousLimit{0};
 };
 
-// The smallest of the files that crashed the run: the image-effects sample whose negative image
-// has its input "Target Texture" stored as a source port. The filter's load fails with a row that
-// names the member, its fresh stand-in loses its edges, and the graph runs on.
-TEST_F(MutatedSamples, AnInputStoredAsASourcePortFailsItsFiltersLoadAndTheGraphRuns)
+// The image-effects sample with one thing of the negative image changed, loaded through the pane
+// and run: the filter's load fails with the row, its fresh stand-in loses its edges, and the
+// graph runs on.
+struct NegativeImageCase
 {
-    std::string text = PanelTest::ReadFile(UlvoTest::SamplePath(L"ImageEffects.xml"));
-    const std::string name = "<Name value=\"Target Texture\" />";
-    const size_t port = text.find(name, text.find("<Type value=\"OpenGL.NegativeImage\""));
-    ASSERT_NE(std::string::npos, port);
-    const std::string receiving = "<IsSourcePort value=\"0\" />";
-    const size_t flag = text.find(receiving, port);
-    ASSERT_NE(std::string::npos, flag);
-    text.replace(flag, receiving.size(), "<IsSourcePort value=\"1\" />");
-    const std::wstring path = m_Files.Write("TargetAsSource.xml", text);
+    const char* what;
+    std::function<void(std::string&)> edit; // of the file's text, from the negative image's "Type" on
+    std::string reason;
+};
 
+// Where the tag first stands at or after `from`; a failure of the test when it is not there.
+size_t ElementAfter(const std::string& text, const std::string& tag, size_t from)
+{
+    const size_t at = text.find(tag, from);
+    EXPECT_NE(std::string::npos, at) << tag;
+    return at;
+}
+
+// Both crashed the first run: the input "Target Texture" stored as a source port, and the input
+// member "hTargetTexture" naming the filter's own output "Negative Image", a port of its class.
+const NegativeImageCase kNegativeImageCases[] = {
+    {"input stored as a source port",
+     [](std::string& text) {
+         const size_t port = ElementAfter(text, "<Name value=\"Target Texture\" />", 0);
+         const std::string receiving = "<IsSourcePort value=\"0\" />";
+         text.replace(ElementAfter(text, receiving, port), receiving.size(), "<IsSourcePort value=\"1\" />");
+     },
+     "hTargetTexture names the source port \"Target Texture\", but that member is an input."},
+    {"input member naming its own output",
+     [](std::string& text) {
+         const size_t output = ElementAfter(text, "<Name value=\"Negative Image\" />", 0);
+         const std::string idTag = "<ID value=\"";
+         const size_t idAt = text.rfind(idTag, output) + idTag.size();
+         const std::string number = text.substr(idAt, text.find('"', idAt) - idAt);
+         const std::string member = "<hTargetTexture PortID=\"";
+         const size_t memberAt = ElementAfter(text, member, output) + member.size();
+         text.replace(memberAt, text.find('"', memberAt) - memberAt, number);
+     },
+     "hTargetTexture names the source port \"Negative Image\", but that member is an input."},
+};
+
+TEST_F(MutatedSamples, AnInputOfTheNegativeImageStoredAsAnOutputFailsItsLoadAndTheGraphRuns)
+{
+    const std::string original = PanelTest::ReadFile(UlvoTest::SamplePath(L"ImageEffects.xml"));
+    const size_t type = original.find("<Type value=\"OpenGL.NegativeImage\"");
+    ASSERT_NE(std::string::npos, type);
     const wxString previousDirectory = wxGetCwd();
     wxSetWorkingDirectory(wxString(UlvoTest::SamplePath(L"")));
     UlvoTest::ModalDialogRecorder dialogs([](wxDialog*) { return wxID_OK; });
-    const int rows = ErrorRows();
-    Panel().LoadBlueprintFile(path);
-    const std::vector<std::string> loadRows = ErrorRowsFrom(rows);
-    ASSERT_FALSE(loadRows.empty());
-    EXPECT_EQ("Exception during serialization (load) of filter \"OpenGL.NegativeImage\":\nhTargetTexture names the "
-              "source port \"Target Texture\", which the filter makes as an input.\nI will try to create the filter "
-              "with off-the-shelf settings.\n",
-              loadRows.front());
-    for (int frame = 0; frame < 5; ++frame)
-        RunFrames();
-    EXPECT_FALSE(Controller().IsExecutionStopped());
+    for (const NegativeImageCase& c : kNegativeImageCases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string tail = original.substr(type);
+        c.edit(tail);
+        const std::wstring path = m_Files.Write("NegativeImage.xml", original.substr(0, type) + tail);
+        const int rows = ErrorRows();
+        Panel().LoadBlueprintFile(path);
+        const std::vector<std::string> loadRows = ErrorRowsFrom(rows);
+        EXPECT_EQ("Exception during serialization (load) of filter \"OpenGL.NegativeImage\":\n" + c.reason +
+                      "\nI will try to create the filter with off-the-shelf settings.\n",
+                  loadRows.empty() ? "no row" : loadRows.front());
+        for (int frame = 0; frame < 5; ++frame)
+            RunFrames();
+        EXPECT_FALSE(Controller().IsExecutionStopped()) << ::testing::PrintToString(ErrorRowsFrom(rows));
+    }
     wxSetWorkingDirectory(previousDirectory);
 }
 
