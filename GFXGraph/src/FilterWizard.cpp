@@ -124,9 +124,18 @@ void FilterWizard::OnAccept()
 
 void FilterWizard::ChooseItem(long row)
 {
+    // A popup that is closing has made its choice or was closed otherwise. Enter chooses in the
+    // search field and then presses the default button as well, which the toolkit finishes a
+    // moment later, while the popup may still wait for its deletion.
+    if (IsClosing())
+        return;
     const std::string name = m_pList->GetItemText(row, 0).utf8_string();
     const wxPoint world = GetWorldPosition();
-    if (m_pList->GetItemData(row) == ControlFlowFilterRow)
+    const bool controlFlowFilter = m_pList->GetItemData(row) == ControlFlowFilterRow;
+    // Out of the way before the command runs: a box it opens takes no mouse from the popup and
+    // so closes nothing, and the popup is deleted only once this handler is done.
+    Withdraw();
+    if (controlFlowFilter)
         m_pController->ExecuteCommand(std::make_unique<CommandCreateControlFlowFilter>(*m_pController, name, world),
                                       m_pController->GetCanvas());
     else

@@ -51,7 +51,8 @@ public:
     // The selected row, else the first row named exactly as the field's text; nothing when
     // neither exists.
     void OnAccept();
-    // Creates the row's item at the stored world point as an undoable command and closes.
+    // Creates the row's item at the stored world point as an undoable command and closes;
+    // nothing once the popup is closing.
     void ChooseItem(long row);
 
 private:

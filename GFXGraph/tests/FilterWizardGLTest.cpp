@@ -3,12 +3,14 @@
 // it, all driven by the toolkit's input simulator with events pumped between the steps.
 #include "GFXGraph/tests/CanvasTestSupport.h"
 #include "GFXGraph/tests/TestApplication.h"
+#include "support/ModalDialogRecorder.h"
 
 #include "GFXGraph/src/FilterWizard.h"
 #include "GFXGraph/src/MouseEventListener.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -19,6 +21,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -246,16 +249,33 @@ public:
         m_Simulator.MouseClick();
     }
 
-    // A double click on the row's middle.
-    void DoubleClickRow(FilterWizard& wizard, long row)
+    // Moves the pointer over the row's name, where the popup lets go of the mouse.
+    void PointAtRow(FilterWizard& wizard, long row)
     {
         wxRect rect;
         ASSERT_TRUE(wizard.GetList()->GetItemRect(row, rect));
         const wxPoint screen = wizard.GetList()->ClientToScreen(wxPoint(rect.x + 40, rect.y + rect.height / 2));
         m_Simulator.MouseMove(screen);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+    }
+
+    // A double click on the row.
+    void DoubleClickRow(FilterWizard& wizard, long row)
+    {
+        PointAtRow(wizard, row);
         m_Simulator.MouseDblClick();
     }
+
+    // A click on the row, which selects it and gives the list the keyboard focus.
+    void ClickRow(FilterWizard& wizard, long row)
+    {
+        PointAtRow(wizard, row);
+        m_Simulator.MouseClick();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Selected(wizard) == row && wizard.GetList()->HasFocus(); }));
+    }
+
+    // Return pressed where the keyboard focus is, handled later.
+    void PressReturn() { m_Simulator.Char(WXK_RETURN); }
 
     static std::vector<Row> Rows(const FilterWizard& wizard)
     {
@@ -770,5 +790,115 @@ TEST_F(FilterSearch, APopupClosedThroughItsCloseBoxIgnoresLosingTheMouseCapture)
     wizard->GetEventHandler()->ProcessEvent(lost);
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
     EXPECT_TRUE(m_pController->GetUndoStack().empty());
+}
+
+// A filter type whose creation fails: a choice of it is a failing command, which logs its
+// failure and shows it in a box over the canvas.
+const char* const kFailingFilter = "Test.CannotStart";
+const char* const kFailingFilterText = "The test filter cannot start.";
+
+// Enter in the search field presses the popup's default button too; the toolkit lets go of a
+// button pressed from the keyboard (a click) this long after the press.
+constexpr std::chrono::milliseconds kKeyboardButtonPress(250);
+
+// How the choice reaches the popup.
+struct FailingChoice
+{
+    const char* name;
+    std::function<void(FilterSearch&, FilterWizard&)> choose;
+};
+
+const FailingChoice kFailingChoices[] = {
+    {"Return in the search field",
+     [](FilterSearch& t, FilterWizard& w) {
+         t.PointAtField(w);
+         t.PressReturn();
+     }},
+    {"the OK button", [](FilterSearch& t, FilterWizard& w) { t.ClickInside(w, wxWindow::FindWindowByName("button", &w)); }},
+    {"Return on the row selected in the list",
+     [](FilterSearch& t, FilterWizard& w) {
+         t.ClickRow(w, 0);
+         t.PressReturn();
+     }},
+    {"a double click on the row", [](FilterSearch& t, FilterWizard& w) { t.DoubleClickRow(w, 0); }},
+};
+
+// The editor is busy (a long graph run or paint) while the user chooses: the toolkit handles the
+// input and its timers in one go, and the closed popup waits for its deletion all that time.
+// Whatever the path, the failing command runs once, its box is shown once, the popup closes
+// once (a second close is a toolkit assertion, a failure here) and the editor goes on.
+TEST_F(FilterSearch, AChoiceWhoseCommandFailsRunsOnceAndClosesThePopupOnceOnEveryPath)
+{
+    m_pRegistry->RegisterFilter(FilterDesc(kFailingFilter, "", "Fails to start", "",
+                                           [](Ulvo::Core&, const std::string&) -> Filter* {
+                                               throw std::runtime_error(kFailingFilterText);
+                                           }));
+    for (const FailingChoice& choice : kFailingChoices)
+    {
+        SCOPED_TRACE(choice.name);
+        FilterWizard* wizard = OpenAt(wxPoint(60 + 30 * (&choice - kFailingChoices), 50));
+        ASSERT_NE(nullptr, wizard);
+        Type(*wizard, kFailingFilter);
+        ASSERT_EQ(1, wizard->GetList()->GetItemCount());
+        const wxWeakRef<wxWindow> popup(wizard);
+        const int rows = ErrorRows();
+        UlvoTest::ModalDialogRecorder boxes;
+
+        choice.choose(*this, *wizard);
+        // Busy for longer than a button pressed from the keyboard stays down: the popup, closed
+        // by the choice, is still there when the toolkit lets go of the button.
+        const auto busyUntil = std::chrono::steady_clock::now() + 2 * kKeyboardButtonPress;
+        ASSERT_TRUE(DispatchInputUntil(
+            [&] { return !wizard->IsShown() && std::chrono::steady_clock::now() >= busyUntil; }));
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+
+        EXPECT_FALSE(popup);
+        EXPECT_TRUE(FilterWizards().empty());
+        ASSERT_EQ(1u, boxes.GetShown().size());
+        EXPECT_EQ("Error", boxes.GetShown().front().title);
+        EXPECT_EQ(kFailingFilterText, boxes.GetShown().front().message);
+        ASSERT_EQ(rows + 2, ErrorRows());
+        EXPECT_EQ("Exception during Command Execution:\n", ErrorRow(rows));
+        EXPECT_EQ(kFailingFilterText, ErrorRow(rows + 1));
+        EXPECT_TRUE(m_pController->GetUndoStack().empty());
+        EXPECT_TRUE(m_pController->GetFilterMap().empty());
+    }
+}
+
+// A command that opens a box of its own while it runs, which shows and takes the mouse from
+// whoever holds it, as the popup does while the pointer is away from it. The popup is closed
+// once, after the command, and the item is made once.
+TEST_F(FilterSearch, ABoxThatTheCommandOpensClosesNothingAndTheItemIsMadeOnce)
+{
+    const char* const asking = "Test.AsksFirst";
+    m_pRegistry->RegisterFilter(FilterDesc(asking, "", "Asks before it starts", "",
+                                           [](Ulvo::Core& core, const std::string& type) -> Filter* {
+                                               wxMessageBox("The test filter starts now.", "Test", wxOK);
+                                               auto* filter = new PortFilter(core, type, type, {"in?"}, {"out"});
+                                               filter->CreatePorts();
+                                               return filter;
+                                           }));
+    // The box shows itself and is answered once its own event loop runs.
+    UlvoTest::ModalDialogRecorder boxes([](wxDialog* dialog) {
+        dialog->CallAfter([dialog] { gtk_dialog_response(GTK_DIALOG(dialog->GetHandle()), GTK_RESPONSE_OK); });
+        return int(wxID_NONE);
+    });
+    FilterWizard* wizard = OpenAt(wxPoint(60, 50));
+    ASSERT_NE(nullptr, wizard);
+    Type(*wizard, asking);
+    MoveTo(wxPoint(20, 300));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    const wxWeakRef<wxWindow> popup(wizard);
+    const wxPoint world = wizard->GetWorldPosition();
+
+    m_Simulator.Char(WXK_RETURN);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    ASSERT_EQ(1u, boxes.GetShown().size());
+    EXPECT_EQ("The test filter starts now.", boxes.GetShown().front().message);
+    ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+    ASSERT_EQ(std::vector<std::string>{asking}, FilterTypes());
+    EXPECT_EQ(world, m_pController->GetFilterMap().begin()->second.first->GetPosition());
+    EXPECT_EQ(0, ErrorRows());
 }
 } // namespace
