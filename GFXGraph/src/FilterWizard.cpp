@@ -62,6 +62,7 @@ FilterWizard::FilterWizard(wxWindow* parent, BlueprintController* controller,
     m_pList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &FilterWizard::OnItemActivated, this);
     m_pList->Bind(wxEVT_LIST_ITEM_SELECTED, &FilterWizard::OnItemSelected, this);
     button->Bind(wxEVT_BUTTON, &FilterWizard::OnButton, this);
+    Bind(wxEVT_CHAR_HOOK, &FilterWizard::OnCharHook, this);
 
     FillList(wxEmptyString);
     SetSizer(sizer);
@@ -176,6 +177,20 @@ void FilterWizard::OnTextKeyDown(wxKeyEvent& event)
     // next arrow key would no longer reach the field: the field keeps those two keys.
     if (code != WXK_UP && code != WXK_DOWN)
         event.Skip();
+}
+
+void FilterWizard::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE)
+    {
+        event.Skip();
+        return;
+    }
+    // Escape closes the popup without a choice, wherever its focus is, and the user types on
+    // the canvas again.
+    Dismiss();
+    if (wxWindow* canvas = m_pController->GetCanvas())
+        canvas->SetFocus();
 }
 
 void FilterWizard::OnItemActivated(wxListEvent& /*event*/)

@@ -58,6 +58,8 @@ public:
 private:
     void OnTextChanged(wxCommandEvent& event);
     void OnTextKeyDown(wxKeyEvent& event);
+    // Escape anywhere in the popup: closed, the canvas has the keyboard focus again.
+    void OnCharHook(wxKeyEvent& event);
     void OnItemActivated(wxListEvent& event);
     void OnItemSelected(wxListEvent& event);
     void OnButton(wxCommandEvent& event);

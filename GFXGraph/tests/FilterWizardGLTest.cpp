@@ -901,4 +901,40 @@ TEST_F(FilterSearch, ABoxThatTheCommandOpensClosesNothingAndTheItemIsMadeOnce)
     EXPECT_EQ(world, m_pController->GetFilterMap().begin()->second.first->GetPosition());
     EXPECT_EQ(0, ErrorRows());
 }
+
+// Escape closes the popup without a choice, whether the search field or the list has the
+// keyboard focus, and the canvas has the keys, also when another window of its frame had them
+// before: space there opens a new popup.
+TEST_F(FilterSearch, EscapeClosesThePopupAndTheCanvasHasTheKeyboardAgain)
+{
+    RegisterMixedCaseNames();
+    for (const bool inList : {false, true})
+    {
+        SCOPED_TRACE(inList ? "the list has the focus" : "the search field has the focus");
+        wxWindow* output = m_pInfo->GetOutputCtrl();
+        output->SetFocus();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return output->HasFocus(); }));
+        const wxPoint opening(40, 40);
+        m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(opening), Style().ToWorld(opening));
+        FilterWizard* wizard = TheOnlyWizard();
+        ASSERT_NE(nullptr, wizard);
+        Type(*wizard, "add");
+        if (inList)
+            ClickRow(*wizard, 1);
+        const wxWeakRef<wxWindow> popup(wizard);
+        m_Simulator.Char(WXK_ESCAPE);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->HasFocus(); }));
+        EXPECT_TRUE(m_pController->GetUndoStack().empty());
+        EXPECT_TRUE(m_pController->GetFilterMap().empty());
+
+        const wxPoint pointer = m_pCanvas->ScreenToClient(wxGetMousePosition());
+        ASSERT_TRUE(wxRect(m_pCanvas->GetClientSize()).Contains(pointer));
+        m_Simulator.Char(' ');
+        FilterWizard* next = TheOnlyWizard();
+        ASSERT_NE(nullptr, next);
+        EXPECT_EQ(m_pCanvas->ClientToScreen(pointer), next->GetScreenPosition());
+        ASSERT_TRUE(CloseFilterWizards());
+    }
+}
 } // namespace
