@@ -1,6 +1,7 @@
 // The filter search popup on the real canvas: opened by a right click or the space key, searched
 // by typing, chosen with Enter, the arrow keys or a double click, and closed by a click outside
-// it, all driven by the toolkit's input simulator with events pumped between the steps.
+// it or by Escape, all driven by the toolkit's input simulator with events pumped between the
+// steps.
 #include "GFXGraph/tests/CanvasTestSupport.h"
 #include "GFXGraph/tests/TestApplication.h"
 #include "support/ModalDialogRecorder.h"
@@ -19,11 +20,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -118,26 +117,6 @@ private:
     GdkDisplay* m_pDisplay;
     GdkWindow* m_pWindow = nullptr;
 };
-
-// Hands the toolkit the input events the X server has sent until the condition holds, and nothing
-// else: no idle time, so events posted meanwhile stay queued, as when input comes in a burst
-// while the editor is busy.
-bool DispatchInputUntil(const std::function<bool()>& done)
-{
-    GdkDisplay* display = gdk_display_get_default();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < end)
-    {
-        while (GdkEvent* event = gdk_display_get_event(display))
-        {
-            gtk_main_do_event(event);
-            gdk_event_free(event);
-        }
-        if (!done())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
 
 class FilterSearch : public CanvasFixture
 {
@@ -797,9 +776,6 @@ TEST_F(FilterSearch, APopupClosedThroughItsCloseBoxIgnoresLosingTheMouseCapture)
 const char* const kFailingFilter = "Test.CannotStart";
 const char* const kFailingFilterText = "The test filter cannot start.";
 
-// Enter in the search field presses the popup's default button too; the toolkit lets go of a
-// button pressed from the keyboard (a click) this long after the press.
-constexpr std::chrono::milliseconds kKeyboardButtonPress(250);
 
 // How the choice reaches the popup.
 struct FailingChoice
@@ -845,11 +821,7 @@ TEST_F(FilterSearch, AChoiceWhoseCommandFailsRunsOnceAndClosesThePopupOnceOnEver
         UlvoTest::ModalDialogRecorder boxes;
 
         choice.choose(*this, *wizard);
-        // Busy for longer than a button pressed from the keyboard stays down: the popup, closed
-        // by the choice, is still there when the toolkit lets go of the button.
-        const auto busyUntil = std::chrono::steady_clock::now() + 2 * kKeyboardButtonPress;
-        ASSERT_TRUE(DispatchInputUntil(
-            [&] { return !wizard->IsShown() && std::chrono::steady_clock::now() >= busyUntil; }));
+        ASSERT_TRUE(StayBusyWhileThePopupCloses(*wizard));
         EXPECT_TRUE(UlvoTest::WaitUntilSettled());
 
         EXPECT_FALSE(popup);
