@@ -187,7 +187,9 @@ void FilterWizard::OnCharHook(wxKeyEvent& event)
         return;
     }
     // Escape closes the popup without a choice, wherever its focus is, and the user types on
-    // the canvas again.
+    // the canvas again; a popup that is closing is left to whoever closes it.
+    if (IsClosing())
+        return;
     Dismiss();
     if (wxWindow* canvas = m_pController->GetCanvas())
         canvas->SetFocus();

@@ -71,7 +71,8 @@ void TransientMiniFrameEventHandler::OnSomeMouseEvent(wxMouseEvent& event)
 
 void TransientMiniFrameEventHandler::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
 {
-    m_pFrame->Dismiss();
+    if (!m_pFrame->IsClosing())
+        m_pFrame->Dismiss();
 }
 } // namespace Detail
 

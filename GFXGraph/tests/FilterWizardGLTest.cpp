@@ -771,6 +771,32 @@ TEST_F(FilterSearch, APopupClosedThroughItsCloseBoxIgnoresLosingTheMouseCapture)
     EXPECT_TRUE(m_pController->GetUndoStack().empty());
 }
 
+// However a popup began to close (dismissed, or closed through its close box as a window
+// manager closes it), closing it again in any way does nothing: it is destroyed once (a second
+// time is a toolkit assertion, a failure here).
+TEST_F(FilterSearch, ClosingAPopupThatIsClosingAlreadyDoesNothing)
+{
+    const std::pair<const char*, std::function<void(FilterWizard&)>> firsts[] = {
+        {"dismissed", [](FilterWizard& w) { w.Dismiss(); }},
+        {"closed through its close box", [](FilterWizard& w) { w.Close(); }},
+    };
+    for (const auto& first : firsts)
+    {
+        SCOPED_TRACE(first.first);
+        FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+        ASSERT_NE(nullptr, wizard);
+        const wxWeakRef<wxWindow> popup(wizard);
+        first.second(*wizard);
+        ASSERT_TRUE(wizard->IsClosing());
+        wizard->Dismiss();
+        wxMouseCaptureLostEvent lost(wizard->GetId());
+        lost.SetEventObject(wizard);
+        wizard->GetEventHandler()->ProcessEvent(lost);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    }
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+}
+
 // A filter type whose creation fails: a choice of it is a failing command, which logs its
 // failure and shows it in a box over the canvas.
 const char* const kFailingFilter = "Test.CannotStart";
