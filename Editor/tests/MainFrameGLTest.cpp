@@ -274,10 +274,11 @@ TEST_F(MainFrameTest, AFailedToolkitAssertionIsAnErrorRowAndTheEditorRunsOn)
         // thread's.
         SCOPED_TRACE("another thread");
         UlvoTest::CapturedDebugOutput debug;
+        ReportedAssertions().clear();
         const int rows = ErrorList().GetItemCount();
         std::thread([] { wxFAIL_MSG("A slip on another thread."); }).join();
         EXPECT_TRUE(UlvoTest::WaitUntilSettled());
-        EXPECT_EQ(1u, ReportedAssertions().size() - 1);
+        EXPECT_EQ(1u, ReportedAssertions().size());
         EXPECT_EQ("", debug.Text());
         EXPECT_EQ(rows, ErrorList().GetItemCount());
     }
