@@ -10,6 +10,9 @@
 #include "Engine/EngineDebugLog.h"
 #include "Platform/System.h"
 
+#include <wx/thread.h>
+
+#include <cstdio>
 #include <exception>
 #include <sstream>
 #include <string>
@@ -31,7 +34,7 @@ void LogInitializationFailure(const char* what)
 wxBEGIN_EVENT_TABLE(Editor, wxApp)
 wxEND_EVENT_TABLE()
 
-Editor::Editor()
+Editor::Editor() : m_PreviousAssertHandler(wxSetAssertHandler(&Editor::OnToolkitAssertion))
 {
     Ulvo::System::Init();
 }
@@ -40,6 +43,10 @@ Editor::~Editor()
 {
     ReleaseEngineCore(m_Core);
     delete m_pLogger;
+    m_pLogger = nullptr;
+    // Only its own: a handler installed after it (a test's) stays.
+    if (wxTheAssertHandler == &Editor::OnToolkitAssertion)
+        wxSetAssertHandler(m_PreviousAssertHandler);
 }
 
 void Editor::Prepare(const Ulvo::ApplicationDesc& description)
@@ -80,6 +87,12 @@ Ulvo::LoggerInterface* Editor::GetLogger()
 void Editor::CreateMainWindow()
 {
     m_pMainFrame = new MainFrame(this, GetAppName(), wxSize(1024, 768));
+    // Its destroy event comes before its panes go: from then on nothing logs into them.
+    m_pMainFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == m_pMainFrame)
+            m_pMainFrame = nullptr;
+        event.Skip();
+    });
     wxCommandEvent event;
     m_pMainFrame->OnViewInfo(event);
     if (ErrorOutputNotebook* notebook = m_pMainFrame->GetErrorOutputNotebook())
@@ -147,8 +160,39 @@ void Editor::LogCurrentException()
         text = "Unknown exception.";
     }
     Ulvo::GetEngineDebugLog() << "Unhandled exception: " << text << "\n";
-    if (m_pLogger)
-        m_pLogger->LogError(text);
+    if (Ulvo::LoggerInterface* logger = LiveLogger())
+        logger->LogError(text);
+}
+
+Ulvo::LoggerInterface* Editor::LiveLogger() const
+{
+    return m_pMainFrame ? m_pLogger : nullptr;
+}
+
+void Editor::OnToolkitAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                                const wxString& message)
+{
+    std::string text = "assert \"" + condition.utf8_string() + "\" failed";
+    if (!function.empty())
+        text += " in " + function.utf8_string() + "()";
+    if (!message.empty())
+        text += ": " + message.utf8_string();
+    text += "\n";
+    const std::string where = file.utf8_string() + "(" + std::to_string(line) + "): ";
+    // Reporting uses the toolkit as well, and the debug log and the logger belong to the GUI
+    // thread.
+    static bool s_bReporting = false;
+    if (s_bReporting || !wxIsMainThread())
+    {
+        std::fputs((where + text).c_str(), stderr);
+        return;
+    }
+    s_bReporting = true;
+    Ulvo::GetEngineDebugLog() << where + text;
+    const auto* editor = dynamic_cast<const Editor*>(wxApp::GetInstance());
+    if (Ulvo::LoggerInterface* logger = editor ? editor->LiveLogger() : nullptr)
+        logger->LogErrorAt(file.utf8_string(), line, text);
+    s_bReporting = false;
 }
 
 int RunEditor(const Ulvo::ApplicationDesc& description)

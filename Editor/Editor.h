@@ -4,6 +4,7 @@
 #include "Engine/GameApplication.h"
 
 #include <wx/app.h>
+#include <wx/debug.h>
 
 namespace UlvoEditor
 {
@@ -13,8 +14,10 @@ class MainFrame;
 class Editor : public Ulvo::GameApplication, public wxApp
 {
 public:
+    // Installs the toolkit's assertion handler (OnToolkitAssertion).
     Editor();
-    // Releases every per-core singleton (the plug-in manager last), then the logger.
+    // Releases every per-core singleton (the plug-in manager last), then the logger; gives the
+    // toolkit back the assertion handler it had.
     ~Editor() override;
 
     // Starts the core, then runs the toolkit's event loop; returns its exit code.
@@ -38,14 +41,26 @@ protected:
     // of the core's start-up releases what it made (plug-ins in order) and passes on.
     void Prepare(const Ulvo::ApplicationDesc& description);
 
+    // The toolkit's assertion handler while the editor exists: no failed assertion ends the
+    // program. It is written to the debug log as the toolkit writes it ("file(line): assert
+    // ..."), and logged as an error row with its file and line while the main frame is there;
+    // the editor runs on. On another thread, or while an earlier one is being reported, it goes
+    // to standard error only.
+    static void OnToolkitAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                                   const wxString& message);
+
 private:
     // Logs the exception being handled.
     void LogCurrentException();
+    // The logger while the main frame, in whose "Info" pane it writes, is there and not going;
+    // null before and after.
+    Ulvo::LoggerInterface* LiveLogger() const;
 
     Ulvo::ApplicationDesc m_Description;
     Ulvo::Core m_Core;
-    MainFrame* m_pMainFrame = nullptr;
+    MainFrame* m_pMainFrame = nullptr; // null again once the frame goes
     Logger* m_pLogger = nullptr;
+    wxAssertHandler_t m_PreviousAssertHandler = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -21,12 +21,65 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
 ::testing::Environment* const g_MainFrameEnvironment = ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
 
 const char* const kTitle = "SampleApp01 - UlvoEditor - Powered by UlvoEngine (R) 0.4.3";
+
+// What the toolkit reported to the assertion handler, recorded on its way to the editor's own.
+struct ReportedAssertion
+{
+    std::string file;
+    int line;
+    std::string function;
+    std::string condition;
+    std::string message;
+};
+
+std::vector<ReportedAssertion>& ReportedAssertions()
+{
+    static std::vector<ReportedAssertion> s_Reported;
+    return s_Reported;
+}
+
+void RecordThenReport(const wxString& file, int line, const wxString& function, const wxString& condition,
+                      const wxString& message)
+{
+    ReportedAssertions().push_back({file.utf8_string(), line, function.utf8_string(), condition.utf8_string(),
+                                    message.utf8_string()});
+    UlvoTest::TestEditor::OnToolkitAssertion(file, line, function, condition, message);
+}
+
+// The toolkit's own wording of a failed assertion: assert "condition" failed in function(): message
+std::string AssertionText(const ReportedAssertion& reported)
+{
+    std::string text = "assert \"" + reported.condition + "\" failed";
+    if (!reported.function.empty())
+        text += " in " + reported.function + "()";
+    if (!reported.message.empty())
+        text += ": " + reported.message;
+    return text + "\n";
+}
+
+// With the editor's handler and no main frame (none yet, or gone with the logger's pane): a
+// failed assertion is written to the debug log, with its file and line, and the program goes on.
+void ExpectAssertionOnlyInTheDebugLog()
+{
+    UlvoTest::CapturedDebugOutput debug;
+    ReportedAssertions().clear();
+    wxSetAssertHandler(&RecordThenReport);
+    wxFAIL_MSG("A slip without the Info pane.");
+    UlvoTest::FailOnToolkitAsserts();
+    ASSERT_EQ(1u, ReportedAssertions().size());
+    const ReportedAssertion& reported = ReportedAssertions().front();
+    EXPECT_EQ(__FILE__, reported.file);
+    EXPECT_EQ("A slip without the Info pane.", reported.message);
+    EXPECT_EQ(reported.file + "(" + std::to_string(reported.line) + "): " + AssertionText(reported), debug.Text());
+}
 
 UlvoEditor::MainFrame* GetMainFrame()
 {
@@ -40,6 +93,7 @@ protected:
     static void SetUpTestSuite()
     {
         EXPECT_THROW(UlvoTest::Editor().GetLogger(), std::runtime_error);
+        ExpectAssertionOnlyInTheDebugLog();
         {
             // The graph pane asks for a blueprint file at start-up; cancelled, the editor runs on.
             UlvoTest::FileDialogAnswers answers;
@@ -172,6 +226,68 @@ TEST_F(MainFrameTest, WarningsAndErrorsBecomeRowsAndText)
     Log().LogMessage("two\n");
     EXPECT_EQ(rowsBeforeMessages, ErrorList().GetItemCount());
     EXPECT_EQ("carefulbrokenweonetwo\n", Output().GetValue().utf8_string());
+}
+
+// A failed toolkit assertion while the editor runs, handled as the program handles it: an error
+// row with the assertion's file and line, its text in the output and in the debug log, and the
+// editor goes on handling events.
+TEST_F(MainFrameTest, AFailedToolkitAssertionIsAnErrorRowAndTheEditorRunsOn)
+{
+    struct Slip
+    {
+        const char* name;
+        std::function<void(UlvoEditor::MainFrame&)> slip;
+        bool here; // the assertion is in this file, not in the toolkit's sources
+    };
+    const Slip slips[] = {
+        {"a failed check in an event handler", [](UlvoEditor::MainFrame&) { wxFAIL_MSG("The test's own slip."); }, true},
+        {"a toolkit call with a bad argument",
+         [](UlvoEditor::MainFrame& frame) { frame.GetStatusBar()->SetStatusText("nowhere", 7); }, false},
+    };
+    wxSetAssertHandler(&RecordThenReport);
+    for (const Slip& slip : slips)
+    {
+        SCOPED_TRACE(slip.name);
+        ReportedAssertions().clear();
+        UlvoTest::CapturedDebugOutput debug;
+        Output().Clear();
+        const int rows = ErrorList().GetItemCount();
+        // Queued: the event loop handles it as any event that the user's input makes.
+        Frame().CallAfter([&] { slip.slip(Frame()); });
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return ErrorList().GetItemCount() > rows; }));
+
+        ASSERT_EQ(1u, ReportedAssertions().size());
+        const ReportedAssertion& reported = ReportedAssertions().front();
+        EXPECT_EQ(slip.here, reported.file == __FILE__) << reported.file;
+        EXPECT_FALSE(reported.message.empty());
+        ASSERT_EQ(rows + 1, ErrorList().GetItemCount());
+        const Row row = LastRow();
+        EXPECT_TRUE(row.icon.IsSameAs(ErrorList().GetErrorIcon()));
+        EXPECT_EQ(AssertionText(reported), row.message);
+        EXPECT_EQ(reported.file, row.file);
+        EXPECT_EQ(std::to_string(reported.line), row.line);
+        EXPECT_EQ(AssertionText(reported), Output().GetValue().utf8_string());
+        EXPECT_EQ(reported.file + "(" + std::to_string(reported.line) + "): " + AssertionText(reported), debug.Text());
+    }
+    {
+        // On another thread: standard error only, as the debug log and the logger are the GUI
+        // thread's.
+        SCOPED_TRACE("another thread");
+        UlvoTest::CapturedDebugOutput debug;
+        ReportedAssertions().clear();
+        const int rows = ErrorList().GetItemCount();
+        std::thread([] { wxFAIL_MSG("A slip on another thread."); }).join();
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_EQ(1u, ReportedAssertions().size());
+        EXPECT_EQ("", debug.Text());
+        EXPECT_EQ(rows, ErrorList().GetItemCount());
+    }
+    UlvoTest::FailOnToolkitAsserts();
+    bool handled = false;
+    Frame().CallAfter([&] { handled = true; });
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return handled; }));
+    EXPECT_TRUE(Frame().IsShown());
+    EXPECT_EQ("Welcome to UlvoEditor!", Frame().GetStatusBar()->GetStatusText(0).utf8_string());
 }
 
 TEST_F(MainFrameTest, TextThatIsNoAsciiIsKept)
@@ -331,6 +447,8 @@ TEST_F(MainFrameTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheEditorOpen)
         EXPECT_FALSE(frame->IsBeingDeleted());
         EXPECT_TRUE(frame->IsShown());
     }
+    // The logger's pane went with the frame.
+    ExpectAssertionOnlyInTheDebugLog();
 }
 // The editor's last line behind the handlers of the parameter panes and the canvas: an exception
 // that still reaches the toolkit's event loop is logged, and the editor runs on.

@@ -3,10 +3,14 @@
 #include "Engine/tests/EngineTestSupport.h"
 #include "Engine/tests/plugins/PluginTestRecorder.h"
 #include "Platform/Process.h"
+#include "Platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/debug.h>
+
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -37,5 +41,28 @@ TEST(EditorStartup, AThrowingPluginEndsTheProgramWithOne)
     for (const char* call : {"PluginA.init", "PluginThrowing.init", "PluginThrowing.singleton.released",
                              "PluginA.unload", "PluginThrowing.unload"})
         EXPECT_EQ(1, std::count(calls.begin(), calls.end(), call)) << call;
+}
+
+// The editor's assertion handler is in place from the application object's construction: after
+// a start-up that failed before the toolkit or any logger existed, a failed toolkit assertion
+// is written to the debug channel, and the program goes on.
+TEST(EditorStartup, AFailedAssertionWithoutTheToolkitRunningReachesTheDebugChannelOnly)
+{
+    UlvoTest::TempDirectory root;
+    UlvoTest::LayPlugin(TEST_FILE_PluginThrowing, root.Path() / "bin/Win32/Plugins/PluginThrowing.so");
+    Ulvo::ApplicationDesc description;
+    description.m_sWorkingDirectory = L"./";
+    description.m_sEngineRootDirectory = root.Wide();
+    description.m_InitCallback = [](Ulvo::GameApplication&, Ulvo::Core&) { return true; };
+    ASSERT_EQ(1, UlvoEditor::RunEditor(description));
+
+    std::wstring debugText;
+    Ulvo::Platform::SetDebugOutputSink([&debugText](const std::wstring& piece) { debugText += piece; });
+    const int line = __LINE__ + 1;
+    wxFAIL_MSG("A slip before the main window.");
+    Ulvo::Platform::SetDebugOutputSink(nullptr);
+    const std::string expected = std::string(__FILE__) + "(" + std::to_string(line) +
+                                 "): assert \"\"Assert failure\"\" failed in TestBody(): A slip before the main window.\n";
+    EXPECT_EQ(expected, Ulvo::Platform::EncodeUtf8(debugText));
 }
 } // namespace

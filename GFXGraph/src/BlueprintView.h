@@ -59,6 +59,9 @@ public:
 
     ViewStyle& GetStyle() { return m_Style; }
     const ViewStyle& GetStyle() const { return m_Style; }
+    // Windows of their own that the canvas parents (the filter search popup) are no part of its
+    // client area, so the canvas can still take the keyboard focus while one is open.
+    bool IsClientAreaChild(const wxWindow* child) const override { return !child->IsTopLevel(); }
     // The graph pane's "Enable-GUI" switch; the caller refreshes.
     void SetGUIEnabled(bool enabled) { m_bEnabled = enabled; }
     bool IsGUIEnabled() const { return m_bEnabled; }

@@ -62,6 +62,7 @@ FilterWizard::FilterWizard(wxWindow* parent, BlueprintController* controller,
     m_pList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &FilterWizard::OnItemActivated, this);
     m_pList->Bind(wxEVT_LIST_ITEM_SELECTED, &FilterWizard::OnItemSelected, this);
     button->Bind(wxEVT_BUTTON, &FilterWizard::OnButton, this);
+    Bind(wxEVT_CHAR_HOOK, &FilterWizard::OnCharHook, this);
 
     FillList(wxEmptyString);
     SetSizer(sizer);
@@ -124,9 +125,18 @@ void FilterWizard::OnAccept()
 
 void FilterWizard::ChooseItem(long row)
 {
+    // A popup that is closing has made its choice or was closed otherwise. Enter chooses in the
+    // search field and then presses the default button as well, which the toolkit finishes a
+    // moment later, while the popup may still wait for its deletion.
+    if (IsClosing())
+        return;
     const std::string name = m_pList->GetItemText(row, 0).utf8_string();
     const wxPoint world = GetWorldPosition();
-    if (m_pList->GetItemData(row) == ControlFlowFilterRow)
+    const bool controlFlowFilter = m_pList->GetItemData(row) == ControlFlowFilterRow;
+    // Out of the way before the command runs: a box it opens takes no mouse from the popup and
+    // so closes nothing, and the popup is deleted only once this handler is done.
+    Withdraw();
+    if (controlFlowFilter)
         m_pController->ExecuteCommand(std::make_unique<CommandCreateControlFlowFilter>(*m_pController, name, world),
                                       m_pController->GetCanvas());
     else
@@ -167,6 +177,22 @@ void FilterWizard::OnTextKeyDown(wxKeyEvent& event)
     // next arrow key would no longer reach the field: the field keeps those two keys.
     if (code != WXK_UP && code != WXK_DOWN)
         event.Skip();
+}
+
+void FilterWizard::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE)
+    {
+        event.Skip();
+        return;
+    }
+    // Escape closes the popup without a choice, wherever its focus is, and the user types on
+    // the canvas again; a popup that is closing is left to whoever closes it.
+    if (IsClosing())
+        return;
+    Dismiss();
+    if (wxWindow* canvas = m_pController->GetCanvas())
+        canvas->SetFocus();
 }
 
 void FilterWizard::OnItemActivated(wxListEvent& /*event*/)

@@ -51,12 +51,15 @@ public:
     // The selected row, else the first row named exactly as the field's text; nothing when
     // neither exists.
     void OnAccept();
-    // Creates the row's item at the stored world point as an undoable command and closes.
+    // Creates the row's item at the stored world point as an undoable command and closes;
+    // nothing once the popup is closing.
     void ChooseItem(long row);
 
 private:
     void OnTextChanged(wxCommandEvent& event);
     void OnTextKeyDown(wxKeyEvent& event);
+    // Escape anywhere in the popup: closed, the canvas has the keyboard focus again.
+    void OnCharHook(wxKeyEvent& event);
     void OnItemActivated(wxListEvent& event);
     void OnItemSelected(wxListEvent& event);
     void OnButton(wxCommandEvent& event);

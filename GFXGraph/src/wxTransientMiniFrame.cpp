@@ -19,17 +19,11 @@ TransientMiniFrameEventHandler::TransientMiniFrameEventHandler(wxTransientMiniFr
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &TransientMiniFrameEventHandler::OnMouseCaptureLost, this);
 }
 
-bool TransientMiniFrameEventHandler::IsClosing() const
-{
-    // Dismissed, or closed through its close box (which destroys it without dismissing it).
-    return IsUnlinked() || wxTheApp->IsScheduledForDestruction(m_pFrame);
-}
-
 void TransientMiniFrameEventHandler::OnSomeMouseEvent(wxMouseEvent& event)
 {
     // A click that another popup passed on may still be queued for this one when it closes:
     // closing again would destroy it twice.
-    if (IsClosing())
+    if (m_pFrame->IsClosing())
         return;
     switch (m_pFrame->HitTest(event.GetPosition()))
     {
@@ -77,7 +71,7 @@ void TransientMiniFrameEventHandler::OnSomeMouseEvent(wxMouseEvent& event)
 
 void TransientMiniFrameEventHandler::OnMouseCaptureLost(wxMouseCaptureLostEvent& /*event*/)
 {
-    if (!IsClosing())
+    if (!m_pFrame->IsClosing())
         m_pFrame->Dismiss();
 }
 } // namespace Detail
@@ -120,11 +114,18 @@ bool wxTransientMiniFrame::Show(bool show)
 
 void wxTransientMiniFrame::Dismiss()
 {
+    if (wxTheApp->IsScheduledForDestruction(this))
+        return;
+    Withdraw();
+    Destroy();
+}
+
+void wxTransientMiniFrame::Withdraw()
+{
     Hide();
     UnlinkHandler();
     if (HasCapture())
         ReleaseMouse();
-    Destroy();
 }
 
 bool wxTransientMiniFrame::Destroy()
@@ -136,6 +137,12 @@ bool wxTransientMiniFrame::Destroy()
     }
     wxFAIL_MSG("Shouldn't destroy the popup twice.");
     return false;
+}
+
+bool wxTransientMiniFrame::IsClosing() const
+{
+    // The close box destroys the frame without dismissing it.
+    return m_pHandler->IsUnlinked() || wxTheApp->IsScheduledForDestruction(const_cast<wxTransientMiniFrame*>(this));
 }
 
 void wxTransientMiniFrame::OnIdle(wxIdleEvent& event)

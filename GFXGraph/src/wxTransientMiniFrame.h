@@ -25,8 +25,6 @@ public:
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
 
 private:
-    bool IsClosing() const;
-
     wxTransientMiniFrame* m_pFrame;
 };
 } // namespace Detail
@@ -46,10 +44,22 @@ public:
     // Showing captures the mouse; hiding releases it.
     bool Show(bool show = true) override;
     // Hides the frame, unlinks the pushed handler, lets go of the mouse and destroys the frame.
+    // A frame that is closing already is destroyed no second time: whoever closes it first
+    // wins, and every later dismissal only finishes what is left.
     void Dismiss();
     // Deferred deletion at the toolkit's next idle time. A frame already waiting for it is
     // refused with an assertion and false.
     bool Destroy() override;
+    // Dismissed or withdrawn, or waiting for its deletion (closed through its close box): the
+    // popup takes no more choices and closes no more.
+    bool IsClosing() const;
+
+protected:
+    // Takes the frame out of the user's way without destroying it: hidden, the pushed handler
+    // unlinked, the mouse let go. For work that must run before the frame goes and may open a
+    // box meanwhile: a box finds no mouse to take from the frame, and the frame is not deleted
+    // while the handler that withdrew it still runs.
+    void Withdraw();
 
 private:
     void OnIdle(wxIdleEvent& event);

@@ -19,11 +19,16 @@
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace CanvasTest
@@ -105,6 +110,39 @@ private:
     int m_iScopes;
     bool m_bOwnPorts;
 };
+
+// Hands the toolkit the input events the X server has sent until the condition holds, and nothing
+// else: no idle time, so events posted meanwhile stay queued, as when input comes in a burst
+// while the editor is busy.
+inline bool DispatchInputUntil(const std::function<bool()>& done)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end)
+    {
+        while (GdkEvent* event = gdk_display_get_event(display))
+        {
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        }
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// Enter in the search popup's field presses the popup's default button too; the toolkit lets go
+// of a button pressed from the keyboard (a click) this long after the press.
+constexpr std::chrono::milliseconds kKeyboardButtonPress(250);
+
+// The editor busy (a long graph run or paint) while the user's choice closes the popup: input
+// only until the popup is hidden and for longer than a button pressed from the keyboard stays
+// down, so the toolkit lets go of the button while the closed popup still waits for its deletion.
+inline bool StayBusyWhileThePopupCloses(const FilterWizard& popup)
+{
+    const auto busyUntil = std::chrono::steady_clock::now() + 2 * kKeyboardButtonPress;
+    return DispatchInputUntil([&] { return !popup.IsShown() && std::chrono::steady_clock::now() >= busyUntil; });
+}
 
 // Drives the pointer over a canvas with the input simulator, each step waiting until the canvas
 // has handled it; the canvas is given once it exists.

@@ -11,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dnd.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -483,5 +484,113 @@ TEST_F(PopupDismissal, AClickOnTheMenuBarOrTheInfoPaneLeavesNoCapture)
     // The canvas gets the next click.
     ClickAt(Canvas().ClientToScreen(wxPoint(333, 222)));
     EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetLeftPressPosition() == wxPoint(333, 222); }));
+}
+
+// Two editing runs that ended the editor: the search popup opened by a right click adds a filter
+// with Enter while the editor is busy, and the user goes on at once. The choice is made once,
+// and the popup closes once (a second close is a toolkit assertion, a failure here).
+class PopupChoiceWhileBusy : public PaneFixture
+{
+protected:
+    // A right click on the canvas point opens the popup there; the pointer stays at its corner,
+    // outside the popup's client area, and the keys go to its search field.
+    FilterWizard* OpenPopupAt(const wxPoint& point)
+    {
+        ClickAt(Canvas().ClientToScreen(point), wxMOUSE_BTN_RIGHT);
+        FilterWizard* wizard = nullptr;
+        EXPECT_TRUE(UlvoTest::WaitFor([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = dynamic_cast<FilterWizard*>(window); found && found->IsShown())
+                    wizard = found;
+            return wizard != nullptr;
+        }));
+        if (!wizard || !UlvoTest::WaitUntilMapped(wizard))
+            return nullptr;
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return wizard->GetSearchField()->HasFocus(); }));
+        return wizard;
+    }
+
+    void Type(FilterWizard& wizard, const std::string& text)
+    {
+        m_Simulator.Text(text.c_str());
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return wizard.GetSearchField()->GetValue().utf8_string() == text; }));
+    }
+
+    // Enter while the editor is busy; what the user does next comes at once after.
+    void ReturnWhileBusy(FilterWizard& wizard)
+    {
+        m_Simulator.Char(WXK_RETURN);
+        ASSERT_TRUE(CanvasTest::StayBusyWhileThePopupCloses(wizard));
+    }
+
+    // A few edits first, as in the runs.
+    void EditAFewTimes()
+    {
+        for (const wxPoint& at : {wxPoint(20, 20), wxPoint(20, 120)})
+            Controller().ExecuteCommand(std::make_unique<CommandCreateFilter>(Controller(), kFilterType, at));
+        Controller().Undo();
+        Controller().Redo();
+        ASSERT_EQ(2u, Controller().GetUndoStack().size());
+    }
+
+    std::vector<std::string> AddedTypes(size_t before)
+    {
+        std::vector<std::string> types;
+        for (const auto& entry : Controller().GetFilterMap())
+            if (entry.first->GetTypeName() != kFilterType)
+                types.push_back(entry.first->GetTypeName());
+        for (const auto& entry : Controller().GetControlFlowFilterMap())
+            types.push_back(entry.first->GetTypeName());
+        EXPECT_EQ(before + types.size(), Controller().GetUndoStack().size());
+        return types;
+    }
+
+    wxUIActionSimulator m_Simulator;
+};
+
+TEST_F(PopupChoiceWhileBusy, FloatConstTypedReturnThenEscape)
+{
+    CreatePanel();
+    EditAFewTimes();
+    const size_t commands = Controller().GetUndoStack().size();
+    const int rows = ErrorRows();
+    FilterWizard* wizard = OpenPopupAt(wxPoint(300, 200));
+    ASSERT_NE(nullptr, wizard);
+    Type(*wizard, "Float.Const");
+    ReturnWhileBusy(*wizard);
+    m_Simulator.Char(WXK_ESCAPE);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+
+    EXPECT_EQ(std::vector<std::string>{"Float.Const"}, AddedTypes(commands));
+    EXPECT_EQ(rows, ErrorRows());
+    EXPECT_TRUE(UlvoTest::WaitFor([] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<FilterWizard*>(window))
+                return false;
+        return true;
+    }));
+}
+
+TEST_F(PopupChoiceWhileBusy, TimingTypedDownReturnThenSave)
+{
+    CreatePanel();
+    EditAFewTimes();
+    const size_t commands = Controller().GetUndoStack().size();
+    FilterWizard* wizard = OpenPopupAt(wxPoint(300, 200));
+    ASSERT_NE(nullptr, wizard);
+    Type(*wizard, "Timing");
+    ASSERT_GT(wizard->GetList()->GetItemCount(), 0);
+    const std::string first = wizard->GetList()->GetItemText(0, 0).utf8_string();
+    m_Simulator.Char(WXK_DOWN);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->GetList()->GetSelectedItemCount() == 1; }));
+    const std::wstring saved = m_Files.Path("timing.xml");
+    UlvoTest::FileDialogAnswers answers({wxString(saved)});
+    ReturnWhileBusy(*wizard);
+    ClickTool(DivededavPanel::ID_SAVE);
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+
+    EXPECT_EQ(std::vector<std::string>{first}, AddedTypes(commands));
+    EXPECT_EQ(saved, Panel().GetFileName().ToStdWstring());
+    EXPECT_NE(std::string::npos, ReadFile(saved).find(first));
 }
 } // namespace

@@ -1,14 +1,17 @@
 // The filter search popup on the real canvas: opened by a right click or the space key, searched
 // by typing, chosen with Enter, the arrow keys or a double click, and closed by a click outside
-// it, all driven by the toolkit's input simulator with events pumped between the steps.
+// it or by Escape, all driven by the toolkit's input simulator with events pumped between the
+// steps.
 #include "GFXGraph/tests/CanvasTestSupport.h"
 #include "GFXGraph/tests/TestApplication.h"
+#include "support/ModalDialogRecorder.h"
 
 #include "GFXGraph/src/FilterWizard.h"
 #include "GFXGraph/src/MouseEventListener.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -17,10 +20,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,26 +117,6 @@ private:
     GdkDisplay* m_pDisplay;
     GdkWindow* m_pWindow = nullptr;
 };
-
-// Hands the toolkit the input events the X server has sent until the condition holds, and nothing
-// else: no idle time, so events posted meanwhile stay queued, as when input comes in a burst
-// while the editor is busy.
-bool DispatchInputUntil(const std::function<bool()>& done)
-{
-    GdkDisplay* display = gdk_display_get_default();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < end)
-    {
-        while (GdkEvent* event = gdk_display_get_event(display))
-        {
-            gtk_main_do_event(event);
-            gdk_event_free(event);
-        }
-        if (!done())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
 
 class FilterSearch : public CanvasFixture
 {
@@ -246,16 +228,33 @@ public:
         m_Simulator.MouseClick();
     }
 
-    // A double click on the row's middle.
-    void DoubleClickRow(FilterWizard& wizard, long row)
+    // Moves the pointer over the row's name, where the popup lets go of the mouse.
+    void PointAtRow(FilterWizard& wizard, long row)
     {
         wxRect rect;
         ASSERT_TRUE(wizard.GetList()->GetItemRect(row, rect));
         const wxPoint screen = wizard.GetList()->ClientToScreen(wxPoint(rect.x + 40, rect.y + rect.height / 2));
         m_Simulator.MouseMove(screen);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+    }
+
+    // A double click on the row.
+    void DoubleClickRow(FilterWizard& wizard, long row)
+    {
+        PointAtRow(wizard, row);
         m_Simulator.MouseDblClick();
     }
+
+    // A click on the row, which selects it and gives the list the keyboard focus.
+    void ClickRow(FilterWizard& wizard, long row)
+    {
+        PointAtRow(wizard, row);
+        m_Simulator.MouseClick();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Selected(wizard) == row && wizard.GetList()->HasFocus(); }));
+    }
+
+    // Return pressed where the keyboard focus is, handled later.
+    void PressReturn() { m_Simulator.Char(WXK_RETURN); }
 
     static std::vector<Row> Rows(const FilterWizard& wizard)
     {
@@ -770,5 +769,170 @@ TEST_F(FilterSearch, APopupClosedThroughItsCloseBoxIgnoresLosingTheMouseCapture)
     wizard->GetEventHandler()->ProcessEvent(lost);
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
     EXPECT_TRUE(m_pController->GetUndoStack().empty());
+}
+
+// However a popup began to close (dismissed, or closed through its close box as a window
+// manager closes it), closing it again in any way does nothing: it is destroyed once (a second
+// time is a toolkit assertion, a failure here).
+TEST_F(FilterSearch, ClosingAPopupThatIsClosingAlreadyDoesNothing)
+{
+    const std::pair<const char*, std::function<void(FilterWizard&)>> firsts[] = {
+        {"dismissed", [](FilterWizard& w) { w.Dismiss(); }},
+        {"closed through its close box", [](FilterWizard& w) { w.Close(); }},
+    };
+    for (const auto& first : firsts)
+    {
+        SCOPED_TRACE(first.first);
+        FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+        ASSERT_NE(nullptr, wizard);
+        const wxWeakRef<wxWindow> popup(wizard);
+        first.second(*wizard);
+        ASSERT_TRUE(wizard->IsClosing());
+        wizard->Dismiss();
+        wxMouseCaptureLostEvent lost(wizard->GetId());
+        lost.SetEventObject(wizard);
+        wizard->GetEventHandler()->ProcessEvent(lost);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    }
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+}
+
+// A filter type whose creation fails: a choice of it is a failing command, which logs its
+// failure and shows it in a box over the canvas.
+const char* const kFailingFilter = "Test.CannotStart";
+const char* const kFailingFilterText = "The test filter cannot start.";
+
+
+// How the choice reaches the popup.
+struct FailingChoice
+{
+    const char* name;
+    std::function<void(FilterSearch&, FilterWizard&)> choose;
+};
+
+const FailingChoice kFailingChoices[] = {
+    {"Return in the search field",
+     [](FilterSearch& t, FilterWizard& w) {
+         t.PointAtField(w);
+         t.PressReturn();
+     }},
+    {"the OK button", [](FilterSearch& t, FilterWizard& w) { t.ClickInside(w, wxWindow::FindWindowByName("button", &w)); }},
+    {"Return on the row selected in the list",
+     [](FilterSearch& t, FilterWizard& w) {
+         t.ClickRow(w, 0);
+         t.PressReturn();
+     }},
+    {"a double click on the row", [](FilterSearch& t, FilterWizard& w) { t.DoubleClickRow(w, 0); }},
+};
+
+// The editor is busy (a long graph run or paint) while the user chooses: the toolkit handles the
+// input and its timers in one go, and the closed popup waits for its deletion all that time.
+// Whatever the path, the failing command runs once, its box is shown once, the popup closes
+// once (a second close is a toolkit assertion, a failure here) and the editor goes on.
+TEST_F(FilterSearch, AChoiceWhoseCommandFailsRunsOnceAndClosesThePopupOnceOnEveryPath)
+{
+    m_pRegistry->RegisterFilter(FilterDesc(kFailingFilter, "", "Fails to start", "",
+                                           [](Ulvo::Core&, const std::string&) -> Filter* {
+                                               throw std::runtime_error(kFailingFilterText);
+                                           }));
+    for (const FailingChoice& choice : kFailingChoices)
+    {
+        SCOPED_TRACE(choice.name);
+        FilterWizard* wizard = OpenAt(wxPoint(60 + 30 * (&choice - kFailingChoices), 50));
+        ASSERT_NE(nullptr, wizard);
+        Type(*wizard, kFailingFilter);
+        ASSERT_EQ(1, wizard->GetList()->GetItemCount());
+        const wxWeakRef<wxWindow> popup(wizard);
+        const int rows = ErrorRows();
+        UlvoTest::ModalDialogRecorder boxes;
+
+        choice.choose(*this, *wizard);
+        ASSERT_TRUE(StayBusyWhileThePopupCloses(*wizard));
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+
+        EXPECT_FALSE(popup);
+        EXPECT_TRUE(FilterWizards().empty());
+        ASSERT_EQ(1u, boxes.GetShown().size());
+        EXPECT_EQ("Error", boxes.GetShown().front().title);
+        EXPECT_EQ(kFailingFilterText, boxes.GetShown().front().message);
+        ASSERT_EQ(rows + 2, ErrorRows());
+        EXPECT_EQ("Exception during Command Execution:\n", ErrorRow(rows));
+        EXPECT_EQ(kFailingFilterText, ErrorRow(rows + 1));
+        EXPECT_TRUE(m_pController->GetUndoStack().empty());
+        EXPECT_TRUE(m_pController->GetFilterMap().empty());
+    }
+}
+
+// A command that opens a box of its own while it runs, which shows and takes the mouse from
+// whoever holds it, as the popup does while the pointer is away from it. The popup is closed
+// once, after the command, and the item is made once.
+TEST_F(FilterSearch, ABoxThatTheCommandOpensClosesNothingAndTheItemIsMadeOnce)
+{
+    const char* const asking = "Test.AsksFirst";
+    m_pRegistry->RegisterFilter(FilterDesc(asking, "", "Asks before it starts", "",
+                                           [](Ulvo::Core& core, const std::string& type) -> Filter* {
+                                               wxMessageBox("The test filter starts now.", "Test", wxOK);
+                                               auto* filter = new PortFilter(core, type, type, {"in?"}, {"out"});
+                                               filter->CreatePorts();
+                                               return filter;
+                                           }));
+    // The box shows itself and is answered once its own event loop runs.
+    UlvoTest::ModalDialogRecorder boxes([](wxDialog* dialog) {
+        dialog->CallAfter([dialog] { gtk_dialog_response(GTK_DIALOG(dialog->GetHandle()), GTK_RESPONSE_OK); });
+        return int(wxID_NONE);
+    });
+    FilterWizard* wizard = OpenAt(wxPoint(60, 50));
+    ASSERT_NE(nullptr, wizard);
+    Type(*wizard, asking);
+    MoveTo(wxPoint(20, 300));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    const wxWeakRef<wxWindow> popup(wizard);
+    const wxPoint world = wizard->GetWorldPosition();
+
+    m_Simulator.Char(WXK_RETURN);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    ASSERT_EQ(1u, boxes.GetShown().size());
+    EXPECT_EQ("The test filter starts now.", boxes.GetShown().front().message);
+    ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+    ASSERT_EQ(std::vector<std::string>{asking}, FilterTypes());
+    EXPECT_EQ(world, m_pController->GetFilterMap().begin()->second.first->GetPosition());
+    EXPECT_EQ(0, ErrorRows());
+}
+
+// Escape closes the popup without a choice, whether the search field or the list has the
+// keyboard focus, and the canvas has the keys, also when another window of its frame had them
+// before: space there opens a new popup.
+TEST_F(FilterSearch, EscapeClosesThePopupAndTheCanvasHasTheKeyboardAgain)
+{
+    RegisterMixedCaseNames();
+    for (const bool inList : {false, true})
+    {
+        SCOPED_TRACE(inList ? "the list has the focus" : "the search field has the focus");
+        wxWindow* output = m_pInfo->GetOutputCtrl();
+        output->SetFocus();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return output->HasFocus(); }));
+        const wxPoint opening(40, 40);
+        m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(opening), Style().ToWorld(opening));
+        FilterWizard* wizard = TheOnlyWizard();
+        ASSERT_NE(nullptr, wizard);
+        Type(*wizard, "add");
+        if (inList)
+            ClickRow(*wizard, 1);
+        const wxWeakRef<wxWindow> popup(wizard);
+        m_Simulator.Char(WXK_ESCAPE);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return m_pCanvas->HasFocus(); }));
+        EXPECT_TRUE(m_pController->GetUndoStack().empty());
+        EXPECT_TRUE(m_pController->GetFilterMap().empty());
+
+        const wxPoint pointer = m_pCanvas->ScreenToClient(wxGetMousePosition());
+        ASSERT_TRUE(wxRect(m_pCanvas->GetClientSize()).Contains(pointer));
+        m_Simulator.Char(' ');
+        FilterWizard* next = TheOnlyWizard();
+        ASSERT_NE(nullptr, next);
+        EXPECT_EQ(m_pCanvas->ClientToScreen(pointer), next->GetScreenPosition());
+        ASSERT_TRUE(CloseFilterWizards());
+    }
 }
 } // namespace

@@ -260,12 +260,12 @@ protected:
         ClickAt(bar->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
     }
     void ClickWindow(wxWindow* window) { ClickAt(window->GetScreenRect().GetPosition() + wxPoint(6, window->GetSize().y / 2)); }
-    void ClickAt(const wxPoint& screen)
+    void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT)
     {
         wxUIActionSimulator simulator;
         simulator.MouseMove(screen);
         UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }, 1000);
-        simulator.MouseClick();
+        simulator.MouseClick(button);
         UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 300);
     }
 

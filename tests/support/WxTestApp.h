@@ -7,10 +7,14 @@
 
 namespace UlvoTest
 {
-// The editor's application object with the steps of its start-up that tests drive.
+// The editor's application object with the steps of its start-up that tests drive. A failed
+// toolkit assertion fails the running test; a test of the editor's own handling (the program's:
+// logged, and the editor runs on) installs OnToolkitAssertion for its time.
 class TestEditor : public UlvoEditor::Editor
 {
 public:
+    TestEditor() { FailOnToolkitAsserts(); }
+    using UlvoEditor::Editor::OnToolkitAssertion;
     using UlvoEditor::Editor::Prepare;
 };
 
