@@ -1,6 +1,7 @@
 // The toolkit test environment: a modal dialog that no test answers fails the running test with
-// its title and text and is cancelled at once (a living recorder answers instead), and a run of
-// suites that want the toolkit started with different engine roots stops before any test.
+// its title and text and is cancelled at once (a living recorder answers instead), so does a toolkit
+// assertion, and a run of suites that want the toolkit started with different engine roots stops
+// before any test.
 #include "GFXGraph/tests/TestApplication.h"
 
 #include "support/ModalDialogRecorder.h"
@@ -25,9 +26,9 @@ namespace
 class UnansweredModalDialogs : public ::testing::Test
 {
 protected:
+    // The environment's own handling of assertions is under test here: nothing replaces it.
     void SetUp() override
     {
-        UlvoTest::FailOnToolkitAsserts();
         m_pFrame = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(0, 0), wxSize(200, 100));
         m_pFrame->Show();
     }
@@ -79,6 +80,13 @@ TEST_F(UnansweredModalDialogs, EachKindFailsTheTestWithItsTextAndIsCancelledAtOn
         EXPECT_NONFATAL_FAILURE(answer = c.show(m_pFrame), c.failure);
         EXPECT_EQ(c.answer, answer);
     }
+}
+
+// The toolkit's assertion dialog would wait for a user too.
+TEST_F(UnansweredModalDialogs, AToolkitAssertionFailsTheTestWithItsMessage)
+{
+    EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("a sizer flag that does not apply"),
+                            "toolkit assertion \"Assert failure\" (a sizer flag that does not apply)");
 }
 
 // A test's recorder answers, also where it was registered before the environment's hook (a

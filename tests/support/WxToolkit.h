@@ -49,9 +49,21 @@ inline bool RunsATestOf(const std::string& file)
     return !SuitesRunningFrom(file).empty();
 }
 
+// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
+// the running test instead of a dialog.
+inline void FailOnToolkitAsserts()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
+                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
+    });
+}
+
 // The toolkit started for a test program with an application object (which the toolkit takes
 // over) on the X server, until cleaned up. Meanwhile no modal dialog waits for a user that never
-// comes: one that no recorder answers fails the running test (UnansweredDialogs).
+// comes: one that no recorder answers fails the running test (UnansweredDialogs), and so does a
+// toolkit assertion, which would otherwise show the toolkit's own dialog.
 class ToolkitRun
 {
 public:
@@ -60,6 +72,7 @@ public:
     {
         // Toolkit settings (the file dialog keeps some) stay in memory: tests write no user settings.
         setenv("GSETTINGS_BACKEND", "memory", 1);
+        FailOnToolkitAsserts();
         wxApp::SetInstance(application);
         UlvoEditor::ChooseX11Backend();
         int argc = 0;
@@ -203,16 +216,5 @@ inline int CountColours(const wxImage& image, const wxRect& area)
             colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
                            (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
     return static_cast<int>(colours.size());
-}
-
-// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
-// the running test instead of a dialog.
-inline void FailOnToolkitAsserts()
-{
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
-                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
-    });
 }
 } // namespace UlvoTest
