@@ -41,8 +41,8 @@ struct UnansweredDialogCase
 {
     const char* what;
     std::function<int(wxWindow*)> show;
-    int answer;             // what the code that showed it gets back
-    std::string failure;    // what the test's failure says
+    int answer;          // what the code that showed it gets back
+    std::string failure; // what the test's failure says
 };
 
 TEST_F(UnansweredModalDialogs, EachKindFailsTheTestWithItsTextAndIsCancelledAtOnce)
