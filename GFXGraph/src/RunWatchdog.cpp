@@ -7,7 +7,7 @@ namespace DiveDedavEditor
 {
 namespace
 {
-std::atomic<long long> g_llLimitMilliseconds{kRunTimeLimit.count()};
+std::atomic<long long> g_llLimitMilliseconds{kRunTimeLimitOfThisBuild.count()};
 } // namespace
 
 RunWatchdog::RunWatchdog() : m_Thread(&RunWatchdog::WatchRuns, this) {}
@@ -42,10 +42,10 @@ RunWatchdog::Watch::~Watch()
     m_Watchdog.Disarm();
 }
 
-bool RunWatchdog::SleepsTowardsADeadline()
+std::chrono::steady_clock::time_point RunWatchdog::GetSleepingUntil()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_SleepingUntil != std::chrono::steady_clock::time_point::max();
+    return m_SleepingUntil;
 }
 
 void RunWatchdog::Arm()

@@ -1,6 +1,8 @@
 // The editor's watchdog over a graph run: a run that has not returned after the limit is interrupted.
 #pragma once
 
+#include "Platform/Sanitizers.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +16,9 @@ namespace DiveDedavEditor
 // How long one run of the edited graph may take before it is interrupted: a loop whose test
 // never fails would otherwise hold the editor (and its unsaved graph) for good.
 constexpr std::chrono::milliseconds kRunTimeLimit{10000};
+// The limit of this build: a build with the address sanitizer runs several times slower, and a run
+// that only takes longer there has not stopped returning.
+constexpr std::chrono::milliseconds kRunTimeLimitOfThisBuild = kRunTimeLimit * Ulvo::Platform::SanitizedSlowdown;
 
 // Sets its flag when a run armed through Watch has not ended within the limit; the executer
 // polls the flag at its interruption points. The watching thread waits on a clock of its own, so
@@ -41,10 +46,11 @@ public:
     };
 
     const std::atomic<bool>& GetFlag() const { return m_bExpired; }
-    // Whether the thread sleeps towards an armed run's deadline (tests wait for it).
-    bool SleepsTowardsADeadline();
-    // The limit of the runs armed from now on, in place of kRunTimeLimit (tests shorten it);
-    // returns the previous one.
+    // The deadline the thread sleeps towards (an armed run's), the latest time point while it
+    // sleeps towards none: there a run's limit shows exactly, where the flag would only bound it.
+    std::chrono::steady_clock::time_point GetSleepingUntil();
+    // The limit of the runs armed from now on, in place of kRunTimeLimitOfThisBuild (tests shorten
+    // it); returns the previous one.
     static std::chrono::milliseconds SetLimit(std::chrono::milliseconds limit);
     static std::chrono::milliseconds GetLimit();
 

@@ -11,11 +11,13 @@
 #include "support/Sanitizers.h"
 
 #include <glib.h>
+#include <gtest/gtest-spi.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,8 +112,38 @@ protected:
 
     wxButton& StartStop() { return *Panel().GetStartStopButton(); }
 
+    // The watchdog's limit for the runs of this test; the previous one comes back after it.
+    void ShortenRunLimit(std::chrono::milliseconds limit)
+    {
+        const std::chrono::milliseconds previous = UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(limit);
+        if (!m_PreviousLimit)
+            m_PreviousLimit = previous;
+    }
+    void TearDown() override
+    {
+        if (m_PreviousLimit)
+            UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(*m_PreviousLimit);
+        PaneFixture::TearDown();
+    }
+
+    // A loop that never ends, as a mistyped file makes one: the control-flow sample with its loop
+    // step 0, loaded while the run is stopped.
+    void LoadEndlessLoop()
+    {
+        std::string text = ReadFile(SamplePath(L"ControlFlowBlueprint.xml"));
+        const std::string step = "<CurrentValue value=\"1\" />";
+        ASSERT_NE(std::string::npos, text.find(step));
+        text.replace(text.find(step), step.size(), "<CurrentValue value=\"0\" />");
+        const std::wstring path = m_Files.Write("EndlessLoop.xml", text);
+
+        ClickWindow(&StartStop());
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return StartStop().GetLabel() == "Start"; }));
+        Panel().LoadBlueprintFile(path);
+    }
+
     int m_iIdleEvents = 0;
     int m_iKeysUp = 0;
+    std::optional<std::chrono::milliseconds> m_PreviousLimit;
 };
 
 // Runs the toolkit's own main loop for the time, as the editor's loop runs with no input at all:
@@ -464,22 +496,8 @@ TEST_F(GraphRun, ARunThatDoesNotReturnIsInterruptedAfterTheLimitAndStartRunsAgai
     using std::chrono::milliseconds;
     using std::chrono::steady_clock;
     const milliseconds limit(1000);
-    const milliseconds previous = UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(limit);
-    struct RestoreLimit
-    {
-        milliseconds limit;
-        ~RestoreLimit() { UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(limit); }
-    } restore{previous};
-
-    std::string text = ReadFile(SamplePath(L"ControlFlowBlueprint.xml"));
-    const std::string step = "<CurrentValue value=\"1\" />";
-    ASSERT_NE(std::string::npos, text.find(step));
-    text.replace(text.find(step), step.size(), "<CurrentValue value=\"0\" />");
-    const std::wstring path = m_Files.Write("EndlessLoop.xml", text);
-
-    ClickWindow(&StartStop());
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return StartStop().GetLabel() == "Start"; }));
-    Panel().LoadBlueprintFile(path);
+    ShortenRunLimit(limit);
+    ASSERT_NO_FATAL_FAILURE(LoadEndlessLoop());
     Ulvo::DiveDedav::Blueprint::FilterMap filters;
     Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap loops;
     Controller().GetBlueprint()->GetFilterSets(filters, loops);
@@ -518,4 +536,23 @@ TEST_F(GraphRun, ARunThatDoesNotReturnIsInterruptedAfterTheLimitAndStartRunsAgai
         EXPECT_EQ(loops, loopsAfter);
         EXPECT_EQ(edges, Controller().GetBlueprint()->GetEdges().size());
     }
+}
+
+// The box of an interrupted run that nothing answers (a test whose run outlasted the limit) fails
+// the running test at once with the box's text, rather than holding the test until it is killed;
+// the run stays stopped.
+TEST_F(GraphRun, AnInterruptionBoxThatNothingAnswersFailsTheTestWithItsText)
+{
+    ShortenRunLimit(std::chrono::milliseconds(200));
+    ASSERT_NO_FATAL_FAILURE(LoadEndlessLoop());
+    const auto startAndWaitUntilStopped = [&] {
+        ClickWindow(&StartStop());
+        return UlvoTest::WaitFor([&] { return Controller().IsExecutionStopped(); }, 30000);
+    };
+    bool stopped = false;
+    EXPECT_NONFATAL_FAILURE(stopped = startAndWaitUntilStopped(),
+                            "a modal box that nothing answers: \"Error\": \"Graph execution stopped: The run did not "
+                            "return within 200 ms and was interrupted in the loop \"While-Loop\".\"");
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ("Start", StartStop().GetLabel());
 }

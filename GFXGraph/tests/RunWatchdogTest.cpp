@@ -1,5 +1,6 @@
 // The run watchdog: its flag is set once an armed run passes the limit, cleared when the run ends.
 #include "GFXGraph/src/RunWatchdog.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,48 @@ protected:
     const milliseconds m_Previous = RunWatchdog::GetLimit();
 };
 
+// The limit the editor ships, exactly: an armed run's deadline, which the thread sleeps towards,
+// lies ten seconds after the run started (the sanitizer's slowdown times that in a sanitized build).
+TEST_F(RunWatchdogTest, ARunsDeadlineIsTheShippedLimitAfterItStarted)
+{
+    const milliseconds shipped(10000);
+    const milliseconds limit = shipped * (UlvoTest::UnderAddressSanitizer ? UlvoTest::DeadlineFactor : 1);
+    EXPECT_EQ(shipped, UlvoEditor::DiveDedavEditor::kRunTimeLimit);
+    EXPECT_EQ(limit, RunWatchdog::GetLimit());
+
+    RunWatchdog watchdog;
+    const steady_clock::time_point before = steady_clock::now();
+    const RunWatchdog::Watch watch(watchdog);
+    const steady_clock::time_point after = steady_clock::now();
+    steady_clock::time_point deadline = steady_clock::time_point::max();
+    ASSERT_LT(TimeUntil(
+                  [&] {
+                      deadline = watchdog.GetSleepingUntil();
+                      return deadline != steady_clock::time_point::max();
+                  },
+                  milliseconds(30000)),
+              milliseconds(30000));
+    EXPECT_LE(before + limit, deadline);
+    EXPECT_GE(after + limit, deadline);
+    EXPECT_FALSE(watchdog.GetFlag());
+}
+
 TEST_F(RunWatchdogTest, ARunPastTheLimitSetsTheFlagUntilItEndsAndTheNextRunStartsClear)
 {
-    RunWatchdog::SetLimit(milliseconds(20));
+    const milliseconds limit(20);
+    RunWatchdog::SetLimit(limit);
     RunWatchdog watchdog;
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
+        const steady_clock::time_point started = steady_clock::now();
         const RunWatchdog::Watch watch(watchdog);
         EXPECT_FALSE(watchdog.GetFlag());
         {
             const RunWatchdog::Watch nested(watchdog); // shares the outer run's deadline
             EXPECT_LT(TimeUntilExpired(watchdog, milliseconds(30000)), milliseconds(30000));
         }
+        EXPECT_GE(steady_clock::now() - started, limit); // not before the limit
         EXPECT_TRUE(watchdog.GetFlag()); // the outer run still goes on
     }
     EXPECT_FALSE(watchdog.GetFlag());
@@ -61,7 +91,8 @@ TEST_F(RunWatchdogTest, AShortenedLimitHoldsForTheNextRunThoughAnEarlierDeadline
     {
         // A run that lasts until the thread sleeps towards its deadline.
         const RunWatchdog::Watch first(watchdog);
-        ASSERT_LT(TimeUntil([&] { return watchdog.SleepsTowardsADeadline(); }, milliseconds(30000)),
+        ASSERT_LT(TimeUntil([&] { return watchdog.GetSleepingUntil() != steady_clock::time_point::max(); },
+                            milliseconds(30000)),
                   milliseconds(30000));
     }
     RunWatchdog::SetLimit(milliseconds(20));

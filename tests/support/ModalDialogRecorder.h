@@ -1,7 +1,8 @@
 // Test helper: answers the modal dialogs the code shows, through the toolkit's modal-dialog
-// hook, and records what they said.
+// hook, and records what they said; while no recorder lives, any modal dialog fails the test.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
@@ -34,18 +35,19 @@ public:
     explicit ModalDialogRecorder(std::function<int(wxDialog*)> answer = nullptr) : m_Answer(std::move(answer))
     {
         Register();
+        ++ms_iLiving;
     }
-    ~ModalDialogRecorder() override { Unregister(); }
+    ~ModalDialogRecorder() override
+    {
+        --ms_iLiving;
+        Unregister();
+    }
 
     const std::vector<Shown>& GetShown() const { return m_Shown; }
 
-protected:
-    int Enter(wxDialog* dialog) override
+    // What the dialog shows.
+    static Shown Describe(wxDialog* dialog)
     {
-        // A dialog let through to show itself passes the hook once more on its way (the file
-        // dialog's ShowModal calls its base's); that is the same dialog, not another one.
-        if (dialog == m_pShowing)
-            return wxID_NONE;
         Shown shown;
         shown.title = dialog->GetTitle().utf8_string();
         shown.style = dialog->GetWindowStyleFlag();
@@ -63,7 +65,20 @@ protected:
             shown.wildcard = files->GetWildcard().utf8_string();
             shown.isFileDialog = true;
         }
-        m_Shown.push_back(shown);
+        return shown;
+    }
+
+    // Whether a recorder lives: then the recorders answer the dialogs, whichever hook comes first.
+    static bool AnyLiving() { return ms_iLiving > 0; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        // A dialog let through to show itself passes the hook once more on its way (the file
+        // dialog's ShowModal calls its base's); that is the same dialog, not another one.
+        if (dialog == m_pShowing)
+            return wxID_NONE;
+        m_Shown.push_back(Describe(dialog));
         const int answer = m_Answer ? m_Answer(dialog) : wxID_OK;
         if (answer == wxID_NONE)
             m_pShowing = dialog;
@@ -79,5 +94,31 @@ private:
     std::function<int(wxDialog*)> m_Answer;
     std::vector<Shown> m_Shown;
     wxDialog* m_pShowing = nullptr;
+    static inline int ms_iLiving = 0;
+};
+
+// Registered while the toolkit runs in a test program: a modal dialog shown while no recorder
+// lives would wait for a user that never comes, so it fails the running test with its title and
+// text and is cancelled at once.
+class UnansweredDialogs : public wxModalDialogHook
+{
+public:
+    UnansweredDialogs() { Register(); }
+    ~UnansweredDialogs() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (ModalDialogRecorder::AnyLiving())
+            return wxID_NONE;
+        const ModalDialogRecorder::Shown shown = ModalDialogRecorder::Describe(dialog);
+        std::string texts;
+        for (const std::string& text : {shown.title, shown.message})
+            if (!text.empty())
+                texts += (texts.empty() ? "\"" : ": \"") + text + "\"";
+        ADD_FAILURE() << "a modal " << (shown.isFileDialog ? "file dialog" : shown.isMessageBox ? "box" : "dialog")
+                      << " that nothing answers: " << texts;
+        return wxID_CANCEL;
+    }
 };
 } // namespace UlvoTest

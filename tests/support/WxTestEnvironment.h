@@ -6,17 +6,20 @@
 
 #include "Editor/src_win/NativeToolkit.h"
 #include "Engine/CoreDesc.h"
+#include "Platform/Utf8.h"
 #include "Singleton/Core.h"
 #include "support/WxToolkit.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace UlvoTest
 {
@@ -33,17 +36,50 @@ public:
     }
 
 protected:
+    // The engine root each test file's environment wants, in the order they were made.
+    struct Wanted
+    {
+        std::string file;
+        std::wstring engineRoot;
+    };
+
+    // Stops the program before anything starts when the tests chosen to run need the toolkit
+    // started with more than one engine root: it starts once per process, and a test that ran
+    // under the other root would fail for that alone.
+    static void RefuseMixedEngineRoots()
+    {
+        std::map<std::wstring, std::set<std::string>> suitesByRoot;
+        for (const Wanted& wanted : ms_Wanted)
+            for (const std::string& suite : SuitesRunningFrom(wanted.file))
+                suitesByRoot[wanted.engineRoot].insert(suite);
+        if (suitesByRoot.size() < 2)
+            return;
+        std::string text = std::string(program_invocation_short_name) +
+                           ": the tests chosen need the toolkit started with different engine roots, and it starts "
+                           "once per process:\n";
+        for (const auto& entry : suitesByRoot)
+        {
+            text += entry.first.empty() ? std::string("  no engine root:")
+                                        : "  engine root \"" + Ulvo::Platform::EncodeUtf8(entry.first) + "\":";
+            for (const std::string& suite : entry.second)
+                text += " " + suite;
+            text += "\n";
+        }
+        text += "Run one suite per process (--gtest_filter=<Suite>.*), as ctest does.\n";
+        std::fputs(text.c_str(), stderr);
+        std::exit(1);
+    }
+
     static inline Ulvo::Core* ms_pCore = nullptr;
-    static inline std::wstring ms_sStartedRoot;
-    static inline std::string ms_sStartedBy;
+    static inline std::vector<Wanted> ms_Wanted;
 };
 
 // Starts the toolkit once for the test program with a new Application (a wxApp with
 // Prepare(const Ulvo::ApplicationDesc&) and GetCore()) as its application object. Without an
 // engine root no plug-in or module is found. Each test file registers one, and a program holds
-// many files: an environment starts the toolkit only when tests of its own file run, and files
-// that run together must want the same engine root (ctest runs one suite per process, so only a
-// run of the whole program mixes them).
+// many files: an environment starts the toolkit only when tests of its own file run, and the
+// files whose tests run must want the same engine root; otherwise the program stops at once and
+// says so (ctest runs one suite per process, so only a run of the whole program mixes them).
 template <typename Application>
 class WxEnvironmentOf : public ::testing::Environment, private StartedApplication
 {
@@ -51,32 +87,21 @@ public:
     explicit WxEnvironmentOf(std::wstring engineRoot = std::wstring(), const char* file = __builtin_FILE())
         : m_sEngineRoot(std::move(engineRoot)), m_sFile(file)
     {
+        ms_Wanted.push_back({m_sFile, m_sEngineRoot});
     }
 
     void SetUp() override
     {
-        if (!RunsATestOf(m_sFile))
+        if (!RunsATestOf(m_sFile) || ms_pApplication)
             return;
-        if (ms_pApplication)
-        {
-            ASSERT_EQ(ms_sStartedRoot, m_sEngineRoot)
-                << m_sFile << " needs the toolkit started with another engine root than " << ms_sStartedBy
-                << ": run its suites apart (--gtest_filter)";
-            return;
-        }
+        RefuseMixedEngineRoots();
         Start();
     }
-    void TearDown() override
-    {
-        if (m_bStarted)
-            wxEntryCleanup();
-    }
+    void TearDown() override { m_Toolkit.CleanUp(); }
 
     // Starts the toolkit whatever runs (programs without tests: benchmarks, fuzz drivers).
     void Start()
     {
-        // Toolkit settings (the file dialog keeps some) stay in memory: tests write no user settings.
-        setenv("GSETTINGS_BACKEND", "memory", 1);
         ms_pApplication = new Application();
         Ulvo::ApplicationDesc description;
         description.m_sApplicationName = L"SampleApp01";
@@ -88,21 +113,13 @@ public:
         description.m_InitCallback = [](Ulvo::GameApplication&, Ulvo::Core&) { return true; };
         ms_pApplication->Prepare(description);
         ms_pCore = &ms_pApplication->GetCore();
-        wxApp::SetInstance(ms_pApplication);
-        UlvoEditor::ChooseX11Backend();
-        int argc = 0;
-        char* argv[] = {nullptr};
-        m_bStarted = true;
-        ms_sStartedRoot = m_sEngineRoot;
-        ms_sStartedBy = m_sFile;
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxInitAllImageHandlers();
+        ASSERT_TRUE(m_Toolkit.Start(ms_pApplication));
     }
     static inline Application* ms_pApplication = nullptr;
 
 private:
     std::wstring m_sEngineRoot;
     std::string m_sFile;
-    bool m_bStarted = false;
+    ToolkitRun m_Toolkit;
 };
 } // namespace UlvoTest

@@ -4,6 +4,7 @@
 
 #include "Editor/src_win/NativeToolkit.h"
 #include "Platform/X11GL.h"
+#include "support/ModalDialogRecorder.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -26,20 +28,74 @@
 
 namespace UlvoTest
 {
-// Whether a test of the source file runs in this run of the program (a program holds many
-// files; each registers its own environment, which works only when its file's tests run).
-inline bool RunsATestOf(const std::string& file)
+// The suites of the source file that have a test to run in this run of the program (a program
+// holds many files; each registers its own environment, which works only when its file's tests run).
+inline std::set<std::string> SuitesRunningFrom(const std::string& file)
 {
+    std::set<std::string> suites;
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     for (int suite = 0; suite < unit.total_test_suite_count(); ++suite)
     {
         const ::testing::TestSuite& tests = *unit.GetTestSuite(suite);
         for (int test = 0; test < tests.total_test_count(); ++test)
             if (tests.GetTestInfo(test)->should_run() && file == tests.GetTestInfo(test)->file())
-                return true;
+                suites.insert(tests.name());
     }
-    return false;
+    return suites;
 }
+
+inline bool RunsATestOf(const std::string& file)
+{
+    return !SuitesRunningFrom(file).empty();
+}
+
+// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
+// the running test instead of a dialog.
+inline void FailOnToolkitAsserts()
+{
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
+                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
+    });
+}
+
+// The toolkit started for a test program with an application object (which the toolkit takes
+// over) on the X server, until cleaned up. Meanwhile no modal dialog waits for a user that never
+// comes: one that no recorder answers fails the running test (UnansweredDialogs), and so does a
+// toolkit assertion, which would otherwise show the toolkit's own dialog.
+class ToolkitRun
+{
+public:
+    // Whether the toolkit started; it is to be cleaned up either way.
+    bool Start(wxApp* application)
+    {
+        // Toolkit settings (the file dialog keeps some) stay in memory: tests write no user settings.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        FailOnToolkitAsserts();
+        wxApp::SetInstance(application);
+        UlvoEditor::ChooseX11Backend();
+        int argc = 0;
+        char* argv[] = {nullptr};
+        m_bStarted = true;
+        if (!wxEntryStart(argc, argv))
+            return false;
+        wxInitAllImageHandlers();
+        m_Unanswered.emplace();
+        return true;
+    }
+    void CleanUp()
+    {
+        m_Unanswered.reset();
+        if (m_bStarted)
+            wxEntryCleanup();
+        m_bStarted = false;
+    }
+
+private:
+    bool m_bStarted = false;
+    std::optional<UnansweredDialogs> m_Unanswered;
+};
 
 // Starts the toolkit once for the test program with a plain application object, for tests of
 // widgets that need no editor; the first environment whose file's tests run starts it.
@@ -52,25 +108,13 @@ public:
     {
         if (!RunsATestOf(m_sFile) || wxTheApp)
             return;
-        // Toolkit settings (the file dialog keeps some) stay in memory: tests write no user settings.
-        setenv("GSETTINGS_BACKEND", "memory", 1);
-        wxApp::SetInstance(new wxApp());
-        UlvoEditor::ChooseX11Backend();
-        int argc = 0;
-        char* argv[] = {nullptr};
-        m_bStarted = true;
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        wxInitAllImageHandlers();
+        ASSERT_TRUE(m_Toolkit.Start(new wxApp()));
     }
-    void TearDown() override
-    {
-        if (m_bStarted)
-            wxEntryCleanup();
-    }
+    void TearDown() override { m_Toolkit.CleanUp(); }
 
 private:
     std::string m_sFile;
-    bool m_bStarted = false;
+    ToolkitRun m_Toolkit;
 };
 
 // Lets the toolkit and the X server handle what is pending, once.
@@ -172,16 +216,5 @@ inline int CountColours(const wxImage& image, const wxRect& area)
             colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
                            (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
     return static_cast<int>(colours.size());
-}
-
-// Makes every assertion of the toolkit (a misused sizer flag, a bad range) a failure of
-// the running test instead of a dialog.
-inline void FailOnToolkitAsserts()
-{
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
-                          const wxString& message) {
-        ADD_FAILURE() << "toolkit assertion " << condition.utf8_string() << " (" << message.utf8_string() << ") in "
-                      << function.utf8_string() << " at " << file.utf8_string() << ":" << line;
-    });
 }
 } // namespace UlvoTest
