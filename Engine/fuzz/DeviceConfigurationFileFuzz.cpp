@@ -6,6 +6,7 @@
 #include "Engine/InitializeCore.h"
 #include "Engine/RenderWindowManager.h"
 #include "Engine/tests/EngineTestSupport.h"
+#include "Engine/tests/plugins/PluginTestRecorder.h"
 
 #include <tinyxml.h>
 
@@ -60,6 +61,9 @@ public:
         }
         m_Configuration.Clear();
         m_Windows.clear();
+        // The stub library records every call it gets and nothing here reads the record: kept, it
+        // would grow with every input until a long run hits libFuzzer's memory limit.
+        UlvoTest::ClearRecordedCalls();
     }
 
 private:

@@ -1,13 +1,10 @@
-// The Wavefront OBJ reader with its MTL material libraries.
+// The Wavefront OBJ reader; the MTL material libraries it reads are MtlReader's.
 #pragma once
 
 #include "DiveDedav/Mesh.h"
 
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace Ulvo
 {
@@ -24,24 +21,5 @@ std::unique_ptr<Mesh> ReadObjMesh(const char* bytes, unsigned int size, const st
 // ReadObjMesh with the text split into at most `parts` parts, however small it is.
 std::unique_ptr<Mesh> ReadObjMeshInParts(const char* bytes, unsigned int size, const std::filesystem::path& directory,
                                          unsigned int parts);
-
-// One material of an MTL library as read, with the values the mesh material does not take.
-struct MtlMaterial
-{
-    std::string name;
-    VectorT<float, 3> ambient;
-    VectorT<float, 3> diffuse;
-    VectorT<float, 3> specular;
-    VectorT<float, 3> emissive;
-    float ns = 1.0f;
-    float ni = 0.0f;
-    float d = 1.0f;
-    float bumpMultiplier = 1.0f;
-    std::vector<std::pair<std::wstring, std::string>> textures;
-};
-
-// The materials of a library's text, in the order of their first "newmtl"; relative texture
-// names are joined to the directory (the OBJ file's).
-std::vector<MtlMaterial> ReadMtlText(const char* bytes, size_t size, const std::wstring& directory);
 } // namespace GFX
 } // namespace Ulvo

@@ -1,6 +1,6 @@
 // Fuzz target of the MTL reader on its own: any text gives materials with distinct names, each
 // texture with a path and one of the channels the reader knows.
-#include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
+#include "Plugins/MeshLoader/ObjMeshReader/MtlReader.h"
 
 #include <cstdint>
 #include <cstdlib>

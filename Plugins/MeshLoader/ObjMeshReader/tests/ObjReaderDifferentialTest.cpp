@@ -3,6 +3,7 @@
 // ends, ignored keywords and malformed fields, small files split into parts and files large enough
 // to be split by the reader itself. Both must give the same mesh, field by field, or fail alike.
 #include "ObjReferenceReader.h"
+#include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
 
 #include "support/TempDirectory.h"
 

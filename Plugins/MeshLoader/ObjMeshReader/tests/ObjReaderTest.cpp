@@ -1,5 +1,6 @@
 // Tests of the OBJ reader: corner forms, de-duplication, links, groups, materials and libraries.
 #include "DiveDedav/MeshLoader.h"
+#include "Plugins/MeshLoader/ObjMeshReader/MtlReader.h"
 #include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
 
 #include "support/CapturedDebugOutput.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DiveDedav/Mesh.h"
-#include "Plugins/MeshLoader/ObjMeshReader/ObjReader.h"
+#include "Plugins/MeshLoader/ObjMeshReader/MtlReader.h"
 #include "Platform/Utf8.h"
 
 #include <cstdint>
