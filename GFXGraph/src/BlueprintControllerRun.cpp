@@ -74,10 +74,21 @@ bool BlueprintController::ValidateForRun()
     return validated;
 }
 
+bool BlueprintController::PrepareContinuousRun()
+{
+    if (!ValidateForRun() || m_bStopExecution)
+        return false;
+    // An empty graph, or one whose every item validation left out, has nothing to run.
+    const Ulvo::DiveDedav::Blueprint::ExecutionOrder& order = m_pBlueprint->GetExecutionOrder();
+    const auto global = order.find(m_pBlueprint->GetGlobalScope().GetScope());
+    return global != order.end() && !global->second.empty();
+}
+
 void BlueprintController::ExecuteGraph()
 {
     if (!m_pBlueprint || !m_pBlueprint->IsValidated())
         return;
+    ++m_ulRuns;
     if (!m_pRunWatchdog)
         m_pRunWatchdog = std::make_unique<RunWatchdog>();
     try
