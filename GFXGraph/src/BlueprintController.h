@@ -215,6 +215,9 @@ public:
     // no gesture holds a view that the edit frees.
     void EndGestures();
 
+    // Blueprint::Validate with the controller's logger, which is told where the validation's
+    // rows begin and end when it keeps them apart; what Validate throws passes.
+    bool ValidateBlueprint();
     // The continuous run. True when the blueprint is validated or its validation succeeds now.
     // A validation that throws (a cycle) is logged once, "Exception during graph execution:\n"
     // and the text, and is not tried again until the blueprint has changed.

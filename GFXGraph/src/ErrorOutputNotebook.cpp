@@ -7,9 +7,11 @@
 
 #include <wx/artprov.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace UlvoEditor
 {
@@ -37,12 +39,40 @@ wxString WxStringFromUtf8(const std::string& text)
     return converted;
 }
 
+// The list's rows, with the flag of each that shows it as past.
+class ErrorListCtrl::RowStore : public wxDataViewListStore
+{
+public:
+    bool GetAttrByRow(unsigned int row, unsigned int /*column*/, wxDataViewItemAttr& attr) const override
+    {
+        if (!IsPast(row))
+            return false;
+        attr.SetColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        attr.SetItalic(true);
+        return true;
+    }
+    bool IsPast(unsigned int row) const { return row < m_Past.size() && m_Past[row]; }
+    void SetPast(unsigned int row)
+    {
+        if (m_Past.size() <= row)
+            m_Past.resize(row + 1, false);
+        m_Past[row] = true;
+        RowChanged(row);
+    }
+
+private:
+    std::vector<bool> m_Past;
+};
+
 ErrorListCtrl::ErrorListCtrl(wxWindow* parent)
     : wxDataViewListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                          wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES)
+    , m_pStore(new RowStore())
     , m_ErrorIcon(wxArtProvider::GetIcon(wxART_ERROR, wxART_OTHER, kIconSize))
     , m_WarningIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_OTHER, kIconSize))
 {
+    AssociateModel(m_pStore);
+    m_pStore->DecRef();
     AppendIconTextColumn(wxEmptyString, wxDATAVIEW_CELL_INERT, 50, wxALIGN_LEFT,
                          wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE);
     AddTextColumn(*this, "Description", 500, 200);
@@ -50,8 +80,20 @@ ErrorListCtrl::ErrorListCtrl(wxWindow* parent)
     AddTextColumn(*this, "Line", 50, 30);
 }
 
-void ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError, std::string file)
+bool ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError, std::string file)
 {
+    std::string key;
+    if (m_iValidationDepth > 0)
+    {
+        key = (isError ? "E" : "W") + std::to_string(line) + '\n' + file + '\0' + message;
+        const auto previous = m_PreviousRows.find(key);
+        if (previous != m_PreviousRows.end())
+        {
+            m_StandingRows.insert(*previous);
+            m_PreviousRows.erase(previous);
+            return false;
+        }
+    }
     wxVector<wxVariant> row;
     wxVariant icon;
     icon << wxDataViewIconText(wxEmptyString, isError ? m_ErrorIcon : m_WarningIcon);
@@ -60,7 +102,11 @@ void ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError,
     row.push_back(wxVariant(WxStringFromUtf8(file)));
     row.push_back(wxVariant(wxString::Format("%d", line)));
     AppendItem(row);
-    EnsureVisible(RowToItem(GetItemCount() - 1));
+    const unsigned int added = static_cast<unsigned int>(GetItemCount() - 1);
+    if (m_iValidationDepth > 0)
+        m_StandingRows.emplace(std::move(key), added);
+    EnsureVisible(RowToItem(static_cast<int>(added)));
+    return true;
 }
 
 void ErrorListCtrl::AddError(const std::string& message)
@@ -71,6 +117,29 @@ void ErrorListCtrl::AddError(const std::string& message)
 void ErrorListCtrl::AddWarning(const std::string& message)
 {
     AddEntry(-1, message, false, std::string());
+}
+
+void ErrorListCtrl::BeginValidationRows()
+{
+    // A validation inside another one reports into the outer one.
+    if (m_iValidationDepth++ > 0)
+        return;
+    m_PreviousRows.clear();
+    m_PreviousRows.swap(m_StandingRows);
+}
+
+void ErrorListCtrl::EndValidationRows()
+{
+    if (m_iValidationDepth == 0 || --m_iValidationDepth > 0)
+        return;
+    for (const auto& mended : m_PreviousRows)
+        m_pStore->SetPast(mended.second);
+    m_PreviousRows.clear();
+}
+
+bool ErrorListCtrl::IsPastRow(unsigned int row) const
+{
+    return m_pStore->IsPast(row);
 }
 
 OutputCtrl::OutputCtrl(wxWindow* parent)

@@ -324,6 +324,72 @@ TEST_F(GraphRun, AnAnimatedGraphChangesItsWindowWithoutInputAtMostOncePerFrame)
     EXPECT_LT(static_cast<unsigned long>(rest.idleEvents), frames + kFewIdleEvents);
 }
 
+// How often the text occurs in the text.
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The rows the validation reports of a half-built graph: one that still holds after an edit is
+// neither listed nor written again; one whose cause is mended is shown as past; one that comes back
+// is listed anew.
+TEST_F(GraphRun, AValidationRowIsListedOnceWhileItHoldsAndShownAsPastWhenMended)
+{
+    const std::string firstRow = "First: Port \"In\" requires a connection to run.\n";
+    const std::string secondRow = "Second: Port \"In\" requires a connection to run.\n";
+    auto source = AddCounter("Source", wxPoint(40, 40));
+    auto first = AddCounter("First", wxPoint(300, 40), {"In"});
+    auto second = AddCounter("Second", wxPoint(300, 200), {"In"});
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() == 2; }));
+    ASSERT_EQ(1, RowsWith(firstRow));
+    ASSERT_EQ(1, RowsWith(secondRow));
+    const auto rowOf = [this](const std::string& text, int from = 0) {
+        for (int row = from; row < ErrorRows(); ++row)
+            if (ErrorRow(row) == text)
+                return row;
+        return -1;
+    };
+
+    // Edits that mend nothing: a filter added, the items' scopes found again, "R".
+    AddCounter("Third", wxPoint(40, 200));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetBlueprint()->IsValidated(); }));
+    Controller().UpdateItemScopes();
+    Type('R');
+    PassIdleEvents(3);
+    EXPECT_EQ(2, ErrorRows());
+    EXPECT_FALSE(ErrorRowIsPast(0));
+    EXPECT_FALSE(ErrorRowIsPast(1));
+
+    // The first filter's input connected: its row is past, the second's still holds.
+    ASSERT_TRUE(Controller().ConnectIfPossible(source->m_Source[0], first->m_Receiving[0]));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRowIsPast(rowOf(firstRow)); }));
+    EXPECT_FALSE(ErrorRowIsPast(rowOf(secondRow)));
+    EXPECT_EQ(2, ErrorRows());
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return first->m_iRuns > 0; }));
+
+    // Disconnected again: listed anew, the past row stays past.
+    Controller().GetBlueprint()->Disconnect(source->m_Source[0], first->m_Receiving[0]);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() == 3; }));
+    EXPECT_EQ(firstRow, ErrorRow(2));
+    EXPECT_FALSE(ErrorRowIsPast(2));
+    EXPECT_TRUE(ErrorRowIsPast(rowOf(firstRow)));
+    EXPECT_FALSE(ErrorRowIsPast(rowOf(secondRow)));
+    EXPECT_EQ(2, Occurrences(OutputText(), firstRow));
+    EXPECT_EQ(1, Occurrences(OutputText(), secondRow));
+
+    // A second filter of the same name: one row more, with the same text; both hold after an edit.
+    AddCounter("Second", wxPoint(40, 350), {"In"});
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() == 4; }));
+    AddCounter("Fourth", wxPoint(300, 350));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetBlueprint()->IsValidated(); }));
+    EXPECT_EQ(4, ErrorRows());
+    EXPECT_EQ(2, RowsWith(secondRow));
+    EXPECT_FALSE(ErrorRowIsPast(3));
+}
+
 struct RunFailure
 {
     const char* name;
