@@ -51,6 +51,6 @@ void Logger::AddRow(int line, const std::string& message, bool isError, const st
 void Logger::AppendOutput(const std::string& message)
 {
     if (m_pNotebook && m_pNotebook->GetOutputCtrl())
-        m_pNotebook->GetOutputCtrl()->AppendText(WxStringFromUtf8(message));
+        m_pNotebook->GetOutputCtrl()->AppendMessage(WxStringFromUtf8(message));
 }
 } // namespace UlvoEditor

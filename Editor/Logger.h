@@ -6,8 +6,8 @@
 
 namespace UlvoEditor
 {
-// The rows of a validation of the graph that still hold from the previous validation are
-// neither listed nor written again.
+// Every message takes a line of its own in the output. The rows of a validation of the graph
+// that still hold from the previous validation are neither listed nor written again.
 class Logger : public Ulvo::LoggerInterface, public ValidationRowsLogger
 {
 public:

@@ -78,6 +78,7 @@ ErrorListCtrl::ErrorListCtrl(wxWindow* parent)
     AddTextColumn(*this, "Description", 500, 200);
     AddTextColumn(*this, "File", 600, 200);
     AddTextColumn(*this, "Line", 50, 30);
+    Bind(wxEVT_MOTION, &ErrorListCtrl::OnMotion, this);
 }
 
 bool ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError, std::string file)
@@ -142,6 +143,31 @@ bool ErrorListCtrl::IsPastRow(unsigned int row) const
     return m_pStore->IsPast(row);
 }
 
+wxString ErrorListCtrl::GetRowText(unsigned int row) const
+{
+    wxString text = GetTextValue(row, 1);
+    text.Trim();
+    const wxString file = GetTextValue(row, 2);
+    const wxString line = GetTextValue(row, 3);
+    if (!file.empty())
+        text << "\n" << file << (line == "-1" ? wxString() : ":" + line);
+    return text;
+}
+
+void ErrorListCtrl::OnMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    // The event counts from the rows' area below the header; the hit test from the control's corner.
+    wxDataViewItem item;
+    wxDataViewColumn* column = nullptr;
+    HitTest(ScreenToClient(wxGetMousePosition()), item, column);
+    const wxString tip = item.IsOk() ? GetRowText(static_cast<unsigned int>(ItemToRow(item))) : wxString();
+    if (tip.empty())
+        UnsetToolTip();
+    else if (tip != GetToolTipText())
+        SetToolTip(tip);
+}
+
 OutputCtrl::OutputCtrl(wxWindow* parent)
     : wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                  wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_AUTO_URL | wxHSCROLL, wxDefaultValidator,
@@ -149,6 +175,19 @@ OutputCtrl::OutputCtrl(wxWindow* parent)
 {
     SetDefaultStyle(wxTextAttr(wxColour(255, 255, 255), kOutputBackground));
     SetBackgroundColour(kOutputBackground);
+}
+
+void OutputCtrl::AppendMessage(const wxString& message)
+{
+    // Where the text ends, without reading it: its length and the column of its end.
+    const long end = GetLastPosition();
+    long column = 0;
+    long row = 0;
+    const bool lineEnded = end == 0 || (PositionToXY(end, &column, &row) && column == 0);
+    wxString line = lineEnded ? message : "\n" + message;
+    if (!line.EndsWith("\n"))
+        line << "\n";
+    AppendText(line);
 }
 
 DebugOutputMirror::DebugOutputMirror(OutputCtrl* output) : m_pOutput(output), m_Timer(this)

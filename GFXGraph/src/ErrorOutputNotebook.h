@@ -24,6 +24,7 @@ public:
 };
 
 // One row per warning or error; rows are never removed. The newest row is scrolled into view.
+// A row's tooltip holds its whole text and file, which a narrow pane cuts off.
 class ErrorListCtrl : public wxDataViewListCtrl
 {
 public:
@@ -41,12 +42,15 @@ public:
     void BeginValidationRows();
     void EndValidationRows();
     bool IsPastRow(unsigned int row) const;
+    // The row's whole text and its file and line, as its tooltip shows them.
+    wxString GetRowText(unsigned int row) const;
 
     const wxIcon& GetErrorIcon() const { return m_ErrorIcon; }
     const wxIcon& GetWarningIcon() const { return m_WarningIcon; }
 
 private:
     class RowStore;
+    void OnMotion(wxMouseEvent& event);
 
     RowStore* m_pStore; // owned by the control
     wxIcon m_ErrorIcon;
@@ -58,11 +62,15 @@ private:
     int m_iValidationDepth = 0;
 };
 
-// Text is appended unchanged; lines end where the caller put "\n".
+// Text is appended unchanged, but every logged message takes a line of its own.
 class OutputCtrl : public wxTextCtrl
 {
 public:
     explicit OutputCtrl(wxWindow* parent);
+
+    // The message on a line of its own: after a line break when the text does not end with one,
+    // and ended with a line break when the message lacks it.
+    void AppendMessage(const wxString& message);
 };
 
 // While it lives, every piece sent to the debug channel still goes where it went before (standard
