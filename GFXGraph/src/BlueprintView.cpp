@@ -513,11 +513,15 @@ void BlueprintView::OnIdle(wxIdleEvent& /*event*/)
         {
             // Until an event changes that, no idle event is asked for.
             m_RunWake.Stop();
+            m_bRunRested = true;
             return;
         }
-        if (!m_RunWake.IsRunning())
-            // Running starts or goes on after a rest: the display may be another one by now.
+        if (m_bRunRested)
+        {
+            // The run starts or goes on after a rest: the canvas may show on another display by now.
             m_RunPace.SetFrame(RunPace::FrameOfRate(GetDisplayRefreshRate(this)));
+            m_bRunRested = false;
+        }
         const RunPace::Clock::time_point now = RunPace::Clock::now();
         if (m_RunPace.IsDue(now))
         {
@@ -526,6 +530,7 @@ void BlueprintView::OnIdle(wxIdleEvent& /*event*/)
             if (m_pController->IsExecutionStopped())
             {
                 m_RunWake.Stop();
+                m_bRunRested = true;
                 return;
             }
         }

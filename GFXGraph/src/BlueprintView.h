@@ -180,6 +180,8 @@ private:
     bool m_bEnabled = true;
     RunPace m_RunPace;
     IdleWake m_RunWake;
+    // Set while the run rests (nothing to run), until the next run takes the display's rate.
+    bool m_bRunRested = true;
     // The sizes MeasureText found, and the font they were measured with.
     mutable std::unordered_map<std::string, wxSize> m_TextSizes;
     mutable wxFont m_MeasuredFont;
