@@ -438,7 +438,7 @@ void PrintGoals()
     const Results& r = g_Results;
     for (const auto& failure : r.failures)
         std::printf("%s failed: %s\n", failure.first.c_str(), failure.second.c_str());
-    const auto stretch = [&r](const std::string& name) {
+    const auto stretch = [&](const std::string& name) {
         const auto found = r.stretches.find(name);
         return found == r.stretches.end() ? Stretch() : found->second;
     };

@@ -124,11 +124,10 @@ protected:
 
     wxButton& StartStop() { return *Panel().GetStartStopButton(); }
 
-    // Runs the toolkit's own main loop for the time, as the editor's loop runs with no input: a
-    // timer of the main loop ends the wait. The idle event the last edit caused comes first.
+    // Runs the toolkit's own main loop for the time, as the editor's loop runs with no input at
+    // all: nothing here sends events or idle events; a timer of the main loop ends the wait.
     RestRecord RestWithoutInput(unsigned milliseconds)
     {
-        wxWakeUpIdle();
         bool done = false;
         g_timeout_add(milliseconds, [](gpointer data) {
             *static_cast<bool*>(data) = true;
@@ -145,22 +144,6 @@ protected:
     int m_iKeysUp = 0;
 };
 
-// Runs the toolkit's own main loop for the time, as the editor's loop runs with no input at all:
-// nothing here sends events or idle events; a timer of the main loop ends the wait. Returns how
-// often the filter ran meanwhile.
-int RunsWithoutInput(const RunCounter& filter, unsigned milliseconds)
-{
-    bool done = false;
-    g_timeout_add(milliseconds, [](gpointer data) {
-        *static_cast<bool*>(data) = true;
-        return gboolean(G_SOURCE_REMOVE);
-    }, &done);
-    const int before = filter.m_iRuns;
-    while (!done)
-        g_main_context_iteration(nullptr, TRUE);
-    return filter.m_iRuns - before;
-}
-
 TEST_F(GraphRun, ARunningGraphKeepsRunningWithoutInputAndAStoppedOneStays)
 {
     auto filter = AddCounter("Counted", wxPoint(40, 40));
@@ -172,13 +155,13 @@ TEST_F(GraphRun, ARunningGraphKeepsRunningWithoutInputAndAStoppedOneStays)
     for (int slice = 0; slice < 3; ++slice)
     {
         SCOPED_TRACE(slice);
-        EXPECT_GT(RunsWithoutInput(*filter, 150), 2);
+        EXPECT_GT(RestWithoutInput(150).runs, 2u);
     }
 
     Controller().SetExecutionStopped(true);
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     wxWakeUpIdle();
-    EXPECT_EQ(0, RunsWithoutInput(*filter, 300));
+    EXPECT_EQ(0u, RestWithoutInput(300).runs);
     EXPECT_EQ(0, ErrorRows());
 }
 
@@ -216,6 +199,8 @@ TEST_F(GraphRun, NothingToRunMakesNoRunAndAsksForNoIdleEvent)
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         EXPECT_TRUE(Controller().GetBlueprint()->IsValidated());
 
+        // The last event the user caused; after it, nothing but the main loop.
+        wxWakeUpIdle();
         const RestRecord rest = RestWithoutInput(1000);
         EXPECT_EQ(0u, rest.runs);
         for (const std::shared_ptr<RunCounter>& counter : counters)
@@ -234,6 +219,7 @@ TEST_F(GraphRun, AGraphThatFailedValidationRunsNoneUntilTheNextEdit)
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() > 0; }));
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
 
+    wxWakeUpIdle();
     const RestRecord rest = RestWithoutInput(1000);
     EXPECT_EQ(0u, rest.runs);
     EXPECT_LT(rest.idleEvents, kFewIdleEvents);
