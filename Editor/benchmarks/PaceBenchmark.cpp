@@ -22,7 +22,6 @@
 #include <X11/Xlib.h>
 #include <wx/button.h>
 #include <benchmark/benchmark.h>
-#include <glib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,20 +62,13 @@ struct Stretch
     double CpuShare() const { return wallSeconds > 0 ? cpuSeconds / wallSeconds : 0.0; }
 };
 
-// The toolkit's main loop for the time, as the editor's runs: nothing here sends an event or asks
-// for an idle event; a timer of the main loop ends the stretch.
+// The toolkit's main loop for the time, as the editor's runs with no input (RunMainLoopFor).
 Stretch MainLoopFor(const UlvoEditor::DiveDedavEditor::BlueprintController& controller, double seconds)
 {
-    bool done = false;
-    g_timeout_add(guint(seconds * 1000.0), [](gpointer data) {
-        *static_cast<bool*>(data) = true;
-        return gboolean(G_SOURCE_REMOVE);
-    }, &done);
     const unsigned long runs = controller.GetRunCount();
     const double cpu = ProcessCpuSeconds();
     const Clock::time_point start = Clock::now();
-    while (!done)
-        g_main_context_iteration(nullptr, TRUE);
+    UlvoTest::RunMainLoopFor(unsigned(seconds * 1000.0));
     Stretch stretch;
     stretch.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     stretch.cpuSeconds = ProcessCpuSeconds() - cpu;

@@ -14,7 +14,6 @@
 #include "GFXGraph/src/RunWatchdog.h"
 #include "support/Sanitizers.h"
 
-#include <glib.h>
 #include <tinyxml.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -124,19 +123,12 @@ protected:
 
     wxButton& StartStop() { return *Panel().GetStartStopButton(); }
 
-    // Runs the toolkit's own main loop for the time, as the editor's loop runs with no input at
-    // all: nothing here sends events or idle events; a timer of the main loop ends the wait.
+    // The editor's main loop for the time with no input at all (RunMainLoopFor).
     RestRecord RestWithoutInput(unsigned milliseconds)
     {
-        bool done = false;
-        g_timeout_add(milliseconds, [](gpointer data) {
-            *static_cast<bool*>(data) = true;
-            return gboolean(G_SOURCE_REMOVE);
-        }, &done);
         const unsigned long runs = Controller().GetRunCount();
         const int idle = m_iIdleEvents;
-        while (!done)
-            g_main_context_iteration(nullptr, TRUE);
+        UlvoTest::RunMainLoopFor(milliseconds);
         return {Controller().GetRunCount() - runs, m_iIdleEvents - idle};
     }
 
