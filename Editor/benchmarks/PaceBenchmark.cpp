@@ -1,6 +1,6 @@
 // The editor's pace in the real graph pane, each case for 10 s of the toolkit's own main loop with no
-// input: an empty graph and a stopped run (each after 3 s of the loop, in which the toolkit ends the
-// animations of a window just shown), the image-effects and the deferred-shading samples running,
+// input: an empty graph and a stopped run (each once the work of a pane just shown or a run just
+// stopped has ended), the image-effects and the deferred-shading samples running,
 // and a chain of 10,000 cheap filters running while the pointer moves over the canvas from a thread
 // of its own, as a user's hand does. Prints for each the graph's runs per second and the process's
 // CPU time per second of wall time (the GL driver's threads included); checks that the samples'
@@ -41,8 +41,6 @@ using Clock = std::chrono::steady_clock;
 using UlvoEditor::DiveDedavEditor::RunPace;
 
 constexpr double kSeconds = 10.0;
-// Before an editor at rest is measured: the toolkit's own animations of a window just shown end.
-constexpr double kSettleSeconds = 3.0;
 constexpr int kChainLength = 10000;
 
 double ProcessCpuSeconds()
@@ -218,24 +216,27 @@ public:
         return picture;
     }
 
-    // Runs the graph until each window's picture is the same in five reads in a row; false when
-    // they do not settle or show one colour only.
-    bool PicturesSettle(const std::vector<std::string>& windows, int firstRow = 0)
+    // Runs the graph until each window's picture is the same in three reads in a row (a read
+    // takes long on a loaded machine); throws when they do not settle or a window shows one colour.
+    void WaitUntilPicturesSettle(const std::string& sample, const std::vector<std::string>& windows, int firstRow = 0)
     {
         std::vector<std::vector<unsigned long>> last;
         int same = 0;
-        UlvoTest::WaitFor([&] {
-            std::vector<std::vector<unsigned long>> now;
-            for (const std::string& window : windows)
-                now.push_back(Picture(window, firstRow));
-            same = now == last ? same + 1 : 0;
-            last = now;
-            return same >= 5;
-        });
-        for (const std::vector<unsigned long>& picture : last)
-            if (std::count(picture.begin(), picture.end(), picture.front()) == long(picture.size()))
-                return false;
-        return same >= 5;
+        UlvoTest::WaitFor(
+            [&] {
+                std::vector<std::vector<unsigned long>> now;
+                for (const std::string& window : windows)
+                    now.push_back(Picture(window, firstRow));
+                same = now == last ? same + 1 : 0;
+                last = now;
+                return same >= 3;
+            },
+            60000);
+        if (same < 3)
+            throw std::runtime_error("the " + sample + " sample's pictures do not settle");
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (std::count(last[i].begin(), last[i].end(), last[i].front()) == long(last[i].size()))
+                throw std::runtime_error("the " + sample + " sample's window \"" + windows[i] + "\" shows one colour");
     }
 };
 
@@ -260,6 +261,20 @@ void Report(benchmark::State& state, const std::string& name, const Stretch& str
     std::printf("%s: %lu runs in %.2f s (%.2f a second), %.3f s of CPU (%.2f%% of a core)\n", name.c_str(),
                 stretch.runs, stretch.wallSeconds, stretch.RunsPerSecond(), stretch.cpuSeconds,
                 100.0 * stretch.CpuShare());
+}
+
+// Before an editor at rest is measured, the work of a pane just shown or a run just stopped ends
+// (the toolkit's animations, a driver's threads): the main loop runs until a second of it takes less
+// than 1% of a core, for 20 s at most. A cost that comes back every few seconds stays measured.
+void Settle(const UlvoEditor::DiveDedavEditor::BlueprintController& controller)
+{
+    for (int second = 0; second < 20; ++second)
+        if (MainLoopFor(controller, 1.0).CpuShare() < 0.01)
+        {
+            std::printf("settled after %d s\n", second + 1);
+            return;
+        }
+    std::printf("did not settle in 20 s\n");
 }
 
 // Runs the case once; what it throws is the case's failure.
@@ -306,7 +321,7 @@ void EmptyGraph(benchmark::State& state)
         pane.CreatePanel();
         if (!UlvoTest::WaitUntilSettled())
             throw std::runtime_error("the pane did not settle");
-        MainLoopFor(pane.Controller(), kSettleSeconds);
+        Settle(pane.Controller());
         Report(state, "EmptyGraph", MainLoopFor(pane.Controller(), kSeconds));
     });
 }
@@ -316,11 +331,10 @@ void StoppedRun(benchmark::State& state)
     Measure(state, "StoppedRun", [&] {
         Pane pane;
         pane.OpenSample(L"ImageEffects.xml");
-        if (!pane.PicturesSettle({"Effects", "Difference"}))
-            throw std::runtime_error("the image-effects sample shows no pictures");
+        pane.WaitUntilPicturesSettle("image-effects", {"Effects", "Difference"});
         pane.PressStop();
         UlvoTest::WaitUntilSettled();
-        MainLoopFor(pane.Controller(), kSettleSeconds);
+        Settle(pane.Controller());
         Report(state, "StoppedRun", MainLoopFor(pane.Controller(), kSeconds));
     });
 }
@@ -331,8 +345,7 @@ void ImageEffects(benchmark::State& state)
         const std::vector<std::string> windows = {"Effects", "Difference"};
         Pane pane;
         pane.OpenSample(L"ImageEffects.xml");
-        if (!pane.PicturesSettle(windows))
-            throw std::runtime_error("the image-effects sample shows no pictures");
+        pane.WaitUntilPicturesSettle("image-effects", windows);
         const std::vector<unsigned long> before[] = {pane.Picture(windows[0]), pane.Picture(windows[1])};
         const Stretch stretch = MainLoopFor(pane.Controller(), kSeconds);
         const std::vector<unsigned long> after[] = {pane.Picture(windows[0]), pane.Picture(windows[1])};
@@ -354,8 +367,7 @@ void DeferredShading(benchmark::State& state)
         constexpr int textRows = 60;
         Pane pane;
         pane.OpenSample(L"DeferredShading.xml");
-        if (!pane.PicturesSettle({"Deferred"}, textRows))
-            throw std::runtime_error("the deferred-shading sample shows no scene");
+        pane.WaitUntilPicturesSettle("deferred-shading", {"Deferred"}, textRows);
         const std::vector<unsigned long> text = pane.Picture("Deferred", 0, textRows);
         const std::vector<unsigned long> scene = pane.Picture("Deferred", textRows);
         const Stretch stretch = MainLoopFor(pane.Controller(), kSeconds);
