@@ -2,12 +2,13 @@
 #pragma once
 
 #include "DiveDedav/LoggerInterface.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
 
 namespace UlvoEditor
 {
-class ErrorOutputNotebook;
-
-class Logger : public Ulvo::LoggerInterface
+// Every message takes a line of its own in the output. The rows of a validation of the graph
+// that still hold from the previous validation are neither listed nor written again.
+class Logger : public Ulvo::LoggerInterface, public ValidationRowsLogger
 {
 public:
     // The notebook is not owned; nothing may log after the main frame is gone.
@@ -19,9 +20,14 @@ public:
     void LogErrorAt(const std::string& file, int line, const std::string& message) override;
     void LogMessage(const std::string& message) override;
 
+    void BeginValidationRows() override;
+    void EndValidationRows() override;
+
 private:
+    // The row, then the text, unless the row still holds from the previous validation.
     void AddRow(int line, const std::string& message, bool isError, const std::string& file);
     void AppendOutput(const std::string& message);
+    ErrorListCtrl* List() const { return m_pNotebook ? m_pNotebook->GetErrorListCtrl() : nullptr; }
 
     ErrorOutputNotebook* m_pNotebook;
 };

@@ -23,8 +23,11 @@ for program in "$BENCHMARKS"/*; do
   [ -x "$program" ] || continue
   echo "$name" | grep -q -e "$FILTER" || continue
   echo "== $name"
-  # The programs write their pictures and files into the current directory.
-  if (cd "$BENCHMARKS" && "$ROOT/scripts/with-x.sh" "$program") > "$OUTPUT/$name.txt" 2>&1; then
+  # The programs write their pictures and files into the current directory. The editor's pace is
+  # measured on a private X server: it moves the pointer, and its windows would cover the caller's.
+  server=()
+  [ "$name" = Editor_PaceBenchmark ] && server=(--private)
+  if (cd "$BENCHMARKS" && "$ROOT/scripts/with-x.sh" "${server[@]}" "$program") > "$OUTPUT/$name.txt" 2>&1; then
     status=""
   else
     status=" (the program failed: see $OUTPUT/$name.txt)"

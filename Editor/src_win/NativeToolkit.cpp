@@ -41,4 +41,18 @@ bool HoldsPointerGrab()
     GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
     return pointer && gdk_display_device_is_grabbed(display, pointer);
 }
+
+double GetDisplayRefreshRate(wxWindow* window)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return 0.0;
+    GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    GdkMonitor* monitor = gdkWindow ? gdk_display_get_monitor_at_window(display, gdkWindow) : nullptr;
+    if (!monitor)
+        monitor = gdk_display_get_monitor(display, 0);
+    // GDK gives millihertz.
+    return monitor ? gdk_monitor_get_refresh_rate(monitor) / 1000.0 : 0.0;
+}
 } // namespace UlvoEditor

@@ -20,4 +20,8 @@ Ulvo::Platform::NativeWindow GetNativeWindowId(wxWindow* window);
 // window that the window manager had not mapped yet (it maps a new frame a moment after the
 // frame was shown).
 bool HoldsPointerGrab();
+
+// The refresh rate in hertz of the monitor that shows the window, or of the first monitor while
+// the window is shown on none; 0 when the display gives none (as a virtual screen such as Xvfb).
+double GetDisplayRefreshRate(wxWindow* window);
 } // namespace UlvoEditor

@@ -225,7 +225,12 @@ TEST_F(MainFrameTest, WarningsAndErrorsBecomeRowsAndText)
     Log().LogMessage("one");
     Log().LogMessage("two\n");
     EXPECT_EQ(rowsBeforeMessages, ErrorList().GetItemCount());
-    EXPECT_EQ("carefulbrokenweonetwo\n", Output().GetValue().utf8_string());
+    // Each message on a line of its own, as "Reset" pressed twice on a filter without a device
+    // shows it.
+    Log().LogError("Missing OpenGL Device.");
+    Log().LogError("Missing OpenGL Device.");
+    EXPECT_EQ("careful\nbroken\nw\ne\none\ntwo\nMissing OpenGL Device.\nMissing OpenGL Device.\n",
+              Output().GetValue().utf8_string());
 }
 
 // A failed toolkit assertion while the editor runs, handled as the program handles it: an error
@@ -296,7 +301,7 @@ TEST_F(MainFrameTest, TextThatIsNoAsciiIsKept)
     Log().LogErrorAt("Schattierung/\xC3\xBC" "ber.glsl", 1, "Fehler \xE2\x80\x94 ");
     Log().LogMessage("bytes \xFF\xFE");
     EXPECT_EQ("Schattierung/\xC3\xBC" "ber.glsl", LastRow().file);
-    EXPECT_EQ(wxString::FromUTF8("Fehler \xE2\x80\x94 ") + wxString("bytes \xFF\xFE", wxConvISO8859_1),
+    EXPECT_EQ(wxString::FromUTF8("Fehler \xE2\x80\x94 \n") + wxString("bytes \xFF\xFE\n", wxConvISO8859_1),
               Output().GetValue());
 }
 

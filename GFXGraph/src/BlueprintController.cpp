@@ -779,7 +779,7 @@ void BlueprintController::UpdateItemScopes()
     for (size_t i = 0; i < scopes.size(); ++i)
         *scopes[i] = found[i];
     m_pBlueprint->SetFilterSets(this, filters, controlFlowFilters);
-    m_pBlueprint->Validate(m_pLogger);
+    ValidateBlueprint();
 }
 
 void BlueprintController::StartMoveItems(const wxPoint& world)

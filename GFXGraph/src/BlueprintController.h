@@ -215,14 +215,23 @@ public:
     // no gesture holds a view that the edit frees.
     void EndGestures();
 
+    // Blueprint::Validate with the controller's logger, which is told where the validation's
+    // rows begin and end when it keeps them apart; what Validate throws passes.
+    bool ValidateBlueprint();
     // The continuous run. True when the blueprint is validated or its validation succeeds now.
     // A validation that throws (a cycle) is logged once, "Exception during graph execution:\n"
     // and the text, and is not tried again until the blueprint has changed.
     bool ValidateForRun();
+    // The idle step before a run: validates a changed blueprint (ValidateForRun, also while the
+    // run is stopped) and tells whether the continuous run has anything to run: the blueprint is
+    // validated, the run is not stopped and the validation left items in the global scope.
+    bool PrepareContinuousRun();
     // Runs the validated blueprint once through a fresh executer. A run that throws sets the
     // stop flag, is logged and is shown in a message box over the canvas; so is a run that has
     // not returned within the watchdog's limit, which is interrupted.
     void ExecuteGraph();
+    // How often ExecuteGraph has run the blueprint: what an editor at rest must not raise.
+    unsigned long GetRunCount() const { return m_ulRuns; }
     // Validates and runs once, also while stopped, without touching the stop flag; a
     // preparation error is logged.
     void PrepareAndRunOnce();
@@ -541,6 +550,7 @@ private:
     bool m_bStopExecution = false;
     bool m_bModified = false;
     std::unique_ptr<RunWatchdog> m_pRunWatchdog; // made by the first run
+    unsigned long m_ulRuns = 0;
     // Set when validating for the run threw; cleared by every change of the blueprint.
     bool m_bValidationFailed = false;
     Ulvo::LoggerInterface* m_pLogger;

@@ -6,6 +6,7 @@
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/FilterWizard.h"
 #include "Singleton/DependentSingleton.h"
 
@@ -56,6 +57,26 @@ bool LogPreparationErrors(Ulvo::LoggerInterface* logger, Step&& step)
 }
 } // namespace
 
+bool BlueprintController::ValidateBlueprint()
+{
+    // The bracket closes also when the validation throws: the rows it reported until then hold.
+    struct Rows
+    {
+        explicit Rows(Ulvo::LoggerInterface* logger) : m_pLogger(dynamic_cast<ValidationRowsLogger*>(logger))
+        {
+            if (m_pLogger)
+                m_pLogger->BeginValidationRows();
+        }
+        ~Rows()
+        {
+            if (m_pLogger)
+                m_pLogger->EndValidationRows();
+        }
+        ValidationRowsLogger* m_pLogger;
+    } rows(m_pLogger);
+    return m_pBlueprint->Validate(m_pLogger);
+}
+
 bool BlueprintController::ValidateForRun()
 {
     if (!m_pBlueprint)
@@ -67,17 +88,28 @@ bool BlueprintController::ValidateForRun()
         return false;
     const bool validated = LogPreparationErrors(m_pLogger, [&] {
         m_bValidationFailed = true;
-        const bool done = m_pBlueprint->Validate(m_pLogger);
+        const bool done = ValidateBlueprint();
         m_bValidationFailed = false;
         return done;
     });
     return validated;
 }
 
+bool BlueprintController::PrepareContinuousRun()
+{
+    if (!ValidateForRun() || m_bStopExecution)
+        return false;
+    // An empty graph, or one whose every item validation left out, has nothing to run.
+    const Ulvo::DiveDedav::Blueprint::ExecutionOrder& order = m_pBlueprint->GetExecutionOrder();
+    const auto global = order.find(m_pBlueprint->GetGlobalScope().GetScope());
+    return global != order.end() && !global->second.empty();
+}
+
 void BlueprintController::ExecuteGraph()
 {
     if (!m_pBlueprint || !m_pBlueprint->IsValidated())
         return;
+    ++m_ulRuns;
     if (!m_pRunWatchdog)
         m_pRunWatchdog = std::make_unique<RunWatchdog>();
     try
@@ -115,7 +147,7 @@ void BlueprintController::PrepareAndRunOnce()
     if (!m_pBlueprint)
         return;
     LogPreparationErrors(m_pLogger, [&] {
-        m_pBlueprint->Validate(m_pLogger);
+        ValidateBlueprint();
         ExecuteGraph();
         return true;
     });

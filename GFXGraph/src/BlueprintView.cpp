@@ -4,6 +4,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/Port.h"
+#include "Editor/src_win/NativeToolkit.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/EdgeView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
@@ -11,11 +12,14 @@
 #include "GFXGraph/src/MouseEventListener.h"
 #include "GFXGraph/src/RelativeBox.h"
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -499,21 +503,54 @@ void BlueprintView::OnMouseCaptureLost(wxMouseCaptureLostEvent& event)
         m_pController->SetMouseCaptured(false);
 }
 
-void BlueprintView::OnIdle(wxIdleEvent& event)
+void BlueprintView::OnIdle(wxIdleEvent& /*event*/)
 {
     if (!m_pController || !m_pController->GetBlueprint())
         return;
     // The controller reports the run's and the validation's errors itself.
     Guard([&] {
-        if (m_pController->ValidateForRun() && !m_pController->IsExecutionStopped())
+        if (!m_pController->PrepareContinuousRun())
         {
-            m_pController->ExecuteGraph();
-            // The toolkit sends idle events only after other events: asking for more keeps the
-            // graph running while the user is idle. Pending input still comes first.
-            if (!m_pController->IsExecutionStopped())
-                event.RequestMore();
+            // Until an event changes that, no idle event is asked for.
+            m_RunWake.Stop();
+            m_bRunRested = true;
+            return;
         }
+        if (m_bRunRested)
+        {
+            // The run starts or goes on after a rest: the canvas may show on another display by now.
+            m_RunPace.SetFrame(RunPace::FrameOfRate(GetDisplayRefreshRate(this)));
+            m_bRunRested = false;
+        }
+        const RunPace::Clock::time_point now = RunPace::Clock::now();
+        if (m_RunPace.IsDue(now))
+        {
+            m_RunPace.Ran(now);
+            m_pController->ExecuteGraph();
+            if (m_pController->IsExecutionStopped())
+            {
+                m_RunWake.Stop();
+                m_bRunRested = true;
+                return;
+            }
+        }
+        WakeForNextRun();
     });
+}
+
+void BlueprintView::WakeForNextRun()
+{
+    if (m_RunWake.IsRunning())
+        return;
+    // Whole milliseconds, rounded up, so that the wake-up never comes before the run is due;
+    // input that comes meanwhile is handled first.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_RunPace.UntilDue(RunPace::Clock::now()));
+    m_RunWake.StartOnce(std::max(1, static_cast<int>(wait.count())));
+}
+
+void BlueprintView::IdleWake::Notify()
+{
+    wxWakeUpIdle();
 }
 
 void BlueprintView::OnKeyDown(wxKeyEvent& event)

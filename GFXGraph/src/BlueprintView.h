@@ -4,9 +4,11 @@
 #include "DiveDedav/PortHandle.h"
 #include "DiveDedav/ScopeHandle.h"
 #include "GFXGraph/src/BaseView.h"
+#include "GFXGraph/src/RunPace.h"
 #include "GFXGraph/src/ViewStyle.h"
 
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 #include <list>
 #include <memory>
@@ -122,9 +124,13 @@ public:
     // The grid.
     void Draw(wxDC& dc, ViewStyle& style) override;
 
-    // Runs the graph once per idle event that reaches the canvas: a changed blueprint is
-    // validated first (also while the run is stopped); enabled or not, the canvas runs it.
+    // Runs the graph at most once per frame of the display, in the first idle event of the
+    // frame: a changed blueprint is validated first (also while the run is stopped); enabled or
+    // not, the canvas runs it. Between runs a timer asks for the idle event of the next frame;
+    // while there is nothing to run nothing asks for one.
     void OnIdle(wxIdleEvent& event);
+    // Whether an idle event for the next run is asked for.
+    bool WaitsForNextRun() const { return m_RunWake.IsRunning(); }
     // Hands the key to the controller's key table while the canvas is enabled.
     void OnKeyDown(wxKeyEvent& event);
 
@@ -152,6 +158,15 @@ private:
     // outline pens (3), the end circles of edges (5), a pixel of antialiasing and the
     // truncation of the conversion.
     int DrawingMargin() const { return 8 + static_cast<int>(2.0f / m_Style.m_fZoom) + 1; }
+    // Asks for an idle event when the next run is due, unless one is asked for.
+    void WakeForNextRun();
+
+    // Wakes the toolkit's idle events when it fires.
+    class IdleWake : public wxTimer
+    {
+    public:
+        void Notify() override;
+    };
 
     // Before the controller: its views return their flags when they go.
     SelectedFlags m_SelectedFlags;
@@ -166,6 +181,10 @@ private:
     MouseEventListener* m_pNotifiedListener = nullptr;
     bool m_bAntialias = true;
     bool m_bEnabled = true;
+    RunPace m_RunPace;
+    IdleWake m_RunWake;
+    // Set while the run rests (nothing to run), until the next run takes the display's rate.
+    bool m_bRunRested = true;
     // The sizes MeasureText found, and the font they were measured with.
     mutable std::unordered_map<std::string, wxSize> m_TextSizes;
     mutable wxFont m_MeasuredFont;

@@ -7,9 +7,11 @@
 
 #include <wx/artprov.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace UlvoEditor
 {
@@ -37,21 +39,62 @@ wxString WxStringFromUtf8(const std::string& text)
     return converted;
 }
 
+// The list's rows, with the flag of each that shows it as past.
+class ErrorListCtrl::RowStore : public wxDataViewListStore
+{
+public:
+    bool GetAttrByRow(unsigned int row, unsigned int /*column*/, wxDataViewItemAttr& attr) const override
+    {
+        if (!IsPast(row))
+            return false;
+        attr.SetColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        attr.SetItalic(true);
+        return true;
+    }
+    bool IsPast(unsigned int row) const { return row < m_Past.size() && m_Past[row]; }
+    void SetPast(unsigned int row)
+    {
+        if (m_Past.size() <= row)
+            m_Past.resize(row + 1, false);
+        m_Past[row] = true;
+        RowChanged(row);
+    }
+
+private:
+    std::vector<bool> m_Past;
+};
+
 ErrorListCtrl::ErrorListCtrl(wxWindow* parent)
     : wxDataViewListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                          wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES)
+    , m_pStore(new RowStore())
     , m_ErrorIcon(wxArtProvider::GetIcon(wxART_ERROR, wxART_OTHER, kIconSize))
     , m_WarningIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_OTHER, kIconSize))
 {
+    AssociateModel(m_pStore);
+    m_pStore->DecRef();
     AppendIconTextColumn(wxEmptyString, wxDATAVIEW_CELL_INERT, 50, wxALIGN_LEFT,
                          wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE);
     AddTextColumn(*this, "Description", 500, 200);
     AddTextColumn(*this, "File", 600, 200);
     AddTextColumn(*this, "Line", 50, 30);
+    Bind(wxEVT_MOTION, &ErrorListCtrl::OnMotion, this);
 }
 
-void ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError, std::string file)
+bool ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError, std::string file)
 {
+    std::string key;
+    if (m_iValidationDepth > 0)
+    {
+        key = (isError ? "E" : "W") + std::to_string(line) + '\n' + file + '\0' + message;
+        const auto previous = m_PreviousRows.find(key);
+        if (previous != m_PreviousRows.end())
+        {
+            m_StandingRows.insert(*previous);
+            m_PreviousRows.erase(previous);
+            return false;
+        }
+    }
     wxVector<wxVariant> row;
     wxVariant icon;
     icon << wxDataViewIconText(wxEmptyString, isError ? m_ErrorIcon : m_WarningIcon);
@@ -60,7 +103,11 @@ void ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError,
     row.push_back(wxVariant(WxStringFromUtf8(file)));
     row.push_back(wxVariant(wxString::Format("%d", line)));
     AppendItem(row);
-    EnsureVisible(RowToItem(GetItemCount() - 1));
+    const unsigned int added = static_cast<unsigned int>(GetItemCount() - 1);
+    if (m_iValidationDepth > 0)
+        m_StandingRows.emplace(std::move(key), added);
+    EnsureVisible(RowToItem(static_cast<int>(added)));
+    return true;
 }
 
 void ErrorListCtrl::AddError(const std::string& message)
@@ -73,6 +120,54 @@ void ErrorListCtrl::AddWarning(const std::string& message)
     AddEntry(-1, message, false, std::string());
 }
 
+void ErrorListCtrl::BeginValidationRows()
+{
+    // A validation inside another one reports into the outer one.
+    if (m_iValidationDepth++ > 0)
+        return;
+    m_PreviousRows.clear();
+    m_PreviousRows.swap(m_StandingRows);
+}
+
+void ErrorListCtrl::EndValidationRows()
+{
+    if (m_iValidationDepth == 0 || --m_iValidationDepth > 0)
+        return;
+    for (const auto& mended : m_PreviousRows)
+        m_pStore->SetPast(mended.second);
+    m_PreviousRows.clear();
+}
+
+bool ErrorListCtrl::IsPastRow(unsigned int row) const
+{
+    return m_pStore->IsPast(row);
+}
+
+wxString ErrorListCtrl::GetRowText(unsigned int row) const
+{
+    wxString text = GetTextValue(row, 1);
+    text.Trim();
+    const wxString file = GetTextValue(row, 2);
+    const wxString line = GetTextValue(row, 3);
+    if (!file.empty())
+        text << "\n" << file << (line == "-1" ? wxString() : ":" + line);
+    return text;
+}
+
+void ErrorListCtrl::OnMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    // The event counts from the rows' area below the header; the hit test from the control's corner.
+    wxDataViewItem item;
+    wxDataViewColumn* column = nullptr;
+    HitTest(ScreenToClient(wxGetMousePosition()), item, column);
+    const wxString tip = item.IsOk() ? GetRowText(static_cast<unsigned int>(ItemToRow(item))) : wxString();
+    if (tip.empty())
+        UnsetToolTip();
+    else if (tip != GetToolTipText())
+        SetToolTip(tip);
+}
+
 OutputCtrl::OutputCtrl(wxWindow* parent)
     : wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                  wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_AUTO_URL | wxHSCROLL, wxDefaultValidator,
@@ -80,6 +175,19 @@ OutputCtrl::OutputCtrl(wxWindow* parent)
 {
     SetDefaultStyle(wxTextAttr(wxColour(255, 255, 255), kOutputBackground));
     SetBackgroundColour(kOutputBackground);
+}
+
+void OutputCtrl::AppendMessage(const wxString& message)
+{
+    // Where the text ends, without reading it: its length and the column of its end.
+    const long end = GetLastPosition();
+    long column = 0;
+    long row = 0;
+    const bool lineEnded = end == 0 || (PositionToXY(end, &column, &row) && column == 0);
+    wxString line = lineEnded ? message : "\n" + message;
+    if (!line.EndsWith("\n"))
+        line << "\n";
+    AppendText(line);
 }
 
 DebugOutputMirror::DebugOutputMirror(OutputCtrl* output) : m_pOutput(output), m_Timer(this)

@@ -8,33 +8,69 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 namespace UlvoEditor
 {
+// What a logger offers beside its rows when it keeps the rows of the graph's validation apart
+// (the editor's logger does): the blueprint controller brackets every validation with the two
+// calls, so that the faults a validation finds are told from other errors.
+class ValidationRowsLogger
+{
+public:
+    virtual ~ValidationRowsLogger() = default;
+    virtual void BeginValidationRows() = 0;
+    virtual void EndValidationRows() = 0;
+};
+
 // One row per warning or error; rows are never removed. The newest row is scrolled into view.
+// A row's tooltip holds its whole text and file, which a narrow pane cuts off.
 class ErrorListCtrl : public wxDataViewListCtrl
 {
 public:
     explicit ErrorListCtrl(wxWindow* parent);
 
-    // Row: icon (error or plain), message, file, line (shown as its decimal text).
-    void AddEntry(int line, const std::string& message, bool isError, std::string file);
+    // Row: icon (error or plain), message, file, line (shown as its decimal text). Returns
+    // whether a row was added: a validation's row that the previous validation added is not.
+    bool AddEntry(int line, const std::string& message, bool isError, std::string file);
     void AddError(const std::string& message);
     void AddWarning(const std::string& message);
+
+    // The rows of one validation of the graph: between the two calls a row equal to one that
+    // the previous validation reported still holds and is not added again; at the end the rows of
+    // the previous validation that this one did not report are shown as past (grey and slanted).
+    void BeginValidationRows();
+    void EndValidationRows();
+    bool IsPastRow(unsigned int row) const;
+    // The row's whole text and its file and line, as its tooltip shows them.
+    wxString GetRowText(unsigned int row) const;
 
     const wxIcon& GetErrorIcon() const { return m_ErrorIcon; }
     const wxIcon& GetWarningIcon() const { return m_WarningIcon; }
 
 private:
+    class RowStore;
+    void OnMotion(wxMouseEvent& event);
+
+    RowStore* m_pStore; // owned by the control
     wxIcon m_ErrorIcon;
     wxIcon m_WarningIcon;
+    // The validation rows that hold by their texts, those of the validation in progress, and
+    // those of the previous one that it has not reported yet.
+    std::unordered_multimap<std::string, unsigned int> m_StandingRows;
+    std::unordered_multimap<std::string, unsigned int> m_PreviousRows;
+    int m_iValidationDepth = 0;
 };
 
-// Text is appended unchanged; lines end where the caller put "\n".
+// Text is appended unchanged, but every logged message takes a line of its own.
 class OutputCtrl : public wxTextCtrl
 {
 public:
     explicit OutputCtrl(wxWindow* parent);
+
+    // The message on a line of its own: after a line break when the text does not end with one,
+    // and ended with a line break when the message lacks it.
+    void AppendMessage(const wxString& message);
 };
 
 // While it lives, every piece sent to the debug channel still goes where it went before (standard

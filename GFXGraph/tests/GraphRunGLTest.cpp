@@ -5,13 +5,17 @@
 #include "GFXGraph/tests/TestApplication.h"
 
 #include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultPorts.h"
+#include "Engine/RenderWindowHandler.h"
 #include "Editor/src_win/RenderWindowWx.h"
+#include "Editor/src_win/NativeToolkit.h"
 #include "GFXGraph/src/BaseCommand.h"
+#include "GFXGraph/src/RunPace.h"
 #include "GFXGraph/src/RunWatchdog.h"
 #include "support/Sanitizers.h"
 
-#include <glib.h>
 #include <gtest/gtest-spi.h>
+#include <tinyxml.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 
@@ -30,13 +34,13 @@ namespace
 using namespace PanelTest;
 using Shown = UlvoTest::ModalDialogRecorder::Shown;
 
-// Counts its runs; throws in every run while a failure is set. Its input is optional, so an
-// unconnected filter is no validation error.
+// Counts its runs; throws in every run while a failure is set. Its input is optional unless
+// asked otherwise, so an unconnected filter is no validation error.
 class RunCounter : public CanvasTest::PortFilter
 {
 public:
-    RunCounter(Ulvo::Core& core, const std::string& name)
-        : PortFilter(core, "Test.Run.Counter", name, {"In?"}, {"Out"})
+    RunCounter(Ulvo::Core& core, const std::string& name, std::vector<std::string> receiving = {"In?"})
+        : PortFilter(core, "Test.Run.Counter", name, std::move(receiving), {"Out"})
     {
     }
     void Execute(Ulvo::DiveDedav::ScopeExecuter& /*executer*/) override
@@ -47,6 +51,14 @@ public:
     }
     int m_iRuns = 0;
     std::function<void()> m_Failure;
+};
+
+// What the editor did in a stretch of its main loop with no input: the graph's runs and the
+// idle events that reached the canvas.
+struct RestRecord
+{
+    unsigned long runs = 0;
+    int idleEvents = 0;
 };
 
 class GraphRun : public PaneFixture
@@ -67,9 +79,10 @@ protected:
         });
     }
 
-    std::shared_ptr<RunCounter> AddCounter(const std::string& name, const wxPoint& world)
+    std::shared_ptr<RunCounter> AddCounter(const std::string& name, const wxPoint& world,
+                                           std::vector<std::string> receiving = {"In?"})
     {
-        auto filter = std::make_shared<RunCounter>(Core(), name);
+        auto filter = std::make_shared<RunCounter>(Core(), name, std::move(receiving));
         filter->CreatePorts();
         Controller().AddFilterAt(world, filter);
         return filter;
@@ -112,6 +125,15 @@ protected:
 
     wxButton& StartStop() { return *Panel().GetStartStopButton(); }
 
+    // The editor's main loop for the time with no input at all (RunMainLoopFor).
+    RestRecord RestWithoutInput(unsigned milliseconds)
+    {
+        const unsigned long runs = Controller().GetRunCount();
+        const int idle = m_iIdleEvents;
+        UlvoTest::RunMainLoopFor(milliseconds);
+        return {Controller().GetRunCount() - runs, m_iIdleEvents - idle};
+    }
+
     // The watchdog's limit for the runs of this test; the previous one comes back after it.
     void ShortenRunLimit(std::chrono::milliseconds limit)
     {
@@ -146,22 +168,6 @@ protected:
     std::optional<std::chrono::milliseconds> m_PreviousLimit;
 };
 
-// Runs the toolkit's own main loop for the time, as the editor's loop runs with no input at all:
-// nothing here sends events or idle events; a timer of the main loop ends the wait. Returns how
-// often the filter ran meanwhile.
-int RunsWithoutInput(const RunCounter& filter, unsigned milliseconds)
-{
-    bool done = false;
-    g_timeout_add(milliseconds, [](gpointer data) {
-        *static_cast<bool*>(data) = true;
-        return gboolean(G_SOURCE_REMOVE);
-    }, &done);
-    const int before = filter.m_iRuns;
-    while (!done)
-        g_main_context_iteration(nullptr, TRUE);
-    return filter.m_iRuns - before;
-}
-
 TEST_F(GraphRun, ARunningGraphKeepsRunningWithoutInputAndAStoppedOneStays)
 {
     auto filter = AddCounter("Counted", wxPoint(40, 40));
@@ -173,14 +179,225 @@ TEST_F(GraphRun, ARunningGraphKeepsRunningWithoutInputAndAStoppedOneStays)
     for (int slice = 0; slice < 3; ++slice)
     {
         SCOPED_TRACE(slice);
-        EXPECT_GT(RunsWithoutInput(*filter, 150), 2);
+        EXPECT_GT(RestWithoutInput(150).runs, 2u);
     }
 
     Controller().SetExecutionStopped(true);
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     wxWakeUpIdle();
-    EXPECT_EQ(0, RunsWithoutInput(*filter, 300));
+    EXPECT_EQ(0u, RestWithoutInput(300).runs);
     EXPECT_EQ(0, ErrorRows());
+}
+
+// Fewer idle events than half the frames of a second: those of the wake-up and of the toolkit's
+// own animations (a window shown, a list scrolled), not one per frame nor one per turn of the loop.
+constexpr int kFewIdleEvents = 30;
+
+// A graph with nothing to run; build makes it in the pane and gives its filters.
+struct NothingToRun
+{
+    const char* name;
+    std::function<std::vector<std::shared_ptr<RunCounter>>()> build;
+};
+
+TEST_F(GraphRun, NothingToRunMakesNoRunAndAsksForNoIdleEvent)
+{
+    using Counters = std::vector<std::shared_ptr<RunCounter>>;
+    const NothingToRun cases[] = {
+        {"an empty graph", [] { return Counters{}; }},
+        {"a stopped run",
+         [this] {
+             auto counter = AddCounter("Stopped", wxPoint(40, 40));
+             Controller().SetExecutionStopped(true);
+             return Counters{counter};
+         }},
+        {"a graph whose every filter waits for a connection",
+         [this] { return Counters{AddCounter("Waiting", wxPoint(40, 40), {"In"})}; }},
+    };
+    for (const NothingToRun& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProcessTool(DivededavPanel::ID_NEW);
+        Controller().SetExecutionStopped(false);
+        const std::vector<std::shared_ptr<RunCounter>> counters = c.build();
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_TRUE(Controller().GetBlueprint()->IsValidated());
+
+        // The last event the user caused; after it, nothing but the main loop.
+        wxWakeUpIdle();
+        const RestRecord rest = RestWithoutInput(1000);
+        EXPECT_EQ(0u, rest.runs);
+        for (const std::shared_ptr<RunCounter>& counter : counters)
+            EXPECT_EQ(0, counter->m_iRuns);
+        EXPECT_LT(rest.idleEvents, kFewIdleEvents);
+        EXPECT_FALSE(Canvas().WaitsForNextRun());
+    }
+}
+
+TEST_F(GraphRun, AGraphThatFailedValidationRunsNoneUntilTheNextEdit)
+{
+    auto first = AddCounter("First", wxPoint(40, 40));
+    auto second = AddCounter("Second", wxPoint(300, 40));
+    ASSERT_TRUE(Controller().GetBlueprint()->Connect(first->m_Source[0], second->m_Receiving[0]));
+    ASSERT_TRUE(Controller().GetBlueprint()->Connect(second->m_Source[0], first->m_Receiving[0]));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() > 0; }));
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+
+    wxWakeUpIdle();
+    const RestRecord rest = RestWithoutInput(1000);
+    EXPECT_EQ(0u, rest.runs);
+    EXPECT_LT(rest.idleEvents, kFewIdleEvents);
+    EXPECT_FALSE(Canvas().WaitsForNextRun());
+
+    // The edit that breaks the cycle: the graph runs again, without input.
+    Controller().GetBlueprint()->Disconnect(second->m_Source[0], first->m_Receiving[0]);
+    wxWakeUpIdle();
+    EXPECT_GT(RestWithoutInput(300).runs, 2u);
+    EXPECT_GT(first->m_iRuns, 2);
+    EXPECT_GT(second->m_iRuns, 2);
+}
+
+// Its colour changes in every run: red counts its runs (modulo 256), green and blue stay.
+class RunColour : public Ulvo::DiveDedav::Filter
+{
+public:
+    explicit RunColour(Ulvo::Core& core) : Filter(core, "Test.Run.Colour", "Test.Run.Colour") {}
+    void CreatePorts() override
+    {
+        AddPort(m_Out, std::make_unique<Ulvo::Vector3fPort>(PortSettings(PortType::Source, "Colour")));
+    }
+    void Execute(Ulvo::DiveDedav::ScopeExecuter& /*executer*/) override
+    {
+        ++m_iRuns;
+        m_Colour = Ulvo::Vector3f{{float(m_iRuns % 256) / 255.0f, 0.5f, 0.25f}};
+        m_Out->SetData(&m_Colour, true);
+    }
+    // The colour the window shows after the filter's last run, as 0xRRGGBB.
+    unsigned long Shown() const { return (static_cast<unsigned long>(m_iRuns % 256) << 16) | 0x8040; }
+
+    PortHandle<Ulvo::Vector3fPort> m_Out;
+    Ulvo::Vector3f m_Colour{};
+    int m_iRuns = 0;
+};
+
+// The port of the filter with that name.
+PortHandle<Port> PortNamed(const Filter& filter, const std::string& name)
+{
+    for (const PortHandle<Port>& port : filter.GetPortHandles())
+        if (port->GetName() == name)
+            return port;
+    return PortHandle<Port>();
+}
+
+// The picture moves with no input at all, at most once per frame of the display: a filter whose
+// colour changes in every run fills a render window through its colour handler.
+TEST_F(GraphRun, AnAnimatedGraphChangesItsWindowWithoutInputAtMostOncePerFrame)
+{
+    // The checkerboard sample's configuration, its window filled with a colour.
+    std::string text = ReadFile(SamplePath(L"CheckerboardConfiguration.xml"));
+    const std::string handler = "Ulvo::OpenGL::WindowHandlerDefault";
+    ASSERT_NE(std::string::npos, text.find(handler));
+    text.replace(text.find(handler), handler.size(), "OpenGL.WindowHandlerColor");
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    ASSERT_FALSE(document.Error());
+    Configuration().Load(document);
+    ASSERT_EQ(1u, Configuration().GetRenderWindows().size());
+    auto* window = dynamic_cast<Ulvo::RenderWindowWx*>(Configuration().GetRenderWindows().front());
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(UlvoTest::WaitUntilMapped(window->GetParent()));
+
+    const std::shared_ptr<Filter> shown = window->GetWindowHandler()->GetFilter();
+    Controller().AddFilterAt(wxPoint(300, 40), shown);
+    auto colour = std::make_shared<RunColour>(Core());
+    colour->CreatePorts();
+    Controller().AddFilterAt(wxPoint(40, 40), colour);
+    ASSERT_TRUE(Controller().ConnectIfPossible(colour->m_Out, PortNamed(*shown, "InputColor")));
+    const auto pixel = [window] {
+        unsigned long rgb = 0;
+        return Ulvo::Platform::ReadWindowPixel(window->GetWindowHandle(), 32, 32, rgb) ? rgb : ~0ul;
+    };
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return colour->m_iRuns > 0 && pixel() == colour->Shown(); }));
+    const unsigned long before = pixel();
+
+    const auto start = std::chrono::steady_clock::now();
+    const RestRecord rest = RestWithoutInput(1000);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(before, pixel());
+    EXPECT_EQ(colour->Shown(), pixel());
+    // Once per frame at most: no more than the frames the second held, and the one it began in;
+    // an idle event asked for each, besides the few of the toolkit.
+    const auto frame = RunPace::FrameOfRate(UlvoEditor::GetDisplayRefreshRate(&Canvas()));
+    const auto frames = static_cast<unsigned long>(elapsed / frame) + 1;
+    EXPECT_GT(rest.runs, 0u);
+    EXPECT_LE(rest.runs, frames);
+    EXPECT_LT(static_cast<unsigned long>(rest.idleEvents), frames + kFewIdleEvents);
+}
+
+// How often the text occurs in the text.
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The rows the validation reports of a half-built graph: one that still holds after an edit is
+// neither listed nor written again; one whose cause is mended is shown as past; one that comes back
+// is listed anew.
+TEST_F(GraphRun, AValidationRowIsListedOnceWhileItHoldsAndShownAsPastWhenMended)
+{
+    const std::string firstRow = "First: Port \"In\" requires a connection to run.\n";
+    const std::string secondRow = "Second: Port \"In\" requires a connection to run.\n";
+    auto source = AddCounter("Source", wxPoint(40, 40));
+    auto first = AddCounter("First", wxPoint(300, 40), {"In"});
+    auto second = AddCounter("Second", wxPoint(300, 200), {"In"});
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() == 2; }));
+    ASSERT_EQ(1, RowsWith(firstRow));
+    ASSERT_EQ(1, RowsWith(secondRow));
+    const auto rowOf = [this](const std::string& text, int from = 0) {
+        for (int row = from; row < ErrorRows(); ++row)
+            if (ErrorRow(row) == text)
+                return row;
+        return -1;
+    };
+
+    // Edits that mend nothing: a filter added, the items' scopes found again, "R".
+    AddCounter("Third", wxPoint(40, 200));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetBlueprint()->IsValidated(); }));
+    Controller().UpdateItemScopes();
+    Type('R');
+    PassIdleEvents(3);
+    EXPECT_EQ(2, ErrorRows());
+    EXPECT_FALSE(ErrorRowIsPast(0));
+    EXPECT_FALSE(ErrorRowIsPast(1));
+
+    // The first filter's input connected: its row is past, the second's still holds.
+    ASSERT_TRUE(Controller().ConnectIfPossible(source->m_Source[0], first->m_Receiving[0]));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRowIsPast(rowOf(firstRow)); }));
+    EXPECT_FALSE(ErrorRowIsPast(rowOf(secondRow)));
+    EXPECT_EQ(2, ErrorRows());
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return first->m_iRuns > 0; }));
+
+    // Disconnected again: listed anew, the past row stays past.
+    Controller().GetBlueprint()->Disconnect(source->m_Source[0], first->m_Receiving[0]);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() == 3; }));
+    EXPECT_EQ(firstRow, ErrorRow(2));
+    EXPECT_FALSE(ErrorRowIsPast(2));
+    EXPECT_TRUE(ErrorRowIsPast(rowOf(firstRow)));
+    EXPECT_FALSE(ErrorRowIsPast(rowOf(secondRow)));
+    EXPECT_EQ(2, Occurrences(OutputText(), firstRow));
+    EXPECT_EQ(1, Occurrences(OutputText(), secondRow));
+
+    // A second filter of the same name: one row more, with the same text; both hold after an edit.
+    AddCounter("Second", wxPoint(40, 350), {"In"});
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() == 4; }));
+    AddCounter("Fourth", wxPoint(300, 350));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetBlueprint()->IsValidated(); }));
+    EXPECT_EQ(4, ErrorRows());
+    EXPECT_EQ(2, RowsWith(secondRow));
+    EXPECT_FALSE(ErrorRowIsPast(3));
 }
 
 struct RunFailure
@@ -315,22 +532,25 @@ TEST_F(GraphRun, AnEditIsValidatedAndRunAtTheNextIdleEvent)
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return first->m_iRuns > 0; }));
     ASSERT_TRUE(Controller().GetBlueprint()->IsValidated());
 
-    // One run per idle event, from the first idle event after the edit on.
+    // Validated at the first idle event after the edit, run at most once per idle event, in
+    // the idle event of the next frame at the latest.
     auto second = AddCounter("Second", wxPoint(300, 40));
     EXPECT_FALSE(Controller().GetBlueprint()->IsValidated());
     int idle = m_iIdleEvents;
     PassIdleEvents(1);
     EXPECT_TRUE(Controller().GetBlueprint()->IsValidated());
-    EXPECT_EQ(m_iIdleEvents - idle, second->m_iRuns);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return second->m_iRuns > 0; }));
+    EXPECT_LE(second->m_iRuns, m_iIdleEvents - idle);
 
-    // Connected through the canvas's controller: the next idle event runs the new edge.
+    // Connected through the canvas's controller: the edge is validated and run the same way.
     ASSERT_TRUE(Controller().ConnectIfPossible(first->m_Source[0], second->m_Receiving[0]));
     EXPECT_FALSE(Controller().GetBlueprint()->IsValidated());
     const int runs = second->m_iRuns;
     idle = m_iIdleEvents;
-    PassIdleEvents(5);
+    PassIdleEvents(1);
     EXPECT_TRUE(Controller().GetBlueprint()->IsValidated());
-    EXPECT_EQ(runs + m_iIdleEvents - idle, second->m_iRuns);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return second->m_iRuns > runs; }));
+    EXPECT_LE(second->m_iRuns - runs, m_iIdleEvents - idle);
     EXPECT_EQ(0, ErrorRows());
 
     // While stopped the changed blueprint is still validated, but not run.

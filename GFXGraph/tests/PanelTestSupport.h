@@ -211,6 +211,9 @@ protected:
     {
         return m_pFrame->Info().GetErrorListCtrl()->GetTextValue(row, 1).utf8_string();
     }
+    // Whether the row is shown as past: a validation's row whose cause a later validation no longer found.
+    bool ErrorRowIsPast(int row) { return m_pFrame->Info().GetErrorListCtrl()->IsPastRow(static_cast<unsigned>(row)); }
+    std::string OutputText() { return m_pFrame->Info().GetOutputCtrl()->GetValue().utf8_string(); }
     std::vector<std::string> ErrorRowsFrom(int first)
     {
         std::vector<std::string> rows;

@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -267,6 +268,78 @@ TEST_F(InfoPane, EveryRowIsListedAtOnceAndTheNewestIsInView)
         EXPECT_EQ(textOf(row), list.GetTextValue(row, 1).utf8_string());
         EXPECT_EQ("", list.GetTextValue(row, 2).utf8_string());
         EXPECT_EQ("-1", list.GetTextValue(row, 3).utf8_string());
+    }
+}
+// A row cut off at the pane's edge shows its whole text and its file as the tooltip of the row
+// under the pointer; the pointer elsewhere shows none.
+TEST_F(InfoPane, ARowUnderThePointerShowsItsWholeTextAndFileAsTooltip)
+{
+    // As narrow as the Info pane may be made.
+    frame->SetSize(450, 300);
+    UlvoEditor::ErrorListCtrl& list = *notebook->GetErrorListCtrl();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return list.IsShownOnScreen() && list.GetClientSize().x < 450; }));
+    const std::string message = "Could not read the image: the file is no TGA file the reader knows, and the "
+                                "loader passes nothing on. Its path follows in the file column.\n";
+    const std::string file = "/home/researcher/Projects/Rendering/Content/Textures/very/deep/folder/ground.tga";
+    list.AddEntry(-1, message, true, file);
+    list.AddEntry(7, "short", false, "shader.glsl");
+    list.AddError("no file");
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !list.GetItemRect(list.RowToItem(2)).IsEmpty(); }));
+    // The row does not fit: its file lies beyond the list's right edge, and so does the end of its text.
+    ASSERT_GT(list.GetColumn(0)->GetWidth() + list.GetColumn(1)->GetWidth(), list.GetClientSize().x);
+    ASSERT_GT(list.GetTextExtent(message).x, list.GetColumn(1)->GetWidth());
+
+    struct Hover
+    {
+        int row;
+        std::string tip;
+    };
+    const Hover hovers[] = {
+        {0, message.substr(0, message.size() - 1) + "\n" + file},
+        {1, "short\nshader.glsl:7"},
+        {2, "no file"},
+        {-1, ""},
+    };
+    wxUIActionSimulator simulator;
+    for (const Hover& hover : hovers)
+    {
+        SCOPED_TRACE(hover.row);
+        // No row: below the last one.
+        wxRect rect = list.GetItemRect(list.RowToItem(hover.row >= 0 ? hover.row : 2));
+        if (hover.row < 0)
+            rect.Offset(0, 30);
+        const wxPoint at = list.ClientToScreen(wxPoint(rect.x + 80, rect.y + rect.height / 2));
+        simulator.MouseMove(at);
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return list.GetToolTipText().utf8_string() == hover.tip; }))
+            << list.GetToolTipText().utf8_string();
+    }
+}
+
+// Each message on a line of its own, whatever the text ends with and whether the message ends
+// its line.
+TEST_F(InfoPane, EveryMessageTakesALineOfItsOwnInTheOutput)
+{
+    struct Appended
+    {
+        const char* before;
+        const char* message;
+        const char* after;
+    };
+    const Appended cases[] = {
+        {"", "Missing OpenGL Device.", "Missing OpenGL Device.\n"},
+        {"Missing OpenGL Device.\n", "Missing OpenGL Device.", "Missing OpenGL Device.\nMissing OpenGL Device.\n"},
+        {"a piece without its line break", "two\n", "a piece without its line break\ntwo\n"},
+        {"x\n", "two lines\nin one message", "x\ntwo lines\nin one message\n"},
+        {"", "", "\n"},
+    };
+    UlvoEditor::OutputCtrl& output = *notebook->GetOutputCtrl();
+    for (const Appended& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        output.Clear();
+        output.AppendText(c.before);
+        output.AppendMessage(c.message);
+        EXPECT_EQ(c.after, output.GetValue().utf8_string());
     }
 }
 } // namespace

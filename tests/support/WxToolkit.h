@@ -143,6 +143,19 @@ bool WaitFor(Condition&& condition, int timeoutMilliseconds = 10000)
     }
 }
 
+// Runs the toolkit's own main loop for the time, as a program's loop runs with no input at all:
+// nothing here sends events or asks for idle events; a timer of the main loop ends the wait.
+inline void RunMainLoopFor(unsigned milliseconds)
+{
+    bool done = false;
+    g_timeout_add(milliseconds, [](gpointer data) {
+        *static_cast<bool*>(data) = true;
+        return gboolean(G_SOURCE_REMOVE);
+    }, &done);
+    while (!done)
+        g_main_context_iteration(nullptr, TRUE);
+}
+
 // Whether the X server shows the native window (it and all its parents mapped).
 inline bool IsViewable(Ulvo::Platform::NativeWindow window)
 {
