@@ -5,7 +5,6 @@
 #include "DiveDedav/LoggerInterface.h"
 #include "GLRenderDevice/Device/GLChecks.h"
 #include "GLRenderDevice/Device/GLName.h"
-#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Shaders/ShaderCompiler.h"
 
 #include <functional>
@@ -94,32 +93,6 @@ GLuint BuildProgramFromMemory(const std::vector<ShaderText>& shaders)
         for (const ShaderText& shader : shaders)
             created.emplace_back(compiler.CreateFromMemory(shader.m_Type, shader.m_sSource, std::wstring()));
     });
-}
-
-GLuint BuildHookedProgram(GLSLShaderPortHooker& hooker, const std::vector<ShaderFile>& shaders)
-{
-    OwnedProgram program(BuildProgramFromFiles(shaders));
-    try
-    {
-        hooker.RemoveAllShaderPorts();
-        for (const ShaderFile& shader : shaders)
-            hooker.AddPortsFromShaderFile(program, shader.m_sPath, std::wstring());
-    }
-    catch (...)
-    {
-        hooker.RemoveHooks(program);
-        throw;
-    }
-    return program.Release();
-}
-
-void DeleteHookedProgram(GLSLShaderPortHooker& hooker, GLuint& program)
-{
-    if (program == 0)
-        return;
-    hooker.RemoveHooks(program);
-    OwnedProgram(program).Reset();
-    program = 0;
 }
 } // namespace OpenGL
 } // namespace Ulvo
