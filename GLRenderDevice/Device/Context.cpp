@@ -24,7 +24,8 @@ std::uint64_t NextSerial()
 } // namespace
 
 Context::Context(const std::string& name, Context* sharedContext)
-    : m_pSharedContext(sharedContext), m_uSerial(NextSerial())
+    : m_pSharedContext(sharedContext), m_uSerial(NextSerial()),
+      m_uShareGroup(sharedContext ? sharedContext->GetShareGroup() : m_uSerial)
 {
     m_sName = name;
     LiveContexts().emplace(m_uSerial, this);
@@ -41,12 +42,25 @@ Context* Context::FindBySerial(std::uint64_t serial)
     return found == LiveContexts().end() ? nullptr : found->second;
 }
 
-std::uint64_t Context::CurrentSerial() noexcept
+Context* Context::FindInShareGroup(std::uint64_t shareGroup)
+{
+    Context* member = nullptr;
+    for (const auto& live : LiveContexts())
+        if (live.second->m_uShareGroup == shareGroup)
+        {
+            if (live.second->IsCurrent())
+                return live.second;
+            member = live.second;
+        }
+    return member;
+}
+
+Context* Context::FindCurrent() noexcept
 {
     for (const auto& live : LiveContexts())
         if (live.second->IsCurrent())
-            return live.first;
-    return 0;
+            return live.second;
+    return nullptr;
 }
 } // namespace OpenGL
 } // namespace Ulvo

@@ -35,10 +35,17 @@ public:
     // A number no other context of the process has had or will have: owned GL names keep it to
     // find their context again, or to learn that it is gone.
     std::uint64_t GetSerial() const { return m_uSerial; }
+    // The serial of the first context of the share group: the shared context's group, or this
+    // context's own serial when it shares with none. GL keeps a shared object while any context of
+    // its group lives, so the group outlives the context an object was made in.
+    std::uint64_t GetShareGroup() const { return m_uShareGroup; }
     // The live context with that serial; null when it is gone.
     static Context* FindBySerial(std::uint64_t serial);
-    // The serial of the live context current on the calling thread; 0 when none is.
-    static std::uint64_t CurrentSerial() noexcept;
+    // A live context of the share group, the current one when it belongs to the group; null when
+    // every context of the group is gone.
+    static Context* FindInShareGroup(std::uint64_t shareGroup);
+    // The live context current on the calling thread; null when none is.
+    static Context* FindCurrent() noexcept;
 
 protected:
     Context* m_pSharedContext;
@@ -46,6 +53,7 @@ protected:
 
 private:
     std::uint64_t m_uSerial;
+    std::uint64_t m_uShareGroup;
 };
 } // namespace OpenGL
 } // namespace Ulvo

@@ -11,6 +11,12 @@ namespace Ulvo
 {
 namespace OpenGL
 {
+GLNameOrigin GLNameOrigin::Current() noexcept
+{
+    const Context* current = Context::FindCurrent();
+    return current ? GLNameOrigin{current->GetSerial(), current->GetShareGroup()} : GLNameOrigin();
+}
+
 namespace Detail
 {
 GLuint MakeGLObject(GLObjectKind kind, GLenum target)
@@ -49,13 +55,23 @@ GLuint MakeGLObject(GLObjectKind kind, GLenum target)
     return name;
 }
 
-std::uint64_t CurrentContextSerial() noexcept
-{
-    return Context::CurrentSerial();
-}
-
 namespace
 {
+// Whether the contexts of a share group share objects of the kind; container objects and queries
+// belong to the context that made them.
+bool SharedInGroup(GLObjectKind kind)
+{
+    switch (kind)
+    {
+    case GLObjectKind::FrameBuffer:
+    case GLObjectKind::VertexArray:
+    case GLObjectKind::Query:
+        return false;
+    default:
+        return true;
+    }
+}
+
 void Delete(GLObjectKind kind, const GLuint* names, std::size_t count)
 {
     const GLsizei n = GLsizei(count);
@@ -91,16 +107,22 @@ void Delete(GLObjectKind kind, const GLuint* names, std::size_t count)
 }
 } // namespace
 
-void DeleteGLObject(GLObjectKind kind, GLuint name, std::uint64_t context) noexcept
+void DeleteGLObject(GLObjectKind kind, GLuint name, const GLNameOrigin& origin) noexcept
 {
-    DeleteGLObjects(kind, &name, 1, context);
+    DeleteGLObjects(kind, &name, 1, origin);
 }
 
-void DeleteGLObjects(GLObjectKind kind, const GLuint* names, std::size_t count, std::uint64_t context) noexcept
+void DeleteGLObjects(GLObjectKind kind, const GLuint* names, std::size_t count, const GLNameOrigin& origin) noexcept
 {
-    Context* owner = context != 0 ? Context::FindBySerial(context) : nullptr;
-    if (context != 0 && !owner)
-        return; // gone with its context
+    Context* owner = nullptr;
+    if (origin.context != 0)
+    {
+        owner = Context::FindBySerial(origin.context);
+        if (!owner && SharedInGroup(kind))
+            owner = Context::FindInShareGroup(origin.shareGroup);
+        if (!owner)
+            return; // gone with its context or its share group
+    }
     if (!owner || owner->IsCurrent())
     {
         Delete(kind, names, count);

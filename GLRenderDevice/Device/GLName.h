@@ -25,29 +25,42 @@ enum class GLObjectKind
     Query
 };
 
+// Where an owned name was made: the serial of its context (Context::GetSerial) and of that
+// context's share group (Context::GetShareGroup); both 0 for a name made while no context of the
+// device was current.
+struct GLNameOrigin
+{
+    std::uint64_t context = 0;
+    std::uint64_t shareGroup = 0;
+
+    // The context current on this thread.
+    static GLNameOrigin Current() noexcept;
+};
+
 namespace Detail
 {
 // glGen* (glCreateProgram for programs); with a target, glCreateTextures(target) for textures and
 // glCreateShader(target) for shaders.
 GLuint MakeGLObject(GLObjectKind kind, GLenum target);
-// The serial of the context current on this thread (Context::CurrentSerial).
-std::uint64_t CurrentContextSerial() noexcept;
-// Deletes name in the context with that serial: when another context is current, that one is made
-// current for the deletion and the caller's is current again afterwards; when the context is gone,
-// nothing is deleted, since its objects went with it. Serial 0 (a name made while no
-// context of the device was current) is deleted in whatever context is current. Never throws: a
-// failed activation is written to the debug log and the name is left to its context.
-void DeleteGLObject(GLObjectKind kind, GLuint name, std::uint64_t context) noexcept;
-// The same for count names made in one context, with one look at the current context and, where
-// GL has one, one delete call.
-void DeleteGLObjects(GLObjectKind kind, const GLuint* names, std::size_t count, std::uint64_t context) noexcept;
+// Deletes name where it lives: in its own context when that one lives; else, for the kinds that
+// a share group shares (textures, buffers, programs, shaders, samplers), in a live context of its
+// share group, since GL keeps such an object while any context of the group lives; else nothing,
+// as the object went with its context (framebuffers, vertex arrays and queries belong to their
+// context alone) or with its whole group. When another context is current, the deleting one is
+// made current for the deletion and the caller's is current again afterwards. A name of origin 0
+// is deleted in whatever context is current. Never throws: a failed activation is written to the
+// debug log and the name is left to its context.
+void DeleteGLObject(GLObjectKind kind, GLuint name, const GLNameOrigin& origin) noexcept;
+// The same for count names of one origin, with one look for the context and, where GL has one,
+// one delete call.
+void DeleteGLObjects(GLObjectKind kind, const GLuint* names, std::size_t count, const GLNameOrigin& origin) noexcept;
 } // namespace Detail
 
-// One GL object that its holder owns. Holds 0 or a name together with the context it was made in,
-// so that resetting or destroying the handle deletes the object where it lives, whichever context
-// is current at that moment, and leaves it alone when that context is gone. A filter keeps its
-// objects in such handles; releasing them is resetting the handles, and a filter that goes takes
-// them with it. The value holders of ports stay plain names: they do not own what they carry.
+// One GL object that its holder owns. Holds 0 or a name together with the context it was made in
+// and that context's share group, so that resetting or destroying the handle deletes the object
+// where it lives, whichever context is current at that moment, and leaves it alone when it is gone
+// (Detail::DeleteGLObject). A filter keeps its objects in such handles; releasing them is
+// resetting the handles, and a filter that goes takes them with it. The value holders of ports stay plain names: they do not own what they carry.
 //     OwnedTexture texture = OwnedTexture::Make();
 //     glBindTexture(GL_TEXTURE_2D, texture);   // converts to its name
 //     texture.Reset();                          // deleted; holds 0
@@ -58,20 +71,21 @@ public:
     GLName() = default;
     // Takes over a name made in the current context; 0 holds nothing.
     explicit GLName(GLuint adopted) noexcept
-        : m_uiName(adopted), m_uContext(adopted != 0 ? Detail::CurrentContextSerial() : 0)
+        : GLName(adopted, adopted != 0 ? GLNameOrigin::Current() : GLNameOrigin())
     {
     }
-    // Takes over a name made in the context with that serial (Context::CurrentSerial when it was
-    // made): names made by the hundred ask for the current context once, not once each.
-    GLName(GLuint adopted, std::uint64_t context) noexcept : m_uiName(adopted), m_uContext(adopted != 0 ? context : 0)
+    // Takes over a name made where origin says (GLNameOrigin::Current() when it was made): names
+    // made by the hundred ask for the current context once, not once each.
+    GLName(GLuint adopted, const GLNameOrigin& origin) noexcept
+        : m_uiName(adopted), m_Origin(adopted != 0 ? origin : GLNameOrigin())
     {
     }
     ~GLName() { Reset(); }
 
-    GLName(GLName&& other) noexcept : m_uiName(other.m_uiName), m_uContext(other.m_uContext)
+    GLName(GLName&& other) noexcept : m_uiName(other.m_uiName), m_Origin(other.m_Origin)
     {
         other.m_uiName = 0;
-        other.m_uContext = 0;
+        other.m_Origin = GLNameOrigin();
     }
     GLName& operator=(GLName&& other) noexcept
     {
@@ -79,7 +93,7 @@ public:
         {
             Reset();
             std::swap(m_uiName, other.m_uiName);
-            std::swap(m_uContext, other.m_uContext);
+            std::swap(m_Origin, other.m_Origin);
         }
         return *this;
     }
@@ -91,8 +105,8 @@ public:
     static GLName Make(GLenum target = 0) { return GLName(Detail::MakeGLObject(Kind, target)); }
 
     GLuint Get() const noexcept { return m_uiName; }
-    // The serial of the context the object was made in (0 for none).
-    std::uint64_t GetContext() const noexcept { return m_uContext; }
+    // Where the object was made (0 for none).
+    const GLNameOrigin& GetOrigin() const noexcept { return m_Origin; }
     operator GLuint() const& noexcept { return m_uiName; }
     // A temporary's name would be deleted with it: OwnedX(f()) takes over a name, X = f() an owned one.
     operator GLuint() const&& = delete;
@@ -101,9 +115,9 @@ public:
     void Reset() noexcept
     {
         if (m_uiName != 0)
-            Detail::DeleteGLObject(Kind, m_uiName, m_uContext);
+            Detail::DeleteGLObject(Kind, m_uiName, m_Origin);
         m_uiName = 0;
-        m_uContext = 0;
+        m_Origin = GLNameOrigin();
     }
     // Deletes the object held, then takes over adopted (made in the current context).
     void Reset(GLuint adopted) noexcept { *this = GLName(adopted); }
@@ -112,13 +126,13 @@ public:
     {
         const GLuint name = m_uiName;
         m_uiName = 0;
-        m_uContext = 0;
+        m_Origin = GLNameOrigin();
         return name;
     }
 
 private:
     GLuint m_uiName = 0;
-    std::uint64_t m_uContext = 0;
+    GLNameOrigin m_Origin;
 };
 
 // Deletes every object of the list, in order, and empties it: each run of names made in one
@@ -129,21 +143,21 @@ void ResetAll(std::vector<GLName<Kind>>& owned) noexcept
     constexpr std::size_t kBatch = 256;
     GLuint batch[kBatch];
     std::size_t count = 0;
-    std::uint64_t context = 0;
+    GLNameOrigin origin;
     for (GLName<Kind>& name : owned)
     {
         if (name.Get() == 0)
             continue;
-        if (count == kBatch || (count != 0 && name.GetContext() != context))
+        if (count == kBatch || (count != 0 && name.GetOrigin().context != origin.context))
         {
-            Detail::DeleteGLObjects(Kind, batch, count, context);
+            Detail::DeleteGLObjects(Kind, batch, count, origin);
             count = 0;
         }
-        context = name.GetContext();
+        origin = name.GetOrigin();
         batch[count++] = name.Release();
     }
     if (count != 0)
-        Detail::DeleteGLObjects(Kind, batch, count, context);
+        Detail::DeleteGLObjects(Kind, batch, count, origin);
     owned.clear();
 }
 

@@ -3,7 +3,6 @@
 
 #include "GLRenderDevice/Device/GLChecks.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <stdexcept>
@@ -45,13 +44,6 @@ std::vector<GLenum> BindSurfaceAttachments(GLSLShaderPortHooker& hooker, GLuint 
     while (!drawBuffers.empty() && drawBuffers.back() == GL_NONE)
         drawBuffers.pop_back();
     return drawBuffers;
-}
-
-void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, OwnedProgram& program, OwnedFrameBuffer& frameBuffer)
-{
-    frameBuffer.Reset();
-    hooker.RemoveHooks(program);
-    program.Reset();
 }
 } // namespace OpenGL
 } // namespace Ulvo

@@ -1,7 +1,6 @@
 // What the drawing filters share around a draw into their own framebuffer.
 #pragma once
 
-#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLStateScope.h"
 
 #include <GL/glew.h>
@@ -44,7 +43,7 @@ public:
     void RestoreDepthAndViewport() { Restore(); }
 };
 
-// The start of a run of a filter that draws with a hooked program (BuildHookedProgram) into the
+// The start of a run of a filter that draws with a hooked program (HookedProgram.h) into the
 // graph's targets, its shaders' surfaces and a depth texture: the viewport at the depth texture's
 // level-0 size, the filter's framebuffer bound with the surfaces and the depth texture attached,
 // the draw buffers set to the surfaces, and the depth test enabled. Made after a DrawingRunGuard,
@@ -58,8 +57,5 @@ void EndHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frame
 // eight entries, GL_NONE where no surface is): empty without surfaces, so that a filter may append
 // the attachments of its own targets after it.
 std::vector<GLenum> BindSurfaceAttachments(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer);
-// Sets the program's hooks aside and deletes the program and the framebuffer of such a filter;
-// both hold 0 afterwards.
-void DeleteHookedDrawing(GLSLShaderPortHooker& hooker, OwnedProgram& program, OwnedFrameBuffer& frameBuffer);
 } // namespace OpenGL
 } // namespace Ulvo

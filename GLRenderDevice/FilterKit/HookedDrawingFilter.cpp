@@ -6,11 +6,12 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 #include "GLRenderDevice/FilterKit/DrawingRun.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/FilterKit/FullScreenQuad.h"
 
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Ulvo
 {
@@ -30,15 +31,15 @@ void HookedDrawingFilter::Serialize(Ulvo::DiveDedav::Serialization::Serializer& 
 
 void HookedDrawingFilter::InitResources(Device&, Context&)
 {
-    m_GL.program.Reset(BuildHookedProgram(m_ShaderHelper, {{GL_VERTEX_SHADER, ShaderPath(m_sVertexShader)},
-                                                           {GL_FRAGMENT_SHADER, ShaderPath(m_sFragmentShader)}}));
+    m_GL = {};
+    m_GL.program = BuildHookedProgram(m_ShaderHelper, {{GL_VERTEX_SHADER, ShaderPath(m_sVertexShader)},
+                                                       {GL_FRAGMENT_SHADER, ShaderPath(m_sFragmentShader)}});
     m_GL.frameBuffer = OwnedFrameBuffer::Make();
     m_GL.sampler.Reset(CreateDefaultSamplerState());
 }
 
 void HookedDrawingFilter::ReleaseResources(Device&, Context&)
 {
-    DeleteHookedDrawing(m_ShaderHelper, m_GL.program, m_GL.frameBuffer);
     m_GL = {};
 }
 
@@ -203,6 +204,110 @@ void MeshDrawingFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
 
     hDepthOut->SetData(hTextureDepthIn->GetData(), true);
     m_ShaderHelper.SetOutputs();
+}
+
+FullScreenPassFilter::FullScreenPassFilter(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
+                                           std::wstring fragmentShader, FullScreenPassSteps steps)
+    : HookedDrawingFilter(core, name, std::move(vertexShader), std::move(fragmentShader)), m_Steps(steps)
+{}
+
+void FullScreenPassFilter::CreatePorts()
+{
+    AddTargetPort();
+    AddOutputPort("Out");
+}
+
+void FullScreenPassFilter::AddTargetPort()
+{
+    AddPort(hTargetTexture, std::make_unique<TexturePort2D>(
+                                Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Receiving, "Target Texture", false)));
+}
+
+void FullScreenPassFilter::AddOutputPort(const std::string& name)
+{
+    AddPort(hTextureOut,
+            std::make_unique<TexturePort2D>(Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Source, name)));
+}
+
+void FullScreenPassFilter::Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
+{
+    HookedDrawingFilter::Serialize(serializer);
+    serializer.Serialize("hTargetTexture", hTargetTexture);
+    serializer.Serialize("hTextureOut", hTextureOut);
+}
+
+void FullScreenPassFilter::InitResources(Device& device, Context& context)
+{
+    m_Quad.Reset();
+    HookedDrawingFilter::InitResources(device, context);
+    if (m_Steps.quad)
+        m_Quad = OwnedBuffer(MakeFullScreenQuadBuffer());
+}
+
+void FullScreenPassFilter::ReleaseResources(Device& device, Context& context)
+{
+    HookedDrawingFilter::ReleaseResources(device, context);
+    m_Quad.Reset();
+}
+
+void FullScreenPassFilter::Draw(const TextureObject2D&)
+{
+    if (m_Steps.quad)
+    {
+        DrawFullScreenQuad(m_Quad);
+        glDisableVertexAttribArray(0);
+    }
+    else
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void FullScreenPassFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
+{
+    if (m_GL.program == 0 || !Ulvo::DiveDedav::RequiredInputsHaveData(*this))
+        return;
+    TextureObject2D* target = hTargetTexture->GetData();
+    if (!Prepare(*target))
+        return;
+
+    const GLuint frameBuffer = m_GL.frameBuffer;
+    GLStateScope state(GLState::Depth | GLState::Viewport | m_Steps.alsoChanges);
+    state.DetachOnThrow(frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    std::vector<GLenum> drawBuffers = BindSurfaceAttachments(m_ShaderHelper, m_GL.program, frameBuffer);
+    const GLenum targetAttachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(drawBuffers.size());
+    glFramebufferTexture(GL_FRAMEBUFFER, targetAttachment, target->m_uiID, 0);
+    drawBuffers.push_back(targetAttachment);
+    glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
+    glDisable(GL_DEPTH_TEST);
+    if (m_Steps.depthWritesOff)
+        glDepthMask(GL_FALSE);
+    if (m_Steps.viewportOfTarget)
+    {
+        const VectorT<int, 2> size = GetImageSize2D(target->m_uiID);
+        glViewport(0, 0, size[0], size[1]);
+    }
+    RequireCompleteFrameBuffer(frameBuffer);
+
+    glUseProgram(m_GL.program);
+    const int samplerUnits = m_ShaderHelper.UpdateUniformVariables(m_GL.program, 0);
+    // A sampler object left on these units by an earlier filter would replace the textures' own
+    // parameters.
+    if (samplerUnits > 0)
+        glBindSamplers(0, samplerUnits, nullptr);
+    Draw(*target);
+    glUseProgram(0);
+
+    m_ShaderHelper.UnbindSurfaces(m_GL.program, frameBuffer);
+    if (!m_Steps.targetStaysAttached)
+        glFramebufferTexture(GL_FRAMEBUFFER, targetAttachment, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_DEPTH_TEST);
+    if (m_Steps.depthWritesOff)
+        glDepthMask(GL_TRUE);
+    state.Keep(GLState::Depth | GLState::Viewport);
+
+    m_ShaderHelper.SetOutputs();
+    hTextureOut->SetData(target, true);
 }
 } // namespace OpenGL
 } // namespace Ulvo

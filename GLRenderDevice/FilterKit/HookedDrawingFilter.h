@@ -1,7 +1,8 @@
 // The bases of filters that draw with one program of a vertex and a fragment shader file whose
 // annotations become ports: HookedDrawingFilter owns the program, a framebuffer through which it
 // draws into its shaders' targets and a default sampler state; MeshDrawingFilter is the whole
-// mesh-drawing step on top of it (ports, state, matrices, light and camera, draw, hand on).
+// mesh-drawing step on top of it (ports, state, matrices, light and camera, draw, hand on), and
+// FullScreenPassFilter the whole pass over a target texture.
 #pragma once
 
 #include "DiveDedav/DefaultPorts.h"
@@ -12,6 +13,7 @@
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/HookedProgram.h"
 
 #include <GL/glew.h>
 
@@ -32,8 +34,9 @@ public:
     // The base's values, then the shaders' ports under "ShaderHelper".
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
 
-    // The program first: a shader that fails to compile or link throws with the driver's text
-    // before anything is made. Then the framebuffer and the sampler.
+    // Replaces what the last initialisation made. The program first: a shader that fails to
+    // compile or link throws with the driver's text, leaving nothing made. Then the framebuffer and
+    // the sampler.
     void InitResources(Device&, Context&) override;
     void ReleaseResources(Device&, Context&) override;
 
@@ -53,13 +56,14 @@ protected:
     // The attributes, the program, the surfaces and the depth texture unbound, framebuffer 0 bound.
     void EndDrawing();
 
+    // The hooker before the program, which sets its hooks aside when it goes.
+    GLSLShaderPortHooker m_ShaderHelper;
     struct Resources
     {
-        OwnedProgram program;
+        HookedProgram program;
         OwnedFrameBuffer frameBuffer;
         OwnedSampler sampler;
     } m_GL;
-    GLSLShaderPortHooker m_ShaderHelper;
 
 private:
     std::wstring m_sVertexShader;
@@ -176,6 +180,74 @@ private:
     void VisitMeshPort(MeshPort port, Visit&& visit);
 
     MeshDrawingSteps m_Steps;
+};
+
+// Where the runs of full-screen passes differ.
+struct FullScreenPassSteps
+{
+    // The base makes a buffer of the full-screen quad (FullScreenQuad.h) and draws it from
+    // attribute 0, disabled again afterwards; otherwise it draws four vertices without attributes,
+    // whose corners the vertex shader makes.
+    bool quad = false;
+    // The viewport is set to the target's size; otherwise the pass covers the viewport it finds.
+    bool viewportOfTarget = false;
+    // Depth writes are off for the draw and on afterwards, as the depth test always is.
+    bool depthWritesOff = false;
+    // The target stays attached to the filter's framebuffer after a run; otherwise it is taken off
+    // with the surfaces, so that the framebuffer keeps no texture of the graph alive.
+    bool targetStaysAttached = false;
+    // State the run changes besides the depth test, function and mask and the viewport.
+    GLState alsoChanges = GLState::None;
+};
+
+// A filter that draws one full-screen pass with its shaders into the texture at "Target Texture"
+// and hands that texture on. A run that may draw (the program is made and every required input,
+// those the shaders declare too, carries data) and whose Prepare succeeds:
+//  1. saves the depth state, the viewport and what the steps name (GLStateScope);
+//  2. binds the filter's framebuffer with the shaders' surfaces and the target on the first colour
+//     attachment after them (attachment 0 without surfaces), draws into all of them, turns the depth
+//     test off, sets the viewport where the steps say so and checks the framebuffer (throwing
+//     "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )");
+//  3. puts the program in use, loads the shaders' uniform ports (their samplers on the units from 0
+//     with no sampler object there, so that each is read with its texture's own parameters) and
+//     calls Draw;
+//  4. takes the surfaces (and, unless the steps say otherwise, the target) off the framebuffer,
+//     binds framebuffer 0, turns the depth test on, hands the depth state and the viewport on to the
+//     next filter and the target on to the output, valid.
+// A run that throws leaves no texture attached, framebuffer 0 bound and the state as found.
+class FullScreenPassFilter : public HookedDrawingFilter
+{
+public:
+    FullScreenPassFilter(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
+                         std::wstring fragmentShader, FullScreenPassSteps steps = {});
+
+    // "Target Texture" and the output "Out".
+    void CreatePorts() override;
+    // The base's values, then "hTargetTexture" and "hTextureOut".
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
+    // The hooked resources, then the quad where the steps ask for it.
+    void InitResources(Device& device, Context& context) override;
+    void ReleaseResources(Device& device, Context& context) override;
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override;
+
+protected:
+    // The receiving "Target Texture" and the output, for a filter that makes its ports in another
+    // order or names its output otherwise.
+    void AddTargetPort();
+    void AddOutputPort(const std::string& name);
+
+    // Everything that may throw or find nothing to do, before the GL state changes: false leaves the
+    // run undone.
+    virtual bool Prepare(const TextureObject2D& /*target*/) { return true; }
+    // The draw, with the framebuffer bound and the program in use: the quad or the four vertices.
+    virtual void Draw(const TextureObject2D& target);
+
+    Ulvo::DiveDedav::PortHandle<TexturePort2D> hTargetTexture;
+    Ulvo::DiveDedav::PortHandle<TexturePort2D> hTextureOut;
+
+private:
+    FullScreenPassSteps m_Steps;
+    OwnedBuffer m_Quad;
 };
 } // namespace OpenGL
 } // namespace Ulvo

@@ -6,7 +6,6 @@
 #include "DiveDedav/Mesh.h"
 #include "DiveDedav/VectorT.h"
 #include "GLRenderDevice/Device/BufferObject.h"
-#include "GLRenderDevice/Device/Context.h"
 #include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/FilterKit/SimpleMaterial.h"
 #include "GLRenderDevice/Device/TextureObject.h"
@@ -151,10 +150,10 @@ public:
         // Every name made is owned at once, so that nothing is left behind when a step throws.
         std::vector<OwnedBuffer> made;
         made.reserve(3 + 2 * objects.size());
-        const std::uint64_t context = Context::CurrentSerial();
-        const auto own = [&made, context](GLuint name) {
+        const GLNameOrigin origin = GLNameOrigin::Current();
+        const auto own = [&made, origin](GLuint name) {
             if (name != 0)
-                made.emplace_back(name, context);
+                made.emplace_back(name, origin);
             return name;
         };
         BufferObject vertexBuffers[3];

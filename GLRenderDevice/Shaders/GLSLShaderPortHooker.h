@@ -28,9 +28,10 @@ class BaseFilter;
 // sources to the hooker. On a reload the old hooks are set aside instead of destroyed,
 // so a variable that comes back keeps its port and the port keeps its edges.
 //
-// The owner, with its context current: links the program, calls RemoveAllShaderPorts,
-// adds each source of the program, and optionally RemoveTemporaryPorts; before deleting
-// a program it calls RemoveHooks. Each run: UpdateUniformVariables, bind its frame buffer,
+// The owner, with its context current, builds its program as a HookedProgram
+// (HookedProgram.h), which links it, calls RemoveAllShaderPorts and adds each source, and sets
+// the program's hooks aside (RemoveHooks) when the program goes; optionally it then calls
+// RemoveTemporaryPorts. Each run: UpdateUniformVariables, bind its frame buffer,
 // BindSurfaces and glDrawBuffers with the list, BindAttributes, draw, UnbindAttributes,
 // UnbindSurfaces, unbind the frame buffer, SetOutputs.
 class GLSLShaderPortHooker

@@ -4,7 +4,7 @@
 #include "DiveDedav/File.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "GLRenderDevice/Device/GLChecks.h"
-#include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Shaders/ShaderCompiler.h"
 
 #include <functional>
@@ -29,55 +29,29 @@ public:
     std::string m_sText;
 };
 
-GLuint Link(const std::function<void(ShaderCompiler&, std::vector<GLuint>&)>& createShaders,
+// Every shader and the program are owned from the moment they exist, so whatever throws leaves
+// nothing behind; the shaders, once attached, are only flagged for deletion and go with the program.
+GLuint Link(const std::function<void(ShaderCompiler&, std::vector<OwnedShader>&)>& createShaders,
             const std::function<void(GLuint)>& beforeLink = {})
 {
     CollectingLogger logger;
     ShaderCompiler compiler(&logger);
-    std::vector<GLuint> shaders;
-    try
-    {
-        createShaders(compiler, shaders);
-    }
-    catch (...)
-    {
-        for (GLuint shader : shaders)
-            glDeleteShader(shader);
-        throw;
-    }
+    std::vector<OwnedShader> shaders;
+    createShaders(compiler, shaders);
     if (!compiler.Check())
-    {
-        for (GLuint shader : shaders)
-            glDeleteShader(shader);
         throw std::runtime_error(logger.m_sText);
-    }
 
-    const GLuint program = glCreateProgram();
-    for (GLuint shader : shaders)
-    {
+    OwnedProgram program = OwnedProgram::Make();
+    for (const OwnedShader& shader : shaders)
         glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
+    shaders.clear();
     if (beforeLink)
-    {
-        try
-        {
-            beforeLink(program);
-        }
-        catch (...)
-        {
-            glDeleteProgram(program);
-            throw;
-        }
-    }
+        beforeLink(program);
     glLinkProgram(program);
     CollectingLogger linkLogger;
     if (!CheckProgram(program, &linkLogger))
-    {
-        glDeleteProgram(program);
         throw std::runtime_error("Failed to link program " + linkLogger.m_sText);
-    }
-    return program;
+    return program.Release();
 }
 
 // Empty: the default root below the program's directory.
@@ -106,45 +80,19 @@ std::wstring SetContentRoot(const std::wstring& root)
 GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders, const std::function<void(GLuint)>& beforeLink)
 {
     return Link(
-        [&shaders](ShaderCompiler& compiler, std::vector<GLuint>& created) {
+        [&shaders](ShaderCompiler& compiler, std::vector<OwnedShader>& created) {
             for (const ShaderFile& shader : shaders)
-                created.push_back(compiler.Create(shader.m_Type, shader.m_sPath, std::wstring()));
+                created.emplace_back(compiler.Create(shader.m_Type, shader.m_sPath, std::wstring()));
         },
         beforeLink);
 }
 
 GLuint BuildProgramFromMemory(const std::vector<ShaderText>& shaders)
 {
-    return Link([&shaders](ShaderCompiler& compiler, std::vector<GLuint>& created) {
+    return Link([&shaders](ShaderCompiler& compiler, std::vector<OwnedShader>& created) {
         for (const ShaderText& shader : shaders)
-            created.push_back(compiler.CreateFromMemory(shader.m_Type, shader.m_sSource, std::wstring()));
+            created.emplace_back(compiler.CreateFromMemory(shader.m_Type, shader.m_sSource, std::wstring()));
     });
-}
-
-GLuint BuildHookedProgram(GLSLShaderPortHooker& hooker, const std::vector<ShaderFile>& shaders)
-{
-    GLuint program = BuildProgramFromFiles(shaders);
-    try
-    {
-        hooker.RemoveAllShaderPorts();
-        for (const ShaderFile& shader : shaders)
-            hooker.AddPortsFromShaderFile(program, shader.m_sPath, std::wstring());
-    }
-    catch (...)
-    {
-        DeleteHookedProgram(hooker, program);
-        throw;
-    }
-    return program;
-}
-
-void DeleteHookedProgram(GLSLShaderPortHooker& hooker, GLuint& program)
-{
-    if (program == 0)
-        return;
-    hooker.RemoveHooks(program);
-    glDeleteProgram(program);
-    program = 0;
 }
 } // namespace OpenGL
 } // namespace Ulvo

@@ -11,8 +11,6 @@ namespace Ulvo
 {
 namespace OpenGL
 {
-class GLSLShaderPortHooker;
-
 // The full path of a file below the content root, the folder that holds "Content/": by default
 // the program's directory, then "../../"; the relative path follows
 // ("Content/Shader/NegativeImage/NegativeImage.comp").
@@ -40,21 +38,13 @@ struct ShaderText
 // attached. A shader that fails to compile throws std::runtime_error with the compiler's text
 // ("Failed to compile shader FILE:LINE(COLUMN): error: ..."); a program that fails to link is
 // deleted and throws std::runtime_error "Failed to link program " with the driver's log. Nothing
-// is left behind on failure; the caller owns the program it gets and deletes it in
-// ReleaseResources. A file that cannot be read throws the file reader's exception.
+// is left behind on failure; the caller owns the program it gets and takes it over at once
+// (OwnedProgram(...)). A file that cannot be read throws the file reader's exception.
 // beforeLink, when given, runs on the new program with its shaders attached, just before it is
 // linked (to bind attribute locations or fragment outputs by name).
 GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders,
                              const std::function<void(GLuint)>& beforeLink = {});
 // The same for sources in memory, tagged "<From Memory>" in the compiler's texts.
 GLuint BuildProgramFromMemory(const std::vector<ShaderText>& shaders);
-
-// A drawing filter's program of shader files, built as BuildProgramFromFiles builds it, with the
-// ports that the files annotate hooked to it: the hooker's hooks are set aside first
-// (RemoveAllShaderPorts), then each file's annotations are added in the order given, so that a
-// port that comes back keeps its edges. A failed build throws before any hook is touched.
-GLuint BuildHookedProgram(GLSLShaderPortHooker& hooker, const std::vector<ShaderFile>& shaders);
-// Sets the program's hooks aside (RemoveHooks) and deletes it, leaving 0; nothing for 0.
-void DeleteHookedProgram(GLSLShaderPortHooker& hooker, GLuint& program);
 } // namespace OpenGL
 } // namespace Ulvo

@@ -72,31 +72,37 @@ void WindowHandlerDefault::Initialize()
     WindowHandlerBase::Initialize();
     // The objects must belong to the context that paints, which need not be current now.
     GetMainContext()->Activate();
+    m_GL = {};
+    m_iSamplerLocation = -1;
 
     ShaderCompiler compiler;
-    const GLuint vertexShader = compiler.CreateFromMemory(GL_VERTEX_SHADER, VertexShaderSource, L"");
-    const GLuint fragmentShader = compiler.CreateFromMemory(GL_FRAGMENT_SHADER, FragmentShaderSource, L"");
+    OwnedShader vertexShader(compiler.CreateFromMemory(GL_VERTEX_SHADER, VertexShaderSource, L""));
+    OwnedShader fragmentShader(compiler.CreateFromMemory(GL_FRAGMENT_SHADER, FragmentShaderSource, L""));
     compiler.Check();
 
-    m_uiProgram = glCreateProgram();
-    glAttachShader(m_uiProgram, vertexShader);
-    glAttachShader(m_uiProgram, fragmentShader);
-    glBindAttribLocation(m_uiProgram, 0, "Position");
+    OwnedProgram program = OwnedProgram::Make();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glBindAttribLocation(program, 0, "Position");
     // Attached shaders are only flagged for deletion; they go with the program.
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
-    glLinkProgram(m_uiProgram);
-    CheckProgram(m_uiProgram, nullptr);
-    m_iSamplerLocation = glGetUniformLocation(m_uiProgram, "sampTexture");
+    vertexShader.Reset();
+    fragmentShader.Reset();
+    glLinkProgram(program);
+    // A program that fails its check (the debug log says why) is not kept.
+    if (CheckProgram(program, nullptr))
+    {
+        m_GL.program = std::move(program);
+        m_iSamplerLocation = glGetUniformLocation(m_GL.program, "sampTexture");
+    }
 
-    glGenBuffers(1, &m_uiVertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
+    m_GL.vertexBuffer = OwnedBuffer::Make();
+    glBindBuffer(GL_ARRAY_BUFFER, m_GL.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(StripPositions), StripPositions, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    m_uiWindowSampler = CreateDefaultSamplerState();
-    glSamplerParameteri(m_uiWindowSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(m_uiWindowSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    m_GL.windowSampler = OwnedSampler(CreateDefaultSamplerState());
+    glSamplerParameteri(m_GL.windowSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(m_GL.windowSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 }
 
 void WindowHandlerDefault::SetTexture(const TextureObject2D& texture, GLuint sampler,
@@ -125,16 +131,16 @@ void WindowHandlerDefault::Render()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (hasTexture)
     {
-        glUseProgram(m_uiProgram);
+        glUseProgram(m_GL.program);
         glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_GL.vertexBuffer);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         if (m_iSamplerLocation != -1)
         {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, m_Texture.m_uiID);
             glUniform1i(m_iSamplerLocation, 0);
-            glBindSampler(0, m_uiSampler != 0 ? m_uiSampler : m_uiWindowSampler);
+            glBindSampler(0, m_uiSampler != 0 ? m_uiSampler : m_GL.windowSampler.Get());
         }
         {
             // The depth test is left as it was found.

@@ -10,7 +10,7 @@
 #include "GLRenderDevice/FilterKit/MeshConversion.h"
 #include "GLRenderDevice/FilterKit/OwnedHolder.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/HookedProgram.h"
 #include "GLRenderDevice/tests/AnnotatedShaders.h"
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
@@ -257,7 +257,7 @@ TEST_F(GLFilterHelpersGLTest, AHookedProgramHooksItsFilesPortsAndAFailedBuildLea
     const std::vector<std::pair<std::string, bool>> setAside = {
         {"Positions", true}, {"Gain", true}, {"Target", true}, {"Out", false}};
 
-    GLuint program = BuildHookedProgram(hooker, {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}});
+    HookedProgram program = BuildHookedProgram(hooker, {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}});
     EXPECT_TRUE(glIsProgram(program));
     EXPECT_EQ(hooked, PortsOf(filter));
 
@@ -268,16 +268,58 @@ TEST_F(GLFilterHelpersGLTest, AHookedProgramHooksItsFilesPortsAndAFailedBuildLea
     EXPECT_EQ(hooked, PortsOf(filter));
 
     const GLuint deleted = program;
-    DeleteHookedProgram(hooker, program);
-    EXPECT_EQ(0u, program);
+    program.Reset();
+    EXPECT_EQ(0u, program.Get());
     EXPECT_FALSE(glIsProgram(deleted));
     EXPECT_EQ(setAside, PortsOf(filter));
-    DeleteHookedProgram(hooker, program);
+    program.Reset();
 
     // A new build takes the set-aside hooks over: the same ports, active again.
     program = BuildHookedProgram(hooker, {{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}});
     EXPECT_EQ(hooked, PortsOf(filter));
-    DeleteHookedProgram(hooker, program);
+}
+
+// A hooked program sets its own hooks aside however it goes, and only its own: replaced by a new
+// build (whose hooks stay active), moved from, or destroyed with its holder. Built from memory,
+// each source's annotations are hooked.
+TEST_F(GLFilterHelpersGLTest, AHookedProgramSetsItsOwnHooksAsideWhenReplacedMovedOrDestroyed)
+{
+    Ulvo::Core core;
+    UlvoTest::HookedTestFilter filter(core, "Hooked");
+    GLSLShaderPortHooker hooker(filter);
+    const std::vector<ShaderText> sources = {
+        {GL_VERTEX_SHADER, "#version 430 core\n"
+                           "#pragma ULVO_PORT_ATTRIBUTE(p, \"Positions\");\n"
+                           "in vec3 p;\n"
+                           "void main() { gl_Position = vec4(p, 1.0); }\n"},
+        {GL_FRAGMENT_SHADER, "#version 430 core\n"
+                             "uniform float gain;\n"
+                             "#pragma ULVO_PORT_UNIFORM(gain, \"Gain\");\n"
+                             "out vec4 c;\n"
+                             "void main() { c = vec4(gain); }\n"}};
+    const std::vector<std::pair<std::string, bool>> hooked = {{"Positions", false}, {"Gain", false}};
+    const std::vector<std::pair<std::string, bool>> setAside = {{"Positions", true}, {"Gain", true}};
+
+    HookedProgram first = BuildHookedProgramFromMemory(hooker, sources);
+    const GLuint firstName = first;
+    ASSERT_EQ(hooked, PortsOf(filter));
+
+    first = BuildHookedProgramFromMemory(hooker, sources);
+    EXPECT_FALSE(glIsProgram(firstName)) << "the replaced program is deleted";
+    EXPECT_TRUE(glIsProgram(first));
+    EXPECT_EQ(hooked, PortsOf(filter)) << "the new program's hooks stay active";
+
+    HookedProgram moved = std::move(first);
+    EXPECT_EQ(0u, first.Get());
+    first.Reset();
+    EXPECT_EQ(hooked, PortsOf(filter)) << "the moved-from holder has no hooks to set aside";
+
+    const GLuint movedName = moved;
+    {
+        const HookedProgram gone = std::move(moved);
+    }
+    EXPECT_FALSE(glIsProgram(movedName));
+    EXPECT_EQ(setAside, PortsOf(filter)) << "destroyed with its holder";
 }
 
 TEST_F(GLFilterHelpersGLTest, AnIncompleteFrameBufferThrowsTheCheckTextOrTheOneGiven)

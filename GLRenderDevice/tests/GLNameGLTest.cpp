@@ -114,16 +114,20 @@ TEST_F(TwoContexts, AListIsDeletedRunByRunEachInItsOwnContext)
     const std::vector<GLuint> ofFirst = make(first, kEach);
     const std::vector<GLuint> ofSecond = make(second, kEach + 1); // the last one stays out of the list
     ASSERT_EQ(ofFirst, std::vector<GLuint>(ofSecond.begin(), ofSecond.end() - 1));
-    const std::uint64_t firstSerial = UlvoTest::AsGLX(first).GetSerial();
-    const std::uint64_t secondSerial = UlvoTest::AsGLX(second).GetSerial();
+    const auto originOf = [](const Ulvo::GFX::BaseContextPtr& context) {
+        const ContextGLX& glx = UlvoTest::AsGLX(context);
+        return GLNameOrigin{glx.GetSerial(), glx.GetShareGroup()};
+    };
+    const GLNameOrigin firstOrigin = originOf(first);
+    const GLNameOrigin secondOrigin = originOf(second);
     std::vector<OwnedBuffer> owned;
     for (size_t i = 0; i < kEach / 2; ++i)
-        owned.emplace_back(ofFirst[i], firstSerial);
+        owned.emplace_back(ofFirst[i], firstOrigin);
     owned.emplace_back();
     for (size_t i = 0; i < kEach; ++i)
-        owned.emplace_back(ofSecond[i], secondSerial);
+        owned.emplace_back(ofSecond[i], secondOrigin);
     for (size_t i = kEach / 2; i < kEach; ++i)
-        owned.emplace_back(ofFirst[i], firstSerial);
+        owned.emplace_back(ofFirst[i], firstOrigin);
 
     ResetAll(owned); // the second context is current, and stays so
     EXPECT_TRUE(owned.empty());
@@ -137,5 +141,93 @@ TEST_F(TwoContexts, AListIsDeletedRunByRunEachInItsOwnContext)
     first->Activate();
     EXPECT_EQ(0, left(ofFirst));
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// A context made to share with the first one, and a third that shares nothing: each of the two
+// unshared ones gives out the same first names.
+struct SharingContexts : TwoContexts
+{
+    Ulvo::GFX::BaseContextPtr partner = UlvoTest::MakeCreatedGLContext("Partner", nullptr, first.get());
+};
+
+// One object of each kind that a share group shares, made in the current context.
+struct SharedKinds
+{
+    OwnedTexture texture = OwnedTexture::Make(GL_TEXTURE_2D);
+    OwnedBuffer buffer = MadeBuffer();
+    OwnedProgram program = OwnedProgram::Make();
+    OwnedSampler sampler = OwnedSampler::Make();
+
+    static OwnedBuffer MadeBuffer()
+    {
+        OwnedBuffer buffer = OwnedBuffer::Make();
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return buffer;
+    }
+    std::vector<GLuint> Names() const { return {texture, buffer, program, sampler}; }
+    void Reset()
+    {
+        texture.Reset();
+        buffer.Reset();
+        program.Reset();
+        sampler.Reset();
+    }
+    // Which of the names are objects of their kind in the current context.
+    static std::vector<bool> Living(const std::vector<GLuint>& names)
+    {
+        return {glIsTexture(names[0]) == GL_TRUE, glIsBuffer(names[1]) == GL_TRUE, glIsProgram(names[2]) == GL_TRUE,
+                glIsSampler(names[3]) == GL_TRUE};
+    }
+};
+
+// An object made in a context that is gone lives on while a context of its share group lives:
+// the shared kinds are then deleted there, and only there; a framebuffer, which its context alone
+// holds, went with it.
+TEST_F(SharingContexts, ASharedObjectWhoseContextIsGoneIsDeletedInALivePartner)
+{
+    ASSERT_EQ(UlvoTest::AsGLX(first).GetShareGroup(), UlvoTest::AsGLX(partner).GetShareGroup());
+    ASSERT_NE(UlvoTest::AsGLX(first).GetShareGroup(), UlvoTest::AsGLX(second).GetShareGroup());
+    first->Activate();
+    SharedKinds ofFirst;
+    OwnedFrameBuffer frameBuffer = OwnedFrameBuffer::Make();
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const std::vector<GLuint> names = ofFirst.Names();
+    first.reset();
+
+    // The unshared context has objects of the same names, which stay.
+    second->Activate();
+    SharedKinds ofSecond;
+    ASSERT_EQ(names, ofSecond.Names());
+    const std::vector<bool> all = {true, true, true, true};
+
+    partner->Activate();
+    ASSERT_EQ(all, SharedKinds::Living(names)) << "the partner keeps the first context's objects";
+    second->Activate();
+    ofFirst.Reset();
+    frameBuffer.Reset();
+    EXPECT_TRUE(UlvoTest::AsGLX(second).IsCurrent()) << "the caller's context is current again";
+    EXPECT_EQ(all, SharedKinds::Living(names)) << "the unshared context's objects of the same names stay";
+    partner->Activate();
+    EXPECT_EQ(std::vector<bool>(4, false), SharedKinds::Living(names));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// A context made to share with the partner joins the group too, after the first one has gone.
+TEST_F(SharingContexts, AGroupOutlivesItsFirstContext)
+{
+    first->Activate();
+    OwnedTexture texture = OwnedTexture::Make(GL_TEXTURE_2D);
+    const GLuint name = texture;
+    first.reset();
+    Ulvo::GFX::BaseContextPtr late = UlvoTest::MakeCreatedGLContext("Late", nullptr, partner.get());
+    ASSERT_EQ(UlvoTest::AsGLX(partner).GetShareGroup(), UlvoTest::AsGLX(late).GetShareGroup());
+    partner.reset();
+
+    late->Activate();
+    ASSERT_TRUE(glIsTexture(name));
+    texture.Reset();
+    EXPECT_FALSE(glIsTexture(name));
 }
 } // namespace

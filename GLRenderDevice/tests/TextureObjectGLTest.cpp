@@ -75,7 +75,7 @@ GLint TextureParameter(GLenum target, GLuint texture, GLenum parameter)
     return value;
 }
 
-GLint Integer(GLenum state)
+GLint StateInteger(GLenum state)
 {
     GLint value = -1;
     glGetIntegerv(state, &value);
@@ -142,8 +142,8 @@ TEST_P(TextureUploadGLTest, BgraImageKeepsRedAndBlueInPlaceAndBindingsUntouched)
     const ImageData image = MakeImage(Ulvo::GFX::IMAGEFORMAT_RGBA8, Ulvo::GFX::IMAGECHANNELFORMAT_BGRA, 2, 2, 1,
                                       {0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 30, 20, 10, 40});
     const GLuint texture = Keep(LoadTexture2D(image, true, false));
-    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(bound));
-    EXPECT_EQ(Integer(GL_UNPACK_ALIGNMENT), 4);
+    EXPECT_EQ(StateInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(bound));
+    EXPECT_EQ(StateInteger(GL_UNPACK_ALIGNMENT), 4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     const std::vector<RGBA> expected = {Red, Blue, Green, RGBA{10, 20, 30, 40}};
@@ -280,9 +280,9 @@ TEST_P(CubeMapGLTest, EachFaceTakesItsCellOfTheCross)
     const GLuint cube = Keep(LoadTextureCubeMap(MakeCross(size, GetParam().extraColumns, GetParam().extraRows),
                                                 GetParam().mutableStorage, false));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
-    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_CUBE_MAP), static_cast<GLint>(cube));
-    EXPECT_EQ(Integer(GL_UNPACK_ALIGNMENT), 4);
+    EXPECT_EQ(StateInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+    EXPECT_EQ(StateInteger(GL_TEXTURE_BINDING_CUBE_MAP), static_cast<GLint>(cube));
+    EXPECT_EQ(StateInteger(GL_UNPACK_ALIGNMENT), 4);
     EXPECT_EQ(TextureParameter(GL_TEXTURE_CUBE_MAP, cube, GL_TEXTURE_IMMUTABLE_FORMAT),
               GetParam().mutableStorage ? GL_FALSE : GL_TRUE);
     EXPECT_EQ(TextureParameter(GL_TEXTURE_CUBE_MAP, cube, GL_TEXTURE_MAX_LEVEL), 0);
@@ -357,7 +357,7 @@ TEST_F(TextureGLTest, SimilarTextureHasTheSourceShapeAndStaysBound)
     std::vector<float> data(3 * 2 * 4, 0.25f);
     const GLuint similar = Keep(CreateSimilarTexture(GL_TEXTURE_2D, source, data.data()));
     EXPECT_NE(similar, source);
-    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(similar));
+    EXPECT_EQ(StateInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(similar));
     EXPECT_EQ(GetImageSize2D(similar), (Ulvo::VectorT<int, 2>{{3, 2}}));
     EXPECT_EQ(GetInternalFormat2D(similar), static_cast<GLenum>(GL_RGBA32F));
     std::vector<float> stored(data.size(), 0.0f);
@@ -431,14 +431,14 @@ TEST_F(TextureGLTest, QueriesLeaveNoTextureBound)
     const GLuint other = Keep(LoadTexture2D(MakeRGBA(1, 1, {Red}), true, false));
     glBindTexture(GL_TEXTURE_2D, other);
     EXPECT_EQ(GetImageSize2D(texture), (Ulvo::VectorT<int, 2>{{2, 1}}));
-    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), 0);
+    EXPECT_EQ(StateInteger(GL_TEXTURE_BINDING_2D), 0);
     glBindTexture(GL_TEXTURE_2D, other);
     EXPECT_EQ(GetInternalFormat(GL_TEXTURE_2D, texture), static_cast<GLenum>(GL_RGBA8));
-    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), 0);
+    EXPECT_EQ(StateInteger(GL_TEXTURE_BINDING_2D), 0);
 
     const GLuint cube = Keep(LoadTextureCubeMap(MakeCross(1), true, false));
     EXPECT_EQ(GetInternalFormat(GL_TEXTURE_CUBE_MAP, cube), static_cast<GLenum>(GL_RGBA8));
-    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_CUBE_MAP), 0);
+    EXPECT_EQ(StateInteger(GL_TEXTURE_BINDING_CUBE_MAP), 0);
 }
 
 TEST_F(TextureGLTest, DefaultSamplerHasTheDefaultFiltersAndWrapModes)

@@ -14,6 +14,7 @@
 #include "GLRenderDevice/WindowHandlers/WindowHandlerColor.h"
 #include "GLRenderDevice/WindowHandlers/WindowHandlerDefault.h"
 #include "support/FlowGraphTestSupport.h"
+#include "support/GLBuffers.h"
 #include "support/RecordingInstrumenter.h"
 
 #include <GL/glew.h>
@@ -768,6 +769,35 @@ TEST_F(WindowHandlerTest, DrawingTheTextureLeavesTheDepthTestAsItWas)
         EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2));
         EXPECT_EQ(enabled, glIsEnabled(GL_DEPTH_TEST) == GL_TRUE);
     }
+}
+
+// The default handler's program, strip buffer and window sampler are the only objects of those
+// kinds in its context: each Initialize replaces them, and they go with the handler when its
+// window closes.
+TEST_F(WindowHandlerTest, EachInitializeReplacesTheDefaultHandlersObjectsAndTheyGoWithTheHandler)
+{
+    auto [context, window, handler, source] = ShowQuadrants(false);
+    const auto living = [painting = context] {
+        painting->Activate();
+        return std::array<size_t, 3>{LivingNames(glIsProgram).size(), LivingNames(glIsBuffer).size(),
+                                     LivingNames(glIsSampler).size()};
+    };
+    const std::array<size_t, 3> one = {1, 1, 1};
+    ASSERT_EQ(one, living());
+    for (int again = 0; again < 2; ++again)
+    {
+        handler->Initialize();
+        EXPECT_EQ(one, living()) << "after initialising again";
+        EXPECT_TRUE(glIsProgram(handler->GetProgram()) && glIsBuffer(handler->GetVertexBuffer()) &&
+                    glIsSampler(handler->GetWindowSampler()));
+    }
+    Run();
+    handler->Render();
+    EXPECT_EQ((Pixel{0, 0, 255}), ReadPixel(*context, *window, 2, 2)) << "the new objects paint the texture";
+
+    window->Destroy();
+    ASSERT_EQ(nullptr, window->GetWindowHandler());
+    EXPECT_EQ((std::array<size_t, 3>{0, 0, 0}), living()) << "after the handler went";
 }
 
 TEST_F(WindowHandlerTest, RemovedContextsAreNotPaintedWith)

@@ -12,7 +12,7 @@
 #include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/HookedProgram.h"
 #include "support/AllocationCounter.h"
 #include "support/GLPluginGraphTest.h"
 #include "support/MeshGroupsTestSupport.h"
@@ -279,15 +279,13 @@ public:
     void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override
     {
         ReleaseResources(device, context);
-        m_Program = Ulvo::OpenGL::OwnedProgram(
-            Ulvo::OpenGL::BuildProgramFromMemory({{GL_VERTEX_SHADER, Vertex}, {GL_FRAGMENT_SHADER, Fragment}}));
-        m_Hooker.AddPortsFromShaderMemory(m_Program, Vertex, L"");
+        m_Program = Ulvo::OpenGL::BuildHookedProgramFromMemory(
+            m_Hooker, {{GL_VERTEX_SHADER, Vertex}, {GL_FRAGMENT_SHADER, Fragment}});
         m_Texture = Ulvo::OpenGL::OwnedTexture(MakeTexture2D(GL_RGBA8, 16, 16));
         m_Framebuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
     }
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        m_Hooker.RemoveHooks(m_Program);
         m_Program.Reset();
         m_Texture.Reset();
         m_Framebuffer.Reset();
@@ -317,7 +315,7 @@ public:
 private:
     Ulvo::OpenGL::GLSLShaderPortHooker m_Hooker;
     PortHandle<ListPort> m_hObjects;
-    Ulvo::OpenGL::OwnedProgram m_Program;
+    Ulvo::OpenGL::HookedProgram m_Program;
     Ulvo::OpenGL::OwnedFrameBuffer m_Framebuffer;
 };
 

@@ -2,18 +2,19 @@
 // into "Target Texture" and hands that texture on at "Ambient Occlusion"; its further inputs are
 // the ports its shader declares.
 #include "DiveDedav/FilterRegistrar.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{L"Content/Shader/SSAO_01/SSAO_01.comp", "Ambient Occlusion", false, true, nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/SSAO_01/SSAO_01.comp", "Ambient Occlusion", false,
+                                                true, nullptr};
 } // namespace
 
 // The target is bound to image unit 2 in its own format. The blueprint keeps the shader's ports
 // under "ShaderHelper" and no device or context choice.
-class FilterAmbientOcclusion_01 : public HookedComputeFilter
+class FilterAmbientOcclusion_01 : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterAmbientOcclusion_01(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

@@ -3,20 +3,20 @@
 #include "common/ChannelSelectShaderSource.h"
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{nullptr, "Output", true, true, nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{nullptr, "Output", true, true, nullptr};
 } // namespace
 
 // The pane's "Keep R", "Keep G", "Keep B" and "Keep A" mark the shader for regeneration, which the
 // next run does before it dispatches (several changes between two runs: one build); the shader's
 // "Color In" keeps its port and edges across it. Stored after the hooker and the handles:
 // "bKeepChannel_0" to "bKeepChannel_3".
-class FilterChannelSelect : public HookedComputeFilter
+class FilterChannelSelect : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterChannelSelect(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

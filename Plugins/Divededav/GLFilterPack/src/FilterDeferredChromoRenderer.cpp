@@ -22,16 +22,20 @@ public:
     }
 
 protected:
-    void PrepareFurtherUniforms(const Ulvo::Matrix44f& view, const Ulvo::Matrix44f& world) override
+    bool Prepare(Ulvo::OpenGL::MeshRun& run) override
     {
-        const Ulvo::Matrix44f inverse = Ulvo::InvertMatrix44(view * world);
+        if (!DeferredRendererBase::Prepare(run))
+            return false;
+        const Ulvo::Matrix44f inverse = Ulvo::InvertMatrix44(run.view * run.world);
         for (int i = 0; i < 3; ++i)
             m_vCamera[i] = inverse[12 + i] / inverse[15];
+        return true;
     }
 
-    void WriteFurtherUniforms(GLuint program) override
+    void SetUniforms(const Ulvo::OpenGL::MeshRun& run) override
     {
-        glProgramUniform3f(program, 3, m_vCamera[0], m_vCamera[1], m_vCamera[2]);
+        DeferredRendererBase::SetUniforms(run);
+        glProgramUniform3f(m_GL.program, 3, m_vCamera[0], m_vCamera[1], m_vCamera[2]);
     }
 
 private:

@@ -7,8 +7,8 @@ namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{L"Content/Shader/DepthToViewSpacePos/DepthToViewSpacePos.comp",
-                                  "Viewspace Position", false, true, nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/DepthToViewSpacePos/DepthToViewSpacePos.comp",
+                                                "Viewspace Position", false, true, nullptr};
 } // namespace
 
 // Stored: the hooker's state straight into the filter's element, then the handles.

@@ -15,7 +15,7 @@
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/HookedProgram.h"
 
 #include <GL/glew.h>
 
@@ -100,11 +100,7 @@ public:
         RebuildProgram();
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        DeleteProgram();
-        m_GL.frameBuffer.Reset();
-    }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_GL = {}; }
 
     void ExecuteGL(ScopeExecuter&) override
     {
@@ -184,39 +180,18 @@ public:
     }
 
 private:
-    // Sets the program's hooks aside and deletes it.
-    void DeleteProgram()
-    {
-        m_ShaderHelper.RemoveHooks(m_GL.program);
-        m_GL.program.Reset();
-    }
-
     // Deletes the program, then builds and links the one of the current list and hooks its ports;
     // a program that fails throws the compiler's text and leaves the filter without a program and
     // with its ports as they were.
     void RebuildProgram()
     {
-        DeleteProgram();
-        const std::string vertexSource = GenerateDeferredVertexSource(m_vAttributes);
-        const std::string fragmentSource = GenerateDeferredFragmentSource(m_vAttributes);
-        std::vector<Ulvo::OpenGL::ShaderText> shaders = {{GL_VERTEX_SHADER, vertexSource}};
+        m_GL.program.Reset();
+        std::vector<Ulvo::OpenGL::ShaderText> shaders = {
+            {GL_VERTEX_SHADER, GenerateDeferredVertexSource(m_vAttributes)}};
         // An empty list has no fragment stage and writes depth only.
         if (!m_vAttributes.empty())
-            shaders.push_back({GL_FRAGMENT_SHADER, fragmentSource});
-        Ulvo::OpenGL::OwnedProgram program(Ulvo::OpenGL::BuildProgramFromMemory(shaders));
-        try
-        {
-            m_ShaderHelper.RemoveAllShaderPorts();
-            m_ShaderHelper.AddPortsFromShaderMemory(program, vertexSource, std::wstring());
-            m_ShaderHelper.AddPortsFromShaderMemory(program, fragmentSource, std::wstring());
-        }
-        catch (...)
-        {
-            // The program goes with its handle; the hooks made for it are set aside.
-            m_ShaderHelper.RemoveHooks(program);
-            throw;
-        }
-        m_GL.program = std::move(program);
+            shaders.push_back({GL_FRAGMENT_SHADER, GenerateDeferredFragmentSource(m_vAttributes)});
+        m_GL.program = Ulvo::OpenGL::BuildHookedProgramFromMemory(m_ShaderHelper, shaders);
     }
 
     // After a change in the pane: the program of the new list, then the ports it no longer takes.
@@ -361,13 +336,13 @@ private:
     PortHandle<Ulvo::OpenGL::BufferPort> hIndicesIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureTargetDepthIn;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOutDepth;
-    struct Resources
-    {
-        Ulvo::OpenGL::OwnedProgram program;
-        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
-    } m_GL;
     DeferredAttributeList m_vAttributes;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
+    struct Resources
+    {
+        Ulvo::OpenGL::HookedProgram program;
+        Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
+    } m_GL;
 };
 
 namespace

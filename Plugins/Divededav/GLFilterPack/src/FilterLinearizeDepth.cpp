@@ -7,8 +7,8 @@ namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{L"Content/Shader/LinearizeDepth/LinearizeDepth.comp", "Lin. Depth", false, true,
-                                  nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/LinearizeDepth/LinearizeDepth.comp", "Lin. Depth",
+                                                false, true, nullptr};
 } // namespace
 
 // Stored: the hooker's state inside "ShaderHelper", then the handles.

@@ -1,16 +1,16 @@
 // "OpenGL.LogLuminance": the logarithm of the luminance of "Color In", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{L"Content/Shader/LogLuminance/LogLuminance.comp", "Negative Image", true, true,
-                                  nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/LogLuminance/LogLuminance.comp", "Negative Image",
+                                                true, true, nullptr};
 } // namespace
 
-class FilterLogLuminance : public HookedComputeFilter
+class FilterLogLuminance : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterLogLuminance(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

@@ -1,15 +1,16 @@
 // "OpenGL.MakeRedCyan": a red/cyan anaglyph of "Left Image" and "Right Image", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{L"Content/Shader/MakeRedCyan/MakeRedCyan.comp", "Red/Cyan", true, true, nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/MakeRedCyan/MakeRedCyan.comp", "Red/Cyan", true, true,
+                                                nullptr};
 } // namespace
 
-class FilterMakeRedCyan : public HookedComputeFilter
+class FilterMakeRedCyan : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterMakeRedCyan(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

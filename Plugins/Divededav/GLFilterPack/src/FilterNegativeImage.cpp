@@ -1,16 +1,16 @@
 // "OpenGL.NegativeImage": the negative of "Color In", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{L"Content/Shader/NegativeImage/NegativeImage.comp", "Negative Image", true, false,
-                                  nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/NegativeImage/NegativeImage.comp", "Negative Image",
+                                                true, false, nullptr};
 } // namespace
 
-class FilterNegativeImage : public HookedComputeFilter
+class FilterNegativeImage : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterNegativeImage(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

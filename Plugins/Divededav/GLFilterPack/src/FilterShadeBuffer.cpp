@@ -6,12 +6,11 @@
 #include "DiveDedav/Serializer.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/FilterKit/ComputeDispatch.h"
-#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/HookedProgram.h"
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
 #include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <GL/glew.h>
@@ -63,15 +62,14 @@ public:
     // shader declares; the new program gets the light in its first run.
     void InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
     {
-        DeleteProgram();
-        const std::wstring path = Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeBuffer/ShadeBuffer.comp");
-        m_Program.Reset(Ulvo::OpenGL::BuildProgramFromFiles({{GL_COMPUTE_SHADER, path}}));
-        m_ShaderHelper.RemoveAllShaderPorts();
-        m_ShaderHelper.AddPortsFromShaderFile(m_Program, path, std::wstring());
+        m_Program.Reset();
+        m_Program = Ulvo::OpenGL::BuildHookedProgram(
+            m_ShaderHelper,
+            {{GL_COMPUTE_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/ShadeBuffer/ShadeBuffer.comp")}});
         m_bLightDirty = true;
     }
 
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { DeleteProgram(); }
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_Program.Reset(); }
 
     void ExecuteGL(ScopeExecuter&) override
     {
@@ -106,13 +104,6 @@ public:
     }
 
 private:
-    // Sets the program's hooks aside and deletes it.
-    void DeleteProgram()
-    {
-        m_ShaderHelper.RemoveHooks(m_Program);
-        m_Program.Reset();
-    }
-
     bool m_bLightDirty = true;
     PortHandle<Ulvo::Matrix44fPort> hMatWorldIn;
     PortHandle<Ulvo::Matrix44fPort> hMatViewMatrixIn;
@@ -120,8 +111,8 @@ private:
     PortHandle<Ulvo::GFX::LightSourcePort> hInLight;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
-    Ulvo::OpenGL::OwnedProgram m_Program;
     Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
+    Ulvo::OpenGL::HookedProgram m_Program;
 };
 
 namespace

@@ -1,18 +1,18 @@
 // "OpenGL.Texture.AbsDifference": the absolute difference of "Texture A" and "Texture B" times "Amplifier", written
 // into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const FloatParameter Parameter{"Amplifier", "hAmplifier", 1.0f, nullptr, false};
-const HookedOperatorLayout Layout{L"Content/Shader/TextureAbsDifference/TextureAbsDifference.comp", "Abs Difference",
-                                  false, true, &Parameter};
+const Ulvo::OpenGL::FloatParameter Parameter{"Amplifier", "hAmplifier", 1.0f, nullptr, false};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/TextureAbsDifference/TextureAbsDifference.comp",
+                                                "Abs Difference", false, true, &Parameter};
 } // namespace
 
-class FilterTextureAbsDifference : public HookedComputeFilter
+class FilterTextureAbsDifference : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterTextureAbsDifference(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

@@ -1,15 +1,16 @@
 // "OpenGL.Texture.Add": the sum of the textures at "Texture A" and "Texture B", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{L"Content/Shader/TextureAdd/TextureAdd.comp", "Sum", false, true, nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/TextureAdd/TextureAdd.comp", "Sum", false, true,
+                                                nullptr};
 } // namespace
 
-class FilterTextureAdd : public HookedComputeFilter
+class FilterTextureAdd : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterTextureAdd(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

@@ -1,16 +1,16 @@
 // "OpenGL.Texture.Blend": "Texture A" and "Texture B" blended by "Blend Factor", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{L"Content/Shader/TextureBlend/TextureBlend.comp", "Blended Image", false, true,
-                                  nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/TextureBlend/TextureBlend.comp", "Blended Image",
+                                                false, true, nullptr};
 } // namespace
 
-class FilterTextureBlend : public HookedComputeFilter
+class FilterTextureBlend : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterTextureBlend(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

@@ -3,20 +3,20 @@
 #include "DiveDedav/FilterRegistrar.h"
 #include "DiveDedav/Instrumenter.h"
 #include "common/GreyscaleShaderSource.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{nullptr, "Output", true, false, nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{nullptr, "Output", true, false, nullptr};
 } // namespace
 
 // The pane's "Channel" and "Copy to w-component" mark the shader for regeneration, which the next
 // run does before it dispatches; the shader's "Color In" keeps its port and edges across it.
 // Stored after the hooker and the handles: "m_bCopyToW", "m_iChannel". A loaded channel outside
 // "R" to "A" makes initialisation fail with "Invalid".
-class FilterTextureChannelSelectToGreyscale : public HookedComputeFilter
+class FilterTextureChannelSelectToGreyscale : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterTextureChannelSelectToGreyscale(Ulvo::Core& core, const std::string& name)

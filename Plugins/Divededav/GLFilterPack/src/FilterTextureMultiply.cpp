@@ -1,15 +1,16 @@
 // "OpenGL.Texture.Multiply": the product of "Texture A" and "Texture B", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const HookedOperatorLayout Layout{L"Content/Shader/TextureMultiply/TextureMultiply.comp", "Sum", false, false, nullptr};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/TextureMultiply/TextureMultiply.comp", "Sum", false,
+                                                false, nullptr};
 } // namespace
 
-class FilterTextureMultiply : public HookedComputeFilter
+class FilterTextureMultiply : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterTextureMultiply(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

@@ -1,17 +1,17 @@
 // "OpenGL.Texture.ScalarMultiply": "Color In" times "Factor", written into the target.
 #include "DiveDedav/FilterRegistrar.h"
-#include "common/HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
 namespace
 {
-const FloatParameter Parameter{"Factor", "hScalarIn", 1.0f, "Scale", false};
-const HookedOperatorLayout Layout{L"Content/Shader/TextureScalarMultiply/TextureScalarMultiply.comp", "Product", false,
-                                  false, &Parameter};
+const Ulvo::OpenGL::FloatParameter Parameter{"Factor", "hScalarIn", 1.0f, "Scale", false};
+const Ulvo::OpenGL::HookedOperatorLayout Layout{L"Content/Shader/TextureScalarMultiply/TextureScalarMultiply.comp",
+                                                "Product", false, false, &Parameter};
 } // namespace
 
-class FilterTextureScalarMultiply : public HookedComputeFilter
+class FilterTextureScalarMultiply : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
     FilterTextureScalarMultiply(Ulvo::Core& core, const std::string& name) : HookedComputeFilter(core, name, Layout) {}

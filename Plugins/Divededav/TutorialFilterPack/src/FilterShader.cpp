@@ -9,7 +9,7 @@
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/HookedProgram.h"
 
 #include <GL/glew.h>
 
@@ -187,12 +187,8 @@ public:
         m_GL.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
     }
 
-    // The program's hooks are set aside (its ports stay) before the objects go.
-    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override
-    {
-        m_ShaderHelper.RemoveHooks(m_GL.program);
-        m_GL = {};
-    }
+    // The program's hooks are set aside with it (its ports stay).
+    void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_GL = {}; }
 
     // Without a target texture (or any other required input) there is nothing to draw into. The
     // state scope puts the depth test, the viewport, vertex attribute 0 and the array-buffer
@@ -238,26 +234,22 @@ private:
         glBufferData(GL_ARRAY_BUFFER, sizeof(QuadVertices), QuadVertices, GL_STATIC_DRAW);
     }
 
-    // The program is the filter's as soon as it links, so that it goes with the filter also when
-    // hooking its ports throws.
+    // The ports of both sources are hooked to the program, the vertex source's first.
     void CreateProgramAndPorts()
     {
-        m_GL.program = Ulvo::OpenGL::OwnedProgram(Ulvo::OpenGL::BuildProgramFromMemory(
-            {{GL_VERTEX_SHADER, VertexSource}, {GL_FRAGMENT_SHADER, FragmentSource}}));
-        m_ShaderHelper.RemoveAllShaderPorts();
-        m_ShaderHelper.AddPortsFromShaderMemory(m_GL.program, VertexSource, std::wstring());
-        m_ShaderHelper.AddPortsFromShaderMemory(m_GL.program, FragmentSource, std::wstring());
+        m_GL.program = Ulvo::OpenGL::BuildHookedProgramFromMemory(
+            m_ShaderHelper, {{GL_VERTEX_SHADER, VertexSource}, {GL_FRAGMENT_SHADER, FragmentSource}});
     }
 
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> m_hTextureTarget;
     Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> m_hTextureOut;
+    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
     struct Resources
     {
-        Ulvo::OpenGL::OwnedProgram program;
+        Ulvo::OpenGL::HookedProgram program;
         Ulvo::OpenGL::OwnedFrameBuffer frameBuffer;
         Ulvo::OpenGL::OwnedBuffer vertexBuffer;
     } m_GL;
-    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
 };
 
 namespace

@@ -5,12 +5,8 @@
 
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/NormalMatrix.h"
-#include "DiveDedav/PortData.h"
-#include "GLRenderDevice/Device/GLStateScope.h"
-#include "GLRenderDevice/FilterKit/DrawingRun.h"
 #include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
-#include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <stdexcept>
 #include <vector>
@@ -18,7 +14,7 @@
 namespace DivededavGLFilterPack
 {
 using namespace Ulvo::DiveDedav;
-using Ulvo::Matrix44f;
+using Ulvo::OpenGL::MeshPort;
 
 namespace
 {
@@ -40,130 +36,86 @@ void BindAttributeBuffer(GLuint buffer, GLuint attribute, GLint components)
     glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(attribute);
 }
+
+// No inverses (a singular view matrix is drawn with), the depth function as found.
+const Ulvo::OpenGL::MeshDrawingSteps Steps{false};
 } // namespace
 
 DeferredRendererBase::DeferredRendererBase(Ulvo::Core& core, const std::string& name, const ShaderFiles& files)
-    : BaseFilter(core, name, name), m_ShaderHelper(*this), m_Files(files)
+    : MeshDrawingFilter(core, name, files.m_sVertex, files.m_sFragment, Steps), m_Files(files)
 {
 }
 
 void DeferredRendererBase::Serialize(Serialization::Serializer& serializer)
 {
-    BaseFilter::Serialize(serializer);
-    Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
-    serializer.Serialize("hMatWorldIn", hMatWorldIn);
-    serializer.Serialize("hMatViewIn", hMatViewIn);
-    serializer.Serialize("hMatProjIn", hMatProjIn);
-    serializer.Serialize("hTextureDepthIn", hTextureDepthIn);
-    serializer.Serialize("hIndicesIn", hIndicesIn);
+    HookedDrawingFilter::Serialize(serializer);
+    SerializeMeshPorts(serializer, {MeshPort::World, MeshPort::View, MeshPort::Projection, MeshPort::Depth,
+                                    MeshPort::Indices});
     serializer.Serialize("hPositionsIn", hPositionsIn);
     serializer.Serialize("hNormalsIn", hNormalsIn);
     serializer.Serialize("hTexCoords", hTexCoords);
-    serializer.Serialize("hDepthOut", hDepthOut);
-    serializer.Serialize("hMaterialsIn", hMaterialsIn);
-    serializer.Serialize("hMaterialGroupIn", hMaterialGroupIn);
+    SerializeMeshPorts(serializer, {MeshPort::DepthOut, MeshPort::Materials, MeshPort::Groups});
     serializer.Serialize("hSamplerStateIn", hSamplerStateIn);
 }
 
 void DeferredRendererBase::Instrument(Ulvo::Instrumenter& instrumenter)
 {
-    BaseFilter::Instrument(instrumenter);
+    MeshDrawingFilter::Instrument(instrumenter);
     instrumenter.AddOpenButton("Vertex Shader", Ulvo::OpenGL::ShaderPath(m_Files.m_sVertex));
     instrumenter.AddOpenButton("Fragment Shader", Ulvo::OpenGL::ShaderPath(m_Files.m_sFragment));
 }
 
 void DeferredRendererBase::CreatePorts()
 {
-    using Ulvo::Matrix44fPort;
     using Ulvo::OpenGL::BufferPort;
-    using Ulvo::OpenGL::TexturePort2D;
-    AddPort(hIndicesIn, std::make_unique<BufferPort>(PortSettings(Receiving, "IndexBuffer", false)));
+    AddMeshPorts({MeshPort::Indices});
     AddPort(hPositionsIn, std::make_unique<BufferPort>(PortSettings(Receiving, "Positions", false)));
     AddPort(hNormalsIn, std::make_unique<BufferPort>(PortSettings(Receiving, "Normals", false)));
     AddPort(hTexCoords, std::make_unique<BufferPort>(PortSettings(Receiving, "TexCoords", false)));
-    AddPort(hMatWorldIn, std::make_unique<Matrix44fPort>(PortSettings(Receiving, "World-Matrix", true)));
-    AddPort(hMatViewIn, std::make_unique<Matrix44fPort>(PortSettings(Receiving, "View-Matrix", false)));
-    AddPort(hMatProjIn, std::make_unique<Matrix44fPort>(PortSettings(Receiving, "Projection-Matrix", false)));
-    AddPort(hTextureDepthIn, std::make_unique<TexturePort2D>(PortSettings(Receiving, "Depth Target", false)));
-    AddPort(hMaterialsIn, std::make_unique<Ulvo::OpenGL::VecOfMaterials>(PortSettings(Receiving, "Materials", false)));
-    AddPort(hMaterialGroupIn,
-            std::make_unique<Ulvo::OpenGL::VecOfMaterialGroupPort>(PortSettings(Receiving, "MaterialGroups", false)));
+    AddMeshPorts({MeshPort::World, MeshPort::View, MeshPort::Projection});
+    AddMeshPort(MeshPort::Depth, "Depth Target");
+    AddMeshPorts({MeshPort::Materials, MeshPort::Groups});
     AddPort(hSamplerStateIn, std::make_unique<Ulvo::OpenGL::GLuintPort>(PortSettings(Receiving, "SamplerState", true)));
-    AddPort(hDepthOut, std::make_unique<TexturePort2D>(PortSettings(Source, "Depth")));
+    AddMeshPorts({MeshPort::DepthOut});
 }
 
-void DeferredRendererBase::InitResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
+void DeferredRendererBase::InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context)
 {
-    DeleteObjects();
-    m_GL.program.Reset(Ulvo::OpenGL::BuildHookedProgram(
-        m_ShaderHelper, {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(m_Files.m_sVertex)},
-                         {GL_FRAGMENT_SHADER, Ulvo::OpenGL::ShaderPath(m_Files.m_sFragment)}}));
+    MeshDrawingFilter::InitResources(device, context);
     m_iTextureSamplerLocation = glGetUniformLocation(m_GL.program, "sampTexture");
-    m_GL.frameBuffer = Ulvo::OpenGL::OwnedFrameBuffer::Make();
-    m_GL.sampler.Reset(Ulvo::OpenGL::CreateDefaultSamplerState());
 }
 
-void DeferredRendererBase::ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&)
+bool DeferredRendererBase::Prepare(Ulvo::OpenGL::MeshRun& run)
 {
-    DeleteObjects();
+    if (!MeshDrawingFilter::Prepare(run))
+        return false;
+    run.normal = Ulvo::NormalMatrixOf(run.world);
+    return true;
 }
 
-void DeferredRendererBase::DeleteObjects()
+void DeferredRendererBase::SetUniforms(const Ulvo::OpenGL::MeshRun& run)
 {
-    m_ShaderHelper.RemoveHooks(m_GL.program);
-    m_GL = {};
+    // The index buffer gets the same checks: a draw from index buffer 0 reads client memory.
+    RequireData(hPositionsIn->GetData()->m_uiID, "Positions: Invalid OpenGL Buffer (is zero)",
+                "Position Buffer is empty");
+    RequireData(hNormalsIn->GetData()->m_uiID, "Normals: Invalid OpenGL Buffer (is zero)", "Normal Buffer is empty");
+    RequireData(hTexCoords->GetData()->m_uiID, "Texture Coordinates: Invalid OpenGL Buffer (is zero)",
+                "TexCoord Buffer is empty");
+    RequireData(hIndicesIn->GetData()->m_uiID, "IndexBuffer: Invalid OpenGL Buffer (is zero)", "Index Buffer is empty");
+    MeshDrawingFilter::SetUniforms(run);
 }
 
-void DeferredRendererBase::ExecuteGL(ScopeExecuter&)
+void DeferredRendererBase::Draw(const Ulvo::OpenGL::MeshRun&)
 {
-    // Without a program (its build failed at the last "Reset") nothing may draw.
-    if (m_GL.program == 0 || !RequiredInputsHaveData(*this))
-        return;
-    const GLuint program = m_GL.program;
-    m_ShaderHelper.UpdateUniformVariables(program, 0);
-
-    // Everything that may throw before the draw is computed before anything is bound.
-    const Matrix44f world = ValueOr(hMatWorldIn, Matrix44f::Identity());
-    const Matrix44f& view = *hMatViewIn->GetData();
-    const Ulvo::Matrix33f normalMatrix = Ulvo::NormalMatrixOf(world);
-    const Matrix44f mvp = *hMatProjIn->GetData() * view * world;
-    PrepareFurtherUniforms(view, world);
-
-    const GLuint depth = hTextureDepthIn->GetData()->m_uiID;
-    const std::vector<Ulvo::OpenGL::SimpleMaterialGroup>& groups = *hMaterialGroupIn->GetData();
-    const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
     const GLuint* incomingSampler = hSamplerStateIn->GetData();
     const GLuint sampler = incomingSampler ? *incomingSampler : m_GL.sampler.Get();
+    BindAttributeBuffer(hPositionsIn->GetData()->m_uiID, 0, 3);
+    BindAttributeBuffer(hNormalsIn->GetData()->m_uiID, 1, 3);
+    BindAttributeBuffer(hTexCoords->GetData()->m_uiID, 2, 2);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, hIndicesIn->GetData()->m_uiID);
 
-    // A run that throws leaves nothing attached and framebuffer 0 bound, and puts back the depth
-    // state and the viewport; one that ends normally hands those on as the drawing set them.
-    Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport);
-    state.DetachOnThrow(m_GL.frameBuffer);
-    state.Keep(Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport);
-    Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, program, m_GL.frameBuffer, depth);
-    Ulvo::OpenGL::RequireCompleteFrameBuffer(m_GL.frameBuffer);
-    // The index buffer gets the same checks: a draw from index buffer 0 reads client memory.
-    const GLuint positions = hPositionsIn->GetData()->m_uiID;
-    const GLuint normals = hNormalsIn->GetData()->m_uiID;
-    const GLuint texCoords = hTexCoords->GetData()->m_uiID;
-    const GLuint indices = hIndicesIn->GetData()->m_uiID;
-    RequireData(positions, "Positions: Invalid OpenGL Buffer (is zero)", "Position Buffer is empty");
-    RequireData(normals, "Normals: Invalid OpenGL Buffer (is zero)", "Normal Buffer is empty");
-    RequireData(texCoords, "Texture Coordinates: Invalid OpenGL Buffer (is zero)", "TexCoord Buffer is empty");
-    RequireData(indices, "IndexBuffer: Invalid OpenGL Buffer (is zero)", "Index Buffer is empty");
-
-    glProgramUniformMatrix4fv(program, 0, 1, GL_FALSE, mvp.GetData());
-    glProgramUniformMatrix4fv(program, 1, 1, GL_FALSE, world.GetData());
-    glProgramUniformMatrix3fv(program, 2, 1, GL_FALSE, normalMatrix.GetData());
-    WriteFurtherUniforms(program);
-    glUseProgram(program);
-    m_ShaderHelper.BindAttributes(program);
-    BindAttributeBuffer(positions, 0, 3);
-    BindAttributeBuffer(normals, 1, 3);
-    BindAttributeBuffer(texCoords, 2, 2);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-
-    for (const Ulvo::OpenGL::SimpleMaterialGroup& group : groups)
+    const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
+    for (const Ulvo::OpenGL::SimpleMaterialGroup& group : *hMaterialGroupIn->GetData())
     {
         // A group without indices binds nothing either.
         const Ulvo::OpenGL::TextureObject2D* diffuse = DiffuseOf(group, materials);
@@ -180,9 +132,5 @@ void DeferredRendererBase::ExecuteGL(ScopeExecuter&)
         glDisableVertexAttribArray(attribute);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    Ulvo::OpenGL::EndHookedDrawing(m_ShaderHelper, program, m_GL.frameBuffer);
-
-    hDepthOut->SetData(hTextureDepthIn->GetData(), true);
-    m_ShaderHelper.SetOutputs();
 }
 } // namespace DivededavGLFilterPack

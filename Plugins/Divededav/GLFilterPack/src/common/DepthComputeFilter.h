@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DiveDedav/DefaultPorts.h"
-#include "HookedComputeFilter.h"
+#include "GLRenderDevice/FilterKit/HookedComputeFilter.h"
 
 namespace DivededavGLFilterPack
 {
@@ -12,10 +12,10 @@ namespace DivededavGLFilterPack
 // writes the matrix's frustum values to the program (ProjectionValues.h) before it dispatches; a
 // matrix whose values are not finite makes the run do no work. The depth texture is a port that
 // the shader declares. The target is bound on image unit 2 in its own format.
-class DepthComputeFilter : public HookedComputeFilter
+class DepthComputeFilter : public Ulvo::OpenGL::HookedComputeFilter
 {
 public:
-    DepthComputeFilter(Ulvo::Core& core, const std::string& name, const HookedOperatorLayout& layout)
+    DepthComputeFilter(Ulvo::Core& core, const std::string& name, const Ulvo::OpenGL::HookedOperatorLayout& layout)
         : HookedComputeFilter(core, name, layout)
     {
     }

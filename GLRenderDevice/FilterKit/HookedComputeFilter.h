@@ -3,16 +3,19 @@
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/Serializer.h"
-#include "GLRenderDevice/FilterKit/BaseFilter.h"
-#include "GLRenderDevice/Device/GLName.h"
+#include "DiveDedav/VectorT.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
+#include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
+#include "GLRenderDevice/Shaders/HookedProgram.h"
 
 #include <GL/glew.h>
 
 #include <string>
 
-namespace DivededavGLFilterPack
+namespace Ulvo
+{
+namespace OpenGL
 {
 // An optional float input of the filter's own that feeds one uniform of the program.
 struct FloatParameter
@@ -35,17 +38,24 @@ struct HookedOperatorLayout
                                         // (the unit the shader's image binding names); otherwise unit 2
     bool m_bActivateImageUnit;          // that unit's texture unit is made the active one before binding
     const FloatParameter* m_pParameter; // null without one
+    bool m_bFurtherInputsFirst = false; // a derived filter's further inputs are made before all other
+                                        // ports and stored right after the hooker's state
 };
 
+// The base of the compute operators that run one compute shader over a target texture, whose
+// operands are the ports that the shader's annotations declare.
+//
 // Ports: "Target Texture" (receiving, required), the parameter where there is one, the further
 // inputs of a derived filter, the output, then whatever the shader's annotations declare (made and
 // hooked by the shader port hooker once the program links, and kept with their edges when it is
-// linked again). Each run writes the target in place in one dispatch of 16 by 16 tiles and hands
-// that very texture object on, valid. Stored: the hooker's state, then the handles, then the
-// further inputs' keys. The filter owns its program (deleted when it is replaced, on "Reset" and
-// with the filter); it owns no texture. A filter that generates its
-// source builds its program again in the first run after MarkForRebuild().
-class HookedComputeFilter : public Ulvo::OpenGL::BaseFilter
+// linked again); with m_bFurtherInputsFirst the further inputs come first. Each run writes the
+// target in place in one dispatch of 16 by 16 tiles and hands that very texture object on, valid.
+// Stored: the hooker's state, then the handles, then the further inputs' keys (with
+// m_bFurtherInputsFirst: the hooker's state, the further inputs' keys, the handles). The filter
+// owns its program (deleted when it is replaced, on "Reset" and with the filter); it owns no
+// texture. A filter that generates its source builds its program again in the first run after
+// MarkForRebuild().
+class HookedComputeFilter : public BaseFilter
 {
 public:
     HookedComputeFilter(Ulvo::Core& core, const std::string& name, const HookedOperatorLayout& layout);
@@ -54,11 +64,12 @@ public:
     void CreatePorts() override;
     // Builds the program anew (throwing the compiler's text when it fails) and hooks its ports; a
     // rebuild asked for before is then done.
-    void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override;
-    void ReleaseResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override;
+    void InitResources(Device& device, Context& context) override;
+    void ReleaseResources(Device& device, Context& context) override;
     // Builds a program that MarkForRebuild() asked for first. Does nothing without a program or
-    // while a required input, the shader's included, carries no data. Leaves the active texture unit, the operands on their units, no sampler object on those
-    // units and the target on its image unit.
+    // while a required input, the shader's included, carries no data. Leaves the active texture
+    // unit, the operands on their units, no sampler object on those units and the target on its
+    // image unit.
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer) override;
 
 protected:
@@ -71,7 +82,8 @@ protected:
     // The hooker's state in the blueprint: by default straight into the filter's own element.
     virtual void SerializeShaderPorts(Ulvo::DiveDedav::Serialization::Serializer& serializer);
     // Inputs of a derived filter, made after "Target Texture" and the parameter and before the
-    // output; their handles and the filter's own values are stored after the other handles.
+    // output; their handles and the filter's own values are stored after the other handles (with
+    // m_bFurtherInputsFirst: made first, stored right after the hooker's state).
     virtual void CreateFurtherInputs() {}
     virtual void SerializeFurtherState(Ulvo::DiveDedav::Serialization::Serializer&) {}
     // The image unit of the target, given the number of texture units the hooked samplers took.
@@ -79,23 +91,27 @@ protected:
     // Uniforms of a derived filter, set before the program is put in use in a run whose inputs all
     // carry data; false makes the run do no work and flag nothing valid.
     virtual bool SetFurtherUniforms(GLuint /*program*/) { return true; }
+    // Called with each new program once it has linked and its ports are hooked.
+    virtual void FindUniforms(GLuint /*program*/) {}
+    // What a derived filter binds or sets after the shader's uniform ports are loaded, with the
+    // program in use, before the target is bound.
+    virtual void BindFurtherInputs(GLuint /*program*/, const VectorT<int, 2>& /*targetSize*/) {}
 
-    Ulvo::OpenGL::GLSLShaderPortHooker m_ShaderHelper;
+    GLSLShaderPortHooker m_ShaderHelper;
 
 private:
-    // Links the program from the layout's shader file, or from GenerateShaderSource() without one,
-    // hooks the ports it declares and finds the parameter's uniform. Throws the compiler's text
-    // when the build fails, leaving no program.
+    // Replaces the program with one linked from the layout's shader file, or from
+    // GenerateShaderSource() without one, hooks the ports it declares and finds the parameter's
+    // uniform. Throws the compiler's text when the build fails, leaving no program.
     void BuildProgram();
-    // Drops the program's hooks (their ports stay, optional) and deletes it.
-    void DeleteProgram();
 
-    Ulvo::OpenGL::OwnedProgram m_Program;
+    HookedProgram m_Program;
     const HookedOperatorLayout& m_Layout;
-    Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hTargetTexture;
-    Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
+    Ulvo::DiveDedav::PortHandle<TexturePort2D> hTargetTexture;
+    Ulvo::DiveDedav::PortHandle<TexturePort2D> hTextureOut;
     Ulvo::DiveDedav::PortHandle<Ulvo::FloatPort> hParameter;
     GLint m_iParameterLocation = -1;
     bool m_bRebuild = false;
 };
-} // namespace DivededavGLFilterPack
+} // namespace OpenGL
+} // namespace Ulvo
