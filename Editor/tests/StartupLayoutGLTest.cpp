@@ -5,13 +5,14 @@
 #include "support/FileDialogChooser.h"
 #include "support/WxTestApp.h"
 
+#include "Editor/DeviceResourcesCtrl.h"
 #include "Editor/MainFrame.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/DivededavPanel.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/FilterView.h"
 
 #include <tinyxml.h>
-#include <wx/aui/framemanager.h>
 
 #include <map>
 #include <memory>
@@ -58,15 +59,6 @@ UlvoEditor::MainFrame* StartedFrame()
     return dynamic_cast<UlvoEditor::MainFrame*>(wxTheApp->GetTopWindow());
 }
 
-wxWindow* StartedPane(const wxString& caption)
-{
-    wxAuiPaneInfoArray& panes = StartedFrame()->GetAuiManager().GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i)
-        if (panes[i].caption == caption)
-            return panes[i].window;
-    return nullptr;
-}
-
 int PixelArea(const wxSize& size)
 {
     return size.x * size.y;
@@ -104,7 +96,7 @@ protected:
 
     static DivededavPanel& Panel()
     {
-        auto* panel = dynamic_cast<DivededavPanel*>(StartedPane("Flow Graph"));
+        DivededavPanel* panel = StartedFrame()->GetDivededavPanel();
         EXPECT_NE(nullptr, panel);
         return *panel;
     }
@@ -119,8 +111,8 @@ TEST_F(StartupLayout, TheCanvasHasTheMainAreaOfTheFrame)
 {
     const int frame = PixelArea(StartedFrame()->GetClientSize());
     const int canvas = PixelArea(Canvas().GetClientSize());
-    const int info = PixelArea(StartedPane("Info")->GetSize());
-    const int configuration = PixelArea(StartedPane("Configuration")->GetSize());
+    const int info = PixelArea(StartedFrame()->GetErrorOutputNotebook()->GetSize());
+    const int configuration = PixelArea(StartedFrame()->GetDeviceResourcesCtrl()->GetSize());
     EXPECT_GT(canvas, info + configuration) << "canvas " << canvas << ", Info " << info << ", Configuration "
                                             << configuration;
     EXPECT_GT(2 * canvas, frame) << "canvas " << canvas << " of " << frame;

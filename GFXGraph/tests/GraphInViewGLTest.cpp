@@ -85,23 +85,6 @@ protected:
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return !Canvas().WaitsToBringGraphIntoView(); }));
     }
 
-    std::vector<wxPoint> SortedPositions()
-    {
-        std::vector<wxPoint> positions;
-        for (const auto& filter : Filters())
-            positions.push_back(PositionOf(filter));
-        std::sort(positions.begin(), positions.end(),
-                  [](const wxPoint& a, const wxPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-        return positions;
-    }
-
-    static std::vector<wxPoint> Sorted(std::vector<wxPoint> positions)
-    {
-        std::sort(positions.begin(), positions.end(),
-                  [](const wxPoint& a, const wxPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-        return positions;
-    }
-
     UlvoTest::TestFiles m_Files{"ulvo-graph-in-view"};
 };
 
@@ -177,7 +160,7 @@ TEST_F(GraphInView, AGraphOutsideTheCanvasIsBroughtIntoView)
         expectPlaced(shown.x, shown.GetRight(), client.x, "across");
         expectPlaced(shown.y, shown.GetBottom(), client.y, "down");
         // Only the view moved: the positions are the file's, and nothing is left to save.
-        EXPECT_EQ(Sorted(c.positions), SortedPositions());
+        EXPECT_EQ(Sorted(c.positions), Positions());
         EXPECT_FALSE(Controller().IsModified());
     }
 }

@@ -17,7 +17,6 @@
 #include "Platform/Utf8.h"
 
 #include <wx/aui/auibar.h>
-#include <wx/aui/framemanager.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -83,15 +82,6 @@ Ulvo::GFX::DeviceConfiguration& Configuration()
     return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(UlvoTest::Editor().GetCore());
 }
 
-wxWindow* PaneWithCaption(const wxString& caption)
-{
-    wxAuiPaneInfoArray& panes = Frame()->GetAuiManager().GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i)
-        if (panes[i].caption == caption)
-            return panes[i].window;
-    return nullptr;
-}
-
 // A menu command of a pane or tool bar, with its file dialog answered with the file.
 void ChooseWithFile(wxWindow& window, wxEventType type, int id, const wxString& path)
 {
@@ -119,11 +109,11 @@ void OpenAsAUserDoes(const Picture& picture)
     ASSERT_TRUE(UlvoTest::WaitUntilMapped(Frame()));
     if (!picture.configuration)
         return;
-    auto* configuration = dynamic_cast<UlvoEditor::DeviceResourcesCtrl*>(PaneWithCaption("Configuration"));
+    UlvoEditor::DeviceResourcesCtrl* configuration = Frame()->GetDeviceResourcesCtrl();
     ASSERT_NE(nullptr, configuration);
     ChooseWithFile(*configuration, wxEVT_MENU, UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand,
                    ChooserPath(picture.configuration));
-    auto* panel = dynamic_cast<DivededavPanel*>(PaneWithCaption("Flow Graph"));
+    DivededavPanel* panel = Frame()->GetDivededavPanel();
     ASSERT_NE(nullptr, panel);
     ChooseWithFile(*panel->GetToolBar(), wxEVT_TOOL, DivededavPanel::ID_LOAD, ChooserPath(picture.blueprint));
 }
