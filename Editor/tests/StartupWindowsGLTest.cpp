@@ -6,10 +6,10 @@
 #include "support/WxTestApp.h"
 
 #include "Editor/MainFrame.h"
-#include "Editor/src_win/RenderWindowWx.h"
-#include "GFXGraph/src/BlueprintView.h"
+#include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindow.h"
+#include "GFXGraph/src/BlueprintView.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/treectrl.h>

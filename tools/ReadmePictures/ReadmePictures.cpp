@@ -9,7 +9,7 @@
 
 #include "Editor/DeviceResourcesCtrl.h"
 #include "Editor/MainFrame.h"
-#include "Editor/src_win/RenderWindowWx.h"
+#include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindow.h"
 #include "GFXGraph/src/DivededavPanel.h"
