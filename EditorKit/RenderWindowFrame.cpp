@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <functional>
+#include <set>
 
 namespace UlvoEditor
 {
@@ -198,6 +199,7 @@ void MoveToFreePosition(RenderWindowFrame& frame)
     std::vector<wxRect> toolBars;
     std::vector<wxRect> windows;
     std::vector<wxRect> canvases;
+    std::set<const wxWindow*> centrePanes;
     for (wxWindow* window : wxTopLevelWindows)
     {
         if (window == &frame || !window->IsShown())
@@ -214,14 +216,17 @@ void MoveToFreePosition(RenderWindowFrame& frame)
             if (dynamic_cast<wxToolBar*>(&child) || dynamic_cast<wxAuiToolBar*>(&child) ||
                 dynamic_cast<wxTreeCtrl*>(&child))
                 toolBars.push_back(child.GetScreenRect());
-            // The centre pane of a docking manager: the main frame's graph pane.
+            else if (centrePanes.count(&child))
+                canvases.push_back(child.GetScreenRect());
+            // The centre panes of a docking manager (the main frame's graph pane) are among the
+            // children of the window it manages, which come after it.
             wxAuiManager* manager = wxAuiManager::GetManager(&child);
             if (!manager || manager->GetManagedWindow() != &child)
                 return;
             const wxAuiPaneInfoArray& panes = manager->GetAllPanes();
             for (size_t i = 0; i < panes.GetCount(); ++i)
-                if (panes[i].dock_direction == wxAUI_DOCK_CENTER && panes[i].IsShown() && panes[i].window)
-                    canvases.push_back(panes[i].window->GetScreenRect());
+                if (panes[i].dock_direction == wxAUI_DOCK_CENTER)
+                    centrePanes.insert(panes[i].window);
         });
     }
     wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
