@@ -4,6 +4,8 @@
 #include "GFXGraph/tests/PanelTestSupport.h"
 #include "GFXGraph/tests/TestApplication.h"
 
+#include "GFXGraph/src/ControlFlowFilterView.h"
+#include "GFXGraph/src/CtrlScopeView.h"
 #include "GFXGraph/src/FilterView.h"
 #include "support/TestFiles.h"
 
@@ -163,4 +165,37 @@ TEST_F(GraphInView, AGraphOutsideTheCanvasIsBroughtIntoView)
         EXPECT_EQ(Sorted(c.positions), Positions());
         EXPECT_FALSE(Controller().IsModified());
     }
+}
+
+// A control-flow filter counts with its title, its port boxes and its scopes.
+TEST_F(GraphInView, AControlFlowFilterOutsideTheCanvasIsBroughtIntoViewWhole)
+{
+    CreatePanel();
+    ProcessTool(DivededavPanel::ID_NEW);
+    ASSERT_NE(nullptr, Controller().CreateControlFlowFilterAt("Ctrl.TimingScope", wxPoint(3000, 60)));
+    TiXmlDocument document;
+    Controller().Save(&document);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    const std::wstring path = m_Files.Write("ControlFlow.xml", printer.CStr());
+    Controller().SetModified(false);
+    ProcessTool(DivededavPanel::ID_NEW);
+    ASSERT_EQ(1u, UseFileTool(DivededavPanel::ID_LOAD, wxString(path)).size());
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !Canvas().WaitsToBringGraphIntoView(); }));
+
+    ASSERT_EQ(1u, Controller().GetControlFlowFilterMap().size());
+    const auto& view = *Controller().GetControlFlowFilterMap().begin()->second.first;
+    EXPECT_EQ(wxPoint(3000, 60), view.GetPosition());
+    wxRect world = view.GetHeaderBox()->GetWorldRect()
+                       .Union(view.GetLeftBox()->GetWorldRect())
+                       .Union(view.GetRightBox()->GetWorldRect())
+                       .Union(view.GetScopeBox()->GetWorldRect());
+    for (const auto& scope : view.GetScopeBox()->GetScopeViews())
+        world.Union(scope->GetWorldRect());
+    const float zoom = Style().m_fZoom;
+    const wxRect shown(wxPoint(ToScreen(world.x, zoom, Style().m_iOffsetX), ToScreen(world.y, zoom, Style().m_iOffsetY)),
+                       wxPoint(ToScreen(world.x + world.width, zoom, Style().m_iOffsetX) - 1,
+                               ToScreen(world.y + world.height, zoom, Style().m_iOffsetY) - 1));
+    EXPECT_TRUE(wxRect(wxPoint(0, 0), Canvas().GetClientSize()).Contains(shown)) << Text(shown);
+    EXPECT_FALSE(Controller().IsModified());
 }
