@@ -510,6 +510,30 @@ protected:
     }
 };
 
+// A file with a device configuration and a graph the load would stop at is refused before either
+// is read: the windows open before stay the same windows.
+TEST_F(BlueprintConfigurationFiles, AGraphTheLoadWouldStopAtKeepsTheConfigurationToo)
+{
+    CreatePanel();
+    BuildGraph();
+    Configuration().LoadFromFile(ConfigurationNamed("Before"));
+    const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
+    ASSERT_EQ(1u, windows.size());
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(Ulvo::Platform::PathFromWide(ConfigurationNamed("InTheFile")).c_str()));
+    SaveGraph(document);
+    RemoveChild(FirstFilter(*DiveDedavOf(document)), "Type");
+    const std::wstring path = WriteDocument("BrokenGraphWithConfiguration.xml", document);
+
+    const int rows = ErrorRows();
+    UseFileTool(DivededavPanel::ID_LOAD, path);
+    ASSERT_EQ(rows + 1, ErrorRows());
+    EXPECT_EQ(0u, ErrorRow(rows).find("Could not load \"" + wxString(path).utf8_string() + "\": Line ")) << ErrorRow(rows);
+    EXPECT_EQ(windows, Configuration().GetRenderWindows());
+    EXPECT_EQ(std::vector<std::string>{"Before"}, WindowNames());
+    EXPECT_EQ(2u, Controller().GetFilterMap().size());
+}
+
 TEST_F(BlueprintConfigurationFiles, TheOptionReadsAConfigurationOnlyWhenTheFileHasOne)
 {
     const ConfigurationCase cases[] = {
