@@ -115,6 +115,20 @@ std::vector<TiXmlElement*> OrderBySharedContexts(TiXmlNode& document, TiXmlEleme
     return ordered;
 }
 
+// The module name of a device or context element, checked: a name that is no render-device
+// module is refused as CheckRenderDeviceModule refuses it, saying where and what was expected.
+void CheckModuleOf(const TiXmlElement& element, const std::string& moduleName)
+{
+    if (IsRenderDeviceModule(moduleName))
+        return;
+    std::string known;
+    for (const std::string& module : GetRenderDeviceModules())
+        known += (known.empty() ? "\"" : ", \"") + module + "\"";
+    throw DescribedException<ExceptionFileMissing>(
+        moduleName, ElementText(element.FirstChildElement("ModuleName"),
+                                "\"" + moduleName + "\" is no render-device module; expected " + known + "."));
+}
+
 // Reads every value of the devices, contexts and windows that Load reads itself, checks that
 // each "ModuleName" names a known render-device module, that contexts share only with contexts
 // of the file and windows name devices of the file; run before anything is cleared or loaded, so
@@ -132,7 +146,7 @@ void CheckLoadable(TiXmlNode& document, TiXmlElement& configuration)
         }
     };
     std::set<unsigned int> deviceIds;
-    forEach("RenderDevice", [&](TiXmlElement&) {
+    forEach("RenderDevice", [&](TiXmlElement& element) {
         unsigned int id = 0;
         std::string moduleName;
         std::string resourceName;
@@ -141,7 +155,7 @@ void CheckLoadable(TiXmlNode& document, TiXmlElement& configuration)
         serializer.Serialize("ModuleName", moduleName);
         serializer.Serialize("ResourceName", resourceName);
         Serialization::Serialize(serializer, "Settings", settings);
-        CheckRenderDeviceModule(moduleName);
+        CheckModuleOf(element, moduleName);
         deviceIds.insert(id);
     });
     OrderBySharedContexts(document, configuration);
@@ -152,7 +166,7 @@ void CheckLoadable(TiXmlNode& document, TiXmlElement& configuration)
         serializer.Serialize("ClassName", className);
         serializer.Serialize("ModuleName", moduleName);
         serializer.Serialize("ResourceName", resourceName);
-        CheckRenderDeviceModule(moduleName);
+        CheckModuleOf(element, moduleName);
         GetOrCreateChildElement(&element, "ContextOptions", false);
     });
     forEach("RenderWindow", [&](TiXmlElement& element) {

@@ -428,6 +428,8 @@ TEST_F(DeviceConfigurationFileTest, AFileLackingWhatTheLoadNeedsChangesNothingAn
          "expected an element <WindowHandlerSettings> inside <RenderWindow>; there is none."},
         {"window of an unknown device", DeviceXml(0, "Device") + WindowXml(0, "Window", 3),
          "Render device 3 is not part of the configuration", "<DeviceID>: names no render device of the file."},
+        {"device of an unknown module", DeviceXml(0, "Device", "../GLRenderDevice"), "../GLRenderDevice",
+         "<ModuleName>: \"../GLRenderDevice\" is no render-device module; expected \"GLRenderDevice\"."},
     };
     for (const auto& c : cases)
     {
