@@ -12,7 +12,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -64,8 +63,7 @@ protected:
                                                   ToScreen(world.y + world.height, zoom, Style().m_iOffsetY) - 1));
     }
 
-    // Writes the case's graph and view into a blueprint file, makes a new graph and loads the
-    // file with "Load"; the canvas paints once.
+    // Writes the case's graph and view into a blueprint file and loads it (SaveAndLoad).
     void SaveThenLoad(const ViewCase& c)
     {
         ProcessTool(DivededavPanel::ID_NEW);
@@ -74,6 +72,14 @@ protected:
         Style().m_fZoom = c.zoom;
         Style().m_iOffsetX = c.offset.x;
         Style().m_iOffsetY = c.offset.y;
+        SaveAndLoad();
+        ASSERT_EQ(c.positions.size(), Controller().GetFilterMap().size());
+    }
+
+    // Writes the graph with its view into a blueprint file, makes a new graph and loads the file
+    // with "Load"; the canvas paints once.
+    void SaveAndLoad()
+    {
         TiXmlDocument document;
         Controller().Save(&document);
         TiXmlPrinter printer;
@@ -83,7 +89,6 @@ protected:
         ProcessTool(DivededavPanel::ID_NEW);
         ASSERT_TRUE(Controller().GetFilterMap().empty());
         ASSERT_EQ(1u, UseFileTool(DivededavPanel::ID_LOAD, wxString(path)).size());
-        ASSERT_EQ(c.positions.size(), Controller().GetFilterMap().size());
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return !Canvas().WaitsToBringGraphIntoView(); }));
     }
 
@@ -173,15 +178,7 @@ TEST_F(GraphInView, AControlFlowFilterOutsideTheCanvasIsBroughtIntoViewWhole)
     CreatePanel();
     ProcessTool(DivededavPanel::ID_NEW);
     ASSERT_NE(nullptr, Controller().CreateControlFlowFilterAt("Ctrl.TimingScope", wxPoint(3000, 60)));
-    TiXmlDocument document;
-    Controller().Save(&document);
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    const std::wstring path = m_Files.Write("ControlFlow.xml", printer.CStr());
-    Controller().SetModified(false);
-    ProcessTool(DivededavPanel::ID_NEW);
-    ASSERT_EQ(1u, UseFileTool(DivededavPanel::ID_LOAD, wxString(path)).size());
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !Canvas().WaitsToBringGraphIntoView(); }));
+    SaveAndLoad();
 
     ASSERT_EQ(1u, Controller().GetControlFlowFilterMap().size());
     const auto& view = *Controller().GetControlFlowFilterMap().begin()->second.first;
