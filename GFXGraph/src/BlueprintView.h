@@ -13,7 +13,6 @@
 #include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Ulvo
@@ -80,8 +79,6 @@ public:
     DummyEdgeView* GetRubberBand() const { return m_pRubberBand.get(); }
     void ClearRubberBand();
     SelectionRectangle& GetSelectionRectangle() { return m_SelectionRectangle; }
-    // The selected flags of the canvas's item views.
-    SelectedFlags& GetSelectedFlags() { return m_SelectedFlags; }
 
     // Of the scope boxes holding the point, the one whose top-left corner is nearest; else
     // the blueprint's global scope.
@@ -98,8 +95,7 @@ public:
     std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
 
     // Size of the text with the unscaled style font, measured on a client device context of
-    // the canvas: world units. Each text is measured once per font: a graph repeats its type and
-    // port names, and a measurement costs a device context and a text layout.
+    // the canvas: world units.
     wxSize MeasureText(const std::string& text) const;
     // Paints the graph on dc, which covers the canvas's client area: the item views whose
     // world bounds meet the world rectangle shown in the area (client pixels; the whole client
@@ -168,8 +164,6 @@ private:
         void Notify() override;
     };
 
-    // Before the controller: its views return their flags when they go.
-    SelectedFlags m_SelectedFlags;
     BlueprintController* m_pController = nullptr;
     std::unique_ptr<BlueprintController> m_pOwnedController;
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
@@ -185,9 +179,6 @@ private:
     IdleWake m_RunWake;
     // Set while the run rests (nothing to run), until the next run takes the display's rate.
     bool m_bRunRested = true;
-    // The sizes MeasureText found, and the font they were measured with.
-    mutable std::unordered_map<std::string, wxSize> m_TextSizes;
-    mutable wxFont m_MeasuredFont;
 
     wxDECLARE_EVENT_TABLE();
 };

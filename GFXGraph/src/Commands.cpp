@@ -297,22 +297,13 @@ void CommandConnectToPort::Undo()
 }
 
 CommandSetSelection::CommandSetSelection(BlueprintController& controller, const std::vector<BlueprintViewChild*>& views)
-    : m_pController(&controller), m_ulFlagsFoundAt(controller.GetViewChanges())
+    : m_pController(&controller)
 {
     m_Items.reserve(views.size());
-    m_Flags.reserve(views.size());
-    for (size_t i = 0; i < views.size(); ++i)
-    {
-        if (i + kViewPrefetchDistance < views.size() && views[i + kViewPrefetchDistance])
-            PrefetchView(views[i + kViewPrefetchDistance]);
-        BlueprintViewChild* view = views[i];
+    for (BlueprintViewChild* view : views)
         if (view && !view->IsSelected())
             if (std::shared_ptr<void> item = view->GetItem())
-            {
                 m_Items.push_back(std::move(item));
-                m_Flags.push_back(view->GetSelectedFlag());
-            }
-    }
 }
 
 void CommandSetSelection::Execute()
@@ -327,18 +318,9 @@ void CommandSetSelection::Undo()
 
 void CommandSetSelection::Invert()
 {
-    if (m_ulFlagsFoundAt != m_pController->GetViewChanges())
-    {
-        for (size_t i = 0; i < m_Items.size(); ++i)
-        {
-            BlueprintViewChild* view = m_pController->FindViewOfItem(m_Items[i]);
-            m_Flags[i] = view ? view->GetSelectedFlag() : nullptr;
-        }
-        m_ulFlagsFoundAt = m_pController->GetViewChanges();
-    }
-    for (bool* selected : m_Flags)
-        if (selected)
-            *selected = !*selected;
+    for (const std::shared_ptr<void>& item : m_Items)
+        if (BlueprintViewChild* view = m_pController->FindViewOfItem(item))
+            view->SetSelected(!view->IsSelected());
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor
