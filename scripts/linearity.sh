@@ -48,22 +48,30 @@ count() {
   echo "${total:-0}"
 }
 
-met=0
-missed=0
+# The chosen operations of each program, as "<program> <operation,operation,...>".
+runs=()
 for entry in "${PROGRAMS[@]}"; do
   read -r program operations <<< "$entry"
   chosen=()
   for operation in $operations; do
     echo "$program $operation" | grep -q -e "$FILTER" && chosen+=("$operation")
   done
-  [ ${#chosen[@]} -gt 0 ] || continue
-  list=$(IFS=,; echo "${chosen[*]}")
-  # The sizes run side by side: instruction counts do not depend on the load.
+  [ ${#chosen[@]} -gt 0 ] && runs+=("$program $(IFS=,; echo "${chosen[*]}")")
+done
+# Every program at every size side by side: instruction counts do not depend on the load.
+for entry in "${runs[@]}"; do
+  read -r program list <<< "$entry"
   for size in "${SIZES[@]}"; do
     run "$program" "$size" "$list" &
   done
-  wait
-  for operation in "${chosen[@]}"; do
+done
+wait
+
+met=0
+missed=0
+for entry in "${runs[@]}"; do
+  read -r program list <<< "$entry"
+  for operation in ${list//,/ }; do
     counts=()
     for size in "${SIZES[@]}"; do
       counts+=("$(count "$program" "$operation" "$size")")

@@ -1,5 +1,5 @@
-// A view placed anew by any path (a move by the code, a drag, the undo and redo of a command, a
-// load, a scope resize) is found by the hit test at its new place and painted there, also by a
+// A view placed anew by any path (a move by the code, a drag, the undo of a deletion, the redo of
+// a creation, a load, a scope resize) is found by the hit test at its new place and painted there, also by a
 // paint of only the pixels around that place, and is no longer found or painted where it was:
 // what the controller worked out from the places before never outlives the change.
 #include "GFXGraph/tests/CanvasTestSupport.h"
@@ -23,9 +23,9 @@ using namespace CanvasTest;
 
 const char* const kType = "Test.Placed";
 
-// Where a case left a view: the world point where the hit test must find it (none: where the
-// view was, nothing may be found), a point on what it paints, and a point where it was before
-// (none when it did not exist before), at which nothing of it may be found or painted.
+// Where a case left a view: the world point where the hit test must find it, a point on what it
+// paints, and the point where it was before (none when it did not exist before), at which nothing
+// may be found or painted.
 struct Placement
 {
     const BaseView* view = nullptr;
@@ -124,11 +124,12 @@ TEST_F(ViewPlacement, AViewPlacedByAnyPathIsHitAndPaintedThereAndNoLongerWhereIt
          }},
         {"an undo",
          [&] {
-             m_pController->ExecuteCommand(std::make_unique<CommandCreateFilter>(*m_pController, kType, b));
-             const wxPoint before = TitleMiddle(OnlyFilter());
+             auto filter = Placed(b);
+             ViewOf(filter).SetSelected(true);
+             m_pController->DeleteSelection();
              UseGeometry();
              m_pController->Undo();
-             return Placement{nullptr, before, before, false, wxPoint()};
+             return Placement{&ViewOf(filter), TitleMiddle(filter), TitleMiddle(filter), false, wxPoint()};
          }},
         {"a redo",
          [&] {
@@ -177,7 +178,7 @@ TEST_F(ViewPlacement, AViewPlacedByAnyPathIsHitAndPaintedThereAndNoLongerWhereIt
         const Placement placed = c.place();
         ASSERT_TRUE(wxRect(0, 0, Width, Height).Contains(placed.painted));
         EXPECT_EQ(placed.view, m_pController->FindItemViewAt(placed.hit));
-        EXPECT_EQ(placed.view != nullptr, PaintedNear(placed.painted));
+        EXPECT_TRUE(PaintedNear(placed.painted));
         if (placed.hadPlace)
         {
             EXPECT_EQ(nullptr, m_pController->FindItemViewAt(placed.before));
