@@ -1,7 +1,7 @@
 // The context wizard.
 #include "Editor/ContextWizard.h"
 
-#include "Editor/Instrumentation/InstrumenterWxPanel.h"
+#include "EditorKit/Instrumentation/InstrumenterWxPanel.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/ModuleManager.h"
 #include "Engine/RenderDeviceBinding.h"

@@ -4,7 +4,7 @@
 #include "DiveDedav/LoggerInterface.h"
 #include "Editor/ContextWizard.h"
 #include "Editor/DeviceWizard.h"
-#include "Editor/DropContainerDivededavFilter.h"
+#include "EditorKit/DropContainerDivededavFilter.h"
 #include "Editor/InfoDialog.h"
 #include "Editor/NameValuePanel.h"
 #include "Editor/WindowWizard.h"

@@ -1,8 +1,8 @@
 // The device wizard.
 #include "Editor/DeviceWizard.h"
 
-#include "Editor/Instrumentation/InstrumenterWxPanel.h"
-#include "Editor/Instrumentation/Instrument_Dictionary.h"
+#include "EditorKit/Instrumentation/InstrumenterWxPanel.h"
+#include "EditorKit/Instrumentation/Instrument_Dictionary.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderDeviceBinding.h"
 #include "Singleton/DependentSingleton.h"

@@ -1,13 +1,13 @@
 // The editor's application object and its entry wrapper.
 #include "Editor/Editor.h"
 
-#include "Editor/EngineServices.h"
-#include "Editor/Logger.h"
 #include "Editor/MainFrame.h"
-#include "Editor/RenderWindowFrame.h"
-#include "Editor/src_win/NativeToolkit.h"
 #include "DiveDedav/Exceptions.h"
+#include "EditorKit/EngineServices.h"
+#include "EditorKit/RenderWindowFrame.h"
+#include "EditorKit/src_win/NativeToolkit.h"
 #include "Engine/EngineDebugLog.h"
+#include "GFXGraph/src/Logger.h"
 #include "Platform/System.h"
 
 #include <wx/thread.h>

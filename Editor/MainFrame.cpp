@@ -3,7 +3,7 @@
 
 #include "Editor/DeviceResourcesCtrl.h"
 #include "Editor/Editor.h"
-#include "Editor/EngineServices.h"
+#include "EditorKit/EngineServices.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 

@@ -3,7 +3,7 @@
 
 #include "DiveDedav/StringConversion.h"
 #include "Editor/DeviceResourcesCtrl.h"
-#include "Editor/Instrumentation/InstrumenterWxPanel.h"
+#include "EditorKit/Instrumentation/InstrumenterWxPanel.h"
 #include "Engine/BaseWindowHandlerFactory.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderDevice.h"

@@ -1,7 +1,7 @@
 // The shared parts of the editor's wizards.
 #include "Editor/wxMyWizardPageSimple.h"
 
-#include "Editor/Instrumentation/InstrumenterWxPanel.h"
+#include "EditorKit/Instrumentation/InstrumenterWxPanel.h"
 #include "Engine/RenderDeviceBinding.h"
 
 #include <wx/listbox.h>

@@ -14,7 +14,7 @@
 #include "Editor/tests/SampleTestSupport.h"
 
 #include "DiveDedav/DefaultPorts.h"
-#include "Editor/src_win/NativeToolkit.h"
+#include "EditorKit/src_win/NativeToolkit.h"
 #include "GFXGraph/src/RunPace.h"
 #include "support/RatioReporter.h"
 

@@ -12,7 +12,7 @@
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/SaveInfo.h"
-#include "Editor/src_win/RenderWindowWx.h"
+#include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/ConfigurationSerializer.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/ModuleManager.h"

@@ -3,7 +3,7 @@
 // reports what fails over the pane and runs on.
 #include "SampleTestSupport.h"
 
-#include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"

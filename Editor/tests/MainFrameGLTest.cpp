@@ -5,13 +5,13 @@
 #include "support/WxTestApp.h"
 
 #include "DiveDedav/DebugLog.h"
-#include "Editor/DropContainerDivededavFilter.h"
 #include "Editor/InfoDialog.h"
-#include "Editor/Logger.h"
 #include "Editor/MainFrame.h"
+#include "EditorKit/DropContainerDivededavFilter.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/Logger.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/menu.h>

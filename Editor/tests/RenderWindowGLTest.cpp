@@ -2,8 +2,8 @@
 #include "support/GraphicsTestDoubles.h"
 #include "support/WxTestApp.h"
 
-#include "Editor/RenderWindowFrame.h"
-#include "Editor/src_win/RenderWindowWx.h"
+#include "EditorKit/RenderWindowFrame.h"
+#include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindowManager.h"
 

@@ -4,9 +4,9 @@
 #include "support/WxTestApp.h"
 
 #include "Editor/MainFrame.h"
-#include "Editor/RenderWindowFrame.h"
-#include "Editor/src_win/NativeToolkit.h"
-#include "Editor/src_win/RenderWindowWx.h"
+#include "EditorKit/RenderWindowFrame.h"
+#include "EditorKit/src_win/NativeToolkit.h"
+#include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindowManager.h"
 #include "Platform/X11GL.h"

@@ -12,7 +12,7 @@
 #include "DiveDedav/Edge.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/Port.h"
-#include "Editor/src_win/RenderWindowWx.h"
+#include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/RenderWindow.h"
 #include "Plugins/Divededav/GLFilterPack/src/common/TextRendererFont.h"
 #include "Platform/Process.h"

@@ -5,7 +5,7 @@
 #include "support/WxTestApp.h"
 
 #include "Editor/MainFrame.h"
-#include "Editor/src_win/RenderWindowWx.h"
+#include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindow.h"
 

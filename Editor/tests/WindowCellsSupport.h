@@ -4,7 +4,7 @@
 
 #include "support/WxTestApp.h"
 
-#include "Editor/src_win/RenderWindowWx.h"
+#include "EditorKit/src_win/RenderWindowWx.h"
 
 #include <gtest/gtest.h>
 #include <wx/colour.h>

@@ -2,8 +2,8 @@
 // the toolkit shows them, Finish sent as the toolkit sends it, boxes answered by the modal hook.
 #include "ConfigurationPaneTestSupport.h"
 
-#include "Editor/Instrumentation/InstrumenterWxPanel.h"
-#include "Editor/Instrumentation/Instrument_Dictionary.h"
+#include "EditorKit/Instrumentation/InstrumenterWxPanel.h"
+#include "EditorKit/Instrumentation/Instrument_Dictionary.h"
 #include "Engine/InitializeCore.h"
 #include "support/TestFiles.h"
 

@@ -4,7 +4,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/Port.h"
-#include "Editor/src_win/NativeToolkit.h"
+#include "EditorKit/src_win/NativeToolkit.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/EdgeView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"

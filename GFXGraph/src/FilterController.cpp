@@ -2,7 +2,7 @@
 #include "GFXGraph/src/FilterController.h"
 
 #include "DiveDedav/Filter.h"
-#include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"

@@ -1,7 +1,7 @@
 // Dropping a filter on the graph canvas.
 #include "GFXGraph/src/FilterDropTarget.h"
 
-#include "Editor/DropContainerDivededavFilter.h"
+#include "EditorKit/DropContainerDivededavFilter.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/EventHandlerGuard.h"

@@ -1,7 +1,7 @@
 // The popup frame that closes on a click outside it.
 #include "GFXGraph/src/wxTransientMiniFrame.h"
 
-#include "Editor/src_win/NativeToolkit.h"
+#include "EditorKit/src_win/NativeToolkit.h"
 
 #include <wx/app.h>
 #include <wx/debug.h>

@@ -7,12 +7,12 @@
 #include "support/WxTestEnvironment.h"
 
 #include "DiveDedav/FilterRegistry.h"
-#include "Editor/Logger.h"
-#include "Editor/src_win/NativeToolkit.h"
+#include "EditorKit/src_win/NativeToolkit.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/FilterWizard.h"
+#include "GFXGraph/src/Logger.h"
 #include "Platform/X11GL.h"
 
 #include <wx/frame.h>

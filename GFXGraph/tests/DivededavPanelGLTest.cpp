@@ -3,7 +3,7 @@
 #include "GFXGraph/tests/PanelTestSupport.h"
 #include "GFXGraph/tests/TestApplication.h"
 
-#include "Editor/DropContainerDivededavFilter.h"
+#include "EditorKit/DropContainerDivededavFilter.h"
 #include "GFXGraph/src/BaseCommand.h"
 #include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/FilterWizard.h"

@@ -6,8 +6,8 @@
 #include "GFXGraph/tests/TestApplication.h"
 
 #include "DiveDedav/ControlFlowFilter.h"
-#include "Editor/DropContainerDivededavFilter.h"
-#include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "EditorKit/DropContainerDivededavFilter.h"
+#include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "Engine/RenderWindow.h"
 #include "Engine/RenderWindowHandler.h"
 #include "GFXGraph/src/Commands.h"

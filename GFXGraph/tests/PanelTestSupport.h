@@ -11,12 +11,12 @@
 #include "support/WxTestEnvironment.h"
 
 #include "DiveDedav/FilterRegistry.h"
-#include "Editor/Logger.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/Logger.h"
 #include "GFXGraph/tests/CanvasTestSupport.h"
 #include "Platform/Process.h"
 

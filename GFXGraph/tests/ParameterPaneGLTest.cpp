@@ -3,7 +3,7 @@
 #include "GFXGraph/tests/PanelTestSupport.h"
 #include "GFXGraph/tests/TestApplication.h"
 
-#include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 

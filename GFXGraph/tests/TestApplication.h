@@ -3,7 +3,7 @@
 // types, render windows in frames of their own), without the editor's main frame.
 #pragma once
 
-#include "Editor/EngineServices.h"
+#include "EditorKit/EngineServices.h"
 #include "Platform/System.h"
 #include "Singleton/Core.h"
 #include "support/WxTestEnvironment.h"

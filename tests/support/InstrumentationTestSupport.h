@@ -5,7 +5,7 @@
 #include "support/WxToolkit.h"
 
 #include "DiveDedav/Instrumentable.h"
-#include "Editor/Instrumentation/InstrumenterWxPanel.h"
+#include "EditorKit/Instrumentation/InstrumenterWxPanel.h"
 
 #include <wx/frame.h>
 #include <wx/sizer.h>

@@ -4,7 +4,7 @@
 // their own, since the graph editor does not link the editor.
 #pragma once
 
-#include "Editor/src_win/NativeToolkit.h"
+#include "EditorKit/src_win/NativeToolkit.h"
 #include "Engine/CoreDesc.h"
 #include "Platform/Utf8.h"
 #include "Singleton/Core.h"

@@ -2,7 +2,7 @@
 // condition, screenshots.
 #pragma once
 
-#include "Editor/src_win/NativeToolkit.h"
+#include "EditorKit/src_win/NativeToolkit.h"
 #include "Platform/X11GL.h"
 #include "support/ModalDialogRecorder.h"
 

@@ -11,9 +11,9 @@
 #include "support/SamplePath.h"
 #include "support/WxTestApp.h"
 
-#include "Editor/Instrumentation/InstrumenterWxPanel.h"
-#include "Editor/Instrumentation/InstrumenterWxScrolledPanel.h"
-#include "Editor/src_win/RenderWindowWx.h"
+#include "EditorKit/Instrumentation/InstrumenterWxPanel.h"
+#include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/RenderWindow.h"
 #include "GFXGraph/src/FilterController.h"
 #include "Platform/Process.h"

@@ -1,0 +1,31 @@
+// The combo-box widget.
+#include "EditorKit/Instrumentation/Instrument_Option.h"
+
+#include <wx/combobox.h>
+
+namespace UlvoEditor
+{
+namespace Instrumentation
+{
+Instrument_Option::Instrument_Option(wxWindow* parent, const std::string& name,
+                                     const std::vector<std::string>& options, int selected,
+                                     std::function<void(int)> callback)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel")
+    , BaseInstrumentWx(name)
+    , m_Callback(std::move(callback))
+{
+    // The combo box is the panel's only child; without a sizer the panel takes its size.
+    m_pComboBox = new wxComboBox(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, ToWxStrings(options),
+                                 wxCB_READONLY, wxDefaultValidator, "comboBox");
+    if (NamesAnOption(selected, options.size()))
+        m_pComboBox->SetSelection(selected);
+    m_pComboBox->Bind(wxEVT_COMBOBOX, &Instrument_Option::OnSelected, this);
+}
+
+void Instrument_Option::OnSelected(wxCommandEvent& /*event*/)
+{
+    if (m_Callback)
+        m_Callback(m_pComboBox->GetSelection());
+}
+} // namespace Instrumentation
+} // namespace UlvoEditor

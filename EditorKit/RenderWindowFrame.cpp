@@ -1,0 +1,214 @@
+// The editor's render-window frame and the render-window creator that makes it.
+#include "EditorKit/RenderWindowFrame.h"
+
+#include "EditorKit/src_win/RenderWindowWx.h"
+
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/display.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <functional>
+
+namespace UlvoEditor
+{
+RenderWindowFrame::RenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& desc)
+    : wxFrame(nullptr, wxID_ANY, wxString(desc.Name), wxPoint(desc.Position[0], desc.Position[1]), wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE, "frame")
+{
+    m_pRenderWindow = new Ulvo::RenderWindowWx(this, desc);
+    Bind(wxEVT_CLOSE_WINDOW, &RenderWindowFrame::OnClose, this);
+    m_pRenderWindow->Bind(wxEVT_SHOW, &RenderWindowFrame::OnRenderWindowShown, this);
+    m_pRenderWindow->RegisterObserver(this);
+}
+
+RenderWindowFrame::~RenderWindowFrame()
+{
+    if (m_pRenderWindow)
+        m_pRenderWindow->UnregisterObserver(this);
+}
+
+void RenderWindowFrame::OnRenderWindowClosed(Ulvo::GFX::RenderWindow* window)
+{
+    if (m_pRenderWindow && window == static_cast<Ulvo::GFX::RenderWindow*>(m_pRenderWindow))
+    {
+        m_pRenderWindow->UnregisterObserver(this);
+        m_pRenderWindow = nullptr;
+        Destroy();
+    }
+}
+
+void RenderWindowFrame::OnClose(wxCloseEvent&)
+{
+    if (m_pRenderWindow)
+        static_cast<Ulvo::GFX::RenderWindow*>(m_pRenderWindow)->Destroy();
+    else
+        Destroy();
+}
+
+void RenderWindowFrame::OnRenderWindowShown(wxShowEvent& event)
+{
+    Show(event.IsShown());
+}
+
+namespace
+{
+// How far a cascaded window lies right of and below the one it would start on.
+constexpr int kCascadeStep = 32;
+
+// A rectangle in 64 bits. A window may stand anywhere an int reaches (a stored position near
+// the limit), and its far edge, or its distance to another spot, then lies beyond an int.
+struct Box
+{
+    Box(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height)
+        : x(left), y(top), w(width), h(height)
+    {
+    }
+    explicit Box(const wxRect& rect) : Box(rect.x, rect.y, rect.width, rect.height) {}
+
+    // One past the last column and row.
+    std::int64_t End() const { return x + w; }
+    std::int64_t Bottom() const { return y + h; }
+    bool Contains(const Box& other) const
+    {
+        return other.x >= x && other.y >= y && other.End() <= End() && other.Bottom() <= Bottom();
+    }
+    bool Intersects(const Box& other) const
+    {
+        return std::max(x, other.x) < std::min(End(), other.End()) &&
+               std::max(y, other.y) < std::min(Bottom(), other.Bottom());
+    }
+
+    std::int64_t x, y, w, h;
+};
+
+bool IsFree(const Box& box, const Box& screen, const std::vector<Box>& taken)
+{
+    return screen.Contains(box) &&
+           std::none_of(taken.begin(), taken.end(), [&](const Box& other) { return other.Intersects(box); });
+}
+
+// The start of a span of the given length on [low, low + room) nearest to wanted; low when the
+// span is longer than the room, so the result always fits where low does.
+int Clamp(std::int64_t wanted, std::int64_t length, std::int64_t low, std::int64_t room)
+{
+    return static_cast<int>(std::max(low, std::min(wanted, low + room - length)));
+}
+
+void ForEachShownDescendant(wxWindow& window, const std::function<void(wxWindow&)>& visit)
+{
+    for (wxWindow* child : window.GetChildren())
+        if (child->IsShown())
+        {
+            visit(*child);
+            ForEachShownDescendant(*child, visit);
+        }
+}
+} // namespace
+
+wxPoint FreeWindowPosition(const wxRect& wantedRect, const std::vector<wxRect>& toolBars,
+                           const std::vector<wxRect>& windows, const wxRect& screenRect)
+{
+    const Box wanted(wantedRect);
+    const Box screen(screenRect);
+    std::vector<Box> taken;
+    for (const std::vector<wxRect>* rects : {&toolBars, &windows})
+        for (const wxRect& rect : *rects)
+            taken.emplace_back(rect);
+    if (IsFree(wanted, screen, taken))
+        return wantedRect.GetPosition();
+
+    const wxPoint onScreen(Clamp(wanted.x, wanted.w, screen.x, screen.w), Clamp(wanted.y, wanted.h, screen.y, screen.h));
+    // A free spot touches the screen's edge or something taken, on each axis.
+    std::vector<std::int64_t> xs{onScreen.x, screen.x, screen.End() - wanted.w};
+    std::vector<std::int64_t> ys{onScreen.y, screen.y, screen.Bottom() - wanted.h};
+    for (const Box& other : taken)
+    {
+        xs.insert(xs.end(), {other.End(), other.x - wanted.w});
+        ys.insert(ys.end(), {other.Bottom(), other.y - wanted.h});
+    }
+    // Squared distances of spots a few int ranges apart exceed 64 bits.
+    using Distance = unsigned __int128;
+    Distance nearest = 0;
+    bool found = false;
+    std::int64_t bestX = 0;
+    std::int64_t bestY = 0;
+    for (std::int64_t y : ys)
+        for (std::int64_t x : xs)
+        {
+            const Distance dx = static_cast<Distance>(std::abs(x - wanted.x));
+            const Distance dy = static_cast<Distance>(std::abs(y - wanted.y));
+            const Distance distance = dx * dx + dy * dy;
+            // Ties go to the spot higher up, then further left, whatever the order of the candidates.
+            const bool nearer =
+                !found || distance < nearest || (distance == nearest && (y < bestY || (y == bestY && x < bestX)));
+            if (nearer && IsFree(Box(x, y, wanted.w, wanted.h), screen, taken))
+            {
+                found = true;
+                nearest = distance;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    // A free spot lies on the screen, so it fits in an int.
+    if (found)
+        return wxPoint(static_cast<int>(bestX), static_cast<int>(bestY));
+
+    wxPoint position = onScreen;
+    for (const wxRect& toolBar : toolBars)
+        if (Box(toolBar).Intersects(Box(position.x, position.y, wanted.w, wanted.h)) &&
+            Box(toolBar).Bottom() + wanted.h <= screen.Bottom())
+            position.y = static_cast<int>(Box(toolBar).Bottom());
+    for (size_t step = 0; step < windows.size(); ++step)
+    {
+        if (std::none_of(windows.begin(), windows.end(),
+                         [&](const wxRect& other) { return other.GetPosition() == position; }))
+            break;
+        position.x = Clamp(std::int64_t(position.x) + kCascadeStep, wanted.w, screen.x, screen.w);
+        position.y = Clamp(std::int64_t(position.y) + kCascadeStep, wanted.h, screen.y, screen.h);
+    }
+    return position;
+}
+
+void MoveToFreePosition(RenderWindowFrame& frame)
+{
+    std::vector<wxRect> toolBars;
+    std::vector<wxRect> windows;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (window == &frame || !window->IsShown())
+            continue;
+        if (dynamic_cast<RenderWindowFrame*>(window))
+        {
+            windows.push_back(window->GetRect());
+            continue;
+        }
+        ForEachShownDescendant(*window, [&](wxWindow& child) {
+            if (dynamic_cast<wxToolBar*>(&child) || dynamic_cast<wxAuiToolBar*>(&child))
+                toolBars.push_back(child.GetScreenRect());
+        });
+    }
+    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    int display = main && main != &frame ? wxDisplay::GetFromWindow(main) : wxNOT_FOUND;
+    if (display == wxNOT_FOUND)
+        display = 0;
+    frame.Move(FreeWindowPosition(frame.GetRect(), toolBars, windows, wxDisplay(display).GetClientArea()));
+}
+
+Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description)
+{
+    RenderWindowFrame* frame = new RenderWindowFrame(description);
+    Ulvo::RenderWindowWx* window = frame->GetRenderWindow();
+    if (window)
+    {
+        window->InvalidateBestSize();
+        frame->SetClientSize(description.Size[0], description.Size[1]);
+    }
+    MoveToFreePosition(*frame);
+    frame->Show(true);
+    return window;
+}
+} // namespace UlvoEditor

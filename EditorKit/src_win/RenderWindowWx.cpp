@@ -1,0 +1,226 @@
+// The editor's native render window.
+#include "EditorKit/src_win/RenderWindowWx.h"
+
+#include "DiveDedav/Exceptions.h"
+#include "EditorKit/src_win/KeyTranslation.h"
+#include "EditorKit/src_win/NativeToolkit.h"
+#include "Platform/X11GL.h"
+
+#include <wx/dcclient.h>
+
+namespace Ulvo
+{
+namespace
+{
+// The configuration a native window is made with until a context chooses its own:
+// the first double-buffered RGBA one that draws to windows.
+int DefaultFrameBufferConfig()
+{
+    for (const Platform::FrameBufferConfig& config : Platform::GetFrameBufferConfigs())
+        if (config.rgba && config.drawToWindow && config.doubleBuffer)
+            return config.index;
+    return -1;
+}
+
+unsigned long RgbOf(const wxColour& colour)
+{
+    return (static_cast<unsigned long>(colour.Red()) << 16) | (static_cast<unsigned long>(colour.Green()) << 8) |
+           colour.Blue();
+}
+
+using MouseHandler = void (GFX::RenderWindowMouseListener::*)(const GFX::RenderWindowMouseEvent&);
+
+MouseHandler MouseHandlerFor(wxEventType type)
+{
+    if (type == wxEVT_LEFT_DOWN)
+        return &GFX::RenderWindowMouseListener::OnLeftDown;
+    if (type == wxEVT_LEFT_UP)
+        return &GFX::RenderWindowMouseListener::OnLeftUp;
+    if (type == wxEVT_LEFT_DCLICK)
+        return &GFX::RenderWindowMouseListener::OnLeftDoubleClick;
+    if (type == wxEVT_RIGHT_DOWN)
+        return &GFX::RenderWindowMouseListener::OnRightDown;
+    if (type == wxEVT_RIGHT_UP)
+        return &GFX::RenderWindowMouseListener::OnRightUp;
+    if (type == wxEVT_MOTION)
+        return &GFX::RenderWindowMouseListener::OnMouseMove;
+    if (type == wxEVT_MOUSEWHEEL)
+        return &GFX::RenderWindowMouseListener::OnMouseWheel;
+    return nullptr;
+}
+} // namespace
+
+const char* const RenderWindowWx::ms_sNoHandlerText = "This window has no WindowHandler assigned";
+
+wxBEGIN_EVENT_TABLE(RenderWindowWx, wxWindow)
+    EVT_SIZE(RenderWindowWx::OnSize)
+    EVT_PAINT(RenderWindowWx::OnPaint)
+    EVT_ERASE_BACKGROUND(RenderWindowWx::OnEraseBackground)
+    EVT_IDLE(RenderWindowWx::OnIdle)
+    EVT_LEFT_DOWN(RenderWindowWx::OnMouse)
+    EVT_LEFT_UP(RenderWindowWx::OnMouse)
+    EVT_LEFT_DCLICK(RenderWindowWx::OnMouse)
+    EVT_RIGHT_DOWN(RenderWindowWx::OnMouse)
+    EVT_RIGHT_UP(RenderWindowWx::OnMouse)
+    EVT_MOTION(RenderWindowWx::OnMouse)
+    EVT_MOUSEWHEEL(RenderWindowWx::OnMouse)
+    EVT_KEY_DOWN(RenderWindowWx::OnKeyDown)
+    EVT_KEY_UP(RenderWindowWx::OnKeyUp)
+wxEND_EVENT_TABLE()
+
+RenderWindowWx::RenderWindowWx(wxWindow* pParent, const GFX::RenderWindowDesc& desc)
+    : RenderWindowWxBase(desc)
+{
+    wxCHECK_RET(pParent, "can't create wxWindow without parent");
+
+    const wxPoint position(m_Desc.Position[0], m_Desc.Position[1]);
+    const wxSize size(m_Desc.Size[0], m_Desc.Size[1]);
+    if (!wxWindow::Create(pParent, wxID_ANY, position, size, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
+                          wxString(m_Desc.Name)))
+        throw ExceptionApplication("Failed to create Base window");
+    // The native window covers this one; the toolkit draws nothing beneath it.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+
+    const Platform::NativeWindow parentWindow = UlvoEditor::GetNativeWindowId(this);
+    const int config = DefaultFrameBufferConfig();
+    m_hWnd = parentWindow && Platform::HasDisplay() && config >= 0
+                 ? Platform::CreateChildWindow(parentWindow, config, 0, 0, size.GetWidth(), size.GetHeight())
+                 : 0;
+    if (!m_hWnd)
+        throw ExceptionApplication("Failed to create X11 window");
+}
+
+RenderWindowWx::~RenderWindowWx()
+{
+    // Observers and the handler go while the native window still exists; the render
+    // window's own destructor then finds nothing left to do.
+    GFX::RenderWindow::Destroy();
+    Platform::DestroyNativeWindow(m_hWnd);
+    m_hWnd = 0;
+}
+
+VectorT<int, 2> RenderWindowWx::GetPosition() const
+{
+    const wxPoint position = GetParent() ? GetParent()->GetPosition() : wxWindow::GetPosition();
+    return VectorT<int, 2>{{position.x, position.y}};
+}
+
+void RenderWindowWx::ShowRenderWindow(bool show)
+{
+    wxWindow::Show(show);
+}
+
+void RenderWindowWx::DestroyRenderWindow()
+{
+    GFX::RenderWindow::Destroy();
+    Platform::DestroyNativeWindow(m_hWnd);
+    m_hWnd = 0;
+    wxWindow::Destroy();
+}
+
+void RenderWindowWx::Refresh()
+{
+    wxWindow::Refresh(true, nullptr);
+}
+
+void RenderWindowWx::Redraw()
+{
+    Paint();
+}
+
+void RenderWindowWx::Update()
+{
+    Redraw();
+}
+
+void RenderWindowWx::OnSize(wxSizeEvent& event)
+{
+    const wxSize size = event.GetSize();
+    m_Desc.Size[0] = size.GetWidth();
+    m_Desc.Size[1] = size.GetHeight();
+    Platform::MoveResizeWindow(m_hWnd, 0, 0, size.GetWidth(), size.GetHeight());
+    if (GFX::RenderWindowHandler* handler = GetWindowHandler())
+        handler->OnResize(size.GetWidth(), size.GetHeight());
+}
+
+void RenderWindowWx::OnPaint(wxPaintEvent&)
+{
+    if (GetWindowHandler())
+    {
+        Paint();
+        return;
+    }
+    wxPaintDC dc(this);
+    Paint();
+}
+
+void RenderWindowWx::Paint()
+{
+    if (GFX::RenderWindowHandler* handler = GetWindowHandler())
+    {
+        try
+        {
+            handler->Render();
+        }
+        catch (...)
+        {
+            // The window keeps what the handler drew; the next paint calls it again.
+        }
+        return;
+    }
+    Platform::DrawWindowText(m_hWnd, 0, 0, ms_sNoHandlerText, RgbOf(GetForegroundColour()),
+                             RgbOf(GetBackgroundColour()));
+}
+
+void RenderWindowWx::OnEraseBackground(wxEraseEvent&)
+{
+}
+
+void RenderWindowWx::OnIdle(wxIdleEvent&)
+{
+    Refresh();
+}
+
+void RenderWindowWx::OnMouse(wxMouseEvent& event)
+{
+    if (m_MouseListeners.empty())
+        return;
+    const MouseHandler handler = MouseHandlerFor(event.GetEventType());
+    if (!handler)
+        return;
+    GFX::RenderWindowMouseEvent mouse;
+    const wxPoint position = event.GetPosition();
+    mouse.x = position.x;
+    mouse.y = position.y;
+    mouse.left = event.LeftIsDown();
+    mouse.right = event.RightIsDown();
+    mouse.shift = event.ShiftDown();
+    mouse.control = event.ControlDown();
+    mouse.alt = event.AltDown();
+    mouse.wheel = event.GetWheelRotation() > 0 ? event.GetWheelDelta() : -event.GetWheelDelta();
+    FireMouseEvent(handler, mouse);
+}
+
+GFX::RenderWindowKeyEvent RenderWindowWx::MakeKeyEvent(const wxKeyEvent& event) const
+{
+    GFX::RenderWindowKeyEvent key;
+    key.shift = event.ShiftDown();
+    key.control = event.ControlDown();
+    key.alt = event.AltDown();
+    key.keyCode = TranslateKeyCode(event.GetKeyCode());
+    key.unicode = static_cast<char16_t>(event.GetUnicodeKey());
+    return key;
+}
+
+void RenderWindowWx::OnKeyDown(wxKeyEvent& event)
+{
+    if (!m_KeyboardListeners.empty())
+        FireKeyEvent(&GFX::RenderWindowKeyboardListener::OnKeyDown, MakeKeyEvent(event));
+}
+
+void RenderWindowWx::OnKeyUp(wxKeyEvent& event)
+{
+    if (!m_KeyboardListeners.empty())
+        FireKeyEvent(&GFX::RenderWindowKeyboardListener::OnKeyUp, MakeKeyEvent(event));
+}
+} // namespace Ulvo
