@@ -201,9 +201,19 @@ std::vector<BlueprintViewChild*> BlueprintView::GetSelectedItemViews() const
 
 wxSize BlueprintView::MeasureText(const std::string& text) const
 {
+    if (!(m_MeasuredFont == m_Style.m_Font))
+    {
+        m_TextSizes.clear();
+        m_MeasuredFont = m_Style.m_Font;
+    }
+    const auto known = m_TextSizes.find(text);
+    if (known != m_TextSizes.end())
+        return known->second;
     wxClientDC dc(const_cast<BlueprintView*>(this));
     dc.SetFont(m_Style.m_Font);
-    return dc.GetTextExtent(WxStringFromUtf8(text));
+    const wxSize size = dc.GetTextExtent(WxStringFromUtf8(text));
+    m_TextSizes.emplace(text, size);
+    return size;
 }
 
 void BlueprintView::OnPaint(wxPaintEvent& /*event*/)

@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Ulvo
@@ -95,7 +96,8 @@ public:
     std::vector<BlueprintViewChild*> GetSelectedItemViews() const;
 
     // Size of the text with the unscaled style font, measured on a client device context of
-    // the canvas: world units.
+    // the canvas: world units. Each text is measured once per font: a graph repeats its type and
+    // port names, and a measurement costs a device context and a text layout.
     wxSize MeasureText(const std::string& text) const;
     // Paints the graph on dc, which covers the canvas's client area: the item views whose
     // world bounds meet the world rectangle shown in the area (client pixels; the whole client
@@ -179,6 +181,9 @@ private:
     IdleWake m_RunWake;
     // Set while the run rests (nothing to run), until the next run takes the display's rate.
     bool m_bRunRested = true;
+    // The sizes MeasureText found, and the font they were measured with.
+    mutable std::unordered_map<std::string, wxSize> m_TextSizes;
+    mutable wxFont m_MeasuredFont;
 
     wxDECLARE_EVENT_TABLE();
 };

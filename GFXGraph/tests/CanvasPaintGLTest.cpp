@@ -313,9 +313,10 @@ TEST_F(CanvasPaint, LayoutFromMeasuredText)
     EXPECT_EQ(0u, m_pController->GetReceivingPortViews().count(added));
 }
 
-// What comes back is what a client device context of the canvas measures for that very text with
-// the style's font, also after the font changed and when texts come again.
-TEST_F(CanvasPaint, TextSizesAreThoseOfTheTextAndTheFont)
+// Each text is measured once and then remembered: what comes back is what a client device
+// context of the canvas measures for that very text with the style's font, also after the font
+// changed.
+TEST_F(CanvasPaint, RememberedTextSizesAreThoseOfTheTextAndTheFont)
 {
     const auto measured = [this](const std::string& text) {
         wxClientDC dc(m_pCanvas);
@@ -331,15 +332,15 @@ TEST_F(CanvasPaint, TextSizesAreThoseOfTheTextAndTheFont)
     for (const wxFont& font : {original, larger, original})
     {
         Style().m_Font = font;
-        // Twice over, in both orders.
+        // Twice over, in both orders: the second round comes from what the first remembered.
         for (int round = 0; round < 2; ++round)
             for (size_t i = 0; i < texts.size(); ++i)
             {
                 const std::string& text = round == 0 ? texts[i] : texts[texts.size() - 1 - i];
                 SCOPED_TRACE("\"" + text + "\" at " + std::to_string(font.GetPointSize()) + " points, round " +
                              std::to_string(round));
-                const wxSize size = m_pCanvas->MeasureText(text);
-                EXPECT_EQ(measured(text), std::make_pair(size.x, size.y));
+                const wxSize remembered = m_pCanvas->MeasureText(text);
+                EXPECT_EQ(measured(text), std::make_pair(remembered.x, remembered.y));
             }
     }
     EXPECT_LT(m_pCanvas->MeasureText("F").x, 20);
