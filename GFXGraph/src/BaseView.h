@@ -59,7 +59,7 @@ public:
     void SetSelected(bool selected) { m_bSelected = selected; }
     BlueprintView& GetCanvas() const { return *m_pCanvas; }
     // The view's position or the position, size or presence of one of its boxes changed: the
-    // canvas's controller works out again what it found from them (BlueprintController::GetGeometryEpoch).
+    // canvas's controller counts it (BlueprintController::GetGeometryEpoch).
     void GeometryChanged() const;
 
 protected:

@@ -297,13 +297,17 @@ void CommandConnectToPort::Undo()
 }
 
 CommandSetSelection::CommandSetSelection(BlueprintController& controller, const std::vector<BlueprintViewChild*>& views)
-    : m_pController(&controller)
+    : m_pController(&controller), m_ulViewsFoundAt(controller.GetGeometryEpoch())
 {
     m_Items.reserve(views.size());
+    m_Views.reserve(views.size());
     for (BlueprintViewChild* view : views)
         if (view && !view->IsSelected())
             if (std::shared_ptr<void> item = view->GetItem())
+            {
                 m_Items.push_back(std::move(item));
+                m_Views.push_back(view);
+            }
 }
 
 void CommandSetSelection::Execute()
@@ -318,8 +322,14 @@ void CommandSetSelection::Undo()
 
 void CommandSetSelection::Invert()
 {
-    for (const std::shared_ptr<void>& item : m_Items)
-        if (BlueprintViewChild* view = m_pController->FindViewOfItem(item))
+    if (m_ulViewsFoundAt != m_pController->GetGeometryEpoch())
+    {
+        for (size_t i = 0; i < m_Items.size(); ++i)
+            m_Views[i] = m_pController->FindViewOfItem(m_Items[i]);
+        m_ulViewsFoundAt = m_pController->GetGeometryEpoch();
+    }
+    for (BlueprintViewChild* view : m_Views)
+        if (view)
             view->SetSelected(!view->IsSelected());
 }
 } // namespace DiveDedavEditor

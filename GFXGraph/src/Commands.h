@@ -119,7 +119,8 @@ private:
 
 // Inverts the selected flag of the given views that are not selected when it is made; views
 // already selected are touched by neither Execute nor Undo. The views are kept as their model
-// items, because a view is made anew when its item comes back: each run finds their views again.
+// items, because a view is made anew when its item comes back; their views are found again when
+// the controller's geometry epoch has moved since they were last found (a view came or went).
 class CommandSetSelection : public BaseCommand
 {
 public:
@@ -134,6 +135,9 @@ private:
 
     BlueprintController* m_pController;
     std::vector<std::shared_ptr<void>> m_Items;
+    // The view of each item (null when it has none), found at the geometry epoch below.
+    std::vector<BlueprintViewChild*> m_Views;
+    unsigned long m_ulViewsFoundAt;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

@@ -41,9 +41,10 @@ protected:
     void SetUp() override
     {
         CanvasFixture::SetUp();
-        m_pRegistry->RegisterFilter(FilterDesc(kType, "", "", "Test", [](Ulvo::Core& core, const std::string& type) -> Filter* {
-            return new PortFilter(core, type, type, {"in"}, {"out"});
-        }));
+        m_pRegistry->RegisterFilter(
+            FilterDesc(kType, "", "", "Test", [](Ulvo::Core& core, const std::string& type) -> Filter* {
+                return new PortFilter(core, type, type, {"in"}, {"out"});
+            }));
         // The grid in the background's colour: a pixel shows the background unless a view drew there.
         Style().m_GridColour = Style().m_BackgroundColour;
     }
