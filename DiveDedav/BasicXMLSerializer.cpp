@@ -181,7 +181,7 @@ TiXmlElement* GetOrCreateChildElement(TiXmlNode* pNode, const std::string& strNa
         if (bCreate)
             return static_cast<TiXmlElement*>(pNode->LinkEndChild(new TiXmlElement(strName.c_str())));
     }
-    throw std::invalid_argument("XML Element does not exist");
+    throw DescribedException<std::invalid_argument>("XML Element does not exist", MissingElementText(pNode, strName));
 }
 } // namespace Serialization
 } // namespace Ulvo

@@ -136,7 +136,8 @@ public:
         }
         const TiXmlElement* pElem = FindElement(strName);
         if (!pElem)
-            throw ExceptionParsing("Could not find matching xml node: " + strName + "\n");
+            throw DescribedException<ExceptionParsing>("Could not find matching xml node: " + strName + "\n",
+                                                       MissingElementText(m_pCurrentNode, strName));
         value = ValueAttribute(pElem);
     }
 
@@ -237,8 +238,12 @@ protected:
     // Writing into a node that already has the element, or reading from one that lacks it.
     void CheckMode(const std::string& strName) const
     {
-        if (HasNodeElement(strName) != IsReader())
-            throw std::runtime_error("HasNodeElement( strName ) == IsReader()");
+        if (HasNodeElement(strName) == IsReader())
+            return;
+        if (IsReader())
+            throw DescribedException<std::runtime_error>("HasNodeElement( strName ) == IsReader()",
+                                                         MissingElementText(m_pCurrentNode, strName));
+        throw std::runtime_error("HasNodeElement( strName ) == IsReader()");
     }
 
     TiXmlElement* FindElement(const std::string& strName) const
@@ -263,7 +268,7 @@ protected:
     {
         const char* pStr = pElem->Attribute("value");
         if (pStr == nullptr)
-            throw std::runtime_error("pStr != nullptr");
+            throw DescribedException<std::runtime_error>("pStr != nullptr", MissingAttributeText(pElem, "value"));
         return pStr;
     }
 
@@ -271,7 +276,7 @@ protected:
     {
         const TiXmlElement* pElem = FindElement(strName);
         if (pElem == nullptr)
-            throw std::runtime_error("pElem != nullptr");
+            throw DescribedException<std::runtime_error>("pElem != nullptr", MissingElementText(m_pCurrentNode, strName));
         return ValueAttribute(pElem);
     }
 
@@ -294,7 +299,9 @@ private:
     void SerializeEachItem(const std::string& strName, std::vector<V, A>& values, SerializeOne serializeItem)
     {
         if (HasNodeElement(GetCurrentNode(), strName) == IsWriter())
-            throw std::runtime_error("HasNodeElement( GetCurrentNode(), strName ) == IsReader()");
+            throw DescribedException<std::runtime_error>("HasNodeElement( GetCurrentNode(), strName ) == IsReader()",
+                                                         IsReader() ? MissingElementText(m_pCurrentNode, strName)
+                                                                    : std::string("<" + strName + "> written twice."));
         CurrentNodeGuard<T> guard(Derived());
         if (IsWriter())
         {
@@ -350,7 +357,10 @@ template <typename S, typename O>
 void Serialize(S& serializer, const std::string& strName, O& object)
 {
     if (serializer.HasNodeElement(strName) != serializer.IsReader())
-        throw std::runtime_error("serializer.HasNodeElement( strName ) == serializer.IsReader()");
+        throw DescribedException<std::runtime_error>("serializer.HasNodeElement( strName ) == serializer.IsReader()",
+                                                     serializer.IsReader()
+                                                         ? MissingElementText(serializer.GetCurrentNode(), strName)
+                                                         : std::string("<" + strName + "> written twice."));
     CurrentNodeGuard<S> guard(serializer);
     TiXmlNode* pCurrent = serializer.GetCurrentNode();
     TiXmlNode* pElement = serializer.IsWriter() ? pCurrent->LinkEndChild(new TiXmlElement(strName.c_str()))

@@ -133,9 +133,14 @@ public:
     // Writes the blueprint below the document's "root" > "DiveDedav" (both made when missing).
     Serialization::SaveInfo& Save(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument);
     // Replaces the contents with the document's. What cannot be read is skipped or replaced by
-    // a fresh item, item by item and edge by edge, and reported to the logger. Throws
-    // std::invalid_argument "XML Element does not exist" without "root" or "DiveDedav".
+    // a fresh item, item by item and edge by edge, and reported to the logger. What would stop
+    // the load is checked first (CheckLoadable) and leaves the contents as they were.
     Serialization::SaveInfo& Load(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument);
+    // Throws what Load would stop at, changing nothing: std::invalid_argument "XML Element does
+    // not exist" without "root" or "DiveDedav", a version block or an item head ("PortOwnerID",
+    // "Type", "InScope" with its "ScopeID") that cannot be read. The exceptions describe what is
+    // wrong (UserText).
+    static void CheckLoadable(TiXmlNode* pDocument);
 
     FilterRegistry* GetFilterRegistry() const;
     LoggerInterface* GetLogger() const;

@@ -2,6 +2,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/ControlFlowFilter.h"
 #include "DiveDedav/Edge.h"
+#include "DiveDedav/Exceptions.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/LoggerInterface.h"
@@ -208,7 +209,7 @@ void WriteUserData(Serializer& writer, ScopeItem& item, const char* sKind, Logge
             pUserData->Clear();
         if (pLogger)
             pLogger->LogError(std::string("Exception during serialization (save) of ") + sKind +
-                              Quoted(item.GetName()) + ":\n" + e.what() +
+                              Quoted(item.GetName()) + ":\n" + UserText(e) +
                               "\nIts settings are not saved: it loads with off-the-shelf settings.\n");
     }
 }
@@ -241,6 +242,35 @@ void WriteControlFlowFilter(Serializer& writer, ControlFlowFilter& filter, Scope
     WriteUserData(writer, filter, "controlflow filter ", pLogger);
 }
 
+DescribedException<std::runtime_error> EmptyTypeError(const Serializer& reader)
+{
+    return DescribedException<std::runtime_error>(
+        "Empty filter name!",
+        ElementText(reader.GetCurrentNode()->FirstChildElement("Type"), "the filter's type name is empty."));
+}
+
+// Checks what every item's head must hold for the load to go on ("PortOwnerID", "Type" and
+// "InScope" with its "ScopeID"), throwing what reading it would throw; run before the blueprint is
+// cleared, so that a file the load would stop at leaves the graph as it was.
+void CheckItemHead(Serializer& reader, bool bEmptyTypeFails)
+{
+    unsigned int uiOwnerID = 0;
+    std::string sType;
+    reader.Serialize("PortOwnerID", uiOwnerID);
+    reader.Serialize("Type", sType);
+    if (sType.empty() && bEmptyTypeFails)
+        throw EmptyTypeError(reader);
+    if (sType.empty())
+        return;
+    const TiXmlElement* pInScope = reader.GetCurrentNode()->FirstChildElement("InScope");
+    if (!pInScope)
+        throw DescribedException<std::runtime_error>("HasNodeElement( strName ) == IsReader()",
+                                                     MissingElementText(reader.GetCurrentNode(), "InScope"));
+    if (!pInScope->Attribute("ScopeID"))
+        throw DescribedException<ExceptionParsing>("Could not find matching value xml node.",
+                                                   MissingAttributeText(pInScope, "ScopeID"));
+}
+
 // Reads the head of an item: "PortOwnerID", "Type" and "InScope". False when the item is to be
 // skipped because its scope was not created (logged with the skip text).
 bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKind, const char* sSkipText,
@@ -251,7 +281,7 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKin
     if (sType.empty())
     {
         if (bEmptyTypeFails)
-            throw std::runtime_error("Empty filter name!");
+            throw EmptyTypeError(reader);
         return false;
     }
     try
@@ -262,7 +292,7 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKin
     {
         if (!IsUnknownScope(reader))
             throw;
-        LogLoadError(pLogger, std::string("Exception during loading of ") + sKind + Quoted(sType) + ":\n" + e.what() +
+        LogLoadError(pLogger, std::string("Exception during loading of ") + sKind + Quoted(sType) + ":\n" + UserText(e) +
                                   "\n" + sSkipText);
         return false;
     }
@@ -373,7 +403,7 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     }
     catch (const std::exception& e)
     {
-        LogLoadError(pLogger, "Exception during creation of filter " + Quoted(sType) + ":\n" + e.what() + "\n" +
+        LogLoadError(pLogger, "Exception during creation of filter " + Quoted(sType) + ":\n" + UserText(e) + "\n" +
                                   sSkipFilter);
         return;
     }
@@ -403,7 +433,7 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     {
         LogLoadError(pLogger, std::string("Exception during ") +
                                   (bInitializing ? "initialization " : "serialization (load) ") + "of filter " +
-                                  Quoted(sType) + ":\n" + e.what() + "\n" +
+                                  Quoted(sType) + ":\n" + UserText(e) + "\n" +
                                   "I will try to create the filter with off-the-shelf settings.\n");
     }
     catch (...)
@@ -427,7 +457,7 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     }
     catch (const std::exception& e)
     {
-        LogLoadError(pLogger, std::string("Additional CreateFilter failed, too: \n") + e.what() + "\n");
+        LogLoadError(pLogger, std::string("Additional CreateFilter failed, too: \n") + UserText(e) + "\n");
     }
     catch (...)
     {
@@ -470,7 +500,7 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
     }
     catch (const std::exception& e)
     {
-        LogLoadError(pLogger, creationFailed() + e.what() + "\n" + sSkipControlFlowFilter);
+        LogLoadError(pLogger, creationFailed() + UserText(e) + "\n" + sSkipControlFlowFilter);
         return;
     }
     catch (...)
@@ -525,7 +555,7 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
     catch (const std::exception& e)
     {
         LogLoadError(pLogger, "ExceptionParsing during serialization (load) of filter " + Quoted(sType) + ":\n" +
-                                  e.what() + "\n" + "Trying to initialize without serialization.\n");
+                                  UserText(e) + "\n" + "Trying to initialize without serialization.\n");
     }
     catch (...)
     {
@@ -558,7 +588,7 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
     }
     catch (const std::exception& e)
     {
-        LogLoadError(pLogger, std::string("Additional CreateControlFlowFilter failed, too: \n") + e.what() + "\n");
+        LogLoadError(pLogger, std::string("Additional CreateControlFlowFilter failed, too: \n") + UserText(e) + "\n");
     }
     catch (...)
     {
@@ -579,7 +609,7 @@ void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext&)
     }
     catch (const std::exception& e)
     {
-        LogLoadError(blueprint.GetLogger(), std::string("Failed to load edge. Disconnection. Reason: ") + e.what() +
+        LogLoadError(blueprint.GetLogger(), std::string("Failed to load edge. Disconnection. Reason: ") + UserText(e) +
                                                 "\n");
     }
 }
@@ -682,22 +712,34 @@ Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXm
     return saveInfo;
 }
 
-Serialization::SaveInfo& Blueprint::Load(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument)
+void Blueprint::CheckLoadable(TiXmlNode* pDocument)
 {
-    Clear();
-    EnsureXMLDeclaration(pDocument);
     TiXmlElement* pRoot = GetOrCreateChildElement(pDocument, "root", false);
     TiXmlElement* pDiveDedav = GetOrCreateChildElement(pRoot, "DiveDedav", false);
-    saveInfo.Clear();
-    saveInfo.MapScope(0, GetGlobalScope());
+    SaveInfo saveInfo;
     Serializer reader(false, pDocument, pDiveDedav, &saveInfo);
-
     // The version is read and compared with nothing; a file without it loads alike.
     if (reader.HasNodeElement("Blueprint"))
     {
         VersionBlock version;
         Ulvo::Serialization::Serialize(reader, "Blueprint", version);
     }
+    for (const char* pName : {"ControlFlowFilter", "Filter"})
+        ForEachChildElement(pDiveDedav, pName, [&](TiXmlElement* pElement) {
+            reader.SetCurrentNode(pElement);
+            CheckItemHead(reader, std::string(pName) == "Filter");
+        });
+}
+
+Serialization::SaveInfo& Blueprint::Load(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument)
+{
+    CheckLoadable(pDocument);
+    Clear();
+    EnsureXMLDeclaration(pDocument);
+    TiXmlElement* pDiveDedav = GetOrCreateChildElement(GetOrCreateChildElement(pDocument, "root", false), "DiveDedav", false);
+    saveInfo.Clear();
+    saveInfo.MapScope(0, GetGlobalScope());
+    Serializer reader(false, pDocument, pDiveDedav, &saveInfo);
     LoadContext context;
     const auto forEachItem = [&](const char* pName, void (*load)(Blueprint&, Serializer&, LoadContext&)) {
         ForEachChildElement(pDiveDedav, pName, [&](TiXmlElement* pElement) {

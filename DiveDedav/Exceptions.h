@@ -1,10 +1,13 @@
 // The engine's exception classes; all derive from std::runtime_error.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class TiXmlDocument;
+class TiXmlNode;
 
 namespace Ulvo
 {
@@ -62,4 +65,40 @@ class ExceptionRenderer : public std::runtime_error
 public:
     explicit ExceptionRenderer(const std::string& message) : std::runtime_error(message) {}
 };
+
+// What a reader found wrong in a file, in a user's words: the line, the element and what was
+// expected there. It rides along with a reader's exception, which keeps its own type and short
+// text (what() is what other code matches on).
+class FileContentProblem
+{
+public:
+    explicit FileContentProblem(std::string description) : m_sDescription(std::move(description)) {}
+    virtual ~FileContentProblem() = default;
+    const std::string& GetDescription() const noexcept { return m_sDescription; }
+
+private:
+    std::string m_sDescription;
+};
+
+template <typename Base>
+class DescribedException : public Base, public FileContentProblem
+{
+public:
+    DescribedException(const std::string& text, std::string description)
+        : Base(text), FileContentProblem(std::move(description))
+    {
+    }
+};
+
+// The text to show a user: the description of what was wrong in a file when the exception
+// carries one, its what() otherwise.
+std::string UserText(const std::exception& exception);
+
+// "Line 12: expected an element <Visible> inside <UserData>; there is none." The document itself
+// (no line) reads "the file".
+std::string MissingElementText(const TiXmlNode* parent, const std::string& name);
+// "Line 13: expected the attribute value="..." on <Visible>; there is none."
+std::string MissingAttributeText(const TiXmlNode* element, const std::string& attribute);
+// "Line 13: <InScope ScopeID="7" />: " followed by the problem, for a value that names nothing.
+std::string ElementText(const TiXmlNode* element, const std::string& problem);
 } // namespace Ulvo

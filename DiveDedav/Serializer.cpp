@@ -44,7 +44,8 @@ const char* Serializer::ReferenceAttribute(const std::string& strName, const cha
         CheckMode(strName); // throws the mode check's error
     const char* pText = pElement->Attribute(pAttribute);
     if (!pText)
-        throw ExceptionParsing("Could not find matching value xml node.");
+        throw DescribedException<ExceptionParsing>("Could not find matching value xml node.",
+                                                   MissingAttributeText(pElement, pAttribute));
     return pText;
 }
 
@@ -169,14 +170,18 @@ void Serializer::Serialize(const std::string& strName, ScopeHandle& hScope)
     const unsigned int uiNumber = SaveNumberFromText(ReferenceAttribute(strName, "ScopeID"));
     const auto hMap = m_pSaveInfo->m_IDToScope.find(uiNumber);
     if (hMap == m_pSaveInfo->m_IDToScope.end())
-        throw std::runtime_error("hMap != m_pSaveInfo->m_IDToScope.end()");
+        throw DescribedException<std::runtime_error>(
+            "hMap != m_pSaveInfo->m_IDToScope.end()",
+            ElementText(FindElement(strName), "ScopeID names no scope of a control-flow filter loaded before it."));
     hScope = hMap->second;
 }
 
 void Serializer::Serialize(const std::string& strName, std::pair<PortHandle<Port>, PortHandle<Port>>& pair)
 {
     if (HasNodeElement(GetCurrentNode(), strName) == IsWriter())
-        throw std::runtime_error("HasNodeElement( GetCurrentNode(), strName ) == IsReader()");
+        throw DescribedException<std::runtime_error>("HasNodeElement( GetCurrentNode(), strName ) == IsReader()",
+                                                     IsReader() ? MissingElementText(GetCurrentNode(), strName)
+                                                                : std::string("<" + strName + "> written twice."));
     Ulvo::Serialization::CurrentNodeGuard<Serializer> guard(*this);
     TiXmlNode* pElement = IsWriter() ? AppendElement(strName) : FindElement(strName);
     SetCurrentNode(Ulvo::Serialization::GetOrCreateChildElement(pElement, "STL_Pair_First", IsWriter()));

@@ -1,6 +1,7 @@
 // The "Configuration" pane.
 #include "Editor/DeviceResourcesCtrl.h"
 
+#include "DiveDedav/Exceptions.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "Editor/ContextWizard.h"
 #include "Editor/DeviceWizard.h"
@@ -343,7 +344,8 @@ void DeviceResourcesCtrl::OnLoadConfiguration(wxCommandEvent&)
     catch (const std::exception& exception)
     {
         if (m_pLogger)
-            m_pLogger->LogError(std::string("Failed to load Configuration because ") + exception.what());
+            m_pLogger->LogError(std::string("Failed to load Configuration because ") + "\"" + path.utf8_string() +
+                                "\": " + Ulvo::UserText(exception));
     }
     catch (...)
     {

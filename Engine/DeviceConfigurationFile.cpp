@@ -115,22 +115,75 @@ std::vector<TiXmlElement*> OrderBySharedContexts(TiXmlNode& document, TiXmlEleme
     return ordered;
 }
 
-// Every "ModuleName" of a device or context in the document must name a known render-device
-// module; checked before anything is cleared or loaded, so a refused file changes nothing.
-void CheckModuleNames(TiXmlNode& document, TiXmlElement& configuration)
+// The module name of a device or context element, checked: a name that is no render-device
+// module is refused as CheckRenderDeviceModule refuses it, saying where and what was expected.
+void CheckModuleOf(const TiXmlElement& element, const std::string& moduleName)
+{
+    if (IsRenderDeviceModule(moduleName))
+        return;
+    std::string known;
+    for (const std::string& module : GetRenderDeviceModules())
+        known += (known.empty() ? "\"" : ", \"") + module + "\"";
+    throw DescribedException<ExceptionFileMissing>(
+        moduleName, ElementText(element.FirstChildElement("ModuleName"),
+                                "\"" + moduleName + "\" is no render-device module; expected " + known + "."));
+}
+
+// Reads every value of the devices, contexts and windows that Load reads itself, checks that
+// each "ModuleName" names a known render-device module, that contexts share only with contexts
+// of the file and windows name devices of the file; run before anything is cleared or loaded, so
+// a file refused for any of these changes nothing. What the options and handlers read of their
+// own settings is checked when they read them.
+void CheckLoadable(TiXmlNode& document, TiXmlElement& configuration)
 {
     ConfigurationSerializer serializer(false, &document, &configuration);
-    for (const char* kind : {"RenderDevice", "BaseContext"})
+    const auto forEach = [&](const char* kind, const auto& check) {
         for (TiXmlElement* element = configuration.FirstChildElement(kind); element;
              element = element->NextSiblingElement(kind))
         {
             serializer.SetCurrentNode(element);
-            if (!serializer.HasNodeElement("ModuleName"))
-                continue; // reported where it is read
-            std::string moduleName;
-            serializer.Serialize("ModuleName", moduleName);
-            CheckRenderDeviceModule(moduleName);
+            check(*element);
         }
+    };
+    std::set<unsigned int> deviceIds;
+    forEach("RenderDevice", [&](TiXmlElement& element) {
+        unsigned int id = 0;
+        std::string moduleName;
+        std::string resourceName;
+        Dictionary settings;
+        serializer.Serialize("ID", id);
+        serializer.Serialize("ModuleName", moduleName);
+        serializer.Serialize("ResourceName", resourceName);
+        Serialization::Serialize(serializer, "Settings", settings);
+        CheckModuleOf(element, moduleName);
+        deviceIds.insert(id);
+    });
+    OrderBySharedContexts(document, configuration);
+    forEach("BaseContext", [&](TiXmlElement& element) {
+        std::string className;
+        std::string moduleName;
+        std::string resourceName;
+        serializer.Serialize("ClassName", className);
+        serializer.Serialize("ModuleName", moduleName);
+        serializer.Serialize("ResourceName", resourceName);
+        CheckModuleOf(element, moduleName);
+        GetOrCreateChildElement(&element, "ContextOptions", false);
+    });
+    forEach("RenderWindow", [&](TiXmlElement& element) {
+        unsigned int id = 0;
+        RenderWindowDesc desc;
+        unsigned int deviceId = 0;
+        std::string handlerClass;
+        serializer.Serialize("ID", id);
+        Serialization::Serialize(serializer, "RenderWindowDescription", desc);
+        serializer.Serialize("DeviceID", deviceId);
+        serializer.Serialize("WindowHandler", handlerClass);
+        if (!deviceIds.count(deviceId))
+            throw DescribedException<std::runtime_error>(
+                "Render device " + std::to_string(deviceId) + " is not part of the configuration",
+                ElementText(element.FirstChildElement("DeviceID"), "names no render device of the file."));
+        GetOrCreateChildElement(&element, "WindowHandlerSettings", false);
+    });
 }
 } // namespace
 
@@ -217,7 +270,7 @@ void DeviceConfiguration::Save(TiXmlNode& document)
 
 void DeviceConfiguration::Load(TiXmlNode& document)
 {
-    CheckModuleNames(document, *ConfigurationElement(document));
+    CheckLoadable(document, *ConfigurationElement(document));
     Clear();
     TiXmlElement* configuration = ConfigurationElement(document);
     ConfigurationSerializer serializer(false, &document, configuration);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the editor from the staged tree (under Xvfb when there is no display).
+# It builds only what the editor needs (the target UlvoEditor); scripts/test.sh builds the tests.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ULVO_BUILD_DIR:-$ROOT/build}
-bash "$ROOT/scripts/setup.sh"
+bash "$ROOT/scripts/setup.sh" UlvoEditor
 # The toolkit's settings (the file dialogs keep some) stay in memory: no session bus is needed,
 # and none is asked for.
 export GSETTINGS_BACKEND=memory

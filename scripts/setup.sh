@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then configures
 # and builds the staged tree in build/. Safe to run again: quick when nothing changed.
-#   setup.sh [--packages-only [more packages...]]
-# With --packages-only it installs the packages (and the ones named after it) and stops.
+#   setup.sh [--packages-only [more packages...] | targets...]
+# With --packages-only it installs the packages (and the ones named after it) and stops. Targets
+# named build only those (scripts/run.sh builds the editor alone); without any, everything is built.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ULVO_BUILD_DIR:-$ROOT/build}
@@ -15,10 +16,13 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libtinyobjloader-dev libstb-dev
 )
 PACKAGES_ONLY=0
+TARGETS=()
 if [ "${1:-}" = "--packages-only" ]; then
   PACKAGES_ONLY=1
   shift
   PACKAGES+=("$@")
+else
+  TARGETS=("$@")
 fi
 missing=()
 for package in "${PACKAGES[@]}"; do
@@ -39,4 +43,4 @@ fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+cmake --build "$BUILD_DIR" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" ${TARGETS[@]+--target "${TARGETS[@]}"}

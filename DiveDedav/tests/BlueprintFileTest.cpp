@@ -2,6 +2,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/Edge.h"
+#include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/Serializer.h"
 #include "Singleton/DependentSingleton.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -504,7 +506,9 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
 {
     const std::string skipFilter = "I will try to skip this filter.\n";
     const std::string skipLoop = "I will try to skip this controlflow filter.\n";
-    const std::string unknownScope = "hMap != m_pSaveInfo->m_IDToScope.end()\n";
+    // The rows name the line of the element at fault, written here as "Line ?"; the lines
+    // themselves are checked by the graph pane's file tests.
+    const std::string unknownScope = "Line ?: <InScope>: ScopeID names no scope of a control-flow filter loaded before it.\n";
     const std::string freshFilter = "I will try to create the filter with off-the-shelf settings.\n";
     const std::string noReceiving = "Invalid Receiving Port Handle.\n";
     const std::string noSource = "Invalid Source Port Handle.\n";
@@ -516,7 +520,8 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
           "creator method was found!\n" + skipFilter},
          {noReceiving}, "edge filter(2.000000).fOut -> loop(10).x", 4, 2, 4},
         {"user data that fails to read", [](const std::string& t) { return Replace(t, "<fScale value=\"5\" />", ""); },
-         {"Exception during serialization (load) of filter \"Test.Value\":\npElem != nullptr\n" + freshFilter},
+         {"Exception during serialization (load) of filter \"Test.Value\":\nLine ?: expected an element <fScale> inside "
+          "<UserData>; there is none.\n" + freshFilter},
          {noReceiving, noSource}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Body of loop(10)", 5, 2, 3},
         {"failed initialisation",
          [](const std::string& t) { return Replace(t, "<fScale value=\"6\" />", "<fScale value=\"-6\" />"); },
@@ -570,7 +575,8 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          {noReceiving, noReceiving, noSource, noSource}, "loop(20) in Body of loop(1) {Body}", 5, 2, 1},
         {"control-flow filter replaced by a fresh one keeps the items of its scopes",
          [](const std::string& t) { return Replace(t, "<iIterations value=\"10\" />", ""); },
-         {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\npElem != nullptr\n"
+         {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nLine ?: expected an element "
+          "<iIterations> inside <UserData>; there is none.\n"
           "Trying to initialize without serialization.\n"},
          {noReceiving, noReceiving, noSource, noSource}, "loop(20) in Body of loop(1) {Body}", 5, 2, 1},
     };
@@ -578,6 +584,8 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
     {
         m_Logger.m_Errors.clear();
         auto pLoaded = LoadText(c.edit(SaveText(*SampleGraph())));
+        for (std::string& row : m_Logger.m_Errors)
+            row = std::regex_replace(row, std::regex("Line [0-9]+: "), "Line ?: ");
         Blueprint::FilterMap filters;
         Blueprint::ControlFlowFilterMap controlFlowFilters;
         pLoaded->GetFilterSets(filters, controlFlowFilters);
@@ -607,21 +615,40 @@ TEST_F(BlueprintFileTest, FailuresThatStopTheLoad)
         const char* what;
         std::string text;
         std::string error;
+        std::string userText; // what a user reads (Ulvo::UserText), lines as "Line ?"
     } cases[] = {
-        {"no root", "<other><DiveDedav /></other>", "XML Element does not exist"},
-        {"no DiveDedav", "<root><Other /></root>", "XML Element does not exist"},
-        {"empty filter type", RetypeItem(text, "<fScale value=\"3\"", ""), "Empty filter name!"},
+        {"no root", "<other><DiveDedav /></other>", "XML Element does not exist",
+         "expected an element <root> inside the file; there is none."},
+        {"no DiveDedav", "<root><Other /></root>", "XML Element does not exist",
+         "Line ?: expected an element <DiveDedav> inside <root>; there is none."},
+        {"empty filter type", RetypeItem(text, "<fScale value=\"3\"", ""), "Empty filter name!",
+         "Line ?: <Type>: the filter's type name is empty."},
         {"item without Type", Replace(text, "<Type value=\"Test.Loop\" />", ""),
-         "Could not find matching xml node: Type\n"},
-        {"item without PortOwnerID", Replace(text, "<PortOwnerID value=", "<Other value="), "pElem != nullptr"},
+         "Could not find matching xml node: Type\n",
+         "Line ?: expected an element <Type> inside <ControlFlowFilter>; there is none."},
+        {"item without PortOwnerID", Replace(text, "<PortOwnerID value=", "<Other value="), "pElem != nullptr",
+         "Line ?: expected an element <PortOwnerID> inside <ControlFlowFilter>; there is none."},
     };
     for (const auto& c : cases)
     {
         TiXmlDocument document;
         document.Parse(c.text.c_str());
-        auto pBlueprint = NewBlueprint();
+        auto pBlueprint = LoadText(text);
+        const std::vector<std::string> before = Describer(*pBlueprint).Lines();
         SaveInfo saveInfo;
         EXPECT_EQ(c.error, ErrorText<std::exception>([&] { pBlueprint->Load(saveInfo, &document); })) << c.what;
+        try
+        {
+            Blueprint::CheckLoadable(&document);
+            ADD_FAILURE() << c.what << ": accepted";
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_EQ(c.userText, std::regex_replace(Ulvo::UserText(e), std::regex("Line [0-9]+: "), "Line ?: "))
+                << c.what;
+        }
+        // Refused before anything is replaced.
+        EXPECT_EQ(before, Describer(*pBlueprint).Lines()) << c.what;
     }
     TiXmlDocument noRoot;
     noRoot.Parse("<other />");

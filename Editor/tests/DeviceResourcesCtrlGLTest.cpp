@@ -5,6 +5,7 @@
 #include "DiveDedav/File.h"
 #include "Editor/InfoDialog.h"
 #include "Editor/NameValuePanel.h"
+#include "Platform/Utf8.h"
 #include "support/TestFiles.h"
 
 #include <wx/display.h>
@@ -297,21 +298,51 @@ TEST_F(DeviceResourcesCtrlTest, SaveClearAndLoadRoundTripThroughTheMenus)
     EXPECT_TRUE(m_Logger.m_Errors.empty());
 }
 
+// A file that does not parse, or whose configuration lacks what the load needs: one row that
+// names the file and what is wrong, and the configuration as it was.
 TEST_F(DeviceResourcesCtrlTest, AFileThatIsNoConfigurationIsLoggedAndChangesNothing)
 {
+    const struct
+    {
+        const char* name;
+        const char* text;
+        std::string reason; // after the file's name; "" where the parser words it
+    } cases[] = {
+        {"Broken.xml", "<root><Configuration>", ""},
+        {"DeviceWithoutID.xml",
+         "<root>\n<Configuration>\n<RenderDevice>\n<ModuleName value=\"GLRenderDevice\" />\n</RenderDevice>\n"
+         "</Configuration>\n</root>",
+         "Line 3: expected an element <ID> inside <RenderDevice>; there is none."},
+        {"WindowOfNoDevice.xml",
+         "<root>\n<Configuration>\n<RenderWindow>\n<ID value=\"0\" />\n<RenderWindowDescription>\n"
+         "<AllowEmbedding value=\"0\" /><Size><x value=\"64\" /><y value=\"64\" /></Size><Position><x value=\"0\" />"
+         "<y value=\"0\" /></Position><Name value=\"W\" /><IsFullScreen value=\"0\" /><Bpp value=\"32\" />\n"
+         "</RenderWindowDescription>\n<DeviceID value=\"3\" />\n<WindowHandler value=\"X\" />\n"
+         "<WindowHandlerSettings />\n</RenderWindow>\n</Configuration>\n</root>",
+         "Line 8: <DeviceID>: names no render device of the file."},
+    };
     MakeDevice("MainDevice");
     UlvoEditor::DeviceResourcesCtrl& tree = Tree();
     UlvoTest::TestFiles files("ulvo-configuration-pane");
-    const std::wstring path = files.Write("Broken.xml", "<root><Configuration>");
-
-    ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand, path,
-                   {"Load Configuration", "", "", wxFD_OPEN});
-    ASSERT_EQ(1u, m_Logger.m_Errors.size());
-    const std::string prefix = "Failed to load Configuration because ";
-    EXPECT_EQ(prefix, m_Logger.m_Errors.front().substr(0, prefix.size()));
-    EXPECT_GT(m_Logger.m_Errors.front().size(), prefix.size());
-    EXPECT_EQ(std::vector<std::string>{"Ulvo::OpenGL::Device - MainDevice"}, ChildTexts(tree, tree.GetDevicesItem()));
-    EXPECT_EQ(1u, Configuration().GetRenderDevices().size());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Logger.m_Errors.clear();
+        const std::wstring path = files.Write(c.name, c.text);
+        ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand, path,
+                       {"Load Configuration", "", "", wxFD_OPEN});
+        ASSERT_EQ(1u, m_Logger.m_Errors.size());
+        const std::string prefix =
+            "Failed to load Configuration because \"" + Ulvo::Platform::PathFromWide(path).string() + "\": ";
+        EXPECT_EQ(prefix, m_Logger.m_Errors.front().substr(0, prefix.size()));
+        if (c.reason.empty())
+            EXPECT_GT(m_Logger.m_Errors.front().size(), prefix.size());
+        else
+            EXPECT_EQ(prefix + c.reason, m_Logger.m_Errors.front());
+        EXPECT_EQ(std::vector<std::string>{"Ulvo::OpenGL::Device - MainDevice"},
+                  ChildTexts(tree, tree.GetDevicesItem()));
+        EXPECT_EQ(1u, Configuration().GetRenderDevices().size());
+    }
 }
 
 // The writer's error leaves no menu handler: it is logged and shown where the user saved.

@@ -51,7 +51,7 @@ protected:
     // The sample configuration, then the sample graph, as a user opens them.
     void LoadSample()
     {
-        Configuration().LoadFromFile(SamplePath(L"CheckerboardConfiguration.xml"));
+        Configuration().LoadFromFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
         LoadBlueprint(SamplePath(L"CheckerboardBlueprint.xml"));
     }
 
@@ -227,7 +227,7 @@ TEST_F(EndToEndTest, AColourHandlerWindowIsLoadedAndSavedAgain)
     // handler's class, while its creator is named "OpenGL.WindowHandlerColor".
     std::string text;
     {
-        std::ifstream sample(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardConfiguration.xml")));
+        std::ifstream sample(Ulvo::Platform::PathFromWide(SamplePath(L"Configurations/CheckerboardConfiguration.xml")));
         text.assign(std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>());
     }
     const std::string defaultClass = "Ulvo::OpenGL::WindowHandlerDefault";

@@ -224,7 +224,7 @@ protected:
     {
         const std::multiset<std::string> before = GraphDescription(Controller());
         for (const auto& entry : std::filesystem::directory_iterator(Ulvo::Platform::PathFromWide(SamplePath(L""))))
-            if (entry.path().extension() != ".xml")
+            if (entry.is_regular_file() && entry.path().extension() != ".xml")
                 std::filesystem::copy_file(entry.path(), m_Files.Root() / entry.path().filename());
         const std::wstring path = m_Files.Path(fileName);
         UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(path));

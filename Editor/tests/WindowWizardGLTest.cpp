@@ -321,7 +321,7 @@ TEST_F(WindowWizardTest, ANewTreeShowsTheWindowsThatExist)
 TEST_F(WindowWizardTest, ALoadedWindowsItemShowsItsCurrentXWindowId)
 {
     Tree();
-    Configuration().LoadFromFile(UlvoTest::SamplePath(L"CheckerboardConfiguration.xml"));
+    Configuration().LoadFromFile(UlvoTest::SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
     const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
     ASSERT_EQ(1u, windows.size());
     const auto current = [&] {

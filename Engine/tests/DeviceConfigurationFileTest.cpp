@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 
 #include <sys/stat.h>
 
@@ -238,6 +239,10 @@ TEST_F(DeviceConfigurationFileTest, SharedContextsThatCannotBeOrderedAreACycle)
         ContextXml(0, "A", 1) + ContextXml(1, "B", 0),
         ContextXml(0, "Free") + ContextXml(1, "Orphan", 7), // names no context of the document
     };
+    RenderDevice* kept = CreateRenderDeviceFromModule(m_Core, "Kept", "GLRenderDevice", Ulvo::Dictionary());
+    AddWindow(L"Kept", *kept);
+    const std::string before = Saved();
+    const size_t events = m_Log.m_Events.size();
     for (const std::string& contexts : cases)
     {
         UlvoTest::ClearRecordedCalls();
@@ -251,7 +256,8 @@ TEST_F(DeviceConfigurationFileTest, SharedContextsThatCannotBeOrderedAreACycle)
         {
             EXPECT_STREQ(error.what(), "Cycle found in shared contexts");
         }
-        EXPECT_EQ(m_Configuration.GetRenderDevices().size(), 1u) << "devices are made first";
+        // Refused before anything is cleared or made.
+        ExpectUnchanged(before, events);
         EXPECT_EQ(CountCalls("CreateContextFactory"), 0u) << "no context is made";
     }
 }
@@ -400,49 +406,50 @@ TEST_F(DeviceConfigurationFileTest, UnreadableFileChangesNothing)
     }
 }
 
-TEST_F(DeviceConfigurationFileTest, MissingOptionsLeaveNoContextAndFreeTheFactory)
+// Files whose devices, contexts or windows lack what the load needs are refused before anything
+// is cleared or made, with the reader's exception and a description of what the file lacks.
+TEST_F(DeviceConfigurationFileTest, AFileLackingWhatTheLoadNeedsChangesNothingAndSaysWhat)
 {
-    auto document = Document(DeviceXml(0, "Device") + ContextXml(0, "Context", -1, "GLRenderDevice", false));
-    try
+    RenderDevice* kept = CreateRenderDeviceFromModule(m_Core, "Kept", "GLRenderDevice", Ulvo::Dictionary());
+    AddWindow(L"Kept", *kept);
+    const std::string before = Saved();
+    const size_t events = m_Log.m_Events.size();
+    const struct
     {
-        m_Configuration.Load(*document);
-        ADD_FAILURE();
-    }
-    catch (const std::invalid_argument& error)
+        const char* what;
+        std::string xml;
+        std::string error;
+        std::string description; // without its line
+    } cases[] = {
+        {"context without options", DeviceXml(0, "Device") + ContextXml(0, "Context", -1, "GLRenderDevice", false),
+         "XML Element does not exist", "expected an element <ContextOptions> inside <BaseContext>; there is none."},
+        {"window without handler settings", DeviceXml(0, "Device") + WindowXml(0, "Window", 0, false),
+         "XML Element does not exist",
+         "expected an element <WindowHandlerSettings> inside <RenderWindow>; there is none."},
+        {"window of an unknown device", DeviceXml(0, "Device") + WindowXml(0, "Window", 3),
+         "Render device 3 is not part of the configuration", "<DeviceID>: names no render device of the file."},
+        {"device of an unknown module", DeviceXml(0, "Device", "../GLRenderDevice"), "../GLRenderDevice",
+         "<ModuleName>: \"../GLRenderDevice\" is no render-device module; expected \"GLRenderDevice\"."},
+    };
+    for (const auto& c : cases)
     {
-        EXPECT_STREQ(error.what(), "XML Element does not exist");
+        SCOPED_TRACE(c.what);
+        UlvoTest::ClearRecordedCalls();
+        auto document = Document(c.xml);
+        try
+        {
+            m_Configuration.Load(*document);
+            ADD_FAILURE();
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_STREQ(error.what(), c.error.c_str());
+            EXPECT_EQ(std::regex_replace(Ulvo::UserText(error), std::regex("^Line [0-9]+: "), ""), c.description);
+        }
+        const std::vector<std::string> calls = UlvoTest::GetRecordedCalls();
+        EXPECT_TRUE(calls.empty()) << ::testing::PrintToString(calls);
+        ExpectUnchanged(before, events);
     }
-    EXPECT_TRUE(m_Configuration.GetContexts().empty());
-    EXPECT_EQ(CountCalls("DeleteContext:Context"), 1u);
-    EXPECT_EQ(CountCalls("CreateContextFactory"), 1u);
-    EXPECT_EQ(CountCalls("DeleteContextFactory"), 1u);
-    EXPECT_EQ(m_Configuration.GetRenderDevices().size(), 1u) << "what was made before stays";
-}
-
-TEST_F(DeviceConfigurationFileTest, MissingHandlerSettingsLeaveTheWindowWithoutHandler)
-{
-    auto document = Document(DeviceXml(0, "Device") + WindowXml(0, "Window", 0, false));
-    try
-    {
-        m_Configuration.Load(*document);
-        ADD_FAILURE();
-    }
-    catch (const std::invalid_argument& error)
-    {
-        EXPECT_STREQ(error.what(), "XML Element does not exist");
-    }
-    ASSERT_EQ(m_Configuration.GetRenderWindows().size(), 1u);
-    EXPECT_EQ(m_Configuration.GetRenderWindows()[0]->GetWindowHandler(), nullptr);
-    EXPECT_EQ(CountCalls("Handler.Deleted:1"), 1u);
-    EXPECT_EQ(CountCalls("Handler.Initialize:1"), 0u);
-}
-
-TEST_F(DeviceConfigurationFileTest, WindowOfAnUnknownDeviceIsNotMade)
-{
-    auto document = Document(DeviceXml(0, "Device") + WindowXml(0, "Window", 3));
-    EXPECT_THROW(m_Configuration.Load(*document), std::runtime_error);
-    EXPECT_TRUE(m_Windows.empty());
-    EXPECT_TRUE(m_Configuration.GetRenderWindows().empty());
 }
 
 TEST_F(DeviceConfigurationFileTest, SaveRefusesWhatItCannotWrite)

@@ -163,11 +163,15 @@ public:
 
     // Blueprint files: the blueprint, then the layout as "GUI" elements in the same document.
     void Save(TiXmlNode* document);
-    // Reads the blueprint, then the layout. A filter or scope whose layout cannot be read is
-    // logged and keeps its default position or size; a control-flow filter's ends the load. Then
-    // every control-flow filter view is laid out twice, so that the sizes reach its boxes. The zoom and offset come from the "GUI" of "Blueprint", or
-    // of "DiveDedav" when "Blueprint" has none, and stay as they are when neither has one.
+    // Reads the blueprint, then the layout. An item whose layout cannot be read is logged and
+    // keeps its default position or size. Then every control-flow filter view is laid out twice,
+    // so that the sizes reach its boxes. The zoom and offset come from the "GUI" of "Blueprint", or
+    // of "DiveDedav" when "Blueprint" has none, and stay as they are when neither has one (or
+    // theirs cannot be read, which is logged). A file that CheckLoadable refuses changes nothing.
     void Load(TiXmlNode* document);
+    // Throws what Load would stop at, changing nothing (the blueprint's own check and the
+    // "Blueprint" element the layout needs).
+    static void CheckLoadable(TiXmlNode* document);
     // Each works in the serializer's direction from its current node (a "Filter" element,
     // respectively "Blueprint" or "DiveDedav") and leaves the serializer at the "GUI" it used.
     void SerializeFilterLayout(Ulvo::DiveDedav::Serialization::Serializer& serializer);

@@ -59,7 +59,7 @@ void EnterLayoutElement(Serializer& serializer, const char* missingText)
     else
         layout = current.FirstChildElement("GUI");
     if (!layout)
-        throw std::runtime_error(missingText);
+        throw Ulvo::DescribedException<std::runtime_error>(missingText, Ulvo::MissingElementText(&current, "GUI"));
     serializer.SetCurrentNode(layout);
 }
 
@@ -74,10 +74,11 @@ unsigned int ReadSaveNumber(const TiXmlElement& element, const char* child, cons
 {
     const TiXmlElement* node = element.FirstChildElement(child);
     if (!node)
-        throw std::runtime_error(missingText);
+        throw Ulvo::DescribedException<std::runtime_error>(missingText, Ulvo::MissingElementText(&element, child));
     const char* text = node->Attribute("value");
     if (!text)
-        throw Ulvo::ExceptionXML("Could not find Attribute \"value\".\n");
+        throw Ulvo::DescribedException<Ulvo::ExceptionXML>("Could not find Attribute \"value\".\n",
+                                                           Ulvo::MissingAttributeText(node, "value"));
     unsigned int id = 0;
     std::istringstream(text) >> id;
     return id;
@@ -111,7 +112,8 @@ void ReadOrLog(Ulvo::LoggerInterface* logger, const char* item, Read&& read)
     }
     catch (const std::exception& exception)
     {
-        LogError(logger, std::string("Failed to load auxiliary data for ") + item + " because: " + exception.what());
+        LogError(logger,
+                 std::string("Failed to load auxiliary data for ") + item + " because: " + Ulvo::UserText(exception));
     }
     catch (...)
     {
@@ -129,6 +131,13 @@ void ForEachScopeElement(TiXmlElement& filterElement, Visit&& visit)
     for (TiXmlElement* scope = scopes->FirstChildElement("Scope"); scope; scope = scope->NextSiblingElement("Scope"))
         visit(*scope);
 }
+// A layout whose number ("PortOwnerID", "ScopeID") names nothing of the kind it belongs to: an item
+// the load skipped, or a number of another item.
+Ulvo::DescribedException<std::runtime_error> NamesNoItem(const TiXmlElement& element, const char* numberName,
+                                                          const char* check, const std::string& kind)
+{
+    return {check, Ulvo::ElementText(element.FirstChildElement(numberName), "names no " + kind + " that loaded.")};
+}
 } // namespace
 
 PortOwner* FindPortOwner(const TiXmlElement& element, const SaveInfo& saveInfo)
@@ -137,9 +146,9 @@ PortOwner* FindPortOwner(const TiXmlElement& element, const SaveInfo& saveInfo)
                                            "pPortOwnerNode && \"Could not find PortOwnerID XML Node.\\n\"");
     const auto owner = saveInfo.m_IDToPortOwner.find(id);
     if (owner == saveInfo.m_IDToPortOwner.end())
-        throw std::runtime_error("it != sInfo.m_IDToPortOwner.end()");
+        throw NamesNoItem(element, "PortOwnerID", "it != sInfo.m_IDToPortOwner.end()", "item");
     if (!owner->second)
-        throw std::runtime_error("pOwner != nullptr");
+        throw NamesNoItem(element, "PortOwnerID", "pOwner != nullptr", "item");
     return owner->second;
 }
 
@@ -148,20 +157,23 @@ Ulvo::DiveDedav::ScopeHandle FindScope(const TiXmlElement& element, const SaveIn
     const unsigned int id = ReadSaveNumber(element, "ScopeID", "pScopeIDNode && \"Could not find ScopeID XML Node\"");
     const auto scope = saveInfo.m_IDToScope.find(id);
     if (scope == saveInfo.m_IDToScope.end())
-        throw std::runtime_error("it != sInfo.m_IDToScope.end() && \"Could not find scope in map\"");
+        throw NamesNoItem(element, "ScopeID", "it != sInfo.m_IDToScope.end() && \"Could not find scope in map\"", "scope");
     return scope->second;
 }
 
 void BlueprintController::SerializeFilterLayout(Serializer& serializer)
 {
-    PortOwner* owner = FindPortOwner(CurrentElement(serializer), *serializer.GetSaveInfo());
+    const TiXmlElement& element = CurrentElement(serializer);
+    PortOwner* owner = FindPortOwner(element, *serializer.GetSaveInfo());
     const std::shared_ptr<Ulvo::DiveDedav::ScopeItem> item = owner->GetScopeItem();
     if (!item)
-        throw std::runtime_error("pScopeItem && \"Weird this can only be for scopes, not filters!\"");
+        throw NamesNoItem(element, "PortOwnerID", "pScopeItem && \"Weird this can only be for scopes, not filters!\"",
+                          "filter");
     const auto entry = m_FilterMap.find(std::dynamic_pointer_cast<Filter>(item));
     if (entry == m_FilterMap.end())
-        throw std::runtime_error(
-            "mvc != m_FilterMap.end() && \"Corresponding View/Controller pair could not be found for filter\"");
+        throw NamesNoItem(element, "PortOwnerID",
+                          "mvc != m_FilterMap.end() && \"Corresponding View/Controller pair could not be found for filter\"",
+                          "filter");
     EnterLayoutElement(serializer, "pElemGUI && \"GUI Node could not be found in XML\"");
 
     SerializePosition(serializer, *entry->second.first);
@@ -169,24 +181,29 @@ void BlueprintController::SerializeFilterLayout(Serializer& serializer)
 
 void BlueprintController::SerializeControlFlowFilterLayout(Serializer& serializer)
 {
-    PortOwner* owner = FindPortOwner(CurrentElement(serializer), *serializer.GetSaveInfo());
+    const TiXmlElement& element = CurrentElement(serializer);
+    PortOwner* owner = FindPortOwner(element, *serializer.GetSaveInfo());
     const std::shared_ptr<Ulvo::DiveDedav::ScopeItem> item = owner->GetScopeItem();
     if (!item)
-        throw std::runtime_error("pScopeItem && \"Weird this can only be for scopes, not filters!\"");
+        throw NamesNoItem(element, "PortOwnerID", "pScopeItem && \"Weird this can only be for scopes, not filters!\"",
+                          "control-flow filter");
     const auto entry = m_ControlFlowFilterMap.find(std::dynamic_pointer_cast<Ulvo::DiveDedav::ControlFlowFilter>(item));
     if (entry == m_ControlFlowFilterMap.end())
-        throw std::runtime_error("mvc != m_ControlFlowFilterMap.end() && \"Corresponding View/Controller pair could "
-                                 "not be found for ControlFlowFilter.\\n\"");
+        throw NamesNoItem(element, "PortOwnerID",
+                          "mvc != m_ControlFlowFilterMap.end() && \"Corresponding View/Controller pair could not be "
+                          "found for ControlFlowFilter.\\n\"",
+                          "control-flow filter");
     EnterLayoutElement(serializer, "pElemGUI && \"Could not find XML GUI node for ControlFlowFilter.\\n\"");
     SerializePosition(serializer, *entry->second.first);
 }
 
 void BlueprintController::SerializeScopeLayout(Serializer& serializer)
 {
-    const Ulvo::DiveDedav::ScopeHandle scope = FindScope(CurrentElement(serializer), *serializer.GetSaveInfo());
+    const TiXmlElement& element = CurrentElement(serializer);
+    const Ulvo::DiveDedav::ScopeHandle scope = FindScope(element, *serializer.GetSaveInfo());
     const auto entry = m_ScopeMap.find(scope);
     if (entry == m_ScopeMap.end() || !entry->second)
-        throw std::runtime_error("it != m_ScopeMap.end() && \"Could not find view of scope!\"");
+        throw NamesNoItem(element, "ScopeID", "it != m_ScopeMap.end() && \"Could not find view of scope!\"", "scope");
     EnterLayoutElement(serializer, "pElemGUI && \"Could not find GUI-Node of scope\"");
     CtrlScopeView& view = *entry->second;
     int width = view.GetWidth();
@@ -234,9 +251,9 @@ void BlueprintController::SerializeViewLayout(Serializer& serializer)
 
 void BlueprintController::SerializeItemLayouts(Serializer& serializer, TiXmlElement& diveDedav)
 {
-    // While reading, a filter or scope whose layout cannot be read keeps its default position or
-    // size and the others load; a control-flow filter's own layout, and any failure while
-    // writing, ends the operation.
+    // While reading, an item whose layout cannot be read (one the load skipped among them) keeps
+    // its default position or size and the others load; any failure while writing ends the
+    // operation.
     const auto step = [&](const char* item, const std::function<void()>& work) {
         if (serializer.IsReader())
             ReadOrLog(m_pLogger, item, work);
@@ -253,7 +270,7 @@ void BlueprintController::SerializeItemLayouts(Serializer& serializer, TiXmlElem
          element = element->NextSiblingElement("ControlFlowFilter"))
     {
         serializer.SetCurrentNode(element);
-        SerializeControlFlowFilterLayout(serializer);
+        step("controlflow filter", [&] { SerializeControlFlowFilterLayout(serializer); });
         ForEachScopeElement(*element, [&](TiXmlElement& scope) {
             serializer.SetCurrentNode(&scope);
             step("controlflow filter", [&] { SerializeScopeLayout(serializer); });
@@ -273,28 +290,36 @@ void BlueprintController::Save(TiXmlNode* document)
     SerializeViewLayout(serializer);
 }
 
+void BlueprintController::CheckLoadable(TiXmlNode* document)
+{
+    Ulvo::DiveDedav::Blueprint::CheckLoadable(document);
+    TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);
+    if (!diveDedav->FirstChildElement("Blueprint"))
+        throw Ulvo::DescribedException<std::runtime_error>("pBlueprint != nullptr && \"Missing blueprint XML node.\\n\"",
+                                                           Ulvo::MissingElementText(diveDedav, "Blueprint"));
+}
+
 void BlueprintController::Load(TiXmlNode* document)
 {
+    CheckLoadable(document);
     EndGestures();
+    TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);
+    TiXmlElement* blueprint = diveDedav->FirstChildElement("Blueprint");
     SaveInfo saveInfo;
     m_pBlueprint->Load(saveInfo, document);
-    TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);
     Serializer serializer(false, document, diveDedav, &saveInfo);
 
     SerializeItemLayouts(serializer, *diveDedav);
 
-    TiXmlNode* blueprintNode = diveDedav->FirstChild("Blueprint");
-    TiXmlElement* blueprint = blueprintNode ? blueprintNode->ToElement() : nullptr;
-    if (!blueprint)
-        throw std::runtime_error("pBlueprint != nullptr && \"Missing blueprint XML node.\\n\"");
-    // A view layout kept under "DiveDedav" is read from there; a file with neither keeps the view.
+    // A view layout kept under "DiveDedav" is read from there; a file with neither keeps the view,
+    // and so does one whose layout cannot be read.
     TiXmlElement* viewLayoutOwner = blueprint;
     if (!blueprint->FirstChildElement("GUI"))
         viewLayoutOwner = diveDedav->FirstChildElement("GUI") ? diveDedav : nullptr;
     if (viewLayoutOwner)
     {
         serializer.SetCurrentNode(viewLayoutOwner);
-        SerializeViewLayout(serializer);
+        ReadOrLog(m_pLogger, "the view", [&] { SerializeViewLayout(serializer); });
     }
     for (const auto& entry : m_ControlFlowFilterMap)
         entry.second.first->UpdateLayoutTwice();

@@ -176,12 +176,32 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     if (!Ulvo::Serialization::LoadXMLDocument(document, path.ToStdWstring()))
         throw Ulvo::ExceptionXML("Error loading xml file.", &document);
     CheckHoldsBlueprint(document, path);
+    const std::string name = "\"" + path.utf8_string() + "\"";
+    try
+    {
+        BlueprintController::CheckLoadable(&document);
+    }
+    catch (const std::exception& error)
+    {
+        throw std::runtime_error("Could not load " + name + ": " + Ulvo::UserText(error) +
+                                 " The graph and the configuration are unchanged.");
+    }
 
     m_sFileName.clear();
     m_PartialLoadItems.reset();
     // Without a "Configuration" element the configuration stays as it is: reading would clear it.
     if (m_bLoadStoreConfiguration && HasConfiguration(document))
-        ConfigurationOf(*m_pCore).Load(document);
+    {
+        try
+        {
+            ConfigurationOf(*m_pCore).Load(document);
+        }
+        catch (const std::exception& error)
+        {
+            throw std::runtime_error("Could not load the device configuration of " + name + ": " +
+                                     Ulvo::UserText(error) + " The graph is unchanged.");
+        }
+    }
     // The commands hold items of the graph that the load replaces.
     m_pController->ClearCommands();
     m_pController->Load(&document);

@@ -18,9 +18,11 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -36,6 +38,14 @@ public:
     void Execute() override {}
     void Undo() override {}
 };
+
+// The line (from 1) of the first occurrence of the text in the file's text, counted here.
+int LineOf(const std::string& text, const std::string& element)
+{
+    const size_t at = text.find(element);
+    EXPECT_NE(std::string::npos, at) << element;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min(at, text.size()), '\n'));
+}
 
 class BlueprintFiles : public PaneFixture
 {
@@ -211,8 +221,8 @@ TEST_F(BlueprintFiles, AFilterWithoutLayoutGetsOneErrorRowAndItsDefaultPosition)
     const std::vector<Shown> shown = UseFileTool(DivededavPanel::ID_LOAD, path);
     EXPECT_TRUE(Boxes(shown).empty());
     ASSERT_EQ(1, ErrorRows());
-    EXPECT_EQ("Failed to load auxiliary data for filter because: "
-              "pElemGUI && \"GUI Node could not be found in XML\"",
+    EXPECT_EQ("Failed to load auxiliary data for filter because: Line " + std::to_string(LineOf(ReadFile(path), "<Filter>")) +
+                  ": expected an element <GUI> inside <Filter>; there is none.",
               ErrorRow(0));
     const std::vector<wxPoint> positions = Positions();
     ASSERT_EQ(2u, positions.size());
@@ -275,57 +285,103 @@ TEST_F(BlueprintFiles, APositionTooFarOutIsRefusedAndTheRestLoads)
     }
 }
 
-// Files whose layout or blueprint cannot be read: the error is logged and shown where the
-// user loaded, and what was read stays.
-struct BrokenFile
+// Files the load would stop at: each is refused before anything is replaced, with one row and one
+// box that name the file, the line and what the file lacks there; the graph stays as it was.
+struct RefusedFile
 {
     const char* name;
-    std::function<void(TiXmlDocument&)> breakIt;
-    const char* error; // after the file's path and a space when the file holds no blueprint at all
-    size_t filtersLeft; // the filters the blueprint read before the failure, or kept when it read none
-    bool holdsNoBlueprint;
+    std::function<void(TiXmlElement& diveDedav)> breakIt;
+    const char* lineOf; // the text of the element the message names, found in the written file
+    const char* what;   // the message after "Line <n>: "
 };
 
-TEST_F(BlueprintFiles, BrokenFilesAreLoggedAndShownAndKeepWhatWasRead)
+TiXmlElement& FirstFilter(TiXmlElement& diveDedav) { return *diveDedav.FirstChildElement("Filter"); }
+
+void RemoveChild(TiXmlElement& parent, const char* name) { parent.RemoveChild(parent.FirstChildElement(name)); }
+
+TEST_F(BlueprintFiles, FilesTheLoadWouldStopAtAreRefusedNamingFileLineAndWhatIsMissingAndTheGraphStays)
 {
-    const BrokenFile cases[] = {
-        {"NoBlueprint",
-         [](TiXmlDocument& document) {
-             TiXmlElement* diveDedav = DiveDedavOf(document);
-             diveDedav->RemoveChild(diveDedav->FirstChildElement("Blueprint"));
+    const RefusedFile cases[] = {
+        {"NoBlueprint", [](TiXmlElement& diveDedav) { RemoveChild(diveDedav, "Blueprint"); }, "<DiveDedav>",
+         "expected an element <Blueprint> inside <DiveDedav>; there is none."},
+        {"VersionWithoutMajor",
+         [](TiXmlElement& diveDedav) { RemoveChild(*diveDedav.FirstChildElement("Blueprint"), "VersionMajor"); },
+         "<Blueprint>", "expected an element <VersionMajor> inside <Blueprint>; there is none."},
+        {"FilterWithoutPortOwnerID", [](TiXmlElement& diveDedav) { RemoveChild(FirstFilter(diveDedav), "PortOwnerID"); },
+         "<Filter>", "expected an element <PortOwnerID> inside <Filter>; there is none."},
+        {"PortOwnerIDWithoutValue",
+         [](TiXmlElement& diveDedav) {
+             FirstFilter(diveDedav).FirstChildElement("PortOwnerID")->RemoveAttribute("value");
          },
-         "pBlueprint != nullptr && \"Missing blueprint XML node.\\n\"", 2, false},
-        // Refused before anything is read: the graph stays whole.
-        {"NoDiveDedav",
-         [](TiXmlDocument& document) {
-             document.FirstChildElement("root")->RemoveChild(DiveDedavOf(document));
-         },
-         "holds no blueprint.", 2, true},
-        {"NoRoot", [](TiXmlDocument& document) { document.RemoveChild(document.FirstChildElement("root")); },
-         "holds no blueprint.", 2, true},
+         "<PortOwnerID />", "expected the attribute value=\"...\" on <PortOwnerID>; there is none."},
+        {"FilterWithoutType", [](TiXmlElement& diveDedav) { RemoveChild(FirstFilter(diveDedav), "Type"); }, "<Filter>",
+         "expected an element <Type> inside <Filter>; there is none."},
+        {"EmptyType",
+         [](TiXmlElement& diveDedav) { FirstFilter(diveDedav).FirstChildElement("Type")->SetAttribute("value", ""); },
+         "<Type value=\"\" />", "<Type>: the filter's type name is empty."},
+        {"FilterWithoutInScope", [](TiXmlElement& diveDedav) { RemoveChild(FirstFilter(diveDedav), "InScope"); },
+         "<Filter>", "expected an element <InScope> inside <Filter>; there is none."},
+        {"InScopeWithoutScopeID",
+         [](TiXmlElement& diveDedav) { FirstFilter(diveDedav).FirstChildElement("InScope")->RemoveAttribute("ScopeID"); },
+         "<InScope />", "expected the attribute ScopeID=\"...\" on <InScope>; there is none."},
     };
     CreatePanel();
-    for (const BrokenFile& broken : cases)
+    for (const RefusedFile& refused : cases)
     {
-        SCOPED_TRACE(broken.name);
+        SCOPED_TRACE(refused.name);
+        ProcessTool(DivededavPanel::ID_NEW);
+        BuildGraph();
+        const std::vector<wxPoint> positions = Positions();
+        TiXmlDocument document;
+        SaveGraph(document);
+        refused.breakIt(*DiveDedavOf(document));
+        const std::wstring path = WriteDocument(std::string(refused.name) + ".xml", document);
+        const std::string text = ReadFile(path);
+
+        const int rows = ErrorRows();
+        const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
+        const std::string expected = "Could not load \"" + wxString(path).utf8_string() + "\": Line " +
+                                     std::to_string(LineOf(text, refused.lineOf)) + ": " + refused.what +
+                                     " The graph and the configuration are unchanged.";
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ("Error", boxes.front().title);
+        EXPECT_EQ(expected, boxes.front().message);
+        ASSERT_EQ(rows + 1, ErrorRows());
+        EXPECT_EQ(expected, ErrorRow(rows));
+        EXPECT_EQ(positions, Positions());
+        EXPECT_EQ(1u, Controller().GetEdgeMap().size());
+        EXPECT_FLOAT_EQ(0.84f, Style().m_fZoom);
+        EXPECT_EQ("", Panel().GetFileName().utf8_string());
+    }
+}
+
+// Files that hold no blueprint at all are refused by name, and the graph stays whole.
+TEST_F(BlueprintFiles, FilesWithoutABlueprintAreRefusedAndTheGraphStays)
+{
+    const std::pair<const char*, std::function<void(TiXmlDocument&)>> cases[] = {
+        {"NoDiveDedav",
+         [](TiXmlDocument& document) { document.FirstChildElement("root")->RemoveChild(DiveDedavOf(document)); }},
+        {"NoRoot", [](TiXmlDocument& document) { document.RemoveChild(document.FirstChildElement("root")); }},
+    };
+    CreatePanel();
+    for (const auto& broken : cases)
+    {
+        SCOPED_TRACE(broken.first);
         ProcessTool(DivededavPanel::ID_NEW);
         BuildGraph();
         TiXmlDocument document;
         SaveGraph(document);
-        broken.breakIt(document);
-        const std::wstring path = WriteDocument(std::string(broken.name) + ".xml", document);
+        broken.second(document);
+        const std::wstring path = WriteDocument(std::string(broken.first) + ".xml", document);
 
         const int rows = ErrorRows();
         const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
-        EXPECT_EQ(broken.filtersLeft, Controller().GetFilterMap().size());
-        const std::string error =
-            broken.holdsNoBlueprint ? wxString(path).utf8_string() + " " + broken.error : std::string(broken.error);
+        const std::string error = wxString(path).utf8_string() + " holds no blueprint.";
+        EXPECT_EQ(2u, Controller().GetFilterMap().size());
         ASSERT_EQ(1u, boxes.size());
-        EXPECT_EQ("Error", boxes.front().title);
         EXPECT_EQ(error, boxes.front().message);
         ASSERT_EQ(rows + 1, ErrorRows());
         EXPECT_EQ(error, ErrorRow(rows));
-        // Nothing of a half-read file may be saved over another file without asking.
         EXPECT_EQ("", Panel().GetFileName().utf8_string());
     }
 }
@@ -339,10 +395,20 @@ TEST_F(BlueprintFiles, AFailedLoadLeavesNoFileNameSoSaveAsksInsteadOfOverwriting
     ASSERT_EQ(good, Panel().GetFileName().ToStdWstring());
     const std::string goodText = ReadFile(good);
 
-    const std::wstring broken =
-        m_Files.Write("NoBlueprint.xml", "<?xml version=\"1.0\" ?><root><DiveDedav/></root>");
+    // A device configuration that fails part way has changed the configuration: the old name
+    // would save the changed one over the good file.
+    const std::wstring broken = m_Files.Write(
+        "BrokenConfiguration.xml",
+        "<?xml version=\"1.0\" ?>\n<root>\n<Configuration>\n<RenderDevice />\n</Configuration>\n"
+        "<DiveDedav><Blueprint><Architecture value=\"32\" /><VersionMajor value=\"0\" /><VersionMinor value=\"4\" />"
+        "<VersionPatch value=\"3\" /></Blueprint></DiveDedav></root>");
+    const int rows = ErrorRows();
     UseFileTool(DivededavPanel::ID_LOAD, broken);
     EXPECT_EQ("", Panel().GetFileName().utf8_string());
+    EXPECT_EQ("Could not load the device configuration of \"" + wxString(broken).utf8_string() +
+                  "\": Line 4: expected an element <ID> inside <RenderDevice>; there is none. The graph is unchanged.",
+              ErrorRow(rows));
+    EXPECT_EQ(2u, Controller().GetFilterMap().size());
 
     const std::vector<Shown> shown = UseFileTool(DivededavPanel::ID_SAVE, wxString());
     ASSERT_EQ(1u, shown.size());
@@ -429,7 +495,7 @@ protected:
     // The sample configuration with its window renamed, as a file.
     std::wstring ConfigurationNamed(const std::string& windowName)
     {
-        std::string text = ReadFile(SamplePath(L"CheckerboardConfiguration.xml"));
+        std::string text = ReadFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
         const std::string name = "<Name value=\"Checkerboard\" />";
         text.replace(text.find(name), name.size(), "<Name value=\"" + windowName + "\" />");
         return m_Files.Write(windowName + "Configuration.xml", text);
@@ -444,6 +510,30 @@ protected:
     }
 };
 
+// A file with a device configuration and a graph the load would stop at is refused before either
+// is read: the windows open before stay the same windows.
+TEST_F(BlueprintConfigurationFiles, AGraphTheLoadWouldStopAtKeepsTheConfigurationToo)
+{
+    CreatePanel();
+    BuildGraph();
+    Configuration().LoadFromFile(ConfigurationNamed("Before"));
+    const std::vector<Ulvo::GFX::RenderWindow*> windows = Configuration().GetRenderWindows();
+    ASSERT_EQ(1u, windows.size());
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(Ulvo::Platform::PathFromWide(ConfigurationNamed("InTheFile")).c_str()));
+    SaveGraph(document);
+    RemoveChild(FirstFilter(*DiveDedavOf(document)), "Type");
+    const std::wstring path = WriteDocument("BrokenGraphWithConfiguration.xml", document);
+
+    const int rows = ErrorRows();
+    UseFileTool(DivededavPanel::ID_LOAD, path);
+    ASSERT_EQ(rows + 1, ErrorRows());
+    EXPECT_EQ(0u, ErrorRow(rows).find("Could not load \"" + wxString(path).utf8_string() + "\": Line ")) << ErrorRow(rows);
+    EXPECT_EQ(windows, Configuration().GetRenderWindows());
+    EXPECT_EQ(std::vector<std::string>{"Before"}, WindowNames());
+    EXPECT_EQ(2u, Controller().GetFilterMap().size());
+}
+
 TEST_F(BlueprintConfigurationFiles, TheOptionReadsAConfigurationOnlyWhenTheFileHasOne)
 {
     const ConfigurationCase cases[] = {
@@ -456,7 +546,7 @@ TEST_F(BlueprintConfigurationFiles, TheOptionReadsAConfigurationOnlyWhenTheFileH
     BuildGraph();
     // A file with the graph and the checkerboard configuration, and one with the graph alone.
     TiXmlDocument withConfiguration;
-    ASSERT_TRUE(withConfiguration.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardConfiguration.xml")).c_str()));
+    ASSERT_TRUE(withConfiguration.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"Configurations/CheckerboardConfiguration.xml")).c_str()));
     SaveGraph(withConfiguration);
     const std::wstring withPath = WriteDocument("WithConfiguration.xml", withConfiguration);
     TiXmlDocument graphOnly;
@@ -696,7 +786,7 @@ TEST_F(BlueprintConfigurationFiles, ADeviceConfigurationPickedInLoadLeavesTheGra
     ASSERT_EQ(3u, filters.size());
 
     const std::wstring configuration =
-        m_Files.Write("Configuration.xml", ReadFile(SamplePath(L"CheckerboardConfiguration.xml")));
+        m_Files.Write("Configuration.xml", ReadFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml")));
     const int rows = ErrorRows();
     const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, configuration));
     const std::string error =
@@ -1012,7 +1102,7 @@ TEST_F(BlueprintFiles, ABlueprintOpenedWithoutItsConfigurationNamesWhatItMisses)
               boxes.front().message);
 
     // With its configuration the same blueprint opens without a box.
-    Configuration().LoadFromFile(SamplePath(L"CheckerboardConfiguration.xml"));
+    Configuration().LoadFromFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
     EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, path)).empty());
 }
 } // namespace

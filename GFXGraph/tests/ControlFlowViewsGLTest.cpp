@@ -687,7 +687,7 @@ TEST_F(ControlFlowViews, ScopeSizesAndPositionsSurviveFilesAndDeleteWithUndo)
     EXPECT_EQ(ScopeView(loaded, 0).GetWorldRect().GetBottom() + 6, ScopeView(loaded, 1).GetWorldRect().y);
 }
 
-TEST_F(ControlFlowViews, LayoutErrorsOfScopesAreLoggedAndOfControlFlowFiltersEndTheLoad)
+TEST_F(ControlFlowViews, LayoutErrorsOfScopesAndControlFlowFiltersAreLoggedAndTheRestLoads)
 {
     auto loop = m_pController->CreateControlFlowFilterAt(kLoopType, wxPoint(35, 45));
     ASSERT_TRUE(loop);
@@ -709,8 +709,8 @@ TEST_F(ControlFlowViews, LayoutErrorsOfScopesAreLoggedAndOfControlFlowFiltersEnd
     const int rows = ErrorRows();
     m_pController->Load(&document);
     ASSERT_EQ(rows + 1, ErrorRows());
-    EXPECT_EQ("Failed to load auxiliary data for controlflow filter because: pElemGUI && \"Could not find GUI-Node "
-              "of scope\"",
+    EXPECT_EQ("Failed to load auxiliary data for controlflow filter because: expected an element <GUI> inside <Scope>; "
+              "there is none.",
               ErrorRow(rows));
     auto loaded = m_pController->GetControlFlowFilterMap().begin()->first;
     EXPECT_EQ(wxPoint(35, 45), LoopView(loaded).GetPosition());
@@ -733,20 +733,21 @@ TEST_F(ControlFlowViews, LayoutErrorsOfScopesAreLoggedAndOfControlFlowFiltersEnd
     EXPECT_EQ(wxSize(410, 240), SizeOf(ScopeView(loaded, 1)));
     EXPECT_EQ(wxPoint(35, 45), LoopView(loaded).GetPosition());
 
-    // Without its own "GUI" the control-flow filter ends the load, reported where the user acted.
+    // Without its own "GUI" the control-flow filter keeps its default position alike, and the rest
+    // of the layout, the view's zoom included, loads.
     filterElement->RemoveChild(filterElement->FirstChildElement("GUI"));
     m_pController->NewGraph();
     UlvoTest::ModalDialogRecorder dialogs;
     const int before = ErrorRows();
     GuardEventHandler(m_pCanvas, m_pLogger.get(), [&] { m_pController->Load(&document); });
-    const std::string expected = "pElemGUI && \"Could not find XML GUI node for ControlFlowFilter.\\n\"";
-    ASSERT_EQ(before + 1, ErrorRows());
-    EXPECT_EQ(expected, ErrorRow(before));
-    ASSERT_EQ(1u, dialogs.GetShown().size());
-    EXPECT_EQ(expected, dialogs.GetShown()[0].message);
-    // The graph read stays; the view's zoom was not reached.
+    // Its own row, then those of the two scopes above.
+    ASSERT_EQ(before + 3, ErrorRows());
+    EXPECT_EQ("Failed to load auxiliary data for controlflow filter because: expected an element <GUI> inside "
+              "<ControlFlowFilter>; there is none.",
+              ErrorRow(before));
+    EXPECT_TRUE(dialogs.GetShown().empty());
     EXPECT_EQ(1u, m_pController->GetControlFlowFilterMap().size());
-    EXPECT_EQ(1.0f, Style().m_fZoom);
+    EXPECT_EQ(0.5f, Style().m_fZoom);
 }
 
 TEST_F(ControlFlowViews, ItemsMovedIntoAScopeRunThereAndMovedOutLeaveIt)

@@ -189,6 +189,34 @@ TEST_F(GraphRun, ARunningGraphKeepsRunningWithoutInputAndAStoppedOneStays)
     EXPECT_EQ(0, ErrorRows());
 }
 
+// Loading changes neither state: a graph loaded after "Stop" stays stopped (no run, the button
+// reads "Start") until "Start" is pressed, and one loaded while running runs at once.
+TEST_F(GraphRun, AGraphLoadedWhileStoppedStaysStoppedUntilStart)
+{
+    const std::wstring path = WriteCheckerboardInOneFile(m_Files);
+    ClickWindow(&StartStop());
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return StartStop().GetLabel() == "Start"; }));
+
+    Panel().LoadBlueprintFile(path);
+    ASSERT_EQ(2u, Controller().GetFilterMap().size());
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    wxWakeUpIdle();
+    EXPECT_EQ(0u, RestWithoutInput(300).runs);
+    EXPECT_TRUE(Controller().IsExecutionStopped());
+    EXPECT_EQ("Start", StartStop().GetLabel());
+
+    ClickWindow(&StartStop());
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return StartStop().GetLabel() == "Stop"; }));
+    const unsigned long runs = Controller().GetRunCount();
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetRunCount() > runs; }));
+
+    Panel().LoadBlueprintFile(path);
+    const unsigned long afterLoad = Controller().GetRunCount();
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetRunCount() > afterLoad; }));
+    EXPECT_FALSE(Controller().IsExecutionStopped());
+    EXPECT_EQ(0, ErrorRows());
+}
+
 // Fewer idle events than half the frames of a second: those of the wake-up and of the toolkit's
 // own animations (a window shown, a list scrolled), not one per frame nor one per turn of the loop.
 constexpr int kFewIdleEvents = 30;
@@ -294,7 +322,7 @@ PortHandle<Port> PortNamed(const Filter& filter, const std::string& name)
 TEST_F(GraphRun, AnAnimatedGraphChangesItsWindowWithoutInputAtMostOncePerFrame)
 {
     // The checkerboard sample's configuration, its window filled with a colour.
-    std::string text = ReadFile(SamplePath(L"CheckerboardConfiguration.xml"));
+    std::string text = ReadFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
     const std::string handler = "Ulvo::OpenGL::WindowHandlerDefault";
     ASSERT_NE(std::string::npos, text.find(handler));
     text.replace(text.find(handler), handler.size(), "OpenGL.WindowHandlerColor");

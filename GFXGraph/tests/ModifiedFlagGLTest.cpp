@@ -403,7 +403,7 @@ TEST_F(ModifiedFlag, EveryEditOfTheGraphMarksIt)
          }},
         {"drop of a render window",
          [this] {
-             Configuration().LoadFromFile(SamplePath(L"CheckerboardConfiguration.xml"));
+             Configuration().LoadFromFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
              ASSERT_FALSE(Configuration().GetRenderWindows().empty());
              m_pSource = new DragSource();
              m_pSource->Show();

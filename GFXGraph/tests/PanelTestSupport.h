@@ -100,7 +100,7 @@ inline std::wstring WriteCheckerboardInOneFile(UlvoTest::TestFiles& files)
     EXPECT_TRUE(graph.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardBlueprint.xml")).c_str()));
     TiXmlDocument configuration;
     EXPECT_TRUE(
-        configuration.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardConfiguration.xml")).c_str()));
+        configuration.LoadFile(Ulvo::Platform::PathFromWide(SamplePath(L"Configurations/CheckerboardConfiguration.xml")).c_str()));
     graph.FirstChildElement("root")->InsertEndChild(
         *configuration.FirstChildElement("root")->FirstChildElement("Configuration"));
     TiXmlPrinter printer;

@@ -56,13 +56,17 @@ void Empty(GLuint vertexArray)
 } // namespace
 
 GLStateScope::GLStateScope(GLState what, GLuint textureUnits, std::initializer_list<GLuint> imageUnits)
+    : GLStateScope(what, textureUnits, imageUnits.begin(), imageUnits.size())
+{}
+
+GLStateScope::GLStateScope(GLState what, GLuint textureUnits, const GLuint* imageUnits, std::size_t imageCount)
     : m_Saved(what), m_iUncaught(std::uncaught_exceptions()),
       m_uiTextureUnits(std::min(textureUnits, MaxTextureUnits))
 {
-    if (textureUnits > MaxTextureUnits || imageUnits.size() > MaxImageUnits)
+    if (textureUnits > MaxTextureUnits || imageCount > MaxImageUnits)
         throw std::logic_error("GLStateScope: too many units");
-    for (GLuint unit : imageUnits)
-        m_Images[m_ImageCount++].unit = unit;
+    for (std::size_t i = 0; i < imageCount; ++i)
+        m_Images[m_ImageCount++].unit = imageUnits[i];
     Save();
 }
 
@@ -208,12 +212,13 @@ void GLStateScope::SaveUnit(GLuint unit, TextureUnit& saved)
     glGetIntegerv(GL_SAMPLER_BINDING, &saved.sampler);
 }
 
-void GLStateScope::PutBackUnit(GLuint unit, const TextureUnit& saved)
+void GLStateScope::PutBackUnit(GLuint unit, const TextureUnit& saved, bool sampler)
 {
     glActiveTexture(GL_TEXTURE0 + unit);
     for (std::size_t i = 0; i < TextureTargets.size(); ++i)
         glBindTexture(TextureTargets[i].first, static_cast<GLuint>(saved.textures[i]));
-    glBindSampler(unit, static_cast<GLuint>(saved.sampler));
+    if (sampler)
+        glBindSampler(unit, static_cast<GLuint>(saved.sampler));
 }
 
 void GLStateScope::PutBack(GLState what, bool thrown)
@@ -287,11 +292,13 @@ void GLStateScope::PutBack(GLState what, bool thrown)
     }
     if (Has(what, GLState::Textures))
     {
+        // Textures puts the samplers back with the textures, unless Samplers, saved too, is kept.
+        const bool samplers = Has(what, GLState::Samplers) || !Has(m_Saved, GLState::Samplers);
         for (GLuint unit = 0; unit < m_uiTextureUnits; ++unit)
-            PutBackUnit(unit, m_Units[unit]);
+            PutBackUnit(unit, m_Units[unit], samplers);
         const GLuint active = static_cast<GLuint>(m_iActiveTexture - GL_TEXTURE0);
         if (active >= m_uiTextureUnits)
-            PutBackUnit(active, m_ActiveUnit);
+            PutBackUnit(active, m_ActiveUnit, samplers);
         glActiveTexture(static_cast<GLenum>(m_iActiveTexture));
     }
     else if (Has(what, GLState::Samplers))

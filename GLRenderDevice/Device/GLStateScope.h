@@ -35,7 +35,8 @@ enum class GLState : unsigned
     Multisample = 1u << 14, // multisampling, sample shading and its minimum
     LineWidth = 1u << 15,
     FixedFunction = 1u << 16, // the matrix mode and the current colour (compatibility profile)
-    Samplers = 1u << 17,      // the samplers of the scope's texture units (Textures saves them too)
+    Samplers = 1u << 17,      // the samplers of the scope's texture units (Textures saves them too;
+                              // with both, keeping Samplers keeps the samplers alone)
     PixelStore = 1u << 18,  // the pack and unpack alignments
 };
 
@@ -81,6 +82,8 @@ public:
     static constexpr std::size_t MaxDetached = 4;
 
     explicit GLStateScope(GLState what, GLuint textureUnits = 0, std::initializer_list<GLuint> imageUnits = {});
+    // The image units as a list of imageCount units.
+    GLStateScope(GLState what, GLuint textureUnits, const GLuint* imageUnits, std::size_t imageCount);
     ~GLStateScope();
     GLStateScope(const GLStateScope&) = delete;
     GLStateScope& operator=(const GLStateScope&) = delete;
@@ -120,7 +123,7 @@ private:
     void Save();
     void PutBack(GLState what, bool thrown);
     static void SaveUnit(GLuint unit, TextureUnit& saved);
-    static void PutBackUnit(GLuint unit, const TextureUnit& saved);
+    static void PutBackUnit(GLuint unit, const TextureUnit& saved, bool sampler);
     void AddDetached(GLuint frameBuffer, bool always);
 
     GLState m_Saved;

@@ -34,7 +34,37 @@ void BaseFilter::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     if (!m_pDevice || !m_pContext)
         return;
     m_pContext->Activate();
+    GLStateScope state(m_StateChanged, m_uiStateTextureUnits, m_StateImageUnits.data(), m_StateImageCount);
+    // Cleared before the scope ends, also when the run throws.
+    struct RunStateSet
+    {
+        GLStateScope*& running;
+        ~RunStateSet() { running = nullptr; }
+    };
+    m_pRunState = &state;
+    const RunStateSet set{m_pRunState};
     ExecuteGL(executer);
+    state.Keep(m_StateLeft);
+}
+
+void BaseFilter::DeclareState(GLState changes, GLState leaves, GLuint textureUnits,
+                              std::initializer_list<GLuint> imageUnits)
+{
+    if (textureUnits > GLStateScope::MaxTextureUnits || imageUnits.size() > GLStateScope::MaxImageUnits)
+        throw std::logic_error("DeclareState: too many units");
+    m_StateChanged = changes | leaves;
+    m_StateLeft = leaves;
+    m_uiStateTextureUnits = textureUnits;
+    m_StateImageCount = 0;
+    for (GLuint unit : imageUnits)
+        m_StateImageUnits[m_StateImageCount++] = unit;
+}
+
+GLStateScope& BaseFilter::RunState()
+{
+    if (!m_pRunState)
+        throw std::logic_error("RunState: no run in progress");
+    return *m_pRunState;
 }
 
 void BaseFilter::Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)

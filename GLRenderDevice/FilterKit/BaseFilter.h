@@ -3,7 +3,11 @@
 
 #include "DiveDedav/Filter.h"
 #include "GLRenderDevice/Device/DeviceContextBinding.h"
+#include "GLRenderDevice/Device/GLStateScope.h"
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace Ulvo
@@ -19,7 +23,9 @@ class Device;
 // null when the configuration removes their object. The context is made current
 // before InitResources and ExecuteGL. A filter keeps the GL objects it makes in owned names
 // (GLName.h), which delete them in their context when replaced and when the filter goes;
-// ReleaseResources ("Reset") resets them.
+// ReleaseResources ("Reset") resets them. Each ExecuteGL runs inside a GLStateScope of the GL
+// state the filter declares (DeclareState), so a filter changes GL state without putting it back
+// by hand.
 class BaseFilter : public Ulvo::DiveDedav::Filter
 {
 public:
@@ -29,8 +35,8 @@ public:
     // Throws std::runtime_error "Missing OpenGL Device." or "Missing OpenGL Context."
     // without them; otherwise makes the context current and calls InitResources.
     void Initialize() override;
-    // With device and context, makes the context current and calls ExecuteGL; otherwise
-    // does nothing.
+    // With device and context, makes the context current and calls ExecuteGL inside the scope of
+    // the declared state; otherwise does nothing.
     void Execute(Ulvo::DiveDedav::ScopeExecuter& executer) override;
     // The device and context by class and resource name; derived filters call it first.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
@@ -47,10 +53,29 @@ public:
     void MakeCurrent();
 
 protected:
+    // The GL state of the filter's runs, declared once (in the constructor, or where the filter
+    // learns which units it binds). Before each ExecuteGL the base saves what `changes` names (the
+    // texture units 0 .. textureUnits-1 with Textures or Samplers, the listed image units with
+    // ImageUnits) and puts it back when the run ends, also when it throws; what `leaves` names is
+    // the state the filter hands on to the next filter: it stays as the run set it, unless the run
+    // throws.
+    void DeclareState(GLState changes, GLState leaves = GLState::None, GLuint textureUnits = 0,
+                      std::initializer_list<GLuint> imageUnits = {});
+    // The scope of the run in progress, for what only the run knows (a framebuffer or a vertex
+    // array of the filter's to empty when the run ends); std::logic_error outside ExecuteGL.
+    GLStateScope& RunState();
+
     Device* m_pDevice = nullptr;
     Context* m_pContext = nullptr;
 
 private:
+    GLState m_StateChanged = GLState::None;
+    GLState m_StateLeft = GLState::None;
+    GLuint m_uiStateTextureUnits = 0;
+    std::array<GLuint, GLStateScope::MaxImageUnits> m_StateImageUnits{};
+    std::size_t m_StateImageCount = 0;
+    GLStateScope* m_pRunState = nullptr;
+
     // Clears the two pointers when the configuration removes the device or the context,
     // so a filter never renders with a freed one.
     DeviceContextBinding m_Binding;

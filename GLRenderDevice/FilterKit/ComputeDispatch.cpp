@@ -16,7 +16,6 @@ void DispatchTiles(int width, int height)
     const GLuint groupsY = TileCount(height > 0 ? static_cast<GLuint>(height) : 0u);
     // A dispatch with a zero count is valid GL and runs nothing.
     glDispatchCompute(groupsX, groupsY, 1);
-    glUseProgram(0);
     glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
 }
 } // namespace OpenGL

@@ -12,7 +12,8 @@ namespace OpenGL
 GLuint TileCount(GLuint texels);
 
 // glDispatchCompute over width by height texels (TileCount of each, depth 1) with the program in
-// use, then glUseProgram(0) and glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT). A size of 0
+// use, then glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT); the program stays in use for the
+// caller's state scope (GLState::Program) to put back. A size of 0
 // dispatches no work. Negative sizes (from a failed query) count as 0.
 void DispatchTiles(int width, int height);
 } // namespace OpenGL

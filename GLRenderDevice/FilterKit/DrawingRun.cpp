@@ -18,7 +18,8 @@ void RequireCompleteFrameBuffer(GLuint frameBuffer, const char* failureText)
         throw std::runtime_error(failureText);
 }
 
-void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer, GLuint depthTexture)
+void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer, GLuint depthTexture,
+                        DepthTest depthTest)
 {
     const VectorT<int, 2> size = GetImageSize2D(depthTexture);
     glViewport(0, 0, size[0], size[1]);
@@ -26,16 +27,15 @@ void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint fra
     const std::vector<GLenum> drawBuffers = hooker.BindSurfaces(program, frameBuffer);
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depthTexture, 0);
     glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
-    glEnable(GL_DEPTH_TEST);
+    if (depthTest == DepthTest::On)
+        glEnable(GL_DEPTH_TEST);
 }
 
 void EndHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer)
 {
     hooker.UnbindAttributes(program);
-    glUseProgram(0);
     hooker.UnbindSurfaces(program, frameBuffer);
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<GLenum> BindSurfaceAttachments(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer)

@@ -19,38 +19,33 @@ class GLSLShaderPortHooker;
 void RequireCompleteFrameBuffer(GLuint frameBuffer,
                                 const char* failureText = "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )");
 
-// The state scope of a drawing run (a configuration of GLStateScope): made before the filter binds
-// its framebuffer and changes the depth state or the viewport, it saves the depth test, function
-// and mask, the viewport and what `also` names. A run that throws (an incomplete framebuffer)
-// leaves every texture detached from the framebuffer, framebuffer 0 bound and that state put back.
-// Finish() hands the depth state and the viewport on to the next filter; without it they are put
-// back when the run ends.
-//     DrawingRunGuard guard(m_GL.frameBuffer);
-//     ... BeginHookedDrawing, draw, EndHookedDrawing ...
-//     guard.Finish();
-class DrawingRunGuard : public GLStateScope
+// The state a drawing run changes (declared with BaseFilter::DeclareState): the depth test,
+// function and mask, the viewport, the framebuffer bindings and the program. A run also asks its
+// state scope to take every texture off its framebuffer when it throws (an incomplete
+// framebuffer), so that a failed run keeps no target of the graph attached.
+constexpr GLState DrawingRunState = GLState::Depth | GLState::Viewport | GLState::FrameBuffers | GLState::Program;
+// The texture units whose bindings a drawing run's state covers when it names Textures or
+// Samplers: those its shaders' samplers take.
+constexpr GLuint DrawingRunTextureUnits = 8;
+
+// Whether the start of a drawing turns the depth test on, or leaves it as it finds it (a filter
+// whose drawing follows the depth test of the filters before it).
+enum class DepthTest
 {
-public:
-    explicit DrawingRunGuard(GLuint frameBuffer, GLState also = GLState::None, GLuint textureUnits = 0)
-        : GLStateScope(GLState::Depth | GLState::Viewport | also, textureUnits)
-    {
-        DetachOnThrow(frameBuffer);
-    }
-
-    void Finish() { Keep(GLState::Depth | GLState::Viewport); }
-
-    // Puts back now what the run saved and ends the guard.
-    void RestoreDepthAndViewport() { Restore(); }
+    On,
+    AsFound,
 };
 
 // The start of a run of a filter that draws with a hooked program (HookedProgram.h) into the
 // graph's targets, its shaders' surfaces and a depth texture: the viewport at the depth texture's
 // level-0 size, the filter's framebuffer bound with the surfaces and the depth texture attached,
-// the draw buffers set to the surfaces, and the depth test enabled. Made after a DrawingRunGuard,
-// which undoes it when the run throws.
-void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer, GLuint depthTexture);
-// Its end, after the draw: the hooked attribute arrays disabled, no program in use, the surfaces
-// and the depth texture detached and framebuffer 0 bound.
+// the draw buffers set to the surfaces, and the depth test enabled (or left as found). Made inside a
+// state scope of DrawingRunState, which undoes it.
+void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer, GLuint depthTexture,
+                        DepthTest depthTest = DepthTest::On);
+// Its end, after the draw, with the framebuffer still bound: the hooked attribute arrays disabled,
+// the surfaces and the depth texture detached. The scope puts the program and the framebuffer
+// bindings back.
 void EndHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer);
 // Attaches the program's surfaces (BindSurfaces) to the bound framebuffer and returns their
 // draw-buffer list up to the last colour attachment a surface takes (the hooker's list always has

@@ -15,6 +15,7 @@ using namespace Ulvo::DiveDedav;
 HookedComputeFilter::HookedComputeFilter(Ulvo::Core& core, const std::string& name, const HookedOperatorLayout& layout)
     : BaseFilter(core, name, name), m_ShaderHelper(*this), m_Layout(layout)
 {
+    DeclareState(GLState::Program);
 }
 
 void HookedComputeFilter::Serialize(DiveDedav::Serialization::Serializer& serializer)

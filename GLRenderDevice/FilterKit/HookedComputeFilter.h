@@ -69,7 +69,7 @@ public:
     // Builds a program that MarkForRebuild() asked for first. Does nothing without a program or
     // while a required input, the shader's included, carries no data. Leaves the active texture
     // unit, the operands on their units, no sampler object on those units and the target on its
-    // image unit.
+    // image unit; the program in use is put back.
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer) override;
 
 protected:

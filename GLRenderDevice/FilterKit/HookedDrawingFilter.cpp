@@ -51,9 +51,10 @@ bool HookedDrawingFilter::BeginRun()
     return true;
 }
 
-void HookedDrawingFilter::BeginDrawing(GLuint depthTexture, GLenum depthFunction, const char* failureText)
+void HookedDrawingFilter::BeginDrawing(GLuint depthTexture, GLenum depthFunction, const char* failureText,
+                                       DepthTest depthTest)
 {
-    BeginHookedDrawing(m_ShaderHelper, m_GL.program, m_GL.frameBuffer, depthTexture);
+    BeginHookedDrawing(m_ShaderHelper, m_GL.program, m_GL.frameBuffer, depthTexture, depthTest);
     if (depthFunction != GL_NONE)
         glDepthFunc(depthFunction);
     RequireCompleteFrameBuffer(m_GL.frameBuffer, failureText);
@@ -73,7 +74,9 @@ void HookedDrawingFilter::EndDrawing()
 MeshDrawingFilter::MeshDrawingFilter(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
                                      std::wstring fragmentShader, MeshDrawingSteps steps)
     : HookedDrawingFilter(core, name, std::move(vertexShader), std::move(fragmentShader)), m_Steps(steps)
-{}
+{
+    DeclareState(DrawingRunState | steps.alsoChanges, steps.handsOn, DrawingRunTextureUnits);
+}
 
 void MeshDrawingFilter::CreatePorts()
 {
@@ -190,7 +193,7 @@ void MeshDrawingFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
     if (!BeginRun() || !Prepare(run))
         return;
 
-    DrawingRunGuard state(m_GL.frameBuffer, m_Steps.alsoChanges);
+    RunState().DetachOnThrow(m_GL.frameBuffer);
     BeginDrawing(hTextureDepthIn->GetData()->m_uiID, m_Steps.depthFunction);
     if (!hInLight.IsEmpty())
         SetLightUniforms(m_GL.program, *hInLight->GetData());
@@ -200,7 +203,6 @@ void MeshDrawingFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
     UseProgram();
     Draw(run);
     EndDrawing();
-    state.Keep(m_Steps.handsOn);
 
     hDepthOut->SetData(hTextureDepthIn->GetData(), true);
     m_ShaderHelper.SetOutputs();
@@ -209,7 +211,10 @@ void MeshDrawingFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
 FullScreenPassFilter::FullScreenPassFilter(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
                                            std::wstring fragmentShader, FullScreenPassSteps steps)
     : HookedDrawingFilter(core, name, std::move(vertexShader), std::move(fragmentShader)), m_Steps(steps)
-{}
+{
+    DeclareState(DrawingRunState | steps.alsoChanges, GLState::Depth | GLState::Viewport | steps.alsoLeaves,
+                 DrawingRunTextureUnits);
+}
 
 void FullScreenPassFilter::CreatePorts()
 {
@@ -270,8 +275,7 @@ void FullScreenPassFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
         return;
 
     const GLuint frameBuffer = m_GL.frameBuffer;
-    GLStateScope state(GLState::Depth | GLState::Viewport | m_Steps.alsoChanges);
-    state.DetachOnThrow(frameBuffer);
+    RunState().DetachOnThrow(frameBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     std::vector<GLenum> drawBuffers = BindSurfaceAttachments(m_ShaderHelper, m_GL.program, frameBuffer);
     const GLenum targetAttachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(drawBuffers.size());
@@ -295,16 +299,13 @@ void FullScreenPassFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
     if (samplerUnits > 0)
         glBindSamplers(0, samplerUnits, nullptr);
     Draw(*target);
-    glUseProgram(0);
 
     m_ShaderHelper.UnbindSurfaces(m_GL.program, frameBuffer);
     if (!m_Steps.targetStaysAttached)
         glFramebufferTexture(GL_FRAMEBUFFER, targetAttachment, 0, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_DEPTH_TEST);
     if (m_Steps.depthWritesOff)
         glDepthMask(GL_TRUE);
-    state.Keep(GLState::Depth | GLState::Viewport);
 
     m_ShaderHelper.SetOutputs();
     hTextureOut->SetData(target, true);

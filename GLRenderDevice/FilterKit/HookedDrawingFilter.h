@@ -11,6 +11,7 @@
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
+#include "GLRenderDevice/FilterKit/DrawingRun.h"
 #include "GLRenderDevice/FilterKit/SimpleShadingUniforms.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 #include "GLRenderDevice/Shaders/HookedProgram.h"
@@ -45,15 +46,17 @@ protected:
     // declare too) carries data. When it may, the shaders' uniform ports are loaded.
     bool BeginRun();
 
-    // Made inside a DrawingRunGuard of m_GL.frameBuffer, which undoes it when the run throws:
+    // Made inside the run's state scope of DrawingRunState (DrawingRun.h), which undoes it:
     // the viewport at the depth texture's size, the framebuffer bound with the shaders' surfaces
-    // and the depth texture attached, the depth test on with the depth function when one is given,
-    // then the framebuffer checked (throws failureText when it is incomplete).
+    // and the depth texture attached, the depth test on (or as found) with the depth function when
+    // one is given, then the framebuffer checked (throws failureText when it is incomplete).
     void BeginDrawing(GLuint depthTexture, GLenum depthFunction = GL_NONE,
-                      const char* failureText = "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )");
+                      const char* failureText = "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )",
+                      DepthTest depthTest = DepthTest::On);
     // The program in use with the buffers of its attribute ports bound.
     void UseProgram();
-    // The attributes, the program, the surfaces and the depth texture unbound, framebuffer 0 bound.
+    // The attributes, the surfaces and the depth texture unbound; the scope puts the program and
+    // the framebuffer back.
     void EndDrawing();
 
     // The hooker before the program, which sets its hooks aside when it goes.
@@ -108,7 +111,7 @@ struct MeshDrawingSteps
     bool inverses = true;
     // GL_LEQUAL draws over what the depth target holds at equal depth; GL_NONE keeps the function.
     GLenum depthFunction = GL_NONE;
-    // State the run changes besides the depth test, function and mask and the viewport.
+    // State the run changes besides DrawingRunState (DrawingRun.h).
     GLState alsoChanges = GLState::None;
     // What a run leaves for the next filter; the rest is put back as found.
     GLState handsOn = GLState::Depth | GLState::Viewport;
@@ -116,12 +119,13 @@ struct MeshDrawingSteps
 
 // A filter that draws a mesh with its shaders into the graph's depth target and the surfaces its
 // shaders annotate. A run that may draw (BeginRun) and whose Prepare succeeds:
-//  1. saves the depth state, the viewport and what the steps name (DrawingRunGuard);
+//  1. runs in the base's state scope of DrawingRunState and what the steps name;
 //  2. binds the targets (BeginDrawing, with the steps' depth function), checks the framebuffer;
 //  3. sets the light (with a "Light Source" port) and the camera position (with the inverses);
 //  4. calls SetUniforms, then puts the program in use with its attributes and calls Draw;
-//  5. unbinds (EndDrawing), hands on what the steps say and the depth target on "Depth".
-// A run that throws leaves no texture attached, framebuffer 0 bound and the state as found.
+//  5. unbinds (EndDrawing), hands on what the steps say and the depth target on "Depth"; the rest
+//     of the state is put back as found.
+// A run that throws leaves no texture attached and the state as found.
 // Without overrides a filter has the ports of "OpenGL.Shade.SimpleMesh", sets projection x view x
 // world at location 0, the world matrix at 1 and the normal matrix at 2, and draws every material
 // group with its material (SimpleShadingUniforms::DrawGroups).
@@ -196,14 +200,16 @@ struct FullScreenPassSteps
     // The target stays attached to the filter's framebuffer after a run; otherwise it is taken off
     // with the surfaces, so that the framebuffer keeps no texture of the graph alive.
     bool targetStaysAttached = false;
-    // State the run changes besides the depth test, function and mask and the viewport.
+    // State the run changes besides DrawingRunState (DrawingRun.h).
     GLState alsoChanges = GLState::None;
+    // State the run leaves for the next filter besides the depth state and the viewport.
+    GLState alsoLeaves = GLState::None;
 };
 
 // A filter that draws one full-screen pass with its shaders into the texture at "Target Texture"
 // and hands that texture on. A run that may draw (the program is made and every required input,
 // those the shaders declare too, carries data) and whose Prepare succeeds:
-//  1. saves the depth state, the viewport and what the steps name (GLStateScope);
+//  1. runs in the base's state scope of DrawingRunState and what the steps name;
 //  2. binds the filter's framebuffer with the shaders' surfaces and the target on the first colour
 //     attachment after them (attachment 0 without surfaces), draws into all of them, turns the depth
 //     test off, sets the viewport where the steps say so and checks the framebuffer (throwing
@@ -212,9 +218,9 @@ struct FullScreenPassSteps
 //     with no sampler object there, so that each is read with its texture's own parameters) and
 //     calls Draw;
 //  4. takes the surfaces (and, unless the steps say otherwise, the target) off the framebuffer,
-//     binds framebuffer 0, turns the depth test on, hands the depth state and the viewport on to the
-//     next filter and the target on to the output, valid.
-// A run that throws leaves no texture attached, framebuffer 0 bound and the state as found.
+//     turns the depth test on, hands the depth state and the viewport on to the next filter and
+//     the target on to the output, valid; the framebuffer and program bindings are put back.
+// A run that throws leaves no texture attached and the state as found.
 class FullScreenPassFilter : public HookedDrawingFilter
 {
 public:

@@ -1,6 +1,7 @@
 // The shader port hooker: annotation tokens, active-variable queries, hook sets and their XML form.
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
 
+#include "DiveDedav/Exceptions.h"
 #include "DiveDedav/File.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/Serializer.h"
@@ -180,7 +181,10 @@ void SerializeHookMap(DiveDedav::Serialization::Serializer& serializer, const ch
 void SerializeHookSet(DiveDedav::Serialization::Serializer& serializer, ProgramHookData& set)
 {
     if (serializer.HasNodeElement("ProgramHookData") != serializer.IsReader())
-        throw std::runtime_error("serializer.HasNodeElement( strName ) == serializer.IsReader()");
+        throw DescribedException<std::runtime_error>(
+            "serializer.HasNodeElement( strName ) == serializer.IsReader()",
+            serializer.IsReader() ? MissingElementText(serializer.GetCurrentNode(), "ProgramHookData")
+                                  : std::string("<ProgramHookData> written twice."));
     Serialization::CurrentNodeGuard<DiveDedav::Serialization::Serializer> guard(serializer);
     serializer.SetCurrentNode(Serialization::GetOrCreateChildElement(serializer.GetCurrentNode(), "ProgramHookData",
                                                                      serializer.IsWriter()));

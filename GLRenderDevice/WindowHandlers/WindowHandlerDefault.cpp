@@ -95,10 +95,11 @@ void WindowHandlerDefault::Initialize()
         m_iSamplerLocation = glGetUniformLocation(m_GL.program, "sampTexture");
     }
 
-    m_GL.vertexBuffer = OwnedBuffer::Make();
-    glBindBuffer(GL_ARRAY_BUFFER, m_GL.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(StripPositions), StripPositions, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Made and filled without binding it.
+    GLuint vertexBuffer = 0;
+    glCreateBuffers(1, &vertexBuffer);
+    m_GL.vertexBuffer.Reset(vertexBuffer);
+    glNamedBufferData(m_GL.vertexBuffer, sizeof(StripPositions), StripPositions, GL_STATIC_DRAW);
 
     m_GL.windowSampler = OwnedSampler(CreateDefaultSamplerState());
     glSamplerParameteri(m_GL.windowSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -131,6 +132,12 @@ void WindowHandlerDefault::Render()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (hasTexture)
     {
+        // The depth test, the program, attribute 0 and unit 0's texture are put back as found; the
+        // sampler of unit 0 and the vertex buffer stay bound.
+        GLStateScope state(GLState::Depth | GLState::Program | GLState::Attribute0 | GLState::Textures |
+                               GLState::Samplers,
+                           1);
+        state.Keep(GLState::Samplers);
         glUseProgram(m_GL.program);
         glEnableVertexAttribArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, m_GL.vertexBuffer);
@@ -142,16 +149,8 @@ void WindowHandlerDefault::Render()
             glUniform1i(m_iSamplerLocation, 0);
             glBindSampler(0, m_uiSampler != 0 ? m_uiSampler : m_GL.windowSampler.Get());
         }
-        {
-            // The depth test is left as it was found.
-            GLStateScope depth(GLState::Depth);
-            glDisable(GL_DEPTH_TEST);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisableVertexAttribArray(0);
-        glUseProgram(0);
+        glDisable(GL_DEPTH_TEST);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     else
         glClearBufferfv(GL_COLOR, 0, Red);

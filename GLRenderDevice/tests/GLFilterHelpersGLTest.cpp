@@ -15,6 +15,7 @@
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
 
+#include "DiveDedav/DefaultScopeExecuter.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Platform/Utf8.h"
 #include "support/ErrorText.h"
@@ -150,7 +151,8 @@ TEST_F(GLFilterHelpersGLTest, TileCountsRoundUpOnTheUnsignedValue)
         EXPECT_EQ(c.tiles, TileCount(c.texels)) << c.texels;
 }
 
-TEST_F(GLFilterHelpersGLTest, ADispatchCoversWholeTilesOverTheSizeAndUnbindsTheProgram)
+// The dispatch leaves its program in use for the run's state scope to put back.
+TEST_F(GLFilterHelpersGLTest, ADispatchCoversWholeTilesOverTheSizeAndTheRunsScopePutsTheProgramBack)
 {
     const struct
     {
@@ -166,9 +168,13 @@ TEST_F(GLFilterHelpersGLTest, ADispatchCoversWholeTilesOverTheSizeAndUnbindsTheP
         const float zero = 0.0f;
         glClearTexImage(target, 0, GL_RED, GL_FLOAT, &zero);
         BindTargetImage(3, target);
-        Store(1.0f, 0.0f, 0.0f, 1.0f, c.width, c.height);
-
         GLint program = -1;
+        {
+            GLStateScope run(GLState::Program);
+            Store(1.0f, 0.0f, 0.0f, 1.0f, c.width, c.height);
+            glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+            EXPECT_EQ(GLint(m_uiProgram), program);
+        }
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         EXPECT_EQ(0, program);
         const std::vector<float> texels = ReadRGBA(target, width, height);
@@ -408,58 +414,103 @@ void ChangeEverything(GLuint frameBuffer, GLuint colour, GLuint depth)
     glViewport(1, 2, 3, 4);
 }
 
-TEST_F(GLFilterHelpersGLTest, ARunThatThrowsLeavesNoTextureAttachedAndPutsTheStateBack)
+// A filter that declares the state of a drawing run, handing the depth state and the viewport
+// on, and whose run changes all of it; with m_bFail its framebuffer is incomplete.
+class DeclaredRun : public BaseFilter
 {
-    GLuint frameBuffer = 0;
-    glGenFramebuffers(1, &frameBuffer);
-    const GLuint colour = MakeTexture(GL_RGBA8, 8, 8);
-    const GLuint depth = MakeTexture(GL_DEPTH_COMPONENT24, 8, 8);
-    glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_GREATER);
-    glDepthMask(GL_TRUE);
-    glViewport(0, 0, 64, 64);
-
-    EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )", ErrorText<std::runtime_error>([&] {
-                  DrawingRunGuard guard(frameBuffer);
-                  ChangeEverything(frameBuffer, colour, depth);
-                  // A depth format cannot be a colour target: incomplete.
-                  glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, depth, 0);
-                  RequireCompleteFrameBuffer(frameBuffer);
-              }));
-
-    GLint value = -1;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
-    EXPECT_EQ(0, value);
-    for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT2, GL_DEPTH_ATTACHMENT})
+public:
+    explicit DeclaredRun(Ulvo::Core& core) : BaseFilter(core, "Test.DeclaredRun", "Run")
     {
-        glGetNamedFramebufferAttachmentParameteriv(frameBuffer, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                                   &value);
-        EXPECT_EQ(0, value) << attachment;
+        DeclareState(DrawingRunState, GLState::Depth | GLState::Viewport);
     }
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    glGetIntegerv(GL_DEPTH_FUNC, &value);
-    EXPECT_EQ(GL_GREATER, value);
-    GLboolean mask = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-    EXPECT_EQ(GL_TRUE, mask);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ((std::vector<GLint>{0, 0, 64, 64}), std::vector<GLint>(viewport, viewport + 4));
-
-    // A run that finishes keeps what it did.
+    void CreatePorts() override {}
+    void InitResources(Device&, Context&) override
     {
-        DrawingRunGuard guard(frameBuffer);
-        ChangeEverything(frameBuffer, colour, depth);
-        guard.Finish();
+        m_FrameBuffer = OwnedFrameBuffer::Make();
+        m_Colour = OwnedTexture::Make(GL_TEXTURE_2D);
+        glTextureStorage2D(m_Colour, 1, GL_RGBA8, 8, 8);
+        m_Depth = OwnedTexture::Make(GL_TEXTURE_2D);
+        glTextureStorage2D(m_Depth, 1, GL_DEPTH_COMPONENT24, 8, 8);
     }
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
-    EXPECT_EQ(static_cast<GLint>(frameBuffer), value);
-    glGetIntegerv(GL_DEPTH_FUNC, &value);
-    EXPECT_EQ(GL_LEQUAL, value);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &frameBuffer);
-    glDeleteTextures(1, &colour);
-    glDeleteTextures(1, &depth);
+    void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
+    {
+        RunState().DetachOnThrow(m_FrameBuffer);
+        ChangeEverything(m_FrameBuffer, m_Colour, m_Depth);
+        if (m_bFail) // a depth format cannot be a colour target: incomplete
+            glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, m_Depth, 0);
+        RequireCompleteFrameBuffer(m_FrameBuffer);
+    }
+
+    bool m_bFail = false;
+    OwnedFrameBuffer m_FrameBuffer;
+    OwnedTexture m_Colour;
+    OwnedTexture m_Depth;
+};
+
+// The base runs ExecuteGL in the scope the filter declares: a run that throws leaves no texture
+// attached and everything as found; one that ends hands on what the filter leaves and puts the
+// rest back; outside a run there is no run state.
+TEST(GLFilterRunStateGLTest, ARunPutsBackWhatItsFilterDeclaresKeepsWhatItLeavesAndDetachesWhenItThrows)
+{
+    Ulvo::Core core;
+    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
+    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
+                            Ulvo::GFX::RenderDevicePtr(new Device(core, "Device", Ulvo::Dictionary()),
+                                                       [](Ulvo::GFX::RenderDevice* d) { delete d; }));
+    configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
+    {
+        DeclaredRun run(core);
+        run.Initialize();
+        OwnedFrameBuffer found = OwnedFrameBuffer::Make();
+        glBindFramebuffer(GL_FRAMEBUFFER, found);
+        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_GREATER);
+        glDepthMask(GL_TRUE);
+        glViewport(0, 0, 64, 64);
+        Ulvo::DiveDedav::DefaultScopeExecuter executer;
+
+        run.m_bFail = true;
+        EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )",
+                  ErrorText<std::runtime_error>([&] { run.Execute(executer); }));
+        GLint value = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+        EXPECT_EQ(GLint(found.Get()), value);
+        for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT2, GL_DEPTH_ATTACHMENT})
+        {
+            glGetNamedFramebufferAttachmentParameteriv(run.m_FrameBuffer, attachment,
+                                                       GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &value);
+            EXPECT_EQ(0, value) << attachment;
+        }
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+        glGetIntegerv(GL_DEPTH_FUNC, &value);
+        EXPECT_EQ(GL_GREATER, value);
+        GLboolean mask = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+        EXPECT_EQ(GL_TRUE, mask);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ((std::vector<GLint>{0, 0, 64, 64}), std::vector<GLint>(viewport, viewport + 4));
+
+        // A run that ends hands the depth state and the viewport on; the framebuffer comes back
+        // and the targets stay attached.
+        run.m_bFail = false;
+        run.Execute(executer);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
+        EXPECT_EQ(GLint(found.Get()), value);
+        glGetIntegerv(GL_DEPTH_FUNC, &value);
+        EXPECT_EQ(GL_LEQUAL, value);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ((std::vector<GLint>{1, 2, 3, 4}), std::vector<GLint>(viewport, viewport + 4));
+        glGetNamedFramebufferAttachmentParameteriv(run.m_FrameBuffer, GL_COLOR_ATTACHMENT2,
+                                                   GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &value);
+        EXPECT_EQ(GLint(run.m_Colour.Get()), value);
+
+        EXPECT_EQ("RunState: no run in progress", ErrorText<std::logic_error>([&] { run.ExecuteGL(executer); }));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
+    Ulvo::DependentSingletonBase::ReleaseInstances(core);
 }
 
 // Makes a texture in InitResources and keeps it by owned name, with no destructor of its own.

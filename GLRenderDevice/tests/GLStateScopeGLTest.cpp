@@ -259,6 +259,41 @@ TEST_F(StateScope, LineWidthFixedFunctionStateAndSamplersComeBack)
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// With both Textures and Samplers saved, keeping Samplers keeps the samplers a pass leaves for
+// the next filter and still puts the textures back; a throw puts both back.
+TEST_F(StateScope, KeepingTheSamplersAmongTheTexturesKeepsTheSamplersAlone)
+{
+    const OwnedSampler found = OwnedSampler::Make();
+    const OwnedSampler left = OwnedSampler::Make();
+    glBindSampler(0, found);
+    const auto change = [&] {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindSampler(0, left);
+    };
+    {
+        GLStateScope state(GLState::Textures | GLState::Samplers, 1);
+        change();
+        state.Keep(GLState::Samplers);
+    }
+    EXPECT_EQ(0, Bound2D(0));
+    EXPECT_EQ(GLint(left.Get()), Integer(GL_SAMPLER_BINDING));
+
+    glBindSampler(0, found);
+    EXPECT_THROW(
+        {
+            GLStateScope state(GLState::Textures | GLState::Samplers, 1);
+            state.Keep(GLState::Samplers);
+            change();
+            throw std::runtime_error("failed pass");
+        },
+        std::runtime_error);
+    EXPECT_EQ(0, Bound2D(0));
+    EXPECT_EQ(GLint(found.Get()), Integer(GL_SAMPLER_BINDING));
+    glBindSampler(0, 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 TEST_F(StateScope, TheActiveUnitsOneTwoAndThreeDimensionalTexturesComeBack)
 {
     const OwnedTexture texture1D = OwnedTexture::Make(GL_TEXTURE_1D);

@@ -64,7 +64,7 @@ TEST_F(MissingShaderInEditor, AddingAFilterWhoseShaderFileIsMissingIsShownWhereT
     const std::string missing = Ulvo::Platform::PathFromWide(Ulvo::OpenGL::ShaderPath(MissingFile)).string();
     ASSERT_FALSE(fs::exists(missing)) << missing << " is still there";
     // A device and context for the GL filter, as the samples configure them.
-    Configuration().LoadFromFile(UlvoTest::SamplePath(L"OcclusionConfiguration.xml"));
+    Configuration().LoadFromFile(UlvoTest::SamplePath(L"Configurations/OcclusionConfiguration.xml"));
     CreatePanel();
     AddLoggingGraph();
     ASSERT_TRUE(RunUntil([&] { return !LogText().empty(); }));

@@ -51,14 +51,14 @@ const SampleFiles kSamples[] = {
     {L"GenericDeferred.xml", L""},
     {L"CubeMap.xml", L""},
     {L"Volume.xml", L""},
-    {L"ControlFlowBlueprint.xml", L"ControlFlowConfiguration.xml"},
-    {L"TutorialsBlueprint.xml", L"TutorialsConfiguration.xml"},
-    {L"StochasticBlueprint.xml", L"StochasticConfiguration.xml"},
-    {L"OcclusionBlueprint.xml", L"OcclusionConfiguration.xml"},
-    {L"LayeredTexturedBlueprint.xml", L"LayeredTexturedConfiguration.xml"},
-    {L"MultiObjectBlueprint.xml", L"MultiObjectConfiguration.xml"},
-    {L"WalkBlueprint.xml", L"WalkConfiguration.xml"},
-    {L"RecordingBlueprint.xml", L"RecordingConfiguration.xml"},
+    {L"ControlFlowBlueprint.xml", L"Configurations/ControlFlowConfiguration.xml"},
+    {L"TutorialsBlueprint.xml", L"Configurations/TutorialsConfiguration.xml"},
+    {L"StochasticBlueprint.xml", L"Configurations/StochasticConfiguration.xml"},
+    {L"OcclusionBlueprint.xml", L"Configurations/OcclusionConfiguration.xml"},
+    {L"LayeredTexturedBlueprint.xml", L"Configurations/LayeredTexturedConfiguration.xml"},
+    {L"MultiObjectBlueprint.xml", L"Configurations/MultiObjectConfiguration.xml"},
+    {L"WalkBlueprint.xml", L"Configurations/WalkConfiguration.xml"},
+    {L"RecordingBlueprint.xml", L"Configurations/RecordingConfiguration.xml"},
 };
 
 // One mutation: what it changes, and the edit of the parsed graph, which answers the element it

@@ -38,7 +38,7 @@ class PanePortRemoval;
 struct PortRemovalCase
 {
     const char* type;
-    std::wstring configuration; // "<name>Configuration.xml" beside the blueprint; empty: in the blueprint file
+    std::wstring configuration; // "Configurations/<name>Configuration.xml"; empty: in the blueprint file
     std::wstring blueprint;     // the staged sample file
     std::function<void(PanePortRemoval&)> removePorts;
 };
@@ -78,7 +78,7 @@ protected:
         Configuration().Clear();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         if (!c.configuration.empty())
-            Configuration().LoadFromFile(UlvoTest::SamplePath(c.configuration + L"Configuration.xml"));
+            Configuration().LoadFromFile(UlvoTest::SamplePath(L"Configurations/" + c.configuration + L"Configuration.xml"));
         // Images are named relative to the sample's folder, which the open dialog makes current.
         wxSetWorkingDirectory(wxString(UlvoTest::SamplePath(L"")));
         const int rows = ErrorRows();

@@ -148,7 +148,7 @@ protected:
     void OpenSample(const std::wstring& stem)
     {
         m_sStem = stem;
-        Configuration().LoadFromFile(UlvoTest::SamplePath(stem + L"Configuration.xml"));
+        Configuration().LoadFromFile(UlvoTest::SamplePath(L"Configurations/" + stem + L"Configuration.xml"));
         OpenBlueprint(UlvoTest::SamplePath(stem + L"Blueprint.xml"));
     }
 
@@ -157,7 +157,7 @@ protected:
     void OpenSample(const std::wstring& configuration, const std::wstring& blueprint)
     {
         m_sStem = blueprint;
-        Configuration().LoadFromFile(UlvoTest::SamplePath(configuration + L"Configuration.xml"));
+        Configuration().LoadFromFile(UlvoTest::SamplePath(L"Configurations/" + configuration + L"Configuration.xml"));
         OpenBlueprint(UlvoTest::SamplePath(blueprint + L"Blueprint.xml"));
     }
 

@@ -41,29 +41,22 @@ inline Ulvo::OpenGL::OwnedProgram BuildOcclusionProgram(const std::wstring& fold
         {{GL_VERTEX_SHADER, stem + L".vert"}, {GL_FRAGMENT_SHADER, stem + L".frag"}}));
 }
 
-// A frame of occlusion passes, from before anything is bound until after the last pass, normally
-// or by a throw: it puts back the active texture unit and, on units 0 to 4 (the units the passes
-// bind), the textures and samplers; the program, the viewport, the read and draw framebuffers,
-// the array buffer, whether attribute 0 is enabled, and what more names. Both framebuffers of the
-// filter are left without attachments, so that neither keeps a texture of the graph alive. The
-// passes start on unit 0.
-class OcclusionFrameScope : public Ulvo::OpenGL::GLStateScope
+// What a frame of occlusion passes changes, which the filter declares (BaseFilter::DeclareState)
+// and its run's state scope puts back: the active texture unit and, on units 0 to
+// OcclusionPassUnits - 1 (the units the passes bind), the textures and samplers; the program, the
+// viewport, the read and draw framebuffers, the array buffer and whether attribute 0 is enabled.
+constexpr Ulvo::OpenGL::GLState OcclusionFrameState =
+    Ulvo::OpenGL::GLState::Textures | Ulvo::OpenGL::GLState::Program | Ulvo::OpenGL::GLState::Viewport |
+    Ulvo::OpenGL::GLState::FrameBuffers | Ulvo::OpenGL::GLState::ArrayBuffer | Ulvo::OpenGL::GLState::Attribute0;
+constexpr GLuint OcclusionPassUnits = 5;
+
+// The start of a frame of occlusion passes in the run's state scope: both framebuffers of the
+// filter are left without attachments when the run ends, normally or by a throw, so that neither
+// keeps a texture of the graph alive; the passes start on unit 0.
+inline void BeginOcclusionFrame(Ulvo::OpenGL::GLStateScope& run, const OcclusionPassObjects& objects)
 {
-public:
-    static constexpr GLuint PassUnits = 5;
-
-    explicit OcclusionFrameScope(const OcclusionPassObjects& objects,
-                                 Ulvo::OpenGL::GLState more = Ulvo::OpenGL::GLState::None)
-        : GLStateScope(Saved | more, PassUnits)
-    {
-        DetachAtEnd(objects.frameBuffer1);
-        DetachAtEnd(objects.frameBuffer2);
-        glActiveTexture(GL_TEXTURE0);
-    }
-
-private:
-    static constexpr Ulvo::OpenGL::GLState Saved =
-        Ulvo::OpenGL::GLState::Textures | Ulvo::OpenGL::GLState::Program | Ulvo::OpenGL::GLState::Viewport |
-        Ulvo::OpenGL::GLState::FrameBuffers | Ulvo::OpenGL::GLState::ArrayBuffer | Ulvo::OpenGL::GLState::Attribute0;
-};
+    run.DetachAtEnd(objects.frameBuffer1);
+    run.DetachAtEnd(objects.frameBuffer2);
+    glActiveTexture(GL_TEXTURE0);
+}
 } // namespace Ombrix

@@ -150,12 +150,12 @@ TEST_F(ConstFiltersTest, SavedValuesComeBackValidInTheFirstRun)
     EXPECT_TRUE(wideProbe->m_vSeen[0].m_bValid);
 }
 
-TEST_F(ConstFiltersTest, AMissingValueFailsWithTheSerializersText)
+TEST_F(ConstFiltersTest, AMissingValueFailsNamingWhatTheFileLacks)
 {
-    // The texts the serializer gives for a missing narrow and wide value.
+    // A missing narrow and wide value read alike.
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"String.Const", "Could not find matching xml node: CurrentValue"},
-        {"WString.Const", "HasNodeElement( strName ) == IsReader()"}};
+        {"String.Const", "expected an element <CurrentValue> inside <UserData>; there is none."},
+        {"WString.Const", "expected an element <CurrentValue> inside <UserData>; there is none."}};
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(entry.first);

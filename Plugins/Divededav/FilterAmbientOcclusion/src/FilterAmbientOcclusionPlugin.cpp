@@ -78,7 +78,11 @@ OwnedSampler MakeSampler(GLint filter)
 class FilterAmbientOcclusion : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterAmbientOcclusion(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    FilterAmbientOcclusion(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        DeclareState(OcclusionFrameState | Ulvo::OpenGL::GLState::Blend, Ulvo::OpenGL::GLState::None,
+                     OcclusionPassUnits);
+    }
 
     void CreatePorts() override
     {
@@ -153,20 +157,18 @@ public:
         if (!ComputeOcclusionFrameTerms(view, projection, m_PreviousView, terms) || width <= 0 || height <= 0)
             return;
 
-        {
-            const OcclusionFrameScope found(m_GL.passes, Ulvo::OpenGL::GLState::Blend);
-            const GLuint depth = bBypass ? 0 : hDepthIn->GetData()->m_uiID;
-            if (m_Work.size[0] != width || m_Work.size[1] != height)
-                AllocateWorkTextures(width, height, depth);
-            else if (depth != 0)
-                FollowDepthFormat(depth);
+        BeginOcclusionFrame(RunState(), m_GL.passes);
+        const GLuint depth = bBypass ? 0 : hDepthIn->GetData()->m_uiID;
+        if (m_Work.size[0] != width || m_Work.size[1] != height)
+            AllocateWorkTextures(width, height, depth);
+        else if (depth != 0)
+            FollowDepthFormat(depth);
 
-            if (!bBypass)
-            {
-                RunPasses(terms, color->m_uiID, depth, hNormalIn->GetData()->m_uiID, width, height);
-                CopyHistories(depth, width, height);
-                m_PreviousView = view;
-            }
+        if (!bBypass)
+        {
+            RunPasses(terms, color->m_uiID, depth, hNormalIn->GetData()->m_uiID, width, height);
+            CopyHistories(depth, width, height);
+            m_PreviousView = view;
         }
         hColorOut->SetData(color, true);
     }
@@ -293,10 +295,6 @@ private:
         m_fFirstSeed += 3.1415927f;
         m_fSecondSeed += 2.7182817f;
         m_GL.passes.DrawQuad();
-        for (GLuint unit : {4u, 3u, 2u, 1u, 0u})
-            BindTexture(unit, 0);
-        for (GLuint unit : {1u, 2u, 3u, 4u})
-            glBindSampler(unit, 0);
 
         // Blend: "Color" multiplied by the blend program's factor.
         AttachColor(color);

@@ -84,7 +84,10 @@ bool ComputeFrameTerms(const Ulvo::Matrix44f& projection, const Ulvo::Matrix44f&
 class CSSAOFilter : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    CSSAOFilter(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    CSSAOFilter(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        DeclareState(OcclusionFrameState, Ulvo::OpenGL::GLState::None, OcclusionPassUnits);
+    }
 
     void CreatePorts() override
     {
@@ -174,18 +177,19 @@ public:
             return;
 
         Ulvo::OpenGL::TextureObject2D* target = hSSAOTargetIn->GetData();
-        {
-            const OcclusionFrameScope found(m_GL.passes);
-            const Ulvo::Vector2i size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
-            // The blur radius in pixels at unit depth.
-            const float radius = fRadius * projection[0] * float(size[0]) * 0.5f;
-            if (!std::isfinite(radius))
-                return;
-            if (m_LayerTexture == 0 || m_LayerSize[0] != size[0] || m_LayerSize[1] != size[1])
-                AllocateLayers(size);
-            MapPass(terms, size);
-            OcclusionPass(terms, size, radius, target->m_uiID);
-        }
+        BeginOcclusionFrame(RunState(), m_GL.passes);
+        // Both passes read their inputs with their own parameters, whatever sampler a filter before
+        // left on the units.
+        glBindSamplers(0, OcclusionPassUnits, nullptr);
+        const Ulvo::Vector2i size = Ulvo::OpenGL::GetImageSize2D(target->m_uiID);
+        // The blur radius in pixels at unit depth.
+        const float radius = fRadius * projection[0] * float(size[0]) * 0.5f;
+        if (!std::isfinite(radius))
+            return;
+        if (m_LayerTexture == 0 || m_LayerSize[0] != size[0] || m_LayerSize[1] != size[1])
+            AllocateLayers(size);
+        MapPass(terms, size);
+        OcclusionPass(terms, size, radius, target->m_uiID);
         hSSAOTargetOut->SetData(target, true);
     }
 
@@ -246,7 +250,6 @@ private:
         const GLint layerOffset = glGetUniformLocation(m_GL.mapProgram, "layeroffset");
         glUniform1i(layerOffset, 0);
         glActiveTexture(GL_TEXTURE0);
-        glBindSampler(0, 0);
         glBindTexture(GL_TEXTURE_2D, hDepthBufferIn->GetData()->m_uiID);
         m_GL.passes.DrawQuad();
 
@@ -283,15 +286,12 @@ private:
         for (GLuint unit = 0; unit < 3; ++unit)
         {
             glActiveTexture(GL_TEXTURE0 + unit);
-            glBindSampler(unit, 0);
             glBindTexture(GL_TEXTURE_2D, inputs[unit]);
         }
         glActiveTexture(GL_TEXTURE3);
-        glBindSampler(3, 0);
         glBindTexture(GL_TEXTURE_2D_ARRAY, m_LayerTexture);
         glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
         glActiveTexture(GL_TEXTURE4);
-        glBindSampler(4, 0);
         glBindTexture(GL_TEXTURE_2D, m_GL.basisTexture);
 
         m_GL.passes.DrawQuad();

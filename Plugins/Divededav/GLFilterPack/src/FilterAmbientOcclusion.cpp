@@ -36,7 +36,12 @@ using Ulvo::OpenGL::TextureObject2D;
 class FilterAmbientOcclusion : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterAmbientOcclusion(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    FilterAmbientOcclusion(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        // The viewport stays at the colour texture's size and the program in use for the next filter.
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::FrameBuffers | GLState::Textures, GLState::Viewport | GLState::Program, 2);
+    }
 
     void Instrument(Ulvo::Instrumenter& pane) override
     {
@@ -115,9 +120,7 @@ private:
         const float tanHalfFov = static_cast<float>(std::tan(static_cast<double>(halfAngle)));
 
         const GLuint frameBuffer = m_GL.frameBuffer;
-        using Ulvo::OpenGL::GLState;
-        Ulvo::OpenGL::GLStateScope state(GLState::Viewport);
-        state.DetachOnThrow(frameBuffer);
+        RunState().DetachOnThrow(frameBuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
@@ -141,16 +144,9 @@ private:
         Ulvo::OpenGL::DrawFullScreenQuad(m_GL.vertexBuffer);
         glDisableVertexAttribArray(0);
 
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindSampler(0, 0);
-        glBindSampler(1, 0);
         glDisable(GL_BLEND);
         // The colour texture is detached, so that the framebuffer keeps no deleted texture alive.
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        state.Keep(GLState::Viewport);
     }
 
     PortHandle<Ulvo::FloatPort> hFOVIn;

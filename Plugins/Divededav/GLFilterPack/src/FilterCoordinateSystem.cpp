@@ -35,7 +35,12 @@ using Ulvo::Matrix44f;
 class FilterCoordinateSystem : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterCoordinateSystem(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    FilterCoordinateSystem(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        // The depth test is left on for the next filter.
+        using Ulvo::OpenGL::GLState;
+        DeclareState(Ulvo::OpenGL::DrawingRunState | GLState::ArrayBuffer, GLState::Depth);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -71,10 +76,10 @@ public:
                                                   {GL_FRAGMENT_SHADER, CoordinateSystemShaders::FragmentSource}}));
 
         const CoordinateSystemGeometry::Axes axes = CoordinateSystemGeometry::CreateAxes();
-        m_GL.positionBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.mesh.positions);
-        m_GL.normalBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.mesh.normals);
-        m_GL.colorBuffer = MakeBuffer(GL_ARRAY_BUFFER, axes.colors);
-        m_GL.indexBuffer = MakeBuffer(GL_ELEMENT_ARRAY_BUFFER, axes.mesh.indices);
+        m_GL.positionBuffer = MakeBuffer(axes.mesh.positions);
+        m_GL.normalBuffer = MakeBuffer(axes.mesh.normals);
+        m_GL.colorBuffer = MakeBuffer(axes.colors);
+        m_GL.indexBuffer = MakeBuffer(axes.mesh.indices);
     }
 
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_GL = {}; }
@@ -93,9 +98,7 @@ public:
         const GLuint depth = hTextureDepthIn->GetData()->m_uiID;
         const GLuint colour = hTextureTargetColor->GetData()->m_uiID;
 
-        using Ulvo::OpenGL::GLState;
-        Ulvo::OpenGL::GLStateScope state(GLState::Depth | GLState::Viewport);
-        state.DetachOnThrow(frameBuffer);
+        RunState().DetachOnThrow(frameBuffer);
         const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depth);
         glViewport(0, 0, size[0], size[1]);
         glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
@@ -125,25 +128,22 @@ public:
 
         for (GLuint attribute = 3; attribute-- > 0;)
             glDisableVertexAttribArray(attribute);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glUseProgram(0);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        state.Keep(GLState::Depth);
 
         hDepthOut->SetData(hTextureDepthIn->GetData(), true);
         hTextureOutColor->SetData(hTextureTargetColor->GetData(), true);
     }
 
 private:
+    // Made and filled without binding it.
     template <typename T>
-    static Ulvo::OpenGL::OwnedBuffer MakeBuffer(GLenum target, const std::vector<T>& data)
+    static Ulvo::OpenGL::OwnedBuffer MakeBuffer(const std::vector<T>& data)
     {
-        Ulvo::OpenGL::OwnedBuffer buffer = Ulvo::OpenGL::OwnedBuffer::Make();
-        glBindBuffer(target, buffer);
-        glBufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STATIC_DRAW);
-        glBindBuffer(target, 0);
+        GLuint name = 0;
+        glCreateBuffers(1, &name);
+        Ulvo::OpenGL::OwnedBuffer buffer(name);
+        glNamedBufferData(buffer, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STATIC_DRAW);
         return buffer;
     }
 

@@ -43,7 +43,10 @@ class FilterCubeMapFaceCopy : public Ulvo::OpenGL::BaseFilter
 public:
     FilterCubeMapFaceCopy(Ulvo::Core& core, const std::string& name)
         : BaseFilter(core, name, name), m_WorkCheck(name)
-    {}
+    {
+        // The face texture is made on the unit active when the run starts.
+        DeclareState(Ulvo::OpenGL::GLState::Program | Ulvo::OpenGL::GLState::Textures, Ulvo::OpenGL::GLState::None, 2);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -131,7 +134,6 @@ private:
             m_iFaceSize = width;
             glBindTexture(GL_TEXTURE_2D, m_GL.face);
             glTexStorage2D(GL_TEXTURE_2D, 1, static_cast<GLenum>(format), width, width);
-            glBindTexture(GL_TEXTURE_2D, 0);
             CopyFace(cube);
         }
         else

@@ -17,8 +17,10 @@ using namespace Ulvo::DiveDedav;
 
 namespace
 {
-// The filter's quad, drawn with depth writes off.
-const Ulvo::OpenGL::FullScreenPassSteps Steps{true, false, true};
+// The filter's quad, drawn with depth writes off; the texture on unit 0 is put back, and the
+// sampler there and the quad buffer stay for the next filter.
+const Ulvo::OpenGL::FullScreenPassSteps Steps{true, false, true, false, Ulvo::OpenGL::GLState::Textures,
+                                              Ulvo::OpenGL::GLState::ArrayBuffer | Ulvo::OpenGL::GLState::Samplers};
 } // namespace
 
 // Ports: "Input Texture", "Target Texture" (receiving, required), "Out", then those of the
@@ -31,7 +33,7 @@ const Ulvo::OpenGL::FullScreenPassSteps Steps{true, false, true};
 // to (1 / width, 1 / height), and draws the filter's quad (attribute 0) into the target, which
 // takes the colour attachment after the shaders' surfaces. Afterwards depth testing and depth
 // writes are on, and the viewport, the sampler on unit 0 and the quad buffer on GL_ARRAY_BUFFER
-// stay for the next filter.
+// stay for the next filter; the input is taken off unit 0.
 class FilterFXAA : public Ulvo::OpenGL::FullScreenPassFilter
 {
 public:
@@ -85,7 +87,6 @@ protected:
         glBindTexture(GL_TEXTURE_2D, hTextureIn->GetData()->m_uiID);
         glBindSampler(0, m_GL.sampler);
         FullScreenPassFilter::Draw(target);
-        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
 private:

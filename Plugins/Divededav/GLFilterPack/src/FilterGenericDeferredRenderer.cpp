@@ -62,7 +62,11 @@ public:
 
     FilterGenericDeferredRenderer(Ulvo::Core& core, const std::string& name)
         : BaseFilter(core, name, name), m_ShaderHelper(*this)
-    {}
+    {
+        // The depth state and the viewport are handed on to the next filter.
+        using Ulvo::OpenGL::GLState;
+        DeclareState(Ulvo::OpenGL::DrawingRunState, GLState::Depth | GLState::Viewport);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -130,11 +134,8 @@ public:
         glProgramUniformMatrix3fv(program, 6, 1, GL_FALSE, normalView.GetData());
         glProgramUniform1f(program, 7, deformation);
 
-        // A run that throws leaves nothing attached and framebuffer 0 bound, and puts back the
-        // depth state and the viewport; one that ends normally hands those on.
-        Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport);
-        state.DetachOnThrow(frameBuffer);
-        state.Keep(Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport);
+        // A run that throws leaves nothing attached.
+        RunState().DetachOnThrow(frameBuffer);
         Ulvo::OpenGL::BeginHookedDrawing(m_ShaderHelper, program, frameBuffer,
                                          hTextureTargetDepthIn->GetData()->m_uiID);
         if (m_vAttributes.empty())

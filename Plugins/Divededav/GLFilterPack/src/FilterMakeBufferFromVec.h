@@ -32,7 +32,11 @@ class FilterMakeBufferFromVec : public Ulvo::OpenGL::BaseFilter
 public:
     using VecPort = Ulvo::DiveDedav::SimplePortT<std::vector<V>>;
 
-    FilterMakeBufferFromVec(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    // The buffer stays bound to GL_ARRAY_BUFFER for the next filter.
+    FilterMakeBufferFromVec(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        DeclareState(Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::ArrayBuffer);
+    }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

@@ -56,7 +56,12 @@ static_assert(sizeof(Ulvo::VectorT<float, 3>) == 12 && sizeof(Ulvo::VectorT<floa
 class FilterMeshToBuffer : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterMeshToBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    // The last buffer made stays bound to GL_ARRAY_BUFFER and the last material texture to unit 0,
+    // for the next filter.
+    FilterMeshToBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        DeclareState(Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::ArrayBuffer | Ulvo::OpenGL::GLState::Textures, 1);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {

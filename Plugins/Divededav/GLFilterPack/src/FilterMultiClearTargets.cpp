@@ -63,7 +63,13 @@ class FilterMultiClearTargets : public Ulvo::OpenGL::BaseFilter
 public:
     static constexpr unsigned int MaximumCount = 20;
 
-    FilterMultiClearTargets(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    FilterMultiClearTargets(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        // Every write on and the scissor test off for the clear, whatever earlier filters left; all
+        // of it is put back afterwards.
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::WriteMasks | GLState::Scissor | GLState::ClearValues | GLState::FrameBuffers);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -208,10 +214,7 @@ private:
     {
         static const char* const Incomplete = "OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )";
         if (!SameSizes())
-        {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
             throw std::runtime_error(Incomplete);
-        }
         GLint attachments = 0;
         glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &attachments);
         const std::size_t colourLimit = std::min<std::size_t>(std::size(DrawBufferList), std::max(attachments, 1));
@@ -220,12 +223,8 @@ private:
         const Ulvo::Vector4f colour = ValueOr(hInClearColor, Ulvo::Vector4f{{0.0f, 0.0f, 0.0f, 1.0f}});
         const float depth = ValueOr(hInClearDepth, 1.0f);
 
-        // Every write on and the scissor test off for the clear, whatever earlier filters left; all
-        // of it is put back afterwards. A clear that fails leaves nothing attached and
-        // framebuffer 0 bound.
-        using Ulvo::OpenGL::GLState;
-        Ulvo::OpenGL::GLStateScope state(GLState::WriteMasks | GLState::Scissor | GLState::ClearValues);
-        state.DetachOnThrow(m_FrameBuffer);
+        // A clear that fails leaves nothing attached.
+        RunState().DetachOnThrow(m_FrameBuffer);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glStencilMask(~0u);
@@ -248,7 +247,6 @@ private:
             glClear(bits);
             Attach(batch, false);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     unsigned int sNumOfTargets = 1;

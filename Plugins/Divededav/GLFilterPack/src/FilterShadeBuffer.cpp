@@ -33,7 +33,9 @@ class FilterShadeBuffer : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterShadeBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this)
-    {}
+    {
+        DeclareState(Ulvo::OpenGL::GLState::Program);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {

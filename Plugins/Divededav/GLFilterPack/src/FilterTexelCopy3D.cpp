@@ -33,7 +33,6 @@ struct SlicesIntoTexture3D
             if (groupsX != 0 && groupsY != 0)
                 glDispatchCompute(groupsX, groupsY, 1);
         }
-        glUseProgram(0);
         glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
     }
 };

@@ -34,14 +34,22 @@ using namespace Ulvo::DiveDedav;
 // the font is drawn 1:1 whatever the target. Background texels of the font are discarded and no
 // blending is set, so the target keeps what it held around the strokes.
 //
-// After a run framebuffer 0 is bound, the depth test is enabled and depth writes are on (whatever
-// they were before), the viewport is put back, and no program, sampler or texture stays bound
-// (the attribute arrays 0 to 7 and the textures of units 0 to 7 are let go at the start of the
-// drawing). A run that throws (an incomplete framebuffer) leaves the same.
+// After a run the depth test is enabled and depth writes are on (whatever they were before), and
+// the rest of what the run changes (viewport, framebuffer, program, array buffer, unit 0's
+// texture and sampler) is put back; the attribute arrays 0 to 7 are let go at the start of the
+// drawing. A run that throws (an incomplete framebuffer) leaves the same.
 class FilterTextRenderer : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterTextRenderer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    FilterTextRenderer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        using Ulvo::OpenGL::GLState;
+        // The depth test and writes are on after every run, also one that throws, so they are set
+        // at the end rather than saved.
+        DeclareState(GLState::Viewport | GLState::FrameBuffers | GLState::Program | GLState::ArrayBuffer |
+                         GLState::Textures,
+                     GLState::None, 1);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {
@@ -80,13 +88,13 @@ public:
 
         // A triangle strip over the unit square.
         const float corners[12] = {0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0};
-        made.quadBuffer = Ulvo::OpenGL::OwnedBuffer::Make();
-        glBindBuffer(GL_ARRAY_BUFFER, made.quadBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-        made.glyphBuffer = Ulvo::OpenGL::OwnedBuffer::Make();
-        glBindBuffer(GL_ARRAY_BUFFER, made.glyphBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GlyphBufferBytes, nullptr, GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        // Made and filled without binding them.
+        GLuint buffers[2] = {};
+        glCreateBuffers(2, buffers);
+        made.quadBuffer.Reset(buffers[0]);
+        made.glyphBuffer.Reset(buffers[1]);
+        glNamedBufferData(made.quadBuffer, sizeof(corners), corners, GL_STATIC_DRAW);
+        glNamedBufferData(made.glyphBuffer, GlyphBufferBytes, nullptr, GL_DYNAMIC_DRAW);
 
         made.program.Reset(Ulvo::OpenGL::BuildProgramFromFiles(
             {{GL_VERTEX_SHADER, Ulvo::OpenGL::ShaderPath(L"Content/Shader/TextRenderer/TextRenderer.vert")},
@@ -116,10 +124,8 @@ public:
         const Ulvo::Vector3f colour = ValueOr(hTextColor, Ulvo::Vector3f{{1.0f, 1.0f, 1.0f}});
         const float cellSize[2] = {20.0f / static_cast<float>(size[0]), 40.0f / static_cast<float>(size[1])};
 
-        // The viewport is put back and the target detached (framebuffer 0 bound) however the run
-        // ends; EndDrawing leaves the rest.
-        Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::Viewport);
-        state.DetachAtEnd(m_GL.frameBuffer);
+        // The target is detached however the run ends.
+        RunState().DetachAtEnd(m_GL.frameBuffer);
         glViewport(0, 0, size[0], size[1]);
         glBindFramebuffer(GL_FRAMEBUFFER, m_GL.frameBuffer);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target->m_uiID, 0);
@@ -135,12 +141,8 @@ public:
             glProgramUniform1f(program, 0, 1.0f / 95.0f);
             glProgramUniform3fv(program, 3, 1, colour.GetData());
             glUseProgram(program);
-            for (GLuint unit = 0; unit < 8; ++unit)
-            {
-                glActiveTexture(GL_TEXTURE0 + unit);
-                glBindTexture(GL_TEXTURE_2D, 0);
-                glDisableVertexAttribArray(unit);
-            }
+            for (GLuint attribute = 0; attribute < 8; ++attribute)
+                glDisableVertexAttribArray(attribute);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, m_GL.fontTexture);
             glBindSampler(0, m_GL.sampler);
@@ -187,17 +189,13 @@ private:
         return static_cast<GLsizei>(count);
     }
 
-    // The end of every drawing run, also one that throws.
+    // The end of every drawing run, also one that throws: the attributes of the default vertex
+    // array, which no state scope covers, let go, and the depth test and writes on.
     static void EndDrawing()
     {
         glVertexAttribDivisor(1, 0);
         glDisableVertexAttribArray(1);
         glDisableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glUseProgram(0);
-        glBindSampler(0, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
     }

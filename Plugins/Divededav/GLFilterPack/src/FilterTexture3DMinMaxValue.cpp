@@ -31,7 +31,11 @@ using namespace Ulvo::DiveDedav;
 class FilterTexture3DMinMaxValue : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterTexture3DMinMaxValue(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    // The measured texture stays bound to unit 0 for the next filter.
+    FilterTexture3DMinMaxValue(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        DeclareState(Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::Textures, 1);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {

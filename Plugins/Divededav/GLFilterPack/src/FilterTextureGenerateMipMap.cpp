@@ -17,7 +17,11 @@ using namespace Ulvo::DiveDedav;
 class FilterTextureGenerateMipMap : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterTextureGenerateMipMap(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    FilterTextureGenerateMipMap(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        // A run leaves unit 0 active with no 2D texture bound.
+        DeclareState(Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::Textures, 1);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {

@@ -196,12 +196,17 @@ TEST_F(FXAAGLTest, AStepIsSmoothedOnlyWhenItsContrastReachesTheEdgeThreshold)
     }
 }
 
+// Also what the pass leaves for the next filter: its sampler on unit 0 and its quad buffer bound;
+// the input is taken off unit 0 again.
 TEST_F(FXAAGLTest, TheViewportIsTheInputsSizeAndTheRestOfALargerTargetKeepsItsTexels)
 {
     const std::set<GLuint> programsBefore = LivingNames(glIsProgram);
+    const std::set<GLuint> samplersBefore = LivingNames(glIsSampler);
     const PassGraph graph = BuildWithStep(48);
     const std::set<GLuint> programs = Added(programsBefore, LivingNames(glIsProgram));
     ASSERT_EQ(1u, programs.size());
+    const std::set<GLuint> samplers = Added(samplersBefore, LivingNames(glIsSampler));
+    ASSERT_EQ(1u, samplers.size());
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     Run();
@@ -221,6 +226,14 @@ TEST_F(FXAAGLTest, TheViewportIsTheInputsSizeAndTheRestOfALargerTargetKeepsItsTe
     GLint frameBuffer = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
     EXPECT_EQ(0, frameBuffer);
+    glActiveTexture(GL_TEXTURE0);
+    GLint bound = -1;
+    glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+    EXPECT_EQ(GLint(*samplers.begin()), bound);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(0, bound);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_NE(0, bound);
 
     const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
     int outside = 0;

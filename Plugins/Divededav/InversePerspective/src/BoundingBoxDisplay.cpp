@@ -47,7 +47,11 @@ public:
     BoundingBoxDisplay(Ulvo::Core& core, const std::string& name)
         : HookedDrawingFilter(core, name, L"Content/kestrune/BoundingBoxDisplay.vert",
                               L"Content/kestrune/BoundingBoxDisplay.frag")
-    {}
+    {
+        using Ulvo::OpenGL::GLState;
+        DeclareState(Ulvo::OpenGL::DrawingRunState | GLState::Textures | GLState::ArrayBuffer | GLState::LineWidth,
+                     GLState::None, Ulvo::OpenGL::DrawingRunTextureUnits);
+    }
 
     // The parameters follow the handles; a file without them keeps the defaults.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
@@ -107,13 +111,8 @@ public:
         if (ObjectOrbit::ElevationAngle(modelView, centre[0], centre[2], top, angle))
             text = ObjectOrbit::AngleText(angle);
 
-        // The draw keeps the depth test as it finds it.
-        const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-        using Ulvo::OpenGL::GLState;
-        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer, GLState::ArrayBuffer | GLState::LineWidth);
-        BeginDrawing(depthTarget, GL_NONE, FrameBufferIncompleteText);
-        if (!depthTest)
-            glDisable(GL_DEPTH_TEST);
+        RunState().DetachOnThrow(m_GL.frameBuffer);
+        BeginDrawing(depthTarget, GL_NONE, FrameBufferIncompleteText, Ulvo::OpenGL::DepthTest::AsFound);
 
         if (m_VertexBuffer == 0)
             m_VertexBuffer = Ulvo::OpenGL::OwnedBuffer::Make();
@@ -131,11 +130,7 @@ public:
         glDrawArrays(GL_LINE_LOOP, 0, 24);
         glDisableVertexAttribArray(0);
         m_View.Turn();
-
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
         EndDrawing();
-        guard.Restore();
 
         m_AngleText.Publish(hStringOut, text);
         m_ShaderHelper.SetOutputs();

@@ -120,7 +120,6 @@ public:
         const Matrix44f modelViewProjection = m_mProjection * m_mView * m_mWorld;
 
         const Ulvo::OpenGL::TextureObject2D& depthTarget = *hTextureDepthIn->GetData();
-        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer);
         BeginNodes(depthTarget.m_uiID);
         glProgramUniformMatrix4fv(m_GL.program, 0, 1, GL_FALSE, modelViewProjection.GetData());
         glProgramUniformMatrix4fv(m_GL.program, 1, 1, GL_FALSE, m_mWorld.GetData());

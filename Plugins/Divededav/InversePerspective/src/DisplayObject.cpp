@@ -43,7 +43,8 @@ class DisplayObject : public NodeRenderer
 {
 public:
     DisplayObject(Ulvo::Core& core, const std::string& name)
-        : NodeRenderer(core, name, L"Content/kestrune/DisplayObject.vert", L"Content/kestrune/DisplayObject.frag")
+        : NodeRenderer(core, name, L"Content/kestrune/DisplayObject.vert", L"Content/kestrune/DisplayObject.frag",
+                       Ulvo::OpenGL::GLState::ArrayBuffer)
     {}
 
     // The parameters follow the handles; a file without them keeps the defaults.
@@ -91,7 +92,6 @@ public:
         m_mView = m_View.Matrix();
         std::string text = m_AngleText.Text();
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer, Ulvo::OpenGL::GLState::ArrayBuffer);
         BeginNodes(depthTarget);
         for (const Node* node : nodes)
         {
@@ -117,7 +117,6 @@ public:
         }
         m_View.Turn();
         EndNodes();
-        guard.Restore();
         m_ShaderHelper.SetOutputs();
         m_AngleText.Publish(hStringOut, text);
     }

@@ -60,6 +60,8 @@ public:
           m_Link(DivededavSceneFilterPack::ConfigurationOf(core), m_pController.get(), m_pController.get())
     {
         m_Pose.vCameraPosition = Ulvo::Vector3f{{0.0266394f, -0.00179952f, -0.281555f}};
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::FrameBuffers | GLState::Textures);
     }
 
     void CreatePorts() override
@@ -138,17 +140,12 @@ public:
         const float v = ((1.0f - (position[2] + 0.5f)) - 0.025f) * 1.01675f * H;
 
         GLubyte texel[4] = {0, 0, 0, 0};
-        {
-            // The attachment goes again, so that the filter never keeps a deleted texture alive;
-            // framebuffer 0 is bound afterwards.
-            Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::None);
-            state.DetachAtEnd(m_FrameBuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_FrameBuffer);
-            glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, 0);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glReadPixels(TexelIndex(u, W), TexelIndex(v, H), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
+        // The attachment goes again, so that the filter never keeps a deleted texture alive.
+        RunState().DetachAtEnd(m_FrameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_FrameBuffer);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glReadPixels(TexelIndex(u, W), TexelIndex(v, H), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
 
         const float hR = HeightOf(texel[0]);
         const float hG = HeightOf(texel[1]);

@@ -135,7 +135,6 @@ public:
         const Matrix44f modelToEye = Ulvo::InvertMatrix44(view * world);
         m_Matrices = {world, normal, projection, view};
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer);
         BeginNodes(depthTarget.m_uiID);
         SetRunUniforms(modelToEye);
         DrawNodes(*hNodeListIn->GetData(), *hMaterialsIn->GetData());

@@ -11,23 +11,23 @@
 // What the study's drawing filters throw when their framebuffer is incomplete.
 inline constexpr const char* FrameBufferIncompleteText = "CheckFrameBufferStatus( m_uiFBO, nullptr )";
 
-// A run draws inside a DrawingRunGuard of m_GL.frameBuffer, which puts the depth test, depth
-// function, depth mask and viewport back as found when the run ends:
-//     Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer);
+// A run draws in the base's state scope of DrawingRunState, the textures of units 0 to 7 and what
+// the filter names besides, all of which is put back as found when the run ends:
 //     BeginNodes(depthTexture); ... DrawTriangles(node) ...; EndNodes();
 class NodeRenderer : public Ulvo::OpenGL::HookedDrawingFilter
 {
 public:
-    using HookedDrawingFilter::HookedDrawingFilter;
+    NodeRenderer(Ulvo::Core& core, const std::string& name, std::wstring vertexShader, std::wstring fragmentShader,
+                 Ulvo::OpenGL::GLState alsoChanges = Ulvo::OpenGL::GLState::None);
 
 protected:
     // The viewport at the depth texture's size, the framebuffer bound with the shaders' surfaces
     // and the depth texture attached, the depth test on with GL_LEQUAL, the framebuffer checked
-    // (throws when incomplete); then the program in use with its attribute buffers bound. The
-    // default sampler is not bound.
+    // (throws when incomplete, taking every texture off the framebuffer); then the program in use
+    // with its attribute buffers bound. The default sampler is not bound.
     void BeginNodes(GLuint depthTexture);
     // One draw of the node's triangles from its bound index buffer.
     static void DrawTriangles(const Node& node);
-    // Texture unit 0 emptied; attributes, program, surfaces and framebuffer unbound.
+    // The attributes, the surfaces and the depth texture unbound.
     void EndNodes();
 };

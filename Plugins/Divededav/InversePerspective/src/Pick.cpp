@@ -38,7 +38,11 @@ using Ulvo::DiveDedav::PortSettings;
 class Pick : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    Pick(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    Pick(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::FrameBuffers | GLState::Textures);
+    }
 
     // The device and context choice is not stored for this filter.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
@@ -120,22 +124,18 @@ public:
         const int x = *hX->GetData();
         const int y = *hY->GetData();
 
+        // The borrowed texture is not kept attached.
+        RunState().DetachAtEnd(m_FrameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_FrameBuffer);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, nodeColor, 0);
+        if (x >= 0 && x < size[0] && y >= 0 && y < size[1])
         {
-            // The borrowed texture is not kept attached; framebuffer 0 is bound afterwards.
-            Ulvo::OpenGL::GLStateScope state(Ulvo::OpenGL::GLState::None);
-            state.DetachAtEnd(m_FrameBuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_FrameBuffer);
-            glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, nodeColor, 0);
-            if (x >= 0 && x < size[0] && y >= 0 && y < size[1])
-            {
-                // Zeroed first: a read that fails (a texture that cannot be read) leaves background.
-                GLubyte pixel[4] = {0, 0, 0, 0};
-                glReadPixels(x, size[1] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-                if (m_bSearching && pixel[3] != 0)
-                    m_bSearching = !(pixel[0] == (sought[0] & 0xFF) && pixel[1] == (sought[1] & 0xFF) &&
-                                     pixel[2] == (sought[2] & 0xFF));
-            }
-            glBindTexture(GL_TEXTURE_2D, 0);
+            // Zeroed first: a read that fails (a texture that cannot be read) leaves background.
+            GLubyte pixel[4] = {0, 0, 0, 0};
+            glReadPixels(x, size[1] - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            if (m_bSearching && pixel[3] != 0)
+                m_bSearching = !(pixel[0] == (sought[0] & 0xFF) && pixel[1] == (sought[1] & 0xFF) &&
+                                 pixel[2] == (sought[2] & 0xFF));
         }
 
         const bool changedAll = m_bOutputsChanged;

@@ -74,7 +74,6 @@ public:
         m_mView[13] = 0.0f;
         m_mView[14] = 0.0f;
 
-        Ulvo::OpenGL::DrawingRunGuard guard(m_GL.frameBuffer);
         BeginNodes(depthTarget.m_uiID);
         glProgramUniformMatrix4fv(m_GL.program, 0, 1, GL_FALSE, m_mProjection.GetData());
         glProgramUniformMatrix4fv(m_GL.program, 1, 1, GL_FALSE, m_mView.GetData());

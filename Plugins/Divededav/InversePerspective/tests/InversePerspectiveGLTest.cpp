@@ -188,7 +188,7 @@ TEST_F(InversePerspectivePass, SavingLoadingAndRunningKeepsTheModeConnectionsAnd
     std::string errors;
     for (const std::string& error : m_Logger.m_Errors)
         errors += error + "\n";
-    EXPECT_NE(std::string::npos, errors.find("pElem != nullptr")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("expected an element <eProjectionOption> inside <UserData>")) << errors;
     m_Logger.m_Errors.clear();
 }
 

@@ -206,9 +206,9 @@ TEST_F(Skybox, TheSkyLiesOnTheFarPlane)
     EXPECT_TRUE(CoveredBox(Colours(), 32, 32).Empty()) << "something nearer was drawn before";
 }
 
-// An empty list draws nothing, but the framebuffer is still bound, tested and unbound: a target
-// that cannot be attached stops the run.
-TEST_F(Skybox, AnEmptyListStillBindsTestsAndUnbindsTheFramebuffer)
+// An empty list draws nothing, but the framebuffer is still bound and tested, and the binding found
+// is put back: a target that cannot be attached stops the run.
+TEST_F(Skybox, AnEmptyListStillBindsAndTestsTheFramebufferAndPutsTheBindingBack)
 {
     MakeTargets(32, 32);
     Scene scene;
@@ -219,7 +219,8 @@ TEST_F(Skybox, AnEmptyListStillBindsTestsAndUnbindsTheFramebuffer)
     Run();
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(0, bound);
+    EXPECT_EQ(GLint(own), bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_TRUE(CoveredBox(Colours(), 32, 32).Empty());
     glDeleteFramebuffers(1, &own);
 

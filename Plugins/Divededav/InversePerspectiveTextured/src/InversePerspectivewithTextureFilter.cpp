@@ -88,7 +88,6 @@ public:
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
         const GLuint sampler = SamplerOf(hSamplerStateIn);
 
-        RunGuard guard(m_GL.frameBuffer);
         BeginLayers(depthTarget.m_uiID);
         m_Matrices.Send(m_GL.program);
         m_iLayerCount = static_cast<int>(
@@ -109,7 +108,6 @@ public:
                                 reinterpret_cast<const void*>(std::uintptr_t{group.m_uiFirstIndex} * 4u));
         }
         EndLayers();
-        guard.Restore();
         hDepthOut->SetData(&depthTarget, true);
         m_ShaderHelper.SetOutputs();
     }

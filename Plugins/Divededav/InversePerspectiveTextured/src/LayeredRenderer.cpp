@@ -4,8 +4,17 @@
 #include "DiveDedav/NormalMatrix.h"
 #include "DiveDedav/PortData.h"
 
+#include <utility>
+
 namespace InversePerspectivewithTexture
 {
+LayeredRenderer::LayeredRenderer(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
+                                 std::wstring fragmentShader)
+    : HookedDrawingFilter(core, name, std::move(vertexShader), std::move(fragmentShader))
+{
+    DeclareState(Ulvo::OpenGL::DrawingRunState | Ulvo::OpenGL::GLState::Textures, Ulvo::OpenGL::GLState::None, 1);
+}
+
 void LayeredRenderer::InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context)
 {
     HookedDrawingFilter::InitResources(device, context);
@@ -40,6 +49,7 @@ GLuint LayeredRenderer::SamplerOf(const Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL
 
 void LayeredRenderer::BeginLayers(GLuint depthTexture, GLenum depthFunction)
 {
+    RunState().DetachOnThrow(m_GL.frameBuffer);
     BeginDrawing(depthTexture, depthFunction);
     UseProgram();
     if (m_iTextureLocation >= 0)
@@ -61,8 +71,6 @@ bool LayeredRenderer::BindDiffuse(const Ulvo::OpenGL::SimpleMaterial& material, 
 
 void LayeredRenderer::EndLayers()
 {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
     EndDrawing();
 }
 

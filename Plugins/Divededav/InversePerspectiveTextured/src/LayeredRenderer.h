@@ -13,6 +13,7 @@
 
 #include <GL/glew.h>
 
+#include <string>
 #include <vector>
 
 namespace InversePerspectivewithTexture
@@ -23,7 +24,9 @@ constexpr std::size_t MaxLayerCount = 20;
 class LayeredRenderer : public Ulvo::OpenGL::HookedDrawingFilter
 {
 public:
-    using HookedDrawingFilter::HookedDrawingFilter;
+    // A run changes DrawingRunState and unit 0's texture and sampler, and puts all of it back.
+    LayeredRenderer(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
+                    std::wstring fragmentShader);
 
     // The hooked drawing resources, then the location of "sampTexture".
     void InitResources(Ulvo::OpenGL::Device& device, Ulvo::OpenGL::Context& context) override;
@@ -45,27 +48,21 @@ protected:
     // The sampler on the input, or the filter's own when it carries nothing.
     GLuint SamplerOf(const Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::GLuintPort>& input) const;
 
-    // The drawing's start, inside a DrawingRunGuard of m_GL.frameBuffer that also puts back unit
-    // 0's sampler (RunGuard): the viewport at the depth texture's size, the framebuffer bound with
+    // The drawing's start: the viewport at the depth texture's size, the framebuffer bound with
     // the shaders' surfaces and the depth texture attached, the depth test on (with the depth
-    // function when given), the framebuffer checked (throws when incomplete); then the program in
-    // use with its attribute buffers bound and "sampTexture" on unit 0.
+    // function when given), the framebuffer checked (throws when incomplete, taking every texture
+    // off the framebuffer); then the program in use with its attribute buffers bound and
+    // "sampTexture" on unit 0.
     void BeginLayers(GLuint depthTexture, GLenum depthFunction = GL_NONE);
     // Binds the texture of the material's first "Diffuse" entry (texture 0 for an entry without
     // one) and the sampler to unit 0; false, with nothing bound, when there is no such entry.
     bool BindDiffuse(const Ulvo::OpenGL::SimpleMaterial& material, GLuint sampler) const;
-    // The drawing's end: texture 0 on unit 0, attributes, program, surfaces and framebuffer
-    // unbound; the guard then puts back the depth state, the viewport and unit 0's sampler.
+    // The drawing's end: attributes, surfaces and the depth texture unbound; the run's state scope
+    // then puts back the rest.
     void EndLayers();
 
     // Sends the list's first count values to the array at the location; an empty list is not sent.
     void SendList(GLint location, const std::vector<float>& values, int count) const;
-
-    // The guard of a run: the depth state, the viewport and unit 0's sampler as found at its end.
-    struct RunGuard : Ulvo::OpenGL::DrawingRunGuard
-    {
-        explicit RunGuard(GLuint frameBuffer) : DrawingRunGuard(frameBuffer, Ulvo::OpenGL::GLState::Samplers, 1) {}
-    };
 
     GLint m_iTextureLocation = -1;
     Ulvo::OpenGL::LayerMatrices m_Matrices;

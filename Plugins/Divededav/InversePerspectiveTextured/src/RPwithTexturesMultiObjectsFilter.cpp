@@ -117,7 +117,6 @@ public:
         const std::vector<Ulvo::OpenGL::SimpleMaterial>& materials = *hMaterialsIn->GetData();
         const GLuint sampler = SamplerOf(hSamplerStateIn);
 
-        RunGuard guard(m_GL.frameBuffer);
         BeginLayers(depthTarget.m_uiID, GL_LEQUAL);
         m_Matrices.Send(m_GL.program);
         m_iLayerCount = SendLayers(m_Layers);
@@ -145,7 +144,6 @@ public:
                 SendLayers(m_Layers);
         }
         EndLayers();
-        guard.Restore();
         hDepthOut->SetData(&depthTarget, true);
         m_ShaderHelper.SetOutputs();
     }

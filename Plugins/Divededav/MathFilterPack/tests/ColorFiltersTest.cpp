@@ -44,7 +44,7 @@ TEST_F(ColorFiltersTest, AFileHoldsTheColourAsItsThreeComponents)
     EXPECT_EQ(Value(Vec<float, 3>(1, 0.5, 0)), Out("Const").m_Value);
 }
 
-// A spoiled "ColorValue" is reported with the serializer's text, the filter is made anew (black)
+// A spoiled "ColorValue" is reported with what the file lacks, the filter is made anew (black)
 // and the rest of the graph loads; a "w" too many is passed over.
 TEST_F(ColorFiltersTest, ASpoiledColourIsReportedAndAnExtraComponentIsIgnored)
 {
@@ -54,9 +54,9 @@ TEST_F(ColorFiltersTest, ASpoiledColourIsReportedAndAnExtraComponentIsIgnored)
         const char* text; // "" when it loads
         Ulvo::Vector3f loaded;
     } cases[] = {
-        {"missing", "serializer.HasNodeElement( strName ) == serializer.IsReader()", Vec<float, 3>(0, 0, 0)},
-        {"without y", "pElem != nullptr", Vec<float, 3>(0, 0, 0)},
-        {"y without value", "pStr != nullptr", Vec<float, 3>(0, 0, 0)},
+        {"missing", "expected an element <ColorValue> inside <UserData>; there is none.", Vec<float, 3>(0, 0, 0)},
+        {"without y", "expected an element <y> inside <ColorValue>; there is none.", Vec<float, 3>(0, 0, 0)},
+        {"y without value", "expected the attribute value=\"...\" on <y>; there is none.", Vec<float, 3>(0, 0, 0)},
         {"with w", "", Vec<float, 3>(1, 0.5, 0)},
     };
     for (const auto& c : cases)

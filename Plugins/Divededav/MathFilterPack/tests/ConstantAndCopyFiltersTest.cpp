@@ -128,7 +128,7 @@ TEST_F(ConstantAndCopyFiltersTest, AFileKeepsSixDigitsOfAFloatingPointConstantAn
     }
 }
 
-// A constant whose stored value is spoiled is reported with the serializer's text and made anew
+// A constant whose stored value is spoiled is reported with what the file lacks and made anew
 // with its initial value; the rest of the graph loads.
 TEST_F(ConstantAndCopyFiltersTest, ASpoiledStoredValueIsReportedAndTheGraphLoads)
 {
@@ -139,12 +139,12 @@ TEST_F(ConstantAndCopyFiltersTest, ASpoiledStoredValueIsReportedAndTheGraphLoads
         const char* text;
         Value initial;
     } cases[] = {
-        {"Int.Const", "missing", "pElem != nullptr", 0},
-        {"Float.Const", "without value", "pStr != nullptr", 0.0f},
-        {"Vec3f.Const", "missing", "serializer.HasNodeElement( strName ) == serializer.IsReader()",
+        {"Int.Const", "missing", "expected an element <CurrentValue> inside <UserData>; there is none.", 0},
+        {"Float.Const", "without value", "expected the attribute value=\"...\" on <CurrentValue>; there is none.", 0.0f},
+        {"Vec3f.Const", "missing", "expected an element <CurrentValue> inside <UserData>; there is none.",
          Vec<float, 3>(0, 0, 0)},
-        {"Vec4f.Const", "without y", "pElem != nullptr", Vec<float, 4>(0, 0, 0, 1)},
-        {"Vec2i.Const", "y without value", "pStr != nullptr", Vec<int, 2>(0, 0)},
+        {"Vec4f.Const", "without y", "expected an element <y> inside <CurrentValue>; there is none.", Vec<float, 4>(0, 0, 0, 1)},
+        {"Vec2i.Const", "y without value", "expected the attribute value=\"...\" on <y>; there is none.", Vec<int, 2>(0, 0)},
     };
     for (const auto& c : cases)
     {

@@ -131,7 +131,7 @@ TEST_F(ConvertValueFiltersTest, TheCurrentValueGoesIntoTheFileAndComesBack)
     EXPECT_EQ(Value(3), Out("To").m_Value);
 }
 
-// A spoiled "CurrentValue" is reported with the serializer's text; the filter is made anew with
+// A spoiled "CurrentValue" is reported with what the file lacks; the filter is made anew with
 // the value 0 and the rest of the graph loads.
 TEST_F(ConvertValueFiltersTest, ASpoiledCurrentValueIsReportedAndTheGraphLoads)
 {
@@ -140,8 +140,8 @@ TEST_F(ConvertValueFiltersTest, ASpoiledCurrentValueIsReportedAndTheGraphLoads)
         const char* spoil;
         const char* text;
     } cases[] = {
-        {"missing", "pElem != nullptr"},
-        {"without value", "pStr != nullptr"},
+        {"missing", "expected an element <CurrentValue> inside <UserData>; there is none."},
+        {"without value", "expected the attribute value=\"...\" on <CurrentValue>; there is none."},
     };
     for (const auto& c : cases)
     {

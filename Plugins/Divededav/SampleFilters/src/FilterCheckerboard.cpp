@@ -20,7 +20,12 @@ class FilterCheckerboard : public Ulvo::OpenGL::BaseFilter
 public:
     static constexpr int Cells = 4;
 
-    FilterCheckerboard(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    // A run puts the framebuffer bindings and the scissor test and box back as they were found.
+    FilterCheckerboard(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::FrameBuffers | GLState::Scissor);
+    }
 
     void CreatePorts() override
     {
@@ -57,12 +62,9 @@ public:
         m_Texture.Reset();
     }
 
-    // Each cell is cleared through the scissor box; the scope puts the framebuffer bindings and
-    // the scissor test and box back as they were found.
+    // Each cell is cleared through the scissor box.
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
-        using namespace Ulvo::OpenGL;
-        GLStateScope state(GLState::FrameBuffers | GLState::Scissor);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Framebuffer);
         glEnable(GL_SCISSOR_TEST);
         const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};

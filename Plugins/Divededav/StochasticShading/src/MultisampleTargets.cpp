@@ -37,7 +37,6 @@ Ulvo::OpenGL::OwnedTexture MakeMultisampleTarget(GLenum internalFormat, int widt
         const GLsizei samples = std::max<GLsizei>(1, std::min({MostSamples, colorSamples, depthSamples}));
         glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, internalFormat, width, height, GL_TRUE);
     }
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     return texture;
 }
 

@@ -27,8 +27,8 @@ std::vector<std::string> DriverExtensions();
 
 // Makes a w by h GL_TEXTURE_2D_MULTISAMPLE texture in the format with fixed sample locations:
 // 8 coverage and 8 colour samples through the coverage textures when coverage is set, else
-// min(8, GL_MAX_COLOR_TEXTURE_SAMPLES, GL_MAX_DEPTH_TEXTURE_SAMPLES) samples. The
-// GL_TEXTURE_2D_MULTISAMPLE binding of the active unit is 0 afterwards.
+// min(8, GL_MAX_COLOR_TEXTURE_SAMPLES, GL_MAX_DEPTH_TEXTURE_SAMPLES) samples. It stays bound to
+// GL_TEXTURE_2D_MULTISAMPLE of the active unit, for the caller's state scope to put back.
 Ulvo::OpenGL::OwnedTexture MakeMultisampleTarget(GLenum internalFormat, int width, int height, bool coverage);
 
 // The number of samples a multisample texture has.

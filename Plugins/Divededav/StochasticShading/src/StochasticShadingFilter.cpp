@@ -26,6 +26,8 @@ using Ulvo::OpenGL::OwnedTexture;
 
 namespace
 {
+// The texture units the passes bind.
+constexpr GLuint PassUnits = 8;
 const wchar_t* const ShaderFolder = L"Content/Ombrix/Shader/StochasticShading/";
 
 // The programs' file names, in the order of the filter's Program enumeration.
@@ -74,15 +76,13 @@ OwnedTexture MakeDepthTarget(GLenum depthFormat, int width, int height)
     }
 }
 
-// Blits (0, 0, w, h) of framebuffer 1 to framebuffer 2 and unbinds both.
+// Blits (0, 0, w, h) of framebuffer 1 to framebuffer 2.
 void Blit(GLuint frameBuffer1, GLuint frameBuffer2, const Ulvo::Vector2i& size, GLbitfield buffers)
 {
     glViewport(0, 0, size[0], size[1]);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer1);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameBuffer2);
     glBlitFramebuffer(0, 0, size[0], size[1], 0, 0, size[0], size[1], buffers, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 }
 } // namespace
 
@@ -90,6 +90,15 @@ StochasticShadingFilter::StochasticShadingFilter(Ulvo::Core& core, const std::st
     : BaseFilter(core, name, name),
       m_vRenderModes{"Point Based", "Point Based with Mask", "Point Based CS", "Image Based", "Convex Hull Based"}
 {
+    // A run puts back what it found, also when it throws: the depth test, function and mask, the
+    // clear values, the viewport, the point size, multisampling and sample shading, the program,
+    // the vertex array, the array buffer, the read and draw framebuffers, the image units 6 and 7
+    // (the compute mode's accumulation colour and sample counter), the active texture unit and,
+    // on units 0 to 7, the textures and samplers.
+    DeclareState(GLState::Depth | GLState::ClearValues | GLState::Viewport | GLState::Points | GLState::Multisample |
+                     GLState::Program | GLState::VertexArray | GLState::ArrayBuffer | GLState::FrameBuffers |
+                     GLState::ImageUnits | GLState::Textures,
+                 GLState::None, PassUnits, {6, 7});
 }
 
 void StochasticShadingFilter::Serialize(Serialization::Serializer& serializer)
@@ -232,7 +241,6 @@ void StochasticShadingFilter::MakeTargets(int width, int height, GLenum depthFor
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
 
     const bool coverage = ListsCoverageTextures(DriverExtensions());
     m_Targets.multisampleColor = MakeMultisampleTarget(GL_RGBA8, width, height, coverage);
@@ -301,22 +309,14 @@ void StochasticShadingFilter::ExecuteGL(ScopeExecuter&)
     if (m_GL.frameBuffer2 == 0 ||
         !HaveData(hMatViewIn, hMatProjIn, hIndicesIn, hPositionsIn, hColorIn, hDepthIn, hColorTargetIn))
         return;
-    // A run puts back what it found, also when it throws: the depth test, function and mask, the
-    // clear values, the viewport, the point size, multisampling and sample shading, the program,
-    // the vertex array, the array buffer, the read and draw framebuffers, the image units 6 and 7
-    // (the compute mode's accumulation colour and sample counter), the active texture unit and,
-    // on units 0 to 7, the textures and samplers. Both framebuffers are left without attachments
-    // (they keep no target or input alive), and the filter's vertex array without attributes and
-    // element buffer (a throw during a mesh draw must not leave it pointing into the mesh for the
-    // attribute-less point draws).
-    Ulvo::OpenGL::GLStateScope found(GLState::Depth | GLState::ClearValues | GLState::Viewport | GLState::Points |
-                                         GLState::Multisample | GLState::Program | GLState::VertexArray |
-                                         GLState::ArrayBuffer | GLState::FrameBuffers | GLState::ImageUnits |
-                                         GLState::Textures,
-                                     8, {6, 7});
+    // Both framebuffers are left without attachments (they keep no target or input alive), and the
+    // filter's vertex array without attributes and element buffer, however the run ends.
+    Ulvo::OpenGL::GLStateScope& found = RunState();
     found.DetachAtEnd(m_GL.frameBuffer1);
     found.DetachAtEnd(m_GL.frameBuffer2);
     found.EmptyAtEnd(m_GL.emptyVertexArray);
+    // Every pass reads its textures with their own parameters.
+    glBindSamplers(0, PassUnits, nullptr);
 
     const GLuint color = hColorIn->GetData()->m_uiID;
     const GLuint depth = hDepthIn->GetData()->m_uiID;

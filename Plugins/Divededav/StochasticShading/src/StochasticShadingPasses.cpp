@@ -18,24 +18,15 @@ namespace
 constexpr float SamplesPerPixel = 16.0f;
 constexpr float AccumulationScale = 4.0f; // the accumulation is this much wider and higher than (w, h)
 
-// Each unit's texture, with sampler 0 there so that the texture's own parameters apply.
+// Each unit's texture (the run has no sampler object on its units, so the texture's own parameters
+// apply). What a pass binds stays until a later pass binds its own or the run's state scope puts
+// the units back; a pass's program samples only the units it binds.
 void BindUnits(std::initializer_list<std::pair<GLuint, GLuint>> unitsAndTextures)
 {
     for (const auto& unit : unitsAndTextures)
     {
-        glBindSampler(unit.first, 0);
         glActiveTexture(GL_TEXTURE0 + unit.first);
         glBindTexture(GL_TEXTURE_2D, unit.second);
-    }
-}
-
-// No texture on units last to 0; unit 0 stays active.
-void UnbindUnits(GLuint last)
-{
-    for (GLuint unit = last + 1; unit-- > 0;)
-    {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, 0);
     }
 }
 } // namespace
@@ -125,7 +116,6 @@ void StochasticShadingFilter::MotionPass(const Frame& a, const Frame& b)
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisableVertexAttribArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 // One point per pixel of A, moved to where its surface lies in B and tested against B's depth:
@@ -148,8 +138,6 @@ void StochasticShadingFilter::MaskPass(const Frame& a, const Frame& b)
     glPointSize(1.0f);
     glDrawArrays(GL_POINTS, 0, m_Targets.size[0] * m_Targets.size[1]);
 
-    UnbindUnits(1);
-    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 }
@@ -182,8 +170,6 @@ void StochasticShadingFilter::PointsPass(const Frame& a, const Frame& b, GLuint 
     BindUnits({{0, m_Targets.backwardMotion}, {5, mask}});
     glDrawArrays(GL_POINTS, 0, points);
 
-    UnbindUnits(5);
-    glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -218,7 +204,6 @@ void StochasticShadingFilter::ComputePass(const Frame& a, const Frame& b)
     Attach(m_GL.frameBuffer1, m_Targets.sampleCounter, 0);
     const GLuint noSamples[4] = {};
     glClearBufferuiv(GL_COLOR, 0, noSamples);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     glUseProgram(m_GL.programs[PointsCS]);
     glUniform4f(0, static_cast<float>(width), static_cast<float>(height), SamplesPerPixel, AccumulationScale);
@@ -228,7 +213,6 @@ void StochasticShadingFilter::ComputePass(const Frame& a, const Frame& b)
     glDispatchCompute(Ulvo::OpenGL::TileCount(static_cast<GLuint>(width)),
                       Ulvo::OpenGL::TileCount(static_cast<GLuint>(height)), static_cast<GLuint>(SamplesPerPixel));
     glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT);
-    UnbindUnits(5);
 }
 
 // One full-screen pass over the accumulation gathers each sub-pixel's sample.
@@ -245,7 +229,6 @@ void StochasticShadingFilter::ImageBasedPass(const Frame& a, const Frame& b)
                        AccumulationScale);
     BindGatherUnits(a, b);
     DrawQuad();
-    UnbindUnits(5);
 }
 
 // The mesh's triangles as the hulls of their travel from A to B into the multisample targets, one
@@ -274,9 +257,7 @@ void StochasticShadingFilter::ConvexHullPass(const Frame& a, const Frame& b)
     BindUnits({{0, a.m_uiColor}, {1, b.m_uiColor}, {2, a.m_uiDepth}, {3, b.m_uiDepth}});
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
 
-    UnbindUnits(3);
     glDisableVertexAttribArray(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisable(GL_SAMPLE_SHADING);
     glDisable(GL_MULTISAMPLE);
 }
@@ -291,7 +272,6 @@ void StochasticShadingFilter::CombinePass()
     BindUnits({{0, m_Targets.accumulationColor}});
     glGenerateMipmap(GL_TEXTURE_2D);
     DrawQuad();
-    UnbindUnits(0);
 }
 
 // The multisample colour resolved to (w, h): each pixel the average of its samples.
@@ -301,11 +281,9 @@ void StochasticShadingFilter::MultisampleCombinePass()
     Attach(m_GL.frameBuffer1, hColorTargetIn->GetData()->m_uiID, 0);
     glViewport(0, 0, m_Targets.size[0], m_Targets.size[1]);
     glUniform1i(0, m_Targets.multisampleSamples);
-    glBindSampler(0, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, m_Targets.multisampleColor);
     DrawQuad();
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
 }
 
 void StochasticShadingFilter::DrawQuad()

@@ -55,7 +55,7 @@ TEST_P(TextToVectorList, ABlueprintWithoutTheListFailsToLoadTheFilter)
     // The loader makes the filter afresh, and the edge to its probe cannot be restored.
     ASSERT_EQ(2u, m_Logger.m_Errors.size());
     EXPECT_NE(std::string::npos,
-              m_Logger.m_Errors[0].find("HasNodeElement( GetCurrentNode(), strName ) == IsReader()"))
+              m_Logger.m_Errors[0].find("expected an element <CurrentValue> inside <UserData>; there is none."))
         << m_Logger.m_Errors[0];
     EXPECT_EQ("Invalid Source Port Handle.\n", m_Logger.m_Errors[1]);
     m_pFilter = FilterOfType("TextToVector");

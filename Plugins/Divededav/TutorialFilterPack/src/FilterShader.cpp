@@ -159,7 +159,13 @@ const GLfloat QuadVertices[16] = {-1, 1, -1, 1, -1, -1, -1, 1, 1, 1, -1, 1, 1, -
 class FilterShader : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    FilterShader(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this) {}
+    // A run puts the depth test, the viewport, the framebuffer, the program, vertex attribute 0 and
+    // the array-buffer binding back as they were found, also when the draw throws.
+    FilterShader(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this)
+    {
+        using Ulvo::OpenGL::GLState;
+        DeclareState(Ulvo::OpenGL::DrawingRunState | GLState::ArrayBuffer | GLState::Attribute0);
+    }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
@@ -190,10 +196,8 @@ public:
     // The program's hooks are set aside with it (its ports stay).
     void ReleaseResources(Ulvo::OpenGL::Device&, Ulvo::OpenGL::Context&) override { m_GL = {}; }
 
-    // Without a target texture (or any other required input) there is nothing to draw into. The
-    // state scope puts the depth test, the viewport, vertex attribute 0 and the array-buffer
-    // binding back as they were found, also when the draw throws; it then also takes the target
-    // off the filter's framebuffer.
+    // Without a target texture (or any other required input) there is nothing to draw into. A draw
+    // that throws takes the target off the filter's framebuffer.
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&) override
     {
         using namespace Ulvo::OpenGL;
@@ -202,8 +206,7 @@ public:
         m_ShaderHelper.UpdateUniformVariables(m_GL.program, 0);
         TextureObject2D* target = m_hTextureTarget->GetData();
 
-        GLStateScope state(GLState::Depth | GLState::Viewport | GLState::ArrayBuffer | GLState::Attribute0);
-        state.DetachOnThrow(m_GL.frameBuffer);
+        RunState().DetachOnThrow(m_GL.frameBuffer);
         glDisable(GL_DEPTH_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, m_GL.frameBuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->m_uiID, 0);
@@ -216,10 +219,8 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, m_GL.vertexBuffer);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glUseProgram(0);
 
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
         m_hTextureOut->SetData(target, true);
     }

@@ -38,7 +38,10 @@ void BindAttributeBuffer(GLuint buffer, GLuint attribute, GLint components)
 }
 
 // No inverses (a singular view matrix is drawn with), the depth function as found.
-const Ulvo::OpenGL::MeshDrawingSteps Steps{false};
+// The diffuse textures on unit 0 are put back; the sampler there stays for the next filter.
+using Ulvo::OpenGL::GLState;
+const Ulvo::OpenGL::MeshDrawingSteps Steps{false, GL_NONE, GLState::Textures,
+                                           GLState::Depth | GLState::Viewport | GLState::Samplers};
 } // namespace
 
 DeferredRendererBase::DeferredRendererBase(Ulvo::Core& core, const std::string& name, const ShaderFiles& files)
@@ -130,7 +133,5 @@ void DeferredRendererBase::Draw(const Ulvo::OpenGL::MeshRun&)
 
     for (GLuint attribute : {2u, 1u, 0u})
         glDisableVertexAttribArray(attribute);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
 }
 } // namespace DivededavGLFilterPack

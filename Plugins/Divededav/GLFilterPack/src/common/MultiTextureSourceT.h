@@ -49,7 +49,11 @@ public:
         typename std::conditional<Dimensions == 2, Ulvo::OpenGL::TextureObject2D, Ulvo::OpenGL::TextureObject3D>::type;
     static constexpr unsigned int MaximumCount = 16;
 
-    MultiTextureSourceT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    // The last texture made stays bound to unit 0 for the next filter.
+    MultiTextureSourceT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        DeclareState(Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::Textures, 1);
+    }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

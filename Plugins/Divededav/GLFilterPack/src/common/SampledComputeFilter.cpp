@@ -15,6 +15,7 @@ SampledComputeFilter::SampledComputeFilter(Ulvo::Core& core, const std::string& 
                                            const SampledOperatorLayout& layout)
     : BaseFilter(core, name, name), m_Layout(layout)
 {
+    DeclareState(Ulvo::OpenGL::GLState::Program);
 }
 
 void SampledComputeFilter::Serialize(Serialization::Serializer& serializer)

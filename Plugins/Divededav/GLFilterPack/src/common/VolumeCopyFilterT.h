@@ -41,7 +41,10 @@ class VolumeCopyFilterT : public Ulvo::OpenGL::BaseFilter
 public:
     using TargetPort = Ulvo::DiveDedav::SimplePortT<typename Kind::Target>;
 
-    VolumeCopyFilterT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    VolumeCopyFilterT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        DeclareState(Ulvo::OpenGL::GLState::Program);
+    }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
