@@ -7,7 +7,6 @@
 #include "DiveDedav/EdgeDisconnectorFilter.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/FilterRegistry.h"
-#include "DiveDedav/FlatHashMapT.h"
 #include "DiveDedav/GlobalScopeOwner.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/ScopeObserver.h"
@@ -72,10 +71,13 @@ struct PortKey
     bool operator==(const PortKey& other) const { return m_pOwner == other.m_pOwner && m_uiIndex == other.m_uiIndex; }
 };
 
-// The owner's number with the index added: an owner's ports lie next to each other.
+// The owner's address (heap objects lie at least 16 bytes apart) with the index added.
 struct PortKeyHash
 {
-    std::uint64_t operator()(const PortKey& key) const { return AddressHash()(key.m_pOwner) + key.m_uiIndex; }
+    std::size_t operator()(const PortKey& key) const
+    {
+        return (reinterpret_cast<std::uintptr_t>(key.m_pOwner) >> 4) + key.m_uiIndex;
+    }
 };
 
 // The edges of one port end, linked through the edges themselves, newest first.
@@ -85,7 +87,7 @@ struct EdgeList
     std::size_t m_uiCount = 0;
 };
 
-using EdgeIndex = FlatHashMapT<PortKey, EdgeList, PortKeyHash>;
+using EdgeIndex = std::unordered_map<PortKey, EdgeList, PortKeyHash>;
 } // namespace
 
 struct Blueprint::Private
@@ -133,21 +135,21 @@ struct Blueprint::Private
     // The scope of every item in m_Filters and m_ControlFlowFilters by the item's address: the
     // connection rules ask it for both ends of every edge, and a lookup here needs neither a
     // shared pointer of the item nor a cast.
-    FlatHashMapT<const PortOwner*, ScopeHandle, AddressHash> m_ScopeOfItem;
+    std::unordered_map<const PortOwner*, ScopeHandle> m_ScopeOfItem;
     void RecordScopes()
     {
-        m_ScopeOfItem.Clear();
+        m_ScopeOfItem.clear();
         for (const auto& entry : m_Filters)
-            m_ScopeOfItem.Insert(entry.first.get()) = entry.second;
+            m_ScopeOfItem[entry.first.get()] = entry.second;
         for (const auto& entry : m_ControlFlowFilters)
-            m_ScopeOfItem.Insert(entry.first.get()) = entry.second;
+            m_ScopeOfItem[entry.first.get()] = entry.second;
     }
 
     // Links the edge at the front of its port's list in the index.
     template <Edge* Edge::*Previous, Edge* Edge::*Next>
     static void Link(EdgeIndex& index, const PortHandle<Port>& port, Edge& edge)
     {
-        EdgeList& list = index.Insert(PortKey(port));
+        EdgeList& list = index[PortKey(port)];
         edge.*Previous = nullptr;
         edge.*Next = list.m_pFirst;
         if (list.m_pFirst)
@@ -159,9 +161,10 @@ struct Blueprint::Private
     template <Edge* Edge::*Previous, Edge* Edge::*Next>
     static void Unlink(EdgeIndex& index, const PortHandle<Port>& port, Edge& edge)
     {
-        EdgeList* list = index.Find(PortKey(port));
-        if (!list)
+        const auto found = index.find(PortKey(port));
+        if (found == index.end())
             return;
+        EdgeList* list = &found->second;
         if (edge.*Previous)
             edge.*Previous->*Next = edge.*Next;
         else
@@ -170,11 +173,12 @@ struct Blueprint::Private
             edge.*Next->*Previous = edge.*Previous;
         edge.*Previous = edge.*Next = nullptr;
         if (--list->m_uiCount == 0)
-            index.Erase(PortKey(port));
+            index.erase(found);
     }
     static const EdgeList* Find(const EdgeIndex& index, const PortHandle<Port>& port)
     {
-        return index.Find(PortKey(port));
+        const auto found = index.find(PortKey(port));
+        return found != index.end() ? &found->second : nullptr;
     }
     // The edges leaving a source port, for a range-based for, in no order.
     struct EdgesFromRange
@@ -242,9 +246,9 @@ Blueprint::~Blueprint()
     p.m_Scopes.clear();
     p.m_ControlFlowFilters.clear();
     p.m_Filters.clear();
-    p.m_EdgesFrom.Clear();
-    p.m_EdgesInto.Clear();
-    p.m_ScopeOfItem.Clear();
+    p.m_EdgesFrom.clear();
+    p.m_EdgesInto.clear();
+    p.m_ScopeOfItem.clear();
     // Edges that others keep (an undo step) belong to no blueprint any more.
     for (const std::shared_ptr<Edge>& edge : p.m_Edges)
         edge->m_pBlueprint = nullptr;
@@ -304,8 +308,9 @@ ScopeHandle Blueprint::GetScopeOfPortOwner(PortOwner* owner) const
 {
     if (!owner)
         return ScopeHandle();
-    if (const ScopeHandle* scope = m_pPrivate->m_ScopeOfItem.Find(owner))
-        return *scope;
+    const auto scope = m_pPrivate->m_ScopeOfItem.find(owner);
+    if (scope != m_pPrivate->m_ScopeOfItem.end())
+        return scope->second;
     if (std::shared_ptr<ScopeItem> item = owner->GetScopeItem())
         return GetScopeOfItem(item);
     for (const auto& entry : m_pPrivate->m_Scopes)
@@ -433,7 +438,7 @@ void Blueprint::AddFilter(ScopeHandle scope, std::shared_ptr<Filter> filter)
     if (scope.IsEmpty())
         scope = GetGlobalScope();
     m_pPrivate->m_Filters[filter] = scope;
-    m_pPrivate->m_ScopeOfItem.Insert(filter.get()) = scope;
+    m_pPrivate->m_ScopeOfItem[filter.get()] = scope;
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnFilterAdded(filter); });
 }
@@ -446,7 +451,7 @@ void Blueprint::AddControlFlowFilter(ScopeHandle scope, std::shared_ptr<ControlF
         scope = GetGlobalScope();
     filter->SetBlueprint(this);
     m_pPrivate->m_ControlFlowFilters[filter] = scope;
-    m_pPrivate->m_ScopeOfItem.Insert(filter.get()) = scope;
+    m_pPrivate->m_ScopeOfItem[filter.get()] = scope;
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnControlFlowFilterAdded(filter); });
 }
@@ -458,7 +463,7 @@ void Blueprint::RemoveFilter(std::shared_ptr<Filter> filter)
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnFilterRemoved(filter); });
     m_pPrivate->m_Filters.erase(filter);
-    m_pPrivate->m_ScopeOfItem.Erase(filter.get());
+    m_pPrivate->m_ScopeOfItem.erase(filter.get());
     m_pPrivate->RememberRemoved(filter);
 }
 
@@ -469,7 +474,7 @@ void Blueprint::RemoveControlFlowFilter(std::shared_ptr<ControlFlowFilter> filte
     m_pPrivate->m_bValidated = false;
     NotifyObservers([&](BlueprintObserver& observer) { observer.OnControlFlowFilterRemoved(filter); });
     m_pPrivate->m_ControlFlowFilters.erase(filter);
-    m_pPrivate->m_ScopeOfItem.Erase(filter.get());
+    m_pPrivate->m_ScopeOfItem.erase(filter.get());
     m_pPrivate->RememberRemoved(filter);
 }
 
@@ -737,7 +742,7 @@ void Blueprint::SortGroup(const ItemsByScope& items, const ItemsByScope::Group& 
     // Two edges between the same items count once.
     std::vector<std::pair<unsigned int, unsigned int>>& links = scratch.m_Links;
     links.clear();
-    if (p.m_EdgesFrom.Size() != 0)
+    if (!p.m_EdgesFrom.empty())
         for (unsigned int place = 0; place < count; ++place)
             ForEachPortOfDirection(*items.m_Items[members[place]].m_pItem, true, [&](const PortHandle<Port>& handle) {
                 const Private::EdgesFromRange from = p.EdgesFrom(handle);

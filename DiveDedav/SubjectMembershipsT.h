@@ -2,9 +2,9 @@
 #pragma once
 
 #include "DiveDedav/BaseSubjectT.h"
-#include "DiveDedav/FlatHashMapT.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Ulvo
@@ -28,29 +28,30 @@ public:
     void Join(BaseSubjectT<O>& subject, std::weak_ptr<const void> guard = std::weak_ptr<const void>())
     {
         subject.RegisterObserver(&m_Observer);
-        if (const size_t* position = m_Positions.Find(&subject))
+        const auto found = m_Positions.find(&subject);
+        if (found != m_Positions.end())
         {
-            m_Memberships[*position].m_Guard = std::move(guard);
+            m_Memberships[found->second].m_Guard = std::move(guard);
             return;
         }
-        m_Positions.Insert(&subject) = m_Memberships.size();
+        m_Positions.emplace(&subject, m_Memberships.size());
         m_Memberships.push_back(Membership{&subject, std::move(guard)});
     }
 
     void Leave(BaseSubjectT<O>& subject)
     {
-        const size_t* found = m_Positions.Find(&subject);
-        if (!found)
+        const auto found = m_Positions.find(&subject);
+        if (found == m_Positions.end())
             return;
-        const size_t position = *found;
+        const size_t position = found->second;
         if (m_Memberships[position].IsSubjectAlive())
             subject.UnregisterObserver(&m_Observer);
-        m_Positions.Erase(&subject);
+        m_Positions.erase(found);
         // The last membership takes the freed place.
         if (position + 1 != m_Memberships.size())
         {
             m_Memberships[position] = std::move(m_Memberships.back());
-            m_Positions.Insert(m_Memberships[position].m_pSubject) = position;
+            m_Positions[m_Memberships[position].m_pSubject] = position;
         }
         m_Memberships.pop_back();
     }
@@ -61,12 +62,12 @@ public:
             if (membership.IsSubjectAlive())
                 membership.m_pSubject->UnregisterObserver(&m_Observer);
         m_Memberships.clear();
-        m_Positions.Clear();
+        m_Positions.clear();
     }
 
     bool IsMember(const BaseSubjectT<O>& subject) const
     {
-        return m_Positions.Find(const_cast<BaseSubjectT<O>*>(&subject)) != nullptr;
+        return m_Positions.count(const_cast<BaseSubjectT<O>*>(&subject)) != 0;
     }
 
 private:
@@ -85,7 +86,7 @@ private:
 
     O& m_Observer;
     std::vector<Membership> m_Memberships;
-    // Where each joined subject's membership is in m_Memberships; no allocation per subject.
-    FlatHashMapT<BaseSubjectT<O>*, size_t, AddressHash> m_Positions;
+    // Where each joined subject's membership is in m_Memberships.
+    std::unordered_map<BaseSubjectT<O>*, size_t> m_Positions;
 };
 } // namespace Ulvo

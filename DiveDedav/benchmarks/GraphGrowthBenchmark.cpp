@@ -1,7 +1,9 @@
-// The graph model's edits timed at 1,000, 10,000 and 100,000 filters (each with one edge): building,
-// clearing, removing a fan-out's edges newest first and in random order, and validating and saving
-// a graph of many control-flow filters. Each must grow linearly: the growth from 10,000 to 100,000
-// is printed against its goal. Before timing, each operation's result is checked.
+// The graph model's edits timed at 10,000, 100,000 and 300,000 filters (each with one edge):
+// building, clearing, removing a fan-out's edges newest first and in random order, and validating
+// and saving a graph of many control-flow filters. Their time growth is printed beside plainly
+// linear reference work, for the record: linearity is judged by instruction counts of the
+// single-run mode ("--single=<operations>:<size>", scripts/linearity.sh). Before timing, each
+// operation's result is checked.
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/ControlFlowFilter.h"
 #include "DiveDedav/DefaultPorts.h"
@@ -11,6 +13,7 @@
 #include "DiveDedav/Scope.h"
 #include "support/PairedTiming.h"
 #include "support/ReferenceGrowth.h"
+#include "support/SingleRun.h"
 
 #include <tinyxml.h>
 
@@ -26,8 +29,7 @@ using namespace Ulvo::DiveDedav;
 
 namespace
 {
-const std::vector<int> kSizes = {1000, 10000, 100000};
-constexpr double kGrowthGoal = 12.0;
+const std::vector<int> kSizes = {10000, 100000, 300000};
 
 class PassThrough : public Filter
 {
@@ -204,39 +206,49 @@ bool Check()
     return good;
 }
 
-void Register(const char* name, const std::function<std::function<void()>(int)>& prepare)
-{
-    benchmark::RegisterBenchmark(name, [prepare](benchmark::State& state) {
-        UlvoTest::TimeGrowth(state, kSizes, prepare);
-    })->Iterations(5)->Unit(benchmark::kMillisecond);
-}
+using Prepare = std::function<std::function<void()>(int)>;
+const std::pair<const char*, Prepare> kOperations[] = {
+    {"Build", PrepareBuild},
+    {"Clear", PrepareClear},
+    {"DisconnectNewestFirst", [](int n) { return PrepareDisconnect(n, false); }},
+    {"DisconnectRandomOrder", [](int n) { return PrepareDisconnect(n, true); }},
+    {"ValidateAndSaveLoops", PrepareValidateAndSave},
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
     UlvoTest::KeepFreedMemory();
+    UlvoTest::SingleRun single;
+    if (UlvoTest::FindSingleRun(argc, argv, single))
+        return UlvoTest::RunSingle(single, kOperations);
     benchmark::Initialize(&argc, argv);
     if (!Check())
     {
         std::printf("The outputs differ: nothing timed.\n");
         return 1;
     }
-    Register("Build", PrepareBuild);
-    Register("Clear", PrepareClear);
-    Register("DisconnectNewestFirst", [](int n) { return PrepareDisconnect(n, false); });
-    Register("DisconnectRandomOrder", [](int n) { return PrepareDisconnect(n, true); });
-    Register("ValidateAndSaveLoops", PrepareValidateAndSave);
+    for (const auto& operation : kOperations)
+    {
+        const Prepare prepare = operation.second;
+        benchmark::RegisterBenchmark(operation.first, [prepare](benchmark::State& state) {
+            UlvoTest::TimeGrowth(state, kSizes, prepare);
+        })->Iterations(5)->Unit(benchmark::kMillisecond);
+    }
     const std::vector<std::string> references = UlvoTest::RegisterReferenceGrowth(kSizes);
     UlvoTest::PairedRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"Build", "Clear", "DisconnectNewestFirst", "DisconnectRandomOrder", "ValidateAndSaveLoops"})
+    for (const auto& operation : kOperations)
     {
-        const std::string run = std::string(name) + "/iterations:5";
-        reporter.PrintGrowth(run, 1000, 10000, 0);
-        reporter.PrintGrowth(run, 10000, 100000, kGrowthGoal);
+        const std::string run = std::string(operation.first) + "/iterations:5";
+        reporter.PrintGrowth(run, 10000, 100000, 0);
+        reporter.PrintGrowth(run, 100000, 300000, 0);
     }
     for (const std::string& run : references)
+    {
         reporter.PrintReferenceGrowth(run, 10000, 100000);
+        reporter.PrintReferenceGrowth(run, 100000, 300000);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,16 @@
-// The editor's edits of a whole graph timed at 1,000, 10,000 and 100,000 filters (each with one
+// The editor's edits of a whole graph timed at 10,000, 100,000 and 300,000 filters (each with one
 // edge) on a shown canvas: a rectangle selection of everything as the rectangle listener makes it,
-// its undo and redo, deleting everything and its undo, and a hit test on empty canvas. Each must
-// grow linearly (the growth from 10,000 to 100,000 is printed against its goal), and selecting
-// 10,000 filters and its undo must each take under 50 ms. Each edit's result is checked first.
+// its undo and redo, deleting everything and its undo, and a hit test on empty canvas. Selecting
+// 10,000 filters and its undo must each take under 50 ms. The time growth is printed beside
+// plainly linear reference work, for the record: linearity is judged by instruction counts of the
+// single-run mode ("--single=<operations>:<size>", scripts/linearity.sh). Each edit's result is
+// checked first.
 #include "GFXGraph/benchmarks/CanvasBenchmarkSupport.h"
 
 #include "GFXGraph/src/Commands.h"
 #include "support/PairedTiming.h"
 #include "support/ReferenceGrowth.h"
+#include "support/SingleRun.h"
 
 #include <map>
 
@@ -15,8 +18,7 @@ using namespace CanvasBenchmark;
 
 namespace
 {
-const std::vector<int> kSizes = {1000, 10000, 100000};
-constexpr double kGrowthGoal = 12.0;
+const std::vector<int> kSizes = {10000, 100000, 300000};
 constexpr double kSelectGoalMs = 50.0;
 constexpr int kColumns = 100;
 constexpr int kHitTests = 100;
@@ -112,7 +114,7 @@ std::function<void()> PrepareHitTest(int n)
 
 bool Check()
 {
-    const int n = kSizes.front();
+    const int n = 1000;
     Scene& scene = Restored(n);
     const size_t views = scene.filters.size() * 2 - 1;
     bool good = true;
@@ -138,53 +140,64 @@ bool Check()
     return good;
 }
 
-const char* const kNames[] = {"SelectAll", "UndoSelectAll", "RedoSelectAll", "DeleteAll", "UndoDeleteAll",
-                              "HitTestEmptySpotx100"};
+using Prepare = std::function<std::function<void()>(int)>;
+const std::pair<const char*, Prepare> kOperations[] = {
+    {"SelectAll", PrepareSelect},         {"UndoSelectAll", PrepareUndoSelect},
+    {"RedoSelectAll", PrepareRedoSelect}, {"DeleteAll", PrepareDelete},
+    {"UndoDeleteAll", PrepareUndoDelete}, {"HitTestEmptySpotx100", PrepareHitTest},
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     UlvoTest::KeepFreedMemory();
-    benchmark::Initialize(&argc, argv);
+    UlvoTest::SingleRun single;
+    const bool once = UlvoTest::FindSingleRun(argc, argv, single);
+    if (!once)
+        benchmark::Initialize(&argc, argv);
     if (!StartToolkit(argv[0]))
         return 1;
     int result = 0;
-    if (!Check())
+    if (once)
+        result = UlvoTest::RunSingle(single, kOperations);
+    else if (!Check())
     {
         std::printf("The outputs differ: nothing timed.\n");
         result = 1;
     }
     else
     {
-        const std::function<std::function<void()>(int)> prepares[] = {PrepareSelect,    PrepareUndoSelect,
-                                                                       PrepareRedoSelect, PrepareDelete,
-                                                                       PrepareUndoDelete, PrepareHitTest};
-        for (size_t i = 0; i < std::size(kNames); ++i)
+        for (const auto& operation : kOperations)
         {
-            const auto prepare = prepares[i];
-            benchmark::RegisterBenchmark(kNames[i], [prepare](benchmark::State& state) {
+            const Prepare prepare = operation.second;
+            benchmark::RegisterBenchmark(operation.first, [prepare](benchmark::State& state) {
                 UlvoTest::TimeGrowth(state, kSizes, prepare);
             })->Iterations(5)->Unit(benchmark::kMillisecond);
         }
         const std::vector<std::string> references = UlvoTest::RegisterReferenceGrowth(kSizes);
         UlvoTest::PairedRatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        for (const char* name : kNames)
+        for (const auto& operation : kOperations)
         {
-            const std::string run = std::string(name) + "/iterations:5";
-            reporter.PrintGrowth(run, 1000, 10000, 0);
-            reporter.PrintGrowth(run, 10000, 100000, kGrowthGoal);
+            const std::string run = std::string(operation.first) + "/iterations:5";
+            reporter.PrintGrowth(run, 10000, 100000, 0);
+            reporter.PrintGrowth(run, 100000, 300000, 0);
         }
         for (const std::string& run : references)
+        {
             reporter.PrintReferenceGrowth(run, 10000, 100000);
+            reporter.PrintReferenceGrowth(run, 100000, 300000);
+        }
         for (const char* name : {"SelectAll", "UndoSelectAll"})
             if (reporter.CounterOf(std::string(name) + "/iterations:5", "t10000") > 0)
                 UlvoTest::PrintGoal(std::string(name) + " of 10000 filters, ms",
-                                1e3 * reporter.CounterOf(std::string(name) + "/iterations:5", "t10000"),
-                                kSelectGoalMs);
+                                    1e3 * reporter.CounterOf(std::string(name) + "/iterations:5", "t10000"),
+                                    kSelectGoalMs);
     }
     g_Scenes.clear();
     wxEntryCleanup();
-    benchmark::Shutdown();
+    if (!once)
+        benchmark::Shutdown();
     return result;
 }

@@ -29,43 +29,20 @@ bool BaseView::IntersectsRect(const wxRect& /*world*/)
 }
 void BaseView::OnEdgeDropped(DummyEdgeView& /*rubberBand*/) {}
 
-bool* SelectedFlags::Take()
-{
-    bool* flag;
-    if (m_Returned.empty())
-    {
-        m_Flags.push_back(false);
-        flag = &m_Flags.back();
-    }
-    else
-    {
-        flag = m_Returned.back();
-        m_Returned.pop_back();
-    }
-    *flag = false;
-    return flag;
-}
-
-void SelectedFlags::Return(bool* flag)
-{
-    m_Returned.push_back(flag);
-}
-
-BlueprintViewChild::BlueprintViewChild(BlueprintView& canvas)
-    : m_pCanvas(&canvas), m_pSelected(canvas.GetSelectedFlags().Take())
-{
-}
-
-BlueprintViewChild::~BlueprintViewChild()
-{
-    m_pCanvas->GetSelectedFlags().Return(m_pSelected);
-}
-
 void BlueprintViewChild::SetPosition(const wxPoint& world)
 {
+    if (world.x == m_iX && world.y == m_iY)
+        return;
     m_iX = world.x;
     m_iY = world.y;
-    ViewGeometry::Changes().Moved(this);
+    GeometryChanged();
+}
+
+void BlueprintViewChild::GeometryChanged() const
+{
+    // Without a controller nothing is worked out from the views.
+    if (BlueprintController* controller = m_pCanvas->GetController())
+        controller->GeometryChanged();
 }
 
 void BlueprintViewChild::SelectOnPress(const wxMouseEvent& event)

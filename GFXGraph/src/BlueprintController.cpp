@@ -21,6 +21,7 @@
 #include <exception>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 
 namespace UlvoEditor
 {
@@ -119,9 +120,9 @@ void BlueprintController::AddItemEntry(Map& map, ItemViewList& list, const std::
     const PortOwner* owner = nullptr;
     if constexpr (std::is_base_of<PortOwner, Item>::value)
         owner = item.get();
-    CountViewChange(owner);
+    GeometryChanged();
     m_ItemOfView[view.get()] = ViewRecord{item, list.size()};
-    list.push_back(ItemView{item.get(), view.get(), view->GetSelectedFlag()});
+    list.push_back(ItemView{item.get(), view.get()});
     m_ViewOfItem[static_cast<const void*>(item.get())] = view.get();
     if (owner)
         m_ViewOfPortOwner[owner] = view.get();
@@ -142,29 +143,7 @@ void BlueprintController::ForgetViewOfItem(const void* item, const PortOwner* ow
     list.pop_back();
     m_ItemOfView.erase(record);
     m_ViewOfItem.erase(found);
-    CountViewChange(owner);
-}
-
-void BlueprintController::CountViewChange(const PortOwner* owner)
-{
-    ++m_ulViewChanges;
-    if (m_OwnerChanges.size() == 2 * kOwnerChangesKept)
-    {
-        m_OwnerChanges.erase(m_OwnerChanges.begin(), m_OwnerChanges.begin() + kOwnerChangesKept);
-        m_ulOwnerChangesFrom += kOwnerChangesKept;
-    }
-    m_OwnerChanges.push_back(owner);
-}
-
-bool BlueprintController::ViewsOfOwnersChangedSince(unsigned long count, const PortOwner* first,
-                                                    const PortOwner* second) const
-{
-    if (count < m_ulOwnerChangesFrom || count > m_ulViewChanges || m_ulViewChanges - count > kOwnerChangesKept)
-        return true;
-    for (size_t i = count - m_ulOwnerChangesFrom; i < m_OwnerChanges.size(); ++i)
-        if (m_OwnerChanges[i] && (m_OwnerChanges[i] == first || m_OwnerChanges[i] == second))
-            return true;
-    return false;
+    GeometryChanged();
 }
 
 void BlueprintController::OnFilterAdded(std::shared_ptr<Filter> filter)
@@ -535,157 +514,41 @@ BaseView* FindTopViewAt(const BlueprintController::ItemViewList& views, const Bl
 }
 } // namespace
 
-namespace
-{
-// The views whose position or boxes moved since the given count of changes, each once, when
-// they are known and few enough that making again only what they reach beats making everything
-// again; else false.
-bool FewViewsMovedSince(unsigned long count, size_t slots, std::vector<const BlueprintViewChild*>& views)
-{
-    if (!ViewGeometry::Changes().ViewsChangedSince(count, views))
-        return false;
-    std::sort(views.begin(), views.end());
-    views.erase(std::unique(views.begin(), views.end()), views.end());
-    return views.size() <= slots / 8 + 64;
-}
-
-void SortAndUnique(std::vector<size_t>& slots)
-{
-    std::sort(slots.begin(), slots.end());
-    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-}
-} // namespace
-
 const BlueprintController::ViewBounds& BlueprintController::GetViewBounds() const
 {
     ViewBounds& bounds = m_ViewBounds;
-    const unsigned long count = ViewGeometry::Changes().GetCount();
-    if (bounds.m_bMade && bounds.m_ulViewsAt == m_ulViewChanges && bounds.m_ulGeometryAt == count)
+    if (bounds.m_bMade && bounds.m_ulEpoch == m_ulGeometryEpoch)
         return bounds;
-    std::vector<const BlueprintViewChild*> moved;
-    const size_t slots = m_FilterViewList.size() + m_ControlFlowFilterViewList.size() + m_EdgeViewList.size();
-    if (bounds.m_bMade && bounds.m_ulViewsAt == m_ulViewChanges &&
-        FewViewsMovedSince(bounds.m_ulGeometryAt, slots, moved))
-        UpdateViewBounds(moved);
-    else
-    {
-        RecordBounds(m_FilterViewList, bounds.m_Filters);
-        RecordBounds(m_ControlFlowFilterViewList, bounds.m_ControlFlowFilters);
-        RecordBounds(m_EdgeViewList, bounds.m_Edges);
-        bounds.m_bEdgeSourcesFound = false;
-        bounds.m_bMade = true;
-    }
-    bounds.m_ulGeometryAt = count;
-    bounds.m_ulViewsAt = m_ulViewChanges;
+    RecordBounds(m_FilterViewList, bounds.m_Filters);
+    RecordBounds(m_ControlFlowFilterViewList, bounds.m_ControlFlowFilters);
+    RecordBounds(m_EdgeViewList, bounds.m_Edges);
+    bounds.m_bMade = true;
+    bounds.m_ulEpoch = m_ulGeometryEpoch;
     return bounds;
-}
-
-void BlueprintController::FindEdgeSources() const
-{
-    ViewBounds& bounds = m_ViewBounds;
-    if (bounds.m_bEdgeSourcesFound)
-        return;
-    bounds.m_EdgesByView.m_Entries.clear();
-    for (size_t i = 0; i < m_EdgeViewList.size(); ++i)
-    {
-        const auto sources = static_cast<EdgeView*>(m_EdgeViewList[i].m_pView)->GetBoundsSources();
-        if (sources.first && sources.second)
-        {
-            bounds.m_EdgesByView.Add(sources.first, i);
-            bounds.m_EdgesByView.Add(sources.second, i);
-        }
-    }
-    bounds.m_EdgesByView.Sort();
-    bounds.m_bEdgeSourcesFound = true;
 }
 
 std::vector<BlueprintViewChild*> BlueprintController::GetEdgeViewsOf(const std::vector<BlueprintViewChild*>& views) const
 {
-    GetViewBounds();
-    FindEdgeSources();
-    std::vector<size_t> slots;
-    for (const BlueprintViewChild* view : views)
-        m_ViewBounds.m_EdgesByView.Find(view, slots);
-    SortAndUnique(slots);
+    const std::unordered_set<const BlueprintViewChild*> wanted(views.begin(), views.end());
     std::vector<BlueprintViewChild*> edges;
-    edges.reserve(slots.size());
-    for (const size_t slot : slots)
-        edges.push_back(m_EdgeViewList[slot].m_pView);
-    return edges;
-}
-
-void BlueprintController::UpdateViewBounds(const std::vector<const BlueprintViewChild*>& moved) const
-{
-    ViewBounds& bounds = m_ViewBounds;
-    FindEdgeSources();
-    std::vector<size_t> filters, controlFlowFilters, edges;
-    const auto holds = [](const ItemViewList& list, size_t slot, const BlueprintViewChild* view) {
-        return slot < list.size() && list[slot].m_pView == view;
-    };
-    for (const BlueprintViewChild* view : moved)
+    for (const ItemView& entry : m_EdgeViewList)
     {
-        // A view that is not one of the lists' (a rubber band, a view that has gone) is only
-        // compared, never used.
-        const auto record = m_ItemOfView.find(view);
-        if (record != m_ItemOfView.end())
-        {
-            const size_t slot = record->second.m_uiSlot;
-            if (holds(m_FilterViewList, slot, view))
-                filters.push_back(slot);
-            else if (holds(m_ControlFlowFilterViewList, slot, view))
-                controlFlowFilters.push_back(slot);
-            else if (holds(m_EdgeViewList, slot, view))
-                edges.push_back(slot);
-        }
-        bounds.m_EdgesByView.Find(view, edges);
+        const auto sources = static_cast<EdgeView*>(entry.m_pView)->GetBoundsSources();
+        if (wanted.count(sources.first) || wanted.count(sources.second))
+            edges.push_back(entry.m_pView);
     }
-    SortAndUnique(filters);
-    SortAndUnique(controlFlowFilters);
-    SortAndUnique(edges);
-    const auto rerecord = [](const ItemViewList& views, ListBounds& list, const std::vector<size_t>& slots) {
-        list.Rerecord(slots, [&views](size_t i) { return views[i].m_pView->GetWorldBounds(); });
-    };
-    rerecord(m_FilterViewList, bounds.m_Filters, filters);
-    rerecord(m_ControlFlowFilterViewList, bounds.m_ControlFlowFilters, controlFlowFilters);
-    rerecord(m_EdgeViewList, bounds.m_Edges, edges);
+    return edges;
 }
 
 const BlueprintController::PortBounds& BlueprintController::GetPortBounds() const
 {
     PortBounds& bounds = m_PortBounds;
-    const unsigned long count = ViewGeometry::Changes().GetCount();
-    if (bounds.m_bMade && bounds.m_ulGeometryAt == count)
+    if (bounds.m_bMade && bounds.m_ulEpoch == m_ulGeometryEpoch)
         return bounds;
-    std::vector<const BlueprintViewChild*> moved;
-    if (bounds.m_bMade && FewViewsMovedSince(bounds.m_ulGeometryAt, bounds.m_Receiving.size() + bounds.m_Source.size(), moved))
-    {
-        const auto update = [&moved](const std::vector<const PortViewBase*>& views, ListBounds& list,
-                                     SlotsByView& byView, bool found) {
-            if (!found)
-            {
-                byView.m_Entries.clear();
-                for (size_t i = 0; i < views.size(); ++i)
-                    byView.Add(&views[i]->GetOwningView(), i);
-                byView.Sort();
-            }
-            std::vector<size_t> slots;
-            for (const BlueprintViewChild* view : moved)
-                byView.Find(view, slots);
-            SortAndUnique(slots);
-            list.Rerecord(slots, [&views](size_t i) { return views[i]->GetWorldRect(); });
-        };
-        update(bounds.m_Receiving, bounds.m_ReceivingBounds, bounds.m_ReceivingByView, bounds.m_bOwnersFound);
-        update(bounds.m_Source, bounds.m_SourceBounds, bounds.m_SourceByView, bounds.m_bOwnersFound);
-        bounds.m_bOwnersFound = true;
-    }
-    else
-    {
-        RecordPortBounds(m_ReceivingPortViews, bounds.m_Receiving, bounds.m_ReceivingBounds);
-        RecordPortBounds(m_SourcePortViews, bounds.m_Source, bounds.m_SourceBounds);
-        bounds.m_bOwnersFound = false;
-        bounds.m_bMade = true;
-    }
-    bounds.m_ulGeometryAt = count;
+    RecordPortBounds(m_ReceivingPortViews, bounds.m_Receiving, bounds.m_ReceivingBounds);
+    RecordPortBounds(m_SourcePortViews, bounds.m_Source, bounds.m_SourceBounds);
+    bounds.m_bMade = true;
+    bounds.m_ulEpoch = m_ulGeometryEpoch;
     return bounds;
 }
 
@@ -711,7 +574,7 @@ void BlueprintController::SelectAll(bool selected)
 {
     for (const ItemViewList* list : {&m_FilterViewList, &m_ControlFlowFilterViewList, &m_EdgeViewList})
         for (const ItemView& entry : *list)
-            *entry.m_pSelected = selected;
+            entry.m_pView->SetSelected(selected);
     RefreshCanvas();
 }
 

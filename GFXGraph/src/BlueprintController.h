@@ -142,17 +142,15 @@ public:
     // are hash lookups.
     std::shared_ptr<void> FindItemOfView(const BlueprintViewChild* view) const;
     BlueprintViewChild* FindViewOfItem(const std::shared_ptr<void>& item) const;
-    // Counts every view made and every view deleted: while it stays the same, a view pointer
-    // found earlier still shows the same item.
-    unsigned long GetViewChanges() const { return m_ulViewChanges; }
+    // Counts the changes of where the views are: a view that came or went, and a view or one of
+    // its boxes that came, went, moved or changed size. What is worked out from the views' places
+    // (the bounds of the hit test and of the paint's culling, the port squares) is made again
+    // when it was made at another count.
+    unsigned long GetGeometryEpoch() const { return m_ulGeometryEpoch; }
+    void GeometryChanged() { ++m_ulGeometryEpoch; }
     // The view of the filter or control-flow filter that owns ports as this owner; null for a
     // scope or an owner without view.
     BlueprintViewChild* FindViewOfPortOwner(const Ulvo::DiveDedav::PortOwner* owner) const;
-    // Whether the view of either owner came or went after the given count of view changes, or
-    // the changes since are too many to tell: while not, the views FindViewOfPortOwner gave for
-    // them then are still theirs.
-    bool ViewsOfOwnersChangedSince(unsigned long count, const Ulvo::DiveDedav::PortOwner* first,
-                                   const Ulvo::DiveDedav::PortOwner* second) const;
 
     // Connects when the blueprint's connection check passes (refusals go to the logger); no command.
     bool ConnectIfPossible(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> source,
@@ -259,14 +257,13 @@ public:
     const EdgeMap& GetEdgeMap() const { return m_EdgeMap; }
     ScopeViewMap& GetScopeMap() { return m_ScopeMap; }
     const ScopeViewMap& GetScopeMap() const { return m_ScopeMap; }
-    // The views of one kind with their items' addresses and their selected flags, in no
-    // particular order: a walk that tests every view (the paint's culling, the selection) follows
-    // an array instead of a map's nodes. The maps' order is the order of these addresses.
+    // The views of one kind with their items' addresses, in no particular order: a walk that
+    // tests every view (the paint's culling, the selection) follows an array instead of a map's
+    // nodes. The maps' order is the order of these addresses.
     struct ItemView
     {
         const void* m_pItem;
         BlueprintViewChild* m_pView;
-        bool* m_pSelected;
         // Sorts the views into the order of their map: by the item's address.
         static void SortInMapOrder(std::vector<ItemView>& views)
         {
@@ -301,19 +298,6 @@ public:
             m_Blocks.assign(BlockCount(count), wxRect());
             for (size_t block = 0; block < m_Blocks.size(); ++block)
                 MakeBlock(block);
-        }
-        // Records the bounds of the given slots (sorted, each once) again, and the rectangles of
-        // their runs.
-        template <typename BoundsOf>
-        void Rerecord(const std::vector<size_t>& slots, BoundsOf&& boundsOf)
-        {
-            for (size_t k = 0; k < slots.size(); ++k)
-            {
-                m_Slots[slots[k]] = boundsOf(slots[k]);
-                const size_t block = slots[k] / kSlotsPerBlock;
-                if (k + 1 == slots.size() || slots[k + 1] / kSlotsPerBlock != block)
-                    MakeBlock(block);
-            }
         }
         // Calls visit(i), in slot order, for each slot whose bounds pass the test, passing over the
         // runs whose rectangle does not; stops when visit returns true. The test must pass a
@@ -361,22 +345,6 @@ public:
                                            : wxRect();
         }
     };
-    // The slots of a list whose bounds are worked out from the position and boxes of an item
-    // view, by the view.
-    struct SlotsByView
-    {
-        void Add(const BlueprintViewChild* view, size_t slot) { m_Entries.emplace_back(view, slot); }
-        // Called once all are added.
-        void Sort() { std::sort(m_Entries.begin(), m_Entries.end()); }
-        // Appends the slots of the view.
-        void Find(const BlueprintViewChild* view, std::vector<size_t>& slots) const
-        {
-            for (auto entry = std::lower_bound(m_Entries.begin(), m_Entries.end(), std::make_pair(view, size_t(0)));
-                 entry != m_Entries.end() && entry->first == view; ++entry)
-                slots.push_back(entry->second);
-        }
-        std::vector<std::pair<const BlueprintViewChild*, size_t>> m_Entries;
-    };
     // Finds the scope under points as BlueprintView::FindScopeAt does, while scope boxes may come
     // between the questions (none moves or goes meanwhile). The boxes there at the start are read
     // once and ordered by their left edges, so that a point tests only the runs of boxes that may
@@ -412,43 +380,29 @@ public:
         std::vector<const CtrlScopeView*> m_Added;
         Ulvo::DiveDedav::ScopeHandle m_Global;
     };
-    // The bounds of the three lists, made again when a view has come or gone, or when a box has
-    // come or gone (ViewGeometry) since they were made. When only some views have moved or a box
-    // of theirs has, only the bounds that follow those views are made again: their own, and
-    // those of their edges.
+    // The bounds of the three lists, made again when the geometry epoch has moved since.
     struct ViewBounds
     {
         bool m_bMade = false;
-        unsigned long m_ulGeometryAt = 0;
-        unsigned long m_ulViewsAt = 0;
+        unsigned long m_ulEpoch = 0;
         ListBounds m_Filters;
         ListBounds m_ControlFlowFilters;
         ListBounds m_Edges;
-        // Found at the first update after the bounds were made: the edge slots by the item views
-        // their bounds follow. An edge that follows none has no ends, and gets them only with a
-        // port view that comes, which makes all bounds anew.
-        bool m_bEdgeSourcesFound = false;
-        SlotsByView m_EdgesByView;
     };
     const ViewBounds& GetViewBounds() const;
-    // The views of the edges whose bounds follow any of the views (the edges of their items and
-    // of their scopes' inner ports), each once.
+    // The views of the edges whose bounds follow any of the views (EdgeView::GetBoundsSources),
+    // each once, in the order of the edge list.
     std::vector<BlueprintViewChild*> GetEdgeViewsOf(const std::vector<BlueprintViewChild*>& views) const;
     // The port views of each map in map order with their squares' world rectangles, made again
-    // when a box has come or gone (ViewGeometry) since they were made; when only some views or
-    // their boxes have moved, only the squares of those views are.
+    // when the geometry epoch has moved since.
     struct PortBounds
     {
         bool m_bMade = false;
-        unsigned long m_ulGeometryAt = 0;
+        unsigned long m_ulEpoch = 0;
         std::vector<const PortViewBase*> m_Receiving;
         ListBounds m_ReceivingBounds;
         std::vector<const PortViewBase*> m_Source;
         ListBounds m_SourceBounds;
-        // Found at the first update after the bounds were made: the slots by the owning view.
-        bool m_bOwnersFound = false;
-        SlotsByView m_ReceivingByView;
-        SlotsByView m_SourceByView;
     };
     const PortBounds& GetPortBounds() const;
     // Drawn after the edges.
@@ -503,10 +457,6 @@ private:
     // Takes the item and its view out of the lookups and the list before its entry goes; owner
     // is the item as port owner (null for an edge).
     void ForgetViewOfItem(const void* item, const Ulvo::DiveDedav::PortOwner* owner, ItemViewList& list);
-    // Makes again the view bounds that follow the moved views (GetViewBounds).
-    void UpdateViewBounds(const std::vector<const BlueprintViewChild*>& moved) const;
-    // Finds the views each edge's bounds follow, once after the view bounds were made anew.
-    void FindEdgeSources() const;
 
     BlueprintView* m_pCanvas = nullptr;
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
@@ -527,13 +477,7 @@ private:
     std::unordered_map<const void*, BlueprintViewChild*> m_ViewOfItem;
     // The view of each filter and control-flow filter by the item as the owner of its ports.
     std::unordered_map<const Ulvo::DiveDedav::PortOwner*, BlueprintViewChild*> m_ViewOfPortOwner;
-    unsigned long m_ulViewChanges = 0;
-    // The owner of each of the latest view changes (null for an edge's view), the first of them
-    // numbered m_ulOwnerChangesFrom + 1.
-    static constexpr size_t kOwnerChangesKept = 64;
-    std::vector<const Ulvo::DiveDedav::PortOwner*> m_OwnerChanges;
-    unsigned long m_ulOwnerChangesFrom = 0;
-    void CountViewChange(const Ulvo::DiveDedav::PortOwner* owner);
+    unsigned long m_ulGeometryEpoch = 0;
     mutable ViewBounds m_ViewBounds;
     mutable PortBounds m_PortBounds;
     ScopeViewMap m_ScopeMap;

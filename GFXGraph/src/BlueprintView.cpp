@@ -184,8 +184,8 @@ std::vector<BlueprintViewChild*> BlueprintView::GetSelectedItemViews() const
     std::vector<BlueprintViewChild*> selected;
     if (!m_pController)
         return selected;
-    // The lists' flags, not the views: the walk reads two arrays. Each kind's selected views come
-    // in the order of its map, by the item's address, as GetAllItemViews gives them.
+    // The lists, not the maps: the walk follows arrays. Each kind's selected views come in the
+    // order of its map, by the item's address, as GetAllItemViews gives them.
     std::vector<BlueprintController::ItemView> chosen;
     for (const BlueprintController::ItemViewList* list :
          {&m_pController->GetFilterViewList(), &m_pController->GetControlFlowFilterViewList(),
@@ -193,7 +193,7 @@ std::vector<BlueprintViewChild*> BlueprintView::GetSelectedItemViews() const
     {
         chosen.clear();
         for (const BlueprintController::ItemView& entry : *list)
-            if (*entry.m_pSelected)
+            if (entry.m_pView->IsSelected())
                 chosen.push_back(entry);
         BlueprintController::ItemView::SortInMapOrder(chosen);
         for (const BlueprintController::ItemView& entry : chosen)

@@ -80,8 +80,6 @@ public:
     DummyEdgeView* GetRubberBand() const { return m_pRubberBand.get(); }
     void ClearRubberBand();
     SelectionRectangle& GetSelectionRectangle() { return m_SelectionRectangle; }
-    // The selected flags of the canvas's item views.
-    SelectedFlags& GetSelectedFlags() { return m_SelectedFlags; }
 
     // Of the scope boxes holding the point, the one whose top-left corner is nearest; else
     // the blueprint's global scope.
@@ -181,8 +179,6 @@ private:
         void Notify() override;
     };
 
-    // Before the controller: its views return their flags when they go.
-    SelectedFlags m_SelectedFlags;
     BlueprintController* m_pController = nullptr;
     std::unique_ptr<BlueprintController> m_pOwnedController;
     std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;

@@ -297,22 +297,17 @@ void CommandConnectToPort::Undo()
 }
 
 CommandSetSelection::CommandSetSelection(BlueprintController& controller, const std::vector<BlueprintViewChild*>& views)
-    : m_pController(&controller), m_ulFlagsFoundAt(controller.GetViewChanges())
+    : m_pController(&controller), m_ulViewsFoundAt(controller.GetGeometryEpoch())
 {
     m_Items.reserve(views.size());
-    m_Flags.reserve(views.size());
-    for (size_t i = 0; i < views.size(); ++i)
-    {
-        if (i + kViewPrefetchDistance < views.size() && views[i + kViewPrefetchDistance])
-            PrefetchView(views[i + kViewPrefetchDistance]);
-        BlueprintViewChild* view = views[i];
+    m_Views.reserve(views.size());
+    for (BlueprintViewChild* view : views)
         if (view && !view->IsSelected())
             if (std::shared_ptr<void> item = view->GetItem())
             {
                 m_Items.push_back(std::move(item));
-                m_Flags.push_back(view->GetSelectedFlag());
+                m_Views.push_back(view);
             }
-    }
 }
 
 void CommandSetSelection::Execute()
@@ -327,18 +322,15 @@ void CommandSetSelection::Undo()
 
 void CommandSetSelection::Invert()
 {
-    if (m_ulFlagsFoundAt != m_pController->GetViewChanges())
+    if (m_ulViewsFoundAt != m_pController->GetGeometryEpoch())
     {
         for (size_t i = 0; i < m_Items.size(); ++i)
-        {
-            BlueprintViewChild* view = m_pController->FindViewOfItem(m_Items[i]);
-            m_Flags[i] = view ? view->GetSelectedFlag() : nullptr;
-        }
-        m_ulFlagsFoundAt = m_pController->GetViewChanges();
+            m_Views[i] = m_pController->FindViewOfItem(m_Items[i]);
+        m_ulViewsFoundAt = m_pController->GetGeometryEpoch();
     }
-    for (bool* selected : m_Flags)
-        if (selected)
-            *selected = !*selected;
+    for (BlueprintViewChild* view : m_Views)
+        if (view)
+            view->SetSelected(!view->IsSelected());
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

@@ -119,8 +119,8 @@ private:
 
 // Inverts the selected flag of the given views that are not selected when it is made; views
 // already selected are touched by neither Execute nor Undo. The views are kept as their model
-// items, because a view is made anew when its item comes back; their views are found again only
-// when the controller has made or deleted a view since they were last found.
+// items, because a view is made anew when its item comes back; their views are found again when
+// the controller's geometry epoch has moved since they were last found (a view came or went).
 class CommandSetSelection : public BaseCommand
 {
 public:
@@ -135,10 +135,9 @@ private:
 
     BlueprintController* m_pController;
     std::vector<std::shared_ptr<void>> m_Items;
-    // The selected flag of each item's view (null when it has none) as of the controller's view
-    // changes below: a run walks these flags side by side instead of every view.
-    std::vector<bool*> m_Flags;
-    unsigned long m_ulFlagsFoundAt;
+    // The view of each item (null when it has none), found at the geometry epoch below.
+    std::vector<BlueprintViewChild*> m_Views;
+    unsigned long m_ulViewsFoundAt;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

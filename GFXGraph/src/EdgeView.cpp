@@ -136,25 +136,20 @@ void EdgeView::Draw(wxDC& dc, ViewStyle& style)
     dc.DrawEllipse(screen[ControlPointCount - 1].x - r, screen[ControlPointCount - 1].y - r, 2 * r, 2 * r);
 }
 
+std::pair<BlueprintViewChild*, BlueprintViewChild*> EdgeView::FindItemViews() const
+{
+    const BlueprintController* controller = m_pEdge ? GetCanvas().GetController() : nullptr;
+    if (!controller)
+        return {nullptr, nullptr};
+    return {controller->FindViewOfPortOwner(m_pEdge->GetSource().GetOwner()),
+            controller->FindViewOfPortOwner(m_pEdge->GetDestination().GetOwner())};
+}
+
 wxRect EdgeView::GetWorldBounds()
 {
-    if (const BlueprintController* controller = m_pEdge ? GetCanvas().GetController() : nullptr)
-    {
-        // Views of other items coming or going leave those found before as they were.
-        if (controller != m_pItemViewsController ||
-            (controller->GetViewChanges() != m_ulItemViewsFoundAt &&
-             controller->ViewsOfOwnersChangedSince(m_ulItemViewsFoundAt, m_pSourceOwner, m_pDestinationOwner)))
-        {
-            m_pSourceOwner = m_pEdge->GetSource().GetOwner();
-            m_pDestinationOwner = m_pEdge->GetDestination().GetOwner();
-            m_pSourceItemView = controller->FindViewOfPortOwner(m_pSourceOwner);
-            m_pDestinationItemView = controller->FindViewOfPortOwner(m_pDestinationOwner);
-            m_pItemViewsController = controller;
-        }
-        m_ulItemViewsFoundAt = controller->GetViewChanges();
-        if (m_pSourceItemView && m_pDestinationItemView)
-            return m_pSourceItemView->GetWorldBounds().Union(m_pDestinationItemView->GetWorldBounds()).Inflate(30, 5);
-    }
+    const auto items = FindItemViews();
+    if (items.first && items.second)
+        return items.first->GetWorldBounds().Union(items.second->GetWorldBounds()).Inflate(30, 5);
     UpdatePoints();
     if (!m_bHasEnds)
         return wxRect();
@@ -169,9 +164,10 @@ wxRect EdgeView::GetWorldBounds()
 
 std::pair<const BlueprintViewChild*, const BlueprintViewChild*> EdgeView::GetBoundsSources()
 {
-    GetWorldBounds();
-    if (m_pItemViewsController && m_pSourceItemView && m_pDestinationItemView)
-        return {m_pSourceItemView, m_pDestinationItemView};
+    const auto items = FindItemViews();
+    if (items.first && items.second)
+        return items;
+    UpdatePoints();
     if (m_bHasEnds && m_pSourcePortView && m_pDestinationPortView)
         return {&m_pSourcePortView->GetOwningView(), &m_pDestinationPortView->GetOwningView()};
     return {nullptr, nullptr};

@@ -58,9 +58,8 @@ public:
     bool IntersectsRect(const wxRect& /*world*/) final { return false; }
     // A world rectangle that holds the whole curve: for ends on filters or control-flow filters
     // the views of both items widened by the curve's 30 to either side and the end squares' 5
-    // (the two views are looked up again only after the controller made or deleted views, where
-    // finding the port views searches the port-view maps); else the control points' rectangle
-    // (UpdatePoints); empty when the edge has no ends.
+    // (two hash lookups, where finding the port views searches the port-view maps); else the
+    // control points' rectangle (UpdatePoints); empty when the edge has no ends.
     wxRect GetWorldBounds() override;
     // The two views whose position and boxes GetWorldBounds works the bounds out from: the
     // views of the edge's items, else the views that own its port views; null when the bounds
@@ -94,14 +93,8 @@ protected:
     bool m_bHasEnds = false;
 
 private:
-    // The views of the edge's two items as GetWorldBounds found them, with the items as the
-    // owners of the edge's ports, the controller, and its count of view changes when last asked.
-    const BlueprintController* m_pItemViewsController = nullptr;
-    unsigned long m_ulItemViewsFoundAt = 0;
-    const Ulvo::DiveDedav::PortOwner* m_pSourceOwner = nullptr;
-    const Ulvo::DiveDedav::PortOwner* m_pDestinationOwner = nullptr;
-    BlueprintViewChild* m_pSourceItemView = nullptr;
-    BlueprintViewChild* m_pDestinationItemView = nullptr;
+    // The views of the edge's source and destination items; null where the controller has none.
+    std::pair<BlueprintViewChild*, BlueprintViewChild*> FindItemViews() const;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::EdgeObserver> m_Memberships;
 };
 

@@ -40,18 +40,17 @@ inline bool RectHolds(const wxRect& outer, const wxRect& inner)
 }
 
 // The boxes of an item view (title, ports, port squares, scopes) keep their position relative
-// to the view, so moving the view moves them all; the view outlives its boxes. Every change of a
-// box's position or size goes through its setters, which note it in ViewGeometry.
+// to the view, so moving the view moves them all; the view outlives its boxes. A box that comes
+// or goes and every change of a box's position or size tell the owning view (GeometryChanged).
 class RelativeBox
 {
 public:
     RelativeBox(const BlueprintViewChild& owningView, int width, int height)
         : m_pOwningView(&owningView), m_iWidth(width), m_iHeight(height)
     {
-        ViewGeometry::Changes().Reshaped();
+        m_pOwningView->GeometryChanged();
     }
-    // A box that goes changes its view's shape as well.
-    ~RelativeBox() { ViewGeometry::Changes().Reshaped(); }
+    ~RelativeBox() { m_pOwningView->GeometryChanged(); }
     RelativeBox(const RelativeBox&) = delete;
     RelativeBox& operator=(const RelativeBox&) = delete;
 
@@ -59,22 +58,13 @@ public:
     int GetY() const { return m_iY; }
     void SetPosition(int x, int y)
     {
-        m_iX = x;
-        m_iY = y;
-        ViewGeometry::Changes().Moved(m_pOwningView);
+        Change(m_iX, x);
+        Change(m_iY, y);
     }
     int GetWidth() const { return m_iWidth; }
-    void SetWidth(int width)
-    {
-        m_iWidth = width;
-        ViewGeometry::Changes().Moved(m_pOwningView);
-    }
+    void SetWidth(int width) { Change(m_iWidth, width); }
     int GetHeight() const { return m_iHeight; }
-    void SetHeight(int height)
-    {
-        m_iHeight = height;
-        ViewGeometry::Changes().Moved(m_pOwningView);
-    }
+    void SetHeight(int height) { Change(m_iHeight, height); }
 
     // In world coordinates: the owning view's position plus the box's own.
     wxRect GetWorldRect() const
@@ -91,6 +81,14 @@ protected:
     const BlueprintViewChild* m_pOwningView;
 
 private:
+    void Change(int& value, int to)
+    {
+        if (value == to)
+            return;
+        value = to;
+        m_pOwningView->GeometryChanged();
+    }
+
     int m_iX = 0;
     int m_iY = 0;
     int m_iWidth;

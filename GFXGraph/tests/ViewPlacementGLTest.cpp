@@ -1,0 +1,190 @@
+// A view placed anew by any path (a move by the code, a drag, the undo of a deletion, the redo of
+// a creation, a load, a scope resize) is found by the hit test at its new place and painted there, also by a
+// paint of only the pixels around that place, and is no longer found or painted where it was:
+// what the controller worked out from the places before never outlives the change.
+#include "GFXGraph/tests/CanvasTestSupport.h"
+
+#include "DiveDedav/FilterDesc.h"
+#include "GFXGraph/src/Commands.h"
+#include "GFXGraph/src/ControlFlowFilterView.h"
+
+#include <tinyxml.h>
+#include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
+
+#include <functional>
+
+namespace
+{
+::testing::Environment* const g_ViewPlacementEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment);
+
+using namespace CanvasTest;
+
+const char* const kType = "Test.Placed";
+
+// Where a case left a view: the world point where the hit test must find it, a point on what it
+// paints, and the point where it was before (none when it did not exist before), at which nothing
+// may be found or painted.
+struct Placement
+{
+    const BaseView* view = nullptr;
+    wxPoint hit;
+    wxPoint painted;
+    bool hadPlace = false;
+    wxPoint before;
+};
+
+class ViewPlacement : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        m_pRegistry->RegisterFilter(
+            FilterDesc(kType, "", "", "Test", [](Ulvo::Core& core, const std::string& type) -> Filter* {
+                return new PortFilter(core, type, type, {"in"}, {"out"});
+            }));
+        // The grid in the background's colour: a pixel shows the background unless a view drew there.
+        Style().m_GridColour = Style().m_BackgroundColour;
+    }
+
+    std::shared_ptr<Filter> Placed(const wxPoint& at)
+    {
+        return m_pController->CreateFilterAt(kType, at);
+    }
+
+    wxPoint TitleMiddle(const std::shared_ptr<Filter>& filter)
+    {
+        const wxRect title = ViewOf(filter).GetHeaderBox()->GetWorldRect();
+        return wxPoint(title.x + title.width / 2, title.y + title.height / 2);
+    }
+
+    // Works out all the controller keeps from the views' places: bounds of views and of ports,
+    // and a paint.
+    void UseGeometry()
+    {
+        m_pController->FindItemViewAt(wxPoint(1, 1));
+        m_pController->FindPortViewAt(wxPoint(1, 1));
+        PaintAround(wxPoint(1, 1));
+    }
+
+    // The canvas (zoom 1, no offset: a world point is a client pixel) painted as when only the
+    // 9 x 9 pixels around the point are damaged.
+    wxImage PaintAround(const wxPoint& world)
+    {
+        wxBitmap bitmap(Width, Height, 24);
+        {
+            wxMemoryDC memory(bitmap);
+            wxGCDC dc(memory);
+            m_pCanvas->DrawGraph(dc, wxRect(world - wxPoint(4, 4), wxSize(9, 9)));
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    // Whether the paint of the pixels around the point shows anything but the background there.
+    bool PaintedNear(const wxPoint& world)
+    {
+        const wxImage image = PaintAround(world);
+        const wxColour background = Style().m_BackgroundColour;
+        for (int y = world.y - 1; y <= world.y + 1; ++y)
+            for (int x = world.x - 1; x <= world.x + 1; ++x)
+                if (!Near(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)), background, 2))
+                    return true;
+        return false;
+    }
+
+    // The first filter of the graph (a case holds one).
+    std::shared_ptr<Filter> OnlyFilter() { return m_pController->GetFilterMap().begin()->first; }
+};
+
+TEST_F(ViewPlacement, AViewPlacedByAnyPathIsHitAndPaintedThereAndNoLongerWhereItWas)
+{
+    const wxPoint a(40, 40);
+    const wxPoint b(250, 190);
+    const struct Case
+    {
+        const char* path;
+        std::function<Placement()> place;
+    } cases[] = {
+        {"a move by the code",
+         [&] {
+             auto filter = Placed(a);
+             const wxPoint before = TitleMiddle(filter);
+             UseGeometry();
+             ViewOf(filter).SetPosition(b);
+             return Placement{&ViewOf(filter), TitleMiddle(filter), TitleMiddle(filter), true, before};
+         }},
+        {"a drag",
+         [&] {
+             auto filter = Placed(a);
+             const wxPoint before = TitleMiddle(filter);
+             UseGeometry();
+             Drag({before, before + wxPoint(60, 50), before + (b - a)});
+             return Placement{&ViewOf(filter), TitleMiddle(filter), TitleMiddle(filter), true, before};
+         }},
+        {"an undo",
+         [&] {
+             auto filter = Placed(b);
+             ViewOf(filter).SetSelected(true);
+             m_pController->DeleteSelection();
+             UseGeometry();
+             m_pController->Undo();
+             return Placement{&ViewOf(filter), TitleMiddle(filter), TitleMiddle(filter), false, wxPoint()};
+         }},
+        {"a redo",
+         [&] {
+             m_pController->ExecuteCommand(std::make_unique<CommandCreateFilter>(*m_pController, kType, b));
+             m_pController->Undo();
+             UseGeometry();
+             m_pController->Redo();
+             auto filter = OnlyFilter();
+             return Placement{&ViewOf(filter), TitleMiddle(filter), TitleMiddle(filter), false, wxPoint()};
+         }},
+        {"a load",
+         [&] {
+             auto filter = Placed(b);
+             TiXmlDocument document;
+             m_pController->Save(&document);
+             ViewOf(filter).SetPosition(a);
+             const wxPoint before = TitleMiddle(filter);
+             UseGeometry();
+             m_pController->Load(&document);
+             auto loaded = OnlyFilter();
+             return Placement{&ViewOf(loaded), TitleMiddle(loaded), TitleMiddle(loaded), true, before};
+         }},
+        {"a scope resize",
+         [&] {
+             auto loop = std::make_shared<ScopeFilter>(m_Core, "Loop");
+             loop->CreatePorts();
+             m_pController->AddControlFlowFilterAt(wxPoint(20, 20), loop, {});
+             const ControlFlowFilterView& view = *m_pController->GetControlFlowFilterMap().at(loop).first;
+             const ControlFlowFilterViewScopeBox& box = *view.GetScopeBox();
+             const wxRect strip = box.GetBottomStrip();
+             const wxPoint before(strip.x + strip.width / 2, strip.y + strip.height / 2);
+             UseGeometry();
+             // The bottom strip dragged 80 down: the scope and its box grow beyond where the view reached.
+             Drag({before, before + wxPoint(0, 40), before + wxPoint(0, 80)});
+             const wxRect moved = box.GetBottomStrip();
+             const wxRect outline = box.GetWorldRect();
+             return Placement{&view, wxPoint(moved.x + moved.width / 2, moved.y + moved.height / 2),
+                              wxPoint(outline.x + outline.width / 2, outline.GetBottom()), true, before};
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        m_pController->NewGraph();
+        m_pController->ClearCommands();
+        const Placement placed = c.place();
+        ASSERT_TRUE(wxRect(0, 0, Width, Height).Contains(placed.painted));
+        EXPECT_EQ(placed.view, m_pController->FindItemViewAt(placed.hit));
+        EXPECT_TRUE(PaintedNear(placed.painted));
+        if (placed.hadPlace)
+        {
+            EXPECT_EQ(nullptr, m_pController->FindItemViewAt(placed.before));
+            EXPECT_FALSE(PaintedNear(placed.before));
+        }
+    }
+}
+} // namespace
