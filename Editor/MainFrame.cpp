@@ -104,8 +104,10 @@ void MainFrame::OnViewInfo(wxCommandEvent&)
     {
         m_pErrorOutputNotebook = new ErrorOutputNotebook(m_pContentPanel);
         m_pDebugOutputMirror = std::make_unique<DebugOutputMirror>(m_pErrorOutputNotebook->GetOutputCtrl());
+        // Below the canvas, across the frame's width: docked beside it, the pane's smallest
+        // width would leave the graph a strip of a frame of the start-up size.
         m_AuiManager.AddPane(m_pErrorOutputNotebook, wxAuiPaneInfo()
-                                                         .Right()
+                                                         .Bottom()
                                                          .PinButton(true)
                                                          .Caption("Info")
                                                          .MinSize(550, 200)

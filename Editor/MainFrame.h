@@ -40,6 +40,8 @@ public:
     void OnViewFlowGraph(wxCommandEvent& event);
 
     ErrorOutputNotebook* GetErrorOutputNotebook() const { return m_pErrorOutputNotebook; }
+    DeviceResourcesCtrl* GetDeviceResourcesCtrl() const { return m_pDeviceResourcesCtrl; }
+    DiveDedavEditor::DivededavPanel* GetDivededavPanel() const { return m_pDivededavPanel; }
     wxAuiManager& GetAuiManager() { return m_AuiManager; }
 
 private:

@@ -5,13 +5,16 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
 #include <wx/display.h>
 #include <wx/toolbar.h>
+#include <wx/treectrl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
 #include <functional>
+#include <set>
 
 namespace UlvoEditor
 {
@@ -107,20 +110,16 @@ void ForEachShownDescendant(wxWindow& window, const std::function<void(wxWindow&
             ForEachShownDescendant(*child, visit);
         }
 }
-} // namespace
 
-wxPoint FreeWindowPosition(const wxRect& wantedRect, const std::vector<wxRect>& toolBars,
-                           const std::vector<wxRect>& windows, const wxRect& screenRect)
+// The free spot for the wanted box nearest to it (the wanted spot itself when free): on the screen
+// and clear of everything taken; false when there is none.
+bool FindNearestFreeSpot(const Box& wanted, const Box& screen, const std::vector<Box>& taken, wxPoint& spot)
 {
-    const Box wanted(wantedRect);
-    const Box screen(screenRect);
-    std::vector<Box> taken;
-    for (const std::vector<wxRect>* rects : {&toolBars, &windows})
-        for (const wxRect& rect : *rects)
-            taken.emplace_back(rect);
     if (IsFree(wanted, screen, taken))
-        return wantedRect.GetPosition();
-
+    {
+        spot = wxPoint(static_cast<int>(wanted.x), static_cast<int>(wanted.y));
+        return true;
+    }
     const wxPoint onScreen(Clamp(wanted.x, wanted.w, screen.x, screen.w), Clamp(wanted.y, wanted.h, screen.y, screen.h));
     // A free spot touches the screen's edge or something taken, on each axis.
     std::vector<std::int64_t> xs{onScreen.x, screen.x, screen.End() - wanted.w};
@@ -155,8 +154,30 @@ wxPoint FreeWindowPosition(const wxRect& wantedRect, const std::vector<wxRect>& 
         }
     // A free spot lies on the screen, so it fits in an int.
     if (found)
-        return wxPoint(static_cast<int>(bestX), static_cast<int>(bestY));
+        spot = wxPoint(static_cast<int>(bestX), static_cast<int>(bestY));
+    return found;
+}
+} // namespace
 
+wxPoint FreeWindowPosition(const wxRect& wantedRect, const std::vector<wxRect>& toolBars,
+                           const std::vector<wxRect>& windows, const wxRect& screenRect,
+                           const std::vector<wxRect>& preferablyClear)
+{
+    const Box wanted(wantedRect);
+    const Box screen(screenRect);
+    std::vector<Box> taken;
+    for (const std::vector<wxRect>* rects : {&toolBars, &windows})
+        for (const wxRect& rect : *rects)
+            taken.emplace_back(rect);
+    std::vector<Box> takenAndPreferablyClear = taken;
+    for (const wxRect& rect : preferablyClear)
+        takenAndPreferablyClear.emplace_back(rect);
+    wxPoint spot;
+    if (FindNearestFreeSpot(wanted, screen, takenAndPreferablyClear, spot) ||
+        FindNearestFreeSpot(wanted, screen, taken, spot))
+        return spot;
+
+    const wxPoint onScreen(Clamp(wanted.x, wanted.w, screen.x, screen.w), Clamp(wanted.y, wanted.h, screen.y, screen.h));
     wxPoint position = onScreen;
     for (const wxRect& toolBar : toolBars)
         if (Box(toolBar).Intersects(Box(position.x, position.y, wanted.w, wanted.h)) &&
@@ -177,6 +198,8 @@ void MoveToFreePosition(RenderWindowFrame& frame)
 {
     std::vector<wxRect> toolBars;
     std::vector<wxRect> windows;
+    std::vector<wxRect> canvases;
+    std::set<const wxWindow*> centrePanes;
     for (wxWindow* window : wxTopLevelWindows)
     {
         if (window == &frame || !window->IsShown())
@@ -186,16 +209,31 @@ void MoveToFreePosition(RenderWindowFrame& frame)
             windows.push_back(window->GetRect());
             continue;
         }
+        // The tool bars and the "Configuration" tree (the editor's one tree) stay in sight, and
+        // the graph's canvas where there is room elsewhere: the user works in them while the
+        // windows show.
         ForEachShownDescendant(*window, [&](wxWindow& child) {
-            if (dynamic_cast<wxToolBar*>(&child) || dynamic_cast<wxAuiToolBar*>(&child))
+            if (dynamic_cast<wxToolBar*>(&child) || dynamic_cast<wxAuiToolBar*>(&child) ||
+                dynamic_cast<wxTreeCtrl*>(&child))
                 toolBars.push_back(child.GetScreenRect());
+            else if (centrePanes.count(&child))
+                canvases.push_back(child.GetScreenRect());
+            // The centre panes of a docking manager (the main frame's graph pane) are among the
+            // children of the window it manages, which come after it.
+            wxAuiManager* manager = wxAuiManager::GetManager(&child);
+            if (!manager || manager->GetManagedWindow() != &child)
+                return;
+            const wxAuiPaneInfoArray& panes = manager->GetAllPanes();
+            for (size_t i = 0; i < panes.GetCount(); ++i)
+                if (panes[i].dock_direction == wxAUI_DOCK_CENTER)
+                    centrePanes.insert(panes[i].window);
         });
     }
     wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     int display = main && main != &frame ? wxDisplay::GetFromWindow(main) : wxNOT_FOUND;
     if (display == wxNOT_FOUND)
         display = 0;
-    frame.Move(FreeWindowPosition(frame.GetRect(), toolBars, windows, wxDisplay(display).GetClientArea()));
+    frame.Move(FreeWindowPosition(frame.GetRect(), toolBars, windows, wxDisplay(display).GetClientArea(), canvases));
 }
 
 Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description)

@@ -43,14 +43,18 @@ private:
 Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description);
 
 // Where a new window of the wanted rectangle goes: the wanted spot when it lies on the screen and
-// covers none of the other rectangles (tool bars and other render windows); else the free spot
-// nearest to it, beside, above or below what is in the way, so that windows tile; when the screen
-// has no free spot, the wanted spot moved onto the screen and below the tool bars, shifted off
-// the corners of windows that start there (a cascade).
+// covers none of the other rectangles (tool bars, other render windows and what is preferably
+// left clear); else the free spot nearest to it, beside, above or below what is in the way, so
+// that windows tile; else the same among tool bars and windows alone; when the screen has no free
+// spot even so, the wanted spot moved onto the screen and below the tool bars, shifted off the
+// corners of windows that start there (a cascade).
 wxPoint FreeWindowPosition(const wxRect& wanted, const std::vector<wxRect>& toolBars,
-                           const std::vector<wxRect>& windows, const wxRect& screen);
+                           const std::vector<wxRect>& windows, const wxRect& screen,
+                           const std::vector<wxRect>& preferablyClear = {});
 
 // Moves the frame, sized but not yet shown, to its free position among the shown render windows
-// and the tool bars of the other top-level windows (the main frame's), on the main frame's screen.
+// and the tool bars and trees of the other top-level windows (the main frame's tool bars and its
+// "Configuration" tree, which takes the part of a tool bar here), clear of their graph canvases
+// where there is room, on the main frame's screen.
 void MoveToFreePosition(RenderWindowFrame& frame);
 } // namespace UlvoEditor

@@ -1,5 +1,6 @@
 // The editor started with a file that holds render windows: the windows, made before the main
-// frame is shown, are on top of it once it is on the screen, clear of its tool bar.
+// frame is shown, are on top of it once it is on the screen, clear of its tool bar, its
+// "Configuration" tree and the graph's canvas.
 #include "GFXGraph/tests/PanelTestSupport.h"
 #include "support/FileDialogChooser.h"
 #include "support/WxTestApp.h"
@@ -8,8 +9,10 @@
 #include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindow.h"
+#include "GFXGraph/src/BlueprintView.h"
 
 #include <wx/aui/auibar.h>
+#include <wx/treectrl.h>
 
 #include <functional>
 
@@ -51,22 +54,28 @@ TEST(StartupWindows, TheStartUpFilesWindowsAreRaisedAboveTheMainFrame)
     auto& window = dynamic_cast<Ulvo::RenderWindowWx&>(*windows.front());
     const wxRect area(window.GetScreenPosition(), window.GetClientSize());
     ASSERT_TRUE(frame->GetScreenRect().Contains(area)) << "the window lies where the frame can cover it";
-    // The file puts it over the graph pane's tool bar, which it must leave free.
+    // The file puts it over the graph pane's tool bar, the "Configuration" tree and the canvas,
+    // which it must leave free.
+    int kept = 0;
     std::function<void(wxWindow&)> expectClearOfToolBars = [&](wxWindow& parent) {
         for (wxWindow* child : parent.GetChildren())
         {
-            if (dynamic_cast<wxAuiToolBar*>(child))
+            if (dynamic_cast<wxAuiToolBar*>(child) || dynamic_cast<wxTreeCtrl*>(child) ||
+                dynamic_cast<UlvoEditor::DiveDedavEditor::BlueprintView*>(child))
             {
+                ++kept;
                 const wxRect toolBar = child->GetScreenRect();
                 const wxRect shown = window.GetParent()->GetScreenRect();
                 EXPECT_FALSE(toolBar.Intersects(shown))
-                    << "tool bar at " << toolBar.x << ", " << toolBar.y << " " << toolBar.width << "x" << toolBar.height
-                    << "; window at " << shown.x << ", " << shown.y << " " << shown.width << "x" << shown.height;
+                    << child->GetClassInfo()->GetClassName() << " at " << toolBar.x << ", " << toolBar.y << " "
+                    << toolBar.width << "x" << toolBar.height << "; window at " << shown.x << ", " << shown.y << " "
+                    << shown.width << "x" << shown.height;
             }
             expectClearOfToolBars(*child);
         }
     };
     expectClearOfToolBars(*frame);
+    EXPECT_EQ(3, kept); // the graph pane's tool bar, the tree and the canvas
 
     const wxImage screen = UlvoTest::TakeScreenshotWhen("StartupWindowsRaised", [&](const wxImage& shot) {
         return ShowsBoard(shot, area);

@@ -57,4 +57,30 @@ TEST(RenderWindowPlacement, TableOfScreens)
         EXPECT_EQ(c.expected, UlvoEditor::FreeWindowPosition(c.wanted, c.toolBars, c.windows, c.screen));
     }
 }
+
+// A canvas is left clear where the screen has room elsewhere, and covered where it has none.
+TEST(RenderWindowPlacement, ACanvasIsLeftClearWhereThereIsRoom)
+{
+    const wxRect screen(0, 0, 1000, 800);
+    const wxRect toolBar(0, 20, 1000, 30);
+    const wxRect tree(0, 50, 200, 550);
+    const wxRect canvas(200, 50, 800, 550);
+    struct Case
+    {
+        std::string what;
+        wxRect wanted;
+        std::vector<wxRect> windows;
+        wxPoint expected;
+    };
+    const Case cases[] = {
+        {"over the canvas: below it", {40, 40, 128, 128}, {}, {40, 600}},
+        {"beside a window below the canvas", {40, 40, 128, 128}, {{40, 600, 128, 128}}, {168, 600}},
+        {"no room below the canvas: over it, beside the tree", {40, 40, 128, 300}, {}, {200, 50}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, UlvoEditor::FreeWindowPosition(c.wanted, {toolBar, tree}, c.windows, screen, {canvas}));
+    }
+}
 } // namespace

@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace UlvoEditor
@@ -218,6 +221,11 @@ wxSize BlueprintView::MeasureText(const std::string& text) const
 
 void BlueprintView::OnPaint(wxPaintEvent& /*event*/)
 {
+    if (m_bBringGraphIntoView)
+    {
+        m_bBringGraphIntoView = false;
+        BringGraphIntoView();
+    }
     if (!m_bEnabled)
     {
         wxPaintDC dc(this);
@@ -291,6 +299,74 @@ void BlueprintView::DrawGraph(wxDC& dc, const wxRect& area)
         m_pRubberBand->Draw(dc, m_Style);
     if (m_SelectionRectangle.m_bActive)
         DrawSelectionRectangle(dc);
+}
+
+wxRect BlueprintView::GetGraphWorldBounds() const
+{
+    wxRect bounds;
+    if (!m_pController)
+        return bounds;
+    for (const BlueprintController::ItemViewList* views :
+         {&m_pController->GetFilterViewList(), &m_pController->GetControlFlowFilterViewList()})
+        for (const BlueprintController::ItemView& entry : *views)
+        {
+            const wxRect box = entry.m_pView->GetWorldBounds();
+            if (!box.IsEmpty())
+                bounds = bounds.IsEmpty() ? box : bounds.Union(box);
+        }
+    return bounds;
+}
+
+namespace
+{
+// Screen pixels kept free around a graph brought into view.
+constexpr int kGraphViewMargin = 10;
+
+// The screen span of the world span [start, start + length) as the canvas converts it, in 64 bits:
+// a graph far out gives offsets beyond an int.
+std::pair<std::int64_t, std::int64_t> ScreenSpan(int start, int length, float zoom, std::int64_t offset)
+{
+    return {static_cast<std::int64_t>(start * zoom) + offset,
+            static_cast<std::int64_t>((static_cast<std::int64_t>(start) + length) * zoom) + offset};
+}
+
+// The offset that centres the world span in a client extent at the zoom, or puts its start at the
+// margin when it does not fit; clamped to an int.
+int OffsetShowing(int start, int length, float zoom, int client)
+{
+    const std::pair<std::int64_t, std::int64_t> span = ScreenSpan(start, length, zoom, 0);
+    const std::int64_t extent = span.second - span.first;
+    const std::int64_t offset =
+        extent <= client - 2 * kGraphViewMargin ? (client - extent) / 2 - span.first : kGraphViewMargin - span.first;
+    return static_cast<int>(std::clamp<std::int64_t>(offset, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+} // namespace
+
+void BlueprintView::BringGraphIntoView()
+{
+    const wxSize client = GetClientSize();
+    const wxRect graph = GetGraphWorldBounds();
+    if (graph.IsEmpty() || client.x <= 2 * kGraphViewMargin || client.y <= 2 * kGraphViewMargin)
+        return;
+    const float zoom = m_Style.m_fZoom;
+    const auto across = ScreenSpan(graph.x, graph.width, zoom, m_Style.m_iOffsetX);
+    const auto down = ScreenSpan(graph.y, graph.height, zoom, m_Style.m_iOffsetY);
+    if (across.first >= 0 && across.second <= client.x && down.first >= 0 && down.second <= client.y)
+        return;
+    const float fit = std::min(float(client.x - 2 * kGraphViewMargin) / float(graph.width),
+                               float(client.y - 2 * kGraphViewMargin) / float(graph.height));
+    const float smallest = m_pController ? m_pController->GetMinZoom() : fit;
+    m_Style.m_fZoom = std::max(std::min(zoom, fit), std::min(zoom, smallest));
+    m_Style.m_iOffsetX = OffsetShowing(graph.x, graph.width, m_Style.m_fZoom, client.x);
+    m_Style.m_iOffsetY = OffsetShowing(graph.y, graph.height, m_Style.m_fZoom, client.y);
+    Refresh();
+}
+
+void BlueprintView::BringGraphIntoViewWhenShown()
+{
+    m_bBringGraphIntoView = true;
+    Refresh();
 }
 
 wxRect BlueprintView::GetVisibleWorldRect() const

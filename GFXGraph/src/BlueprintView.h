@@ -109,6 +109,19 @@ public:
     // Repaints the client pixels that show the world rectangle and what a view draws beyond it;
     // nothing when they lie outside the client area.
     void RefreshWorldRect(const wxRect& world);
+    // The world rectangle that holds every filter and control-flow filter view; empty for an
+    // empty graph.
+    wxRect GetGraphWorldBounds() const;
+    // A graph that shows whole keeps the zoom and offset. Otherwise the zoom goes down as far as
+    // the graph needs to fit (never up, and not below the wheel's smallest zoom unless it was
+    // already), and the graph is centred; one that does not fit even so starts at the top left.
+    // Only the view changes: no position of the graph, so nothing a save would write but the view.
+    void BringGraphIntoView();
+    // BringGraphIntoView before the next paint, when the canvas is shown at its size: a graph
+    // loaded while the editor starts comes before the frame lays out its panes.
+    void BringGraphIntoViewWhenShown();
+    // Whether BringGraphIntoViewWhenShown waits for the next paint.
+    bool WaitsToBringGraphIntoView() const { return m_bBringGraphIntoView; }
 
     // The canvas's own handlers; they return at once while the GUI is disabled.
     void OnLeftDown(wxMouseEvent& event) override;
@@ -177,6 +190,8 @@ private:
     MouseEventListener* m_pNotifiedListener = nullptr;
     bool m_bAntialias = true;
     bool m_bEnabled = true;
+    // Set by BringGraphIntoViewWhenShown until the next paint.
+    bool m_bBringGraphIntoView = false;
     RunPace m_RunPace;
     IdleWake m_RunWake;
     // Set while the run rests (nothing to run), until the next run takes the display's rate.

@@ -205,6 +205,9 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     // The commands hold items of the graph that the load replaces.
     m_pController->ClearCommands();
     m_pController->Load(&document);
+    // A stored view that leaves the graph outside the canvas (a file written on a larger screen,
+    // say) would show the user nothing to work on. The view is no edit: the graph stays unmodified.
+    m_pCanvas->BringGraphIntoViewWhenShown();
     m_pController->SetModified(false);
     m_sFileName = path;
 

@@ -62,16 +62,6 @@ protected:
         Style().m_iOffsetY = 250;
     }
 
-    std::vector<wxPoint> Positions()
-    {
-        std::vector<wxPoint> positions;
-        for (const auto& filter : Filters())
-            positions.push_back(PositionOf(filter));
-        std::sort(positions.begin(), positions.end(),
-                  [](const wxPoint& a, const wxPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-        return positions;
-    }
-
     // The graph written into a document by the controller.
     void SaveGraph(TiXmlDocument& document) { Controller().Save(&document); }
 
@@ -120,10 +110,10 @@ TEST_F(BlueprintFiles, RoundTripKeepsPositionsOffsetZoomAndTheEdge)
     EXPECT_NE(std::string::npos, text.find("<ViewOffsetY value=\"250\" />")) << text;
 
     // With a file name "Save" writes without asking.
-    Controller().GetFilterMap().begin()->second.first->SetPosition(wxPoint(7, 9));
+    Controller().GetFilterMap().begin()->second.first->SetPosition(wxPoint(57, 69));
     const std::vector<wxPoint> moved = Positions();
     ClickTool(DivededavPanel::ID_SAVE);
-    EXPECT_TRUE(UlvoTest::WaitFor([&] { return ReadFile(path).find("<x value=\"7\" />") != std::string::npos; }));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return ReadFile(path).find("<x value=\"57\" />") != std::string::npos; }));
     EXPECT_EQ(1u, answers.FileDialogs().size());
 
     Controller().GetUndoStack().push_back(std::make_unique<DoNothingCommand>());
@@ -189,10 +179,10 @@ TEST_F(BlueprintFiles, TheLayoutIsWrittenUnderBlueprintAndReadFromThereOrFromDiv
     // Neither place: the view stays as it is, silently.
     diveDedav->RemoveChild(diveDedav->FirstChildElement("GUI"));
     const std::wstring without = WriteDocument("WithoutViewLayout.xml", document);
-    Style().m_fZoom = 1.5f;
+    Style().m_fZoom = 1.4f;
     Style().m_iOffsetX = 11;
     UseFileTool(DivededavPanel::ID_LOAD, without);
-    EXPECT_EQ(1.5f, Style().m_fZoom);
+    EXPECT_EQ(1.4f, Style().m_fZoom);
     EXPECT_EQ(11, Style().m_iOffsetX);
     EXPECT_EQ(2u, Controller().GetFilterMap().size());
     EXPECT_EQ(0, ErrorRows());
@@ -442,6 +432,9 @@ TEST_F(BlueprintFiles, AZoomThatIsNotPositiveAndFiniteIsRefusedAndTheZoomKept)
     SaveGraph(document);
     TiXmlElement* zoom = DiveDedavOf(document)->FirstChildElement("Blueprint")->FirstChildElement("GUI")->FirstChildElement(
         "Zoomfactor");
+    // A hidden canvas keeps the view as read: shown, it would bring a graph that these zooms put
+    // outside it into view.
+    Canvas().Hide();
     for (const ZoomCase& zoomCase : cases)
     {
         SCOPED_TRACE(zoomCase.text);

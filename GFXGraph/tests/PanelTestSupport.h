@@ -27,10 +27,12 @@
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace PanelTest
 {
@@ -237,6 +239,21 @@ protected:
     wxPoint PositionOf(const std::shared_ptr<Filter>& filter)
     {
         return Controller().GetFilterMap().at(filter).first->GetPosition();
+    }
+    // The points ordered by x, then y.
+    static std::vector<wxPoint> Sorted(std::vector<wxPoint> points)
+    {
+        std::sort(points.begin(), points.end(),
+                  [](const wxPoint& a, const wxPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        return points;
+    }
+    // The positions of the filters' views, ordered by x, then y.
+    std::vector<wxPoint> Positions()
+    {
+        std::vector<wxPoint> positions;
+        for (const auto& filter : Filters())
+            positions.push_back(PositionOf(filter));
+        return Sorted(positions);
     }
 
     // What a press of the tool sends, handled at once.

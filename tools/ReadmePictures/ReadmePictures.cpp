@@ -1,27 +1,26 @@
-// Makes the README's pictures: the editor opens each staged sample as a user does, and the screen
-// with the editor's window and the sample's render windows beside it is saved as a PNG.
-// Run from the staged tree's bin/Tests/ on an X server of its own (scripts/readme-pictures.sh);
-// the first argument is the folder the pictures go to.
+// Makes the README's pictures: for each sample a fresh editor opens it as a user does, and the
+// whole screen is saved as a PNG, nothing moved, resized or zoomed.
+// Run from the staged tree's bin/Tests/ on an X server of its own (scripts/readme-pictures.sh).
+// With one argument, the folder the pictures go to, it makes every picture, each in a program of
+// its own (as a user starts the editor); with the picture's name as second argument, that one.
 #include "support/FileDialogChooser.h"
 #include "support/SamplePath.h"
 #include "support/WxTestApp.h"
 
+#include "Editor/DeviceResourcesCtrl.h"
 #include "Editor/MainFrame.h"
 #include "EditorKit/src_win/RenderWindowWx.h"
 #include "Engine/DeviceConfiguration.h"
 #include "Engine/RenderWindow.h"
-#include "GFXGraph/src/BlueprintController.h"
-#include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/DivededavPanel.h"
-#include "GFXGraph/src/ErrorOutputNotebook.h"
-#include "GFXGraph/src/FilterView.h"
+#include "Platform/Process.h"
 #include "Platform/Utf8.h"
 
 #include <wx/aui/auibar.h>
-#include <wx/aui/framemanager.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 namespace
@@ -31,16 +30,16 @@ using UlvoEditor::DiveDedavEditor::DivededavPanel;
 ::testing::Environment* const g_ReadmePicturesEnvironment =
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
-std::string g_Folder = ".";
-
-// Each picture: its name, the blueprint and the configuration opened before it (none: the
-// blueprint's own file holds it).
-const struct
+// Each picture: its name, the blueprint, and the configuration a user loads in the
+// "Configuration" pane first (none: the blueprint's own file holds it, and the start-up dialog
+// opens it).
+struct Picture
 {
-    const char* picture;
+    const char* name;
     const wchar_t* blueprint;
     const wchar_t* configuration;
-} kPictures[] = {
+};
+const Picture kPictures[] = {
     {"ImageEffects", L"ImageEffects.xml", nullptr},
     {"MeshAndCamera", L"MeshAndCamera.xml", nullptr},
     {"DeferredShading", L"DeferredShading.xml", nullptr},
@@ -63,21 +62,19 @@ const struct
     {"ConvolutionOcclusion", L"ConvolutionOcclusionBlueprint.xml", L"Configurations/ConvolutionOcclusionConfiguration.xml"},
 };
 
-const wxSize kEditorSize(1000, 680);
+std::string g_Folder = ".";
+const Picture* g_pPicture = nullptr;
 
 UlvoEditor::MainFrame* Frame()
 {
     return dynamic_cast<UlvoEditor::MainFrame*>(wxTheApp->GetTopWindow());
 }
 
-DivededavPanel* FindPanel(wxWindow* window)
+// The staged sample file as the file chooser shows it: without "..".
+wxString ChooserPath(const wchar_t* name)
 {
-    if (auto* panel = dynamic_cast<DivededavPanel*>(window))
-        return panel;
-    for (wxWindow* child : window->GetChildren())
-        if (DivededavPanel* panel = FindPanel(child))
-            return panel;
-    return nullptr;
+    return wxString::FromUTF8(
+        std::filesystem::path(Ulvo::Platform::PathFromWide(UlvoTest::SamplePath(name))).lexically_normal().string());
 }
 
 Ulvo::GFX::DeviceConfiguration& Configuration()
@@ -85,109 +82,103 @@ Ulvo::GFX::DeviceConfiguration& Configuration()
     return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(UlvoTest::Editor().GetCore());
 }
 
-// Zooms and moves the canvas so that every filter of the graph shows.
-void FitGraph(DivededavPanel& panel)
+// A menu command of a pane or tool bar, with its file dialog answered with the file.
+void ChooseWithFile(wxWindow& window, wxEventType type, int id, const wxString& path)
 {
-    wxRect bounds;
-    for (const auto& entry : panel.GetController()->GetFilterMap())
-    {
-        const auto& view = *entry.second.first;
-        const wxRect box = view.GetHeaderBox()->GetWorldRect().Union(view.GetParameterBox()->GetWorldRect());
-        bounds = bounds.IsEmpty() ? box : bounds.Union(box);
-    }
-    for (const auto& entry : panel.GetController()->GetControlFlowFilterMap())
-    {
-        const wxPoint at = entry.second.first->GetPosition();
-        bounds = bounds.Union(wxRect(at, wxSize(400, 300)));
-    }
-    UlvoEditor::DiveDedavEditor::ViewStyle& style = panel.GetCanvas()->GetStyle();
-    const wxSize canvas = panel.GetCanvas()->GetClientSize();
-    const float zoom = std::min({1.0f, float(canvas.x - 20) / float(std::max(1, bounds.width)),
-                                 float(canvas.y - 20) / float(std::max(1, bounds.height))});
-    style.m_fZoom = zoom;
-    style.m_iOffsetX = 10 - int(bounds.x * zoom);
-    style.m_iOffsetY = 10 - int(bounds.y * zoom);
-    panel.GetCanvas()->Refresh();
+    UlvoTest::FileDialogAnswers answers({path});
+    wxCommandEvent command(type, id);
+    command.SetEventObject(&window);
+    window.ProcessWindowEvent(command);
+    EXPECT_EQ(0u, answers.Pending());
+    EXPECT_TRUE(answers.MessageBoxes().empty());
 }
 
-class ReadmePictures : public ::testing::Test
+// Opens the picture's sample as the README tells a user to. A sample in one file is picked in
+// the start-up dialog. A sample in two files: the start-up dialog cancelled, "Load Configuration"
+// in the "Configuration" pane, then "Load" on the "Flow Graph" pane's tool bar.
+void OpenAsAUserDoes(const Picture& picture)
 {
-protected:
-    static void SetUpTestSuite()
     {
-        UlvoTest::FileDialogAnswers answers; // the start-up dialog cancelled: an empty graph
+        UlvoTest::FileDialogAnswers answers;
+        if (!picture.configuration)
+            answers.Queue(ChooserPath(picture.blueprint));
         ASSERT_TRUE(UlvoTest::Editor().OnInit());
-        ASSERT_TRUE(UlvoTest::WaitUntilMapped(Frame()));
-        Frame()->SetSize(wxRect(wxPoint(0, 0), kEditorSize));
-        // The "Info" pane below the canvas, so that the graph has the frame's width.
-        wxAuiManager& panes = Frame()->GetAuiManager();
-        panes.GetPane(Frame()->GetErrorOutputNotebook()).Bottom().MinSize(wxSize(200, 110)).BestSize(wxSize(900, 110));
-        panes.Update();
-        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_EQ(0u, answers.Pending());
+        EXPECT_TRUE(answers.MessageBoxes().empty());
     }
-};
+    ASSERT_TRUE(UlvoTest::WaitUntilMapped(Frame()));
+    if (!picture.configuration)
+        return;
+    UlvoEditor::DeviceResourcesCtrl* configuration = Frame()->GetDeviceResourcesCtrl();
+    ASSERT_NE(nullptr, configuration);
+    ChooseWithFile(*configuration, wxEVT_MENU, UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand,
+                   ChooserPath(picture.configuration));
+    DivededavPanel* panel = Frame()->GetDivededavPanel();
+    ASSERT_NE(nullptr, panel);
+    ChooseWithFile(*panel->GetToolBar(), wxEVT_TOOL, DivededavPanel::ID_LOAD, ChooserPath(picture.blueprint));
+}
+
+// Quotes a word for the shell.
+std::string Quoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 } // namespace
 
-TEST_F(ReadmePictures, EverySample)
+TEST(ReadmePictures, OneSample)
 {
-    DivededavPanel* panel = FindPanel(Frame());
-    ASSERT_NE(nullptr, panel);
-    const std::filesystem::path folder = std::filesystem::absolute(g_Folder);
-    for (const auto& picture : kPictures)
-    {
-        SCOPED_TRACE(picture.picture);
-        wxCommandEvent command(wxEVT_TOOL, DivededavPanel::ID_NEW);
-        panel->GetEventHandler()->ProcessEvent(command);
-        Configuration().Clear();
-        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
-        if (picture.configuration)
-            Configuration().LoadFromFile(UlvoTest::SamplePath(picture.configuration));
-        const std::string path = std::filesystem::path(Ulvo::Platform::PathFromWide(UlvoTest::SamplePath(picture.blueprint)))
-                                     .lexically_normal()
-                                     .string();
-        {
-            UlvoTest::FileDialogAnswers answers({wxString::FromUTF8(path)});
-            wxCommandEvent load(wxEVT_TOOL, DivededavPanel::ID_LOAD);
-            load.SetEventObject(panel->GetToolBar());
-            panel->GetToolBar()->ProcessWindowEvent(load);
-            EXPECT_TRUE(answers.MessageBoxes().empty());
-        }
-        // The render windows beside the editor, one below the other.
-        int x = kEditorSize.x + 10, y = 0, right = kEditorSize.x, bottom = kEditorSize.y;
-        for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
-        {
-            wxWindow* frame = dynamic_cast<Ulvo::RenderWindowWx&>(*window).GetParent();
-            ASSERT_TRUE(UlvoTest::WaitUntilMapped(frame));
-            frame->Move(x, y);
-            frame->Raise();
-            const wxSize size = frame->GetSize();
-            right = std::max(right, x + size.x);
-            y += size.y + 10;
-            bottom = std::max(bottom, y);
-            if (y > kEditorSize.y - 100)
-            {
-                x = right + 10;
-                y = 0;
-            }
-        }
-        FitGraph(*panel);
-        // Moments of the running graph, so that the windows show what it draws (the frame counter
-        // shows a rate after a second).
-        const wxLongLong until = wxGetLocalTimeMillis() + 2500;
-        UlvoTest::WaitFor([&] { return wxGetLocalTimeMillis() >= until; }, 5000);
-        const wxImage screen = UlvoTest::TakeScreenshot((folder / "screen").string());
-        ASSERT_TRUE(screen.IsOk());
-        std::filesystem::remove(folder / "screen.png");
-        const wxRect area = wxRect(0, 0, right + 10, bottom).Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
-        ASSERT_TRUE(screen.GetSubImage(area).SaveFile((folder / (std::string(picture.picture) + ".png")).string(),
-                                                      wxBITMAP_TYPE_PNG));
-    }
+    ASSERT_NE(nullptr, g_pPicture);
+    OpenAsAUserDoes(*g_pPicture);
+    for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+        ASSERT_TRUE(UlvoTest::WaitUntilMapped(dynamic_cast<Ulvo::RenderWindowWx&>(*window).GetParent()));
+    // Moments of the running graph, so that the windows show what it draws (the frame counter
+    // shows a rate after a second).
+    const wxLongLong until = wxGetLocalTimeMillis() + 2500;
+    UlvoTest::WaitFor([&] { return wxGetLocalTimeMillis() >= until; }, 5000);
+    // What the screen shows of the editor's windows (the main frame and the render windows,
+    // where the editor put them), saved as "<name>.png".
+    const std::string path = (std::filesystem::path(g_Folder) / g_pPicture->name).string();
+    const wxImage screen = UlvoTest::TakeScreenshot(path);
+    ASSERT_TRUE(screen.IsOk());
+    wxRect shown;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->IsShown())
+            shown = shown.IsEmpty() ? window->GetScreenRect() : shown.Union(window->GetScreenRect());
+    shown.Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
+    ASSERT_FALSE(shown.IsEmpty());
+    ASSERT_TRUE(screen.GetSubImage(shown).SaveFile(path + ".png", wxBITMAP_TYPE_PNG));
 }
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Absolute: the open dialogs make the chosen file's folder the current one.
     if (argc > 1)
-        g_Folder = argv[1];
-    return RUN_ALL_TESTS();
+        g_Folder = std::filesystem::absolute(argv[1]).string();
+    if (argc > 2)
+    {
+        for (const Picture& picture : kPictures)
+            if (picture.name == std::string(argv[2]))
+                g_pPicture = &picture;
+        if (!g_pPicture)
+        {
+            std::cerr << "No picture named " << argv[2] << "\n";
+            return 1;
+        }
+        return RUN_ALL_TESTS();
+    }
+    // Every picture from an editor of its own: nothing one sample left (log lines, windows,
+    // a view) shows in the next one's picture.
+    const std::string program = Ulvo::Platform::PathFromWide(Ulvo::Platform::GetProgramPath()).string();
+    int failed = 0;
+    for (const Picture& picture : kPictures)
+        if (std::system((Quoted(program) + " " + Quoted(g_Folder) + " " + Quoted(picture.name)).c_str()) != 0)
+        {
+            std::cerr << "The picture " << picture.name << " failed.\n";
+            ++failed;
+        }
+    return failed == 0 ? 0 : 1;
 }

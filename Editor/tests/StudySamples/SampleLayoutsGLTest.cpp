@@ -1,10 +1,13 @@
-// Every sample graph as the canvas lays it out: no two filter boxes overlap, and every edge between
-// two filters runs from left to right.
+// Every sample graph as the canvas lays it out: no two filter boxes overlap, no filter box covers
+// a box of a control-flow filter or of its scopes, and every edge between two filters runs from
+// left to right.
 #include "StudySampleFixture.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Edge.h"
 #include "DiveDedav/Filter.h"
+#include "GFXGraph/src/ControlFlowFilterView.h"
+#include "GFXGraph/src/CtrlScopeView.h"
 #include "GFXGraph/src/FilterView.h"
 
 #include <map>
@@ -79,11 +82,27 @@ protected:
         ASSERT_FALSE(Controller().GetFilterMap().empty());
     }
 
-    // The filters' boxes by name ("type@x,y") and the filter of every port.
+    // The filters' boxes by name ("type@x,y") and the filter of every port; the boxes of the
+    // control-flow filters and their scopes (title and port boxes) by name likewise.
     void ReadLayout()
     {
         m_Boxes.clear();
         m_Owners.clear();
+        m_ControlFlowBoxes.clear();
+        for (const auto& entry : Controller().GetControlFlowFilterMap())
+        {
+            const UlvoEditor::DiveDedavEditor::ControlFlowFilterView& view = *entry.second.first;
+            const std::string name = entry.first->GetTypeName() + "@" + std::to_string(view.GetX()) + "," +
+                                     std::to_string(view.GetY());
+            m_ControlFlowBoxes.emplace_back(name + " title", view.GetHeaderBox()->GetWorldRect());
+            m_ControlFlowBoxes.emplace_back(name + " left ports", view.GetLeftBox()->GetWorldRect());
+            m_ControlFlowBoxes.emplace_back(name + " right ports", view.GetRightBox()->GetWorldRect());
+            for (const auto& scope : view.GetScopeBox()->GetScopeViews())
+            {
+                m_ControlFlowBoxes.emplace_back(name + " scope's left ports", scope->GetLeftBox()->GetWorldRect());
+                m_ControlFlowBoxes.emplace_back(name + " scope's right ports", scope->GetRightBox()->GetWorldRect());
+            }
+        }
         for (const auto& entry : Controller().GetFilterMap())
         {
             const wxRect box = BoxOf(*entry.second.first);
@@ -95,11 +114,12 @@ protected:
     }
 
     std::vector<std::pair<std::string, wxRect>> m_Boxes;
+    std::vector<std::pair<std::string, wxRect>> m_ControlFlowBoxes;
     std::map<const Ulvo::DiveDedav::Port*, size_t> m_Owners;
 };
 } // namespace
 
-TEST_F(SampleLayouts, NoTwoFilterBoxesOverlapAndEveryEdgeRunsFromLeftToRight)
+TEST_F(SampleLayouts, NoTwoBoxesOverlapAndEveryEdgeRunsFromLeftToRight)
 {
     for (const auto& sample : kSamples)
     {
@@ -107,10 +127,16 @@ TEST_F(SampleLayouts, NoTwoFilterBoxesOverlapAndEveryEdgeRunsFromLeftToRight)
         Open(sample.blueprint, sample.configuration);
         ReadLayout();
         for (size_t a = 0; a < m_Boxes.size(); ++a)
+        {
             for (size_t b = a + 1; b < m_Boxes.size(); ++b)
                 EXPECT_FALSE(m_Boxes[a].second.Intersects(m_Boxes[b].second))
                     << m_Boxes[a].first << " " << Text(m_Boxes[a].second) << " overlaps " << m_Boxes[b].first << " "
                     << Text(m_Boxes[b].second);
+            for (const auto& box : m_ControlFlowBoxes)
+                EXPECT_FALSE(m_Boxes[a].second.Intersects(box.second))
+                    << m_Boxes[a].first << " " << Text(m_Boxes[a].second) << " overlaps " << box.first << " "
+                    << Text(box.second);
+        }
         for (const auto& edge : Controller().GetBlueprint()->GetEdges())
         {
             const auto source = m_Owners.find(edge->GetSource().operator->());
