@@ -21,11 +21,11 @@ namespace DiveDedav
 {
 namespace
 {
+using Serialization::SaveInfo;
+using Serialization::Serializer;
 using Ulvo::Serialization::CurrentNodeGuard;
 using Ulvo::Serialization::EnsureXMLDeclaration;
 using Ulvo::Serialization::GetOrCreateChildElement;
-using Serialization::SaveInfo;
-using Serialization::Serializer;
 using PortPair = std::pair<PortHandle<Port>, PortHandle<Port>>;
 // The chains as the file holds them: per scope, the outer pair (outer receiving, outer source)
 // to the inner pair (inner source, inner receiving).
@@ -420,8 +420,8 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     {
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
         Serializer::MemberPortCheck check{MemberPortOwnersOf(*pFilter), context.m_FreshFilters.Get(sType, [&] {
-            return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
-        })};
+                                              return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
+                                          })};
         SerializeUserData(reader, *pFilter, &check);
         bInitializing = true;
         pFilter->Initialize();
@@ -542,7 +542,7 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
         for (const auto& scopeChains : chains)
             for (const auto& pairs : scopeChains.second)
                 pFilter->AddChain(scopeChains.first, ControlFlowFilter::Chain{pairs.first.first, pairs.first.second,
-                                                                               pairs.second.first, pairs.second.second});
+                                                                              pairs.second.first, pairs.second.second});
         Serializer::MemberPortCheck check{
             MemberPortOwnersOf(*pFilter), context.m_FreshControlFlowFilters.Get(sType, [&] {
                 return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0);

@@ -97,4 +97,3 @@ using VecOfMeshPort = DiveDedav::SimplePortT<std::vector<Mesh>>;
 using ContainerPortVecOfLightSources = DiveDedav::ContainerPortT<LightSource, std::vector>;
 } // namespace GFX
 } // namespace Ulvo
-

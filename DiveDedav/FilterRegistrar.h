@@ -94,10 +94,10 @@ ULVO_LIBRARY_LOCAL PluginDescription MakeFilterLibraryDescription(const std::str
 // namespace scope of the plug-in's entry source:
 //     ULVO_FILTER_LIBRARY_ENTRY("Name", "Description")
 //     ULVO_FILTER_LIBRARY_ENTRY("Name", "Description", 1, {}, RegisterPortTypes)
-#define ULVO_FILTER_LIBRARY_ENTRY(name, description, ...)                                                 \
-    namespace                                                                                          \
-    {                                                                                                  \
-    Ulvo::PluginDescription g_Description =                                                            \
-        Ulvo::DiveDedav::MakeFilterLibraryDescription(name, description, ##__VA_ARGS__);               \
-    }                                                                                                  \
+#define ULVO_FILTER_LIBRARY_ENTRY(name, description, ...)                                \
+    namespace                                                                            \
+    {                                                                                    \
+    Ulvo::PluginDescription g_Description =                                              \
+        Ulvo::DiveDedav::MakeFilterLibraryDescription(name, description, ##__VA_ARGS__); \
+    }                                                                                    \
     ULVO_PLUGIN_EXPORT Ulvo::PluginDescription* GetPluginDescription() { return &g_Description; }

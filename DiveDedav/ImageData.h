@@ -96,7 +96,7 @@ public:
     std::uint32_t Layers = 0;
     std::uint32_t MipLevels = 0;
     std::uint32_t BytesPerPixel = 0; // of uncompressed data
-    std::vector<std::uint8_t> Data;  // level 0 first, rows one after the other
+    std::vector<std::uint8_t> Data; // level 0 first, rows one after the other
 };
 
 // Storage of one format: bytes per pixel, or per block for a compressed format.

@@ -24,7 +24,7 @@ public:
     VectorT<T, 3> Emissive;
     T Opacity = T(1);
     T Shininess = T(1); // the specular exponent
-    T Spare = T(1);     // made as 1; no reader fills it
+    T Spare = T(1); // made as 1; no reader fills it
     std::string Name = "Unknown";
     // Image path and the kind of map ("Diffuse", "Bump" ...).
     std::vector<std::pair<std::wstring, std::string>> Textures;
@@ -33,7 +33,7 @@ public:
 class MeshFace
 {
 public:
-    int iMaterial = -1;        // index into the mesh's materials, -1 for none
+    int iMaterial = -1; // index into the mesh's materials, -1 for none
     std::vector<int> vIndices; // corners in order: three for a triangle, four for a quad
 };
 
@@ -50,7 +50,7 @@ class Mesh
 {
 public:
     std::vector<VectorT<float, 3>> vPositions;
-    std::vector<VectorT<float, 3>> vNormals;   // empty or one per vertex
+    std::vector<VectorT<float, 3>> vNormals; // empty or one per vertex
     std::vector<VectorT<float, 2>> vTexCoords; // empty or one per vertex
     // The next vertex made from the same source position (a ring through all of them); -1: none.
     std::vector<IndexBasedHandleT<unsigned int, -1>> vPositionLinks;

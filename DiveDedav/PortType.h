@@ -7,7 +7,7 @@ namespace DiveDedav
 {
 enum PortType
 {
-    Source = 0,    // an output: produces a value
+    Source = 0, // an output: produces a value
     Receiving = 1, // an input: fed by an edge
 };
 } // namespace DiveDedav

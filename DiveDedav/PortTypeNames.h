@@ -15,13 +15,13 @@ struct PortTypeNames;
 
 // The specialisation for a type whose transported and stored type names are the same; written
 // inside namespace Ulvo::DiveDedav.
-#define ULVO_PORT_TYPE_NAMES(TYPE, CLASS_NAME, TYPE_NAME)                                                           \
-    template <>                                                                                                      \
-    struct PortTypeNames<TYPE>                                                                                       \
-    {                                                                                                                \
-        static constexpr const char* ClassName = CLASS_NAME;                                                         \
-        static constexpr const char* TransportedType = TYPE_NAME;                                                    \
-        static constexpr const char* StoredType = TYPE_NAME;                                                         \
+#define ULVO_PORT_TYPE_NAMES(TYPE, CLASS_NAME, TYPE_NAME)         \
+    template <>                                                   \
+    struct PortTypeNames<TYPE>                                    \
+    {                                                             \
+        static constexpr const char* ClassName = CLASS_NAME;      \
+        static constexpr const char* TransportedType = TYPE_NAME; \
+        static constexpr const char* StoredType = TYPE_NAME;      \
     };
 
 // The same for a ContainerPortT<T, C>; its transported type is that of the

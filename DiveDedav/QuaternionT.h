@@ -116,7 +116,8 @@ public:
     bool operator!=(const QuaternionT& other) const { return !(*this == other); }
 
 private:
-    T& Component(int i) { return i == 0 ? x : i == 1 ? y : z; }
+    T& Component(int i) { return i == 0 ? x : i == 1 ? y
+                                                     : z; }
 
     // The branch of the diagonal element i, with (i, j, k) a cyclic order of (0, 1, 2).
     void FromDiagonalElement(const MatrixT<T, 4, 4>& m, int i, int j, int k)

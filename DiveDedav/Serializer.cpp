@@ -116,7 +116,8 @@ std::string Serializer::MemberPortProblem(const std::string& strName, const Port
     const bool bExpectedItself = expected.front().m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
     return names + (bItself ? "the item itself" : "its scope \"" + owner->m_pOwner->GetName() + "\"") +
            ", but that member names a port of " +
-           (bExpectedItself ? "the item itself." : bItself ? "one of its scopes." : "another of its scopes.");
+           (bExpectedItself ? "the item itself." : bItself ? "one of its scopes."
+                                                           : "another of its scopes.");
 }
 
 namespace

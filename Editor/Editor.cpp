@@ -27,14 +27,16 @@ const char* const kVersion = "0.4.3";
 void LogInitializationFailure(const char* what)
 {
     Ulvo::DebugLog& log = Ulvo::GetEngineDebugLog();
-    log << "Exception during Initialization: " << "\n" << what;
+    log << "Exception during Initialization: "
+        << "\n"
+        << what;
 }
 } // namespace
 
 wxBEGIN_EVENT_TABLE(Editor, wxApp)
-wxEND_EVENT_TABLE()
+    wxEND_EVENT_TABLE()
 
-Editor::Editor() : m_PreviousAssertHandler(wxSetAssertHandler(&Editor::OnToolkitAssertion))
+        Editor::Editor() : m_PreviousAssertHandler(wxSetAssertHandler(&Editor::OnToolkitAssertion))
 {
     Ulvo::System::Init();
 }
@@ -128,7 +130,8 @@ bool Editor::OnInit()
     }
     catch (...)
     {
-        Ulvo::GetEngineDebugLog() << "Unhandled exception during Initialization." << "\n";
+        Ulvo::GetEngineDebugLog() << "Unhandled exception during Initialization."
+                                  << "\n";
     }
     return false;
 }
@@ -209,7 +212,8 @@ int RunEditor(const Ulvo::ApplicationDesc& description)
     }
     catch (...)
     {
-        Ulvo::GetEngineDebugLog() << "Unhandled exception during Initialization." << "\n";
+        Ulvo::GetEngineDebugLog() << "Unhandled exception during Initialization."
+                                  << "\n";
     }
     return 1;
 }

@@ -32,9 +32,7 @@ std::uint64_t NextToken()
 const char* const DropContainerDivededavFilter::ms_sFormatName = "DropContainerData_DivededavFilter";
 
 DropContainerDivededavFilter::DropContainerDivededavFilter(std::shared_ptr<Ulvo::DiveDedav::Filter> filter)
-    : wxDataObjectSimple(wxDataFormat(ms_sFormatName))
-    , m_pFilter(std::move(filter))
-    , m_Token(NextToken())
+    : wxDataObjectSimple(wxDataFormat(ms_sFormatName)), m_pFilter(std::move(filter)), m_Token(NextToken())
 {
     GetPendingDrags()[m_Token] = this;
 }

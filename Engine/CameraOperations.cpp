@@ -51,9 +51,12 @@ bool MoveByKeys(const BaseKeyboardState& keys, const QuaternionT<float>& orienta
         float sign;
     };
     static const KeyStep steps[] = {
-        {'W', EngineKey::Up, 2, -1.0f},       {'S', EngineKey::Down, 2, 1.0f},
-        {'A', EngineKey::Left, 0, -1.0f},     {'D', EngineKey::Right, 0, 1.0f},
-        {'R', EngineKey::PageUp, 1, 1.0f},    {'F', EngineKey::PageDown, 1, -1.0f},
+        {'W', EngineKey::Up, 2, -1.0f},
+        {'S', EngineKey::Down, 2, 1.0f},
+        {'A', EngineKey::Left, 0, -1.0f},
+        {'D', EngineKey::Right, 0, 1.0f},
+        {'R', EngineKey::PageUp, 1, 1.0f},
+        {'F', EngineKey::PageDown, 1, -1.0f},
     };
     bool moved = false;
     for (const KeyStep& keyStep : steps)

@@ -11,7 +11,7 @@ namespace Ulvo
 // The architecture sub-directory of the engine root and of the working directory, and the
 // plug-in directory below the root's architecture directory.
 extern const wchar_t* const g_sArchitectureDirectory; // "bin/Win32/"
-extern const wchar_t* const g_sPluginDirectory;       // "Plugins/"
+extern const wchar_t* const g_sPluginDirectory; // "Plugins/"
 
 // Joins two path parts: backslashes in the part become '/', and one '/' goes between them
 // unless the left part is empty or ends in '/' or ':', or the part begins with '/'.

@@ -32,8 +32,7 @@ std::vector<std::filesystem::path> ListSorted(const std::filesystem::path& folde
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         entries.push_back(it->path());
     std::sort(entries.begin(), entries.end(),
-              [](const std::filesystem::path& a, const std::filesystem::path& b)
-              { return a.filename().native() < b.filename().native(); });
+              [](const std::filesystem::path& a, const std::filesystem::path& b) { return a.filename().native() < b.filename().native(); });
     return entries;
 }
 } // namespace
@@ -126,13 +125,16 @@ void PluginManager::LoadPlugins(const std::wstring& path)
     }
     catch (const std::exception& exception)
     {
-        GetEngineDebugLog() << "Exception during plug-in initialization: " << "\n" << exception.what() << "\n";
+        GetEngineDebugLog() << "Exception during plug-in initialization: "
+                            << "\n"
+                            << exception.what() << "\n";
         ReleaseOtherInstances(*m_pCore, ms_sSingletonName);
         throw;
     }
     catch (...)
     {
-        GetEngineDebugLog() << "Unhandled exception during plug-in initialization." << "\n";
+        GetEngineDebugLog() << "Unhandled exception during plug-in initialization."
+                            << "\n";
         ReleaseOtherInstances(*m_pCore, ms_sSingletonName);
         throw;
     }

@@ -13,11 +13,11 @@ namespace GFX
 struct RenderWindowDesc
 {
     bool AllowEmbedding = false;
-    VectorT<int, 2> Size = {{800, 600}};     // client width and height in pixels
-    VectorT<int, 2> Position = {{20, 20}};   // x and y of the window
-    std::wstring Name;                       // the window's name and title
+    VectorT<int, 2> Size = {{800, 600}}; // client width and height in pixels
+    VectorT<int, 2> Position = {{20, 20}}; // x and y of the window
+    std::wstring Name; // the window's name and title
     bool IsFullScreen = false;
-    int Bpp = 32;                            // bits per pixel
+    int Bpp = 32; // bits per pixel
 };
 } // namespace GFX
 } // namespace Ulvo

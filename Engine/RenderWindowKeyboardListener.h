@@ -10,8 +10,8 @@ struct RenderWindowKeyEvent
     bool shift = false;
     bool control = false;
     bool alt = false;
-    int keyCode = 0;        // engine key code, 0 to 191
-    char16_t unicode = 0;   // the key's character
+    int keyCode = 0; // engine key code, 0 to 191
+    char16_t unicode = 0; // the key's character
 };
 
 class RenderWindowKeyboardListener

@@ -261,7 +261,10 @@ std::string UnescapeValue(const std::string& value)
             continue;
         }
         const char next = value[++i];
-        text += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+        text += next == 's' ? ' ' : next == 'n' ? '\n'
+                                : next == 't'   ? '\t'
+                                : next == 'r'   ? '\r'
+                                                : next;
     }
     return text;
 }

@@ -10,7 +10,7 @@ namespace Ulvo
 namespace Platform
 {
 using NativeWindow = unsigned long; // an X window id; 0 is none
-using GLContextHandle = void*;      // a GLX context; null is none
+using GLContextHandle = void*; // a GLX context; null is none
 
 // One frame-buffer configuration that can draw to a window, as the context's
 // pixel-format scoring needs it. Index is the position in GetFrameBufferConfigs().
@@ -23,7 +23,7 @@ struct FrameBufferConfig
     bool drawToWindow = false;
     bool drawToPixmap = false;
     bool slowCaveat = false; // GLX_SLOW_CONFIG: a software fallback
-    int colorBits = 0;       // GLX_BUFFER_SIZE
+    int colorBits = 0; // GLX_BUFFER_SIZE
     int redBits = 0, greenBits = 0, blueBits = 0, alphaBits = 0;
     int depthBits = 0;
     int stencilBits = 0;

@@ -233,7 +233,8 @@ int main(int argc, char** argv)
         const Prepare prepare = operation.second;
         benchmark::RegisterBenchmark(operation.first, [prepare](benchmark::State& state) {
             UlvoTest::TimeGrowth(state, kSizes, prepare);
-        })->Iterations(5)->Unit(benchmark::kMillisecond);
+        })->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
     }
     const std::vector<std::string> references = UlvoTest::RegisterReferenceGrowth(kSizes);
     UlvoTest::PairedRatioReporter reporter;

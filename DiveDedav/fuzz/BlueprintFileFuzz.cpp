@@ -129,8 +129,7 @@ public:
         m_Registry.RegisterFilter("Fuzz.Value", [](Ulvo::Core& core, const std::string& name) -> Filter* {
             return new ValueFilter(core, name);
         });
-        m_Registry.RegisterControlFlowFilter("Fuzz.Loop", [](Ulvo::Core& core, const std::string& name)
-                                                              -> ControlFlowFilter* { return new LoopFilter(core, name); });
+        m_Registry.RegisterControlFlowFilter("Fuzz.Loop", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* { return new LoopFilter(core, name); });
         m_pBlueprint = std::make_shared<Blueprint>(&m_Registry, &m_Logger);
         m_pBlueprint->CreateGlobalScope();
     }

@@ -167,7 +167,7 @@ void ExpectStreamConversion(const std::vector<const char*>& texts)
         V value{};
         Ulvo::Serialization::FromString(text, value);
         EXPECT_EQ(0, std::memcmp(&expected, &value, sizeof(V))) << '"' << text << "\" gives " << value
-                                                                 << ", the stream " << expected;
+                                                                << ", the stream " << expected;
     }
 }
 
@@ -401,8 +401,7 @@ TEST_F(SerializerFixture, RecordListsHoldEachRecordsContentInItsItem)
     EXPECT_TRUE(readNone.empty());
 
     // A record without one of its members fails the read, and the current node comes back.
-    Root()->FirstChildElement("materials")->FirstChildElement("STL_Item")->RemoveChild(
-        Root()->FirstChildElement("materials")->FirstChildElement("STL_Item")->FirstChildElement("fShininess"));
+    Root()->FirstChildElement("materials")->FirstChildElement("STL_Item")->RemoveChild(Root()->FirstChildElement("materials")->FirstChildElement("STL_Item")->FirstChildElement("fShininess"));
     EXPECT_EQ("pElem != nullptr", ErrorText<std::exception>([&] { reader.SerializeRecords("materials", read); }));
     EXPECT_EQ(Root(), reader.GetCurrentNode());
 }
@@ -604,7 +603,10 @@ TEST_F(SerializerFixture, NarrowTextIsWrittenAsValidUtf8)
     } cases[] = {
         {"valid UTF-8 stays", "caf\xC3\xA9 \xE6\x96\x87", "caf\xC3\xA9 \xE6\x96\x87"},
         {"a lead byte at the end", "1v\x06\xEB", "1v\x06\xC3\xAB"},
-        {"a lone continuation byte", "a\x80" "b", "a\xC2\x80" "b"},
+        {"a lone continuation byte", "a\x80"
+                                     "b",
+         "a\xC2\x80"
+         "b"},
         {"a cut sequence before a valid one", "\xE6\x96\xC3\xA9", "\xC3\xA6\xC2\x96\xC3\xA9"},
     };
     for (const auto& c : cases)

@@ -208,13 +208,11 @@ protected:
         m_Registry.RegisterFilter("Test.Value", [](Ulvo::Core& core, const std::string& name) -> Filter* {
             return new ValueFilter(core, name);
         });
-        m_Registry.RegisterControlFlowFilter("Test.Loop", [](Ulvo::Core& core, const std::string& name)
-                                                              -> ControlFlowFilter* { return new LoopFilter(core, name); });
+        m_Registry.RegisterControlFlowFilter("Test.Loop", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* { return new LoopFilter(core, name); });
         m_Registry.RegisterFilter("Test.List", [](Ulvo::Core& core, const std::string& name) -> Filter* {
             return new ListFilter(core, name);
         });
-        m_Registry.RegisterControlFlowFilter("Test.Gate", [](Ulvo::Core& core, const std::string& name)
-                                                              -> ControlFlowFilter* { return new GateFilter(core, name); });
+        m_Registry.RegisterControlFlowFilter("Test.Gate", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* { return new GateFilter(core, name); });
         m_Registry.RegisterControlFlowFilter("Test.Null",
                                              [](Ulvo::Core&, const std::string&) -> ControlFlowFilter* { return nullptr; });
     }
@@ -515,70 +513,126 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
     // Items inside the scope of a control-flow filter that was not read are logged and
     // skipped, so that later items still load.
     const RecoveryCase cases[] = {
-        {"unregistered filter type", [](const std::string& t) { return RetypeItem(t, "<fScale value=\"3\"", "Test.Missing"); },
-         {"Exception during creation of filter \"Test.Missing\":\nFailed to create filter \"Test.Missing\" because no "
-          "creator method was found!\n" + skipFilter},
-         {noReceiving}, "edge filter(2.000000).fOut -> loop(10).x", 4, 2, 4},
-        {"user data that fails to read", [](const std::string& t) { return Replace(t, "<fScale value=\"5\" />", ""); },
-         {"Exception during serialization (load) of filter \"Test.Value\":\nLine ?: expected an element <fScale> inside "
-          "<UserData>; there is none.\n" + freshFilter},
-         {noReceiving, noSource}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Body of loop(10)", 5, 2, 3},
+        {"unregistered filter type", [](const std::string& t) { return RetypeItem(t, "<fScale value=\"3\"", "Test.Missing"); }, {"Exception during creation of filter \"Test.Missing\":\nFailed to create filter \"Test.Missing\" because no "
+                                                                                                                                 "creator method was found!\n" +
+                                                                                                                                 skipFilter},
+         {noReceiving},
+         "edge filter(2.000000).fOut -> loop(10).x",
+         4,
+         2,
+         4},
+        {"user data that fails to read", [](const std::string& t) { return Replace(t, "<fScale value=\"5\" />", ""); }, {"Exception during serialization (load) of filter \"Test.Value\":\nLine ?: expected an element <fScale> inside "
+                                                                                                                         "<UserData>; there is none.\n" +
+                                                                                                                         freshFilter},
+         {noReceiving, noSource},
+         "filter(1.000000) file= hOut=filter(1.000000).fOut in Body of loop(10)",
+         5,
+         2,
+         3},
         {"failed initialisation",
          [](const std::string& t) { return Replace(t, "<fScale value=\"6\" />", "<fScale value=\"-6\" />"); },
-         {"Exception during initialization of filter \"Test.Value\":\nnegative scale\n" + freshFilter}, {noReceiving},
-         "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+         {"Exception during initialization of filter \"Test.Value\":\nnegative scale\n" + freshFilter},
+         {noReceiving},
+         "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
+         5,
+         2,
+         4},
         {"empty control-flow type, the items inside lost with it",
          [](const std::string& t) { return RetypeItem(t, "<iIterations value=\"10\"", ""); },
          {"Exception during loading of controlflow filter \"Test.Loop\":\n" + unknownScope + skipLoop,
           "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter,
           "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter},
-         {noReceiving, noSource, noSource, noSource}, "edge filter(2.000000).fOut -> filter(3.000000).fIn", 3, 0, 1},
+         {noReceiving, noSource, noSource, noSource},
+         "edge filter(2.000000).fOut -> filter(3.000000).fIn",
+         3,
+         0,
+         1},
         {"unregistered control-flow type skips only its own items",
          [](const std::string& t) { return RetypeItem(t, "<iIterations value=\"20\"", "Test.MissingLoop"); },
          {"Exception during loading of controlflow filter \"Test.MissingLoop\":\nNo creational method for creating a "
-          "ControlFlowFilter registered by \"Test.MissingLoop\" exists.\n" + skipLoop,
+          "ControlFlowFilter registered by \"Test.MissingLoop\" exists.\n" +
+              skipLoop,
           "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter},
-         {}, "edge loop(10).x -> filter(6.000000).fIn", 4, 1, 5},
+         {},
+         "edge loop(10).x -> filter(6.000000).fIn",
+         4,
+         1,
+         5},
         {"control-flow factory that yields nothing",
          [](const std::string& t) { return RetypeItem(t, "<iIterations value=\"20\"", "Test.Null"); },
          {"Exception during loading of controlflow filter \"Test.Null\":\n" + skipLoop,
           "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter},
-         {}, "edge filter(2.000000).fOut -> loop(10).x", 4, 1, 5},
+         {},
+         "edge filter(2.000000).fOut -> loop(10).x",
+         4,
+         1,
+         5},
         {"typed member naming a port of another class",
          [](const std::string& t) { return RetypePort(t, "<fScale value=\"6\"", "fOut", "Ulvo::StringPort"); },
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the port \"fOut\" of class "
-          "Ulvo::StringPort, which is not the class of that member.\n" + freshFilter},
-         {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+          "Ulvo::StringPort, which is not the class of that member.\n" +
+          freshFilter},
+         {noReceiving},
+         "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
+         5,
+         2,
+         4},
         {"typed member naming a port of the other direction",
          [](const std::string& t) { return TurnPort(t, "<fScale value=\"6\"", "fOut"); },
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the receiving port \"fOut\", "
-          "but that member is an output.\n" + freshFilter},
-         {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+          "but that member is an output.\n" +
+          freshFilter},
+         {noReceiving},
+         "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
+         5,
+         2,
+         4},
         {"typed member naming its item's own port of the other direction",
          [](const std::string& t) { return MemberOfOwnPort(t, "<fScale value=\"6\"", "fIn"); },
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the receiving port \"fIn\", "
-          "but that member is an output.\n" + freshFilter},
-         {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+          "but that member is an output.\n" +
+          freshFilter},
+         {noReceiving},
+         "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
+         5,
+         2,
+         4},
         {"typed member naming a port of another item",
          [](const std::string& t) { return MemberOfOtherItem(t, "<fScale value=\"6\"", "<iIterations value=\"10\""); },
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the port \"x\" of another "
-          "item.\n" + freshFilter},
-         {noReceiving}, "filter(1.000000) file= hOut=filter(1.000000).fOut in Global", 5, 2, 4},
+          "item.\n" +
+          freshFilter},
+         {noReceiving},
+         "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
+         5,
+         2,
+         4},
         {"chain joining ports of two types",
          [](const std::string& t) { return RetypePort(t, "<iIterations value=\"10\"", "x", "Ulvo::StringPort"); },
          {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nA chain joins the port \"x\" of type "
           "std::string with the port \"x\" of type float.\nTrying to initialize without serialization.\n"},
-         {noReceiving, noReceiving, noSource, noSource}, "loop(20) in Body of loop(1) {Body}", 5, 2, 1},
-        {"chain whose outer port belongs to its scope", ChainOuterPortFromItsScope,
-         {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nThe outer receiving port of a chain "
-          "of \"Test.Loop\" is not one of its ports.\nTrying to initialize without serialization.\n"},
-         {noReceiving, noReceiving, noSource, noSource}, "loop(20) in Body of loop(1) {Body}", 5, 2, 1},
+         {noReceiving, noReceiving, noSource, noSource},
+         "loop(20) in Body of loop(1) {Body}",
+         5,
+         2,
+         1},
+        {"chain whose outer port belongs to its scope", ChainOuterPortFromItsScope, {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nThe outer receiving port of a chain "
+                                                                                     "of \"Test.Loop\" is not one of its ports.\nTrying to initialize without serialization.\n"},
+         {noReceiving, noReceiving, noSource, noSource},
+         "loop(20) in Body of loop(1) {Body}",
+         5,
+         2,
+         1},
         {"control-flow filter replaced by a fresh one keeps the items of its scopes",
          [](const std::string& t) { return Replace(t, "<iIterations value=\"10\" />", ""); },
          {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nLine ?: expected an element "
           "<iIterations> inside <UserData>; there is none.\n"
           "Trying to initialize without serialization.\n"},
-         {noReceiving, noReceiving, noSource, noSource}, "loop(20) in Body of loop(1) {Body}", 5, 2, 1},
+         {noReceiving, noReceiving, noSource, noSource},
+         "loop(20) in Body of loop(1) {Body}",
+         5,
+         2,
+         1},
     };
     for (const auto& c : cases)
     {
@@ -664,8 +718,7 @@ TEST_F(BlueprintFileTest, MissingIsOptionalLoadsPortsAsRequired)
     ASSERT_NE(std::string::npos, text.find("<IsOptional value=\"1\" />"));
     auto pKept = LoadText(text);
     while (text.find("<IsOptional") != std::string::npos)
-        text = Replace(text, text.substr(text.find("<IsOptional"), text.find("/>", text.find("<IsOptional")) + 2 -
-                                                                       text.find("<IsOptional")),
+        text = Replace(text, text.substr(text.find("<IsOptional"), text.find("/>", text.find("<IsOptional")) + 2 - text.find("<IsOptional")),
                        "");
     auto pLoaded = LoadText(text);
     EXPECT_EQ(std::vector<std::string>{"filter(7.000000) file= hOut=filter(7.000000).fOut in Global "
@@ -706,21 +759,14 @@ struct MemberPortCase
 TEST_F(BlueprintFileTest, AMemberNamesAPortOfTheOwnerAndDirectionOfTheSameMemberOfAFreshInstance)
 {
     const MemberPortCase cases[] = {
-        {"input naming its own item's output", {"Filter", "UserData", "hIn"},
-         [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); },
-         "hIn names the source port \"out 3\", but that member is an input."},
+        {"input naming its own item's output", {"Filter", "UserData", "hIn"}, [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); }, "hIn names the source port \"out 3\", but that member is an input."},
         {"list entry beyond the fresh instance's naming the input",
          {"Filter", "UserData", "Outputs", "STL_Item#3", "PortHandle"},
          [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_hIn); },
          "PortHandle names the receiving port \"in\", but that member is an output."},
-        {"list entries naming each other's outputs", {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"},
-         [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); }, ""},
-        {"scope member naming the item's own port", {"ControlFlowFilter", "UserData", "hInner"},
-         [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hOuter); },
-         "hInner names the port \"y\" of the item itself, but that member names a port of one of its scopes."},
-        {"item member naming its scope's port", {"ControlFlowFilter", "UserData", "hOuter"},
-         [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hInner); },
-         "hOuter names the port \"y\" of its scope \"Inside\", but that member names a port of the item itself."},
+        {"list entries naming each other's outputs", {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"}, [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); }, ""},
+        {"scope member naming the item's own port", {"ControlFlowFilter", "UserData", "hInner"}, [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hOuter); }, "hInner names the port \"y\" of the item itself, but that member names a port of one of its scopes."},
+        {"item member naming its scope's port", {"ControlFlowFilter", "UserData", "hOuter"}, [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hInner); }, "hOuter names the port \"y\" of its scope \"Inside\", but that member names a port of the item itself."},
     };
     for (const MemberPortCase& c : cases)
     {

@@ -277,8 +277,7 @@ TEST_F(ControlFlowFixture, AChainGoesOnlyWhenNoneOfItsPortsHasAnEdge)
     struct Case
     {
         const char* connected; // which port of the "kept" chain has an edge
-    } cases[] = {{"outer receiving"}, {"outer source"}, {"inner receiving in the second scope"},
-                 {"inner source in the first scope"}};
+    } cases[] = {{"outer receiving"}, {"outer source"}, {"inner receiving in the second scope"}, {"inner source in the first scope"}};
     for (const Case& c : cases)
     {
         loop = std::make_shared<FlowLoopFilter>(core, "Loop");

@@ -30,7 +30,8 @@ TEST(StringConversion, Utf8RoundTrip)
 
 TEST(StringConversion, BytesThatAreNoUtf8AreWidenedOneByOne)
 {
-    EXPECT_EQ(L"a\u00ffb", Ulvo::StringToWString("a\xFF" "b"));
+    EXPECT_EQ(L"a\u00ffb", Ulvo::StringToWString("a\xFF"
+                                                 "b"));
     EXPECT_EQ(L"\u6587\u00c3", Ulvo::StringToWString("\xE6\x96\x87\xC3"));
     EXPECT_EQ(L"\u00e6\u0096x", Ulvo::StringToWString("\xE6\x96x"));
 }
@@ -73,8 +74,7 @@ TEST(Dictionary, TypedLookupsKeepTheDefaultUnlessTheTextHoldsTheType)
         std::wstring key;
         bool found;
         bool value;
-    } bools[] = {{L"one", true, true}, {L"zero", true, false}, {L"word", false, true},
-                 {L"empty", false, true}, {L"absent", false, true}, {L"number", false, true}};
+    } bools[] = {{L"one", true, true}, {L"zero", true, false}, {L"word", false, true}, {L"empty", false, true}, {L"absent", false, true}, {L"number", false, true}};
     for (const auto& c : bools)
     {
         bool value = true;
@@ -87,9 +87,7 @@ TEST(Dictionary, TypedLookupsKeepTheDefaultUnlessTheTextHoldsTheType)
         std::wstring key;
         bool found;
         int value;
-    } ints[] = {{L"number", true, -42}, {L"padded", true, 17}, {L"one", true, 1},
-                {L"suffix", false, 5},  {L"word", false, 5},   {L"huge", false, 5},
-                {L"empty", false, 5},   {L"absent", false, 5}};
+    } ints[] = {{L"number", true, -42}, {L"padded", true, 17}, {L"one", true, 1}, {L"suffix", false, 5}, {L"word", false, 5}, {L"huge", false, 5}, {L"empty", false, 5}, {L"absent", false, 5}};
     for (const auto& c : ints)
     {
         int value = 5;
@@ -151,9 +149,12 @@ TEST(IClass, DerivedFromOrSameAcceptsItsOwnNameAndItsBases)
         std::string name;
         bool expected;
     } cases[] = {
-        {plain, "Ulvo::IClass", true},          {plain, "", false},
-        {plain, "Ulvo::FloatPort", false},      {derived, "Ulvo::FloatPort", true},
-        {derived, "Ulvo::DiveDedav::Port", true}, {derived, "Ulvo::IClass", false},
+        {plain, "Ulvo::IClass", true},
+        {plain, "", false},
+        {plain, "Ulvo::FloatPort", false},
+        {derived, "Ulvo::FloatPort", true},
+        {derived, "Ulvo::DiveDedav::Port", true},
+        {derived, "Ulvo::IClass", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, c.object.IsClassDerivedFromOrSame(c.name)) << c.object.GetNameOfClass() << " " << c.name;

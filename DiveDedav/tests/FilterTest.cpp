@@ -166,7 +166,6 @@ TEST_F(FilterFixture, ObserversLeaveTheSubjectsTheyJoined)
     Add(PortType::Source, "B"); // the destroyed observer is not told
     EXPECT_EQ((std::vector<std::string>{"added A"}), log);
     EXPECT_EQ(nullptr, filter->GetObservers().front());
-
 }
 
 TEST(SubjectMemberships, AGoneSubjectIsNotTouched)
@@ -206,8 +205,7 @@ TEST_F(FilterFixture, RequiredConnectionsAreReportedInIndexOrder)
          false,
          {"F: Port \"p0\" requires a connection to run.\n", "F: Port \"p2\" requires a connection to run.\n"}},
         {"optional and source never fail", {{PortType::Receiving, true}, {PortType::Source, false}}, {}, true, {}},
-        {"connected passes", {{PortType::Receiving, false}, {PortType::Receiving, false}}, {1}, false,
-         {"F: Port \"p0\" requires a connection to run.\n"}},
+        {"connected passes", {{PortType::Receiving, false}, {PortType::Receiving, false}}, {1}, false, {"F: Port \"p0\" requires a connection to run.\n"}},
     };
     for (const Case& c : cases)
     {

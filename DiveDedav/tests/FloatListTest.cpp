@@ -50,8 +50,7 @@ TEST(FloatList, AFieldBeyondTheFloatRangeRoundsToTheInfinityOfItsSign)
     {
         const char* field;
         float value;
-    } cases[] = {{"1e39", infinity},       {"-1e300", -infinity},     {"3.4028235677973366e38", infinity},
-                 {"3.40282356e38", largest}, {"-3.40282356e38", -largest}};
+    } cases[] = {{"1e39", infinity}, {"-1e300", -infinity}, {"3.4028235677973366e38", infinity}, {"3.40282356e38", largest}, {"-3.40282356e38", -largest}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.field);

@@ -53,8 +53,7 @@ protected:
     // A reader that records each call under its number and makes an empty value.
     typename Loader::LoadFunction Reader(int number)
     {
-        return [this, number](const char* data, unsigned int size, const std::filesystem::path& directory)
-        {
+        return [this, number](const char* data, unsigned int size, const std::filesystem::path& directory) {
             m_Calls.push_back({number, std::string(data, size), directory});
             return std::make_unique<Value>();
         };

@@ -123,8 +123,7 @@ TEST_F(MeshLoaderTest, NothingToReadAndFailures)
     {
         EXPECT_EQ(std::string(error.what()), "File does not exist " + (m_Directory / "missing.obj").string());
     }
-    GetLoader().RegisterLoader(L"obj", [](const char*, unsigned int, const fs::path&) -> std::unique_ptr<Mesh>
-                            { throw Ulvo::ExceptionFileIO("Bad mesh"); });
+    GetLoader().RegisterLoader(L"obj", [](const char*, unsigned int, const fs::path&) -> std::unique_ptr<Mesh> { throw Ulvo::ExceptionFileIO("Bad mesh"); });
     EXPECT_THROW(GetLoader().Load(WriteFile("bad.obj", "x")), Ulvo::ExceptionFileIO);
 }
 } // namespace

@@ -95,8 +95,12 @@ TEST(Quaternion, HamiltonProduct)
         Quat a, b, product;
     };
     const Case cases[] = {
-        {i, j, k},          {j, i, Quat(0, 0, -1, 0)}, {j, k, i},
-        {k, i, j},          {i, i, Quat(0, 0, 0, -1)}, {one, k, k},
+        {i, j, k},
+        {j, i, Quat(0, 0, -1, 0)},
+        {j, k, i},
+        {k, i, j},
+        {i, i, Quat(0, 0, 0, -1)},
+        {one, k, k},
         {Quat(1, 2, 3, 4), Quat(5, 6, 7, 8), Quat(24, 48, 48, -6)},
     };
     for (const Case& c : cases)
@@ -204,9 +208,9 @@ TEST(Quaternion, SlerpFollowsTheArcOfTheDotProduct)
         double expected; // degrees about y
     };
     const Case cases[] = {
-        {30, 90, 0.5f, 60},   {30, 90, 0.0f, 30},   {30, 90, 1.0f, 90},    {30, 90, 0.25f, 45},
-        {-40, 40, 0.5f, 0},   {10, 10, 0.7f, 10},   {10, 10.001, 0.5f, 10}, // below the angle limit: a
-        {0, 200, 0.5f, 100},  {0, 200, 0.25f, 50},  // negative dot product: the longer arc
+        {30, 90, 0.5f, 60}, {30, 90, 0.0f, 30}, {30, 90, 1.0f, 90}, {30, 90, 0.25f, 45}, {-40, 40, 0.5f, 0}, {10, 10, 0.7f, 10}, {10, 10.001, 0.5f, 10}, // below the angle limit: a
+        {0, 200, 0.5f, 100},
+        {0, 200, 0.25f, 50}, // negative dot product: the longer arc
     };
     for (const Case& c : cases)
     {
@@ -254,8 +258,7 @@ TEST(Quaternion, ElementFormRoundTripAndErrors)
                              [&] { Ulvo::Serialization::Serialize(writer, "qCameraOrientation", q); }));
     EXPECT_EQ(modeError,
               UlvoTest::ErrorText<std::runtime_error>([&] { Ulvo::Serialization::Serialize(reader, "qOther", q); }));
-    root->FirstChildElement("qCameraOrientation")->RemoveChild(
-        root->FirstChildElement("qCameraOrientation")->FirstChildElement("w"));
+    root->FirstChildElement("qCameraOrientation")->RemoveChild(root->FirstChildElement("qCameraOrientation")->FirstChildElement("w"));
     Quat partial;
     EXPECT_EQ("pElem != nullptr", UlvoTest::ErrorText<std::runtime_error>([&] {
                   Ulvo::Serialization::Serialize(reader, "qCameraOrientation", partial);

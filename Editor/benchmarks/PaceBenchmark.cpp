@@ -186,8 +186,8 @@ public:
     void TestBody() override {}
 
     using SampleFixture::Canvas;
-    using SampleFixture::Core;
     using SampleFixture::Controller;
+    using SampleFixture::Core;
     using SampleFixture::CreatePanel;
     using SampleFixture::ErrorRow;
     using SampleFixture::ErrorRows;
@@ -246,8 +246,8 @@ struct Results
     std::map<std::string, Stretch> stretches;
     std::map<std::string, std::string> failures;
     double sampleFrameCpu[2] = {0.0, 0.0}; // seconds of CPU of one frame of each sample, run back to back
-    double frame = 0.0;                    // the display's frame, seconds
-    std::vector<double> latencies;         // the chain's, milliseconds, sorted
+    double frame = 0.0; // the display's frame, seconds
+    std::vector<double> latencies; // the chain's, milliseconds, sorted
     int moves = 0;
 };
 Results g_Results;
@@ -485,10 +485,10 @@ int main(int argc, char** argv)
     environment.Start();
     for (const auto& entry :
          std::vector<std::pair<const char*, void (*)(benchmark::State&)>>{{"EmptyGraph", EmptyGraph},
-                                                                           {"StoppedRun", StoppedRun},
-                                                                           {"ImageEffects", ImageEffects},
-                                                                           {"DeferredShading", DeferredShading},
-                                                                           {"ManyFilters", ManyFilters}})
+                                                                          {"StoppedRun", StoppedRun},
+                                                                          {"ImageEffects", ImageEffects},
+                                                                          {"DeferredShading", DeferredShading},
+                                                                          {"ManyFilters", ManyFilters}})
         benchmark::RegisterBenchmark(entry.first, entry.second)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::RunSpecifiedBenchmarks();
     PrintGoals();

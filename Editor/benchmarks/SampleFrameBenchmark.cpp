@@ -213,7 +213,9 @@ private:
 
     GLuint GraphTarget(int i) const
     {
-        return (i < Shaded ? *m_In.clearTargets[i] : i == Shaded ? *m_In.shaded : *m_In.window).m_uiID;
+        return (i < Shaded ? *m_In.clearTargets[i] : i == Shaded ? *m_In.shaded
+                                                                 : *m_In.window)
+            .m_uiID;
     }
 
     void ReadInputs()
@@ -619,7 +621,7 @@ private:
     }
 
     static constexpr const char* LightMembers[6] = {"m_iLightType", "m_vPosition", "m_vColor",
-                                                     "m_vAttenuation", "m_fSpotCutoff", "m_vSpotDirection"};
+                                                    "m_vAttenuation", "m_fSpotCutoff", "m_vSpotDirection"};
     static constexpr GLenum DrawBuffers[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
     static constexpr GLsizeiptr GlyphBytes =
         static_cast<GLsizeiptr>(DivededavGLFilterPack::TextLayout::MaxGlyphEntries * sizeof(std::int32_t));

@@ -298,9 +298,13 @@ TEST_F(MainFrameTest, AFailedToolkitAssertionIsAnErrorRowAndTheEditorRunsOn)
 TEST_F(MainFrameTest, TextThatIsNoAsciiIsKept)
 {
     Output().Clear();
-    Log().LogErrorAt("Schattierung/\xC3\xBC" "ber.glsl", 1, "Fehler \xE2\x80\x94 ");
+    Log().LogErrorAt("Schattierung/\xC3\xBC"
+                     "ber.glsl",
+                     1, "Fehler \xE2\x80\x94 ");
     Log().LogMessage("bytes \xFF\xFE");
-    EXPECT_EQ("Schattierung/\xC3\xBC" "ber.glsl", LastRow().file);
+    EXPECT_EQ("Schattierung/\xC3\xBC"
+              "ber.glsl",
+              LastRow().file);
     EXPECT_EQ(wxString::FromUTF8("Fehler \xE2\x80\x94 \n") + wxString("bytes \xFF\xFE\n", wxConvISO8859_1),
               Output().GetValue());
 }

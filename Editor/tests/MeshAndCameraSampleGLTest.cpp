@@ -38,8 +38,8 @@ GLFilterPackTest::ShadingMaterial CubeMaterial()
         std::string key;
         words >> key;
         GLFilterPackTest::Vec4d* colour = key == "Ka" ? &material.ambient : key == "Kd" ? &material.diffuse
-                                                      : key == "Ks"   ? &material.specular
-                                                                      : nullptr;
+                                                                        : key == "Ks"   ? &material.specular
+                                                                                        : nullptr;
         if (colour)
             words >> (*colour)[0] >> (*colour)[1] >> (*colour)[2];
     }
@@ -116,7 +116,8 @@ TEST_F(MeshAndCameraSample, DraggingTheMouseInTheWindowTurnsTheCube)
     ASSERT_TRUE(UlvoTest::WaitFor([&] {
         const unsigned long shown = PixelOf(window, column, MeshWindowSize / 2);
         return shown != ~0ul && Distance(Background, shown) > 8;
-    })) << "the pixel still shows " << Text(PixelOf(window, column, MeshWindowSize / 2));
+    })) << "the pixel still shows "
+        << Text(PixelOf(window, column, MeshWindowSize / 2));
     EXPECT_EQ(0, ErrorRows());
     KeepScreenshot("MeshAndCameraSampleTurned");
 }

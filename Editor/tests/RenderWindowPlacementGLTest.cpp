@@ -95,8 +95,7 @@ TEST_F(RenderWindowPlacement, NewWindowsCoverNeitherTheToolBarNorEachOther)
 
     // Client sizes and wanted places as files give them: four on one spot over the tool bar, one
     // reaching past the screen's right edge (a sample made for a larger screen), one below its bottom.
-    const wxRect wanted[] = {{0, 0, 320, 240},   {0, 0, 320, 240},    {0, 0, 320, 240},
-                             {0, 0, 320, 240},   {1100, 0, 400, 300}, {30, screen.height - 100, 300, 200}};
+    const wxRect wanted[] = {{0, 0, 320, 240}, {0, 0, 320, 240}, {0, 0, 320, 240}, {0, 0, 320, 240}, {1100, 0, 400, 300}, {30, screen.height - 100, 300, 200}};
     std::vector<wxWindow*> windows;
     for (const wxRect& rect : wanted)
     {

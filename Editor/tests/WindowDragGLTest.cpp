@@ -151,9 +151,10 @@ protected:
         UlvoTest::PointerPath path;
         path.EndDragsFrom(Tree());
         simulator.MouseDown();
-        path.Start({start + wxPoint(3, 3), start + wxPoint(6, 6), start + wxPoint(10, 10), start + wxPoint(16, 16),
-                    target - wxPoint(20, 20), target - wxPoint(5, 5), target},
-                   [&] { return m_iDragsOffered > offered; }, 4);
+        path.Start(
+            {start + wxPoint(3, 3), start + wxPoint(6, 6), start + wxPoint(10, 10), start + wxPoint(16, 16),
+             target - wxPoint(20, 20), target - wxPoint(5, 5), target},
+            [&] { return m_iDragsOffered > offered; }, 4);
         EXPECT_TRUE(UlvoTest::WaitFor([&] { return path.IsDone(); }, 20000));
         EXPECT_TRUE(UlvoTest::WaitUntilSettled());
         EXPECT_EQ(offered + 1, m_iDragsOffered) << "the tree offers one drag";

@@ -336,11 +336,9 @@ TEST_F(WizardsTest, AContextThatCannotBeMadeOrIsMisnamedIsRefusedInTheErrorBox)
         std::vector<std::string> messages; // the options page's, then Finish's
     } cases[] = {
         {"unknown module", "NoSuchModule", nullptr, {"Failed to create context: NoSuchModule.", noContext}},
-        {"name taken", nullptr, &taken,
-         {"Failed to create context: The context name \"MainContext\" is taken: blueprints find a context by its "
-          "name."}},
-        {"name empty", nullptr, &empty,
-         {"Failed to create context: The context name \"\" is empty: blueprints find a context by its name."}},
+        {"name taken", nullptr, &taken, {"Failed to create context: The context name \"MainContext\" is taken: blueprints find a context by its "
+                                         "name."}},
+        {"name empty", nullptr, &empty, {"Failed to create context: The context name \"\" is empty: blueprints find a context by its name."}},
     };
     for (const auto& c : cases)
     {

@@ -33,10 +33,8 @@ TEST(RenderWindowPlacement, TableOfScreens)
         {"on another window: beside it", {0, 100, 200, 200}, {}, {{0, 100, 200, 200}}, screen, {200, 100}},
         {"nearer below than beside", {0, 100, 200, 200}, {}, {{0, 100, 700, 20}}, screen, {0, 120}},
         // No free spot on a small screen: below the tool bar, off the corner of the window there.
-        {"no room: below the tool bar", {0, 0, 300, 250}, {{0, 0, 400, 40}}, {{0, 60, 300, 240}}, {0, 0, 400, 300},
-         {0, 40}},
-        {"no room: cascaded off a window's corner", {0, 0, 300, 250}, {{0, 0, 400, 40}}, {{0, 40, 300, 250}},
-         {0, 0, 400, 300}, {32, 50}},
+        {"no room: below the tool bar", {0, 0, 300, 250}, {{0, 0, 400, 40}}, {{0, 60, 300, 240}}, {0, 0, 400, 300}, {0, 40}},
+        {"no room: cascaded off a window's corner", {0, 0, 300, 250}, {{0, 0, 400, 40}}, {{0, 40, 300, 250}}, {0, 0, 400, 300}, {32, 50}},
         {"larger than the screen: its top left corner", {50, 50, 500, 500}, {}, {}, {0, 0, 400, 300}, {0, 0}},
         // Stored positions near the integer limits: edges and distances beyond an int.
         {"far right: at the screen's right edge", {kFar, 100, 200, 200}, {toolBar}, {}, screen, {800, 100}},
@@ -46,10 +44,8 @@ TEST(RenderWindowPlacement, TableOfScreens)
         {"far above: at the top, beside the tool bar", {100, -kFar - 1, 200, 200}, {toolBar}, {}, screen, {500, 0}},
         {"far right and below: the bottom right corner", {kFar, kFar, 200, 200}, {toolBar}, {}, screen, {800, 600}},
         {"far left and above: below the tool bar", {-kFar - 1, -kFar - 1, 200, 200}, {toolBar}, {}, screen, {0, 50}},
-        {"beside windows far off", {0, 100, 200, 200}, {}, {{0, 100, 200, 200}, {kFar, kFar, 200, 200},
-         {-kFar - 1, -kFar - 1, 200, 200}}, screen, {200, 100}},
-        {"no room, far off: moved onto the screen", {kFar, kFar, 300, 250}, {{0, 0, 400, 40}}, {{0, 60, 300, 240}},
-         {0, 0, 400, 300}, {100, 50}},
+        {"beside windows far off", {0, 100, 200, 200}, {}, {{0, 100, 200, 200}, {kFar, kFar, 200, 200}, {-kFar - 1, -kFar - 1, 200, 200}}, screen, {200, 100}},
+        {"no room, far off: moved onto the screen", {kFar, kFar, 300, 250}, {{0, 0, 400, 40}}, {{0, 60, 300, 240}}, {0, 0, 400, 300}, {100, 50}},
     };
     for (const PlacementCase& c : cases)
     {

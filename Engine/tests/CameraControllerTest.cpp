@@ -311,8 +311,11 @@ TEST_F(NavigationControllerTest, WalkingFollowsTheReferenceAndClimbingTheCurrent
         float sign;
     };
     const Case cases[] = {
-        {'W', Quat(), 2, -1.0f}, {Ulvo::EngineKey::Up, Quat(), 2, -1.0f}, {'S', Quat(), 2, 1.0f},
-        {'R', looking, 1, 1.0f}, {'F', looking, 1, -1.0f},
+        {'W', Quat(), 2, -1.0f},
+        {Ulvo::EngineKey::Up, Quat(), 2, -1.0f},
+        {'S', Quat(), 2, 1.0f},
+        {'R', looking, 1, 1.0f},
+        {'F', looking, 1, -1.0f},
     };
     for (const Case& c : cases)
     {

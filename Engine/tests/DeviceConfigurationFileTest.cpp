@@ -214,8 +214,7 @@ TEST_F(DeviceConfigurationFileTest, RoundTripRebuildsDevicesContextsAndWindows)
     // The settings came back as they were: saving again gives the same settings text.
     TiXmlDocument again;
     m_Configuration.Save(again);
-    EXPECT_EQ(Print(*TiXmlHandle(&again).FirstChildElement("root").FirstChildElement("Configuration")
-                         .FirstChildElement("RenderDevice").FirstChildElement("Settings").ToElement()),
+    EXPECT_EQ(Print(*TiXmlHandle(&again).FirstChildElement("root").FirstChildElement("Configuration").FirstChildElement("RenderDevice").FirstChildElement("Settings").ToElement()),
               Print(*configuration.FirstChildElement("RenderDevice").FirstChildElement("Settings").ToElement()));
 }
 

@@ -266,7 +266,7 @@ TEST_F(DeviceConfigurationTest, ReleasingTheConfigurationTellsNoOneAndLeavesTheW
 
     // Contexts before devices; a handler before the device it was made for.
     EXPECT_EQ(m_Log.m_Events, (std::vector<std::string>{"context-deleted:C", "options-deleted:C",
-                                                          "handler-deleted:W", "device-deleted:D"}));
+                                                        "handler-deleted:W", "device-deleted:D"}));
     // The window no longer points at the released configuration.
     for (RenderWindowObserver* observer : window->GetObservers())
         EXPECT_EQ(observer, nullptr);

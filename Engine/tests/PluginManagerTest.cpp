@@ -37,13 +37,13 @@ TEST(PluginFileNameTest, AcceptsReleaseLibrariesOnly)
         bool accepted;
     } cases[] = {
         {L"Plugins/Filters.so", true},
-        {L"Plugins/Filters_d.so", false},    // debug build
-        {L"Plugins/Filters.SO", false},      // extension compared exactly
-        {L"Plugins/Filters.dll", false},     // not this platform's libraries
+        {L"Plugins/Filters_d.so", false}, // debug build
+        {L"Plugins/Filters.SO", false}, // extension compared exactly
+        {L"Plugins/Filters.dll", false}, // not this platform's libraries
         {L"Plugins/Filters.so.1", false},
         {L"Plugins/Filters", false},
-        {L"Plugins/x_d.so", false},          // three characters ending in "_d"
-        {L"Plugins/_d.so", true},            // fewer than three characters
+        {L"Plugins/x_d.so", false}, // three characters ending in "_d"
+        {L"Plugins/_d.so", true}, // fewer than three characters
         {L"Plugins/a.so", true},
         {L"/abs/dir.so/Plugin.so", true},
         {L"Plugins/Filters_D.so", true},
@@ -73,10 +73,10 @@ TEST_F(PluginManagerTest, LoadsInFileNameOrderAndSkipsWhatIsNoPlugin)
     const auto root = m_Tree.Path() / "Plugins";
     LayPlugin(TEST_FILE_PluginB, root / "a.so");
     LayPlugin(TEST_FILE_PluginA, root / "b.so");
-    LayPlugin(TEST_FILE_PluginC, root / "c_d.so");            // debug build: not loaded
-    LayPlugin(TEST_FILE_PluginNoDescription, root / "n.so");  // unloaded again, left out
+    LayPlugin(TEST_FILE_PluginC, root / "c_d.so"); // debug build: not loaded
+    LayPlugin(TEST_FILE_PluginNoDescription, root / "n.so"); // unloaded again, left out
     UlvoTest::WriteTextFile(root / "garbage.so", "not a library");
-    LayPlugin(TEST_FILE_PluginC, root / "a_sub" / "C.so");    // sub-directories after the files
+    LayPlugin(TEST_FILE_PluginC, root / "a_sub" / "C.so"); // sub-directories after the files
 
     Manager().LoadPlugins(Ulvo::Platform::WideFromPath(root));
     EXPECT_EQ(GetRecordedCalls(), (Calls{"PluginNoDescription.unload", "PluginB.init", "PluginA.init",

@@ -142,9 +142,12 @@ bool Check()
 
 using Prepare = std::function<std::function<void()>(int)>;
 const std::pair<const char*, Prepare> kOperations[] = {
-    {"SelectAll", PrepareSelect},         {"UndoSelectAll", PrepareUndoSelect},
-    {"RedoSelectAll", PrepareRedoSelect}, {"DeleteAll", PrepareDelete},
-    {"UndoDeleteAll", PrepareUndoDelete}, {"HitTestEmptySpotx100", PrepareHitTest},
+    {"SelectAll", PrepareSelect},
+    {"UndoSelectAll", PrepareUndoSelect},
+    {"RedoSelectAll", PrepareRedoSelect},
+    {"DeleteAll", PrepareDelete},
+    {"UndoDeleteAll", PrepareUndoDelete},
+    {"HitTestEmptySpotx100", PrepareHitTest},
 };
 
 } // namespace
@@ -173,7 +176,8 @@ int main(int argc, char** argv)
             const Prepare prepare = operation.second;
             benchmark::RegisterBenchmark(operation.first, [prepare](benchmark::State& state) {
                 UlvoTest::TimeGrowth(state, kSizes, prepare);
-            })->Iterations(5)->Unit(benchmark::kMillisecond);
+            })->Iterations(5)
+                ->Unit(benchmark::kMillisecond);
         }
         const std::vector<std::string> references = UlvoTest::RegisterReferenceGrowth(kSizes);
         UlvoTest::PairedRatioReporter reporter;

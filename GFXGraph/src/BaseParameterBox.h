@@ -36,9 +36,9 @@ public:
     enum Flag : unsigned int
     {
         ShowReceivingPorts = 1, // left column
-        ShowSourcePorts = 2,    // right column
-        FitOwnerName = 4,       // at least as wide as the owner's name; the view equals title and box widths
-        ExtraRow = 32           // one more row of height
+        ShowSourcePorts = 2, // right column
+        FitOwnerName = 4, // at least as wide as the owner's name; the view equals title and box widths
+        ExtraRow = 32 // one more row of height
     };
 
     // Neither the owner nor the view is owned; both outlive the box.

@@ -688,7 +688,8 @@ BlueprintViewChild* BlueprintController::FindViewOfItem(const std::shared_ptr<vo
 void BlueprintController::ExecuteCommand(std::unique_ptr<BaseCommand> command, wxWindow* reportTo)
 {
     EndGestures();
-    if (command && RunCommandStep(m_pLogger, "Execution", [&] { command->Execute(); }, reportTo))
+    if (command && RunCommandStep(
+                       m_pLogger, "Execution", [&] { command->Execute(); }, reportTo))
         PushCommand(std::move(command));
     RefreshCanvas();
 }

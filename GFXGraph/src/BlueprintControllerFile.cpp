@@ -134,7 +134,7 @@ void ForEachScopeElement(TiXmlElement& filterElement, Visit&& visit)
 // A layout whose number ("PortOwnerID", "ScopeID") names nothing of the kind it belongs to: an item
 // the load skipped, or a number of another item.
 Ulvo::DescribedException<std::runtime_error> NamesNoItem(const TiXmlElement& element, const char* numberName,
-                                                          const char* check, const std::string& kind)
+                                                         const char* check, const std::string& kind)
 {
     return {check, Ulvo::ElementText(element.FirstChildElement(numberName), "names no " + kind + " that loaded.")};
 }

@@ -19,7 +19,7 @@ namespace
 {
 const wxSize kIconSize(16, 16);
 const wxColour kOutputBackground(42, 42, 44);
-constexpr int kMirrorInterval = 100;          // milliseconds between appends of the debug channel's text
+constexpr int kMirrorInterval = 100; // milliseconds between appends of the debug channel's text
 constexpr long kMirrorKeptCharacters = 200000; // what the output keeps of it
 
 void AddTextColumn(wxDataViewListCtrl& list, const wxString& title, int width, int minWidth)
@@ -66,10 +66,8 @@ private:
 
 ErrorListCtrl::ErrorListCtrl(wxWindow* parent)
     : wxDataViewListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                         wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES)
-    , m_pStore(new RowStore())
-    , m_ErrorIcon(wxArtProvider::GetIcon(wxART_ERROR, wxART_OTHER, kIconSize))
-    , m_WarningIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_OTHER, kIconSize))
+                         wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES),
+      m_pStore(new RowStore()), m_ErrorIcon(wxArtProvider::GetIcon(wxART_ERROR, wxART_OTHER, kIconSize)), m_WarningIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_OTHER, kIconSize))
 {
     AssociateModel(m_pStore);
     m_pStore->DecRef();
@@ -150,7 +148,8 @@ wxString ErrorListCtrl::GetRowText(unsigned int row) const
     const wxString file = GetTextValue(row, 2);
     const wxString line = GetTextValue(row, 3);
     if (!file.empty())
-        text << "\n" << file << (line == "-1" ? wxString() : ":" + line);
+        text << "\n"
+             << file << (line == "-1" ? wxString() : ":" + line);
     return text;
 }
 

@@ -163,7 +163,8 @@ void FilterWizard::OnTextKeyDown(wxKeyEvent& event)
             break;
         case WXK_UP:
             if (count > 0)
-                SelectRow(selected < 0 ? 0 : selected == 0 ? count - 1 : selected - 1);
+                SelectRow(selected < 0 ? 0 : selected == 0 ? count - 1
+                                                           : selected - 1);
             break;
         case WXK_DOWN:
             if (count > 0)

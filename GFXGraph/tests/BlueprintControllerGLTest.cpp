@@ -148,11 +148,11 @@ TEST_F(ScopeLookup, TheNearestEnclosingScopeBoxWins)
         ScopeHandle expected;
     };
     const Case cases[] = {
-        {{160, 110}, outerScope},                  // in the outer box only
-        {{260, 210}, innerScope},                  // in both: the inner corner is nearer
-        {{150, 100}, outerScope},                  // the outer box's own corner
-        {{349, 299}, innerScope},                  // the inner box's last point
-        {{350, 300}, outerScope},                  // just beyond it
+        {{160, 110}, outerScope}, // in the outer box only
+        {{260, 210}, innerScope}, // in both: the inner corner is nearer
+        {{150, 100}, outerScope}, // the outer box's own corner
+        {{349, 299}, innerScope}, // the inner box's last point
+        {{350, 300}, outerScope}, // just beyond it
         {{149, 100}, m_pBlueprint->GetGlobalScope()}, // outside every box
     };
     for (const Case& c : cases)

@@ -282,7 +282,7 @@ struct RefusedFile
     const char* name;
     std::function<void(TiXmlElement& diveDedav)> breakIt;
     const char* lineOf; // the text of the element the message names, found in the written file
-    const char* what;   // the message after "Line <n>: "
+    const char* what; // the message after "Line <n>: "
 };
 
 TiXmlElement& FirstFilter(TiXmlElement& diveDedav) { return *diveDedav.FirstChildElement("Filter"); }
@@ -424,14 +424,12 @@ struct ZoomCase
 
 TEST_F(BlueprintFiles, AZoomThatIsNotPositiveAndFiniteIsRefusedAndTheZoomKept)
 {
-    const ZoomCase cases[] = {{"nan", false},  {"0", false},   {"-0.5", false}, {"inf", false},
-                              {"-inf", false}, {"12.5", true}, {"0.05", true}};
+    const ZoomCase cases[] = {{"nan", false}, {"0", false}, {"-0.5", false}, {"inf", false}, {"-inf", false}, {"12.5", true}, {"0.05", true}};
     CreatePanel();
     BuildGraph();
     TiXmlDocument document;
     SaveGraph(document);
-    TiXmlElement* zoom = DiveDedavOf(document)->FirstChildElement("Blueprint")->FirstChildElement("GUI")->FirstChildElement(
-        "Zoomfactor");
+    TiXmlElement* zoom = DiveDedavOf(document)->FirstChildElement("Blueprint")->FirstChildElement("GUI")->FirstChildElement("Zoomfactor");
     // A hidden canvas keeps the view as read: shown, it would bring a graph that these zooms put
     // outside it into view.
     Canvas().Hide();
@@ -469,7 +467,7 @@ struct ConfigurationCase
     bool option;
     bool fileHasConfiguration;
     const char* windowAfter; // the configuration's window after the load
-    bool read;               // the configuration was cleared and read from the file
+    bool read; // the configuration was cleared and read from the file
 };
 
 // Counts the configuration's removals, which only clearing it makes here.
@@ -1089,7 +1087,7 @@ TEST_F(BlueprintFiles, ABlueprintOpenedWithoutItsConfigurationNamesWhatItMisses)
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("\"" + Ulvo::Platform::PathFromWide(path).string() +
                   "\" did not load whole.\n3 of its 3 items were skipped: see the Error List.\n"
-              "Its filters name what the device configuration lacks: device \"GLDevice\", "
+                  "Its filters name what the device configuration lacks: device \"GLDevice\", "
                   "context \"MainContext\", window \"Checkerboard\".\nLoad its configuration first (the Configuration "
                   "pane's right-click menu, \"Load Configuration\"), then open the blueprint again.",
               boxes.front().message);

@@ -77,7 +77,6 @@ protected:
         const FilterView& view = ViewOf(filter);
         return Style().ToScreen(view.GetPosition() + wxPoint(view.GetHeaderBox()->GetWidth() - 10, 15));
     }
-
 };
 
 TEST_F(CanvasInput, TitleClicksSelectAndCtrlOnlyAdds)

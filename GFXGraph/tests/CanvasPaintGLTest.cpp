@@ -324,7 +324,8 @@ TEST_F(CanvasPaint, RememberedTextSizesAreThoseOfTheTextAndTheFont)
         const wxSize size = dc.GetTextExtent(wxString::FromUTF8(text));
         return std::make_pair(size.x, size.y);
     };
-    const std::vector<std::string> texts = {"",     "F",  "FF",   "a much longer name", "Gr\xc3\xb6\xc3\x9f" "e",
+    const std::vector<std::string> texts = {"", "F", "FF", "a much longer name", "Gr\xc3\xb6\xc3\x9f"
+                                                                                 "e",
                                             "Size", "Si", "Size ", "W\nW"};
     const wxFont original = Style().m_Font;
     wxFont larger = original;
@@ -377,8 +378,7 @@ TEST_F(EdgePaint, ControlPointsCurvePointsAndHitTest)
     EXPECT_EQ((std::vector<wxPoint>{{100, 50}, {130, 50}, {270, 80}, {300, 80}}), edge.GetControlPoints());
     edge.UpdateCurvePoints();
     // By hand: midpoints floor((a + b) / 2), thirds (m + 2p) / 3 truncated.
-    EXPECT_EQ((std::vector<wxPoint>{{100, 50}, {100, 50}, {115, 50}, {115, 50}, {125, 50}, {153, 55}, {200, 65},
-                                    {246, 75}, {275, 80}, {285, 80}, {285, 80}, {300, 80}, {300, 80}}),
+    EXPECT_EQ((std::vector<wxPoint>{{100, 50}, {100, 50}, {115, 50}, {115, 50}, {125, 50}, {153, 55}, {200, 65}, {246, 75}, {275, 80}, {285, 80}, {285, 80}, {300, 80}, {300, 80}}),
               edge.GetCurvePoints());
 
     struct Case
@@ -387,14 +387,14 @@ TEST_F(EdgePaint, ControlPointsCurvePointsAndHitTest)
         bool hit;
     };
     const Case cases[] = {
-        {{104, 54}, true},  // 4 right of and below P0: the end square
-        {{99, 50}, false},  // 1 left of P0: outside the control points' box
-        {{304, 84}, true},  // the square right of and below P3
+        {{104, 54}, true}, // 4 right of and below P0: the end square
+        {{99, 50}, false}, // 1 left of P0: outside the control points' box
+        {{304, 84}, true}, // the square right of and below P3
         {{305, 85}, false}, // just beyond it, outside the control points' box
-        {{300, 79}, true},  // 1 above the last piece: within a tenth of its length
+        {{300, 79}, true}, // 1 above the last piece: within a tenth of its length
         {{300, 49}, false}, // above the control points' box
-        {{200, 65}, true},  // on the curve, in the middle
-        {{120, 50}, true},  // on the first straight piece
+        {{200, 65}, true}, // on the curve, in the middle
+        {{120, 50}, true}, // on the first straight piece
         {{200, 75}, false}, // inside the box, off the curve
         {{200, 200}, false},
     };

@@ -155,7 +155,7 @@ protected:
     {
         m_pWatchedCanvas = &canvas;
         for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
-                                       wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
+                                 wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
             canvas.Bind(type, [this](wxMouseEvent& event) {
                 ++m_iButtonEvents;
                 if (event.ButtonDClick())

@@ -115,7 +115,9 @@ TEST_F(Editing, CommandStacks)
              EXPECT_EQ(command, c.GetUndoStack().back().get());
              EXPECT_EQ(1u, c.GetFilterMap().size());
          },
-         1, 0, {}},
+         1,
+         0,
+         {}},
         {"undo twice, then a new command",
          [](Editing& test, BlueprintController& c) {
              test.Create(wxPoint(10, 10));
@@ -127,7 +129,9 @@ TEST_F(Editing, CommandStacks)
              c.Redo();
              EXPECT_EQ(1u, c.GetFilterMap().size());
          },
-         1, 0, {}},
+         1,
+         0,
+         {}},
         {"Delete with nothing selected",
          [](Editing& test, BlueprintController& c) {
              test.Create(wxPoint(10, 10));
@@ -135,7 +139,9 @@ TEST_F(Editing, CommandStacks)
              c.DeleteSelection();
              EXPECT_NE(nullptr, dynamic_cast<CommandDelete*>(c.GetUndoStack().back().get()));
          },
-         1, 0, {}},
+         1,
+         0,
+         {}},
         {"an unknown filter name",
          [](Editing& test, BlueprintController& c) {
              test.Create(wxPoint(10, 10));
@@ -143,7 +149,9 @@ TEST_F(Editing, CommandStacks)
              c.Undo();
              c.ExecuteCommand(std::make_unique<CommandCreateFilter>(c, "Test.Unknown", wxPoint()));
          },
-         1, 1, {"Exception during Command Execution:\n", "Failed to create filter \"Test.Unknown\""}},
+         1,
+         1,
+         {"Exception during Command Execution:\n", "Failed to create filter \"Test.Unknown\""}},
     };
     for (const StackCase& stackCase : cases)
     {

@@ -35,7 +35,7 @@ TEST(FilterSourceFile, ResolvesAsItStandsOrBelowAPluginFolder)
         {"Plain.cpp", (plugins / "Alpha/First/Plain.cpp").string()},
         {root + "/Absolute File.cpp", root + "/Absolute File.cpp"},
         {"src\\Missing.cpp", ""},
-        {"src", ""},        // a folder is no file
+        {"src", ""}, // a folder is no file
         {"Shallow.cpp", ""}, // only Plugins/*/*/ is searched
         {"", ""},
     };

@@ -153,7 +153,7 @@ TEST_F(GraphInView, AGraphOutsideTheCanvasIsBroughtIntoView)
             // The graph shows whole, at the largest zoom up to the stored one that fits it.
             EXPECT_FLOAT_EQ(std::min(c.zoom, room), zoom);
             EXPECT_TRUE(wxRect(wxPoint(0, 0), client).Contains(shown)) << Text(shown) << " in " << client.x << " x "
-                                                                     << client.y;
+                                                                       << client.y;
         }
         else
             EXPECT_EQ(0.2f, zoom); // the rest for the user to pan to
@@ -183,10 +183,7 @@ TEST_F(GraphInView, AControlFlowFilterOutsideTheCanvasIsBroughtIntoViewWhole)
     ASSERT_EQ(1u, Controller().GetControlFlowFilterMap().size());
     const auto& view = *Controller().GetControlFlowFilterMap().begin()->second.first;
     EXPECT_EQ(wxPoint(3000, 60), view.GetPosition());
-    wxRect world = view.GetHeaderBox()->GetWorldRect()
-                       .Union(view.GetLeftBox()->GetWorldRect())
-                       .Union(view.GetRightBox()->GetWorldRect())
-                       .Union(view.GetScopeBox()->GetWorldRect());
+    wxRect world = view.GetHeaderBox()->GetWorldRect().Union(view.GetLeftBox()->GetWorldRect()).Union(view.GetRightBox()->GetWorldRect()).Union(view.GetScopeBox()->GetWorldRect());
     for (const auto& scope : view.GetScopeBox()->GetScopeViews())
         world.Union(scope->GetWorldRect());
     const float zoom = Style().m_fZoom;

@@ -224,8 +224,7 @@ protected:
 
     // Where the filters lie, which the file keeps (it keeps no filter names): "Parameters" offers
     // every widget; "A" feeds "B" and the loop's chain; "C" lies in the loop's body scope.
-    std::map<std::string, wxPoint> m_Places{{"Parameters", wxPoint(20, 20)}, {"A", wxPoint(20, 120)},
-                                            {"B", wxPoint(200, 120)}};
+    std::map<std::string, wxPoint> m_Places{{"Parameters", wxPoint(20, 20)}, {"A", wxPoint(20, 120)}, {"B", wxPoint(200, 120)}};
 
     void BuildGraph()
     {

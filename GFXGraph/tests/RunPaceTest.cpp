@@ -27,7 +27,7 @@ struct IdleSequence
 {
     const char* name;
     std::vector<double> idleEvents; // milliseconds from the start
-    std::string runs;               // per idle event: 'r' runs, '.' does not
+    std::string runs; // per idle event: 'r' runs, '.' does not
 };
 
 TEST(RunPace, AnIdleEventRunsTheGraphWhenItsFrameHasHadNoRun)

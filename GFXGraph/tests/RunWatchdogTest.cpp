@@ -9,9 +9,9 @@
 
 namespace
 {
-using UlvoEditor::DiveDedavEditor::RunWatchdog;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
+using UlvoEditor::DiveDedavEditor::RunWatchdog;
 
 class RunWatchdogTest : public ::testing::Test
 {

@@ -41,7 +41,7 @@ struct UnansweredDialogCase
 {
     const char* what;
     std::function<int(wxWindow*)> show;
-    int answer;          // what the code that showed it gets back
+    int answer; // what the code that showed it gets back
     std::string failure; // what the test's failure says
 };
 
@@ -120,7 +120,8 @@ TEST(MixedEngineRoots, ARunOfSuitesThatWantTwoRootsStopsAtOnceAndSaysToRunOneSui
           "once per process:\n",
           "\n  no engine root: UnansweredModalDialogs\n", "\n  engine root \"../../../UlvoEngine\": GraphRun\n",
           "\nRun one suite per process (--gtest_filter=<Suite>.*), as ctest does.\n"})
-        EXPECT_NE(std::string::npos, output.find(line)) << line << " is not in:\n" << output;
+        EXPECT_NE(std::string::npos, output.find(line)) << line << " is not in:\n"
+                                                        << output;
     EXPECT_EQ(std::string::npos, output.find("[ RUN")) << output;
 }
 } // namespace

@@ -24,7 +24,8 @@ bool GetOpenGLError(const char* file, const char* function, int line)
         const GLubyte* text = gluErrorString(error);
         const std::wstring errorText = StringToWString(text ? reinterpret_cast<const char*>(text) : "");
         // The log drops each piece itself while it is disabled.
-        log << "OpenGL-Error: " << errorText << "\n" << (file ? file : "") << "(" << line << "): function: "
+        log << "OpenGL-Error: " << errorText << "\n"
+            << (file ? file : "") << "(" << line << "): function: "
             << (function ? function : "") << "\n";
     }
     return result;

@@ -16,28 +16,28 @@ namespace OpenGL
 enum class GLState : unsigned
 {
     None = 0,
-    Depth = 1u << 0,        // the depth test, depth function and depth write mask
+    Depth = 1u << 0, // the depth test, depth function and depth write mask
     Viewport = 1u << 1,
-    Blend = 1u << 2,        // whether blending is on, its functions and equations
-    ClearValues = 1u << 3,  // the clear colour, depth and stencil
-    WriteMasks = 1u << 4,   // the colour masks of every draw buffer, the depth and stencil masks
-    Scissor = 1u << 5,      // the scissor test and box
+    Blend = 1u << 2, // whether blending is on, its functions and equations
+    ClearValues = 1u << 3, // the clear colour, depth and stencil
+    WriteMasks = 1u << 4, // the colour masks of every draw buffer, the depth and stencil masks
+    Scissor = 1u << 5, // the scissor test and box
     FrameBuffers = 1u << 6, // the read and draw framebuffer bindings
     Program = 1u << 7,
     VertexArray = 1u << 8,
     ArrayBuffer = 1u << 9,
-    Attribute0 = 1u << 10,  // whether attribute 0 is enabled (of the vertex array bound at the end)
-    Textures = 1u << 11,    // the active unit and the 1D, 2D, 3D, 2D array, 2D multisample and cube-map
-                            // textures and the sampler of the scope's texture units and of the
-                            // active unit
-    ImageUnits = 1u << 12,  // the bindings of the scope's image units
-    Points = 1u << 13,      // the point size
+    Attribute0 = 1u << 10, // whether attribute 0 is enabled (of the vertex array bound at the end)
+    Textures = 1u << 11, // the active unit and the 1D, 2D, 3D, 2D array, 2D multisample and cube-map
+                         // textures and the sampler of the scope's texture units and of the
+                         // active unit
+    ImageUnits = 1u << 12, // the bindings of the scope's image units
+    Points = 1u << 13, // the point size
     Multisample = 1u << 14, // multisampling, sample shading and its minimum
     LineWidth = 1u << 15,
     FixedFunction = 1u << 16, // the matrix mode and the current colour (compatibility profile)
-    Samplers = 1u << 17,      // the samplers of the scope's texture units (Textures saves them too;
-                              // with both, keeping Samplers keeps the samplers alone)
-    PixelStore = 1u << 18,  // the pack and unpack alignments
+    Samplers = 1u << 17, // the samplers of the scope's texture units (Textures saves them too;
+                         // with both, keeping Samplers keeps the samplers alone)
+    PixelStore = 1u << 18, // the pack and unpack alignments
 };
 
 constexpr GLState operator|(GLState a, GLState b)

@@ -49,8 +49,7 @@ void HookedComputeFilter::CreatePorts()
     if (m_Layout.m_bFurtherInputsFirst)
         CreateFurtherInputs();
     const FloatParameter* parameter = m_Layout.m_pParameter;
-    auto addParameter = [this, parameter]
-    { AddPort(hParameter, std::make_unique<Ulvo::FloatPort>(PortSettings(Receiving, parameter->m_sPort, true))); };
+    auto addParameter = [this, parameter] { AddPort(hParameter, std::make_unique<Ulvo::FloatPort>(PortSettings(Receiving, parameter->m_sPort, true))); };
     if (parameter && parameter->m_bFirst)
         addParameter();
     AddPort(hTargetTexture, std::make_unique<TexturePort2D>(PortSettings(Receiving, "Target Texture", false)));

@@ -20,23 +20,23 @@ namespace OpenGL
 // An optional float input of the filter's own that feeds one uniform of the program.
 struct FloatParameter
 {
-    const char* m_sPort;    // the port's name ("Amplifier")
-    const char* m_sKey;     // its key in the blueprint ("hAmplifier")
-    float m_fFallback;      // the value while the port carries nothing
+    const char* m_sPort; // the port's name ("Amplifier")
+    const char* m_sKey; // its key in the blueprint ("hAmplifier")
+    float m_fFallback; // the value while the port carries nothing
     const char* m_sUniform; // the uniform, found by name once the program is linked; null: location 0
-    bool m_bFirst;          // made and stored before "Target Texture"; otherwise made after it and
-                            // stored after "hTextureOut"
+    bool m_bFirst; // made and stored before "Target Texture"; otherwise made after it and
+                   // stored after "hTextureOut"
 };
 
 // What tells one operator of the family from another.
 struct HookedOperatorLayout
 {
-    const wchar_t* m_sShaderPath;       // below the content root; null for a filter that generates its
-                                        // source (GenerateShaderSource)
-    const char* m_sOutput;              // the output port's name
-    bool m_bImageAfterSamplers;         // the target's image unit is the first one after the hooked samplers
-                                        // (the unit the shader's image binding names); otherwise unit 2
-    bool m_bActivateImageUnit;          // that unit's texture unit is made the active one before binding
+    const wchar_t* m_sShaderPath; // below the content root; null for a filter that generates its
+                                  // source (GenerateShaderSource)
+    const char* m_sOutput; // the output port's name
+    bool m_bImageAfterSamplers; // the target's image unit is the first one after the hooked samplers
+                                // (the unit the shader's image binding names); otherwise unit 2
+    bool m_bActivateImageUnit; // that unit's texture unit is made the active one before binding
     const FloatParameter* m_pParameter; // null without one
     bool m_bFurtherInputsFirst = false; // a derived filter's further inputs are made before all other
                                         // ports and stored right after the hooker's state

@@ -76,20 +76,20 @@ private:
 // The ports of the mesh-drawing step, each with its port name and the key it is stored under.
 enum class MeshPort : unsigned
 {
-    Indices,    // "IndexBuffer" (hIndicesIn): the mesh's 32-bit triangle indices
-    World,      // "World-Matrix" (hMatWorldIn), optional
-    View,       // "View-Matrix" (hMatViewIn)
+    Indices, // "IndexBuffer" (hIndicesIn): the mesh's 32-bit triangle indices
+    World, // "World-Matrix" (hMatWorldIn), optional
+    View, // "View-Matrix" (hMatViewIn)
     Projection, // "Projection-Matrix" (hMatProjIn)
-    Light,      // "Light Source" (hInLight)
-    Depth,      // "Target Depth" (hTextureDepthIn): drawn against, never cleared
-    Materials,  // "Materials" (hMaterialsIn)
-    Groups,     // "MaterialGroups" (hMaterialGroupIn)
-    DepthOut,   // the output "Depth" (hDepthOut): the depth target handed on
+    Light, // "Light Source" (hInLight)
+    Depth, // "Target Depth" (hTextureDepthIn): drawn against, never cleared
+    Materials, // "Materials" (hMaterialsIn)
+    Groups, // "MaterialGroups" (hMaterialGroupIn)
+    DepthOut, // the output "Depth" (hDepthOut): the depth target handed on
     // The plane lists of the layered frustum filters, one value per layer:
-    PlanesX,        // "Frustum Planes X" (hPlanesX)
-    PlanesY,        // "Frustum Planes Y" (hPlanesY)
+    PlanesX, // "Frustum Planes X" (hPlanesX)
+    PlanesY, // "Frustum Planes Y" (hPlanesY)
     PlanesRotation, // "Frustum Planes Rotation" (hPlanesPhi)
-    PlanesZ,        // "Frustum Planes Z" (hPlanesZ)
+    PlanesZ, // "Frustum Planes Z" (hPlanesZ)
 };
 
 // The matrices of one run, computed before any GL call.
@@ -99,7 +99,7 @@ struct MeshRun
     Matrix44f view = Matrix44f::Identity();
     Matrix44f projection = Matrix44f::Identity();
     Matrix44f modelViewProjection = Matrix44f::Identity(); // projection x view x world
-    Matrix33f normal = Matrix33f::Identity();               // NormalMatrixOf(world)
+    Matrix33f normal = Matrix33f::Identity(); // NormalMatrixOf(world)
     Matrix44f viewInverse = Matrix44f::Identity();
 };
 

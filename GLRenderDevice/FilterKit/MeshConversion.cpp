@@ -61,7 +61,8 @@ GroupTriangles TriangulateGroup(const Ulvo::GFX::Mesh& mesh, const Ulvo::GFX::Me
     GroupTriangles result;
     std::size_t count = 0;
     for (const Ulvo::GFX::MeshFace& face : group.vFaces)
-        count += face.vIndices.size() == 3 ? 1 : face.vIndices.size() == 4 ? 2 : 0;
+        count += face.vIndices.size() == 3 ? 1 : face.vIndices.size() == 4 ? 2
+                                                                           : 0;
     result.m_Triangles.reserve(count);
     result.m_MaterialIndices.reserve(count);
 

@@ -223,8 +223,8 @@ struct GLSLShaderPortHooker::Impl
 };
 
 void GLSLShaderPortHooker::Impl::AddPortsFromShaderMemoryTagged(unsigned int program, const std::string& source,
-                                                                 const std::wstring& commandLine,
-                                                                 const std::wstring& tag)
+                                                                const std::wstring& commandLine,
+                                                                const std::wstring& tag)
 {
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);

@@ -57,7 +57,7 @@ void WindowHandlerBase::SetRenderWindow(GFX::RenderWindow* window)
 void WindowHandlerBase::RegisterFilterType(const std::string& filterTypeName, DiveDedav::FilterDesc::Factory factory)
 {
     DependentSingleton<DiveDedav::FilterRegistry>::GetInstance(*m_pCore).RegisterFilter(filterTypeName,
-                                                                                       std::move(factory));
+                                                                                        std::move(factory));
 }
 
 void WindowHandlerBase::Serialize(DiveDedav::Serialization::Serializer& serializer)

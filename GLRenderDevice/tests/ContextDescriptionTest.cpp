@@ -88,9 +88,9 @@ TEST(ContextDescription, InstrumentAddsTheWidgetsInOrderAndAppliesTheirCallbacks
     RecordingInstrumenter instrumenter;
     description.Instrument(instrumenter);
 
-    const std::vector<std::string> labels = {"Major version",      "Minor version",      "Double buffered",
-                                             "Framebuffer bits",   "Depthbuffer bits",   "Stencilbuffer bits",
-                                             "Hardware acceleration", "Stereo buffer",   "Debug Context",
+    const std::vector<std::string> labels = {"Major version", "Minor version", "Double buffered",
+                                             "Framebuffer bits", "Depthbuffer bits", "Stencilbuffer bits",
+                                             "Hardware acceleration", "Stereo buffer", "Debug Context",
                                              "Forward Compatibility", "Context Profile"};
     EXPECT_EQ(labels, instrumenter.Labels());
     EXPECT_EQ((std::vector<std::string>{"Core Profile", "Compatibility Profile"}),

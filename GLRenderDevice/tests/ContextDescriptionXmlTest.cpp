@@ -57,9 +57,9 @@ TEST(ContextDescriptionXml, RoundTripsEveryFieldWithTheAttributeItems)
     document.Write(written);
 
     const TiXmlElement* options = document.m_pElement;
-    const std::vector<std::string> names = {"MajorVersion",    "MinoVersion",       "IsDoubleBuffered",
-                                            "FrameBufferBits", "DepthBufferBits",   "StencilBufferBits",
-                                            "IsHardwareAccelerated", "IsStereo",    "ContextAttributes"};
+    const std::vector<std::string> names = {"MajorVersion", "MinoVersion", "IsDoubleBuffered",
+                                            "FrameBufferBits", "DepthBufferBits", "StencilBufferBits",
+                                            "IsHardwareAccelerated", "IsStereo", "ContextAttributes"};
     std::vector<std::string> found;
     for (const TiXmlElement* child = options->FirstChildElement(); child; child = child->NextSiblingElement())
         found.push_back(child->Value());

@@ -119,13 +119,13 @@ TEST(ContextGLX, DescriptionRowsDescribeTheLiveContext)
     EXPECT_EQ(L"False", Row(rows, L"Mini Client Driver"));
     EXPECT_EQ(L"False", Row(rows, L"Palletted"));
     EXPECT_EQ(L"24", Row(rows, L"Depth Bits"));
-    const std::wstring labels[] = {L"Class Name",        L"OpenGL Version",   L"GL_VERSION",
-                                   L"GL_VENDOR",         L"GL_RENDERER",      L"GL_SHADING_LANGUAGE_VERSION",
-                                   L"Debug Context",     L"Context Mask",     L"Color Bits",
-                                   L"Depth Bits",        L"Stencil Bits",     L"PixelFormatIndex",
-                                   L"Double Buffered",   L"Stereo Context",   L"Hardware Accelerated",
+    const std::wstring labels[] = {L"Class Name", L"OpenGL Version", L"GL_VERSION",
+                                   L"GL_VENDOR", L"GL_RENDERER", L"GL_SHADING_LANGUAGE_VERSION",
+                                   L"Debug Context", L"Context Mask", L"Color Bits",
+                                   L"Depth Bits", L"Stencil Bits", L"PixelFormatIndex",
+                                   L"Double Buffered", L"Stereo Context", L"Hardware Accelerated",
                                    L"Software Rendering", L"Mini Client Driver", L"Installable Client Driver",
-                                   L"Palletted",         L"Draw to Bitmap",   L"Draw to Window"};
+                                   L"Palletted", L"Draw to Bitmap", L"Draw to Window"};
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(labels[i], rows[i].first);
 }

@@ -232,8 +232,7 @@ TEST_F(FullScreenPassGLTest, APassDrawsItsTargetAfterItsSurfacesOverTheViewportI
         int drawn; // the side of the square from (0, 0) that is drawn
     } cases[] = {
         {"the base's quad over the target", L"Pass/Quad.vert", {true, true, false}, PassTargetSize},
-        {"a strip without attributes over the found viewport, the target left on", L"Pass/Strip.vert",
-         {false, false, true, true}, FoundViewport[2]},
+        {"a strip without attributes over the found viewport, the target left on", L"Pass/Strip.vert", {false, false, true, true}, FoundViewport[2]},
     };
     for (const auto& c : cases)
     {

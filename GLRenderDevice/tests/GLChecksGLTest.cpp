@@ -42,7 +42,7 @@ TEST_F(GLChecksTest, GetOpenGLErrorDrainsAndReportsEveryPendingError)
 
     // Mesa keeps one error flag, so the second error is dropped by the driver; every
     // error the driver does hold is reported, two lines each.
-    glEnable(0xFFFF);   // GL_INVALID_ENUM
+    glEnable(0xFFFF); // GL_INVALID_ENUM
     glLineWidth(-1.0f); // GL_INVALID_VALUE
     EXPECT_FALSE(Ulvo::OpenGL::GetOpenGLError("file.cpp", "Function", 12));
     const std::string text = output.Text();

@@ -405,12 +405,10 @@ TEST_F(GLFilterBaseTest, ABlueprintFileKeepsTheGLPairByNameAndRecoversFromARenam
         Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
         blueprint->Save(saveInfo, &document);
     }
-    const TiXmlElement* filter = TiXmlHandle(&document).FirstChildElement("root").FirstChildElement("DiveDedav")
-                                     .FirstChildElement("Filter").ToElement();
+    const TiXmlElement* filter = TiXmlHandle(&document).FirstChildElement("root").FirstChildElement("DiveDedav").FirstChildElement("Filter").ToElement();
     ASSERT_NE(nullptr, filter);
     const TiXmlElement* device =
-        TiXmlHandle(const_cast<TiXmlElement*>(filter)).FirstChildElement("UserData").FirstChildElement("MainDevicePtr")
-            .FirstChildElement("ResourceName").ToElement();
+        TiXmlHandle(const_cast<TiXmlElement*>(filter)).FirstChildElement("UserData").FirstChildElement("MainDevicePtr").FirstChildElement("ResourceName").ToElement();
     ASSERT_NE(nullptr, device);
     EXPECT_STREQ("A", device->Attribute("value"));
 

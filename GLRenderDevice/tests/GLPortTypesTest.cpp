@@ -24,9 +24,14 @@ using Ulvo::DiveDedav::PortType;
 namespace
 {
 const std::vector<std::string> g_GLPortNames = {
-    "Ulvo::OpenGL::TexturePort2D",          "Ulvo::OpenGL::TexturePort3D",  "Ulvo::OpenGL::TexturePortCube",
-    "Ulvo::OpenGL::BufferPort",             "Ulvo::OpenGL::VecOfMaterialGroupPort",
-    "Ulvo::OpenGL::VecOfMaterials",         "Ulvo::OpenGL::SimpleMaterialPort", "Ulvo::OpenGL::GLuintPort",
+    "Ulvo::OpenGL::TexturePort2D",
+    "Ulvo::OpenGL::TexturePort3D",
+    "Ulvo::OpenGL::TexturePortCube",
+    "Ulvo::OpenGL::BufferPort",
+    "Ulvo::OpenGL::VecOfMaterialGroupPort",
+    "Ulvo::OpenGL::VecOfMaterials",
+    "Ulvo::OpenGL::SimpleMaterialPort",
+    "Ulvo::OpenGL::GLuintPort",
 };
 
 struct RegistryFixture : ::testing::Test

@@ -100,10 +100,10 @@ TEST(GLSLPortHookFactories, UniformHooksForTheTwelveTypes)
 
 TEST(GLSLPortHookFactories, AttributeAndSurfaceTypes)
 {
-    const GLenum accepted[] = {GL_INT,          GL_UNSIGNED_INT,      GL_FLOAT,       GL_DOUBLE,
-                               GL_FLOAT_VEC2,   GL_INT_VEC4,          GL_FLOAT_MAT2,  GL_FLOAT_MAT4,
-                               GL_FLOAT_MAT2x3, GL_FLOAT_MAT4x3,      GL_UNSIGNED_INT_VEC2,
-                               GL_UNSIGNED_INT_VEC4, GL_DOUBLE_MAT2,  GL_DOUBLE_MAT4x3, GL_DOUBLE_VEC2,
+    const GLenum accepted[] = {GL_INT, GL_UNSIGNED_INT, GL_FLOAT, GL_DOUBLE,
+                               GL_FLOAT_VEC2, GL_INT_VEC4, GL_FLOAT_MAT2, GL_FLOAT_MAT4,
+                               GL_FLOAT_MAT2x3, GL_FLOAT_MAT4x3, GL_UNSIGNED_INT_VEC2,
+                               GL_UNSIGNED_INT_VEC4, GL_DOUBLE_MAT2, GL_DOUBLE_MAT4x3, GL_DOUBLE_VEC2,
                                GL_DOUBLE_VEC4};
     for (GLenum type : accepted)
     {

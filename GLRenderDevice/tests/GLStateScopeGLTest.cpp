@@ -426,56 +426,71 @@ ScopeMaskPart Valued(std::string name, GLState mask, std::function<void(int phas
 std::vector<ScopeMaskPart> ScopeMaskParts()
 {
     std::vector<ScopeMaskPart> parts = {
-        Valued("depth test", GLState::Depth, [](int phase) { SetEnabled(GL_DEPTH_TEST, phase == 0); },
-               [] { return EnabledOf(GL_DEPTH_TEST); }),
-        Valued("depth function", GLState::Depth, [](int phase) { glDepthFunc(phase == 0 ? GL_GREATER : GL_LEQUAL); },
-               [] { return IntegersOf(GL_DEPTH_FUNC); }),
-        Valued("depth write mask", GLState::Depth, [](int phase) { glDepthMask(phase == 0 ? GL_FALSE : GL_TRUE); },
-               [] { return IntegersOf(GL_DEPTH_WRITEMASK); }),
-        Valued("viewport", GLState::Viewport,
-               [](int phase) { phase == 0 ? glViewport(1, 2, 3, 4) : glViewport(0, 0, 16, 8); },
-               [] { return IntegersOf(GL_VIEWPORT, 4); }),
-        Valued("blending", GLState::Blend, [](int phase) { SetEnabled(GL_BLEND, phase == 0); },
-               [] { return EnabledOf(GL_BLEND); }),
-        Valued("clear colour", GLState::ClearValues,
-               [](int phase) {
-                   phase == 0 ? glClearColor(0.25f, 0.5f, 0.75f, 0.125f) : glClearColor(1.0f, 0.0f, 0.5f, 1.0f);
-               },
-               [] { return FloatsOf(GL_COLOR_CLEAR_VALUE, 4); }),
-        Valued("clear depth", GLState::ClearValues, [](int phase) { glClearDepth(phase == 0 ? 0.25 : 0.75); },
-               [] { return FloatsOf(GL_DEPTH_CLEAR_VALUE); }),
-        Valued("clear stencil", GLState::ClearValues, [](int phase) { glClearStencil(phase == 0 ? 3 : 7); },
-               [] { return IntegersOf(GL_STENCIL_CLEAR_VALUE); }),
-        Valued("colour mask of draw buffer 0", GLState::WriteMasks,
-               [](int phase) {
-                   phase == 0 ? glColorMaski(0, GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE)
-                              : glColorMaski(0, GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
-               },
-               [] { return IntegersOf(GL_COLOR_WRITEMASK, 4); }),
-        Valued("colour mask of draw buffer 3", GLState::WriteMasks,
-               [](int phase) {
-                   phase == 0 ? glColorMaski(3, GL_FALSE, GL_TRUE, GL_TRUE, GL_FALSE)
-                              : glColorMaski(3, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-               },
-               [] {
-                   GLboolean mask[4] = {};
-                   glGetBooleani_v(GL_COLOR_WRITEMASK, 3, mask);
-                   return std::vector<double>{double(mask[0]), double(mask[1]), double(mask[2]), double(mask[3])};
-               }),
-        Valued("depth write mask among the write masks", GLState::WriteMasks,
-               [](int phase) { glDepthMask(phase == 0 ? GL_FALSE : GL_TRUE); },
-               [] { return IntegersOf(GL_DEPTH_WRITEMASK); }),
-        Valued("stencil write mask of front faces", GLState::WriteMasks,
-               [](int phase) { glStencilMaskSeparate(GL_FRONT, phase == 0 ? 0x5Au : 0x0Fu); },
-               [] { return IntegersOf(GL_STENCIL_WRITEMASK); }),
-        Valued("stencil write mask of back faces", GLState::WriteMasks,
-               [](int phase) { glStencilMaskSeparate(GL_BACK, phase == 0 ? 0xA5u : 0xF0u); },
-               [] { return IntegersOf(GL_STENCIL_BACK_WRITEMASK); }),
-        Valued("scissor test", GLState::Scissor, [](int phase) { SetEnabled(GL_SCISSOR_TEST, phase == 0); },
-               [] { return EnabledOf(GL_SCISSOR_TEST); }),
-        Valued("scissor box", GLState::Scissor,
-               [](int phase) { phase == 0 ? glScissor(1, 2, 3, 4) : glScissor(0, 0, 8, 8); },
-               [] { return IntegersOf(GL_SCISSOR_BOX, 4); }),
+        Valued(
+            "depth test", GLState::Depth, [](int phase) { SetEnabled(GL_DEPTH_TEST, phase == 0); },
+            [] { return EnabledOf(GL_DEPTH_TEST); }),
+        Valued(
+            "depth function", GLState::Depth, [](int phase) { glDepthFunc(phase == 0 ? GL_GREATER : GL_LEQUAL); },
+            [] { return IntegersOf(GL_DEPTH_FUNC); }),
+        Valued(
+            "depth write mask", GLState::Depth, [](int phase) { glDepthMask(phase == 0 ? GL_FALSE : GL_TRUE); },
+            [] { return IntegersOf(GL_DEPTH_WRITEMASK); }),
+        Valued(
+            "viewport", GLState::Viewport,
+            [](int phase) { phase == 0 ? glViewport(1, 2, 3, 4) : glViewport(0, 0, 16, 8); },
+            [] { return IntegersOf(GL_VIEWPORT, 4); }),
+        Valued(
+            "blending", GLState::Blend, [](int phase) { SetEnabled(GL_BLEND, phase == 0); },
+            [] { return EnabledOf(GL_BLEND); }),
+        Valued(
+            "clear colour", GLState::ClearValues,
+            [](int phase) {
+                phase == 0 ? glClearColor(0.25f, 0.5f, 0.75f, 0.125f) : glClearColor(1.0f, 0.0f, 0.5f, 1.0f);
+            },
+            [] { return FloatsOf(GL_COLOR_CLEAR_VALUE, 4); }),
+        Valued(
+            "clear depth", GLState::ClearValues, [](int phase) { glClearDepth(phase == 0 ? 0.25 : 0.75); },
+            [] { return FloatsOf(GL_DEPTH_CLEAR_VALUE); }),
+        Valued(
+            "clear stencil", GLState::ClearValues, [](int phase) { glClearStencil(phase == 0 ? 3 : 7); },
+            [] { return IntegersOf(GL_STENCIL_CLEAR_VALUE); }),
+        Valued(
+            "colour mask of draw buffer 0", GLState::WriteMasks,
+            [](int phase) {
+                phase == 0 ? glColorMaski(0, GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE)
+                           : glColorMaski(0, GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
+            },
+            [] { return IntegersOf(GL_COLOR_WRITEMASK, 4); }),
+        Valued(
+            "colour mask of draw buffer 3", GLState::WriteMasks,
+            [](int phase) {
+                phase == 0 ? glColorMaski(3, GL_FALSE, GL_TRUE, GL_TRUE, GL_FALSE)
+                           : glColorMaski(3, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            },
+            [] {
+                GLboolean mask[4] = {};
+                glGetBooleani_v(GL_COLOR_WRITEMASK, 3, mask);
+                return std::vector<double>{double(mask[0]), double(mask[1]), double(mask[2]), double(mask[3])};
+            }),
+        Valued(
+            "depth write mask among the write masks", GLState::WriteMasks,
+            [](int phase) { glDepthMask(phase == 0 ? GL_FALSE : GL_TRUE); },
+            [] { return IntegersOf(GL_DEPTH_WRITEMASK); }),
+        Valued(
+            "stencil write mask of front faces", GLState::WriteMasks,
+            [](int phase) { glStencilMaskSeparate(GL_FRONT, phase == 0 ? 0x5Au : 0x0Fu); },
+            [] { return IntegersOf(GL_STENCIL_WRITEMASK); }),
+        Valued(
+            "stencil write mask of back faces", GLState::WriteMasks,
+            [](int phase) { glStencilMaskSeparate(GL_BACK, phase == 0 ? 0xA5u : 0xF0u); },
+            [] { return IntegersOf(GL_STENCIL_BACK_WRITEMASK); }),
+        Valued(
+            "scissor test", GLState::Scissor, [](int phase) { SetEnabled(GL_SCISSOR_TEST, phase == 0); },
+            [] { return EnabledOf(GL_SCISSOR_TEST); }),
+        Valued(
+            "scissor box", GLState::Scissor,
+            [](int phase) { phase == 0 ? glScissor(1, 2, 3, 4) : glScissor(0, 0, 8, 8); },
+            [] { return IntegersOf(GL_SCISSOR_BOX, 4); }),
         {"read framebuffer", GLState::FrameBuffers,
          [](const ScopeRowSets& sets, int phase) {
              glBindFramebuffer(GL_READ_FRAMEBUFFER, sets[size_t(phase)].frameBuffer);
@@ -495,47 +510,58 @@ std::vector<ScopeMaskPart> ScopeMaskParts()
         {"array buffer", GLState::ArrayBuffer,
          [](const ScopeRowSets& sets, int phase) { glBindBuffer(GL_ARRAY_BUFFER, sets[size_t(phase)].buffer); },
          [] { return IntegersOf(GL_ARRAY_BUFFER_BINDING); }},
-        Valued("attribute 0", GLState::Attribute0,
-               [](int phase) { phase == 0 ? glEnableVertexAttribArray(0) : glDisableVertexAttribArray(0); },
-               [] {
-                   GLint enabled = -1;
-                   glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-                   return std::vector<double>{double(enabled)};
-               }),
-        Valued("active texture unit", GLState::Textures,
-               [](int phase) { glActiveTexture(phase == 0 ? GL_TEXTURE3 : GL_TEXTURE1); },
-               [] { return IntegersOf(GL_ACTIVE_TEXTURE); }),
+        Valued(
+            "attribute 0", GLState::Attribute0,
+            [](int phase) { phase == 0 ? glEnableVertexAttribArray(0) : glDisableVertexAttribArray(0); },
+            [] {
+                GLint enabled = -1;
+                glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+                return std::vector<double>{double(enabled)};
+            }),
+        Valued(
+            "active texture unit", GLState::Textures,
+            [](int phase) { glActiveTexture(phase == 0 ? GL_TEXTURE3 : GL_TEXTURE1); },
+            [] { return IntegersOf(GL_ACTIVE_TEXTURE); }),
         {"sampler of unit 2, with the textures", GLState::Textures,
          [](const ScopeRowSets& sets, int phase) { glBindSampler(UnitInside, sets[size_t(phase)].sampler); },
          [] { return OnUnit(UnitInside, GL_SAMPLER_BINDING); }},
         {"sampler of unit 2, alone", GLState::Samplers,
          [](const ScopeRowSets& sets, int phase) { glBindSampler(UnitInside, sets[size_t(phase)].sampler); },
          [] { return OnUnit(UnitInside, GL_SAMPLER_BINDING); }},
-        Valued("point size", GLState::Points, [](int phase) { glPointSize(phase == 0 ? 3.0f : 5.0f); },
-               [] { return FloatsOf(GL_POINT_SIZE); }),
-        Valued("multisampling", GLState::Multisample, [](int phase) { SetEnabled(GL_MULTISAMPLE, phase == 1); },
-               [] { return EnabledOf(GL_MULTISAMPLE); }),
-        Valued("sample shading", GLState::Multisample, [](int phase) { SetEnabled(GL_SAMPLE_SHADING, phase == 0); },
-               [] { return EnabledOf(GL_SAMPLE_SHADING); }),
-        Valued("minimum sample shading", GLState::Multisample,
-               [](int phase) { glMinSampleShading(phase == 0 ? 0.5f : 0.25f); },
-               [] { return FloatsOf(GL_MIN_SAMPLE_SHADING_VALUE); }),
-        Valued("line width", GLState::LineWidth, [](int phase) { glLineWidth(phase == 0 ? 2.0f : 3.0f); },
-               [] { return FloatsOf(GL_LINE_WIDTH); }),
-        Valued("matrix mode", GLState::FixedFunction,
-               [](int phase) { glMatrixMode(phase == 0 ? GL_PROJECTION : GL_TEXTURE); },
-               [] { return IntegersOf(GL_MATRIX_MODE); }),
-        Valued("current colour", GLState::FixedFunction,
-               [](int phase) {
-                   phase == 0 ? glColor4f(0.25f, 0.5f, 0.75f, 0.125f) : glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-               },
-               [] { return FloatsOf(GL_CURRENT_COLOR, 4); }),
-        Valued("pack alignment", GLState::PixelStore,
-               [](int phase) { glPixelStorei(GL_PACK_ALIGNMENT, phase == 0 ? 2 : 8); },
-               [] { return IntegersOf(GL_PACK_ALIGNMENT); }),
-        Valued("unpack alignment", GLState::PixelStore,
-               [](int phase) { glPixelStorei(GL_UNPACK_ALIGNMENT, phase == 0 ? 8 : 1); },
-               [] { return IntegersOf(GL_UNPACK_ALIGNMENT); }),
+        Valued(
+            "point size", GLState::Points, [](int phase) { glPointSize(phase == 0 ? 3.0f : 5.0f); },
+            [] { return FloatsOf(GL_POINT_SIZE); }),
+        Valued(
+            "multisampling", GLState::Multisample, [](int phase) { SetEnabled(GL_MULTISAMPLE, phase == 1); },
+            [] { return EnabledOf(GL_MULTISAMPLE); }),
+        Valued(
+            "sample shading", GLState::Multisample, [](int phase) { SetEnabled(GL_SAMPLE_SHADING, phase == 0); },
+            [] { return EnabledOf(GL_SAMPLE_SHADING); }),
+        Valued(
+            "minimum sample shading", GLState::Multisample,
+            [](int phase) { glMinSampleShading(phase == 0 ? 0.5f : 0.25f); },
+            [] { return FloatsOf(GL_MIN_SAMPLE_SHADING_VALUE); }),
+        Valued(
+            "line width", GLState::LineWidth, [](int phase) { glLineWidth(phase == 0 ? 2.0f : 3.0f); },
+            [] { return FloatsOf(GL_LINE_WIDTH); }),
+        Valued(
+            "matrix mode", GLState::FixedFunction,
+            [](int phase) { glMatrixMode(phase == 0 ? GL_PROJECTION : GL_TEXTURE); },
+            [] { return IntegersOf(GL_MATRIX_MODE); }),
+        Valued(
+            "current colour", GLState::FixedFunction,
+            [](int phase) {
+                phase == 0 ? glColor4f(0.25f, 0.5f, 0.75f, 0.125f) : glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+            },
+            [] { return FloatsOf(GL_CURRENT_COLOR, 4); }),
+        Valued(
+            "pack alignment", GLState::PixelStore,
+            [](int phase) { glPixelStorei(GL_PACK_ALIGNMENT, phase == 0 ? 2 : 8); },
+            [] { return IntegersOf(GL_PACK_ALIGNMENT); }),
+        Valued(
+            "unpack alignment", GLState::PixelStore,
+            [](int phase) { glPixelStorei(GL_UNPACK_ALIGNMENT, phase == 0 ? 8 : 1); },
+            [] { return IntegersOf(GL_UNPACK_ALIGNMENT); }),
     };
 
     // The blend functions and equations: all of them non-default before, only the row's one
@@ -616,9 +642,9 @@ std::vector<ScopeMaskPart> ScopeMaskParts()
 
     // Each part of an image binding: all of them set before, only the row's one changed inside.
     const std::array<std::pair<const char*, GLenum>, 6> imageRows = {
-        std::pair{"image texture", GL_IMAGE_BINDING_NAME},   std::pair{"image level", GL_IMAGE_BINDING_LEVEL},
+        std::pair{"image texture", GL_IMAGE_BINDING_NAME}, std::pair{"image level", GL_IMAGE_BINDING_LEVEL},
         std::pair{"image layering", GL_IMAGE_BINDING_LAYERED}, std::pair{"image layer", GL_IMAGE_BINDING_LAYER},
-        std::pair{"image access", GL_IMAGE_BINDING_ACCESS},  std::pair{"image format", GL_IMAGE_BINDING_FORMAT}};
+        std::pair{"image access", GL_IMAGE_BINDING_ACCESS}, std::pair{"image format", GL_IMAGE_BINDING_FORMAT}};
     for (size_t changed = 0; changed < imageRows.size(); ++changed)
         parts.push_back({imageRows[changed].first, GLState::ImageUnits,
                          [changed](const ScopeRowSets& sets, int phase) {

@@ -72,8 +72,7 @@ TEST(ModifyErrorMessageExample, NamesTheShaderFile)
 {
     ShaderParserOutput output;
     const std::wstring* other = output.RetrieveEntry(L"other");
-    output.m_vLineEntries = {{other, 0}, {other, 1},
-                             {output.RetrieveEntry(L"Content/Shader/BufferAsPoints/BufferAsPoints.frag"), 5}};
+    output.m_vLineEntries = {{other, 0}, {other, 1}, {output.RetrieveEntry(L"Content/Shader/BufferAsPoints/BufferAsPoints.frag"), 5}};
     EXPECT_EQ(ModifyErrorMessage(output, "0(2) : error : name x is not declared"),
               "0(Content/Shader/BufferAsPoints/BufferAsPoints.frag:5) : error : name x is not declared\n");
 }

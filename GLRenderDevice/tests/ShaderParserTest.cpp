@@ -57,8 +57,7 @@ struct TextCase
 
 const TextCase TextCases[] = {
     {"version line first", "#version 330\nvoid main() {}\n", "#version 330\nvoid main() {}\n", {{Tag, 0}, {Name, 1}}, 330},
-    {"larger version wins", "#version 330\n#version 420\nvoid main() {}\n", "#version 420\nvoid main() {}\n",
-     {{Tag, 0}, {Name, 2}}, 420},
+    {"larger version wins", "#version 330\n#version 420\nvoid main() {}\n", "#version 420\nvoid main() {}\n", {{Tag, 0}, {Name, 2}}, 420},
     {"version after code", "a;\n#version 150\nb;", "#version 150\na;\nb;\n", {{Tag, 0}, {Name, 0}, {Name, 2}}, 150},
     {"profile name dropped", "#version 420 core\nx;\n", "#version 420\nx;\n", {{Tag, 0}, {Name, 1}}, 420},
     {"unreadable version dropped", "#version core\nx;\n", "x;\n", {{Name, 1}}, -1},
@@ -82,9 +81,7 @@ const TextCase TextCases[] = {
     {"backslash escapes nothing", "s = \"\\\"//x\n", "s = \"\\\"\n", {{Name, 0}}, -1},
     {"CRLF line ends", "a;\r\n\r\nb;\r\n", "a;\r\nb;\r\n", {{Name, 0}, {Name, 2}}, -1},
     {"CRLF with version", "#version 330\r\nx;\r\n", "#version 330\nx;\r\n", {{Tag, 0}, {Name, 1}}, 330},
-    {"other directives pass", "#pragma ULVO_PORT_UNIFORM(a,\"b\");\n#define X 1\n#extension GL_ARB_x : enable\n",
-     "#pragma ULVO_PORT_UNIFORM(a,\"b\");\n#define X 1\n#extension GL_ARB_x : enable\n",
-     {{Name, 0}, {Name, 1}, {Name, 2}}, -1},
+    {"other directives pass", "#pragma ULVO_PORT_UNIFORM(a,\"b\");\n#define X 1\n#extension GL_ARB_x : enable\n", "#pragma ULVO_PORT_UNIFORM(a,\"b\");\n#define X 1\n#extension GL_ARB_x : enable\n", {{Name, 0}, {Name, 1}, {Name, 2}}, -1},
     {"empty source", "", "", {}, -1},
 };
 
@@ -198,16 +195,15 @@ TEST(ShaderParserTest, IncludedLinesTakeThePlaceOfTheIncludeWithTheirOwnNameAndL
                                                        "#include \"lib.glsl\"\n"
                                                        "b;\n");
     files.Write("lib.glsl", "// library\n"
-                                                     "#version 430 core\n"
-                                                     "\n"
-                                                     "l3;\n"
-                                                     "l4;\n");
+                            "#version 430 core\n"
+                            "\n"
+                            "l3;\n"
+                            "l4;\n");
     ShaderParser parser;
     ShaderCommandLine commandLine(L"");
     const ShaderParserOutput output = parser.Parse(commandLine, main);
     EXPECT_EQ(output.m_sText, "#version 430\na;\nl3;\nl4;\nb;\n");
-    EXPECT_EQ(EntriesOf(output), (Entries{{Tag, 0}, {main, 1}, {files.Root().wstring() + L"/lib.glsl", 3},
-                                          {files.Root().wstring() + L"/lib.glsl", 4}, {main, 3}}));
+    EXPECT_EQ(EntriesOf(output), (Entries{{Tag, 0}, {main, 1}, {files.Root().wstring() + L"/lib.glsl", 3}, {files.Root().wstring() + L"/lib.glsl", 4}, {main, 3}}));
     EXPECT_EQ(output.m_iVersion, 430);
     ExpectEntriesOwnedBy(output);
 }
@@ -276,8 +272,7 @@ TEST(ShaderParserTest, IncludeCyclesRaiseParsingErrorNamingTheFile)
     const Case cases[] = {
         {"file includes itself", {{"a.glsl", "#include \"a.glsl\"\n"}}, "a.glsl"},
         {"itself through another path", {{"a.glsl", "#include \"./sub/../a.glsl\"\n"}, {"sub/x", ""}}, "a.glsl"},
-        {"cycle through another file", {{"a.glsl", "a;\n#include \"b.glsl\"\n"}, {"b.glsl", "#include \"a.glsl\"\n"}},
-         "a.glsl"},
+        {"cycle through another file", {{"a.glsl", "a;\n#include \"b.glsl\"\n"}, {"b.glsl", "#include \"a.glsl\"\n"}}, "a.glsl"},
         {"cycle below the top",
          {{"top.glsl", "#include \"b.glsl\"\n"}, {"b.glsl", "#include \"c.glsl\"\n"}, {"c.glsl", "#include \"b.glsl\"\n"}},
          "b.glsl"},

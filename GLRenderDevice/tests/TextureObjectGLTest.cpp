@@ -446,9 +446,12 @@ TEST_F(TextureGLTest, DefaultSamplerHasTheDefaultFiltersAndWrapModes)
     GLuint sampler = CreateDefaultSamplerState();
     ASSERT_TRUE(glIsSampler(sampler));
     const std::pair<GLenum, GLint> integers[] = {
-        {GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR}, {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
-        {GL_TEXTURE_WRAP_S, GL_REPEAT},                    {GL_TEXTURE_WRAP_T, GL_REPEAT},
-        {GL_TEXTURE_WRAP_R, GL_REPEAT},                    {GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL},
+        {GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR},
+        {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+        {GL_TEXTURE_WRAP_S, GL_REPEAT},
+        {GL_TEXTURE_WRAP_T, GL_REPEAT},
+        {GL_TEXTURE_WRAP_R, GL_REPEAT},
+        {GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL},
         {GL_TEXTURE_COMPARE_MODE, GL_NONE},
     };
     for (const auto& parameter : integers)

@@ -204,7 +204,8 @@ protected:
     {
         return "<WindowHandlerSettings><MainDevice><ClassName value=\"Ulvo::OpenGL::Device\" /><ResourceName value=\"" +
                device + "\" /></MainDevice><MainContext><ClassName value=\"Ulvo::OpenGL::Context\" />"
-               "<ResourceName value=\"" + context + "\" /></MainContext></WindowHandlerSettings>";
+                        "<ResourceName value=\"" +
+               context + "\" /></MainContext></WindowHandlerSettings>";
     }
 
     static void ReadSettings(Ulvo::GFX::RenderWindowHandler& handler, const std::string& xml)
@@ -466,7 +467,7 @@ TEST_F(WindowHandlerTest, SettingsAreWrittenByNameAndReadBackWithTheirChecks)
     AddContext("Other", true);
     TestWindow* window = AddWindow();
     auto* handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault", window,
-                                                                    "Other", false);
+                                                                   "Other", false);
     TiXmlDocument document;
     auto* root = static_cast<TiXmlElement*>(document.LinkEndChild(new TiXmlElement("WindowHandlerSettings")));
     Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;

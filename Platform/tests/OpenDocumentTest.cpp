@@ -124,7 +124,7 @@ TEST_F(OpenDocumentTest, DefaultProgramGetsTheTargetIntact)
     struct Case
     {
         const char* what;
-        std::string target;            // a path under the tree's "docs" directory, or an address
+        std::string target; // a path under the tree's "docs" directory, or an address
         bool isFile;
         std::vector<std::string> expected;
     };
@@ -135,10 +135,8 @@ TEST_F(OpenDocumentTest, DefaultProgramGetsTheTargetIntact)
     const Case cases[] = {
         {"path with blanks, quotes, ';' and '$(...)'", hostile, true, {"--target", hostile}},
         {"type known through its parent", child, true, {"--target", child}},
-        {"file as address (%u)", address, true,
-         {"--address=file://" + Blanks(docs.string()) + "/a%20b%25.ulvoaddress"}},
-        {"address with a scheme", "ulvotest:some thing;$(touch pwned-d)", false,
-         {"--address=ulvotest:some thing;$(touch pwned-d)"}},
+        {"file as address (%u)", address, true, {"--address=file://" + Blanks(docs.string()) + "/a%20b%25.ulvoaddress"}},
+        {"address with a scheme", "ulvotest:some thing;$(touch pwned-d)", false, {"--address=ulvotest:some thing;$(touch pwned-d)"}},
     };
     for (const Case& c : cases)
     {

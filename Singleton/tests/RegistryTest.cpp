@@ -45,9 +45,14 @@ private:
 
 // In the order of destruction.
 const std::vector<std::string> g_SystemNames = {
-    "Ulvo::DirectoryManager",     "Ulvo::DiveDedav::FilterRegistry",  "Ulvo::GFX::DeviceConfiguration",
-    "Ulvo::GFX::ImageLoader",     "Ulvo::GFX::MeshLoader",            "Ulvo::GFX::RenderWindowManager",
-    "Ulvo::ModuleManager",        "Ulvo::PluginManager",
+    "Ulvo::DirectoryManager",
+    "Ulvo::DiveDedav::FilterRegistry",
+    "Ulvo::GFX::DeviceConfiguration",
+    "Ulvo::GFX::ImageLoader",
+    "Ulvo::GFX::MeshLoader",
+    "Ulvo::GFX::RenderWindowManager",
+    "Ulvo::ModuleManager",
+    "Ulvo::PluginManager",
 };
 
 class Counted : public Ulvo::DependentSingleton<Counted>

@@ -15,7 +15,7 @@ enum class FloatListError
 {
     None,
     InvalidArgument, // std::invalid_argument "invalid stof argument"
-    OutOfRange,      // std::out_of_range "stof argument out of range"
+    OutOfRange, // std::out_of_range "stof argument out of range"
 };
 
 struct FloatListCase

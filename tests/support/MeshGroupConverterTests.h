@@ -370,7 +370,7 @@ TYPED_TEST_P(MeshGroupConverterTest, MakesOneObjectPerGroupWithItsTrianglesMater
         // The last object's buffers stay bound where they were filled.
         GLint binding = 0;
         glGetIntegerv(TypeParam::MaterialIndexTarget == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING
-                                                                         : GL_ELEMENT_ARRAY_BUFFER_BINDING,
+                                                                        : GL_ELEMENT_ARRAY_BUFFER_BINDING,
                       &binding);
         EXPECT_EQ(GLint(lastMaterialBuffer), binding);
         if (TypeParam::MaterialIndexTarget == GL_ARRAY_BUFFER)
@@ -401,7 +401,7 @@ TYPED_TEST_P(MeshGroupConverterTest, ConvertsEachMaterialAndLoadsEachPathOnceWit
     this->LoadReaderPlugins();
     int reads = 0;
     this->Images().RegisterLoader(L"cnt", [this, &reads](const char* data, unsigned int size,
-                                                        const std::filesystem::path& dir) {
+                                                         const std::filesystem::path& dir) {
         ++reads;
         return this->Images().LoadFromMemory(L"tga", data, size, dir);
     });

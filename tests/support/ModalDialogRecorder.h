@@ -23,11 +23,11 @@ public:
     struct Shown
     {
         std::string title;
-        std::string message;  // a message box's text or a file dialog's message; empty for other dialogs
+        std::string message; // a message box's text or a file dialog's message; empty for other dialogs
         std::string fileName; // a file dialog's default file name
         std::string directory; // a file dialog's starting directory
         std::string wildcard; // a file dialog's wildcard
-        long style = 0;       // a message box's or file dialog's style flags
+        long style = 0; // a message box's or file dialog's style flags
         bool isMessageBox = false;
         bool isFileDialog = false;
     };
@@ -116,7 +116,8 @@ protected:
         for (const std::string& text : {shown.title, shown.message})
             if (!text.empty())
                 texts += (texts.empty() ? "\"" : ": \"") + text + "\"";
-        ADD_FAILURE() << "a modal " << (shown.isFileDialog ? "file dialog" : shown.isMessageBox ? "box" : "dialog")
+        ADD_FAILURE() << "a modal " << (shown.isFileDialog ? "file dialog" : shown.isMessageBox ? "box"
+                                                                                                : "dialog")
                       << " that nothing answers: " << texts;
         return wxID_CANCEL;
     }

@@ -137,8 +137,8 @@ protected:
     // with its inputs connected by connect and its output to a probe, draws nothing when the graph
     // runs and hands nothing on.
     void ExpectABrokenShaderLeavesNothingAndNoWork(const std::string& type, const std::wstring& shader,
-                                                    std::initializer_list<IsObject> kinds,
-                                                    const std::function<void()>& connect, const std::string& output)
+                                                   std::initializer_list<IsObject> kinds,
+                                                   const std::function<void()>& connect, const std::string& output)
     {
         const std::filesystem::path broken = Ulvo::Platform::PathFromWide(shader).filename();
         const ContentRootCopy content(

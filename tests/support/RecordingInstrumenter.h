@@ -18,19 +18,19 @@ namespace UlvoTest
 // their initial values.
 struct InstrumentRow
 {
-    std::string m_sKind;                         // the operation: "AddValue", "AddOption", "AddInfoText" ...
-    std::string m_sLabel;                        // its name (AddInfoText has none)
-    void* m_pBound = nullptr;                    // the member the widget edits; AddWindow: the native window
-    std::type_index m_BoundType = typeid(void);  // the type of *m_pBound
-    std::vector<std::string> m_Options;          // AddOption, AddOptionAlternative, AddMultiOption
-    int m_iSelected = -1;                        // the index AddOption and AddOptionAlternative show at first
-    double m_dMinimum = 0.0;                     // AddRangedValue's range and step
+    std::string m_sKind; // the operation: "AddValue", "AddOption", "AddInfoText" ...
+    std::string m_sLabel; // its name (AddInfoText has none)
+    void* m_pBound = nullptr; // the member the widget edits; AddWindow: the native window
+    std::type_index m_BoundType = typeid(void); // the type of *m_pBound
+    std::vector<std::string> m_Options; // AddOption, AddOptionAlternative, AddMultiOption
+    int m_iSelected = -1; // the index AddOption and AddOptionAlternative show at first
+    double m_dMinimum = 0.0; // AddRangedValue's range and step
     double m_dMaximum = 0.0;
     double m_dStep = 0.0;
-    std::string m_sText;                         // AddLabel's and AddInfoText's text
-    std::wstring m_sWideText;                    // AddFile's wildcard, AddOpenButton's target
-    Ulvo::Instrumenter::Callback m_Callback;     // the change callback, or AddCallback's action
-    std::function<void(int)> m_Choose;           // the option callback of AddOption and AddOptionAlternative
+    std::string m_sText; // AddLabel's and AddInfoText's text
+    std::wstring m_sWideText; // AddFile's wildcard, AddOpenButton's target
+    Ulvo::Instrumenter::Callback m_Callback; // the change callback, or AddCallback's action
+    std::function<void(int)> m_Choose; // the option callback of AddOption and AddOptionAlternative
     bool m_bHidden = false;
     bool m_bRemoved = false;
 };

@@ -103,7 +103,8 @@ inline std::vector<std::string> RegisterReferenceGrowth(const std::vector<int>& 
         const auto prepare = entry.second;
         benchmark::RegisterBenchmark(entry.first, [sizes, prepare](benchmark::State& state) {
             TimeGrowth(state, sizes, prepare);
-        })->Iterations(5)->Unit(benchmark::kMillisecond);
+        })->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
         runs.push_back(std::string(entry.first) + "/iterations:5");
     }
     return runs;

@@ -23,12 +23,12 @@ namespace UlvoTest
 struct TextListFilterKind
 {
     const wchar_t* pluginStem;
-    const char* type;                   // registered name
-    const char* output;                 // the list output's port name
-    const char* label;                  // the text field's label
-    bool wide;                          // the text is a std::wstring (else a std::string)
-    const char* defaultText;            // UTF-8
-    std::vector<float> defaultValues;   // what the default text gives
+    const char* type; // registered name
+    const char* output; // the list output's port name
+    const char* label; // the text field's label
+    bool wide; // the text is a std::wstring (else a std::string)
+    const char* defaultText; // UTF-8
+    std::vector<float> defaultValues; // what the default text gives
     std::vector<std::string> savedKeys; // the keys under "UserData", in order
 };
 

@@ -148,10 +148,12 @@ bool WaitFor(Condition&& condition, int timeoutMilliseconds = 10000)
 inline void RunMainLoopFor(unsigned milliseconds)
 {
     bool done = false;
-    g_timeout_add(milliseconds, [](gpointer data) {
-        *static_cast<bool*>(data) = true;
-        return gboolean(G_SOURCE_REMOVE);
-    }, &done);
+    g_timeout_add(
+        milliseconds, [](gpointer data) {
+            *static_cast<bool*>(data) = true;
+            return gboolean(G_SOURCE_REMOVE);
+        },
+        &done);
     while (!done)
         g_main_context_iteration(nullptr, TRUE);
 }

@@ -42,8 +42,8 @@ std::vector<bool> BoxPixels(int i, const LayerLists& layers)
     std::array<std::array<double, 2>, 8> corner;
     for (int c = 0; c < 8; ++c)
         corner[size_t(c)] = LayeredWindow(layers, view * Vec4d{c & 1 ? box.second[0] : box.first[0],
-                                                             c & 2 ? box.second[1] : box.first[1],
-                                                             c & 4 ? box.second[2] : box.first[2], 1});
+                                                               c & 2 ? box.second[1] : box.first[1],
+                                                               c & 4 ? box.second[2] : box.first[2], 1});
     const int sides[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
     std::vector<WindowTriangle> triangles;
     for (const auto& side : sides)

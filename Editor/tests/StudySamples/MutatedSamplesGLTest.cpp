@@ -230,9 +230,10 @@ std::vector<Mutation> MutationsOf(TiXmlElement& diveDedav, const std::string& fi
     add(IsMemberHandle, 8, "member names its item's port of the other direction", [](TiXmlElement& e) {
         const TiXmlElement* named = NamedPort(e);
         PointAt(e, named ? FirstPort(ItemOf(e), [&](TiXmlElement& port) {
-            return PortText(port, "ClassName") == PortText(*named, "ClassName") &&
-                   PortText(port, "IsSourcePort") != PortText(*named, "IsSourcePort");
-        }) : nullptr);
+                    return PortText(port, "ClassName") == PortText(*named, "ClassName") &&
+                           PortText(port, "IsSourcePort") != PortText(*named, "IsSourcePort");
+                })
+                         : nullptr);
     });
     add(IsMemberHandle, 4, "member names the next port of its item", [](TiXmlElement& e) {
         const TiXmlElement* named = NamedPort(e);
@@ -262,14 +263,14 @@ std::vector<Mutation> MutationsOf(TiXmlElement& diveDedav, const std::string& fi
     add(IsPort, 2, "port of an unknown class",
         [](TiXmlElement& e) { e.FirstChildElement("ClassName")->SetAttribute("value", "Ulvo::NoSuchPort"); });
     const auto isItem = [](TiXmlElement& e) { return e.ValueStr() == "Filter" && e.Parent()->ValueStr() == "DiveDedav"; };
-    add(isItem, 2, "filter twice", [](TiXmlElement& e) { e.Parent()->InsertAfterChild(&e, e); }, false);
+    add(
+        isItem, 2, "filter twice", [](TiXmlElement& e) { e.Parent()->InsertAfterChild(&e, e); }, false);
     add(isItem, 2, "unknown filter", [](TiXmlElement& e) { e.FirstChildElement("Type")->SetAttribute("value", "No.Such"); });
     add([](TiXmlElement& e) { return e.ValueStr() == "InScope"; }, 2, "scope unknown",
         [](TiXmlElement& e) { e.SetAttribute("ScopeID", "77"); });
     add([](TiXmlElement& e) { return e.ValueStr() == "Edge"; }, edgeCopies ? 1 : 0, "20,000 copies of an edge", [](TiXmlElement& e) {
         for (int i = 0; i < 20000; ++i)
-            e.Parent()->InsertAfterChild(&e, e);
-    });
+            e.Parent()->InsertAfterChild(&e, e); });
     return mutations;
 }
 

@@ -35,8 +35,8 @@ struct OcclusionCase
 {
     std::wstring stem;
     std::string window;
-    bool factorOnly;     // the window shows the factor (grey), not the sheet's colour times it
-    double openAtLeast;  // the factor on the open plane
+    bool factorOnly; // the window shows the factor (grey), not the sheet's colour times it
+    double openAtLeast; // the factor on the open plane
     double creaseAtMost; // the factor at the fold
     double copyTolerance; // how far a column's mean in the reopened copy may lie from the shipped one's
 };

@@ -39,7 +39,7 @@ struct PortRemovalCase
 {
     const char* type;
     std::wstring configuration; // "Configurations/<name>Configuration.xml"; empty: in the blueprint file
-    std::wstring blueprint;     // the staged sample file
+    std::wstring blueprint; // the staged sample file
     std::function<void(PanePortRemoval&)> removePorts;
 };
 
@@ -189,7 +189,8 @@ protected:
         for (const std::string& fault : Faults(rows))
             if (fault.find("requires a connection to run") == std::string::npos)
                 faults.push_back(fault);
-        EXPECT_TRUE(faults.empty()) << step << "\n" << ::testing::PrintToString(faults);
+        EXPECT_TRUE(faults.empty()) << step << "\n"
+                                    << ::testing::PrintToString(faults);
     }
 };
 

@@ -214,7 +214,7 @@ protected:
     bool IsHouseAt(int x, int y)
     {
         return IsBlendOf(PixelOf(Study(), x, y), m_House.wall, m_House.windows,
-                            m_Projection.RoofLight(m_House, x, y));
+                         m_Projection.RoofLight(m_House, x, y));
     }
 
     // The house's map at its projected centre, and its roof, as wide as the mode makes it, from

@@ -126,7 +126,7 @@ protected:
         PressButton(Stochastic, "Set Frame 2");
         RaiseWindow();
         EXPECT_TRUE(RunUntil([&] { return ShowsBetween(); })) << "box " << Text(BoxColour()) << "\n"
-                                                             << Row(StochasticWindowSize / 2);
+                                                              << Row(StochasticWindowSize / 2);
         KeepScreenshot(screenshot);
     }
 };

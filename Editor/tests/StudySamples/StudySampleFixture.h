@@ -221,7 +221,8 @@ protected:
             same = picture == last ? same + 1 : 0;
             last = picture;
             return condition(picture) && same >= 2;
-        })) << "window " << name;
+        })) << "window "
+            << name;
         return last;
     }
 

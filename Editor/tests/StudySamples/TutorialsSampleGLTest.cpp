@@ -41,9 +41,7 @@ std::vector<ScenePixel> SteadyScenePixels(int& objects)
             if (!scene.SteadyAt(x, y, TutorialsWindowSize, TutorialsWindowSize, centre))
                 continue;
             objects += centre.hit;
-            pixels.push_back({x, TutorialsWindowSize - 1 - y,
-                              {TutorialTest::ToByte(centre.colour.x), TutorialTest::ToByte(centre.colour.y),
-                               TutorialTest::ToByte(centre.colour.z)}});
+            pixels.push_back({x, TutorialsWindowSize - 1 - y, {TutorialTest::ToByte(centre.colour.x), TutorialTest::ToByte(centre.colour.y), TutorialTest::ToByte(centre.colour.z)}});
         }
     return pixels;
 }

@@ -128,9 +128,7 @@ TEST_F(ChoiceTest, EachWidgetShowsTheMembersAsTheyWereAndOnlyButtonAndCheckBoxRo
         const char* caption;
         const char* controlName;
     };
-    const Row rows[] = {{object.hAction, "", "button"},         {object.hFlag, "", "check"},
-                        {object.hOption, "Option", "comboBox"}, {object.hAlternative, "Alternative", "radioBox"},
-                        {object.hMulti, "Multi", "groupBox"},      {object.hFile, "File", "filepicker"}};
+    const Row rows[] = {{object.hAction, "", "button"}, {object.hFlag, "", "check"}, {object.hOption, "Option", "comboBox"}, {object.hAlternative, "Alternative", "radioBox"}, {object.hMulti, "Multi", "groupBox"}, {object.hFile, "File", "filepicker"}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.controlName);
@@ -214,12 +212,9 @@ void ClickOption(Handle multi, size_t index)
 TEST_F(ChoiceTest, EachEditWritesTheMemberThenCallsBack)
 {
     const EditCase cases[] = {
-        {"a click on the button calls back", nullptr, [](Choices& o) { ClickAt(Only<wxButton>(o.hAction)->GetScreenRect()); },
-         {"Action"}},
-        {"a click on a checked box stores false before calling back", nullptr,
-         [](Choices& o) { ClickAt(Only<wxCheckBox>(o.hFlag)->GetScreenRect()); }, {"Flag=false"}},
-        {"choosing C calls back with 2", nullptr,
-         [](Choices& o) {
+        {"a click on the button calls back", nullptr, [](Choices& o) { ClickAt(Only<wxButton>(o.hAction)->GetScreenRect()); }, {"Action"}},
+        {"a click on a checked box stores false before calling back", nullptr, [](Choices& o) { ClickAt(Only<wxCheckBox>(o.hFlag)->GetScreenRect()); }, {"Flag=false"}},
+        {"choosing C calls back with 2", nullptr, [](Choices& o) {
              wxComboBox* combo = Only<wxComboBox>(o.hOption);
              wxUIActionSimulator simulator;
              const wxRect area = combo->GetScreenRect();
@@ -229,27 +224,20 @@ TEST_F(ChoiceTest, EachEditWritesTheMemberThenCallsBack)
              simulator.Char(WXK_DOWN);
          },
          {"Option=2"}},
-        {"choosing in the radio box calls back with its index", nullptr,
-         [](Choices& o) { ClickAt(OptionRect(Only<wxRadioBox>(o.hAlternative), "C")); }, {"Alternative=2"}},
-        {"choosing the first radio button calls back with 0", nullptr,
-         [](Choices& o) { ClickAt(OptionRect(Only<wxRadioBox>(o.hAlternative), "A")); }, {"Alternative=0"}},
-        {"unchecking A leaves 2, checking B then gives 1 and 2", nullptr,
-         [](Choices& o) {
+        {"choosing in the radio box calls back with its index", nullptr, [](Choices& o) { ClickAt(OptionRect(Only<wxRadioBox>(o.hAlternative), "C")); }, {"Alternative=2"}},
+        {"choosing the first radio button calls back with 0", nullptr, [](Choices& o) { ClickAt(OptionRect(Only<wxRadioBox>(o.hAlternative), "A")); }, {"Alternative=0"}},
+        {"unchecking A leaves 2, checking B then gives 1 and 2", nullptr, [](Choices& o) {
              ClickOption(o.hMulti, 0);
              ASSERT_TRUE(WaitFor([&o] { return o.seen.size() == 1; }));
              ClickOption(o.hMulti, 1);
          },
          {"Multi=2", "Multi=1,2"}},
-        {"indices without an option are dropped at the first rebuild",
-         [](Choices& o) { o.vOn = {7, 1, 3}; }, [](Choices& o) { ClickOption(o.hMulti, 2); }, {"Multi=1,2"}},
-        {"a typed path reaches the member with every key", [](Choices& o) { o.wsFile.clear(); },
-         [](Choices& o) {
+        {"indices without an option are dropped at the first rebuild", [](Choices& o) { o.vOn = {7, 1, 3}; }, [](Choices& o) { ClickOption(o.hMulti, 2); }, {"Multi=1,2"}},
+        {"a typed path reaches the member with every key", [](Choices& o) { o.wsFile.clear(); }, [](Choices& o) {
              ASSERT_TRUE(UlvoTest::ClickInto(Only<wxFilePickerCtrl>(o.hFile)->GetTextCtrl()));
              wxUIActionSimulator simulator;
              simulator.Text("/x y");
-             simulator.Char(WXK_RETURN);
-         },
-         {"File=/", "File=/x", "File=/x ", "File=/x y"}},
+             simulator.Char(WXK_RETURN); }, {"File=/", "File=/x", "File=/x ", "File=/x y"}},
     };
     for (const EditCase& edit : cases)
     {

@@ -226,14 +226,10 @@ TEST_F(DictionaryTest, RowCommandsActOnTheRowRightClickedLast)
         Entries rows;
     };
     const Case cases[] = {
-        {"before the second of three", 1, Instrument_Dictionary::AddPropertyBefore,
-         {{"a", "1"}, {"Label 0", "Value"}, {"b", "2"}, {"c", "3"}}},
-        {"after the second of three", 1, Instrument_Dictionary::AddPropertyAfter,
-         {{"a", "1"}, {"b", "2"}, {"Label 0", "Value"}, {"c", "3"}}},
-        {"before the first", 0, Instrument_Dictionary::AddPropertyBefore,
-         {{"Label 0", "Value"}, {"a", "1"}, {"b", "2"}, {"c", "3"}}},
-        {"after the last", 2, Instrument_Dictionary::AddPropertyAfter,
-         {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"Label 0", "Value"}}},
+        {"before the second of three", 1, Instrument_Dictionary::AddPropertyBefore, {{"a", "1"}, {"Label 0", "Value"}, {"b", "2"}, {"c", "3"}}},
+        {"after the second of three", 1, Instrument_Dictionary::AddPropertyAfter, {{"a", "1"}, {"b", "2"}, {"Label 0", "Value"}, {"c", "3"}}},
+        {"before the first", 0, Instrument_Dictionary::AddPropertyBefore, {{"Label 0", "Value"}, {"a", "1"}, {"b", "2"}, {"c", "3"}}},
+        {"after the last", 2, Instrument_Dictionary::AddPropertyAfter, {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"Label 0", "Value"}}},
         {"removing the second", 1, Instrument_Dictionary::RemoveProperty, {{"a", "1"}, {"c", "3"}}},
     };
     for (const Case& c : cases)

@@ -457,9 +457,9 @@ TEST_F(PanelTest, BuildingShowsEveryValueWithoutWritingItBackOrCallingBack)
     EXPECT_EQ((std::vector<std::string>{"0.1234568", "0", "100"}), FieldTexts(object.HandleOf("Float 3")));
 
     // The 4 x 4 matrix row by row: its translation (elements 12, 13, 14) in column 3.
-    EXPECT_EQ((std::vector<std::string>{"0.1234568", "0", "0", "1.5",   //
-                                        "0", "1", "0", "-2.25",         //
-                                        "0", "0", "1", "3.125",         //
+    EXPECT_EQ((std::vector<std::string>{"0.1234568", "0", "0", "1.5", //
+                                        "0", "1", "0", "-2.25", //
+                                        "0", "0", "1", "3.125", //
                                         "0", "0", "0", "1"}),
               FieldTexts(object.HandleOf("Matrix 4")));
 }

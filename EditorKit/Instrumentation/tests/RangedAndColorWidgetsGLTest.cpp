@@ -239,8 +239,8 @@ struct OneColour : UlvoTest::OneParameter<V>
 {
     explicit OneColour(V value)
         : UlvoTest::OneParameter<V>(value, [](Ulvo::Instrumenter& in, V* member, auto callback) {
-            return in.AddColor("Colour", member, callback);
-        })
+              return in.AddColor("Colour", member, callback);
+          })
     {
     }
 };

@@ -37,8 +37,7 @@ Ulvo::PluginDescription MakeDescription()
     Ulvo::PluginDescription description;
     description.m_sName = g_sName;
     description.m_sDescription = "Test plug-in";
-    description.m_InitCallback = [](Ulvo::Core& core)
-    {
+    description.m_InitCallback = [](Ulvo::Core& core) {
         UlvoTest::RecordCall(g_sName + ".init");
 #if defined(TEST_PLUGIN_KIND_throwing)
         Ulvo::DependentSingleton<PluginSingleton>::GetInstance(core);

@@ -656,29 +656,21 @@ const std::vector<Row>& Rows()
         {"std::string.Log", Essentials, Logged("String", set(std::string("logged too"))), {}},
         {"std::wstring.Log", Essentials, Logged("WString", set(std::wstring(L"wide \u00e9"))), {}},
         {"String.Const", Essentials, [](Graph& g) { Graph::Set<std::string>(*g.Tested(), "Output Value", "text"); }, {}},
-        {"WString.Const", Essentials,
-         [](Graph& g) { Graph::Set<std::wstring>(*g.Tested(), "Output Value", L"wide \u00e9"); }, {}},
-        {"UlvoString.Const", Essentials,
-         [](Graph& g) { Graph::Set<std::wstring>(*g.Tested(), "Output Value", L"ulvo"); }, {}},
-        {"Float.ToString", Essentials,
-         [](Graph& g) { g.Connect(*Const<float>(g, "Float", 0.1f), "Const", *g.Tested(), "In"); }, {}},
-        {"Double.ToString", Essentials,
-         [](Graph& g) { g.Connect(*Const<double>(g, "Double", 1e10), "Const", *g.Tested(), "In"); }, {}},
-        {"Int.ToString", Essentials,
-         [](Graph& g) { g.Connect(*Const<int>(g, "Int", -42), "Const", *g.Tested(), "In"); }, {}},
+        {"WString.Const", Essentials, [](Graph& g) { Graph::Set<std::wstring>(*g.Tested(), "Output Value", L"wide \u00e9"); }, {}},
+        {"UlvoString.Const", Essentials, [](Graph& g) { Graph::Set<std::wstring>(*g.Tested(), "Output Value", L"ulvo"); }, {}},
+        {"Float.ToString", Essentials, [](Graph& g) { g.Connect(*Const<float>(g, "Float", 0.1f), "Const", *g.Tested(), "In"); }, {}},
+        {"Double.ToString", Essentials, [](Graph& g) { g.Connect(*Const<double>(g, "Double", 1e10), "Const", *g.Tested(), "In"); }, {}},
+        {"Int.ToString", Essentials, [](Graph& g) { g.Connect(*Const<int>(g, "Int", -42), "Const", *g.Tested(), "In"); }, {}},
         {"Time.CurrentSystemTime", Essentials, runs, {}},
         {"Time.DeltaTime", Essentials, runs, {}},
-        {"File.Name", Essentials,
-         [](Graph& g) { Graph::Set<std::wstring>(*g.Tested(), "Filename", L"Samples/city.obj"); }, {}},
-        {"VecOfVec3f.MakeFromVecOfFloat", Essentials,
-         [](Graph& g) {
+        {"File.Name", Essentials, [](Graph& g) { Graph::Set<std::wstring>(*g.Tested(), "Filename", L"Samples/city.obj"); }, {}},
+        {"VecOfVec3f.MakeFromVecOfFloat", Essentials, [](Graph& g) {
              FilterPtr made = g.Tested();
              Graph::Set<unsigned int>(*made, "Number Of Elements", 2u);
              g.Connect(*Floats(g, L"1, 2, 3, 4, 5, 6"), "VecOfFloat", *made, "VecOf<T>");
          },
          {}},
-        {"VecOfVec4f.MakeFromVecOfFloat", Essentials,
-         [](Graph& g) {
+        {"VecOfVec4f.MakeFromVecOfFloat", Essentials, [](Graph& g) {
              FilterPtr made = g.Tested();
              Graph::Set<unsigned int>(*made, "Number Of Elements", 2u);
              g.Connect(*Floats(g, L"1, 2, 3, 4, 5, 6, 7, 8"), "VecOfFloat", *made, "VecOf<T>");
@@ -686,8 +678,7 @@ const std::vector<Row>& Rows()
          {}},
 
         {"Tutorial.FilterUsingOpenGL", Tutorials, runs, {}},
-        {"Tutorial.FilterShader", Tutorials,
-         [](Graph& g) {
+        {"Tutorial.FilterShader", Tutorials, [](Graph& g) {
              FilterPtr shader = g.Tested();
              g.Connect(*Targets(g, {Rgba8}), Target(0), *shader, "Texture Target");
              g.Connect(*Const<Ulvo::Vector3f>(g, "Vec3f", Ulvo::Vector3f{{32.0f, 32.0f, 0.0f}}), "Const", *shader,
@@ -695,17 +686,13 @@ const std::vector<Row>& Rows()
              g.Connect(*Const<float>(g, "Float", 0.5f), "Const", *shader, "Time");
          },
          {"OutputTexture"}},
-        {"Tutorial.FilterNoGraphics", Tutorials,
-         [](Graph& g) { g.Connect(*Const<float>(g, "Float", 3.0f), "Const", *g.Tested(), "Value"); }, {}},
-        {"Tutorial.DynamicPortChange", Tutorials,
-         [](Graph& g) { Graph::Set<unsigned int>(*g.Tested(), "Number of Additional Ports", 3u); }, {}},
+        {"Tutorial.FilterNoGraphics", Tutorials, [](Graph& g) { g.Connect(*Const<float>(g, "Float", 3.0f), "Const", *g.Tested(), "Value"); }, {}},
+        {"Tutorial.DynamicPortChange", Tutorials, [](Graph& g) { Graph::Set<unsigned int>(*g.Tested(), "Number of Additional Ports", 3u); }, {}},
         {"Tutorial.Instrumentation", Tutorials, runs, {}},
 
         {"MeshToNodeList", Study, [](Graph& g) { g.Connect(*Mesh(g, L"city.obj"), "Mesh", *g.Tested(), "Mesh"); }, {}},
-        {"InversePerspective", {L"InversePerspective", L"FilterInversePerspective"},
-         [](Graph& g) { FeedStudyRenderer(g, *g.Tested()); }, {"Color", "NodeId"}},
-        {"SkyboxRenderer", Study,
-         [](Graph& g) {
+        {"InversePerspective", {L"InversePerspective", L"FilterInversePerspective"}, [](Graph& g) { FeedStudyRenderer(g, *g.Tested()); }, {"Color", "NodeId"}},
+        {"SkyboxRenderer", Study, [](Graph& g) {
              FilterPtr sky = g.Tested();
              FilterPtr nodes = g.Add("MeshToNodeList");
              g.Connect(*Mesh(g, L"skybox.obj"), "Mesh", *nodes, "Mesh");
@@ -715,8 +702,7 @@ const std::vector<Row>& Rows()
              FeedColorAndDepth(g, *sky);
          },
          {"Color"}},
-        {"CanonicalView", Study,
-         [](Graph& g) {
+        {"CanonicalView", Study, [](Graph& g) {
              FilterPtr view = g.Tested();
              FeedNodeRenderer(g, *view, true);
              g.Connect(*View(g), "LookAt (4x4)", *view, "View Matrix");
@@ -732,25 +718,24 @@ const std::vector<Row>& Rows()
              g.Connect(*targets, Target(2), *view, "Depth Target");
          },
          {"Color", "NodeId"}},
-        {"DisplayObject", Study,
-         [](Graph& g) {
+        {"DisplayObject", Study, [](Graph& g) {
              FilterPtr display = g.Tested();
              Graph::Set<float>(*display, "Zoom", 0.6f);
              FeedNodeRenderer(g, *display, false);
              g.Connect(*Const<std::string>(g, "String", "house_12"), "Const", *display, "Node Name");
              FeedColorAndDepth(g, *display);
          },
-         {"Color"}, {}, true},
-        {"Bounding.Box.Display", Study,
-         [](Graph& g) {
+         {"Color"},
+         {},
+         true},
+        {"Bounding.Box.Display", Study, [](Graph& g) {
              FilterPtr box = g.Tested();
              Graph::Set<float>(*box, "Y Scale", 2.0f);
              Graph::Set<float>(*box, "Zoom", 0.5f);
              FeedColorAndDepth(g, *box);
          },
          {"Color"}},
-        {"Picking", Study,
-         [](Graph& g) {
+        {"Picking", Study, [](Graph& g) {
              FilterPtr pick = g.Tested();
              FilterPtr study = g.Add("InversePerspective");
              FeedStudyRenderer(g, *study);
@@ -767,8 +752,7 @@ const std::vector<Row>& Rows()
              pane.Press("Start");
          },
          {}},
-        {"CameraRecording", Study,
-         [](Graph& g) {
+        {"CameraRecording", Study, [](Graph& g) {
              FilterPtr recording = g.Tested();
              g.Connect(*View(g), "LookAt (4x4)", *recording, "View Matrix");
              g.Connect(*g.Add("Time.CurrentSystemTime"), "System Time", *recording, "System Time");
@@ -778,21 +762,22 @@ const std::vector<Row>& Rows()
              pane.Press("Capture one control point");
          },
          {}},
-        {"ClickedMousePosition", Study, runs, {},
-         [](Graph& g) {
+        {"ClickedMousePosition", Study, runs, {}, [](Graph& g) {
              g.Core().Window().FireMouseEvent(&Ulvo::GFX::RenderWindowMouseListener::OnLeftDown,
-                                             UlvoTest::MouseEventAt(5, 9));
+                                              UlvoTest::MouseEventAt(5, 9));
          },
-         false, true},
-        {"Camera.FirstPersonforUserStudy", Study,
-         [](Graph& g) {
+         false,
+         true},
+        {"Camera.FirstPersonforUserStudy", Study, [](Graph& g) {
              Graph::Choose(*g.Tested(), "Window", 0);
              PressKey(g, 'W');
              PressKey(g, 'D');
          },
-         {}, {}, false, true},
-        {"Camera.FirstPersonNavigation", Study,
-         [](Graph& g) {
+         {},
+         {},
+         false,
+         true},
+        {"Camera.FirstPersonNavigation", Study, [](Graph& g) {
              FilterPtr camera = g.Tested();
              Graph::Choose(*camera, "Window", 0);
              FilterPtr heights = g.Add("OpenGL.Texture.LoadFromFile");
@@ -801,21 +786,20 @@ const std::vector<Row>& Rows()
              g.Connect(*heights, "OutputTexture", *camera, "Heightmap");
              PressKey(g, 'W');
          },
-         {}, {}, false, true},
-        {"TextToVectorOfFloat", Study,
-         [](Graph& g) { Graph::Set<std::string>(*g.Tested(), "Input string", "0.5, 2, -3"); }, {}},
+         {},
+         {},
+         false,
+         true},
+        {"TextToVectorOfFloat", Study, [](Graph& g) { Graph::Set<std::string>(*g.Tested(), "Input string", "0.5, 2, -3"); }, {}},
 
-        {"MeshtoObjectListBuffer", Textured,
-         [](Graph& g) { g.Connect(*Mesh(g, L"city.obj"), "Mesh", *g.Tested(), "Mesh"); }, {}},
-        {"InversePerspectivewithTexture", Textured,
-         [](Graph& g) {
+        {"MeshtoObjectListBuffer", Textured, [](Graph& g) { g.Connect(*Mesh(g, L"city.obj"), "Mesh", *g.Tested(), "Mesh"); }, {}},
+        {"InversePerspectivewithTexture", Textured, [](Graph& g) {
              FilterPtr renderer = g.Tested();
              FeedGroupRenderer(g, *renderer, "Depth Target", true);
              FeedLayers(g, *renderer, false);
          },
          {"Color"}},
-        {"RPwithTextureMultiObjects", Textured,
-         [](Graph& g) {
+        {"RPwithTextureMultiObjects", Textured, [](Graph& g) {
              FilterPtr renderer = g.Tested();
              FilterPtr objects = g.Add("MeshtoObjectListBuffer");
              g.Connect(*Mesh(g, L"city.obj"), "Mesh", *objects, "Mesh");
@@ -832,8 +816,7 @@ const std::vector<Row>& Rows()
              g.Connect(*targets, Target(2), *renderer, "Depth Target");
          },
          {"Color"}},
-        {"Camera.Recording", Textured,
-         [](Graph& g) {
+        {"Camera.Recording", Textured, [](Graph& g) {
              FilterPtr recording = g.Tested();
              g.Connect(*View(g), "LookAt (4x4)", *recording, "View-MatrixIn");
              g.Connect(*g.Add("Time.CurrentSystemTime"), "System Time", *recording, "System-Time");
@@ -844,16 +827,14 @@ const std::vector<Row>& Rows()
              pane.Press("Record");
          },
          {}},
-        {"InversePerspective.FrustumPlanes", {L"FilterInversePerspective"},
-         [](Graph& g) {
+        {"InversePerspective.FrustumPlanes", {L"FilterInversePerspective"}, [](Graph& g) {
              FilterPtr renderer = g.Tested();
              FeedGroupRenderer(g, *renderer, "Target-Depth", false);
              FeedLayers(g, *renderer, true);
              g.Connect(*Light(g), "LightSource", *renderer, "Light Source");
          },
          {"Color"}},
-        {"DrawingFrustum", {L"FilterFrustumDisplay"},
-         [](Graph& g) {
+        {"DrawingFrustum", {L"FilterFrustumDisplay"}, [](Graph& g) {
              FilterPtr frustum = g.Tested();
              FeedGroupRenderer(g, *frustum, "Target Depth", false);
              FeedLayers(g, *frustum, true);
@@ -866,8 +847,7 @@ const std::vector<Row>& Rows()
          },
          {"Color"}},
 
-        {"Ombrix.StochasticShadingFilter", {L"StochasticShading"},
-         [](Graph& g) {
+        {"Ombrix.StochasticShadingFilter", {L"StochasticShading"}, [](Graph& g) {
              FilterPtr stochastic = g.Tested();
              FilterPtr deferred = DeferredCity(g);
              FilterPtr buffers = CityBuffers(g);
@@ -880,8 +860,7 @@ const std::vector<Row>& Rows()
              g.Connect(*Targets(g, {Rgba8}), Target(0), *stochastic, "Color Target");
          },
          {"Color Out"}},
-        {"Ombrix.SSAO", {L"FilterAmbientOcclusion"},
-         [](Graph& g) {
+        {"Ombrix.SSAO", {L"FilterAmbientOcclusion"}, [](Graph& g) {
              FilterPtr ssao = g.Tested();
              FilterPtr deferred = DeferredCity(g);
              g.Connect(*View(g), "LookAt (4x4)", *ssao, "View-Matrix");
@@ -889,9 +868,10 @@ const std::vector<Row>& Rows()
              for (const char* port : {"Color", "Depth", "Normal"})
                  g.Connect(*deferred, port, *ssao, port);
          },
-         {"Color Out"}, {}, true},
-        {"Ombrix.CSSAOFilter", {L"FilterOcclusionVariant"},
-         [](Graph& g) {
+         {"Color Out"},
+         {},
+         true},
+        {"Ombrix.CSSAOFilter", {L"FilterOcclusionVariant"}, [](Graph& g) {
              FilterPtr cssao = g.Tested();
              FilterPtr deferred = DeferredCity(g);
              g.Connect(*View(g), "LookAt (4x4)", *cssao, "View Matrix");
@@ -903,8 +883,7 @@ const std::vector<Row>& Rows()
          },
          {"SSAO"}},
 
-        {"TextToVector", {L"TextToVector"},
-         [](Graph& g) { Graph::Set<std::wstring>(*g.Tested(), "Output Value", L"1.5,-2, 1e3"); }, {}},
+        {"TextToVector", {L"TextToVector"}, [](Graph& g) { Graph::Set<std::wstring>(*g.Tested(), "Output Value", L"1.5,-2, 1e3"); }, {}},
     };
     return rows;
 }

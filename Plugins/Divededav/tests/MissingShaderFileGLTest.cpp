@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 struct MissingFile
 {
     std::string filter; // registered name
-    std::string file;   // below the content root
+    std::string file; // below the content root
 };
 
 struct PluginCase

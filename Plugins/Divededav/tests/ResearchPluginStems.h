@@ -8,12 +8,12 @@ namespace ResearchPlugins
 {
 inline const std::vector<std::wstring>& Stems()
 {
-    static const std::vector<std::wstring> stems = {L"ControlFlowFilter",          L"EssentialFilters",
-                                                    L"TutorialFilterPack",         L"InversePerspective",
+    static const std::vector<std::wstring> stems = {L"ControlFlowFilter", L"EssentialFilters",
+                                                    L"TutorialFilterPack", L"InversePerspective",
                                                     L"InversePerspectiveTextured", L"FilterInversePerspective",
                                                     L"FilterFrustumDisplay",
-                                                    L"StochasticShading",          L"FilterAmbientOcclusion",
-                                                    L"FilterOcclusionVariant",     L"TextToVector"};
+                                                    L"StochasticShading", L"FilterAmbientOcclusion",
+                                                    L"FilterOcclusionVariant", L"TextToVector"};
     return stems;
 }
 } // namespace ResearchPlugins

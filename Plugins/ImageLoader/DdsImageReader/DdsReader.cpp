@@ -42,10 +42,10 @@ ImageFormat FormatFromDxgi(uint32_t dxgi)
     switch (dxgi)
     {
     case 71: return IMAGEFORMAT_DXT1_RGBA; // BC1_UNORM
-    case 77: return IMAGEFORMAT_DXT5;  // BC3_UNORM
+    case 77: return IMAGEFORMAT_DXT5; // BC3_UNORM
     case 80: return IMAGEFORMAT_RGTC1_RED; // BC4_UNORM
     case 83: return IMAGEFORMAT_RGTC2_RG; // BC5_UNORM
-    case 98: return IMAGEFORMAT_BPTC_RGBA;  // BC7_UNORM
+    case 98: return IMAGEFORMAT_BPTC_RGBA; // BC7_UNORM
     default: return IMAGEFORMAT_NONE;
     }
 }

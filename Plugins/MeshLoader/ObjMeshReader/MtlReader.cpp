@@ -130,9 +130,15 @@ void ReadColor(LineReader& line, VectorT<float, 3>& color)
 }
 
 const std::pair<const char*, const char*> kTextureChannels[] = {
-    {"map_ka", "Ambient"},        {"map_kd", "Diffuse"},          {"map_ks", "Specular"},
-    {"map_ke", "Emissive"},       {"map_ns", "SpecularExponent"}, {"map_d", "Displacement"},
-    {"map_opacity", "Alpha"},     {"refl", "Reflection"},         {"map_refl", "Reflection"},
+    {"map_ka", "Ambient"},
+    {"map_kd", "Diffuse"},
+    {"map_ks", "Specular"},
+    {"map_ke", "Emissive"},
+    {"map_ns", "SpecularExponent"},
+    {"map_d", "Displacement"},
+    {"map_opacity", "Alpha"},
+    {"refl", "Reflection"},
+    {"map_refl", "Reflection"},
 };
 
 // Material libraries above this size are skipped: a real one is far smaller, and the whole
@@ -234,7 +240,8 @@ std::vector<MtlMaterial> ReadMaterialLibrary(const std::wstring& directory, std:
     const uintmax_t size = std::filesystem::file_size(Platform::PathFromWide(path), error);
     if (!error && size > kMaxLibraryBytes)
     {
-        GetObjReaderDebugLog() << "Material library " << path << " is larger than 64 MiB and is skipped." << "\n";
+        GetObjReaderDebugLog() << "Material library " << path << " is larger than 64 MiB and is skipped."
+                               << "\n";
         return {};
     }
     const std::vector<char> text = ReadWholeFile(path);

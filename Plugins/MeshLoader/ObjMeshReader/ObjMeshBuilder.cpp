@@ -182,8 +182,8 @@ private:
     std::vector<Chain> m_OtherChains;
     IndexTable<int32_t, PositionHash> m_OtherChainIds;
     IndexTable<Corner, CornerHash> m_Triples;
-    std::vector<Corner> m_Keys;    // the triple of each vertex
-    std::vector<uint32_t> m_Next;  // the next vertex of the same position, kNone at the chain's end
+    std::vector<Corner> m_Keys; // the triple of each vertex
+    std::vector<uint32_t> m_Next; // the next vertex of the same position, kNone at the chain's end
 };
 
 template <typename T>

@@ -31,7 +31,7 @@ struct ParsedGroup
 {
     std::string name;
     size_t polygonCount = 0; // faces of more than four corners count their triangles
-    bool named = false;      // a "g" line named it, so it exists without faces
+    bool named = false; // a "g" line named it, so it exists without faces
 };
 
 // The parsed file: the vertex arrays of all parts, the materials, the groups and the runs of faces.

@@ -297,7 +297,8 @@ TEST_F(WhileLoopTest, DraggedPortsBecomeChainsOfTheirKind)
         const auto loop = AddControl("Ctrl.While");
         const ScopeHandle condition = ScopeNamed(*loop, "Condition");
         const ScopeHandle body = ScopeNamed(*loop, "While");
-        const ScopeHandle place = c.place == Outside ? m_pBlueprint->GetGlobalScope() : c.place == InBody ? body : condition;
+        const ScopeHandle place = c.place == Outside ? m_pBlueprint->GetGlobalScope() : c.place == InBody ? body
+                                                                                                          : condition;
         const auto adder = AddIn<AddFilter>("Test.Add", place);
         const PortHandle<Port> dragged = FindPort(*adder, c.draggedSource ? "Sum" : "A");
         const size_t portsBefore = PortCount(*loop);

@@ -77,13 +77,10 @@ TEST_P(ToStringCases, FormatsValidInputsAndKeepsTheLastText)
 INSTANTIATE_TEST_SUITE_P(
     Values, ToStringCases,
     ::testing::Values(
-        ToStringCase{"Float", Runs<float>("Float.ToString", "Float", {{0.1f, true}, {1234567.0f, true}}),
-                     {{"0.1", true}, {"1.23457e+06", true}}},
+        ToStringCase{"Float", Runs<float>("Float.ToString", "Float", {{0.1f, true}, {1234567.0f, true}}), {{"0.1", true}, {"1.23457e+06", true}}},
         ToStringCase{"Double", Runs<double>("Double.ToString", "Double", {{19.83111, true}}), {{"19.8311", true}}},
-        ToStringCase{"Int", Runs<int>("Int.ToString", "Int", {{-5, true}, {9, false}, {12, true}}),
-                     {{"-5", true}, {"-5", false}, {"12", true}}},
-        ToStringCase{"InvalidFirst", Runs<int>("Int.ToString", "Int", {{3, false}, {4, false}}),
-                     {{"", false}, {"", false}}}),
+        ToStringCase{"Int", Runs<int>("Int.ToString", "Int", {{-5, true}, {9, false}, {12, true}}), {{"-5", true}, {"-5", false}, {"12", true}}},
+        ToStringCase{"InvalidFirst", Runs<int>("Int.ToString", "Int", {{3, false}, {4, false}}), {{"", false}, {"", false}}}),
     [](const ::testing::TestParamInfo<ToStringCase>& info) { return std::string(info.param.title); });
 
 TEST_F(ToStringFiltersTest, AnInputWithoutDataConvertsNothing)

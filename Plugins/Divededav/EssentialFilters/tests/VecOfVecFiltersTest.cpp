@@ -103,7 +103,7 @@ TYPED_TEST(VecOfVecFiltersTest, CountsTheInputCanFillAndCountsItCannot)
         {3, size_t(3 * N - 1), 0}, // too few floats: the new filter's empty list stays
         {2, size_t(2 * N + 1), 2}, // the floats beyond 2 x N are ignored
         {3, size_t(3 * N - 1), 2}, // too few again: the previous two vectors stay
-        {0, size_t(2 * N), 0},     // no elements: an empty list
+        {0, size_t(2 * N), 0}, // no elements: an empty list
     };
     for (const Case& row : cases)
     {

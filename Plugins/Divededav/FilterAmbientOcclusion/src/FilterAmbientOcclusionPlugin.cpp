@@ -342,10 +342,10 @@ private:
     // Made at the size of "Color" by the first frame of that size.
     struct WorkTextures
     {
-        OwnedTexture occlusion;        // this frame's occlusion, GL_RG8
+        OwnedTexture occlusion; // this frame's occlusion, GL_RG8
         OwnedTexture occlusionHistory; // the last frame's, GL_RG8
-        OwnedTexture depthHistory;     // the last frame's depth, in the "Depth" input's format
-        OwnedTexture invalidation;     // this frame's mask, GL_R8
+        OwnedTexture depthHistory; // the last frame's depth, in the "Depth" input's format
+        OwnedTexture invalidation; // this frame's mask, GL_R8
         Ulvo::Vector2i size = Ulvo::Vector2i{{0, 0}};
     } m_Work;
     bool bBypass = false;

@@ -21,19 +21,19 @@ namespace
 {
 using namespace Ulvo::DiveDedav;
 using namespace UlvoTest::OcclusionScene;
+using TemporalOcclusionTest::WorkTextures;
+using TemporalOcclusionTest::WorkTexturesOf;
 using UlvoTest::Added;
 using UlvoTest::LevelParameter;
 using UlvoTest::LiveObjects;
 using UlvoTest::LivePrograms;
 using UlvoTest::LiveTextures;
+using UlvoTest::MatrixSource;
 using UlvoTest::PrimitivesDrawnBy;
 using UlvoTest::ReadTextureBytes;
-using UlvoTest::MatrixSource;
 using UlvoTest::SceneTargets;
 using UlvoTest::TextureProbe2D;
 using UlvoTest::TextureSource2D;
-using TemporalOcclusionTest::WorkTextures;
-using TemporalOcclusionTest::WorkTexturesOf;
 
 constexpr const char* SSAO = "Ombrix.SSAO";
 
@@ -480,8 +480,7 @@ TEST_F(FilterAmbientOcclusionGLTest, AFrameWithoutDataOrWithADegenerateProjectio
         const char* name;
         int element;
         float value;
-    } projections[] = {{"P[10] = 1", 10, 1.0f}, {"P[10] = -1", 10, -1.0f}, {"P[0] = 0", 0, 0.0f},
-                       {"P[5] = 0", 5, 0.0f},   {"P[14] = 0", 14, 0.0f}};
+    } projections[] = {{"P[10] = 1", 10, 1.0f}, {"P[10] = -1", 10, -1.0f}, {"P[0] = 0", 0, 0.0f}, {"P[5] = 0", 5, 0.0f}, {"P[14] = 0", 14, 0.0f}};
     for (const auto& p : projections)
         expectNothing(p.name, [&] {
             m_pProjection->m_Value[p.element] = p.value;
@@ -490,8 +489,7 @@ TEST_F(FilterAmbientOcclusionGLTest, AFrameWithoutDataOrWithADegenerateProjectio
         });
 
     const std::pair<const char*, std::shared_ptr<Filter>> inputs[] = {
-        {"View-Matrix", m_pView}, {"Projection-Matrix", m_pProjection}, {"Color", m_pColor},
-        {"Depth", m_pDepth},      {"Normal", m_pNormal}};
+        {"View-Matrix", m_pView}, {"Projection-Matrix", m_pProjection}, {"Color", m_pColor}, {"Depth", m_pDepth}, {"Normal", m_pNormal}};
     for (const auto& input : inputs)
         expectNothing(std::string("no data at ") + input.first, [&] {
             if (auto matrix = std::dynamic_pointer_cast<MatrixSource>(input.second))

@@ -112,9 +112,7 @@ TEST(OcclusionFrameTermsTest, ADegenerateProjectionGivesFalseAndLeavesTheTermsAl
         const char* name;
         int element;
         float value;
-    } cases[] = {{"P[10] = 1", 10, 1.0f},   {"P[10] = -1", 10, -1.0f}, {"P[0] = 0", 0, 0.0f},
-                 {"P[5] = 0", 5, 0.0f},     {"P[14] = 0", 14, 0.0f},   {"NaN", 3, nan},
-                 {"an infinite shift", 12, infinity}};
+    } cases[] = {{"P[10] = 1", 10, 1.0f}, {"P[10] = -1", 10, -1.0f}, {"P[0] = 0", 0, 0.0f}, {"P[5] = 0", 5, 0.0f}, {"P[14] = 0", 14, 0.0f}, {"NaN", 3, nan}, {"an infinite shift", 12, infinity}};
     for (const auto& c : cases)
     {
         Ulvo::Matrix44f projection = Projection;

@@ -311,7 +311,9 @@ TEST_F(FrustumDisplayGLTest, ASingularWorldViewOrPreViewMatrixThrowsBeforeAnythi
         SCOPED_TRACE(singular);
         Build(QuadMesh(-1), true);
         const std::string which = singular;
-        (which == "World-Matrix" ? m_pWorld : which == "View-Matrix" ? m_pView : m_pPreView)->m_Value = Matrix44f();
+        (which == "World-Matrix" ? m_pWorld : which == "View-Matrix" ? m_pView
+                                                                     : m_pPreView)
+            ->m_Value = Matrix44f();
         const DrawingState before = DrawingState::Now();
         EXPECT_EQ("Matrix is singular", UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
         EXPECT_EQ(before, DrawingState::Now());

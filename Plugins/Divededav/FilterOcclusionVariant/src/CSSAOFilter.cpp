@@ -308,7 +308,7 @@ private:
     // Made by InitResources. Framebuffer 1 is the map pass's, framebuffer 2 the occlusion pass's.
     struct Resources
     {
-        OwnedProgram mapProgram;       // "cssaomap"
+        OwnedProgram mapProgram; // "cssaomap"
         OwnedProgram occlusionProgram; // "cssao"
         OcclusionPassObjects passes;
         OwnedTexture basisTexture; // 256 x 1 GL_RGB16, the cubic B-spline table

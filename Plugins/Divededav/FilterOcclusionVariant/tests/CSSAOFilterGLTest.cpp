@@ -27,9 +27,9 @@ using UlvoTest::LevelParameter;
 using UlvoTest::LiveObjects;
 using UlvoTest::LivePrograms;
 using UlvoTest::LiveTextures;
+using UlvoTest::MatrixSource;
 using UlvoTest::PrimitivesDrawnBy;
 using UlvoTest::ReadTextureBytes;
-using UlvoTest::MatrixSource;
 using UlvoTest::SceneTargets;
 using UlvoTest::TextureProbe2D;
 using UlvoTest::TextureSource2D;
@@ -284,10 +284,10 @@ TEST_F(CSSAOFilterGLTest, EachComponentCountWritesItsLayersInOneOrTwoDrawsAndLea
     const struct
     {
         int components;
-        int layers;        // written, from layer 0
-        int draws;         // of the map
+        int layers; // written, from layer 0
+        int draws; // of the map
         int lastMapLayers; // "numlayers" of the map's last draw
-        int layerOffset;   // "layeroffset" of the map's last draw
+        int layerOffset; // "layeroffset" of the map's last draw
     } cases[] = {{4, 2, 1, 2, 0}, {16, 8, 1, 8, 0}, {20, 10, 2, 2, 8}, {32, 16, 2, 8, 8}};
     const float sentinel[4] = {7.0f, 7.0f, 7.0f, 7.0f};
     // The plane lies 5 in front of the camera: z = 5 / 20 with the far clipping range 20, s = 0.6 / 20.
@@ -603,8 +603,7 @@ TEST_F(CSSAOFilterGLTest, AFrameWithoutDataOrWithADegenerateDepthRangeDrawsNothi
         const char* name;
         int element;
         float value;
-    } projections[] = {{"P[10] = 1", 10, 1.0f}, {"P[10] = -1", 10, -1.0f}, {"P[14] = 0: near equals far", 14, 0.0f},
-                       {"P[14] infinite", 14, INFINITY}, {"P[0] NaN", 0, NAN}};
+    } projections[] = {{"P[10] = 1", 10, 1.0f}, {"P[10] = -1", 10, -1.0f}, {"P[14] = 0: near equals far", 14, 0.0f}, {"P[14] infinite", 14, INFINITY}, {"P[0] NaN", 0, NAN}};
     for (const auto& p : projections)
         expectNothing(p.name, [&] {
             m_pProjection->m_Value[p.element] = p.value;

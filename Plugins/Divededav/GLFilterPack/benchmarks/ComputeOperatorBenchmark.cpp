@@ -184,7 +184,8 @@ bool SameOutput(const char* what, GLuint ours, GLuint theirs)
 // One side's work, finished on the GPU every iteration.
 void Timed(benchmark::State& state, void (Workloads::*work)())
 {
-    UlvoTest::TimeAlone(state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
+    UlvoTest::TimeAlone(
+        state, [work] { (g_pWorkloads->*work)(); }, [] { glFinish(); });
 }
 
 // Both sides in turn, each finished on the GPU.

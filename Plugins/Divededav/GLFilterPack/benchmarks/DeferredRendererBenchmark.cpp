@@ -21,7 +21,7 @@ using namespace GLFilterPackTest;
 
 constexpr int Size = 64;
 constexpr int Columns = 100; // quads along x
-constexpr int Rows = 50;     // quads along y: 2 x 100 x 50 = 10,000 triangles
+constexpr int Rows = 50; // quads along y: 2 x 100 x 50 = 10,000 triangles
 
 class Workloads : public DeferredRendererGLTest
 {

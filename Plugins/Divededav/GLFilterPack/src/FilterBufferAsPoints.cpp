@@ -69,7 +69,8 @@ protected:
     {
         // GL refuses sizes of 0 and below (and NaN): the smallest positive normal float still draws.
         const float* pointSize = hPointSize->GetData();
-        glPointSize(!pointSize ? 1.0f : *pointSize >= FLT_MIN ? *pointSize : FLT_MIN);
+        glPointSize(!pointSize ? 1.0f : *pointSize >= FLT_MIN ? *pointSize
+                                                              : FLT_MIN);
         const GLuint buffer = hBufferIn->GetData()->m_uiID;
         // Attribute 0 without a buffer would read from client memory at address 0.
         if (buffer != 0)

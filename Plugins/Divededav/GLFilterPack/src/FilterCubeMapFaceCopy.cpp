@@ -168,10 +168,10 @@ private:
     PortHandle<Ulvo::OpenGL::TexturePort2D> hTextureOut;
     PortHandle<Ulvo::OpenGL::GLuintPort> hSamplerState;
     PortHandle<Ulvo::IntPort> hFaceIndex;
-    int m_iFace = -1;         // the face index it was made for, unclamped
-    GLuint m_uiFaceCube = 0;  // the cube it was made of
-    int m_iFaceLayer = 0;     // the face it shows, 0..5
-    int m_iFaceSize = 0;      // the copy's width and height
+    int m_iFace = -1; // the face index it was made for, unclamped
+    GLuint m_uiFaceCube = 0; // the cube it was made of
+    int m_iFaceLayer = 0; // the face it shows, 0..5
+    int m_iFaceSize = 0; // the copy's width and height
     bool m_bFaceIsCopy = false;
     GLint m_iInvFrameLocation = -1;
     Ulvo::OpenGL::GLWorkCheck m_WorkCheck;

@@ -28,8 +28,7 @@ public:
     {
         BaseFilter::Instrument(instrumenter);
         instrumenter.AddOption("Channel", {"R", "G", "B", "A"}, m_iChannel,
-                               [this](int channel)
-                               {
+                               [this](int channel) {
                                    m_iChannel = channel;
                                    MarkForRebuild();
                                });

@@ -227,7 +227,7 @@ protected:
     std::shared_ptr<TextureSource2D> m_pColor;
     std::shared_ptr<TextureProbe2D> m_pProbe;
     std::vector<std::set<GLuint>> m_Before; // programs, buffers, samplers before the filter was made
-    std::vector<std::set<GLuint>> m_Made;   // and after
+    std::vector<std::set<GLuint>> m_Made; // and after
 };
 
 TEST_F(AmbientOcclusionGLTest, AFacingPlaneKeepsItsColourAndACreaseDarkens)

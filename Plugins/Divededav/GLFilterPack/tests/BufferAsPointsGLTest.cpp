@@ -23,8 +23,8 @@ constexpr float PixelCentre(int p)
 
 // Three points at pixel centres under identity matrices, and one float more (40 bytes).
 const std::vector<float> ThreePointsAndARest = {
-    PixelCentre(2),  PixelCentre(3), 0.1f, PixelCentre(10), PixelCentre(5), -0.5f, PixelCentre(7),
-    PixelCentre(12), 0.3f,           0.9f};
+    PixelCentre(2), PixelCentre(3), 0.1f, PixelCentre(10), PixelCentre(5), -0.5f, PixelCentre(7),
+    PixelCentre(12), 0.3f, 0.9f};
 
 struct PointsCase
 {
@@ -124,7 +124,7 @@ protected:
             for (int dy = -(c.side / 2); dy <= c.side / 2; ++dy)
                 for (int dx = -(c.side / 2); dx <= c.side / 2; ++dx)
                     pixels[(int(y) + dy) * PointsSize + int(x) + dx] = {Vec4d{colour[0], colour[1], colour[2], 1},
-                                                                  0.5 * clip[2] / clip[3] + 0.5};
+                                                                        0.5 * clip[2] / clip[3] + 0.5};
         }
         return pixels;
     }

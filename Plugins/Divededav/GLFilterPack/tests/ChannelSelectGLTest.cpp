@@ -111,8 +111,7 @@ TEST_F(ChannelSelectGLTest, TheChoicesAreStoredAsOneOrZeroAndALoadedZeroBuildsWi
     }
     TiXmlDocument document;
     SaveAndLoad(document,
-                [this](TiXmlDocument& file)
-                {
+                [this](TiXmlDocument& file) {
                     const TiXmlElement& saved = SavedUserData(file, m_Case.type);
                     const char* expected[] = {"1", "0", "1", "1"};
                     for (int channel = 0; channel < 4; ++channel)

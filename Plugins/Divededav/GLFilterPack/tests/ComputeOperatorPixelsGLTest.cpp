@@ -94,13 +94,15 @@ TEST_F(ComputeOperatorPixelsGLTest, TexelCopyCopiesTheChosenLevelShiftedByTheOff
         EXPECT_TRUE(graph.probe->m_vSeen[0].m_bValid);
         // texelFetch(input, (x, y) + (3, 2), 1) where that lies inside level 1.
         const std::vector<float> stored = ReadTexture2D(input, 1);
-        ExpectTexels(ReadTexture2D(target), format, 0, 0.0f, [&stored](int x, int y) {
-            const int sx = x + 3, sy = y + 2;
-            if (sx >= 8 || sy >= 8)
-                return Texel{0.125f, 0.125f, 0.125f, 0.125f};
-            const size_t i = static_cast<size_t>((sy * 8 + sx) * 4);
-            return Texel{stored[i], stored[i + 1], stored[i + 2], stored[i + 3]};
-        }, GradientWidth, GradientHeight);
+        ExpectTexels(
+            ReadTexture2D(target), format, 0, 0.0f, [&stored](int x, int y) {
+                const int sx = x + 3, sy = y + 2;
+                if (sx >= 8 || sy >= 8)
+                    return Texel{0.125f, 0.125f, 0.125f, 0.125f};
+                const size_t i = static_cast<size_t>((sy * 8 + sx) * 4);
+                return Texel{stored[i], stored[i + 1], stored[i + 2], stored[i + 3]};
+            },
+            GradientWidth, GradientHeight);
     }
 }
 

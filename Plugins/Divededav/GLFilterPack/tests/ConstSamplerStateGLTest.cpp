@@ -57,7 +57,7 @@ void PrintTo(const SamplerFacts& f, std::ostream* out)
 // A new filter's sampler: repeat everywhere, trilinear-by-nearest minification, linear
 // magnification, the whole level range, no bias.
 const SamplerFacts Defaults{GL_REPEAT, GL_REPEAT, GL_REPEAT, GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR,
-                            -1000.0f,  1000.0f,   0.0f};
+                            -1000.0f, 1000.0f, 0.0f};
 
 class ConstSamplerStateGLTest : public GLFilterPackGLTest
 {

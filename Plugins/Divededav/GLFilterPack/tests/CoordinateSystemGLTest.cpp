@@ -100,8 +100,7 @@ TEST_F(CoordinateSystemGLTest, TheAxesAreRedGreenAndBlueWhereTheCpuPutsThem)
     EXPECT_EQ(0.0f, z[1]);
     EXPECT_GT(z[2], 0.5f);
     // Nothing beyond the tips or on the negative axes.
-    for (const std::array<int, 2>& p : {std::array<int, 2>{PixelAt(1.1), centre}, {centre, PixelAt(1.1)},
-                                        {PixelAt(-0.5), centre}, {centre, PixelAt(-0.5)}, {3, 3}})
+    for (const std::array<int, 2>& p : {std::array<int, 2>{PixelAt(1.1), centre}, {centre, PixelAt(1.1)}, {PixelAt(-0.5), centre}, {centre, PixelAt(-0.5)}, {3, 3}})
         EXPECT_EQ(Background, Texel(p[0], p[1])) << p[0] << " " << p[1];
 
     // Depth at the origin pixel: the z arrow's cone, whose surface at distance r from the axis lies

@@ -242,7 +242,7 @@ TEST_F(CubeMapVisualizerGLTest, ACubeLoadedWithoutMipMapsIsShownAndCopiedFaceByF
 TEST_F(CubeMapVisualizerGLTest, FragmentsWhoseNormalFacesAwayFromTheCameraAreDiscarded)
 {
     const std::vector<float> positions = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0,
-                                          0,  -1, 0, 1, -1, 0, 1, 1, 0, 0,  1, 0};
+                                          0, -1, 0, 1, -1, 0, 1, 1, 0, 0, 1, 0};
     const std::vector<float> normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
     BuildMesh(positions, normals, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, Translation(0, 0, -3));
     Run();

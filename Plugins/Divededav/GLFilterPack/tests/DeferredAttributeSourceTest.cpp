@@ -66,7 +66,7 @@ const std::vector<std::string> UniformLines = {Slashes,
                                                "layout( location = 0 ) in vec3 Position;"};
 
 const std::vector<std::string> PerVertexLines = {
-    "",      Slashes, "// Specify exactly what the gl_PerVertex output contains", Slashes, "out gl_PerVertex", "{",
+    "", Slashes, "// Specify exactly what the gl_PerVertex output contains", Slashes, "out gl_PerVertex", "{",
     "\tvec4 gl_Position;", "};", Slashes, "// Other output", Slashes};
 
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts)
@@ -142,27 +142,20 @@ struct ModifierCase
 const std::vector<ModifierCase> ModifierCases = {
     {"None", GL_FLOAT_VEC2, 0, {"\tOut.Attribute_0 = Attribute_0;"}, "\to_FragAttribute_0 = In.Attribute_0;"},
     {"World", GL_FLOAT_VEC4, 1, {"\tOut.Attribute_0 = WorldMatrix * Attribute_0;"}, "\to_FragAttribute_0 = In.Attribute_0;"},
-    {"ViewStoredOnly", GL_FLOAT_VEC4, 2, {"\tOut.Attribute_0 = ViewMatrix * Attribute_0;"},
-     "\to_FragAttribute_0 = In.Attribute_0;"},
-    {"Projection", GL_FLOAT_VEC4, 3, {"\tOut.Attribute_0 = ProjectionMatrix * Attribute_0;"},
-     "\to_FragAttribute_0 = In.Attribute_0;"},
+    {"ViewStoredOnly", GL_FLOAT_VEC4, 2, {"\tOut.Attribute_0 = ViewMatrix * Attribute_0;"}, "\to_FragAttribute_0 = In.Attribute_0;"},
+    {"Projection", GL_FLOAT_VEC4, 3, {"\tOut.Attribute_0 = ProjectionMatrix * Attribute_0;"}, "\to_FragAttribute_0 = In.Attribute_0;"},
     {"ModelViewOfVec3Divides",
      GL_FLOAT_VEC3,
      4,
      {"\tvec4 vTemp_0 = ModelViewMatrix * vec4( Attribute_0, 1.0 );", "\tOut.Attribute_0 = vTemp_0.xyz / vTemp_0.w;"},
      "\to_FragAttribute_0 = In.Attribute_0;"},
-    {"ModelViewOfVec4", GL_FLOAT_VEC4, 4, {"\tOut.Attribute_0 = ModelViewMatrix * Attribute_0;"},
-     "\to_FragAttribute_0 = In.Attribute_0;"},
+    {"ModelViewOfVec4", GL_FLOAT_VEC4, 4, {"\tOut.Attribute_0 = ModelViewMatrix * Attribute_0;"}, "\to_FragAttribute_0 = In.Attribute_0;"},
     {"ModelViewOfFloatNothing", GL_FLOAT, 4, {}, "\to_FragAttribute_0 = In.Attribute_0;"},
     {"ModelViewOfVec2Nothing", GL_FLOAT_VEC2, 4, {}, "\to_FragAttribute_0 = In.Attribute_0;"},
-    {"ModelViewProjection", GL_FLOAT_VEC4, 5, {"\tOut.Attribute_0 = ModelViewProjectionMatrix * Attribute_0;"},
-     "\to_FragAttribute_0 = In.Attribute_0;"},
-    {"WorldNormalOfVec4NotNormalised", GL_FLOAT_VEC4, 6, {"\tOut.Attribute_0 = NormalMatrixWS * Attribute_0;"},
-     "\to_FragAttribute_0 = In.Attribute_0;"},
-    {"ViewNormalNotNormalised", GL_FLOAT_VEC3, 7, {"\tOut.Attribute_0 = NormalMatrixVS * Attribute_0;"},
-     "\to_FragAttribute_0 = In.Attribute_0;"},
-    {"Deformation", GL_FLOAT, 8, {"\tOut.Attribute_0 = FloatModifier * Attribute_0;"},
-     "\to_FragAttribute_0 = In.Attribute_0;"},
+    {"ModelViewProjection", GL_FLOAT_VEC4, 5, {"\tOut.Attribute_0 = ModelViewProjectionMatrix * Attribute_0;"}, "\to_FragAttribute_0 = In.Attribute_0;"},
+    {"WorldNormalOfVec4NotNormalised", GL_FLOAT_VEC4, 6, {"\tOut.Attribute_0 = NormalMatrixWS * Attribute_0;"}, "\to_FragAttribute_0 = In.Attribute_0;"},
+    {"ViewNormalNotNormalised", GL_FLOAT_VEC3, 7, {"\tOut.Attribute_0 = NormalMatrixVS * Attribute_0;"}, "\to_FragAttribute_0 = In.Attribute_0;"},
+    {"Deformation", GL_FLOAT, 8, {"\tOut.Attribute_0 = FloatModifier * Attribute_0;"}, "\to_FragAttribute_0 = In.Attribute_0;"},
 };
 
 TEST(DeferredAttributeSourceTest, EachModifierAndTypeGivesItsLines)

@@ -184,7 +184,7 @@ TEST_F(DeferredRendererGLTest, EveryBrokenBufferOrTargetHasItsMessageAndTheRunLe
     const struct
     {
         size_t buffer; // Positions, Normals, TexCoords, IndexBuffer; 4: the depth target
-        bool empty;    // a buffer without data, else the name 0
+        bool empty; // a buffer without data, else the name 0
         const char* message;
     } cases[] = {
         {0, false, "Positions: Invalid OpenGL Buffer (is zero)"},
@@ -281,15 +281,14 @@ TEST_F(DeferredRendererGLTest, TheMatricesAndTheObjectSpaceCameraReachTheirLocat
         bool world; // connected
         Matrix44f worldMatrix;
         Matrix44f view;
-        float normalScale;     // the normal matrix is this times the identity
+        float normalScale; // the normal matrix is this times the identity
         std::array<float, 3> camera;
     } cases[] = {
         {"no world, identity view", false, Matrix44f::Identity(), Matrix44f::Identity(), 1.0f, {0, 0, 0}},
         {"view translating by (1, -2, 3)", false, Matrix44f::Identity(), Translation(1, -2, 3), 1.0f, {-1, 2, -3}},
         {"world translating", true, Translation(4, 5, 6), Matrix44f::Identity(), 1.0f, {-4, -5, -6}},
         {"world scaled by 2", true, Scaling(2, 2, 2), Matrix44f::Identity(), 0.5f, {0, 0, 0}},
-        {"world scaled by 2, view translating by (0, 0, -10)", true, Scaling(2, 2, 2), Translation(0, 0, -10), 0.5f,
-         {0, 0, 5}},
+        {"world scaled by 2, view translating by (0, 0, -10)", true, Scaling(2, 2, 2), Translation(0, 0, -10), 0.5f, {0, 0, 5}},
     };
     for (const char* type : {Deferred, Chromo})
         for (const auto& c : cases)

@@ -24,7 +24,7 @@ struct PlaneTexel
 {
     Vec3d position; // view space
     double distance; // in front of the camera, -position.z
-    double depth;    // window space, 0 at Near and 1 at Far
+    double depth; // window space, 0 at Near and 1 at Far
 };
 
 PlaneTexel PlaneAt(int i, int j)

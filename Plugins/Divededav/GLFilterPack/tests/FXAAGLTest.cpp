@@ -37,8 +37,7 @@ Rgb Sample(double u, double v, const Greys& greys = {})
     const double y0 = std::floor(y);
     const double fx = x - x0;
     const double fy = y - y0;
-    auto at = [](double i, double j)
-    {
+    auto at = [](double i, double j) {
         const int wrappedX = ((static_cast<int>(i) % FxaaSize) + FxaaSize) % FxaaSize;
         const int wrappedY = ((static_cast<int>(j) % FxaaSize) + FxaaSize) % FxaaSize;
         return WhiteAt(wrappedX, wrappedY) ? 1.0 : 0.0;

@@ -51,10 +51,14 @@ TEST(GreyscaleShaderSource, EveryChannelWithAndWithoutTheCopyToWIsGeneratedExact
         bool copyToW;
         const char* line;
     } cases[] = {
-        {0, true, "vCol = vec4( vColOrg.x );"}, {0, false, "vCol = vec4( vec3( vColOrg.x ), 1.0 );"},
-        {1, true, "vCol = vec4( vColOrg.y );"}, {1, false, "vCol = vec4( vec3( vColOrg.y ), 1.0 );"},
-        {2, true, "vCol = vec4( vColOrg.z );"}, {2, false, "vCol = vec4( vec3( vColOrg.z ), 1.0 );"},
-        {3, true, "vCol = vec4( vColOrg.w );"}, {3, false, "vCol = vec4( vec3( vColOrg.w ), 1.0 );"},
+        {0, true, "vCol = vec4( vColOrg.x );"},
+        {0, false, "vCol = vec4( vec3( vColOrg.x ), 1.0 );"},
+        {1, true, "vCol = vec4( vColOrg.y );"},
+        {1, false, "vCol = vec4( vec3( vColOrg.y ), 1.0 );"},
+        {2, true, "vCol = vec4( vColOrg.z );"},
+        {2, false, "vCol = vec4( vec3( vColOrg.z ), 1.0 );"},
+        {3, true, "vCol = vec4( vColOrg.w );"},
+        {3, false, "vCol = vec4( vec3( vColOrg.w ), 1.0 );"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Expected(std::string(c.line) + "\n"),

@@ -28,7 +28,7 @@ const std::vector<float> QuadPositions = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0
 const std::vector<GLuint> QuadIndices = {0, 1, 2, 0, 2, 3};
 
 const std::vector<std::string> FixedPorts = {"World-Matrix", "Depth Target", "View-Matrix", "Projection-Matrix",
-                                             "Index-Buffer", "Deformation",  "Depth"};
+                                             "Index-Buffer", "Deformation", "Depth"};
 
 Matrix44f Diagonal(float x, float y, float z, float w = 1)
 {
@@ -259,18 +259,13 @@ Vec3 UnitWorldNormal()
 }
 
 const std::vector<PixelCase> PixelCases = {
-    {"WorldNormalsComeOutUnitLength", 5, ScaledPerVertex({0, 3, 4}), Diagonal(2, 1, 0.5f), {}, {},
-     Matrix44f::Identity(), UnitWorldNormal(), 1},
-    {"DeformationTwoDoubles", 7, SameAtEveryVertex({0.5, -1, 1.5}), {}, {}, 2.0f, Matrix44f::Identity(),
-     {1, -2, 3}, 1},
-    {"UnconnectedDeformationIsOne", 7, SameAtEveryVertex({0.5, -1, 1.5}), {}, {}, {}, Matrix44f::Identity(),
-     {0.5, -1, 1.5}, 1},
+    {"WorldNormalsComeOutUnitLength", 5, ScaledPerVertex({0, 3, 4}), Diagonal(2, 1, 0.5f), {}, {}, Matrix44f::Identity(), UnitWorldNormal(), 1},
+    {"DeformationTwoDoubles", 7, SameAtEveryVertex({0.5, -1, 1.5}), {}, {}, 2.0f, Matrix44f::Identity(), {1, -2, 3}, 1},
+    {"UnconnectedDeformationIsOne", 7, SameAtEveryVertex({0.5, -1, 1.5}), {}, {}, {}, Matrix44f::Identity(), {0.5, -1, 1.5}, 1},
     // Without world and view the model-view matrix is the identity while the projection still
     // places the quad (half the screen).
-    {"UnconnectedWorldAndViewAreIdentities", 2, SameAtEveryVertex({0.5, -1, 1.5}), {}, {}, {},
-     Diagonal(0.5f, 0.5f, 0.5f), {0.5, -1, 1.5}, 0.5},
-    {"ViewSpaceNormalsAreNotNormalised", 6, SameAtEveryVertex({0, 3, 4}), {}, Diagonal(1, 1, 0.25f), {},
-     Matrix44f::Identity(), {0, 3, 16}, 1},
+    {"UnconnectedWorldAndViewAreIdentities", 2, SameAtEveryVertex({0.5, -1, 1.5}), {}, {}, {}, Diagonal(0.5f, 0.5f, 0.5f), {0.5, -1, 1.5}, 0.5},
+    {"ViewSpaceNormalsAreNotNormalised", 6, SameAtEveryVertex({0, 3, 4}), {}, Diagonal(1, 1, 0.25f), {}, Matrix44f::Identity(), {0, 3, 16}, 1},
 };
 
 TEST_F(GenericDeferredRendererGLTest, EachModifierWritesWhatTheCpuComputes)
@@ -487,8 +482,8 @@ TEST_F(GenericDeferredRendererGLTest, ThreeAttributesSurviveSaveAndLoadAndAReadT
         return labels;
     };
     const std::vector<std::string> expected = {"Normals", "Attribute Type 2", "Attribute Modifier 5",
-                                               "UV",      "Attribute Type 1", "Attribute Modifier 0",
-                                               "Weight",  "Attribute Type 0", "Attribute Modifier 7"};
+                                               "UV", "Attribute Type 1", "Attribute Modifier 0",
+                                               "Weight", "Attribute Type 0", "Attribute Modifier 7"};
     EXPECT_EQ(expected, labelsOfALoadedPane());
     Serialization::Serializer reader(false, &document, &SavedUserData(document, GenericType), &loadInfo);
     m_pFilter->Serialize(reader);

@@ -39,7 +39,8 @@ Kind KindOf(GLuint texture)
     GLint stencilBits = 0;
     glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_DEPTH_SIZE, &depthBits);
     glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_STENCIL_SIZE, &stencilBits);
-    return stencilBits > 0 ? Kind::DepthStencil : depthBits > 0 ? Kind::Depth : Kind::Colour;
+    return stencilBits > 0 ? Kind::DepthStencil : depthBits > 0 ? Kind::Depth
+                                                                : Kind::Colour;
 }
 
 // The value a normalised format of that many bits stores for v, read back as a float: the float

@@ -47,8 +47,7 @@ TEST_F(ChannelSelectGLTest, AProgramThatDoesNotCompileIsReportedWithTheCompilers
     const std::string initialising =
         UlvoTest::ErrorText<std::runtime_error>([&] { Registry().CreateFilter(type, 0); });
     // The driver's text, as the compiler or the linker gives it.
-    auto reported = [](const std::string& text)
-    { return text.rfind("Failed to", 0) == 0 && text.find("error") != std::string::npos; };
+    auto reported = [](const std::string& text) { return text.rfind("Failed to", 0) == 0 && text.find("error") != std::string::npos; };
     EXPECT_TRUE(reported(initialising)) << initialising;
     EXPECT_EQ(programs, LivingNames(glIsProgram));
 

@@ -75,8 +75,7 @@ TEST_F(ScreenSpacePassesGLTest, ResetAndTheFiltersEndLeaveNoneOfItsGLObjects)
         {"buffer", [](GLuint name) { return glIsBuffer(name); }},
         {"sampler", [](GLuint name) { return glIsSampler(name); }},
     };
-    auto living = [&kinds]()
-    {
+    auto living = [&kinds]() {
         std::vector<std::set<GLuint>> names;
         for (const auto& kind : kinds)
             names.push_back(LivingNames(kind.second));
@@ -126,8 +125,7 @@ TEST_F(ScreenSpacePassesGLTest, ADrawingPassWhoseTargetCannotBeRenderedToThrowsA
                    viewport == other.viewport;
         }
     };
-    auto now = []
-    {
+    auto now = [] {
         State state{};
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &state.frameBuffer);
         state.depthTest = glIsEnabled(GL_DEPTH_TEST);

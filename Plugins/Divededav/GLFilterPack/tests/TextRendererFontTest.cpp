@@ -120,9 +120,9 @@ TEST(TextRendererFontTest, LettersAndDigitsKeepTheirLines)
         int highest;
     } lines[] = {
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 6, 14}, // capitals and digits
-        {"acemnorsuvwxz", 6, 11},                        // lower case without ascenders or descenders
-        {"bdhkl", 6, 14},                                // ascenders
-        {"gpqy", 4, 11},                                 // descenders
+        {"acemnorsuvwxz", 6, 11}, // lower case without ascenders or descenders
+        {"bdhkl", 6, 14}, // ascenders
+        {"gpqy", 4, 11}, // descenders
     };
     for (const auto& line : lines)
         for (const char* glyph = line.glyphs; *glyph != '\0'; ++glyph)

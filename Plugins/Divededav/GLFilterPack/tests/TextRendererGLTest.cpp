@@ -65,7 +65,9 @@ void PrintTo(const Picture& picture, std::ostream* out)
         for (int x = 0; x < picture.width; ++x)
         {
             const Pixel p = picture.pixels[static_cast<size_t>(y * picture.width + x)];
-            *out << (p == White ? '#' : p == Black ? '.' : p == Pixel{255, 0, 0, 255} ? 'r' : '?');
+            *out << (p == White ? '#' : p == Black               ? '.'
+                                    : p == Pixel{255, 0, 0, 255} ? 'r'
+                                                                 : '?');
         }
         *out << "\n";
     }
@@ -278,13 +280,11 @@ TEST_F(TextRendererGLTest, TextLandsWhereTheCellsOfItsLinesAre)
         {"CarriageReturnAndLineFeed", {"a\r\nb", Vector2f{{-1, 0}}}, {{'a', 0, 16, White}, {'b', 0, -4, White}}},
         {"ThreeLineFeeds", {"a\n\n\nb", Vector2f{{-1, 0}}}, {{'a', 0, 16, White}, {'b', 0, -4, White}}},
         {"TabIsFourBlankCells", {"\ta", Vector2f{{-1, 0}}}, {{'a', 40, 16, White}}},
-        {"FromTheLowerLeftCorner", {"Hi!g", Vector2f{{-1, -1}}},
-         {{'H', 0, 0, White}, {'i', 10, 0, White}, {'!', 20, 0, White}, {'g', 30, 0, White}}},
+        {"FromTheLowerLeftCorner", {"Hi!g", Vector2f{{-1, -1}}}, {{'H', 0, 0, White}, {'i', 10, 0, White}, {'!', 20, 0, White}, {'g', 30, 0, White}}},
         {"RedInk", {"|", {}, Vector3f{{1, 0, 0}}}, {{'|', 32, 16, red}}},
         // Bytes that are no printable ASCII (UTF-8 "é", a control code, DEL) take their cell but
         // draw nothing.
-        {"BytesOutsideTheFontDrawNothing", {"\xc3\xa9|\x01\x7f|", Vector2f{{-1, 0}}},
-         {{'|', 20, 16, White}, {'|', 50, 16, White}}},
+        {"BytesOutsideTheFontDrawNothing", {"\xc3\xa9|\x01\x7f|", Vector2f{{-1, 0}}}, {{'|', 20, 16, White}, {'|', 50, 16, White}}},
         // A cell is 10 x 20 pixels whatever the target: on half the width the same text covers
         // twice the fraction of it.
         {"HalfTheWidth", {"AB", Vector2f{{-1, -1}}, {}, 32, 32}, {{'A', 0, 0, White}, {'B', 10, 0, White}}},
@@ -444,8 +444,7 @@ TEST_F(TextRendererGLTest, ACoreProfileContextGivesTheSamePixels)
     Build(text);
     Run();
     EXPECT_EQ(compatibility, Target());
-    EXPECT_EQ(Picture(64, 32).Stamp('C', 0, 16).Stamp('o', 10, 16).Stamp('r', 20, 16).Stamp('e', 30, 16)
-                  .Stamp('|', 0, -4),
+    EXPECT_EQ(Picture(64, 32).Stamp('C', 0, 16).Stamp('o', 10, 16).Stamp('r', 20, 16).Stamp('e', 30, 16).Stamp('|', 0, -4),
               Target());
 }
 

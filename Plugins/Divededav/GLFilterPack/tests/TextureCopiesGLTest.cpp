@@ -156,10 +156,14 @@ TEST_F(TextureCopiesGLTest, TheCubeFaceCopyCopiesTheChosenFaceAndFollowsNewFaces
         int expectedFace;
         bool reset;
     } steps[] = {
-        {"face 7", 7, cubeA, 5, false},          {"face -3", -3, cubeA, 0, false},
-        {"face 9", 9, cubeA, 5, false},          {"face 7 after 9", 7, cubeA, 5, false},
-        {"face 2", 2, cubeA, 2, false},          {"a new cube, same face", 2, cubeB, 2, false},
-        {"after Reset, same face", 2, cubeB, 2, true}, {"back to the first cube", 4, cubeA, 4, false},
+        {"face 7", 7, cubeA, 5, false},
+        {"face -3", -3, cubeA, 0, false},
+        {"face 9", 9, cubeA, 5, false},
+        {"face 7 after 9", 7, cubeA, 5, false},
+        {"face 2", 2, cubeA, 2, false},
+        {"a new cube, same face", 2, cubeB, 2, false},
+        {"after Reset, same face", 2, cubeB, 2, true},
+        {"back to the first cube", 4, cubeA, 4, false},
     };
     for (const auto& s : steps)
     {

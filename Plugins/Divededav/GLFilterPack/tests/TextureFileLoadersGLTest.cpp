@@ -47,14 +47,14 @@ std::string VolumeDds(std::uint32_t width, std::uint32_t height, std::uint32_t d
             file[offset + size_t(b)] = char((value >> (8 * b)) & 0xFF);
     };
     file.replace(0, 4, "DDS ");
-    put(4, 124);        // header size
-    put(8, 0x1007);     // caps, height, width, pixel format
+    put(4, 124); // header size
+    put(8, 0x1007); // caps, height, width, pixel format
     put(12, height);
     put(16, width);
     put(24, depth);
-    put(76, 32);        // pixel format size
-    put(80, 0x40);      // uncompressed RGB
-    put(88, 8);         // bits per texel
+    put(76, 32); // pixel format size
+    put(80, 0x40); // uncompressed RGB
+    put(88, 8); // bits per texel
     put(112, 0x200000); // a volume
     file.append(bytes.begin(), bytes.end());
     return file;

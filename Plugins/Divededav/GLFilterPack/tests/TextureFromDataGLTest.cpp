@@ -119,9 +119,9 @@ TEST_F(TextureFromDataGLTest, AnUploadNeedsWidthTimesHeightTimesChannelsFloatsAn
     const struct
     {
         const Member* member;
-        int type;                     // "Texture Type" chosen, -1: the default
-        std::optional<int> width;     // "Width" set in the pane
-        std::optional<int> height;    // "Height" set in the pane
+        int type; // "Texture Type" chosen, -1: the default
+        std::optional<int> width; // "Width" set in the pane
+        std::optional<int> height; // "Height" set in the pane
         std::optional<int> widthPort; // a value at the "Width" input
         size_t floats;
         std::vector<int> expected; // width and height of the texture, empty: none made

@@ -216,12 +216,8 @@ TEST_F(TextureUtilityFiltersGLTest, SizesAreValidOnlyInTheRunsThatChangedThem)
         std::vector<int> first;
         std::vector<int> heightChanged;
     } cases[] = {
-        {"OpenGL.Texture.Size", "Test.Source.Texture2D", {"Width", "Height"},
-         [](int width, int height) { return MakeTexture2D(GL_RGBA8, width, height); }, GL_TEXTURE_BINDING_2D,
-         {40, 30}, {40, 20}},
-        {"OpenGL.Texture3D.Size", "Test.Source.Texture3D", {"Width", "Height", "Depth"},
-         [](int width, int height) { return MakeTexture3D(GL_RGBA8, width, height, 2); }, GL_TEXTURE_BINDING_3D,
-         {4, 3, 2}, {4, 5, 2}},
+        {"OpenGL.Texture.Size", "Test.Source.Texture2D", {"Width", "Height"}, [](int width, int height) { return MakeTexture2D(GL_RGBA8, width, height); }, GL_TEXTURE_BINDING_2D, {40, 30}, {40, 20}},
+        {"OpenGL.Texture3D.Size", "Test.Source.Texture3D", {"Width", "Height", "Depth"}, [](int width, int height) { return MakeTexture3D(GL_RGBA8, width, height, 2); }, GL_TEXTURE_BINDING_3D, {4, 3, 2}, {4, 5, 2}},
     };
     for (const auto& c : cases)
     {

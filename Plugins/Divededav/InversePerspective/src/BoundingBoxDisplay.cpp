@@ -144,9 +144,18 @@ private:
         const float x0 = -0.01f, x1 = 0.01f * m_fXScale;
         const float y0 = -0.01f, y1 = 0.01f * m_fYScale;
         const float z0 = -0.01f, z1 = 0.01f;
-        const float corners[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-                                     {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-        enum { A, B, C, D, E, F, G, H };
+        const float corners[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+        enum
+        {
+            A,
+            B,
+            C,
+            D,
+            E,
+            F,
+            G,
+            H
+        };
         const int faces[24] = {B, C, D, A, E, F, G, H, G, C, D, H, E, F, B, A, D, H, E, A, B, C, G, F};
         std::array<float, 72> vertices{};
         for (int i = 0; i < 24; ++i)

@@ -22,7 +22,7 @@ namespace
 const std::vector<std::string> ProjectionModeNames = {
     "Regular perspective Simple", "Inverse perspective Simple", "Inception perspective Simple",
     "Regular perspective Medium", "Inverse perspective Medium", "Inception perspective Medium",
-    "Regular perspective Big",    "Inverse perspective Big",    "Inception perspective Big"};
+    "Regular perspective Big", "Inverse perspective Big", "Inception perspective Big"};
 } // namespace
 
 // Every run first applies the held keys, then rebuilds the view matrix when the controller saw a

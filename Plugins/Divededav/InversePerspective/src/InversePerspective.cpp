@@ -233,7 +233,7 @@ namespace
 {
 using Ulvo::DiveDedav::FilterDesc;
 const Ulvo::DiveDedav::FilterRegistrar s_Registrar(FilterDesc("InversePerspective", "InversePerspective",
-                                             "Rendering certain nodes of an OBJ file in inverse perspective",
-                                             "OpenGL;InversePerspective",
-                                             Ulvo::DiveDedav::MakeFilterFactory<InversePerspective>()));
+                                                              "Rendering certain nodes of an OBJ file in inverse perspective",
+                                                              "OpenGL;InversePerspective",
+                                                              Ulvo::DiveDedav::MakeFilterFactory<InversePerspective>()));
 } // namespace

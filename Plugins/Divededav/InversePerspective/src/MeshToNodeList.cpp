@@ -101,6 +101,6 @@ namespace
 {
 using Ulvo::DiveDedav::FilterDesc;
 const Ulvo::DiveDedav::FilterRegistrar s_Registrar(FilterDesc("MeshToNodeList", "MeshToNodeList",
-                                             "Converting an OBJ mesh to a list of nodes", "OpenGL;Mesh;NodeList",
-                                             Ulvo::DiveDedav::MakeFilterFactory<MeshToNodeList>()));
+                                                              "Converting an OBJ mesh to a list of nodes", "OpenGL;Mesh;NodeList",
+                                                              Ulvo::DiveDedav::MakeFilterFactory<MeshToNodeList>()));
 } // namespace

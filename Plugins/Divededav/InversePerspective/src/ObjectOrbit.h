@@ -94,10 +94,10 @@ inline std::string AngleText(float angle)
 // The turning view as a display keeps it: the turn angle and the three parameters of the pane.
 struct View
 {
-    float m_fTurnAngle = 0.0f;     // radians about the vertical axis
+    float m_fTurnAngle = 0.0f; // radians about the vertical axis
     float m_fRotationSpeed = 0.01f; // radians per run
-    float m_fRotationX = 0.0f;      // tilt, radians
-    float m_fZoom = 0.06f;          // distance of the eye from the object's centre
+    float m_fRotationX = 0.0f; // tilt, radians
+    float m_fZoom = 0.06f; // distance of the eye from the object's centre
 
     Ulvo::Matrix44f Matrix() const { return OrbitMatrix(m_fTurnAngle, m_fRotationX, m_fZoom); }
     void Turn() { m_fTurnAngle = NextTurnAngle(m_fTurnAngle, m_fRotationSpeed); }
@@ -112,8 +112,7 @@ struct View
     // "fRotationSpeed", "fZoom" and "fRotationX"; a file without them keeps the values.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
     {
-        SerializeIfStored(serializer, {{"fRotationSpeed", &m_fRotationSpeed}, {"fZoom", &m_fZoom},
-                                       {"fRotationX", &m_fRotationX}});
+        SerializeIfStored(serializer, {{"fRotationSpeed", &m_fRotationSpeed}, {"fZoom", &m_fZoom}, {"fRotationX", &m_fRotationX}});
     }
 
     // Writes the values, or reads those the file holds.

@@ -87,12 +87,10 @@ TEST_F(CameraRecording, EachSegmentTakesTheDurationOfThePointItMovesTo)
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"durations 1, 2, 4", {1.0f, 2.0f, 4.0f}, {{1.0f, 10.0, 1.0f}, {2.0f, 20.0, 2.0f}, {4.0f, 30.0, 3.0f},
-                                                   {6.0f, 40.0, 4.0f}, {6.5f, NAN, 0.0f}}},
+        {"durations 1, 2, 4", {1.0f, 2.0f, 4.0f}, {{1.0f, 10.0, 1.0f}, {2.0f, 20.0, 2.0f}, {4.0f, 30.0, 3.0f}, {6.0f, 40.0, 4.0f}, {6.5f, NAN, 0.0f}}},
         {"duration 0 ends in the first run with a later time",
          {5.0f, 0.0f, 0.0f},
-         {{0.0f, 0.0, 0.0f}, {0.0f, 0.0, 0.0f}, {0.25f, 20.0, 2.0f}, {0.25f, 20.0, 2.0f}, {0.5f, 40.0, 4.0f},
-          {0.5f, NAN, 0.0f}}},
+         {{0.0f, 0.0, 0.0f}, {0.0f, 0.0, 0.0f}, {0.25f, 20.0, 2.0f}, {0.25f, 20.0, 2.0f}, {0.5f, 40.0, 4.0f}, {0.5f, NAN, 0.0f}}},
         // A late run clamps t to 1 and starts the next segment at its own time.
         {"late runs", {1.0f, 2.0f, 2.0f}, {{5.0f, 20.0, 2.0f}, {6.0f, 30.0, 3.0f}, {7.0f, 40.0, 4.0f}, {8.0f, NAN, 0.0f}}},
     };

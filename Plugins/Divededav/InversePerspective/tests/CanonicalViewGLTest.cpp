@@ -425,9 +425,9 @@ TEST_F(CanonicalViewTest, SavingAndLoadingKeepsTheConnectionsAndShaderPorts)
     SaveAndLoad(document);
     EXPECT_NE(nullptr, SavedUserData(document, "CanonicalView").FirstChildElement("ShaderHelper"));
     const std::vector<std::string> keys = SavedKeys(document, "CanonicalView");
-    const std::vector<std::string> handles = {"ShaderHelper",  "hMatWorldIn",     "hMatViewIn",
-                                              "hMatProjIn",    "hNodeListIn",     "hCanonicalIn",
-                                              "hMaterialsIn",  "hTextureDepthIn", "hTextureIdIn",
+    const std::vector<std::string> handles = {"ShaderHelper", "hMatWorldIn", "hMatViewIn",
+                                              "hMatProjIn", "hNodeListIn", "hCanonicalIn",
+                                              "hMaterialsIn", "hTextureDepthIn", "hTextureIdIn",
                                               "hDepthOut"};
     ASSERT_GE(keys.size(), handles.size() + 2);
     EXPECT_EQ(handles, std::vector<std::string>(keys.end() - 12, keys.end() - 2));
@@ -463,12 +463,12 @@ TEST_F(CanonicalViewTest, ShowsBuildingsAsSeenFromTheCanonicalElevation)
         bool canonical;
     };
     const std::vector<Case> cases = {
-        {"building_1", {0, 0.5f, 0}, 0.0f, true},   // seen level: no tilt
-        {"building_1", {0, 0.5f, 0}, 1.0f, true},   // the top comes towards the camera
+        {"building_1", {0, 0.5f, 0}, 0.0f, true}, // seen level: no tilt
+        {"building_1", {0, 0.5f, 0}, 1.0f, true}, // the top comes towards the camera
         {"building_1", {0, -1.5f, 0}, 0.273f, true}, // seen from above: tilted away
         {"building_1", {0.5f, -1, -1}, 1.2f, true}, // off to the side
-        {"tree_1", {0, 0.5f, 0}, 1.0f, true},       // not a building
-        {"building_1", {0, 0.5f, 0}, 1.0f, false},  // the flag clear
+        {"tree_1", {0, 0.5f, 0}, 1.0f, true}, // not a building
+        {"building_1", {0, 0.5f, 0}, 1.0f, false}, // the flag clear
     };
     const float half = 0.5f;
     MakeTargets(32, 32);
@@ -576,7 +576,8 @@ TEST_F(CanonicalViewTest, TheSampleCityInCanonicalView)
     m_pCanonical = Feed<BoolSource>("Bool", "Canonical");
     for (const char* target : {"Depth Target", "Id Target", "Color-Target", "NodeId-Target"})
         Feed<TextureSource>("Texture2D", target)->m_Value.m_uiID =
-            std::string(target) == "Depth Target" ? m_Depth : std::string(target) == "Color-Target" ? m_Color : m_NodeId;
+            std::string(target) == "Depth Target" ? m_Depth : std::string(target) == "Color-Target" ? m_Color
+                                                                                                    : m_NodeId;
 
     std::vector<std::vector<std::uint8_t>> colours;
     std::vector<std::set<int>> numbers;

@@ -225,7 +225,7 @@ TEST_F(InversePerspectivePass, SendsTheProjectionLayersAndCameraAsUniforms)
     EXPECT_EQ(1.0f, Uniform(20, 1)[0]);
     EXPECT_EQ(10.0f, Uniform(21, 1)[0]);
     EXPECT_EQ((std::vector<float>{0, 0, 5}), Uniform(6, 3)); // translate(0, 0, -5): the camera at z = 5
-    EXPECT_EQ(1, UniformInt(5));                              // "house_12" is a building
+    EXPECT_EQ(1, UniformInt(5)); // "house_12" is a building
     EXPECT_EQ(0, UniformInt(11));
     // "World Matrix" unconnected: identity world and normal matrices.
     const Matrix44f identity = Matrix44f::Identity();
@@ -362,8 +362,12 @@ TEST_F(InversePerspectivePass, PlacesNodesAsTheModesSay)
         std::array<float, 3> centre;
     };
     const std::vector<Case> cases = {
-        {0, "building_1", {0.2f, 0.1f, -2}}, {1, "building_1", {0.2f, 0.1f, -2}}, {2, "building_1", {0.2f, 0.1f, -2}},
-        {1, "tree_1", {0.2f, 0.1f, -2}},     {1, "building_1", {-0.3f, 0, 2}},     {2, "Garage_1", {0.5f, -0.5f, 0.5f}},
+        {0, "building_1", {0.2f, 0.1f, -2}},
+        {1, "building_1", {0.2f, 0.1f, -2}},
+        {2, "building_1", {0.2f, 0.1f, -2}},
+        {1, "tree_1", {0.2f, 0.1f, -2}},
+        {1, "building_1", {-0.3f, 0, 2}},
+        {2, "Garage_1", {0.5f, -0.5f, 0.5f}},
     };
     const std::vector<float> depths = {1, 5, 10};
     const std::vector<float> offsetsX = {0.1f, -0.3f};

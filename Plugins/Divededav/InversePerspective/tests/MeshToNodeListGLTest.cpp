@@ -26,14 +26,12 @@ struct NodeListConverter
     static std::vector<std::pair<std::string, UlvoTest::ConverterOutput>> Outputs()
     {
         using UlvoTest::ConverterOutput;
-        return {{"Node List", ConverterOutput::ObjectList}, {"Materials", ConverterOutput::Materials},
-                {"Positions", ConverterOutput::Positions},  {"Normals", ConverterOutput::Normals},
-                {"TextureCoords", ConverterOutput::TexCoords}};
+        return {{"Node List", ConverterOutput::ObjectList}, {"Materials", ConverterOutput::Materials}, {"Positions", ConverterOutput::Positions}, {"Normals", ConverterOutput::Normals}, {"TextureCoords", ConverterOutput::TexCoords}};
     }
     static std::vector<std::string> SavedKeys()
     {
-        return {"MainDevicePtr", "MainContextPtr", "hMeshIn",     "hNodeListOut",
-                "hMaterialsOut", "hPositionsOut",  "hNormalsOut", "hTexCoordOut"};
+        return {"MainDevicePtr", "MainContextPtr", "hMeshIn", "hNodeListOut",
+                "hMaterialsOut", "hPositionsOut", "hNormalsOut", "hTexCoordOut"};
     }
     static constexpr bool EmptyGroupsHaveBuffers = true;
     static constexpr GLenum MaterialIndexTarget = GL_ELEMENT_ARRAY_BUFFER;

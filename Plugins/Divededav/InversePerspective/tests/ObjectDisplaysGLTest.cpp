@@ -258,9 +258,7 @@ TEST_F(ObjectDisplayTest, KeepTheirParametersConnectionsAndShaderPortsThroughAFi
         for (size_t i = 0; i < kind.labels.size(); ++i)
             EXPECT_EQ(chosen[i], Get(kind.labels[i])) << kind.labels[i];
         const std::map<std::string, std::string> neighbours = {
-            {"Node Name", "Test.Source.String"},      {"Node List", "Test.Source.NodeList"},
-            {"Materials", "Test.Source.Materials"},   {"Depth Target", "Test.Source.Texture2D"},
-            {"Out String", "Test.Probe.String"}};
+            {"Node Name", "Test.Source.String"}, {"Node List", "Test.Source.NodeList"}, {"Materials", "Test.Source.Materials"}, {"Depth Target", "Test.Source.Texture2D"}, {"Out String", "Test.Probe.String"}};
         for (const auto& port : kind.ports)
             EXPECT_EQ(neighbours.at(port[0]), Neighbour(*m_pFilter, port[0])->GetTypeName()) << port[0];
         EXPECT_EQ("Test.Source.Texture2D", Neighbour(*m_pFilter, "Color-Target", false)->GetTypeName());
@@ -327,8 +325,7 @@ TEST_F(ObjectDisplayTest, TheBoxShowsGreyFacesARedOutlineAndItsElevation)
     // {X scale, Y scale, tilt, zoom}: the angle is measured from the top, or from 0.01 when the
     // top is lower, relative to the box centre the eye looks at.
     const std::vector<std::array<float, 4>> shapes = {
-        {1, 1, 0, 0.06f}, {1, 0.5f, 0, 0.06f}, {1, 0.25f, 0, 0.06f}, {4, 2, 0, 0.06f},
-        {1, 1, 0.3f, 0.06f}, {2, 3, 1.2f, 0.2f}, {1, 1, 0.5235988f, 0.5f}};
+        {1, 1, 0, 0.06f}, {1, 0.5f, 0, 0.06f}, {1, 0.25f, 0, 0.06f}, {4, 2, 0, 0.06f}, {1, 1, 0.3f, 0.06f}, {2, 3, 1.2f, 0.2f}, {1, 1, 0.5235988f, 0.5f}};
     for (const auto& shape : shapes)
     {
         SCOPED_TRACE(std::to_string(shape[0]) + " " + std::to_string(shape[1]) + " " + std::to_string(shape[2]) +
@@ -425,27 +422,30 @@ TEST_F(ObjectDisplayTest, DisplaysTheNodesOfTheNameCentredWithTheirTexture)
     {
         const char* what;
         std::function<void(Scene&)> fill;
-        Rgba centre;     // the pixel at (16, 16)
+        Rgba centre; // the pixel at (16, 16)
         std::string text; // "" when nothing was drawn
     };
     const std::vector<Case> cases = {
         {"house_1 far from the origin",
          [](Scene& s) { s.AddQuad("house_1", {5, 3, -2}, 0.01f, s.AddMaterial({0, 200, 0, 255})); },
-         {0, 200, 0, 255}, topOfTheQuad},
-        {"another name", [](Scene& s) { s.AddQuad("house_2", {0, 0, 0}, 0.01f, s.AddMaterial({0, 200, 0, 255})); },
-         {0, 0, 0, 0}, ""},
+         {0, 200, 0, 255},
+         topOfTheQuad},
+        {"another name", [](Scene& s) { s.AddQuad("house_2", {0, 0, 0}, 0.01f, s.AddMaterial({0, 200, 0, 255})); }, {0, 0, 0, 0}, ""},
         {"no Diffuse",
          [](Scene& s) { s.AddQuad("house_1", {0, 0, 0}, 0.01f, s.AddMaterial({0, 200, 0, 255}, "Bump")); },
-         {0, 0, 0, 0}, ""},
+         {0, 0, 0, 0},
+         ""},
         {"material index -1", [](Scene& s) { s.AddQuad("house_1", {0, 0, 0}, 0.01f, -1); }, {0, 0, 0, 255}, topOfTheQuad},
         {"material index past the list",
          [](Scene& s) {
              s.AddMaterial({0, 200, 0, 255});
              s.AddQuad("house_1", {0, 0, 0}, 0.01f, 1);
          },
-         {0, 0, 0, 255}, topOfTheQuad},
+         {0, 0, 0, 255},
+         topOfTheQuad},
         {"Diffuse without a texture",
-         [](Scene& s) { s.AddQuad("house_1", {0, 0, 0}, 0.01f, s.AddMaterialWithoutTexture()); }, {0, 0, 0, 255},
+         [](Scene& s) { s.AddQuad("house_1", {0, 0, 0}, 0.01f, s.AddMaterialWithoutTexture()); },
+         {0, 0, 0, 255},
          topOfTheQuad},
         {"two of the name: both drawn, the later one's text",
          [](Scene& s) {
@@ -453,7 +453,8 @@ TEST_F(ObjectDisplayTest, DisplaysTheNodesOfTheNameCentredWithTheirTexture)
              s.AddQuad("tree", {0, 0, 0}, 0.005f, s.AddMaterial({0, 0, 255, 255}));
              s.AddQuad("house_1", {-1, 0, 0}, 0.01f, s.AddMaterial({0, 255, 0, 255}));
          },
-         {0, 255, 0, 255}, topOfTheQuad},
+         {0, 255, 0, 255},
+         topOfTheQuad},
     };
     for (const Case& c : cases)
     {

@@ -160,11 +160,7 @@ TEST_F(PickTest, HasTenPortsTwoButtonsAndStoresOnlyTheTenHandles)
 {
     Build();
     const std::vector<std::array<std::string, 2>> ports = {
-        {"Mouse Position X", "Ulvo::IntPort"},      {"Mouse Position Y", "Ulvo::IntPort"},
-        {"Correct Color", "Ulvo::Vector3iPort"},    {"Node Color", "Ulvo::OpenGL::TexturePort2D"},
-        {"System Time", "Ulvo::FloatPort"},         {"Texture Target", "Ulvo::OpenGL::TexturePort2D"},
-        {"Initial Texture", "Ulvo::OpenGL::TexturePort2D"}, {"Out String", "Ulvo::StringPort"},
-        {"Out String User", "Ulvo::StringPort"},    {"Out Texture", "Ulvo::OpenGL::TexturePort2D"}};
+        {"Mouse Position X", "Ulvo::IntPort"}, {"Mouse Position Y", "Ulvo::IntPort"}, {"Correct Color", "Ulvo::Vector3iPort"}, {"Node Color", "Ulvo::OpenGL::TexturePort2D"}, {"System Time", "Ulvo::FloatPort"}, {"Texture Target", "Ulvo::OpenGL::TexturePort2D"}, {"Initial Texture", "Ulvo::OpenGL::TexturePort2D"}, {"Out String", "Ulvo::StringPort"}, {"Out String User", "Ulvo::StringPort"}, {"Out Texture", "Ulvo::OpenGL::TexturePort2D"}};
     const auto& handles = m_pFilter->GetPortHandles();
     ASSERT_EQ(ports.size(), handles.size());
     for (size_t i = 0; i < ports.size(); ++i)
@@ -192,11 +188,7 @@ TEST_F(PickTest, HasTenPortsTwoButtonsAndStoresOnlyTheTenHandles)
               SavedKeys(document, "Picking"));
     m_pFilter = FilterOfType("Picking");
     const std::vector<std::array<std::string, 2>> neighbours = {
-        {"Mouse Position X", "Test.Source.Int"},       {"Mouse Position Y", "Test.Source.Int"},
-        {"Correct Color", "Test.Source.Vector3i"},     {"Node Color", "Test.Source.Texture2D"},
-        {"System Time", "Test.Source.Float"},          {"Texture Target", "Test.Source.Texture2D"},
-        {"Initial Texture", "Test.Source.Texture2D"},  {"Out String", "Test.Probe.String"},
-        {"Out String User", "Test.Probe.String"},      {"Out Texture", "Test.Probe.Texture2D"}};
+        {"Mouse Position X", "Test.Source.Int"}, {"Mouse Position Y", "Test.Source.Int"}, {"Correct Color", "Test.Source.Vector3i"}, {"Node Color", "Test.Source.Texture2D"}, {"System Time", "Test.Source.Float"}, {"Texture Target", "Test.Source.Texture2D"}, {"Initial Texture", "Test.Source.Texture2D"}, {"Out String", "Test.Probe.String"}, {"Out String User", "Test.Probe.String"}, {"Out Texture", "Test.Probe.Texture2D"}};
     for (const auto& expected : neighbours)
         EXPECT_EQ(expected[1], Neighbour(*m_pFilter, expected[0])->GetTypeName()) << expected[0];
     Neighbour<TextureSource2D>(*m_pFilter, "Node Color")->m_Value.m_uiID = m_NodeColor;
@@ -326,22 +318,14 @@ TEST_F(PickTest, FlagsEachOutputInTheRunsInWhichItChanged)
     const std::vector<Step> steps = {
         {"first run", [] {}, "", "", false, {true, true, true}},
         {"idle", [this] { m_pTime->m_Value = 10.0f; }, "", "", false, {false, false, false}},
-        {"Start", [this] { Press("Start"); m_pTime->m_Value = 10.5f; }, "Not found yet...\nTime: 0.500000",
-         "Not found yet...", true, {true, true, true}},
-        {"the same time", [] {}, "Not found yet...\nTime: 0.500000", "Not found yet...", true,
-         {false, false, false}},
-        {"time goes on", [this] { m_pTime->m_Value = 11.0f; }, "Not found yet...\nTime: 1.000000",
-         "Not found yet...", true, {true, false, false}},
-        {"found", [this] { Click(2, 1); m_pTime->m_Value = 12.0f; }, "Building found!\nTime: 2.000000",
-         "Building found!", true, {true, true, false}},
-        {"after the finding", [this] { m_pTime->m_Value = 13.0f; }, "Building found!\nTime: 2.000000",
-         "Building found!", true, {false, false, false}},
-        {"another picture", [this] { m_pTarget->m_Value.m_uiID = m_Initial; }, "Building found!\nTime: 2.000000",
-         "Building found!", false, {false, false, true}},
-        {"Reset", [this] { m_pTarget->m_Value.m_uiID = m_Target; Press("Reset"); },
-         "Building found!\nTime: 2.000000", "", false, {true, true, true}},
-        {"idle again", [this] { m_pTime->m_Value = 14.0f; }, "Building found!\nTime: 2.000000", "", false,
-         {false, false, false}},
+        {"Start", [this] { Press("Start"); m_pTime->m_Value = 10.5f; }, "Not found yet...\nTime: 0.500000", "Not found yet...", true, {true, true, true}},
+        {"the same time", [] {}, "Not found yet...\nTime: 0.500000", "Not found yet...", true, {false, false, false}},
+        {"time goes on", [this] { m_pTime->m_Value = 11.0f; }, "Not found yet...\nTime: 1.000000", "Not found yet...", true, {true, false, false}},
+        {"found", [this] { Click(2, 1); m_pTime->m_Value = 12.0f; }, "Building found!\nTime: 2.000000", "Building found!", true, {true, true, false}},
+        {"after the finding", [this] { m_pTime->m_Value = 13.0f; }, "Building found!\nTime: 2.000000", "Building found!", true, {false, false, false}},
+        {"another picture", [this] { m_pTarget->m_Value.m_uiID = m_Initial; }, "Building found!\nTime: 2.000000", "Building found!", false, {false, false, true}},
+        {"Reset", [this] { m_pTarget->m_Value.m_uiID = m_Target; Press("Reset"); }, "Building found!\nTime: 2.000000", "", false, {true, true, true}},
+        {"idle again", [this] { m_pTime->m_Value = 14.0f; }, "Building found!\nTime: 2.000000", "", false, {false, false, false}},
     };
     for (const Step& step : steps)
     {

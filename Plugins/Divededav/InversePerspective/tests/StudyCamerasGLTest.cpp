@@ -360,8 +360,7 @@ TEST_F(NavigationCamera, ReadsTheColumnUnderTheCameraNeverOutsideTheTexture)
     for (const auto& c : cases)
     {
         Reload([&](TiXmlDocument& file) {
-            SavedUserData(file, Navigation).FirstChildElement("vCameraPosition")->FirstChildElement("x")->SetAttribute(
-                "value", std::to_string(c.x));
+            SavedUserData(file, Navigation).FirstChildElement("vCameraPosition")->FirstChildElement("x")->SetAttribute("value", std::to_string(c.x));
         });
         Run();
         EXPECT_NEAR(HeightOf(100 + 20 * c.column) + 0.004, Position()[2], 1e-7) << "x " << c.x;
@@ -388,12 +387,12 @@ TEST_F(NavigationCamera, ReadsTheRowAgainstZAndTheColumnAlongX)
         float x, z;
         int column, row;
     } cases[] = {
-        {-0.3f, 0.5f, 1, 1},  // u 0.81, v -0.10
-        {-0.3f, 0.3f, 1, 1},  // v 0.71
+        {-0.3f, 0.5f, 1, 1}, // u 0.81, v -0.10
+        {-0.3f, 0.3f, 1, 1}, // v 0.71
         {-0.15f, 0.1f, 2, 2}, // u 1.42, v 1.53
-        {0.2f, -0.1f, 3, 3},  // u 2.84, v 2.34
-        {0.0f, -3.0f, 3, 3},  // u 2.03, v 14.1, clamped
-        {-0.3f, 0.0f, 1, 2},  // v 1.93
+        {0.2f, -0.1f, 3, 3}, // u 2.84, v 2.34
+        {0.0f, -3.0f, 3, 3}, // u 2.03, v 14.1, clamped
+        {-0.3f, 0.0f, 1, 2}, // v 1.93
     };
     for (const auto& c : cases)
     {

@@ -40,29 +40,21 @@ TEST(LayerReshaping, ThePairAroundTheObjectMovesToItsDepthsAndNarrowsTowardsItsC
     const List ones = {1, 1, 1, 1};
     const List z = {1, 2, 4, 8};
     const std::vector<ReshapeCase> cases = {
-        {"l = r = 0.5", Layers(ones, ones, z), {3, 5, 0, 0}, 0.5f, 0.5f,
-         {{1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 2, 3, 5}}},
+        {"l = r = 0.5", Layers(ones, ones, z), {3, 5, 0, 0}, 0.5f, 0.5f, {{1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 2, 3, 5}}},
         // Without fractions the cross-section behind the object is the one interpolated at its
         // far depth: 2 + (5 - 2) / (4 - 2) * (4 - 2) = 5.
-        {"l = r = 0", Layers(z, z, z), {3, 5, 0, 0}, 0, 0,
-         {{1, 2, 3, 5}, {-1, -2, -3, -5}, {1, 2, 3, 5}, {-1, -2, -3, -5}, {1, 2, 3, 5}}},
+        {"l = r = 0", Layers(z, z, z), {3, 5, 0, 0}, 0, 0, {{1, 2, 3, 5}, {-1, -2, -3, -5}, {1, 2, 3, 5}, {-1, -2, -3, -5}, {1, 2, 3, 5}}},
         // Right and top towards the centre by l, left and bottom by r.
-        {"l = 1, r = 0, off centre", Layers(ones, ones, z), {3, 5, 0.25f, -0.5f}, 1, 0,
-         {{1, 1, 1, 0.25f}, {-1, -1, -1, -1}, {1, 1, 1, -0.5f}, {-1, -1, -1, -1}, {1, 2, 3, 5}}},
+        {"l = 1, r = 0, off centre", Layers(ones, ones, z), {3, 5, 0.25f, -0.5f}, 1, 0, {{1, 1, 1, 0.25f}, {-1, -1, -1, -1}, {1, 1, 1, -0.5f}, {-1, -1, -1, -1}, {1, 2, 3, 5}}},
         // Only the first pair: a later boundary beyond the object keeps its depth.
-        {"one pair only", Layers({1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 2, 4, 8, 16}), {3, 5, 0, 0}, 0.5f, 0.5f,
-         {{1, 1, 1, 0.5f, 1}, {-1, -1, -1, -0.5f, -1}, {1, 1, 1, 0.5f, 1}, {-1, -1, -1, -0.5f, -1}, {1, 2, 3, 5, 16}}},
+        {"one pair only", Layers({1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 2, 4, 8, 16}), {3, 5, 0, 0}, 0.5f, 0.5f, {{1, 1, 1, 0.5f, 1}, {-1, -1, -1, -0.5f, -1}, {1, 1, 1, 0.5f, 1}, {-1, -1, -1, -0.5f, -1}, {1, 2, 3, 5, 16}}},
         // A shorter X list is left as it is rather than overrun.
-        {"short X", Layers({1, 1}, ones, z), {3, 5, 0, 0}, 0.5f, 0.5f,
-         {{1, 1}, {-1, -1}, {1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 2, 3, 5}}},
+        {"short X", Layers({1, 1}, ones, z), {3, 5, 0, 0}, 0.5f, 0.5f, {{1, 1}, {-1, -1}, {1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 2, 3, 5}}},
         // The pair's far entry past the end of every list is appended.
-        {"last pair", Layers({1, 1, 1}, {1, 1, 1}, {1, 2, 4}), {3, 5, 0, 0}, 0.5f, 0.5f,
-         {{1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 2, 3, 5}}},
+        {"last pair", Layers({1, 1, 1}, {1, 1, 1}, {1, 2, 4}), {3, 5, 0, 0}, 0.5f, 0.5f, {{1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 1, 1, 0.5f}, {-1, -1, -1, -0.5f}, {1, 2, 3, 5}}},
         // An object in front of the first boundary changes entry 1 only.
-        {"in front", Layers({2, 4}, {2, 4}, {1, 2}), {0.5f, 0.8f, 1, 0}, 0.5f, 0.5f,
-         {{2, 1.5f}, {-2, -0.5f}, {2, 1}, {-2, -1}, {1, 0.8f}}},
-        {"in front of one boundary", Layers({2}, {2}, {1}), {0.5f, 0.8f, 0, 0}, 0.5f, 0.5f,
-         {{2, 1}, {-2, -1}, {2, 1}, {-2, -1}, {1, 0.8f}}},
+        {"in front", Layers({2, 4}, {2, 4}, {1, 2}), {0.5f, 0.8f, 1, 0}, 0.5f, 0.5f, {{2, 1.5f}, {-2, -0.5f}, {2, 1}, {-2, -1}, {1, 0.8f}}},
+        {"in front of one boundary", Layers({2}, {2}, {1}), {0.5f, 0.8f, 0, 0}, 0.5f, 0.5f, {{2, 1}, {-2, -1}, {2, 1}, {-2, -1}, {1, 0.8f}}},
         {"beyond every boundary", Layers(ones, ones, z), {9, 10, 0, 0}, 0.5f, 0.5f, Layers(ones, ones, z)},
         {"no layers", Layers({}, {}, {}), {3, 5, 0, 0}, 0.5f, 0.5f, Layers({}, {}, {})},
     };

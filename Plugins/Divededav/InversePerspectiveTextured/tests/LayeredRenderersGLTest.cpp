@@ -620,8 +620,8 @@ struct OwnPort
     bool source;
     bool optional;
 };
-const std::vector<std::string> ShaderPorts = {"Positions",    "Normals",       "TextureCoords", "Color-Target",
-                                              "Normal-Target", "Color",        "Normal"};
+const std::vector<std::string> ShaderPorts = {"Positions", "Normals", "TextureCoords", "Color-Target",
+                                              "Normal-Target", "Color", "Normal"};
 
 std::vector<OwnPort> OwnPortsOf(Renderer renderer)
 {
@@ -662,10 +662,10 @@ std::vector<OwnPort> OwnPortsOf(Renderer renderer)
 std::vector<std::string> SavedKeysOf(Renderer renderer)
 {
     if (renderer == Renderer::Textured)
-        return {"ShaderHelper", "hMatWorldIn", "hMatViewIn",      "hTextureDepthIn", "hIndicesIn", "hDepthOut",
-                "hMaterialsIn", "hMaterialGroupIn", "hSamplerStateIn", "hPlanesX",   "hPlanesY",  "hPlanesZ"};
-    return {"ShaderHelper",    "hMatWorldIn",   "hMatViewIn", "hTextureDepthIn", "hDepthOut",    "hMaterialsIn",
-            "hSamplerStateIn", "hObjectListIn", "hPlanesX",   "hPlanesY",        "hPlanesZ",     "lRangedValue",
+        return {"ShaderHelper", "hMatWorldIn", "hMatViewIn", "hTextureDepthIn", "hIndicesIn", "hDepthOut",
+                "hMaterialsIn", "hMaterialGroupIn", "hSamplerStateIn", "hPlanesX", "hPlanesY", "hPlanesZ"};
+    return {"ShaderHelper", "hMatWorldIn", "hMatViewIn", "hTextureDepthIn", "hDepthOut", "hMaterialsIn",
+            "hSamplerStateIn", "hObjectListIn", "hPlanesX", "hPlanesY", "hPlanesZ", "lRangedValue",
             "rRangedValue"};
 }
 
@@ -742,12 +742,7 @@ TEST_F(LayeredRenderersGLTest, SaveLoadAndRunKeepTheConnectionsTheShaderPortsAnd
         m_pFilter = FilterOfType(TypeOf(renderer));
         ASSERT_TRUE(m_pFilter);
         std::vector<std::pair<std::string, std::string>> neighbours = {
-            {"View-Matrix", "Test.Source.Matrix44f"}, {"Depth Target", "Test.Source.Texture2D"},
-            {"Color-Target", "Test.Source.Texture2D"}, {"Normal-Target", "Test.Source.Texture2D"},
-            {"Materials", "Test.Source.Materials"},   {"Frustum Planes X", "Test.Source.Floats"},
-            {"Frustum Planes Y", "Test.Source.Floats"}, {"Frustum Planes Z", "Test.Source.Floats"},
-            {"Positions", "Test.Source.Buffer"},      {"Normals", "Test.Source.Buffer"},
-            {"TextureCoords", "Test.Source.Buffer"}};
+            {"View-Matrix", "Test.Source.Matrix44f"}, {"Depth Target", "Test.Source.Texture2D"}, {"Color-Target", "Test.Source.Texture2D"}, {"Normal-Target", "Test.Source.Texture2D"}, {"Materials", "Test.Source.Materials"}, {"Frustum Planes X", "Test.Source.Floats"}, {"Frustum Planes Y", "Test.Source.Floats"}, {"Frustum Planes Z", "Test.Source.Floats"}, {"Positions", "Test.Source.Buffer"}, {"Normals", "Test.Source.Buffer"}, {"TextureCoords", "Test.Source.Buffer"}};
         if (renderer == Renderer::Textured)
             neighbours.insert(neighbours.end(), {{"IndexBuffer", "Test.Source.Buffer"},
                                                  {"MaterialGroups", "Test.Source.MaterialGroups"}});

@@ -17,14 +17,12 @@ struct ObjectListConverter
     static const char* FilterType() { return "MeshtoObjectListBuffer"; }
     static std::vector<std::pair<std::string, ConverterOutput>> Outputs()
     {
-        return {{"ObjectList", ConverterOutput::ObjectList},     {"Positions", ConverterOutput::Positions},
-                {"Normals", ConverterOutput::Normals},           {"TextureCoord", ConverterOutput::TexCoords},
-                {"MaterialIndices", ConverterOutput::MaterialIndices}, {"Materials", ConverterOutput::Materials}};
+        return {{"ObjectList", ConverterOutput::ObjectList}, {"Positions", ConverterOutput::Positions}, {"Normals", ConverterOutput::Normals}, {"TextureCoord", ConverterOutput::TexCoords}, {"MaterialIndices", ConverterOutput::MaterialIndices}, {"Materials", ConverterOutput::Materials}};
     }
     static std::vector<std::string> SavedKeys()
     {
-        return {"MainDevicePtr",  "MainContextPtr", "hMeshIn",           "hObjectListOut", "hPositionsOut",
-                "hNormalsOut",    "hTexCoordOut",   "hMaterialIndicesOut", "hMaterialsOut"};
+        return {"MainDevicePtr", "MainContextPtr", "hMeshIn", "hObjectListOut", "hPositionsOut",
+                "hNormalsOut", "hTexCoordOut", "hMaterialIndicesOut", "hMaterialsOut"};
     }
     static constexpr bool EmptyGroupsHaveBuffers = false;
     static constexpr GLenum MaterialIndexTarget = GL_ARRAY_BUFFER;

@@ -140,8 +140,7 @@ struct TwoAnglePerspectiveProjection
 struct OrthoProjection
 {
     static constexpr ProjectionInput Inputs[] = {
-        {"Left", "hLeft", -1.0f}, {"Right", "hRight", 1.0f}, {"Top", "hTop", 1.0f},
-        {"Bottom", "hBottom", -1.0f}, NearInput, FarInput};
+        {"Left", "hLeft", -1.0f}, {"Right", "hRight", 1.0f}, {"Top", "hTop", 1.0f}, {"Bottom", "hBottom", -1.0f}, NearInput, FarInput};
     static constexpr int KeyOrder[] = {0, 1, 2, 3, 4, 5};
     static constexpr int NearIndex = 4;
     static constexpr const char* Output = "Ortho Matrix (4x4)";

@@ -85,8 +85,8 @@ struct AngleFactors;
 template <>
 struct AngleFactors<float>
 {
-    static constexpr float RadToDegree = 0x1.ca5dc2p+5f;  // 57.29578 (bits 0x42652EE1)
-    static constexpr float DegreeToRad = 0x1.1df46ap-6f;  // 0.017453292 (bits 0x3C8EFA35)
+    static constexpr float RadToDegree = 0x1.ca5dc2p+5f; // 57.29578 (bits 0x42652EE1)
+    static constexpr float DegreeToRad = 0x1.1df46ap-6f; // 0.017453292 (bits 0x3C8EFA35)
 };
 
 template <>

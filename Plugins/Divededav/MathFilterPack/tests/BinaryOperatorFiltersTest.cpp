@@ -239,7 +239,8 @@ TEST_F(BinaryOperatorFiltersTest, AnIntegerDivisionByZeroThrowsAndKeepsTheLastRe
         std::visit([&](const auto& previous) {
             using T = std::decay_t<decltype(previous)>;
             EXPECT_EQ(previous, *static_cast<const T*>((*output).GetDataPointer()));
-        }, c.previous);
+        },
+                   c.previous);
 
         Feed("B", one);
         Run();
@@ -252,7 +253,7 @@ enum class Input
 {
     Valid,
     NotValid, // the producer's value, not flagged
-    NoData,   // the producer delivered nothing
+    NoData, // the producer delivered nothing
 };
 
 // The first run computes 10 - 3 = 7. In the second, the producers hold 20 and 5 with the case's
@@ -266,9 +267,12 @@ TEST_F(BinaryOperatorFiltersTest, EitherValidInputRecomputesAndFlagsTheResult)
         int result;
         bool valid;
     } cases[] = {
-        {Input::Valid, Input::Valid, 15, true},     {Input::Valid, Input::NotValid, 15, true},
-        {Input::NotValid, Input::Valid, 15, true},  {Input::NotValid, Input::NotValid, 7, false},
-        {Input::Valid, Input::NoData, 7, false},    {Input::NoData, Input::Valid, 7, false},
+        {Input::Valid, Input::Valid, 15, true},
+        {Input::Valid, Input::NotValid, 15, true},
+        {Input::NotValid, Input::Valid, 15, true},
+        {Input::NotValid, Input::NotValid, 7, false},
+        {Input::Valid, Input::NoData, 7, false},
+        {Input::NoData, Input::Valid, 7, false},
         {Input::NoData, Input::NoData, 7, false},
     };
     const auto feed = [this](const std::string& input, Input state, int value) {

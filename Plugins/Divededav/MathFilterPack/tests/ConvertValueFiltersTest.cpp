@@ -42,7 +42,7 @@ const std::vector<ConversionCase>& ConversionCases()
         {"Float.FromDouble", -1.0e300, -FloatInf},
         {"Float.FromDouble", 0.1, 0.1f},
         {"Float.FromDouble", 0x1.fffffefffffffp+127, FloatMax}, // just below half an ulp above the largest
-        {"Float.FromDouble", 0x1.ffffffp+127, FloatInf},         // half an ulp above: ties to even, beyond
+        {"Float.FromDouble", 0x1.ffffffp+127, FloatInf}, // half an ulp above: ties to even, beyond
         {"Float.FromDouble", -0x1.ffffffp+127, -FloatInf},
         {"Float.FromDouble", 1e-50, 0.0f},
         {"Float.FromDouble", -1e-50, -0.0f},
@@ -81,8 +81,11 @@ TEST_F(ConvertValueFiltersTest, EveryRunWithDataConvertsAndFlagsTheOutput)
         float converted;
         bool valid;
     } runs[] = {
-        {"valid", 5, 5.0f, true},   {"not valid", 6, 6.0f, true}, {"not valid", 6, 6.0f, true},
-        {"no data", 0, 6.0f, false}, {"valid", -7, -7.0f, true},
+        {"valid", 5, 5.0f, true},
+        {"not valid", 6, 6.0f, true},
+        {"not valid", 6, 6.0f, true},
+        {"no data", 0, 6.0f, false},
+        {"valid", -7, -7.0f, true},
     };
     const void* result = nullptr;
     for (const auto& run : runs)

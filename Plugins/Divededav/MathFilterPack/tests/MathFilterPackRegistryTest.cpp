@@ -183,7 +183,7 @@ TEST_F(MathFilterPackRegistryTest, TheRegistryHoldsExactlyTheListedNames)
         EXPECT_NE("Vec4i", name.substr(0, name.find('.')));
         const std::string prefix = name.substr(0, 3), suffix = name.substr(name.find('.'));
         const std::vector<std::string> absent =
-            prefix == "Vec" ? std::vector<std::string>{".Divides", ".Multiplies", ".Max", ".Min"}
+            prefix == "Vec"   ? std::vector<std::string>{".Divides", ".Multiplies", ".Max", ".Min"}
             : prefix == "Mat" ? std::vector<std::string>{".Const", ".Copy"}
                               : std::vector<std::string>{};
         for (const std::string& other : absent)

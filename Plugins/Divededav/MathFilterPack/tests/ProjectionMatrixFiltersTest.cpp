@@ -46,55 +46,26 @@ TEST_F(ProjectionMatrixFiltersTest, ProjectionsGiveTheirHandWorkedValues)
         std::vector<Element> expected; // every other element 0
         double relative;
     } cases[] = {
-        {"unconnected", kPerspective, {},
-         {{0, 1.8106602}, {5, 2.4142137}, {10, -1.00002}, {11, -1}, {14, -0.0200002}}, 1e-6},
-        {"90 degrees, square, near 1, far 3", kPerspective,
-         {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", 1.0f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1}, {10, -2}, {11, -1}, {14, -3}}, 0.0},
-        {"near 0 means 0.1", kPerspective,
-         {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", 0.0f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1}, {10, -3.1 / 2.9}, {11, -1}, {14, -0.6 / 2.9}}, 1e-6},
-        {"near -0 means 0.1", kPerspective,
-         {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", -0.0f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1}, {10, -3.1 / 2.9}, {11, -1}, {14, -0.6 / 2.9}}, 1e-6},
-        {"near below the epsilon means 0.1", kPerspective,
-         {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", 1e-37f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1}, {10, -3.1 / 2.9}, {11, -1}, {14, -0.6 / 2.9}}, 1e-6},
-        {"near -0.5 is used as it is", kPerspective,
-         {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", -0.5f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1}, {10, -2.5 / 3.5}, {11, -1}, {14, 3.0 / 3.5}}, 1e-6},
-        {"far -1 puts the far plane at infinity", kPerspective, {{"Far", -1.0f}},
-         {{0, 1.8106602}, {5, 2.4142137}, {10, -0.999}, {11, -1}, {14, -1.998 * 0.01}}, 1e-6},
-        {"far -1.0001 is an ordinary far plane", kPerspective,
-         {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", 1.0f}, {"Far", -1.0001f}},
-         {{0, 1}, {5, 1}, {10, -(far + 1) / (far - 1)}, {11, -1}, {14, -2 * far / (far - 1)}}, 1e-6},
-        {"unconnected", kPerspective2, {},
-         {{0, 2.4142137}, {5, 2.4142137}, {10, -1.00002}, {11, -1}, {14, -0.0200002}}, 1e-6},
+        {"unconnected", kPerspective, {}, {{0, 1.8106602}, {5, 2.4142137}, {10, -1.00002}, {11, -1}, {14, -0.0200002}}, 1e-6},
+        {"90 degrees, square, near 1, far 3", kPerspective, {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", 1.0f}, {"Far", 3.0f}}, {{0, 1}, {5, 1}, {10, -2}, {11, -1}, {14, -3}}, 0.0},
+        {"near 0 means 0.1", kPerspective, {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", 0.0f}, {"Far", 3.0f}}, {{0, 1}, {5, 1}, {10, -3.1 / 2.9}, {11, -1}, {14, -0.6 / 2.9}}, 1e-6},
+        {"near -0 means 0.1", kPerspective, {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", -0.0f}, {"Far", 3.0f}}, {{0, 1}, {5, 1}, {10, -3.1 / 2.9}, {11, -1}, {14, -0.6 / 2.9}}, 1e-6},
+        {"near below the epsilon means 0.1", kPerspective, {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", 1e-37f}, {"Far", 3.0f}}, {{0, 1}, {5, 1}, {10, -3.1 / 2.9}, {11, -1}, {14, -0.6 / 2.9}}, 1e-6},
+        {"near -0.5 is used as it is", kPerspective, {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", -0.5f}, {"Far", 3.0f}}, {{0, 1}, {5, 1}, {10, -2.5 / 3.5}, {11, -1}, {14, 3.0 / 3.5}}, 1e-6},
+        {"far -1 puts the far plane at infinity", kPerspective, {{"Far", -1.0f}}, {{0, 1.8106602}, {5, 2.4142137}, {10, -0.999}, {11, -1}, {14, -1.998 * 0.01}}, 1e-6},
+        {"far -1.0001 is an ordinary far plane", kPerspective, {{"Field of View X", 90.0f}, {"Aspect Ratio", 1.0f}, {"Near", 1.0f}, {"Far", -1.0001f}}, {{0, 1}, {5, 1}, {10, -(far + 1) / (far - 1)}, {11, -1}, {14, -2 * far / (far - 1)}}, 1e-6},
+        {"unconnected", kPerspective2, {}, {{0, 2.4142137}, {5, 2.4142137}, {10, -1.00002}, {11, -1}, {14, -0.0200002}}, 1e-6},
         // The horizontal angle spans left to right, the vertical one bottom to top.
-        {"vertical 90, horizontal 60", kPerspective2,
-         {{"Vertical Field of View", 90.0f}, {"Horizontal Field of View", 60.0f}},
-         {{0, 1.7320508}, {5, 1}, {10, -1.00002}, {11, -1}, {14, -0.0200002}}, 1e-6},
-        {"vertical 30, horizontal 90, near 1, far 3", kPerspective2,
-         {{"Vertical Field of View", 30.0f}, {"Horizontal Field of View", 90.0f}, {"Near", 1.0f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1 / std::tan(M_PI / 12)}, {10, -2}, {11, -1}, {14, -3}}, 1e-6},
-        {"near 0 means 0.1", kPerspective2,
-         {{"Vertical Field of View", 90.0f}, {"Horizontal Field of View", 90.0f}, {"Near", 0.0f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1}, {10, -3.1 / 2.9}, {11, -1}, {14, -0.6 / 2.9}}, 1e-6},
-        {"near -0.5 is used as it is", kPerspective2,
-         {{"Vertical Field of View", 90.0f}, {"Horizontal Field of View", 90.0f}, {"Near", -0.5f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1}, {10, -2.5 / 3.5}, {11, -1}, {14, 3.0 / 3.5}}, 1e-6},
-        {"far -1 puts the far plane at infinity", kPerspective2, {{"Near", 2.0f}, {"Far", -1.0f}},
-         {{0, 2.4142137}, {5, 2.4142137}, {10, -0.999}, {11, -1}, {14, -1.998 * 2}}, 1e-6},
+        {"vertical 90, horizontal 60", kPerspective2, {{"Vertical Field of View", 90.0f}, {"Horizontal Field of View", 60.0f}}, {{0, 1.7320508}, {5, 1}, {10, -1.00002}, {11, -1}, {14, -0.0200002}}, 1e-6},
+        {"vertical 30, horizontal 90, near 1, far 3", kPerspective2, {{"Vertical Field of View", 30.0f}, {"Horizontal Field of View", 90.0f}, {"Near", 1.0f}, {"Far", 3.0f}}, {{0, 1}, {5, 1 / std::tan(M_PI / 12)}, {10, -2}, {11, -1}, {14, -3}}, 1e-6},
+        {"near 0 means 0.1", kPerspective2, {{"Vertical Field of View", 90.0f}, {"Horizontal Field of View", 90.0f}, {"Near", 0.0f}, {"Far", 3.0f}}, {{0, 1}, {5, 1}, {10, -3.1 / 2.9}, {11, -1}, {14, -0.6 / 2.9}}, 1e-6},
+        {"near -0.5 is used as it is", kPerspective2, {{"Vertical Field of View", 90.0f}, {"Horizontal Field of View", 90.0f}, {"Near", -0.5f}, {"Far", 3.0f}}, {{0, 1}, {5, 1}, {10, -2.5 / 3.5}, {11, -1}, {14, 3.0 / 3.5}}, 1e-6},
+        {"far -1 puts the far plane at infinity", kPerspective2, {{"Near", 2.0f}, {"Far", -1.0f}}, {{0, 2.4142137}, {5, 2.4142137}, {10, -0.999}, {11, -1}, {14, -1.998 * 2}}, 1e-6},
         {"unconnected", kOrtho, {}, {{0, 1}, {5, 1}, {10, -0.00200002}, {14, -1.00002}, {15, 1}}, 1e-6},
-        {"a box from (0, 0, 1) to (4, 2, 3)", kOrtho,
-         {{"Left", 0.0f}, {"Right", 4.0f}, {"Top", 2.0f}, {"Bottom", 0.0f}, {"Near", 1.0f}, {"Far", 3.0f}},
-         {{0, 0.5}, {5, 1}, {10, -1}, {12, -1}, {13, -1}, {14, -2}, {15, 1}}, 0.0},
-        {"near 0 means 0.1", kOrtho, {{"Near", 0.0f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1}, {10, -2 / 2.9}, {14, -3.1 / 2.9}, {15, 1}}, 1e-6},
-        {"near -0.5 is used as it is", kOrtho, {{"Near", -0.5f}, {"Far", 3.0f}},
-         {{0, 1}, {5, 1}, {10, -2 / 3.5}, {14, -2.5 / 3.5}, {15, 1}}, 1e-6},
-        {"far -1 is an ordinary far plane", kOrtho, {{"Far", -1.0f}},
-         {{0, 1}, {5, 1}, {10, 2 / 1.01}, {14, -0.99 / 1.01}, {15, 1}}, 1e-6},
+        {"a box from (0, 0, 1) to (4, 2, 3)", kOrtho, {{"Left", 0.0f}, {"Right", 4.0f}, {"Top", 2.0f}, {"Bottom", 0.0f}, {"Near", 1.0f}, {"Far", 3.0f}}, {{0, 0.5}, {5, 1}, {10, -1}, {12, -1}, {13, -1}, {14, -2}, {15, 1}}, 0.0},
+        {"near 0 means 0.1", kOrtho, {{"Near", 0.0f}, {"Far", 3.0f}}, {{0, 1}, {5, 1}, {10, -2 / 2.9}, {14, -3.1 / 2.9}, {15, 1}}, 1e-6},
+        {"near -0.5 is used as it is", kOrtho, {{"Near", -0.5f}, {"Far", 3.0f}}, {{0, 1}, {5, 1}, {10, -2 / 3.5}, {14, -2.5 / 3.5}, {15, 1}}, 1e-6},
+        {"far -1 is an ordinary far plane", kOrtho, {{"Far", -1.0f}}, {{0, 1}, {5, 1}, {10, 2 / 1.01}, {14, -0.99 / 1.01}, {15, 1}}, 1e-6},
     };
     for (const auto& c : cases)
     {
@@ -133,10 +104,8 @@ TEST_F(ProjectionMatrixFiltersTest, ProjectionsMapNearToMinusOneAndFarToPlusOne)
         EXPECT_NEAR(-1.0, DepthOf(Matrix44Out(), -n), 1e-5);
         EXPECT_NEAR(1.0, DepthOf(Matrix44Out(), -f), 1e-5);
 
-        WireFor(kPerspective2, {{"Vertical Field of View", 0.0f}, {"Horizontal Field of View", 0.0f},
-                                {"Near", 0.0f}, {"Far", 0.0f}});
-        Apply({{"Vertical Field of View", angle(random)}, {"Horizontal Field of View", angle(random)},
-               {"Near", n}, {"Far", f}});
+        WireFor(kPerspective2, {{"Vertical Field of View", 0.0f}, {"Horizontal Field of View", 0.0f}, {"Near", 0.0f}, {"Far", 0.0f}});
+        Apply({{"Vertical Field of View", angle(random)}, {"Horizontal Field of View", angle(random)}, {"Near", n}, {"Far", f}});
         Run();
         EXPECT_NEAR(-1.0, DepthOf(Matrix44Out(), -n), 1e-5);
         EXPECT_NEAR(1.0, DepthOf(Matrix44Out(), -f), 1e-5);
@@ -214,8 +183,7 @@ TEST_F(ProjectionMatrixFiltersTest, InputsThatDescribeNoProjectionKeepThePreviou
         {"Field of View X", 60.0f}, {"Aspect Ratio", 1.5f}, {"Near", 0.5f}, {"Far", 50.0f}};
     const std::vector<Setting> perspective2 = {
         {"Vertical Field of View", 60.0f}, {"Horizontal Field of View", 80.0f}, {"Near", 0.5f}, {"Far", 50.0f}};
-    const std::vector<Setting> ortho = {{"Left", -2.0f}, {"Right", 2.0f}, {"Top", 1.0f},
-                                        {"Bottom", -1.0f}, {"Near", 0.5f}, {"Far", 50.0f}};
+    const std::vector<Setting> ortho = {{"Left", -2.0f}, {"Right", 2.0f}, {"Top", 1.0f}, {"Bottom", -1.0f}, {"Near", 0.5f}, {"Far", 50.0f}};
     const std::vector<Setting> lookAt = {
         {"Eye", Vec<float, 3>(0, 0, -2)}, {"LookAt", Vec<float, 3>(0, 0, 0)}, {"Up", Vec<float, 3>(0, 1, 0)}};
     ExpectDegenerateCasesKeepTheMatrix({
@@ -223,18 +191,14 @@ TEST_F(ProjectionMatrixFiltersTest, InputsThatDescribeNoProjectionKeepThePreviou
         {"aspect -0", kPerspective, perspective, {{"Aspect Ratio", -0.0f}}, {{"Aspect Ratio", 2.0f}}},
         {"field of view 0", kPerspective, perspective, {{"Field of View X", 0.0f}}, {{"Field of View X", 75.0f}}},
         {"near equals far", kPerspective, perspective, {{"Near", 1.0f}, {"Far", 1.0f}}, {{"Far", 10.0f}}},
-        {"infinite field of view", kPerspective, perspective, {{"Field of View X", kInfinity}},
-         {{"Field of View X", 75.0f}}},
+        {"infinite field of view", kPerspective, perspective, {{"Field of View X", kInfinity}}, {{"Field of View X", 75.0f}}},
         {"aspect NaN", kPerspective, perspective, {{"Aspect Ratio", kNaN}}, {{"Aspect Ratio", 2.0f}}},
         {"far NaN", kPerspective, perspective, {{"Far", kNaN}}, {{"Far", 10.0f}}},
         {"near infinite", kPerspective, perspective, {{"Near", kInfinity}}, {{"Near", 1.0f}}},
-        {"vertical 0", kPerspective2, perspective2, {{"Vertical Field of View", 0.0f}},
-         {{"Vertical Field of View", 30.0f}}},
-        {"horizontal 0", kPerspective2, perspective2, {{"Horizontal Field of View", 0.0f}},
-         {{"Horizontal Field of View", 30.0f}}},
+        {"vertical 0", kPerspective2, perspective2, {{"Vertical Field of View", 0.0f}}, {{"Vertical Field of View", 30.0f}}},
+        {"horizontal 0", kPerspective2, perspective2, {{"Horizontal Field of View", 0.0f}}, {{"Horizontal Field of View", 30.0f}}},
         {"near equals far", kPerspective2, perspective2, {{"Near", 2.0f}, {"Far", 2.0f}}, {{"Far", 20.0f}}},
-        {"horizontal NaN", kPerspective2, perspective2, {{"Horizontal Field of View", kNaN}},
-         {{"Horizontal Field of View", 30.0f}}},
+        {"horizontal NaN", kPerspective2, perspective2, {{"Horizontal Field of View", kNaN}}, {{"Horizontal Field of View", 30.0f}}},
         {"left equals right", kOrtho, ortho, {{"Left", 2.0f}}, {{"Left", 0.0f}}},
         {"top equals bottom", kOrtho, ortho, {{"Top", 0.5f}, {"Bottom", 0.5f}}, {{"Top", 3.0f}}},
         {"near equals far", kOrtho, ortho, {{"Near", 1.0f}, {"Far", 1.0f}}, {{"Far", 3.0f}}},
@@ -245,8 +209,7 @@ TEST_F(ProjectionMatrixFiltersTest, InputsThatDescribeNoProjectionKeepThePreviou
         {"up against the view", kLookAt, lookAt, {{"Up", Vec<float, 3>(0, 0, -1)}}, {{"Up", Vec<float, 3>(1, 0, 0)}}},
         {"up zero", kLookAt, lookAt, {{"Up", Vec<float, 3>(0, 0, 0)}}, {{"Up", Vec<float, 3>(1, 0, 0)}}},
         {"eye NaN", kLookAt, lookAt, {{"Eye", Vec<float, 3>(kNaN, 0, 0)}}, {{"Eye", Vec<float, 3>(1, 1, 1)}}},
-        {"target infinite", kLookAt, lookAt, {{"LookAt", Vec<float, 3>(0, kInfinity, 0)}},
-         {{"LookAt", Vec<float, 3>(1, 0, 0)}}},
+        {"target infinite", kLookAt, lookAt, {{"LookAt", Vec<float, 3>(0, kInfinity, 0)}}, {{"LookAt", Vec<float, 3>(1, 0, 0)}}},
     });
 }
 

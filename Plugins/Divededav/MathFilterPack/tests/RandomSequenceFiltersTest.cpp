@@ -119,9 +119,16 @@ TEST_F(RandomSequenceFiltersTest, ValuesChangeOnlyAfterRecomputeAndAreFlaggedOnl
         bool valid;
         bool firstValues;
     } runs[] = {
-        {"", false, true},       {"press", true, true},   {"", false, true},      {"press", true, true},
-        {"seed 2", false, true}, {"", false, true},       {"press", true, false}, {"", false, false},
-        {"seed 1", false, false}, {"press", true, true},
+        {"", false, true},
+        {"press", true, true},
+        {"", false, true},
+        {"press", true, true},
+        {"seed 2", false, true},
+        {"", false, true},
+        {"press", true, false},
+        {"", false, false},
+        {"seed 1", false, false},
+        {"press", true, true},
     };
     for (const auto& run : runs)
     {

@@ -150,8 +150,12 @@ TEST_F(RandomVectorFiltersTest, ACountArrivingOrRecomputeComputesAgain)
         bool valid;
         bool firstValues;
     } runs[] = {
-        {"count", true, true},           {"count not valid", false, true}, {"seed", false, true},
-        {"count not valid", false, true}, {"press", true, false},          {"unseed", false, false},
+        {"count", true, true},
+        {"count not valid", false, true},
+        {"seed", false, true},
+        {"count not valid", false, true},
+        {"press", true, false},
+        {"unseed", false, false},
         {"count", true, true},
     };
     for (const auto& run : runs)
@@ -201,9 +205,12 @@ TEST_F(RandomVectorFiltersTest, ThePaneOffersTheParameters)
         const char* kind;
         std::type_index bound;
     } widgets[] = {
-        {"From", "AddValue", typeid(float)},         {"To", "AddValue", typeid(float)},
-        {"Seed 0", "AddValue", typeid(unsigned int)}, {"Seed 2", "AddValue", typeid(unsigned int)},
-        {"Normalize", "AddBool", typeid(bool)},       {"Allow Zero Length", "AddBool", typeid(bool)},
+        {"From", "AddValue", typeid(float)},
+        {"To", "AddValue", typeid(float)},
+        {"Seed 0", "AddValue", typeid(unsigned int)},
+        {"Seed 2", "AddValue", typeid(unsigned int)},
+        {"Normalize", "AddBool", typeid(bool)},
+        {"Allow Zero Length", "AddBool", typeid(bool)},
     };
     for (const auto& widget : widgets)
     {

@@ -199,7 +199,12 @@ private:
 
         // The rings: follow each unseen path until it ends or meets a vertex seen before; meeting
         // one of its own vertices closes a new ring.
-        enum : std::uint8_t { Unseen, OnPath, Done };
+        enum : std::uint8_t
+        {
+            Unseen,
+            OnPath,
+            Done
+        };
         std::vector<std::uint8_t> state(n, Unseen);
         std::vector<std::size_t> ringOf(n, None);
         std::size_t rings = 0;

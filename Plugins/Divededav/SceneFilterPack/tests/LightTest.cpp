@@ -170,8 +170,7 @@ TEST_F(Lights, ALightSourceTakesItsInputsAndTheDefaultsForTheRest)
         std::shared_ptr<Filter> filter = Add("Light.LightSource");
         // Only the delivering inputs are connected; each hands on its value, flagged new.
         std::vector<bool*> valid;
-        const Ulvo::Vector3f vectors[] = {Vec(1, 2, 3), Vec(0.5f, 0.25f, 0.125f), Vec(1, 0.5f, 0.25f), {},
-                                          Vec(0, -1, 0)};
+        const Ulvo::Vector3f vectors[] = {Vec(1, 2, 3), Vec(0.5f, 0.25f, 0.125f), Vec(1, 0.5f, 0.25f), {}, Vec(0, -1, 0)};
         const char* const inputs[] = {"Position", "Color", "Attenuation", "Spot Cutoff", "Spot Direction"};
         for (int i : each.delivering)
             if (i == 3)
@@ -219,23 +218,19 @@ TEST_F(Lights, TheMatricesOfEachLightType)
         Matrix44f view;
     } cases[] = {
         // Near 0.1, far 1, aspect 1: m[10] = -1.1 / 0.9, m[14] = -0.2 / 0.9.
-        {"point", Light(LightSource::PointLight, 1, 2, 3), {}, {}, {},
-         Perspective(1, 1, -1.2222223f, -0.22222224f), Moved(-1, -2, -3)},
-        {"spot-90", Light(LightSource::SpotLight, 1, 2, 3, 90), {}, {}, {},
-         Perspective(1, 1, -1.2222223f, -0.22222224f), Moved(-1, -2, -3)},
+        {"point", Light(LightSource::PointLight, 1, 2, 3), {}, {}, {}, Perspective(1, 1, -1.2222223f, -0.22222224f), Moved(-1, -2, -3)},
+        {"spot-90", Light(LightSource::SpotLight, 1, 2, 3, 90), {}, {}, {}, Perspective(1, 1, -1.2222223f, -0.22222224f), Moved(-1, -2, -3)},
         // tan 30 degrees = 1 / sqrt 3: m[5] = sqrt 3, m[0] = sqrt 3 / 2; n 1, f 3: -2 and -3.
         {"spot-60-aspect-2", Light(LightSource::SpotLight, -4, 0, 0.5f, 60), 1.0f, 3.0f, 2.0f,
          Perspective(0.8660254f, 1.7320508f, -2, -3), Moved(4, 0, -0.5f)},
-        {"directional", Light(LightSource::DirectionalLight, 1, 2, 3), {}, {}, {},
-         [] {
+        {"directional", Light(LightSource::DirectionalLight, 1, 2, 3), {}, {}, {}, [] {
              Matrix44f m = Matrix44f::Identity();
              m[10] = -2.0f / 0.9f;
              m[14] = -(1.1f / 0.9f);
              return m;
          }(),
          Moved(-1, -2, -3)},
-        {"directional-near-2-far-10", Light(LightSource::DirectionalLight, 0, 0, -7), 2.0f, 10.0f, 3.0f,
-         [] {
+        {"directional-near-2-far-10", Light(LightSource::DirectionalLight, 0, 0, -7), 2.0f, 10.0f, 3.0f, [] {
              Matrix44f m = Matrix44f::Identity();
              m[10] = -0.25f;
              m[14] = -1.5f;
@@ -243,8 +238,7 @@ TEST_F(Lights, TheMatricesOfEachLightType)
          }(),
          Moved(0, 0, 7)},
         // A far of -1: the far plane at infinity, m[10] = -0.999, m[14] = 2n (-0.999).
-        {"point-far-infinite", Light(LightSource::PointLight, 0, 0, 0), {}, -1.0f, 2.0f,
-         Perspective(0.5f, 1, -0.999f, -0.1998f), Moved(0, 0, 0)},
+        {"point-far-infinite", Light(LightSource::PointLight, 0, 0, 0), {}, -1.0f, 2.0f, Perspective(0.5f, 1, -0.999f, -0.1998f), Moved(0, 0, 0)},
     };
     for (const auto& each : cases)
     {

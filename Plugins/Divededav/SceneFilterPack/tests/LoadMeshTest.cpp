@@ -54,7 +54,10 @@ protected:
 
     // The user picks the file in the pane.
     void Pick(const std::wstring& name) { m_pPane->Set<std::wstring>("File name", name); }
-    std::string RunError() { return UlvoTest::ErrorText<std::runtime_error>([this] { Run(); }); }
+    std::string RunError()
+    {
+        return UlvoTest::ErrorText<std::runtime_error>([this] { Run(); });
+    }
 };
 
 TEST_F(LoadMesh, LoadsTheSampleCubeAtTheFirstRunAndFlagsOnlyThatRun)
@@ -78,7 +81,7 @@ TEST_F(LoadMesh, AnAbsoluteNameIsUsedAsItIsAndARelativeOneFromTheContentDirector
         std::wstring name;
         size_t positions;
     } cases[] = {
-        {SampleContentDirectory() + L"cube.obj", 24},                            // the sample, picked by its path
+        {SampleContentDirectory() + L"cube.obj", 24}, // the sample, picked by its path
         {m_Scratch.Write("picked.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"), 3}, // anywhere else
         {L"tetrahedron.OBJ", 4}, // upper-case extension through the "obj" reader
         {m_Scratch.Write("TETRA.Obj", tetrahedron), 4},

@@ -70,8 +70,7 @@ TEST_F(LoadMultiMesh, LoadsTheNumberedSeriesFromItsFirstFile)
         // Each number takes the first existing of its forms with 0 to 3 leading zeros.
         {"zeros", {"tree07.obj", "tree7.obj", "tree08.obj"}, {}, "tree07.obj", -1, {"tree7.obj", "tree08.obj"}},
         {"four-zeros", {"tree00007.obj"}, {}, "tree00007.obj", -1, {}},
-        {"three-zeros", {"z000.obj", "z001.obj", "z0002.obj", "z00003.obj"}, {}, "z000.obj", -1,
-         {"z000.obj", "z001.obj", "z0002.obj"}},
+        {"three-zeros", {"z000.obj", "z001.obj", "z0002.obj", "z00003.obj"}, {}, "z000.obj", -1, {"z000.obj", "z001.obj", "z0002.obj"}},
         // A numbered file that yields no mesh ends the series; nothing stands in for it.
         {"empty-file", {"e0.obj", "e2.obj"}, {"e1.obj"}, "e0.obj", -1, {"e0.obj"}},
         {"no-reader", {"x0.ply", "x1.ply"}, {}, "x0.ply", -1, {}},

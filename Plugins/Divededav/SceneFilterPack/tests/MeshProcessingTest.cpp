@@ -47,7 +47,7 @@ struct Case
     std::optional<float> scale;
     std::optional<Ulvo::Matrix44f> matrix;
     bool centre;
-    Mesh expected;                 // what a mesh filter hands on
+    Mesh expected; // what a mesh filter hands on
     std::vector<Vector3f> normals; // what the smooth-normal filter hands on
 };
 
@@ -93,24 +93,43 @@ std::vector<Case> Cases()
 
     // One mesh with texture coordinates only, one with normals only.
     const Mesh texturedOnly = MeshBuilder()
-                                  .Position({0, 0, 0}).TexCoord({0.25f, 0.5f})
-                                  .Position({1, 0, 0}).TexCoord({0.75f, 0.5f})
-                                  .Position({0, 1, 0}).TexCoord({0.25f, 1})
-                                  .Group("t").Triangle(-1, 0, 1, 2)
+                                  .Position({0, 0, 0})
+                                  .TexCoord({0.25f, 0.5f})
+                                  .Position({1, 0, 0})
+                                  .TexCoord({0.75f, 0.5f})
+                                  .Position({0, 1, 0})
+                                  .TexCoord({0.25f, 1})
+                                  .Group("t")
+                                  .Triangle(-1, 0, 1, 2)
                                   .Build();
     const Mesh normalsOnly = MeshBuilder()
-                                 .Position({0, 0, 2}).Normal({0, 1, 0})
-                                 .Position({1, 0, 2}).Normal({0, 0, 1})
-                                 .Group("n").Triangle(-1, 1, 0, 1)
+                                 .Position({0, 0, 2})
+                                 .Normal({0, 1, 0})
+                                 .Position({1, 0, 2})
+                                 .Normal({0, 0, 1})
+                                 .Group("n")
+                                 .Triangle(-1, 1, 0, 1)
                                  .Build();
     const Mesh mixed = MeshBuilder()
-                           .Position({0, 0, 0}).Normal({0, 0, 0}).TexCoord({0.25f, 0.5f})
-                           .Position({1, 0, 0}).Normal({0, 0, 0}).TexCoord({0.75f, 0.5f})
-                           .Position({0, 1, 0}).Normal({0, 0, 0}).TexCoord({0.25f, 1})
-                           .Position({0, 0, 2}).Normal({0, 1, 0}).TexCoord({0, 0})
-                           .Position({1, 0, 2}).Normal({0, 0, 1}).TexCoord({0, 0})
-                           .Group("t").Triangle(-1, 0, 1, 2)
-                           .Group("n").Triangle(-1, 4, 3, 4)
+                           .Position({0, 0, 0})
+                           .Normal({0, 0, 0})
+                           .TexCoord({0.25f, 0.5f})
+                           .Position({1, 0, 0})
+                           .Normal({0, 0, 0})
+                           .TexCoord({0.75f, 0.5f})
+                           .Position({0, 1, 0})
+                           .Normal({0, 0, 0})
+                           .TexCoord({0.25f, 1})
+                           .Position({0, 0, 2})
+                           .Normal({0, 1, 0})
+                           .TexCoord({0, 0})
+                           .Position({1, 0, 2})
+                           .Normal({0, 0, 1})
+                           .TexCoord({0, 0})
+                           .Group("t")
+                           .Triangle(-1, 0, 1, 2)
+                           .Group("n")
+                           .Triangle(-1, 4, 3, 4)
                            .Build();
 
     // Spanning (-2..2, 0..1, 0..1): the largest extent is 4, the centre (0, 0.5, 0.5).
@@ -139,16 +158,14 @@ std::vector<Case> Cases()
         Normals("reversed-triangle", Triangle(true), {V3(0, 0, -1), V3(0, 0, -1), V3(0, 0, -1), V3(0, 0, 0)}),
         // Bent quad: triangle 0-1-2 gives (0, -1, 1), triangle 0-2-3 gives (-1, 0, 1).
         Normals("quad",
-                MeshBuilder().Position({0, 0, 0}).Position({1, 0, 0}).Position({1, 1, 1}).Position({0, 1, 0})
-                    .Quad(-1, 0, 1, 2, 3).Build(),
+                MeshBuilder().Position({0, 0, 0}).Position({1, 0, 0}).Position({1, 1, 1}).Position({0, 1, 0}).Quad(-1, 0, 1, 2, 3).Build(),
                 {V3(-R6, -R6, 2 * R6), V3(0, -HalfRoot2, HalfRoot2), V3(-R6, -R6, 2 * R6), V3(-HalfRoot2, 0, HalfRoot2)}),
         Normals("seam-linked", Seam(true),
                 {V3(HalfRoot2, 0, HalfRoot2), V3(0, 0, 1), V3(0, 0, 1), V3(HalfRoot2, 0, HalfRoot2), V3(1, 0, 0), V3(1, 0, 0)}),
         Normals("seam-without-links", Seam(false),
                 {V3(0, 0, 1), V3(0, 0, 1), V3(0, 0, 1), V3(1, 0, 0), V3(1, 0, 0), V3(1, 0, 0)}),
         Normals("five-index-face",
-                MeshBuilder().Position({0, 0, 0}).Position({1, 0, 0}).Position({0, 1, 0}).Position({7, 0, 3})
-                    .Position({2, 9, 1}).Triangle(-1, 0, 1, 2).Face(-1, {0, 1, 2, 3, 4}).Face(-1, {3, 4}).Build(),
+                MeshBuilder().Position({0, 0, 0}).Position({1, 0, 0}).Position({0, 1, 0}).Position({7, 0, 3}).Position({2, 9, 1}).Triangle(-1, 0, 1, 2).Face(-1, {0, 1, 2, 3, 4}).Face(-1, {3, 4}).Build(),
                 {V3(0, 0, 1), V3(0, 0, 1), V3(0, 0, 1), V3(0, 0, 0), V3(0, 0, 0)}),
         Normals("empty", Mesh(), {}),
 
@@ -484,18 +501,12 @@ TEST_F(MeshProcessing, ResultsThatWouldNotBeFiniteKeepThePreviousResultUnflagged
         std::optional<Ulvo::Matrix44f> matrix;
     } cases[] = {
         // FLT_MAX over the extent 0.5 is infinite.
-        {"scale-beyond-float", "Mesh.ScaleToUnitCube", MeshBuilder().Position({0, 0, 0}).Position({0.5f, 0, 0}).Build(),
-         FLT_MAX, {}},
-        {"nan-position-scaled", "Mesh.ScaleToUnitCube", MeshBuilder().Position({0, 0, 0}).Position({nan, 1, 1}).Build(),
-         {}, {}},
+        {"scale-beyond-float", "Mesh.ScaleToUnitCube", MeshBuilder().Position({0, 0, 0}).Position({0.5f, 0, 0}).Build(), FLT_MAX, {}},
+        {"nan-position-scaled", "Mesh.ScaleToUnitCube", MeshBuilder().Position({0, 0, 0}).Position({nan, 1, 1}).Build(), {}, {}},
         {"tiny-w", "Mesh.ApplyTransform", MeshBuilder().Position({1e10f, 0, 0}).Build(), {}, tinyW},
-        {"nan-normal-transformed", "Mesh.ApplyTransform", MeshBuilder().Position({0, 0, 0}).Normal({nan, 0, 1}).Build(),
-         {}, {}},
+        {"nan-normal-transformed", "Mesh.ApplyTransform", MeshBuilder().Position({0, 0, 0}).Normal({nan, 0, 1}).Build(), {}, {}},
         // Differences of positions beyond the float range.
-        {"huge-smooth-normals", "Mesh.ComputeSmoothNormals",
-         MeshBuilder().Position({-3e38f, 0, 0}).Position({3e38f, 0, 0}).Position({0, 3e38f, 0})
-             .Triangle(-1, 0, 1, 2).Build(),
-         {}, {}},
+        {"huge-smooth-normals", "Mesh.ComputeSmoothNormals", MeshBuilder().Position({-3e38f, 0, 0}).Position({3e38f, 0, 0}).Position({0, 3e38f, 0}).Triangle(-1, 0, 1, 2).Build(), {}, {}},
     };
     for (const auto& each : cases)
     {

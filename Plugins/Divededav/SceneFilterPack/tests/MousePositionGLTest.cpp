@@ -93,8 +93,14 @@ TEST_F(MousePosition, InTheWindowFromTheTopOrFromTheBottom)
         int x, y;
     } cases[] = {
         // Each case's position differs from the one before, so each run moves the outputs.
-        {110, 70, true, 10, 27},  {110, 70, false, 10, 20}, {100, 50, true, 0, 47}, {163, 50, false, 63, 0},
-        {100, 97, false, 0, 47},  {163, 97, true, 63, 0},   {90, 40, false, -10, -10}, {90, 40, true, -10, 57},
+        {110, 70, true, 10, 27},
+        {110, 70, false, 10, 20},
+        {100, 50, true, 0, 47},
+        {163, 50, false, 63, 0},
+        {100, 97, false, 0, 47},
+        {163, 97, true, 63, 0},
+        {90, 40, false, -10, -10},
+        {90, 40, true, -10, 57},
     };
     for (const auto& c : cases)
     {

@@ -55,8 +55,8 @@ protected:
         std::shared_ptr<Filter> filter;
         std::shared_ptr<MatrixSource> view;
         std::shared_ptr<MatrixSource> projection; // "Matrix.MultiViewProj" only
-        std::shared_ptr<FloatSource> focus;       // "Matrix.MultiViewProj" only
-        std::shared_ptr<FloatSource> offset;      // when one is given
+        std::shared_ptr<FloatSource> focus; // "Matrix.MultiViewProj" only
+        std::shared_ptr<FloatSource> offset; // when one is given
         std::vector<std::shared_ptr<MatrixProbe>> views;
         std::vector<std::shared_ptr<MatrixProbe>> projections;
     };
@@ -189,14 +189,12 @@ TEST_F(MultiView, TheProjectionsAreTheInputFrustumWithItsWindowMovedSideways)
     } cases[] = {
         {"symmetric", Perspective90(), -1, 1, -1, 1, 1, 3, {}, false, 1, 0.005},
         // l -1, r 3, b -1, t 1, n 1, f 3: m[8] = 0.5.
-        {"off-centre-horizontally", MatrixOf({{0, 0.5f}, {5, 1}, {8, 0.5f}, {10, -2}, {11, -1}, {14, -3}}), -1, 3, -1,
-         1, 1, 3, {}, false, 1, 0.005},
+        {"off-centre-horizontally", MatrixOf({{0, 0.5f}, {5, 1}, {8, 0.5f}, {10, -2}, {11, -1}, {14, -3}}), -1, 3, -1, 1, 1, 3, {}, false, 1, 0.005},
         // l -1, r 1, b -1, t 3: m[9] = 0.5; d = -0.2, F 2: s = -0.05.
         {"off-centre-vertically-flipped", MatrixOf({{0, 1}, {5, 0.5f}, {9, 0.5f}, {10, -2}, {11, -1}, {14, -3}}), -1, 1,
          -1, 3, 1, 3, 0.2f, true, 2, -0.05},
         // l -3, r 3, b -1.5, t 1.5, n 2, f 10; d 0.01, F 4: s = 0.0025.
-        {"near-2-far-10", MatrixOf({{0, 2.0f / 3.0f}, {5, 4.0f / 3.0f}, {10, -1.5f}, {11, -1}, {14, -5}}), -3, 3, -1.5,
-         1.5, 2, 10, {}, false, 4, 0.0025},
+        {"near-2-far-10", MatrixOf({{0, 2.0f / 3.0f}, {5, 4.0f / 3.0f}, {10, -1.5f}, {11, -1}, {14, -5}}), -3, 3, -1.5, 1.5, 2, 10, {}, false, 4, 0.0025},
     };
     for (const auto& each : cases)
     {

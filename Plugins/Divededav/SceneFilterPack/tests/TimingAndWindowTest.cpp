@@ -21,7 +21,10 @@ using StringProbe = ProbeFilterT<std::string>;
 class HandClock
 {
 public:
-    HandClock() { Ulvo::Platform::SetClockSource([this] { return m_dNow; }); }
+    HandClock()
+    {
+        Ulvo::Platform::SetClockSource([this] { return m_dNow; });
+    }
     ~HandClock() { Ulvo::Platform::SetClockSource({}); }
     double m_dNow = 0.0;
 };
@@ -269,14 +272,11 @@ TEST_F(TimingAndWindows, WindowBoundFiltersRoundTrip)
         std::vector<std::string> labels;
         std::vector<std::string> keys;
     } cases[] = {
-        {"Mouse.WindowPos", {"PosX", "PosY"}, {"Ulvo::IntPort", "Ulvo::IntPort"}, {"Window", "Flip Y"},
-         {"WindowName", "hOutX", "hOutY", "bFlipY"}},
-        {"Window.Size", {"Width", "Height"}, {"Ulvo::IntPort", "Ulvo::IntPort"}, {"Window"},
-         {"hOutWidth", "hOutHeight", "WindowName"}},
+        {"Mouse.WindowPos", {"PosX", "PosY"}, {"Ulvo::IntPort", "Ulvo::IntPort"}, {"Window", "Flip Y"}, {"WindowName", "hOutX", "hOutY", "bFlipY"}},
+        {"Window.Size", {"Width", "Height"}, {"Ulvo::IntPort", "Ulvo::IntPort"}, {"Window"}, {"hOutWidth", "hOutHeight", "WindowName"}},
         {"Window.AspectRatio", {"Aspect Ratio"}, {"Ulvo::FloatPort"}, {"Window"}, {"hOutWidth", "WindowName"}},
         {"Mouse.ScreenPos", {"PosX", "PosY"}, {"Ulvo::IntPort", "Ulvo::IntPort"}, {}, {"hOutX", "hOutY"}},
-        {"Time.FPS", {"Delta Time", "Avg Delta Time", "String"}, {"Ulvo::FloatPort", "Ulvo::FloatPort", "Ulvo::StringPort"},
-         {"Reset"}, {"hDeltaTimeOut", "hAccumulationOut", "hStringOut"}},
+        {"Time.FPS", {"Delta Time", "Avg Delta Time", "String"}, {"Ulvo::FloatPort", "Ulvo::FloatPort", "Ulvo::StringPort"}, {"Reset"}, {"hDeltaTimeOut", "hAccumulationOut", "hStringOut"}},
     };
     // Without any window the "Window" parameter refuses before adding anything.
     for (const auto& c : cases)

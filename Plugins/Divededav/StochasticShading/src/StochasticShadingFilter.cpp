@@ -32,7 +32,7 @@ const wchar_t* const ShaderFolder = L"Content/Ombrix/Shader/StochasticShading/";
 
 // The programs' file names, in the order of the filter's Program enumeration.
 const wchar_t* const ProgramNames[] = {
-    L"StochasticMotion",   L"StochasticPoints",    L"StochasticPointsBack", L"StochasticPointsBackMasked",
+    L"StochasticMotion", L"StochasticPoints", L"StochasticPointsBack", L"StochasticPointsBackMasked",
     L"StochasticPointMask", L"StochasticPointsCS", L"StochasticPointsCSBack", L"StochasticImageBased",
     L"StochasticConvexHull", L"StochasticCombine", L"StochasticCombineMS"};
 

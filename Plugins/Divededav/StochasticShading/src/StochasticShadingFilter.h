@@ -144,13 +144,13 @@ private:
         Ulvo::OpenGL::OwnedTexture frame1Depth;
         Ulvo::OpenGL::OwnedTexture frame2Color; // captured frame 2: frame B of the still-frame mode
         Ulvo::OpenGL::OwnedTexture frame2Depth;
-        Ulvo::OpenGL::OwnedTexture forwardMotion;  // the mesh drawn with A's matrix against A's depth
+        Ulvo::OpenGL::OwnedTexture forwardMotion; // the mesh drawn with A's matrix against A's depth
         Ulvo::OpenGL::OwnedTexture backwardMotion; // the mesh drawn with B's matrix against B's depth
-        Ulvo::OpenGL::OwnedTexture mask;           // the pixels of B that A's points reach (render mode 1)
+        Ulvo::OpenGL::OwnedTexture mask; // the pixels of B that A's points reach (render mode 1)
         Ulvo::OpenGL::OwnedTexture accumulationColor; // 4w by 4h, mipmapped: 16 samples per pixel
         Ulvo::OpenGL::OwnedTexture accumulationDepth; // 4w by 4h
-        Ulvo::OpenGL::OwnedTexture sampleCounter;     // 4w by 4h unsigned integers (render mode 2)
-        Ulvo::OpenGL::OwnedTexture multisampleColor;  // w by h, multisampled (render mode 4)
+        Ulvo::OpenGL::OwnedTexture sampleCounter; // 4w by 4h unsigned integers (render mode 2)
+        Ulvo::OpenGL::OwnedTexture multisampleColor; // w by h, multisampled (render mode 4)
         Ulvo::OpenGL::OwnedTexture multisampleDepth;
         GLsizei multisampleSamples = 0; // the samples the two multisample targets have
         Ulvo::Vector2i size = Ulvo::Vector2i{0, 0}; // (0, 0) while no targets exist

@@ -53,8 +53,7 @@ TEST_F(StochasticShadingFilterGLTest, ThePaneOffersItsParametersInOrderBoundToTh
     EXPECT_EQ("AddInfoText", rows[3].m_sKind);
     EXPECT_EQ("This is a WIP implementation of Stochastic Rasterization.", rows[3].m_sText);
     const std::vector<std::pair<std::string, std::string>> controls = {
-        {"AddBool", "Bypass"},          {"AddBool", "Still Frame Mode"}, {"AddCallback", "Set Frame 1"},
-        {"AddCallback", "Set Frame 2"}, {"AddOption", "Render Mode"}};
+        {"AddBool", "Bypass"}, {"AddBool", "Still Frame Mode"}, {"AddCallback", "Set Frame 1"}, {"AddCallback", "Set Frame 2"}, {"AddOption", "Render Mode"}};
     for (size_t i = 0; i < controls.size(); ++i)
     {
         EXPECT_EQ(controls[i].first, rows[4 + i].m_sKind);
@@ -224,10 +223,10 @@ TEST_F(StochasticShadingFilterGLTest, ARunWithoutDataOnAnInputDoesNothing)
     Graph graph = MakeGraph();
     const Pixels x = Pattern(Size, Size, 1);
     RunWith(graph, x);
-    const std::vector<std::shared_ptr<Filter>> sources = {graph.view,  graph.projection, graph.indices, graph.positions,
-                                                          graph.color, graph.depth,      graph.target};
+    const std::vector<std::shared_ptr<Filter>> sources = {graph.view, graph.projection, graph.indices, graph.positions,
+                                                          graph.color, graph.depth, graph.target};
     const char* const names[] = {"View-Matrix", "Projection-Matrix", "IndexBuffer", "Positions",
-                                 "Color",       "Depth",             "Color Target"};
+                                 "Color", "Depth", "Color Target"};
     for (size_t i = 0; i < sources.size(); ++i)
     {
         SCOPED_TRACE(names[i]);

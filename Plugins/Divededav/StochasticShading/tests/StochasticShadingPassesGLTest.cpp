@@ -342,7 +342,8 @@ TEST_F(StochasticShadingPassesGLTest, TheIndexCountIsTheBufferSizeOverFourRounde
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
             {
-                expected += c.triangles == 2 ? Red.Covers(x, y) : c.triangles == 1 ? inFirstTriangle(x, y) : 0;
+                expected += c.triangles == 2 ? Red.Covers(x, y) : c.triangles == 1 ? inFirstTriangle(x, y)
+                                                                                   : 0;
                 drawn += forward[static_cast<size_t>(3 * (y * Size + x))] != 0.0f ? 1 : 0;
             }
         EXPECT_EQ(expected, drawn);

@@ -185,7 +185,8 @@ std::vector<Color> SampleColors(const TwoFrames& scene, const std::vector<Sample
                 Color color;
                 for (size_t c = 0; c < 4; ++c)
                     color[c] = inA == inB ? colorA[c] + (colorB[c] - colorA[c]) * float(sample.t)
-                                          : inA ? colorA[c] : colorB[c];
+                               : inA      ? colorA[c]
+                                          : colorB[c];
                 colors.push_back(color);
             }
     return colors;

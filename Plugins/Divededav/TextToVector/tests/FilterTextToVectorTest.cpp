@@ -6,8 +6,7 @@ namespace UlvoTest
 namespace
 {
 const TextListFilterKind WideText = {
-    L"TextToVector", "TextToVector", "VecOfFloat", "Output Value", true, "0.001,10", {0.001f, 10.0f},
-    {"Out0", "CurrentValue", "Text"}};
+    L"TextToVector", "TextToVector", "VecOfFloat", "Output Value", true, "0.001,10", {0.001f, 10.0f}, {"Out0", "CurrentValue", "Text"}};
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(TextToVector, TextListFilterTest, ::testing::Values(WideText));

@@ -72,11 +72,11 @@ const ExpectedCall Calls[] = {
 };
 
 const std::vector<std::string> SavedKeysInOrder = {
-    "Out0",     "fValue",         "dValue",       "iValue",          "uiValue",       "fRangedValue",
-    "fRangedValue2", "iRangedValue", "uiRangedValue", "Switch",      "vVec2f",        "vVec3f",
-    "vVec4f",   "vVec2i",         "vVec3i",       "vVec4i",          "vCol3f",        "vCol3i",
-    "vCol4f",   "vCol4i",         "str1",         "str2",            "Matrix33",      "Matrix44",
-    "Options",  "SelectedOption", "Options2",     "SelectedOption2", "MultiOption",   "MultiOptionSelection",
+    "Out0", "fValue", "dValue", "iValue", "uiValue", "fRangedValue",
+    "fRangedValue2", "iRangedValue", "uiRangedValue", "Switch", "vVec2f", "vVec3f",
+    "vVec4f", "vVec2i", "vVec3i", "vVec4i", "vCol3f", "vCol3i",
+    "vCol4f", "vCol4i", "str1", "str2", "Matrix33", "Matrix44",
+    "Options", "SelectedOption", "Options2", "SelectedOption2", "MultiOption", "MultiOptionSelection",
     "Dictionary", "Filename"};
 
 class FilterInstrumenterDemoTest : public TutorialGraphTest

@@ -45,8 +45,8 @@ TEST_F(FilterNoGraphicsTest, ANewValueIsDoubledAndAnOldOneLeavesTheResultAlone)
     {
         float value;
         bool valid;
-        bool delivered;  // the probe sees a new result
-        float expected;  // what "Result" points at afterwards
+        bool delivered; // the probe sees a new result
+        float expected; // what "Result" points at afterwards
     } runs[] = {
         {2.5f, true, true, 5.0f},
         {7.0f, false, false, 5.0f}, // not new: "Result" is neither pointed at nor marked

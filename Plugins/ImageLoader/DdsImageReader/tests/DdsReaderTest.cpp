@@ -38,10 +38,7 @@ Bytes MakeDds(const DdsHeader& h, const Bytes& data)
 {
     Bytes bytes(h.dx10 ? 148 : 128, 0);
     std::memcpy(bytes.data(), "DDS ", 4);
-    const std::pair<size_t, uint32_t> fields[] = {{4, 124},         {8, h.flags},       {12, h.height},
-                                                  {16, h.width},    {24, h.depth},      {28, h.mipMapCount},
-                                                  {76, 32},         {80, h.pixelFlags}, {88, h.bitCount},
-                                                  {112, h.caps2}};
+    const std::pair<size_t, uint32_t> fields[] = {{4, 124}, {8, h.flags}, {12, h.height}, {16, h.width}, {24, h.depth}, {28, h.mipMapCount}, {76, 32}, {80, h.pixelFlags}, {88, h.bitCount}, {112, h.caps2}};
     for (const auto& field : fields)
         UlvoTest::PutLittleEndian(bytes, field.first, field.second, 4);
     std::memcpy(bytes.data() + 84, h.fourCC, 4);
@@ -239,10 +236,8 @@ TEST(DdsReader, BlockFlipGoldens)
     // DXT5 alpha indices: rows 0..3 = 0x321, 0x654, 0x987, 0xCBA.
     const Case cases[] = {
         {"DXT1", "DXT1", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 7, 6, 5, 4}},
-        {"DXT3", "DXT3", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
-         {6, 7, 4, 5, 2, 3, 0, 1, 8, 9, 10, 11, 15, 14, 13, 12}},
-        {"DXT5", "DXT5", {0xA0, 0xA1, 0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 8, 9, 10, 11, 12, 13, 14, 15},
-         {0xA0, 0xA1, 0xBA, 0x7C, 0x98, 0x54, 0x16, 0x32, 8, 9, 10, 11, 15, 14, 13, 12}},
+        {"DXT3", "DXT3", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {6, 7, 4, 5, 2, 3, 0, 1, 8, 9, 10, 11, 15, 14, 13, 12}},
+        {"DXT5", "DXT5", {0xA0, 0xA1, 0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 8, 9, 10, 11, 12, 13, 14, 15}, {0xA0, 0xA1, 0xBA, 0x7C, 0x98, 0x54, 0x16, 0x32, 8, 9, 10, 11, 15, 14, 13, 12}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(MakeDds(Compressed(c.fourCC, 4, 4), c.block))->Data, c.flipped) << c.name;
@@ -260,11 +255,9 @@ TEST(DdsReader, BlockFlipGoldens)
         {"DXT1 height 1", "DXT1", 1, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}},
         {"DXT1 height 2", "DXT1", 2, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 5, 4, 6, 7}},
         {"DXT1 height 3", "DXT1", 3, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 6, 5, 4, 7}},
-        {"DXT3 height 2", "DXT3", 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
-         {2, 3, 0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12, 14, 15}},
+        {"DXT3 height 2", "DXT3", 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {2, 3, 0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12, 14, 15}},
         // Alpha rows 0x321, 0x654, 0x987, 0xCBA become 0x987, 0x654, 0x321, 0xCBA.
-        {"DXT5 height 3", "DXT5", 3, {0xA0, 0xA1, 0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 8, 9, 10, 11, 12, 13, 14, 15},
-         {0xA0, 0xA1, 0x87, 0x49, 0x65, 0x21, 0xA3, 0xCB, 8, 9, 10, 11, 14, 13, 12, 15}},
+        {"DXT5 height 3", "DXT5", 3, {0xA0, 0xA1, 0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 8, 9, 10, 11, 12, 13, 14, 15}, {0xA0, 0xA1, 0x87, 0x49, 0x65, 0x21, 0xA3, 0xCB, 8, 9, 10, 11, 14, 13, 12, 15}},
     };
     for (const ShortCase& c : shortCases)
         EXPECT_EQ(Read(MakeDds(Compressed(c.fourCC, 4, c.height), c.block))->Data, c.flipped) << c.name;
@@ -414,11 +407,16 @@ TEST_F(DdsReaderReference, EveryLevelIsTheReferenceFlipped)
         ImageFormat format;
     };
     const Case cases[] = {
-        {"DXT1", false, 64, 48, IMAGEFORMAT_RGBA8}, {"DXT5", false, 64, 48, IMAGEFORMAT_RGBA8},
-        {"DXT1", false, 64, 32, IMAGEFORMAT_DXT1_RGB}, {"DXT5", false, 64, 32, IMAGEFORMAT_DXT5},
-        {"DXT1", false, 37, 23, IMAGEFORMAT_RGBA8}, {"DXT5", false, 37, 23, IMAGEFORMAT_RGBA8},
-        {"DXT1", true, 37, 23, IMAGEFORMAT_RGBA8},  {"DXT1", true, 64, 32, IMAGEFORMAT_DXT1_RGBA},
-        {"DXT3", false, 8, 3, IMAGEFORMAT_DXT3},    {"DXT5", false, 16, 12, IMAGEFORMAT_RGBA8},
+        {"DXT1", false, 64, 48, IMAGEFORMAT_RGBA8},
+        {"DXT5", false, 64, 48, IMAGEFORMAT_RGBA8},
+        {"DXT1", false, 64, 32, IMAGEFORMAT_DXT1_RGB},
+        {"DXT5", false, 64, 32, IMAGEFORMAT_DXT5},
+        {"DXT1", false, 37, 23, IMAGEFORMAT_RGBA8},
+        {"DXT5", false, 37, 23, IMAGEFORMAT_RGBA8},
+        {"DXT1", true, 37, 23, IMAGEFORMAT_RGBA8},
+        {"DXT1", true, 64, 32, IMAGEFORMAT_DXT1_RGBA},
+        {"DXT3", false, 8, 3, IMAGEFORMAT_DXT3},
+        {"DXT5", false, 16, 12, IMAGEFORMAT_RGBA8},
     };
     // Per level: the reference's place in the run, our level (pixels, or blocks with their place).
     struct LevelCheck
@@ -447,8 +445,7 @@ TEST_F(DdsReaderReference, EveryLevelIsTheReferenceFlipped)
         size_t offset = 0;
         for (size_t i = 0; i < chain.levels.size(); ++i)
         {
-            LevelCheck check{name + " level " + std::to_string(i), size_t(chain.LevelWidth(i)) * 4,
-                             AddLevel(chain, i, chain.levels[i]), {}, 0};
+            LevelCheck check{name + " level " + std::to_string(i), size_t(chain.LevelWidth(i)) * 4, AddLevel(chain, i, chain.levels[i]), {}, 0};
             const size_t levelBytes = decoded ? check.rowBytes * chain.LevelHeight(i) : chain.levels[i].size();
             ASSERT_LE(offset + levelBytes, image->Data.size()) << check.name;
             const Bytes ours(image->Data.begin() + long(offset), image->Data.begin() + long(offset + levelBytes));

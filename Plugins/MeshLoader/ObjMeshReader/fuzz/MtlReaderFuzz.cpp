@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Larger inputs find nothing new and slow every run down.
     if (size > 64 * 1024)
         return 0;
-    static const std::set<std::string> channels = {"Ambient",   "Diffuse", "Specular", "Emissive", "SpecularExponent",
+    static const std::set<std::string> channels = {"Ambient", "Diffuse", "Specular", "Emissive", "SpecularExponent",
                                                    "Displacement", "Alpha", "Reflection", "Bump"};
     const auto materials =
         Ulvo::GFX::ReadMtlText(reinterpret_cast<const char*>(data), size, L"/nonexistent-ulvo-fuzz-directory");

@@ -77,10 +77,12 @@ private:
         const long long n = (long long)count;
         switch (Below(12))
         {
-        case 0: return std::to_string(n + 1 + (long long)Below(5));     // past the end
-        case 1: return std::to_string(-n - 1);                          // lands on 0: absent
-        case 2: return std::to_string(-n - 3 - (long long)Below(5));    // before the first
-        case 3: case 4: case 5: return std::to_string(-1 - (long long)Below(count + 1));
+        case 0: return std::to_string(n + 1 + (long long)Below(5)); // past the end
+        case 1: return std::to_string(-n - 1); // lands on 0: absent
+        case 2: return std::to_string(-n - 3 - (long long)Below(5)); // before the first
+        case 3:
+        case 4:
+        case 5: return std::to_string(-1 - (long long)Below(count + 1));
         default: return std::to_string(1 + (long long)Below(count + 1));
         }
     }
@@ -117,13 +119,18 @@ private:
             return Line(Face(true));
         switch (Below(20))
         {
-        case 0: case 1: case 2: case 3:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
             ++m_Positions;
             return Line("v" + Floats(3) + (Chance(10) ? Floats(1) : ""));
-        case 4: case 5:
+        case 4:
+        case 5:
             ++m_TexCoords;
             return Line("vt" + Floats(2) + (Chance(5) ? Floats(1) : ""));
-        case 6: case 7:
+        case 6:
+        case 7:
             ++m_Normals;
             return Line("vn" + Floats(3));
         case 8: // too few numbers: dropped

@@ -38,7 +38,7 @@ protected:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_Directory = std::filesystem::temp_directory_path() / ("ulvo-obj-" + std::string(info->name()) + "-" +
-                                                              std::to_string(::getpid()));
+                                                                std::to_string(::getpid()));
         std::filesystem::create_directories(m_Directory);
     }
     void TearDown() override { std::filesystem::remove_all(m_Directory); }

@@ -276,7 +276,7 @@ inline void ExpectChainRoles(const std::string& pattern, const std::vector<Chain
         }
         ASSERT_FALSE(role.m_Handle.IsEmpty());
         const PortOwner* owner = role.m_Place.IsEmpty() ? static_cast<const PortOwner*>(&filter)
-                                                         : static_cast<const PortOwner*>(role.m_Place.GetScope());
+                                                        : static_cast<const PortOwner*>(role.m_Place.GetScope());
         EXPECT_EQ(owner, role.m_Handle.GetOwner());
         const Port& port = *role.m_Handle;
         EXPECT_EQ(role.m_bSource, port.IsSourcePort());

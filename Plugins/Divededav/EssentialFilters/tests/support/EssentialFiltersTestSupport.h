@@ -39,7 +39,7 @@ protected:
     // input read as new in the first run; that is forgotten, so the source's flag decides.
     template <typename T>
     std::shared_ptr<UlvoTest::SourceFilterT<T>> SourceInto(const Ulvo::DiveDedav::Filter& filter,
-                                                            const std::string& input, const std::string& kind)
+                                                           const std::string& input, const std::string& kind)
     {
         auto source = Add<UlvoTest::SourceFilterT<T>>("Test.Source." + kind);
         Connect(*source, "Out", filter, input);

@@ -18,7 +18,7 @@ namespace CoordinateSystemGeometry
 struct PrimitiveMesh
 {
     std::vector<float> positions; // x, y, z per vertex
-    std::vector<float> normals;   // one per position
+    std::vector<float> normals; // one per position
     std::vector<std::uint32_t> indices; // three per triangle
 
     size_t VertexCount() const { return positions.size() / 3; }
@@ -172,7 +172,7 @@ inline Ulvo::Matrix44f Rotation(int axis, float angle)
 
 struct Axes
 {
-    PrimitiveMesh mesh;        // x, then y, then z arrow: 849 vertices, 2160 indices
+    PrimitiveMesh mesh; // x, then y, then z arrow: 849 vertices, 2160 indices
     std::vector<float> colors; // red, green, blue per arrow, 3 floats per vertex
 };
 

@@ -31,7 +31,7 @@ class DeferredRendererBase : public Ulvo::OpenGL::MeshDrawingFilter
 public:
     struct ShaderFiles
     {
-        const wchar_t* m_sVertex;   // below the content root
+        const wchar_t* m_sVertex; // below the content root
         const wchar_t* m_sFragment;
     };
 

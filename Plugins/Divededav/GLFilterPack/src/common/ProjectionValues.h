@@ -12,10 +12,10 @@ namespace DivededavGLFilterPack
 {
 struct ProjectionValues
 {
-    float x;     // minus the frustum's right slope, right / near
-    float y;     // the frustum's top slope, top / near
+    float x; // minus the frustum's right slope, right / near
+    float y; // the frustum's top slope, top / near
     float fNear; // near plane distance
-    float fFar;  // far plane distance
+    float fFar; // far plane distance
 };
 
 // From the sixteen floats of the matrix in storage order (column-major), in single precision and

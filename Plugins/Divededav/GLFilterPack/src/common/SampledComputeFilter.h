@@ -16,8 +16,8 @@ namespace DivededavGLFilterPack
 struct SampledOperatorLayout
 {
     const wchar_t* m_sShaderPath; // below the content root
-    const char* m_sOutput;        // the output port's name
-    bool m_bActivateImageUnit;    // texture unit 1 is made the active one before the target is bound
+    const char* m_sOutput; // the output port's name
+    bool m_bActivateImageUnit; // texture unit 1 is made the active one before the target is bound
 };
 
 // Ports: "Texture In" and "Target Texture" (receiving, required), "Sampler State" (receiving,

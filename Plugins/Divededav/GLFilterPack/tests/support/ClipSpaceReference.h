@@ -158,7 +158,7 @@ using ClipTriangle = std::array<Vec4d, 3>;
 struct ClipHit
 {
     std::array<double, 3> weights; // perspective-correct, of the corners, summing to 1
-    double depth;                  // window depth, 0 at the near plane and 1 at the far one
+    double depth; // window depth, 0 at the near plane and 1 at the far one
 };
 
 // The hit of the triangle at window point (x, y) of a width x height target: its corners' weights

@@ -51,7 +51,7 @@ struct OperatorCase
     std::function<Texel(const std::vector<Texel>&)> expected;
     const char* floatInput = nullptr; // connected to a float source of floatValue when given
     float floatValue = 0.0f;
-    int byteTolerance = 0;      // on RGBA8 targets, in steps of 1/255
+    int byteTolerance = 0; // on RGBA8 targets, in steps of 1/255
     float floatTolerance = 0.0f; // on RGBA32F targets
     // Choices in the filter's parameter pane, made before the first run.
     std::function<void(UlvoTest::RecordingInstrumenter&)> choose = nullptr;
@@ -108,38 +108,40 @@ inline std::vector<OperatorCase> OperatorCases()
 
     std::vector<OperatorCase> cases = {
         {"Add", "OpenGL.Texture.Add", "Sum", {"Texture A", "Texture B"}, sum},
-        {"Blend 0.25", "OpenGL.Texture.Blend", "Blended Image", {"Texture A", "Texture B"},
-         [](const std::vector<Texel>& t) {
+        {"Blend 0.25", "OpenGL.Texture.Blend", "Blended Image", {"Texture A", "Texture B"}, [](const std::vector<Texel>& t) {
              return Zip(t[0], t[1], [](float a, float b) { return a * (1.0f - 0.25f) + b * 0.25f; });
          },
-         "Blend Factor", 0.25f, 1, 1e-6f},
-        {"AbsDifference, amplifier unconnected", "OpenGL.Texture.AbsDifference", "Abs Difference",
-         {"Texture A", "Texture B"}, absDifference(1.0f)},
-        {"AbsDifference, amplifier 2", "OpenGL.Texture.AbsDifference", "Abs Difference", {"Texture A", "Texture B"},
-         absDifference(2.0f), "Amplifier", 2.0f},
-        {"RedCyan", "OpenGL.MakeRedCyan", "Red/Cyan", {"Left Image", "Right Image"},
-         [](const std::vector<Texel>& t) { return Texel{t[0][0], t[1][1], t[1][2], 1.0f}; }},
-        {"LogLuminance", "OpenGL.LogLuminance", "Negative Image", {"Color In"},
-         [](const std::vector<Texel>& t) {
+         "Blend Factor",
+         0.25f,
+         1,
+         1e-6f},
+        {"AbsDifference, amplifier unconnected", "OpenGL.Texture.AbsDifference", "Abs Difference", {"Texture A", "Texture B"}, absDifference(1.0f)},
+        {"AbsDifference, amplifier 2", "OpenGL.Texture.AbsDifference", "Abs Difference", {"Texture A", "Texture B"}, absDifference(2.0f), "Amplifier", 2.0f},
+        {"RedCyan", "OpenGL.MakeRedCyan", "Red/Cyan", {"Left Image", "Right Image"}, [](const std::vector<Texel>& t) { return Texel{t[0][0], t[1][1], t[1][2], 1.0f}; }},
+        {"LogLuminance", "OpenGL.LogLuminance", "Negative Image", {"Color In"}, [](const std::vector<Texel>& t) {
              const float luminance = 0.2126f * t[0][0] + 0.7152f * t[0][1] + 0.0722f * t[0][2];
              const float l = std::log(0.0001f + std::max(luminance, 0.0f));
              return Texel{l, l, l, 1.0f};
          },
-         nullptr, 0.0f, 1, 1e-5f},
-        {"Gamma, unconnected", "OpenGL.GammaCorrection", "Corrected", {"Color In"}, gamma(2.2f), nullptr, 0.0f, 1,
+         nullptr,
+         0.0f,
+         1,
          1e-5f},
+        {"Gamma, unconnected", "OpenGL.GammaCorrection", "Corrected", {"Color In"}, gamma(2.2f), nullptr, 0.0f, 1, 1e-5f},
         {"Gamma 1.8", "OpenGL.GammaCorrection", "Corrected", {"Color In"}, gamma(1.8f), "Gamma Value", 1.8f, 1, 1e-5f},
-        {"LeanMap of a constant normal map", "OpenGL.Texture.LeanMap", "LeanMap", {"Texture In"},
-         [](const std::vector<Texel>& t) {
+        {"LeanMap of a constant normal map", "OpenGL.Texture.LeanMap", "LeanMap", {"Texture In"}, [](const std::vector<Texel>& t) {
              const float nx = t[0][0] * 2.0f - 1.0f, ny = t[0][1] * 2.0f - 1.0f, nz = t[0][2] * 2.0f - 1.0f;
              const float bx = nx / std::max(nz, 0.001f), by = ny / std::max(nz, 0.001f);
              return Texel{bx, by, bx * bx, by * by};
          },
-         nullptr, 0.0f, 1, 1e-5f, nullptr, ConstantNormal},
-        {"Negative", "OpenGL.NegativeImage", "Negative Image", {"Color In"},
-         [](const std::vector<Texel>& t) { return Texel{1.0f - t[0][0], 1.0f - t[0][1], 1.0f - t[0][2], t[0][3]}; }},
-        {"Multiply", "OpenGL.Texture.Multiply", "Sum", {"Texture A", "Texture B"},
-         [](const std::vector<Texel>& t) { return Zip(t[0], t[1], [](float a, float b) { return a * b; }); }},
+         nullptr,
+         0.0f,
+         1,
+         1e-5f,
+         nullptr,
+         ConstantNormal},
+        {"Negative", "OpenGL.NegativeImage", "Negative Image", {"Color In"}, [](const std::vector<Texel>& t) { return Texel{1.0f - t[0][0], 1.0f - t[0][1], 1.0f - t[0][2], t[0][3]}; }},
+        {"Multiply", "OpenGL.Texture.Multiply", "Sum", {"Texture A", "Texture B"}, [](const std::vector<Texel>& t) { return Zip(t[0], t[1], [](float a, float b) { return a * b; }); }},
         {"ScalarMultiply, factor unconnected", "OpenGL.Texture.ScalarMultiply", "Product", {"Color In"}, scaled(1.0f)},
         {"ScalarMultiply 2.5", "OpenGL.Texture.ScalarMultiply", "Product", {"Color In"}, scaled(2.5f), "Factor", 2.5f},
     };
@@ -262,17 +264,18 @@ protected:
         std::vector<std::vector<float>> operands;
         for (const auto& source : graph.operands)
             operands.push_back(ReadTexture2D(source->m_Value.m_uiID));
-        ExpectTexels(ReadTexture2D(graph.target->m_Value.m_uiID), format, c.byteTolerance, c.floatTolerance,
-                     [&](int x, int y) {
-                         std::vector<Texel> at;
-                         for (const std::vector<float>& operand : operands)
-                         {
-                             const size_t i = static_cast<size_t>((y * GradientWidth + x) * 4);
-                             at.push_back({operand[i], operand[i + 1], operand[i + 2], operand[i + 3]});
-                         }
-                         return c.expected(at);
-                     },
-                     GradientWidth, GradientHeight);
+        ExpectTexels(
+            ReadTexture2D(graph.target->m_Value.m_uiID), format, c.byteTolerance, c.floatTolerance,
+            [&](int x, int y) {
+                std::vector<Texel> at;
+                for (const std::vector<float>& operand : operands)
+                {
+                    const size_t i = static_cast<size_t>((y * GradientWidth + x) * 4);
+                    at.push_back({operand[i], operand[i + 1], operand[i + 2], operand[i + 3]});
+                }
+                return c.expected(at);
+            },
+            GradientWidth, GradientHeight);
     }
 };
 

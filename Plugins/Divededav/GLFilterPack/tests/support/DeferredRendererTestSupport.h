@@ -35,9 +35,9 @@ constexpr double Near = 1.0, Far = 10.0;
 
 // The diffuse texture's four texels (row 0 first), as bytes.
 inline const std::array<std::array<float, 4>, 4> Texels = {{{{1.0f, 0.0f, 0.0f, 1.0f}},
-                                                     {{0.0f, 1.0f, 0.0f, 1.0f}},
-                                                     {{0.0f, 0.0f, 1.0f, 1.0f}},
-                                                     {{1.0f, 1.0f, 1.0f, 1.0f}}}};
+                                                            {{0.0f, 1.0f, 0.0f, 1.0f}},
+                                                            {{0.0f, 0.0f, 1.0f, 1.0f}},
+                                                            {{1.0f, 1.0f, 1.0f, 1.0f}}}};
 
 // The view-space point seen through the centre of pixel (i, j) on the plane z = Z.
 inline Vec3d PointAt(int i, int j)
@@ -151,7 +151,6 @@ protected:
     // Texture sources at the depth target and the surfaces, cleared, and probes at the outputs.
     void AddTargets(const char* type, int size = DeferredSize)
     {
-
         m_pDepth = Source<TextureSource2D>("Test.Source.Texture2D", "Depth Target");
         m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, size, size));
         const std::vector<std::pair<const char*, GLenum>> surfaces = {
@@ -242,8 +241,7 @@ protected:
     // Whether the last run handed every target object it received on, valid.
     bool OutputsHandedOn() const
     {
-        auto handedOn = [](const TextureProbe2D& probe, const TextureSource2D& source)
-        {
+        auto handedOn = [](const TextureProbe2D& probe, const TextureSource2D& source) {
             return !probe.m_vSeen.empty() && probe.m_vSeen.back().m_pData == &source.m_Value &&
                    probe.m_vSeen.back().m_bValid;
         };
@@ -282,8 +280,7 @@ protected:
         const std::vector<float> colours = ReadTexture2D(targets[3]);
         const double expectedDepth = ((Far + Near) / (Far - Near) + 2.0 * Far * Near / ((Far - Near) * Z)) * 0.5 + 0.5;
         int wrong = 0;
-        auto check = [&wrong](bool good, int i, int j, const char* what)
-        {
+        auto check = [&wrong](bool good, int i, int j, const char* what) {
             if (!good && ++wrong <= 8)
                 ADD_FAILURE() << what << " at (" << i << ", " << j << ")";
         };

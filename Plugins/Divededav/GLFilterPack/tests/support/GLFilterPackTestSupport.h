@@ -55,8 +55,8 @@ public:
     }
 };
 
-using UlvoTest::Added;
 using UlvoTest::AddDeviceAndContext;
+using UlvoTest::Added;
 using UlvoTest::LivingNames;
 using UlvoTest::MakeTexture2D;
 using UlvoTest::ReadDepth2D;
@@ -124,8 +124,7 @@ inline GLuint MakeTexture3D(GLenum internalFormat, int width, int height, int de
 // The faces in GL order (+X, -X, +Y, -Y, +Z, -Z): their colours and their cells (column, band)
 // in a cross four faces wide and three high, bands counted from the first row of the image:
 // -X, +Z, +X, -Z across the middle band, +Y above +Z in the first band, -Y below it in the last.
-inline const std::uint8_t FaceColours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255},
-                                        {255, 0, 255}};
+inline const std::uint8_t FaceColours[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
 inline const int FaceCells[6][2] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
 
 // A cross of faces of face x face texels; cells outside the cross are grey.

@@ -18,8 +18,8 @@ struct PassCase
 {
     const char* type;
     std::vector<const char*> inputs; // texture inputs, fed in this order
-    bool depthInput;                 // the first input is a depth texture
-    bool projection;                 // takes "Projection Matrix"
+    bool depthInput; // the first input is a depth texture
+    bool projection; // takes "Projection Matrix"
     const char* output;
     std::vector<std::string> keys; // under "UserData", in order
 };

@@ -142,7 +142,7 @@ void SetInPane(UlvoTest::RecordingInstrumenter& pane, const std::string& label, 
 struct TestKind
 {
     std::string m_sSource; // "Test.Source." + the port class name
-    std::string m_sProbe;  // "Test.Probe." + the port class name
+    std::string m_sProbe; // "Test.Probe." + the port class name
     // Sets what a source hands on: the value with its valid flag, or no data at all.
     std::function<void(Filter& source, const Value& value, bool valid)> m_Set;
     std::function<void(Filter& source)> m_SetNothing;

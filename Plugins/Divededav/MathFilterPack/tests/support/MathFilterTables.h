@@ -22,7 +22,7 @@ struct PortRow
 
 struct FilterRow
 {
-    std::string m_sName;  // the registered name, also the filter's name and type name
+    std::string m_sName; // the registered name, also the filter's name and type name
     std::string m_sClass; // the filter's class as the demangler writes it
     std::vector<PortRow> m_Ports; // in creation order
 };
@@ -30,12 +30,12 @@ struct FilterRow
 // A value type of the per-type families.
 struct ValueTypeRow
 {
-    std::string m_sPrefix;    // "Vec4f"
-    std::string m_sType;      // as class names show it: "Ulvo::VectorT<float, 4>"
+    std::string m_sPrefix; // "Vec4f"
+    std::string m_sType; // as class names show it: "Ulvo::VectorT<float, 4>"
     std::string m_sPortClass; // "Ulvo::Vector4fPort"
-    Value m_Initial;          // a new constant's value
-    Value m_Sample;           // a value that survives a blueprint file exactly
-    Value m_Other;            // another one
+    Value m_Initial; // a new constant's value
+    Value m_Sample; // a value that survives a blueprint file exactly
+    Value m_Other; // another one
 };
 
 // The twelve types that have a constant and a copy.
@@ -125,9 +125,9 @@ struct BinaryOperationRow
 {
     std::string m_sSuffix;
     std::string m_sLabelArray; // the output label's array
-    std::string m_sLabel;      // its text: the output port's name
-    std::string m_sOperation;  // the operation's class template
-    bool m_bComparison;        // a bool result
+    std::string m_sLabel; // its text: the output port's name
+    std::string m_sOperation; // the operation's class template
+    bool m_bComparison; // a bool result
     std::vector<std::string> m_Prefixes;
 };
 
@@ -141,8 +141,7 @@ inline const std::vector<BinaryOperationRow>& BinaryOperationRows()
         {".Plus", "sz_plus", "A + B", "MathFilterPack::applyPlus", false, scalarsAndVectors},
         {".Minus", "sz_minus", "A - B", "MathFilterPack::applyMinus", false, scalarsAndVectors},
         {".Divides", "sz_divides", "A / B", "MathFilterPack::applyDivides", false, scalars},
-        {".Multiplies", "sz_multiplies", "A * B", "MathFilterPack::applyMultiplies", false,
-         {"Int", "UInt", "Float", "Double", "Matrix33f", "Matrix44f"}},
+        {".Multiplies", "sz_multiplies", "A * B", "MathFilterPack::applyMultiplies", false, {"Int", "UInt", "Float", "Double", "Matrix33f", "Matrix44f"}},
         {".Max", "sz_max", "Max( A, B )", "MathFilterPack::applyMax", false, scalars},
         {".Min", "sz_min", "Min( A, B )", "MathFilterPack::applyMin", false, scalars},
         {".ATan2", "sz_atan2", "atan2( A, B )", "MathFilterPack::applyATan2", false, {"Float", "Double"}},
@@ -183,9 +182,9 @@ inline std::vector<FilterRow> BinaryOperatorFilterRows()
 struct UnaryOperationRow
 {
     std::string m_sSuffix;
-    std::string m_sInArray, m_sIn;   // the input's name array and text
+    std::string m_sInArray, m_sIn; // the input's name array and text
     std::string m_sOutArray, m_sOut; // the output's
-    std::string m_sOperation;        // the operation's class template
+    std::string m_sOperation; // the operation's class template
     std::vector<std::string> m_Prefixes;
 };
 
@@ -259,16 +258,13 @@ inline std::vector<FilterRow> ProjectionMatrixFilterRows()
     return {
         {"Matrix44f.Perspective",
          Instance("MathFilterPack::FilterMatrixPerspective", matrix),
-         {in("Field of View X"), in("Aspect Ratio"), in("Near"), in("Far"),
-          {"Perspective Matrix (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+         {in("Field of View X"), in("Aspect Ratio"), in("Near"), in("Far"), {"Perspective Matrix (4x4)", Source, "Ulvo::Matrix44fPort"}}},
         {"Matrix44f.Perspective2",
          Instance("MathFilterPack::FilterMatrixPerspective2", matrix),
-         {in("Vertical Field of View"), in("Horizontal Field of View"), in("Near"), in("Far"),
-          {"Perspective Matrix (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+         {in("Vertical Field of View"), in("Horizontal Field of View"), in("Near"), in("Far"), {"Perspective Matrix (4x4)", Source, "Ulvo::Matrix44fPort"}}},
         {"Matrix44f.Ortho",
          Instance("MathFilterPack::FilterMatrixOrtho", matrix),
-         {in("Left"), in("Right"), in("Top"), in("Bottom"), in("Near"), in("Far"),
-          {"Ortho Matrix (4x4)", Source, "Ulvo::Matrix44fPort"}}},
+         {in("Left"), in("Right"), in("Top"), in("Bottom"), in("Near"), in("Far"), {"Ortho Matrix (4x4)", Source, "Ulvo::Matrix44fPort"}}},
         {"Matrix44f.LookAt",
          Instance("MathFilterPack::FilterMatrixLookAt", matrix),
          {{"LookAt (4x4)", Source, "Ulvo::Matrix44fPort"}}},

@@ -44,7 +44,7 @@ protected:
         std::vector<std::shared_ptr<MeshSource>> meshes;
         std::shared_ptr<FloatSource> scale;
         std::shared_ptr<MatrixSource> matrix;
-        std::shared_ptr<MeshProbe> meshProbe;       // on a mesh output
+        std::shared_ptr<MeshProbe> meshProbe; // on a mesh output
         std::shared_ptr<NormalsProbe> normalsProbe; // on "SmoothNormals"
     };
 
