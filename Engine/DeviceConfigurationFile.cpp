@@ -115,6 +115,44 @@ std::vector<TiXmlElement*> OrderBySharedContexts(TiXmlNode& document, TiXmlEleme
     return ordered;
 }
 
+// What a "RenderDevice" element stores, read in one place for the check and the load.
+struct StoredDevice
+{
+    unsigned int id = 0;
+    std::string moduleName;
+    std::string resourceName;
+    Dictionary settings;
+};
+
+StoredDevice ReadDevice(ConfigurationSerializer& serializer)
+{
+    StoredDevice device;
+    serializer.Serialize("ID", device.id);
+    serializer.Serialize("ModuleName", device.moduleName);
+    serializer.Serialize("ResourceName", device.resourceName);
+    Serialization::Serialize(serializer, "Settings", device.settings);
+    return device;
+}
+
+// What a "RenderWindow" element stores of its own; the handler's settings are the handler's.
+struct StoredWindow
+{
+    unsigned int id = 0;
+    RenderWindowDesc desc;
+    unsigned int deviceId = 0;
+    std::string handlerClass;
+};
+
+StoredWindow ReadWindow(ConfigurationSerializer& serializer)
+{
+    StoredWindow window;
+    serializer.Serialize("ID", window.id);
+    Serialization::Serialize(serializer, "RenderWindowDescription", window.desc);
+    serializer.Serialize("DeviceID", window.deviceId);
+    serializer.Serialize("WindowHandler", window.handlerClass);
+    return window;
+}
+
 // The module name of a device or context element, checked: a name that is no render-device
 // module is refused as CheckRenderDeviceModule refuses it, saying where and what was expected.
 void CheckModuleOf(const TiXmlElement& element, const std::string& moduleName)
@@ -147,16 +185,9 @@ void CheckLoadable(TiXmlNode& document, TiXmlElement& configuration)
     };
     std::set<unsigned int> deviceIds;
     forEach("RenderDevice", [&](TiXmlElement& element) {
-        unsigned int id = 0;
-        std::string moduleName;
-        std::string resourceName;
-        Dictionary settings;
-        serializer.Serialize("ID", id);
-        serializer.Serialize("ModuleName", moduleName);
-        serializer.Serialize("ResourceName", resourceName);
-        Serialization::Serialize(serializer, "Settings", settings);
-        CheckModuleOf(element, moduleName);
-        deviceIds.insert(id);
+        const StoredDevice device = ReadDevice(serializer);
+        CheckModuleOf(element, device.moduleName);
+        deviceIds.insert(device.id);
     });
     OrderBySharedContexts(document, configuration);
     forEach("BaseContext", [&](TiXmlElement& element) {
@@ -170,14 +201,7 @@ void CheckLoadable(TiXmlNode& document, TiXmlElement& configuration)
         GetOrCreateChildElement(&element, "ContextOptions", false);
     });
     forEach("RenderWindow", [&](TiXmlElement& element) {
-        unsigned int id = 0;
-        RenderWindowDesc desc;
-        unsigned int deviceId = 0;
-        std::string handlerClass;
-        serializer.Serialize("ID", id);
-        Serialization::Serialize(serializer, "RenderWindowDescription", desc);
-        serializer.Serialize("DeviceID", deviceId);
-        serializer.Serialize("WindowHandler", handlerClass);
+        const unsigned int deviceId = ReadWindow(serializer).deviceId;
         if (!deviceIds.count(deviceId))
             throw DescribedException<std::runtime_error>(
                 "Render device " + std::to_string(deviceId) + " is not part of the configuration",
@@ -280,16 +304,10 @@ void DeviceConfiguration::Load(TiXmlNode& document)
          element = element->NextSiblingElement("RenderDevice"))
     {
         serializer.SetCurrentNode(element);
-        unsigned int id = 0;
-        std::string moduleName;
-        std::string resourceName;
-        Dictionary settings;
-        serializer.Serialize("ID", id);
-        serializer.Serialize("ModuleName", moduleName);
-        serializer.Serialize("ResourceName", resourceName);
-        Serialization::Serialize(serializer, "Settings", settings);
-        CheckRenderDeviceModule(moduleName);
-        devices[id] = CreateRenderDeviceFromModule(*m_pCore, resourceName, moduleName, settings);
+        const StoredDevice device = ReadDevice(serializer);
+        CheckRenderDeviceModule(device.moduleName);
+        devices[device.id] =
+            CreateRenderDeviceFromModule(*m_pCore, device.resourceName, device.moduleName, device.settings);
     }
 
     std::map<unsigned int, BaseContext*> contexts;
@@ -339,23 +357,16 @@ void DeviceConfiguration::Load(TiXmlNode& document)
          element = element->NextSiblingElement("RenderWindow"))
     {
         serializer.SetCurrentNode(element);
-        unsigned int id = 0;
-        RenderWindowDesc desc;
-        unsigned int deviceId = 0;
-        std::string handlerClass;
-        serializer.Serialize("ID", id);
-        Serialization::Serialize(serializer, "RenderWindowDescription", desc);
-        serializer.Serialize("DeviceID", deviceId);
-        RenderDevice* device = ObjectOf(devices, deviceId, "Render device");
-        serializer.Serialize("WindowHandler", handlerClass);
+        const StoredWindow stored = ReadWindow(serializer);
+        RenderDevice* device = ObjectOf(devices, stored.deviceId, "Render device");
         BaseWindowHandlerFactory* factory = device->GetWindowHandlerFactory();
         if (!factory)
             throw std::runtime_error("Render device " + device->GetName() + " makes no window handlers");
 
-        RenderWindow* window = windowManager.CreateRenderWindow(desc);
-        std::unique_ptr<RenderWindowHandler> handler = CreateHandlerOfClass(*factory, handlerClass);
+        RenderWindow* window = windowManager.CreateRenderWindow(stored.desc);
+        std::unique_ptr<RenderWindowHandler> handler = CreateHandlerOfClass(*factory, stored.handlerClass);
         if (!handler)
-            throw std::runtime_error("Failed to create window handler " + handlerClass);
+            throw std::runtime_error("Failed to create window handler " + stored.handlerClass);
         RenderWindowHandler* windowHandler = handler.get();
         window->SetWindowHandler(std::move(handler));
         windowHandler->SetRenderWindow(window);

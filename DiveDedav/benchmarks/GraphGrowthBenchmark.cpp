@@ -228,28 +228,8 @@ int main(int argc, char** argv)
         std::printf("The outputs differ: nothing timed.\n");
         return 1;
     }
-    for (const auto& operation : kOperations)
-    {
-        const Prepare prepare = operation.second;
-        benchmark::RegisterBenchmark(operation.first, [prepare](benchmark::State& state) {
-            UlvoTest::TimeGrowth(state, kSizes, prepare);
-        })->Iterations(5)
-            ->Unit(benchmark::kMillisecond);
-    }
-    const std::vector<std::string> references = UlvoTest::RegisterReferenceGrowth(kSizes);
     UlvoTest::PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& operation : kOperations)
-    {
-        const std::string run = std::string(operation.first) + "/iterations:5";
-        reporter.PrintGrowth(run, 10000, 100000, 0);
-        reporter.PrintGrowth(run, 100000, 300000, 0);
-    }
-    for (const std::string& run : references)
-    {
-        reporter.PrintReferenceGrowth(run, 10000, 100000);
-        reporter.PrintReferenceGrowth(run, 100000, 300000);
-    }
+    UlvoTest::RunGrowthRecord(kOperations, kSizes, reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -86,8 +86,25 @@ inline std::function<void()> PrepareTouch(int n)
 }
 } // namespace ReferenceGrowthDetail
 
-// Registers the reference's four growth benchmarks at the given sizes (five iterations each, as
-// the programs' own) and returns their run names, for PairedRatioReporter::PrintGrowth.
+// Registers a growth benchmark (TimeGrowth, five iterations) for each entry of a table of names and
+// preparations at the given sizes, and returns their run names, for PairedRatioReporter::PrintGrowth.
+template <typename Table>
+std::vector<std::string> RegisterGrowth(const Table& operations, const std::vector<int>& sizes)
+{
+    std::vector<std::string> runs;
+    for (const auto& operation : operations)
+    {
+        const std::function<std::function<void()>(int)> prepare = operation.second;
+        benchmark::RegisterBenchmark(operation.first, [sizes, prepare](benchmark::State& state) {
+            TimeGrowth(state, sizes, prepare);
+        })->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+        runs.push_back(std::string(operation.first) + "/iterations:5");
+    }
+    return runs;
+}
+
+// Registers the reference's four growth benchmarks at the given sizes and returns their run names.
 inline std::vector<std::string> RegisterReferenceGrowth(const std::vector<int>& sizes)
 {
     using namespace ReferenceGrowthDetail;
@@ -97,16 +114,23 @@ inline std::vector<std::string> RegisterReferenceGrowth(const std::vector<int>& 
         {"ReferenceSetEraseRandomOrder", [](int n) { return PrepareErase(n, true); }},
         {"ReferenceTouchRandomOrder", PrepareTouch},
     };
-    std::vector<std::string> runs;
-    for (const auto& entry : cases)
-    {
-        const auto prepare = entry.second;
-        benchmark::RegisterBenchmark(entry.first, [sizes, prepare](benchmark::State& state) {
-            TimeGrowth(state, sizes, prepare);
-        })->Iterations(5)
-            ->Unit(benchmark::kMillisecond);
-        runs.push_back(std::string(entry.first) + "/iterations:5");
-    }
-    return runs;
+    return RegisterGrowth(cases, sizes);
+}
+
+// Times the table's operations and the references at the given sizes into the reporter, then
+// prints the growth of each from one size to the next, for the record (no goal: time growth on a
+// shared machine moves with the load; linearity is judged by instruction counts).
+template <typename Table>
+void RunGrowthRecord(const Table& operations, const std::vector<int>& sizes, PairedRatioReporter& reporter)
+{
+    const std::vector<std::string> runs = RegisterGrowth(operations, sizes);
+    const std::vector<std::string> references = RegisterReferenceGrowth(sizes);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const std::string& run : runs)
+        for (size_t i = 1; i < sizes.size(); ++i)
+            reporter.PrintGrowth(run, sizes[i - 1], sizes[i], 0);
+    for (const std::string& run : references)
+        for (size_t i = 1; i < sizes.size(); ++i)
+            reporter.PrintReferenceGrowth(run, sizes[i - 1], sizes[i]);
 }
 } // namespace UlvoTest
