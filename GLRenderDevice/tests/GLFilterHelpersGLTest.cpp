@@ -447,17 +447,23 @@ public:
     OwnedTexture m_Depth;
 };
 
+// A core whose configuration holds one GL device and one created context, as a filter's run needs.
+void AddDeviceAndContext(Ulvo::Core& core)
+{
+    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
+    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
+                            Ulvo::GFX::RenderDevicePtr(new Device(core, "Device", Ulvo::Dictionary()),
+                                                       [](Ulvo::GFX::RenderDevice* d) { delete d; }));
+    configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
+}
+
 // The base runs ExecuteGL in the scope the filter declares: a run that throws leaves no texture
 // attached and everything as found; one that ends hands on what the filter leaves and puts the
 // rest back; outside a run there is no run state.
 TEST(GLFilterRunStateGLTest, ARunPutsBackWhatItsFilterDeclaresKeepsWhatItLeavesAndDetachesWhenItThrows)
 {
     Ulvo::Core core;
-    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
-    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
-                            Ulvo::GFX::RenderDevicePtr(new Device(core, "Device", Ulvo::Dictionary()),
-                                                       [](Ulvo::GFX::RenderDevice* d) { delete d; }));
-    configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
+    AddDeviceAndContext(core);
     {
         DeclaredRun run(core);
         run.Initialize();
@@ -528,11 +534,7 @@ public:
 TEST(GLFilterReleaseGLTest, AFilterDeletesItsObjectsWhenItGoesAndNothingWithoutItsContext)
 {
     Ulvo::Core core;
-    auto& configuration = Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
-    configuration.AddDevice("GLRenderDevice", Ulvo::Dictionary(),
-                            Ulvo::GFX::RenderDevicePtr(new Device(core, "Device", Ulvo::Dictionary()),
-                                                       [](Ulvo::GFX::RenderDevice* d) { delete d; }));
-    configuration.AddContext("GLRenderDevice", nullptr, UlvoTest::MakeCreatedGLContext("Context"));
+    AddDeviceAndContext(core);
 
     GLuint texture = 0;
     {
@@ -546,10 +548,12 @@ TEST(GLFilterReleaseGLTest, AFilterDeletesItsObjectsWhenItGoesAndNothingWithoutI
     {
         TextureOwner owner(core);
         owner.Initialize();
-        configuration.Clear(); // the context goes, and its objects with it
+        // the context goes, and its objects with it
+        Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core).Clear();
     }
     Ulvo::DependentSingletonBase::ReleaseInstances(core);
 }
+
 // The fields GroupObjectConversion fills.
 struct ConvertedGroup
 {
