@@ -18,11 +18,6 @@ PortHandle<Port> PortOwner::AddPort(std::unique_ptr<Port> port)
     return PortHandle<Port>(this, index);
 }
 
-Port* PortOwner::GetPort(unsigned int index) const
-{
-    return index < m_Ports.size() ? m_Ports[index].get() : nullptr;
-}
-
 std::vector<PortHandle<Port>> PortOwner::GetPortHandles() const
 {
     std::vector<PortHandle<Port>> handles;

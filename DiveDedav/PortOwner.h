@@ -36,7 +36,7 @@ public:
     PortHandle<Port> AddPort(std::unique_ptr<Port> port);
     // Room for that many more ports, when they are known to come (a loaded port list).
     void ReservePorts(std::size_t count) { m_Ports.reserve(m_Ports.size() + count); }
-    Port* GetPort(unsigned int index) const;
+    Port* GetPort(unsigned int index) const { return index < m_Ports.size() ? m_Ports[index].get() : nullptr; }
     // In ascending index order.
     std::vector<PortHandle<Port>> GetPortHandles() const;
     PortsByDirection GetPortsByDirection() const;
