@@ -1,4 +1,4 @@
-// GL's sampling of a 2D texture done on the CPU as the OpenGL specification describes it: nearest
+// GL's sampling of a 2D texture done on the CPU by GL's own rules: nearest
 // and linear filtering within a level, repeat or clamp-to-edge wrapping, and the choice and blend
 // of mip-map levels for an explicit level of detail (magnification at a level of detail of 0 and
 // below). Tests compare what a shader sampled with it, texel for texel (ExpectTexels).
