@@ -21,46 +21,16 @@ public:
     void WriteFloat(float value);
     void WriteDouble(double value);
 
-    DebugLog& operator<<(const char* text)
-    {
-        WriteText(text);
-        return *this;
-    }
-    DebugLog& operator<<(const std::string& text)
-    {
-        WriteText(text);
-        return *this;
-    }
-    DebugLog& operator<<(const std::wstring& text)
-    {
-        WritePath(text);
-        return *this;
-    }
-    DebugLog& operator<<(const wchar_t* text)
-    {
-        WritePath(text ? text : L"");
-        return *this;
-    }
-    DebugLog& operator<<(int value)
-    {
-        WriteInt(value);
-        return *this;
-    }
-    DebugLog& operator<<(unsigned int value)
-    {
-        WriteUnsigned(value);
-        return *this;
-    }
-    DebugLog& operator<<(float value)
-    {
-        WriteFloat(value);
-        return *this;
-    }
-    DebugLog& operator<<(double value)
-    {
-        WriteDouble(value);
-        return *this;
-    }
+    // clang-format off
+    DebugLog& operator<<(const char* text) { WriteText(text); return *this; }
+    DebugLog& operator<<(const std::string& text) { WriteText(text); return *this; }
+    DebugLog& operator<<(const std::wstring& text) { WritePath(text); return *this; }
+    DebugLog& operator<<(const wchar_t* text) { WritePath(text ? text : L""); return *this; }
+    DebugLog& operator<<(int value) { WriteInt(value); return *this; }
+    DebugLog& operator<<(unsigned int value) { WriteUnsigned(value); return *this; }
+    DebugLog& operator<<(float value) { WriteFloat(value); return *this; }
+    DebugLog& operator<<(double value) { WriteDouble(value); return *this; }
+    // clang-format on
 
     bool IsEnabled() const { return m_bEnabled; }
     void SetEnabled(bool enabled) { m_bEnabled = enabled; }

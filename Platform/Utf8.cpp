@@ -50,32 +50,13 @@ bool DecodeUtf8(const std::string& text, std::wstring& out)
         unsigned long cp;
         size_t extra;
         unsigned long minimum;
-        if (lead < 0x80)
-        {
-            cp = lead;
-            extra = 0;
-            minimum = 0;
-        }
-        else if ((lead & 0xE0) == 0xC0)
-        {
-            cp = lead & 0x1F;
-            extra = 1;
-            minimum = 0x80;
-        }
-        else if ((lead & 0xF0) == 0xE0)
-        {
-            cp = lead & 0x0F;
-            extra = 2;
-            minimum = 0x800;
-        }
-        else if ((lead & 0xF8) == 0xF0)
-        {
-            cp = lead & 0x07;
-            extra = 3;
-            minimum = 0x10000;
-        }
-        else
-            return false;
+        // clang-format off
+        if (lead < 0x80) { cp = lead; extra = 0; minimum = 0; }
+        else if ((lead & 0xE0) == 0xC0) { cp = lead & 0x1F; extra = 1; minimum = 0x80; }
+        else if ((lead & 0xF0) == 0xE0) { cp = lead & 0x0F; extra = 2; minimum = 0x800; }
+        else if ((lead & 0xF8) == 0xF0) { cp = lead & 0x07; extra = 3; minimum = 0x10000; }
+        else return false;
+        // clang-format on
         if (extra > n - i - 1)
             return false;
         for (size_t k = 1; k <= extra; ++k)

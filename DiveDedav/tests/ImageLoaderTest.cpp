@@ -33,23 +33,14 @@ TEST(ImageFormatTest, TableRows)
         int format;
         Ulvo::GFX::ImageFormatInfo info;
     } cases[] = {
-        {0, {0, 0, 0, 0, false, 0}},
-        {1, {1, 1, 1, 1, false, 1}},
-        {8, {8, 1, 1, 1, false, 4}},
-        {11, {12, 1, 1, 1, false, 3}},
-        {16, {4, 1, 1, 1, false, 4}},
-        {19, {6, 1, 1, 1, false, 3}},
-        {24, {16, 1, 1, 1, false, 4}},
-        {26, {8, 1, 1, 1, false, 2}},
-        {32, {4, 1, 1, 1, false, 4}},
-        {33, {8, 4, 4, 1, true, 1}},
-        {34, {16, 4, 4, 1, true, 2}},
-        {35, {16, 4, 4, 1, true, 3}},
-        {36, {8, 4, 4, 1, true, 3}},
-        {37, {8, 4, 4, 1, true, 4}},
-        {38, {16, 4, 4, 1, true, 4}},
-        {39, {16, 4, 4, 1, true, 4}},
-        {40, {0, 1, 1, 1, false, 0}},
+        // clang-format off
+        {0, {0, 0, 0, 0, false, 0}},   {1, {1, 1, 1, 1, false, 1}},   {8, {8, 1, 1, 1, false, 4}},
+        {11, {12, 1, 1, 1, false, 3}}, {16, {4, 1, 1, 1, false, 4}},  {19, {6, 1, 1, 1, false, 3}},
+        {24, {16, 1, 1, 1, false, 4}}, {26, {8, 1, 1, 1, false, 2}},  {32, {4, 1, 1, 1, false, 4}},
+        {33, {8, 4, 4, 1, true, 1}},   {34, {16, 4, 4, 1, true, 2}},  {35, {16, 4, 4, 1, true, 3}},
+        {36, {8, 4, 4, 1, true, 3}},   {37, {8, 4, 4, 1, true, 4}},   {38, {16, 4, 4, 1, true, 4}},
+        {39, {16, 4, 4, 1, true, 4}},  {40, {0, 1, 1, 1, false, 0}},
+        // clang-format on
     };
     for (const auto& c : cases)
     {
@@ -77,13 +68,17 @@ TEST(ImageFormatTest, ByteSizes)
         int format;
         std::uint32_t width, height, bytes;
     } cases[] = {
-        {36, 5, 5, 32}, // 8 x 8 pixels of 8-byte 4 x 4 blocks
+        // clang-format off
+        {36, 5, 5, 32},    // 8 x 8 pixels of 8-byte 4 x 4 blocks
+        // clang-format on
         {4, 3, 2, 24},
         {39, 1, 1, 16},
         {33, 4, 8, 16},
         {28, 2, 3, 96},
         {1, 0, 7, 0},
-        {40, 9, 9, 0}, // the count of values stores nothing
+        // clang-format off
+        {40, 9, 9, 0},     // the count of values stores nothing
+        // clang-format on
         {1, 65536, 65535, 4294901760u},
     };
     for (const auto& c : cases)
@@ -184,7 +179,10 @@ TEST_F(ImageLoaderTest, FailuresPassOn)
     }
     EXPECT_THROW(GetLoader().Load(m_Directory.wstring()), Ulvo::ExceptionFileMissing); // a directory
 
-    GetLoader().RegisterLoader(L"tga", [](const char*, unsigned int, const fs::path&) -> std::unique_ptr<ImageData> { throw Ulvo::ExceptionParsing("Bad TGA"); });
+    // clang-format off
+    GetLoader().RegisterLoader(L"tga", [](const char*, unsigned int, const fs::path&) -> std::unique_ptr<ImageData>
+                            { throw Ulvo::ExceptionParsing("Bad TGA"); });
+    // clang-format on
     EXPECT_THROW(GetLoader().Load(WriteFile("bad.tga", "x")), Ulvo::ExceptionParsing);
 }
 } // namespace

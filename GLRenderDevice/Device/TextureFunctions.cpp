@@ -18,62 +18,28 @@ namespace
 // Indexed by Ulvo::GFX::ImageFormat.
 const GLenum g_ImageFormatToGL[Ulvo::GFX::IMAGEFORMAT_COUNT + 1] = {
     GL_INVALID_ENUM,
-    GL_R8UI,
-    GL_RG8UI,
-    GL_RGB8UI,
-    GL_RGBA8UI,
-    GL_R16UI,
-    GL_RG16UI,
-    GL_RGB16UI,
-    GL_RGBA16UI,
-    GL_R32UI,
-    GL_RG32UI,
-    GL_RGB32UI,
-    GL_RGBA32UI,
-    GL_R8I,
-    GL_RG8I,
-    GL_RGB8I,
-    GL_RGBA8I,
-    GL_R16I,
-    GL_RG16I,
-    GL_RGB16I,
-    GL_RGBA16I,
-    GL_R32I,
-    GL_RG32I,
-    GL_RGB32I,
-    GL_RGBA32I,
-    GL_R32F,
-    GL_RG32F,
-    GL_RGB32F,
-    GL_RGBA32F,
-    GL_R8,
-    GL_RG8,
-    GL_RGB8,
-    GL_RGBA8,
-    GL_COMPRESSED_RED_RGTC1,
-    GL_COMPRESSED_RG_RGTC2,
-    GL_COMPRESSED_RGBA_BPTC_UNORM,
-    GL_COMPRESSED_RGB_S3TC_DXT1_EXT,
-    GL_COMPRESSED_RGBA_S3TC_DXT1_EXT,
-    GL_COMPRESSED_RGBA_S3TC_DXT3_EXT,
+    // clang-format off
+    GL_R8UI, GL_RG8UI, GL_RGB8UI, GL_RGBA8UI,
+    GL_R16UI, GL_RG16UI, GL_RGB16UI, GL_RGBA16UI,
+    GL_R32UI, GL_RG32UI, GL_RGB32UI, GL_RGBA32UI,
+    GL_R8I, GL_RG8I, GL_RGB8I, GL_RGBA8I,
+    GL_R16I, GL_RG16I, GL_RGB16I, GL_RGBA16I,
+    GL_R32I, GL_RG32I, GL_RGB32I, GL_RGBA32I,
+    GL_R32F, GL_RG32F, GL_RGB32F, GL_RGBA32F,
+    GL_R8, GL_RG8, GL_RGB8, GL_RGBA8,
+    GL_COMPRESSED_RED_RGTC1, GL_COMPRESSED_RG_RGTC2, GL_COMPRESSED_RGBA_BPTC_UNORM,
+    GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT,
+    // clang-format on
     GL_COMPRESSED_RGBA_S3TC_DXT5_EXT,
     GL_INVALID_ENUM,
 };
 
 // Indexed by Ulvo::GFX::ImageType.
 const GLenum g_ImageTypeToGL[Ulvo::GFX::IMAGETYPE_COUNT + 1] = {
-    GL_INVALID_ENUM,
-    GL_BYTE,
-    GL_UNSIGNED_BYTE,
-    GL_SHORT,
-    GL_UNSIGNED_SHORT,
-    GL_INT,
-    GL_UNSIGNED_INT,
-    GL_INT,
-    GL_UNSIGNED_INT,
-    GL_FLOAT,
-    GL_DOUBLE,
-    GL_INVALID_ENUM,
+    // clang-format off
+    GL_INVALID_ENUM, GL_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_UNSIGNED_SHORT, GL_INT,
+    GL_UNSIGNED_INT, GL_INT, GL_UNSIGNED_INT, GL_FLOAT, GL_DOUBLE, GL_INVALID_ENUM,
+    // clang-format on
 };
 
 using FormatList = std::initializer_list<GLenum>;
@@ -89,12 +55,14 @@ const FormatList g_RG = {GL_RG8, GL_RG16F, GL_RG32F, GL_RG8_SNORM};
 const FormatList g_RedInteger = {GL_R8I, GL_R8UI, GL_R16I, GL_R16UI, GL_R32I, GL_R32UI};
 const FormatList g_RGInteger = {GL_RG8I, GL_RG8UI, GL_RG16I, GL_RG16UI, GL_RG32I, GL_RG32UI};
 const FormatList g_RGBInteger = {GL_RGB8I, GL_RGB8UI, GL_RGB16I, GL_RGB16UI, GL_RGB32I, GL_RGB32UI};
-const FormatList g_RGBAInteger = {GL_RGBA8I, GL_RGBA8UI, GL_RGBA16I, GL_RGBA16UI,
+// clang-format off
+const FormatList g_RGBAInteger = {GL_RGBA8I,  GL_RGBA8UI, GL_RGBA16I,    GL_RGBA16UI,
                                   GL_RGBA32I, GL_RGBA32UI, GL_RGB10_A2UI};
-const FormatList g_ThreeComponents = {GL_RGB8, GL_RGB16F, GL_RGB32F, GL_R11F_G11F_B10F,
+const FormatList g_ThreeComponents = {GL_RGB8,  GL_RGB16F, GL_RGB32F, GL_R11F_G11F_B10F,
                                       GL_RGB9_E5, GL_SRGB8, GL_RGB565, GL_RGB8_SNORM};
-const FormatList g_FourComponents = {GL_RGBA4, GL_RGB5_A1, GL_RGBA8, GL_RGB10_A2,
+const FormatList g_FourComponents = {GL_RGBA4,   GL_RGB5_A1, GL_RGBA8,        GL_RGB10_A2,
                                      GL_RGBA16F, GL_RGBA32F, GL_SRGB8_ALPHA8, GL_RGBA8_SNORM};
+// clang-format on
 
 // The pixel format of every class whose components do not depend on the channel order;
 // GL_NONE for the three- and four-component classes and for unknown formats.
@@ -116,17 +84,12 @@ GLenum OrderFreePixelFormat(GLenum internalFormat)
 }
 
 const FormatList g_CompressedForTransfer = {
-    GL_COMPRESSED_RGB_S3TC_DXT1_EXT,
-    GL_COMPRESSED_RGBA_S3TC_DXT1_EXT,
-    GL_COMPRESSED_RGBA_S3TC_DXT3_EXT,
-    GL_COMPRESSED_RGBA_S3TC_DXT5_EXT,
-    GL_COMPRESSED_RED_RGTC1,
-    GL_COMPRESSED_SIGNED_RED_RGTC1,
-    GL_COMPRESSED_RG_RGTC2,
-    GL_COMPRESSED_SIGNED_RG_RGTC2,
-    GL_COMPRESSED_RGBA_BPTC_UNORM,
-    GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT,
-    GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT,
+    // clang-format off
+    GL_COMPRESSED_RGB_S3TC_DXT1_EXT,    GL_COMPRESSED_RGBA_S3TC_DXT1_EXT,     GL_COMPRESSED_RGBA_S3TC_DXT3_EXT,
+    GL_COMPRESSED_RGBA_S3TC_DXT5_EXT,   GL_COMPRESSED_RED_RGTC1,              GL_COMPRESSED_SIGNED_RED_RGTC1,
+    GL_COMPRESSED_RG_RGTC2,             GL_COMPRESSED_SIGNED_RG_RGTC2,        GL_COMPRESSED_RGBA_BPTC_UNORM,
+    GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT, GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT,
+    // clang-format on
 };
 
 std::uint64_t ComponentsOfPixelFormat(GLenum pixelFormat)

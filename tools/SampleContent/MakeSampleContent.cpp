@@ -38,7 +38,9 @@ Bytes Tga24(std::uint16_t width, std::uint16_t height, const std::function<Rgb(i
         bytes.push_back(std::uint8_t(value >> 8));
     }
     bytes.push_back(24); // bits per pixel
-    bytes.push_back(0); // descriptor: no alpha bits, bottom-left origin
+    // clang-format off
+    bytes.push_back(0);  // descriptor: no alpha bits, bottom-left origin
+    // clang-format on
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
@@ -132,12 +134,9 @@ std::string BoxFaces(int firstVertex, bool inward)
 {
     // Corners (0-based) of each side counter-clockwise from outside, and the side's outward normal.
     const int sides[6][5] = {
-        {0, 4, 6, 2, 1},
-        {1, 3, 7, 5, 2},
-        {0, 1, 5, 4, 3},
-        {2, 6, 7, 3, 4},
-        {0, 2, 3, 1, 5},
-        {4, 5, 7, 6, 6},
+        // clang-format off
+        {0, 4, 6, 2, 1}, {1, 3, 7, 5, 2}, {0, 1, 5, 4, 3}, {2, 6, 7, 3, 4}, {0, 2, 3, 1, 5}, {4, 5, 7, 6, 6},
+        // clang-format on
     };
     // The opposite normal of each outward one.
     const int opposite[7] = {0, 2, 1, 4, 3, 6, 5};
@@ -163,26 +162,12 @@ std::string BoxFaces(int firstVertex, bool inward)
 // cover the building prefixes the study filters look for, things that are not buildings, and a
 // museum.
 const char* const CityGroups[20] = {
-    "building_1",
-    "building_2",
-    "Garage_1",
-    "gas-station_1",
-    "Hospital_1",
-    "House_1",
-    "House_2",
-    "house_12",
-    "misc-kiosk_1",
-    "sky_scrape_03",
-    "sky_scrape_04",
-    "Object7",
-    "tree_1",
-    "tree_2",
-    "HOUSE",
-    "myhouse",
-    "museum03",
-    "building_3",
-    "Garage_2",
-    "tree_3",
+    // clang-format off
+    "building_1",    "building_2",     "Garage_1",      "gas-station_1", "Hospital_1",
+    "House_1",       "House_2",        "house_12",      "misc-kiosk_1",  "sky_scrape_03",
+    "sky_scrape_04", "Object7",        "tree_1",        "tree_2",        "HOUSE",
+    "myhouse",       "museum03",       "building_3",    "Garage_2",      "tree_3",
+    // clang-format on
 };
 
 Box CityBox(int i)
@@ -289,21 +274,25 @@ Bytes Dds(std::uint32_t width, std::uint32_t height, std::uint32_t depth, std::u
     bytes[1] = 'D';
     bytes[2] = 'S';
     bytes[3] = ' ';
-    put(4, 124); // header size
-    put(8, depth > 0 ? 0x80100f : 0x100f); // caps, height, width, pitch, pixel format (and depth)
+    // clang-format off
+    put(4, 124);                            // header size
+    put(8, depth > 0 ? 0x80100f : 0x100f);  // caps, height, width, pitch, pixel format (and depth)
     put(12, height);
     put(16, width);
-    put(20, width * bitCount / 8); // row pitch
+    put(20, width * bitCount / 8);          // row pitch
     put(24, depth);
-    put(76, 32); // pixel format size
-    put(80, bitCount == 32 ? 0x41 : 0x40); // RGB (with alpha)
+    put(76, 32);                            // pixel format size
+    put(80, bitCount == 32 ? 0x41 : 0x40);  // RGB (with alpha)
+    // clang-format on
     put(88, bitCount);
     put(92, bitCount == 32 ? 0x00ff0000u : 0xffu); // red mask
     put(96, bitCount == 32 ? 0x0000ff00u : 0u);
     put(100, bitCount == 32 ? 0x000000ffu : 0u);
     put(104, bitCount == 32 ? 0xff000000u : 0u);
-    put(108, depth > 0 ? 0x1008 : 0x1000); // texture (complex for a volume)
-    put(112, depth > 0 ? 0x200000 : 0); // volume
+    // clang-format off
+    put(108, depth > 0 ? 0x1008 : 0x1000);  // texture (complex for a volume)
+    put(112, depth > 0 ? 0x200000 : 0);     // volume
+    // clang-format on
     const int slices = depth > 0 ? int(depth) : 1;
     for (int z = 0; z < slices; ++z)
         for (int y = int(height) - 1; y >= 0; --y) // top row first: the reader flips

@@ -99,18 +99,11 @@ void ReadColorMapped(const TgaHeader& header, const uint8_t* data, size_t availa
     const unsigned int entrySize = header.m_PaletteEntrySize / 8;
     switch (entrySize)
     {
-    case 1:
-        image.Format = IMAGEFORMAT_R8;
-        image.ChannelFormat = IMAGECHANNELFORMAT_R;
-        break;
-    case 3:
-        image.Format = IMAGEFORMAT_RGB8;
-        image.ChannelFormat = IMAGECHANNELFORMAT_RGB;
-        break;
-    case 4:
-        image.Format = IMAGEFORMAT_RGBA8;
-        image.ChannelFormat = IMAGECHANNELFORMAT_RGBA;
-        break;
+    // clang-format off
+    case 1: image.Format = IMAGEFORMAT_R8; image.ChannelFormat = IMAGECHANNELFORMAT_R; break;
+    case 3: image.Format = IMAGEFORMAT_RGB8; image.ChannelFormat = IMAGECHANNELFORMAT_RGB; break;
+    case 4: image.Format = IMAGEFORMAT_RGBA8; image.ChannelFormat = IMAGECHANNELFORMAT_RGBA; break;
+    // clang-format on
     default: Fail("!\"Missing implementation\"");
     }
     image.BytesPerPixel = entrySize;
@@ -257,10 +250,9 @@ std::unique_ptr<ImageData> ReadTgaImage(const char* bytes, unsigned int size, co
     switch (header.m_ImageType)
     {
     case 0: Fail("TGA Image has no image data.");
-    case 1:
-    case 2:
-    case 3:
-    case 10: break;
+    // clang-format off
+    case 1: case 2: case 3: case 10: break;
+    // clang-format on
     case 9: Fail("Missing tga implementation for color mapped image with encoding.");
     case 11: Fail("Missing tga implementation for greyscale encoded images.");
     case 32: Fail("Missing tga implementation for encoded color mapped images.");

@@ -164,73 +164,41 @@ TEST_F(MeshToBufferGLTest, EdgeCasesGiveTheExactBuffersGroupsAndMaterials)
         size_t materials;
     } cases[] = {
         {"an empty mesh with a material and an empty slot",
-         MeshBuilder().Material(MakeMaterial("Red", {1, 0, 0})).Material(nullptr).Build(),
-         {},
-         {},
-         {},
-         2},
+         // clang-format off
+         MeshBuilder().Material(MakeMaterial("Red", {1, 0, 0})).Material(nullptr).Build(), {}, {}, {}, 2},
         {"positions without normals or texture coordinates",
          MeshBuilder().Position({0, 0, 0}).Position({1, 0, 0}).Position({0, 1, 0}).Triangle(0, 2, 0, 1).Build(),
-         {2, 0, 1},
-         {0},
-         {Group(0, 0, 3, 0, 2)},
-         0},
-        {"faces without material form the first group", TrianglesMesh({1, -1, 1}, 2), {3, 4, 5, 0, 1, 2, 6, 7, 8}, {1, -1, 1}, {Group(-1, 0, 3, 3, 5), Group(1, 3, 6, 0, 8)}, 2},
+         {2, 0, 1}, {0}, {Group(0, 0, 3, 0, 2)}, 0},
+        {"faces without material form the first group", TrianglesMesh({1, -1, 1}, 2),
+         {3, 4, 5, 0, 1, 2, 6, 7, 8}, {1, -1, 1}, {Group(-1, 0, 3, 3, 5), Group(1, 3, 6, 0, 8)}, 2},
         {"a material whose faces all have five corners",
          MeshBuilder()
-             .Position({0, 0, 0})
-             .Position({1, 0, 0})
-             .Position({1, 1, 0})
-             .Position({0, 1, 0})
-             .Position({0, 2, 0})
-             .Face(3, {0, 1, 2, 3, 4})
-             .Triangle(0, 0, 1, 2)
-             .Face(3, {4, 3, 2, 1, 0})
+             .Position({0, 0, 0}).Position({1, 0, 0}).Position({1, 1, 0}).Position({0, 1, 0}).Position({0, 2, 0})
+             .Face(3, {0, 1, 2, 3, 4}).Triangle(0, 0, 1, 2).Face(3, {4, 3, 2, 1, 0})
              .Build(),
-         {0, 1, 2},
-         {0},
-         {Group(0, 0, 3, 0, 2), Group(3, 3, 0, NoIndex, 0)},
-         0},
+         {0, 1, 2}, {0}, {Group(0, 0, 3, 0, 2), Group(3, 3, 0, NoIndex, 0)}, 0},
         {"a quad shares its diagonal",
-         MeshBuilder().Position({0, 0, 0}).Position({1, 0, 0}).Position({1, 1, 0}).Position({0, 1, 0}).Quad(0, 3, 1, 0, 2).Build(),
-         {3, 1, 0, 3, 0, 2},
-         {0, 0},
-         {Group(0, 0, 6, 0, 3)},
-         0},
-        {"materials 2, 0, 2", TrianglesMesh({2, 0, 2}, 3), {3, 4, 5, 0, 1, 2, 6, 7, 8}, {2, 0, 2}, {Group(0, 0, 3, 3, 5), Group(2, 3, 6, 0, 8)}, 3},
+         MeshBuilder().Position({0, 0, 0}).Position({1, 0, 0}).Position({1, 1, 0}).Position({0, 1, 0})
+             .Quad(0, 3, 1, 0, 2).Build(),
+         {3, 1, 0, 3, 0, 2}, {0, 0}, {Group(0, 0, 6, 0, 3)}, 0},
+        {"materials 2, 0, 2", TrianglesMesh({2, 0, 2}, 3), {3, 4, 5, 0, 1, 2, 6, 7, 8}, {2, 0, 2},
+         {Group(0, 0, 3, 3, 5), Group(2, 3, 6, 0, 8)}, 3},
         {"faces with a corner outside the positions are dropped",
          MeshBuilder()
-             .Position({0, 0, 0})
-             .Position({1, 0, 0})
-             .Position({1, 1, 0})
-             .Position({0, 1, 0})
-             .Triangle(0, 0, 1, 2)
-             .Triangle(0, 1, 2, 7)
-             .Quad(1, 0, 1, 2, 3)
-             .Triangle(1, 0, -1, 2)
+             .Position({0, 0, 0}).Position({1, 0, 0}).Position({1, 1, 0}).Position({0, 1, 0})
+             .Triangle(0, 0, 1, 2).Triangle(0, 1, 2, 7).Quad(1, 0, 1, 2, 3).Triangle(1, 0, -1, 2)
              .Triangle(4, 0, 1, 4)
              .Build(),
-         {0, 1, 2, 0, 1, 2, 0, 2, 3},
-         {0, 1, 1},
-         {Group(0, 0, 3, 0, 2), Group(1, 3, 6, 0, 3)},
-         0},
+         {0, 1, 2, 0, 1, 2, 0, 2, 3}, {0, 1, 1}, {Group(0, 0, 3, 0, 2), Group(1, 3, 6, 0, 3)}, 0},
         {"faces in several groups keep the mesh order",
          MeshBuilder()
-             .Position({0, 0, 0})
-             .Position({1, 0, 0})
-             .Position({1, 1, 0})
-             .Position({0, 1, 0})
-             .Group("b")
-             .Triangle(1, 0, 1, 2)
-             .Triangle(0, 1, 2, 3)
-             .Group("a")
-             .Triangle(1, 3, 2, 1)
-             .Quad(0, 0, 1, 2, 3)
+             .Position({0, 0, 0}).Position({1, 0, 0}).Position({1, 1, 0}).Position({0, 1, 0})
+             .Group("b").Triangle(1, 0, 1, 2).Triangle(0, 1, 2, 3)
+             .Group("a").Triangle(1, 3, 2, 1).Quad(0, 0, 1, 2, 3)
              .Build(),
-         {1, 2, 3, 0, 1, 2, 0, 2, 3, 0, 1, 2, 3, 2, 1},
-         {1, 0, 1, 0, 0},
-         {Group(0, 0, 9, 0, 3), Group(1, 9, 6, 0, 3)},
-         0},
+         {1, 2, 3, 0, 1, 2, 0, 2, 3, 0, 1, 2, 3, 2, 1}, {1, 0, 1, 0, 0},
+         {Group(0, 0, 9, 0, 3), Group(1, 9, 6, 0, 3)}, 0},
+        // clang-format on
     };
     for (const auto& c : cases)
     {

@@ -30,35 +30,15 @@ inline GLenum MeasuredTransferType(GLenum format)
 {
     switch (format)
     {
-    case GL_R8I:
-    case GL_RG8I:
-    case GL_RGB8I:
-    case GL_RGBA8I: return GL_BYTE;
-    case GL_RGB8:
-    case GL_R8UI:
-    case GL_RG8UI:
-    case GL_RGB8UI:
-    case GL_RGBA8UI: return GL_UNSIGNED_BYTE;
-    case GL_R16I:
-    case GL_RG16I:
-    case GL_RGB16I:
-    case GL_RGBA16I: return GL_SHORT;
-    case GL_R16UI:
-    case GL_RG16UI:
-    case GL_RGB16UI:
-    case GL_RGBA16UI: return GL_UNSIGNED_SHORT;
-    case GL_R32I:
-    case GL_RG32I:
-    case GL_RGB32I:
-    case GL_RGBA32I: return GL_INT;
-    case GL_R32UI:
-    case GL_RG32UI:
-    case GL_RGB32UI:
-    case GL_RGBA32UI: return GL_UNSIGNED_INT;
-    case GL_R32F:
-    case GL_RG32F:
-    case GL_RGB32F:
-    case GL_RGBA32F: return GL_FLOAT;
+    // clang-format off
+    case GL_R8I: case GL_RG8I: case GL_RGB8I: case GL_RGBA8I: return GL_BYTE;
+    case GL_RGB8: case GL_R8UI: case GL_RG8UI: case GL_RGB8UI: case GL_RGBA8UI: return GL_UNSIGNED_BYTE;
+    case GL_R16I: case GL_RG16I: case GL_RGB16I: case GL_RGBA16I: return GL_SHORT;
+    case GL_R16UI: case GL_RG16UI: case GL_RGB16UI: case GL_RGBA16UI: return GL_UNSIGNED_SHORT;
+    case GL_R32I: case GL_RG32I: case GL_RGB32I: case GL_RGBA32I: return GL_INT;
+    case GL_R32UI: case GL_RG32UI: case GL_RGB32UI: case GL_RGBA32UI: return GL_UNSIGNED_INT;
+    case GL_R32F: case GL_RG32F: case GL_RGB32F: case GL_RGBA32F: return GL_FLOAT;
+    // clang-format on
     default: return 0;
     }
 }
