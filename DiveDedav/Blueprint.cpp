@@ -93,7 +93,10 @@ using EdgeIndex = std::unordered_map<PortKey, EdgeList, PortKeyHash>;
 struct Blueprint::Private
 {
     Private(Blueprint& blueprint, FilterRegistry* registry, LoggerInterface* logger)
-        : m_pBlueprint(&blueprint), m_pRegistry(registry), m_pLogger(logger), m_FilterDisconnector(blueprint),
+        : m_pBlueprint(&blueprint),
+          m_pRegistry(registry),
+          m_pLogger(logger),
+          m_FilterDisconnector(blueprint),
           m_ControlFlowFilterDisconnector(blueprint),
           m_ScopeWatcher([&blueprint] { blueprint.OnPortAdded(); },
                          [&blueprint](PortHandle<Port> handle) { blueprint.OnPortRemoved(handle); })

@@ -22,7 +22,10 @@ struct FilterDesc
     // Arguments in this order, unlike the fields.
     FilterDesc(const std::string& name, const std::string& sourceFile, const std::string& description,
                const std::string& tags, Factory factory)
-        : m_sName(name), m_sDescription(description), m_sSourceFile(sourceFile), m_sTags(tags),
+        : m_sName(name),
+          m_sDescription(description),
+          m_sSourceFile(sourceFile),
+          m_sTags(tags),
           m_Factory(std::move(factory))
     {
     }

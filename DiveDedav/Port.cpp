@@ -6,7 +6,8 @@ namespace Ulvo
 namespace DiveDedav
 {
 Port::Port(const PortSettings& settings)
-    : m_bIsSourcePort(settings.m_Type == PortType::Source), m_bIsOptional(settings.m_bOptional),
+    : m_bIsSourcePort(settings.m_Type == PortType::Source),
+      m_bIsOptional(settings.m_bOptional),
       m_sName(settings.m_sName)
 {
 }

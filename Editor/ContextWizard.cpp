@@ -33,7 +33,8 @@ void ShowContextError(wxWindow* wizard, const std::string& message)
 } // namespace
 
 DeviceModuleClassPage::DeviceModuleClassPage(wxWizard* wizard, ContextWizardPages& pages)
-    : wxMyWizardPageSimple(wizard), m_sContextName(DefaultName("MainContext", "Context_", ConfigurationOf(*pages.m_pCore).GetContexts().size()))
+    : wxMyWizardPageSimple(wizard),
+      m_sContextName(DefaultName("MainContext", "Context_", ConfigurationOf(*pages.m_pCore).GetContexts().size()))
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* panel = new Instrumentation::InstrumenterWxPanel(this, "Some Instruments", nullptr);

@@ -50,24 +50,25 @@ std::string ToHexString(std::int32_t value)
 
 wxBEGIN_EVENT_TABLE(DeviceResourcesCtrl, wxTreeCtrl)
     EVT_MENU(CreateWindowCommand, DeviceResourcesCtrl::OnCreateWindow)
-        EVT_MENU(CreateDeviceCommand, DeviceResourcesCtrl::OnCreateDevice)
-            EVT_MENU(CreateContextCommand, DeviceResourcesCtrl::OnCreateContext)
-                EVT_MENU(CloseWindowCommand, DeviceResourcesCtrl::OnCloseWindow)
-                    EVT_MENU(HideWindowCommand, DeviceResourcesCtrl::OnHideWindow)
-                        EVT_MENU(ShowWindowCommand, DeviceResourcesCtrl::OnShowWindow)
-                            EVT_MENU(LoadConfigurationCommand, DeviceResourcesCtrl::OnLoadConfiguration)
-                                EVT_MENU(SaveConfigurationCommand, DeviceResourcesCtrl::OnSaveConfiguration)
-                                    EVT_MENU(ClearConfigurationCommand, DeviceResourcesCtrl::OnClearConfiguration)
-                                        EVT_TREE_ITEM_ACTIVATED(wxID_ANY, DeviceResourcesCtrl::OnItemActivated)
-                                            EVT_TREE_ITEM_MENU(wxID_ANY, DeviceResourcesCtrl::OnItemMenu)
-                                                EVT_CONTEXT_MENU(DeviceResourcesCtrl::OnContextMenu)
-                                                    EVT_IDLE(DeviceResourcesCtrl::OnIdle)
-                                                        wxEND_EVENT_TABLE()
+    EVT_MENU(CreateDeviceCommand, DeviceResourcesCtrl::OnCreateDevice)
+    EVT_MENU(CreateContextCommand, DeviceResourcesCtrl::OnCreateContext)
+    EVT_MENU(CloseWindowCommand, DeviceResourcesCtrl::OnCloseWindow)
+    EVT_MENU(HideWindowCommand, DeviceResourcesCtrl::OnHideWindow)
+    EVT_MENU(ShowWindowCommand, DeviceResourcesCtrl::OnShowWindow)
+    EVT_MENU(LoadConfigurationCommand, DeviceResourcesCtrl::OnLoadConfiguration)
+    EVT_MENU(SaveConfigurationCommand, DeviceResourcesCtrl::OnSaveConfiguration)
+    EVT_MENU(ClearConfigurationCommand, DeviceResourcesCtrl::OnClearConfiguration)
+    EVT_TREE_ITEM_ACTIVATED(wxID_ANY, DeviceResourcesCtrl::OnItemActivated)
+    EVT_TREE_ITEM_MENU(wxID_ANY, DeviceResourcesCtrl::OnItemMenu)
+    EVT_CONTEXT_MENU(DeviceResourcesCtrl::OnContextMenu)
+    EVT_IDLE(DeviceResourcesCtrl::OnIdle)
+wxEND_EVENT_TABLE()
 
-                                                            DeviceResourcesCtrl::DeviceResourcesCtrl(wxWindow* parent, Ulvo::Core& core, Ulvo::LoggerInterface* logger)
+DeviceResourcesCtrl::DeviceResourcesCtrl(wxWindow* parent, Ulvo::Core& core, Ulvo::LoggerInterface* logger)
     : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT, wxDefaultValidator, "treeCtrl"),
-      m_Core(core), m_pLogger(logger)
+      m_Core(core),
+      m_pLogger(logger)
 {
     Ulvo::GFX::DeviceConfiguration& configuration = Configuration();
     configuration.RegisterObserver(this);

@@ -25,7 +25,8 @@ Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
 } // namespace
 
 DeviceModulePage::DeviceModulePage(wxWizard* wizard, Ulvo::Core& core)
-    : wxMyWizardPageSimple(wizard), m_sDeviceName(DefaultName("MainDevice", "Device_", ConfigurationOf(core).GetRenderDevices().size()))
+    : wxMyWizardPageSimple(wizard),
+      m_sDeviceName(DefaultName("MainDevice", "Device_", ConfigurationOf(core).GetRenderDevices().size()))
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* panel = new Instrumentation::InstrumenterWxPanel(this, "Some Instruments", nullptr);

@@ -34,9 +34,9 @@ void LogInitializationFailure(const char* what)
 } // namespace
 
 wxBEGIN_EVENT_TABLE(Editor, wxApp)
-    wxEND_EVENT_TABLE()
+wxEND_EVENT_TABLE()
 
-        Editor::Editor() : m_PreviousAssertHandler(wxSetAssertHandler(&Editor::OnToolkitAssertion))
+Editor::Editor() : m_PreviousAssertHandler(wxSetAssertHandler(&Editor::OnToolkitAssertion))
 {
     Ulvo::System::Init();
 }

@@ -4,7 +4,8 @@
 namespace UlvoEditor
 {
 InfoDialog::InfoDialog(wxWindow* parent, const wxString& title)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"), m_pMainSizer(new wxBoxSizer(wxVERTICAL))
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
+      m_pMainSizer(new wxBoxSizer(wxVERTICAL))
 {
     // Vertical centring means nothing in a vertical sizer (the toolkit warns about it), so
     // only the horizontal centring is asked for.

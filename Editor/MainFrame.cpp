@@ -35,15 +35,17 @@ void AppendPlainItem(wxMenu* menu, int id, const wxString& text)
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_CLOSE(MainFrame::OnClose)
-        EVT_MENU(ID_VIEW_CONFIGURATION, MainFrame::OnViewConfiguration)
-            EVT_MENU(ID_VIEW_FLOW_GRAPH, MainFrame::OnViewFlowGraph)
-                EVT_MENU(ID_VIEW_INFO, MainFrame::OnViewInfo)
-                    EVT_MENU(wxID_EXIT, MainFrame::OnExit)
-                        EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
-                            wxEND_EVENT_TABLE()
+    EVT_MENU(ID_VIEW_CONFIGURATION, MainFrame::OnViewConfiguration)
+    EVT_MENU(ID_VIEW_FLOW_GRAPH, MainFrame::OnViewFlowGraph)
+    EVT_MENU(ID_VIEW_INFO, MainFrame::OnViewInfo)
+    EVT_MENU(wxID_EXIT, MainFrame::OnExit)
+    EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
+wxEND_EVENT_TABLE()
 
-                                MainFrame::MainFrame(Editor* application, const wxString& title, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE | wxRAISED_BORDER, "frame"), m_pApplication(application), m_AuiManager(nullptr, wxAUI_MGR_DEFAULT)
+MainFrame::MainFrame(Editor* application, const wxString& title, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE | wxRAISED_BORDER, "frame"),
+      m_pApplication(application),
+      m_AuiManager(nullptr, wxAUI_MGR_DEFAULT)
 {
     m_pContentPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
                                   "panel");

@@ -14,6 +14,7 @@ PACKAGES=(
   libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0
   xvfb xauth x11-apps x11-utils imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev libtinyobjloader-dev libstb-dev
+  clang-format
 )
 PACKAGES_ONLY=0
 TARGETS=()

@@ -52,7 +52,8 @@ public:
 struct Fixture
 {
     explicit Fixture(size_t filterCount)
-        : registry(Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core)), m_uiFilters(filterCount),
+        : registry(Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core)),
+          m_uiFilters(filterCount),
           m_uiEdges(2 * filterCount)
     {
         RegisterDefaultPorts(core);

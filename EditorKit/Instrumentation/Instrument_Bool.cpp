@@ -9,7 +9,10 @@ namespace Instrumentation
 {
 Instrument_Bool::Instrument_Bool(wxWindow* parent, const std::string& name, bool* value,
                                  std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_pValue(value), m_Callback(std::move(callback))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_pValue(value),
+      m_Callback(std::move(callback))
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_pCheckBox =

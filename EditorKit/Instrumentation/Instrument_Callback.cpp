@@ -8,7 +8,9 @@ namespace UlvoEditor
 namespace Instrumentation
 {
 Instrument_Callback::Instrument_Callback(wxWindow* parent, const std::string& name, std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_Callback(std::move(callback))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_Callback(std::move(callback))
 {
     // The button is the panel's only child; without a sizer the panel takes its size.
     m_pButton = new wxButton(this, wxID_ANY, ToWxString(name), wxDefaultPosition, wxDefaultSize, 0,

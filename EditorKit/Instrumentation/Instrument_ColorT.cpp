@@ -46,7 +46,10 @@ wxColour Instrument_ColorT<V>::ToColour(const V& value)
 template <typename V>
 Instrument_ColorT<V>::Instrument_ColorT(wxWindow* parent, const std::string& name, V* value,
                                         std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_pValue(value), m_Callback(std::move(callback))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_pValue(value),
+      m_Callback(std::move(callback))
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_pPicker = new wxColourPickerCtrl(this, wxID_ANY, *wxBLACK, wxDefaultPosition, wxDefaultSize, 0,

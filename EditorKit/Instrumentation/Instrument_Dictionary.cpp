@@ -11,14 +11,16 @@ namespace Instrumentation
 {
 wxBEGIN_EVENT_TABLE(Instrument_Dictionary, wxPanel)
     EVT_MENU(Instrument_Dictionary::RemoveProperty, Instrument_Dictionary::OnRemoveProperty)
-        EVT_MENU(Instrument_Dictionary::AddPropertyBefore, Instrument_Dictionary::OnAddPropertyBefore)
-            EVT_MENU(Instrument_Dictionary::AddPropertyAfter, Instrument_Dictionary::OnAddPropertyAfter)
-                EVT_MENU(Instrument_Dictionary::AddProperty, Instrument_Dictionary::OnAddProperty)
-                    wxEND_EVENT_TABLE()
+    EVT_MENU(Instrument_Dictionary::AddPropertyBefore, Instrument_Dictionary::OnAddPropertyBefore)
+    EVT_MENU(Instrument_Dictionary::AddPropertyAfter, Instrument_Dictionary::OnAddPropertyAfter)
+    EVT_MENU(Instrument_Dictionary::AddProperty, Instrument_Dictionary::OnAddProperty)
+wxEND_EVENT_TABLE()
 
-                        Instrument_Dictionary::Instrument_Dictionary(wxWindow* parent, const std::string& name, Ulvo::Dictionary* dictionary,
-                                                                     std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_Callback(std::move(callback))
+Instrument_Dictionary::Instrument_Dictionary(wxWindow* parent, const std::string& name, Ulvo::Dictionary* dictionary,
+                                             std::function<void()> callback)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_Callback(std::move(callback))
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     m_pGrid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxPG_SPLITTER_AUTO_CENTER,

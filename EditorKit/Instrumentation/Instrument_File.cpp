@@ -9,7 +9,10 @@ namespace Instrumentation
 {
 Instrument_File::Instrument_File(wxWindow* parent, const std::string& name, std::wstring* fileName,
                                  const std::wstring& wildcard, std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_pFileName(fileName), m_Callback(std::move(callback))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_pFileName(fileName),
+      m_Callback(std::move(callback))
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_pPicker = new wxFilePickerCtrl(this, wxID_ANY, ToWxString(*fileName), "Hello!", ToWxString(wildcard),

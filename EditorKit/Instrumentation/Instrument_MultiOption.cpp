@@ -11,7 +11,10 @@ namespace Instrumentation
 Instrument_MultiOption::Instrument_MultiOption(wxWindow* parent, const std::string& name,
                                                const std::vector<std::string>& options,
                                                std::vector<unsigned int>* selected, std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_pSelected(selected), m_Callback(std::move(callback))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_pSelected(selected),
+      m_Callback(std::move(callback))
 {
     wxStaticBoxSizer* sizer = new wxStaticBoxSizer(wxHORIZONTAL, this, "Options");
     for (const std::string& option : options)

@@ -10,7 +10,9 @@ namespace Instrumentation
 Instrument_Option::Instrument_Option(wxWindow* parent, const std::string& name,
                                      const std::vector<std::string>& options, int selected,
                                      std::function<void(int)> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_Callback(std::move(callback))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_Callback(std::move(callback))
 {
     // The combo box is the panel's only child; without a sizer the panel takes its size.
     m_pComboBox = new wxComboBox(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, ToWxStrings(options),

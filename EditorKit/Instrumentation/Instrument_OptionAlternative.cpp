@@ -10,7 +10,9 @@ namespace Instrumentation
 Instrument_OptionAlternative::Instrument_OptionAlternative(wxWindow* parent, const std::string& name,
                                                            const std::vector<std::string>& options, int selected,
                                                            std::function<void(int)> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_Callback(std::move(callback))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_Callback(std::move(callback))
 {
     // The radio box is the panel's only child; without a sizer the panel takes its size.
     m_pRadioBox = new wxRadioBox(this, wxID_ANY, ToWxString(name), wxDefaultPosition, wxDefaultSize,

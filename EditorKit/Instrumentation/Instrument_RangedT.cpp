@@ -63,7 +63,14 @@ using WheelStepType = typename std::conditional<std::is_floating_point<T>::value
 template <typename T>
 Instrument_RangedT<T>::Instrument_RangedT(wxWindow* parent, const std::string& name, T* value, T minimum, T maximum,
                                           T step, bool ownCaption, std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_Callback(std::move(callback)), m_pValue(value), m_InitialValue(*value), m_Minimum(minimum), m_Maximum(maximum), m_Step(step)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_Callback(std::move(callback)),
+      m_pValue(value),
+      m_InitialValue(*value),
+      m_Minimum(minimum),
+      m_Maximum(maximum),
+      m_Step(step)
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
     if (ownCaption)

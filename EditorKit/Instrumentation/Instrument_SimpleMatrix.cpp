@@ -8,7 +8,10 @@ namespace Instrumentation
 template <typename M>
 Instrument_SimpleMatrix<M>::Instrument_SimpleMatrix(wxWindow* parent, const std::string& name, M* value,
                                                     std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_Callback(std::move(callback)), m_pValue(value)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_Callback(std::move(callback)),
+      m_pValue(value)
 {
     constexpr int N = SquareMatrixTraits<M>::Size;
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);

@@ -8,7 +8,10 @@ namespace Instrumentation
 template <typename S>
 Instrument_StringT<S>::Instrument_StringT(wxWindow* parent, const std::string& name, S* value,
                                           std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_pValue(value), m_Callback(std::move(callback))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_pValue(value),
+      m_Callback(std::move(callback))
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
     m_pText = AddTextControl(this, sizer, ToWxString(*value), wxDefaultSize, wxTE_RIGHT);

@@ -44,7 +44,11 @@ typename NumericValidator<T, true>::Type NumericValidator<T, true>::Make(T* valu
 template <typename T>
 Instrument_ValueT<T>::Instrument_ValueT(wxWindow* parent, const std::string& name, T* value, bool ownCaption,
                                         std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_pValue(value), m_Callback(std::move(callback)), m_Validator(NumericValidator<T>::Make(value))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_pValue(value),
+      m_Callback(std::move(callback)),
+      m_Validator(NumericValidator<T>::Make(value))
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
     if (ownCaption)

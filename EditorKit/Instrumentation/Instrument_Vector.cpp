@@ -8,7 +8,10 @@ namespace Instrumentation
 template <typename V>
 Instrument_Vector<V>::Instrument_Vector(wxWindow* parent, const std::string& name, V* value,
                                         std::function<void()> callback)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), BaseInstrumentWx(name), m_Callback(std::move(callback)), m_pValue(value)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      BaseInstrumentWx(name),
+      m_Callback(std::move(callback)),
+      m_pValue(value)
 {
     static const char* const kCaptions[] = {"X:", "Y:", "Z:", "W:"};
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);

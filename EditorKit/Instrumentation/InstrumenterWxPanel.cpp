@@ -68,7 +68,10 @@ Ulvo::Platform::NativeWindow OwnNativeWindow(wxWindow* window)
 
 InstrumenterWxPanel::InstrumenterWxPanel(wxWindow* parent, const std::string& /*title*/,
                                          std::function<void()> layoutChanged)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"), m_pBoxSizer(new wxBoxSizer(wxVERTICAL)), m_pRowGrid(new wxFlexGridSizer(2, 10, 10)), m_LayoutChanged(std::move(layoutChanged))
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),
+      m_pBoxSizer(new wxBoxSizer(wxVERTICAL)),
+      m_pRowGrid(new wxFlexGridSizer(2, 10, 10)),
+      m_LayoutChanged(std::move(layoutChanged))
 {
     m_pBoxSizer->Add(m_pRowGrid, 1, wxALL | wxEXPAND, 10);
     SetSizer(m_pBoxSizer);

@@ -52,7 +52,9 @@ template <typename T>
 wxSliderT<T>::wxSliderT(wxWindow* parent, T value, T minimum, T maximum, T step)
     : wxSlider(parent, wxID_ANY, 50, 0, 100, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL, wxDefaultValidator,
                "slider"),
-      m_Minimum(minimum), m_Maximum(maximum), m_Step(step)
+      m_Minimum(minimum),
+      m_Maximum(maximum),
+      m_Step(step)
 {
     if (HasPositions())
     {

@@ -80,7 +80,10 @@ Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
 
 DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Core& core,
                                Ulvo::LoggerInterface* logger)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"), m_pAuiManager(manager), m_pCore(&core), m_pLogger(logger)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      m_pAuiManager(manager),
+      m_pCore(&core),
+      m_pLogger(logger)
 {
     m_pCanvas = new BlueprintView(this, wxDefaultPosition, wxSize(640, 480));
     m_pCanvas->Bind(wxEVT_KEY_DOWN, &DivededavPanel::OnCanvasKeyDown, this);

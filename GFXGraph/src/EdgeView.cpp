@@ -33,7 +33,11 @@ wxPoint TwoThirdsToward(const wxPoint& m, const wxPoint& p)
 } // namespace
 
 EdgeView::EdgeView(BlueprintView& canvas, std::shared_ptr<Ulvo::DiveDedav::Edge> edge, EdgeController* controller)
-    : BlueprintViewChild(canvas), m_pEdge(std::move(edge)), m_pController(controller), m_ControlPoints(ControlPointCount, wxPoint(0, 0)), m_Memberships(*this)
+    : BlueprintViewChild(canvas),
+      m_pEdge(std::move(edge)),
+      m_pController(controller),
+      m_ControlPoints(ControlPointCount, wxPoint(0, 0)),
+      m_Memberships(*this)
 {
 }
 

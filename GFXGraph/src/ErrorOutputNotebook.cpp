@@ -67,7 +67,9 @@ private:
 ErrorListCtrl::ErrorListCtrl(wxWindow* parent)
     : wxDataViewListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                          wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES),
-      m_pStore(new RowStore()), m_ErrorIcon(wxArtProvider::GetIcon(wxART_ERROR, wxART_OTHER, kIconSize)), m_WarningIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_OTHER, kIconSize))
+      m_pStore(new RowStore()),
+      m_ErrorIcon(wxArtProvider::GetIcon(wxART_ERROR, wxART_OTHER, kIconSize)),
+      m_WarningIcon(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_OTHER, kIconSize))
 {
     AssociateModel(m_pStore);
     m_pStore->DecRef();

@@ -50,7 +50,9 @@ void FilterViewHeaderBox::Draw(wxDC& dc, const ViewStyle& style) const
 }
 
 FilterViewParameterBox::FilterViewParameterBox(FilterView& owner, Ulvo::DiveDedav::Filter& filter)
-    : BaseParameterBox(owner, &filter, ShowReceivingPorts | ShowSourcePorts | FitOwnerName), m_Owner(owner), m_Memberships(*this)
+    : BaseParameterBox(owner, &filter, ShowReceivingPorts | ShowSourcePorts | FitOwnerName),
+      m_Owner(owner),
+      m_Memberships(*this)
 {
 }
 

@@ -249,7 +249,14 @@ void MouseListenerRectangleSelect::Finish()
 MouseListenerConnectEdge::MouseListenerConnectEdge(BlueprintView& canvas, ReceivingPortView* receiving,
                                                    SourcePortView* source, DummyEdgeView& rubberBand,
                                                    const wxPoint& world)
-    : m_pCanvas(&canvas), m_pReceivingPortView(receiving), m_pSourcePortView(source), m_pRubberBand(&rubberBand), m_Last(world), m_iOffsetX(canvas.GetStyle().m_iOffsetX), m_iOffsetY(canvas.GetStyle().m_iOffsetY), m_fZoom(canvas.GetStyle().m_fZoom)
+    : m_pCanvas(&canvas),
+      m_pReceivingPortView(receiving),
+      m_pSourcePortView(source),
+      m_pRubberBand(&rubberBand),
+      m_Last(world),
+      m_iOffsetX(canvas.GetStyle().m_iOffsetX),
+      m_iOffsetY(canvas.GetStyle().m_iOffsetY),
+      m_fZoom(canvas.GetStyle().m_fZoom)
 {
     m_pRubberBand->SetFreeEnd(world);
 }

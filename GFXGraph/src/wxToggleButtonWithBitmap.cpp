@@ -13,16 +13,16 @@ constexpr int kBitmapX = 8;
 
 wxBEGIN_EVENT_TABLE(wxToggleButtonWithBitmap, wxToggleButtonBase)
     EVT_PAINT(wxToggleButtonWithBitmap::OnPaint)
-        EVT_MOUSE_EVENTS(wxToggleButtonWithBitmap::OnMouse)
-            EVT_MOUSE_CAPTURE_LOST(wxToggleButtonWithBitmap::OnMouseCaptureLost)
-                EVT_CHAR(wxToggleButtonWithBitmap::OnChar)
-                    EVT_SIZE(wxToggleButtonWithBitmap::OnSize)
-                        wxEND_EVENT_TABLE()
+    EVT_MOUSE_EVENTS(wxToggleButtonWithBitmap::OnMouse)
+    EVT_MOUSE_CAPTURE_LOST(wxToggleButtonWithBitmap::OnMouseCaptureLost)
+    EVT_CHAR(wxToggleButtonWithBitmap::OnChar)
+    EVT_SIZE(wxToggleButtonWithBitmap::OnSize)
+wxEND_EVENT_TABLE()
 
-                            wxToggleButtonWithBitmap::wxToggleButtonWithBitmap(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
-                                                                               const wxString& label, const wxPoint& position,
-                                                                               const wxSize& size, long style, const wxValidator& validator,
-                                                                               const wxString& name)
+wxToggleButtonWithBitmap::wxToggleButtonWithBitmap(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
+                                                   const wxString& label, const wxPoint& position,
+                                                   const wxSize& size, long style, const wxValidator& validator,
+                                                   const wxString& name)
 {
     Create(parent, id, bitmap, label, position, size, style, validator, name);
 }

@@ -24,7 +24,8 @@ std::uint64_t NextSerial()
 } // namespace
 
 Context::Context(const std::string& name, Context* sharedContext)
-    : m_pSharedContext(sharedContext), m_uSerial(NextSerial()),
+    : m_pSharedContext(sharedContext),
+      m_uSerial(NextSerial()),
       m_uShareGroup(sharedContext ? sharedContext->GetShareGroup() : m_uSerial)
 {
     m_sName = name;

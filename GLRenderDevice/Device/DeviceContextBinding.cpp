@@ -11,14 +11,16 @@ namespace OpenGL
 {
 // Not delegating: the own pair is taken by address only once this object's members exist.
 DeviceContextBinding::DeviceContextBinding(Core& core)
-    : m_pConfiguration(&DependentSingleton<GFX::DeviceConfiguration>::GetInstance(core)), m_ppDevice(&m_pOwnDevice),
+    : m_pConfiguration(&DependentSingleton<GFX::DeviceConfiguration>::GetInstance(core)),
+      m_ppDevice(&m_pOwnDevice),
       m_ppContext(&m_pOwnContext)
 {
     m_pConfiguration->RegisterObserver(this);
 }
 
 DeviceContextBinding::DeviceContextBinding(Core& core, Device*& device, Context*& context)
-    : m_pConfiguration(&DependentSingleton<GFX::DeviceConfiguration>::GetInstance(core)), m_ppDevice(&device),
+    : m_pConfiguration(&DependentSingleton<GFX::DeviceConfiguration>::GetInstance(core)),
+      m_ppDevice(&device),
       m_ppContext(&context)
 {
     m_pConfiguration->RegisterObserver(this);

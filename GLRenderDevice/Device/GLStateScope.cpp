@@ -60,8 +60,7 @@ GLStateScope::GLStateScope(GLState what, GLuint textureUnits, std::initializer_l
 {}
 
 GLStateScope::GLStateScope(GLState what, GLuint textureUnits, const GLuint* imageUnits, std::size_t imageCount)
-    : m_Saved(what), m_iUncaught(std::uncaught_exceptions()),
-      m_uiTextureUnits(std::min(textureUnits, MaxTextureUnits))
+    : m_Saved(what), m_iUncaught(std::uncaught_exceptions()), m_uiTextureUnits(std::min(textureUnits, MaxTextureUnits))
 {
     if (textureUnits > MaxTextureUnits || imageCount > MaxImageUnits)
         throw std::logic_error("GLStateScope: too many units");

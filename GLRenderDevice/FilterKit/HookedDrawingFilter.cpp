@@ -19,7 +19,9 @@ namespace OpenGL
 {
 HookedDrawingFilter::HookedDrawingFilter(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
                                          std::wstring fragmentShader)
-    : BaseFilter(core, name, name), m_ShaderHelper(*this), m_sVertexShader(std::move(vertexShader)),
+    : BaseFilter(core, name, name),
+      m_ShaderHelper(*this),
+      m_sVertexShader(std::move(vertexShader)),
       m_sFragmentShader(std::move(fragmentShader))
 {}
 

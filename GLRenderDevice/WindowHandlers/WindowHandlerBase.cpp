@@ -36,7 +36,9 @@ Detail::Reference ReferenceTo(GL* object)
 } // namespace
 
 WindowHandlerBase::WindowHandlerBase(Core& core, Device& device)
-    : m_pCore(&core), m_pDevice(&device), m_Binding(core),
+    : m_pCore(&core),
+      m_pDevice(&device),
+      m_Binding(core),
       m_pLink(std::make_shared<LinkTarget>(LinkTarget{this, std::string()}))
 {
     m_Binding.SetDevice(&device);

@@ -40,7 +40,8 @@ class ClickedMousePosition : public Ulvo::DiveDedav::Filter
 {
 public:
     ClickedMousePosition(Ulvo::Core& core, const std::string& name)
-        : Filter(core, name, name), m_pController(std::make_unique<MouseController>()),
+        : Filter(core, name, name),
+          m_pController(std::make_unique<MouseController>()),
           m_Link(DivededavSceneFilterPack::ConfigurationOf(core), m_pController.get(), m_pController.get())
     {
     }

@@ -56,7 +56,8 @@ class FPCameraNavigation : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FPCameraNavigation(Ulvo::Core& core, const std::string& name)
-        : BaseFilter(core, name, name), m_pController(std::make_unique<Ulvo::FPCameraController>(&m_Pose)),
+        : BaseFilter(core, name, name),
+          m_pController(std::make_unique<Ulvo::FPCameraController>(&m_Pose)),
           m_Link(DivededavSceneFilterPack::ConfigurationOf(core), m_pController.get(), m_pController.get())
     {
         m_Pose.vCameraPosition = Ulvo::Vector3f{{0.0266394f, -0.00179952f, -0.281555f}};

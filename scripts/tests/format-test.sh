@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The formatter, run over every C++ source of the tree, changes nothing: the code keeps the layout
+# that .clang-format describes (event tables as blocks, long initialiser lists one per line).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+if ! command -v clang-format >/dev/null; then
+  echo "FAILED: clang-format is missing (bash scripts/setup.sh --packages-only installs it)"
+  exit 1
+fi
+if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  echo "not a git work tree: nothing to check"
+  exit 0
+fi
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+if ! clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/format-test.$$; then
+  grep -E '^[^ ].*: (error|warning):' /tmp/format-test.$$ | cut -d: -f1 | sort -u | sed 's/^/needs formatting: /'
+  rm -f /tmp/format-test.$$
+  echo "FAILED: run clang-format -i on the files above"
+  exit 1
+fi
+rm -f /tmp/format-test.$$
+echo "ok: ${#sources[@]} sources formatted"
