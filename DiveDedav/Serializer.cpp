@@ -2,6 +2,7 @@
 #include "DiveDedav/Serializer.h"
 
 #include "DiveDedav/PortOwner.h"
+#include "DiveDedav/Scope.h"
 
 #include <algorithm>
 #include <charconv>
@@ -92,28 +93,28 @@ std::string Serializer::MemberPortProblem(const std::string& strName, const Port
                                     [&](const MemberPortOwner& entry) { return entry.m_pOwner == hPort.GetOwner(); });
     if (owner == owners.end())
         return names + "another item.";
-    if (!m_pMemberPortCheck->m_pPlaces)
+    const std::vector<MemberPort>* pExpected = FreshMembersAt(strName);
+    if (!pExpected || pExpected->empty())
         return {};
-    // The member's place: the names from below "UserData" down to its own element.
-    std::string place = strName;
-    for (const TiXmlNode* pNode = GetCurrentNode(); pNode && pNode != m_pMemberPortCheck->m_pUserData;
-         pNode = pNode->Parent())
-        place = pNode->ValueStr() + '/' + place;
-    const auto fresh = m_pMemberPortCheck->m_pPlaces->find(place);
-    if (fresh == m_pMemberPortCheck->m_pPlaces->end())
+    const std::vector<MemberPort>& expected = *pExpected;
+    const MemberPort actual{owner->m_uiScopeIndex, port.IsSourcePort(), hPort.GetIndex()};
+    // The entries of a list come in order; one beyond those of the fresh instance may be any of them.
+    const std::size_t uiEntry = m_pMemberPortCheck->m_Entries[PlaceOf(strName)]++;
+    if (uiEntry < expected.size() ? expected[uiEntry] == actual
+                                  : std::find(expected.begin(), expected.end(), actual) != expected.end())
         return {};
-    const std::vector<MemberPort>& expected = fresh->second;
-    const MemberPort actual{owner->m_uiScopeIndex, port.IsSourcePort()};
-    if (std::find(expected.begin(), expected.end(), actual) != expected.end())
-        return {};
-    const bool bItself = actual.m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
-    const bool bSameOwner = std::any_of(expected.begin(), expected.end(), [&](const MemberPort& member) {
-        return member.m_uiScopeIndex == actual.m_uiScopeIndex;
-    });
-    if (bSameOwner)
+    const MemberPort& own = uiEntry < expected.size() ? expected[uiEntry] : expected.front();
+    if (own.m_uiScopeIndex == actual.m_uiScopeIndex && own.m_bSource != actual.m_bSource)
         return strName + " names the " + (actual.m_bSource ? "source" : "receiving") + " port \"" + port.GetName() +
                "\", but that member is " + (actual.m_bSource ? "an input." : "an output.");
-    const bool bExpectedItself = expected.front().m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
+    const bool bItself = actual.m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
+    if (own.m_uiScopeIndex == actual.m_uiScopeIndex)
+    {
+        const Port* pOwn = hPort.GetOwner()->GetPort(own.m_uiPort);
+        return names + (bItself ? "the item itself" : "its scope \"" + owner->m_pOwner->GetName() + "\"") +
+               ", but that member names " + (pOwn ? "its port \"" + pOwn->GetName() + "\"." : "another of its ports.");
+    }
+    const bool bExpectedItself = own.m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
     return names + (bItself ? "the item itself" : "its scope \"" + owner->m_pOwner->GetName() + "\"") +
            ", but that member names a port of " +
            (bExpectedItself ? "the item itself." : bItself ? "one of its scopes."
@@ -140,12 +141,18 @@ void FindMemberPortsBelow(const TiXmlElement& parent, const std::string& prefix,
                 return pPort && entry.m_pOwner == number->second.GetOwner();
             });
             if (owner != owners.end())
-            {
-                const Serializer::MemberPort member{owner->m_uiScopeIndex, pPort->IsSourcePort()};
-                std::vector<Serializer::MemberPort>& members = places[place];
-                if (std::find(members.begin(), members.end(), member) == members.end())
-                    members.push_back(member);
-            }
+                places[place].push_back({owner->m_uiScopeIndex, pPort->IsSourcePort(), number->second.GetIndex()});
+        }
+        else if (const char* pScopeText = pChild->Attribute("ScopeID"))
+        {
+            const auto number = numbers.m_IDToScope.find(SaveNumberFromText(pScopeText));
+            const Scope* pScope = number != numbers.m_IDToScope.end() ? number->second.GetScope() : nullptr;
+            const auto owner = std::find_if(owners.begin(), owners.end(), [&](const Serializer::MemberPortOwner& entry) {
+                return pScope && entry.m_pOwner == pScope &&
+                       entry.m_uiScopeIndex != Serializer::MemberPortOwner::ms_uiItemItself;
+            });
+            if (owner != owners.end())
+                places[place].push_back({owner->m_uiScopeIndex, false, Serializer::MemberPort::ms_uiScope});
         }
         FindMemberPortsBelow(*pChild, place + '/', numbers, owners, places);
     }
@@ -174,7 +181,48 @@ void Serializer::Serialize(const std::string& strName, ScopeHandle& hScope)
         throw DescribedException<std::runtime_error>(
             "hMap != m_pSaveInfo->m_IDToScope.end()",
             ElementText(FindElement(strName), "ScopeID names no scope of a control-flow filter loaded before it."));
+    if (m_pMemberPortCheck)
+    {
+        const std::string problem = MemberScopeProblem(strName, hMap->second);
+        if (!problem.empty())
+            throw DescribedException<std::runtime_error>(problem, ElementText(FindElement(strName), problem));
+    }
     hScope = hMap->second;
+}
+
+std::string Serializer::MemberScopeProblem(const std::string& strName, const ScopeHandle& hScope) const
+{
+    const Scope* pScope = hScope.GetScope();
+    const std::vector<MemberPortOwner>& owners = m_pMemberPortCheck->m_Owners;
+    const auto owner = std::find_if(owners.begin(), owners.end(), [&](const MemberPortOwner& entry) {
+        return pScope && entry.m_pOwner == pScope && entry.m_uiScopeIndex != MemberPortOwner::ms_uiItemItself;
+    });
+    const std::string names = strName + " names the scope \"" + (pScope ? pScope->GetName() : std::string()) + "\"";
+    if (owner == owners.end())
+        return names + ", which is not one of the item's own scopes.";
+    const std::vector<MemberPort>* pExpected = FreshMembersAt(strName);
+    const MemberPort actual{owner->m_uiScopeIndex, false, MemberPort::ms_uiScope};
+    if (pExpected && std::find(pExpected->begin(), pExpected->end(), actual) == pExpected->end())
+        return names + " of the item, but that member names another of its scopes.";
+    return {};
+}
+
+std::string Serializer::PlaceOf(const std::string& strName) const
+{
+    // The names from below "UserData" down to the member's own element.
+    std::string place = strName;
+    for (const TiXmlNode* pNode = GetCurrentNode(); pNode && pNode != m_pMemberPortCheck->m_pUserData;
+         pNode = pNode->Parent())
+        place = pNode->ValueStr() + '/' + place;
+    return place;
+}
+
+const std::vector<Serializer::MemberPort>* Serializer::FreshMembersAt(const std::string& strName) const
+{
+    if (!m_pMemberPortCheck->m_pPlaces)
+        return nullptr;
+    const auto fresh = m_pMemberPortCheck->m_pPlaces->find(PlaceOf(strName));
+    return fresh == m_pMemberPortCheck->m_pPlaces->end() ? nullptr : &fresh->second;
 }
 
 void Serializer::Serialize(const std::string& strName, std::pair<PortHandle<Port>, PortHandle<Port>>& pair)

@@ -78,6 +78,11 @@ Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
 }
 } // namespace
 
+std::string RefusalText(const std::string& what, const std::exception& error)
+{
+    return "Could not load " + what + ": " + Ulvo::UserText(error) + " The graph and the configuration are unchanged.";
+}
+
 DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Core& core,
                                Ulvo::LoggerInterface* logger)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
@@ -106,11 +111,18 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
     SetSizer(sizer);
 
     m_pToolBar->Bind(wxEVT_IDLE, &DivededavPanel::OnToolBarIdle, this);
+    ConfigurationOf(core).RegisterObserver(this);
 
     // The start-up file; a cancelled dialog leaves the graph empty.
     const wxString path = AskForBlueprintFile();
     if (!path.empty())
         GuardEventHandler(this, m_pLogger, [&] { LoadBlueprintFile(path); });
+}
+
+DivededavPanel::~DivededavPanel()
+{
+    if (m_bObservingConfiguration)
+        ConfigurationOf(*m_pCore).UnregisterObserver(this);
 }
 
 void DivededavPanel::CreateToolBar()
@@ -177,19 +189,16 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
         throw Ulvo::ExceptionXML("Error loading xml file.", &document);
     CheckHoldsBlueprint(document, path);
     const std::string name = "\"" + path.utf8_string() + "\"";
+    // Everything that would stop the load is checked once, and the configuration is built aside
+    // and swapped in whole, before the graph is replaced: a refused file changes nothing.
     try
     {
         BlueprintController::CheckLoadable(&document);
     }
     catch (const std::exception& error)
     {
-        throw std::runtime_error("Could not load " + name + ": " + Ulvo::UserText(error) +
-                                 " The graph and the configuration are unchanged.");
+        throw std::runtime_error(RefusalText(name, error));
     }
-
-    m_sFileName.clear();
-    m_PartialLoadItems.reset();
-    // Without a "Configuration" element the configuration stays as it is: reading would clear it.
     if (m_bLoadStoreConfiguration && HasConfiguration(document))
     {
         try
@@ -198,13 +207,17 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
         }
         catch (const std::exception& error)
         {
-            throw std::runtime_error("Could not load the device configuration of " + name + ": " +
-                                     Ulvo::UserText(error) + " The graph is unchanged.");
+            throw std::runtime_error(RefusalText("the device configuration of " + name, error));
         }
     }
+
+    // Until the graph has loaded whole it has no file name, so that a graph read in half is never
+    // saved over another file without asking.
+    m_sFileName.clear();
+    m_PartialLoadItems.reset();
     // The commands hold items of the graph that the load replaces.
     m_pController->ClearCommands();
-    m_pController->Load(&document);
+    m_pController->LoadChecked(&document);
     // A stored view that leaves the graph outside the canvas (a file written on a larger screen,
     // say) would show the user nothing to work on. The view is no edit: the graph stays unmodified.
     m_pCanvas->BringGraphIntoViewWhenShown();
@@ -220,6 +233,48 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
         DescribeLoadProblems(path.utf8_string(), document, loaded, ConfigurationOf(*m_pCore));
     if (!problems.empty())
         wxMessageBox(wxString::FromUTF8(problems), "Load Blueprint", wxOK | wxICON_WARNING, this);
+}
+
+void DivededavPanel::ConfigurationChanged()
+{
+    // What Save writes changed only where it writes the configuration.
+    if (m_pController && m_bLoadStoreConfiguration)
+        m_pController->SetModified(true);
+}
+
+void DivededavPanel::OnRenderWindowAdded(Ulvo::GFX::RenderWindow*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnRenderWindowRemoved(Ulvo::GFX::RenderWindow*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnRenderDeviceAdded(Ulvo::GFX::RenderDevice*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnRenderDeviceRemoved(Ulvo::GFX::RenderDevice*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnContextAdded(Ulvo::GFX::BaseContext*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnContextRemoved(Ulvo::GFX::BaseContext*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnConfigurationDestroyed(Ulvo::GFX::DeviceConfiguration*)
+{
+    m_bObservingConfiguration = false;
 }
 
 bool DivededavPanel::ConfirmDiscardChanges()

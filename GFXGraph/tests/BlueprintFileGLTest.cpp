@@ -376,7 +376,7 @@ TEST_F(BlueprintFiles, FilesWithoutABlueprintAreRefusedAndTheGraphStays)
     }
 }
 
-TEST_F(BlueprintFiles, AFailedLoadLeavesNoFileNameSoSaveAsksInsteadOfOverwriting)
+TEST_F(BlueprintFiles, ARefusedConfigurationPartChangesNothingTheFileNameAndTheModifiedFlagIncluded)
 {
     CreatePanel();
     BuildGraph();
@@ -384,30 +384,44 @@ TEST_F(BlueprintFiles, AFailedLoadLeavesNoFileNameSoSaveAsksInsteadOfOverwriting
     UseFileTool(DivededavPanel::ID_SAVE_AS, good);
     ASSERT_EQ(good, Panel().GetFileName().ToStdWstring());
     const std::string goodText = ReadFile(good);
+    const auto savedConfiguration = [] {
+        TiXmlDocument document;
+        Configuration().Save(document);
+        TiXmlPrinter printer;
+        document.Accept(&printer);
+        return std::string(printer.CStr());
+    };
+    const std::string configurationText = savedConfiguration();
 
-    // A device configuration that fails part way has changed the configuration: the old name
-    // would save the changed one over the good file.
+    // A device configuration the load refuses: the graph, the configuration, the name and the
+    // flag stay, so Save still writes the good file without asking.
     const std::wstring broken = m_Files.Write(
         "BrokenConfiguration.xml",
         "<?xml version=\"1.0\" ?>\n<root>\n<Configuration>\n<RenderDevice />\n</Configuration>\n"
         "<DiveDedav><Blueprint><Architecture value=\"32\" /><VersionMajor value=\"0\" /><VersionMinor value=\"4\" />"
         "<VersionPatch value=\"3\" /></Blueprint></DiveDedav></root>");
-    const int rows = ErrorRows();
-    UseFileTool(DivededavPanel::ID_LOAD, broken);
-    EXPECT_EQ("", Panel().GetFileName().utf8_string());
-    EXPECT_EQ("Could not load the device configuration of \"" + wxString(broken).utf8_string() +
-                  "\": Line 4: expected an element <ID> inside <RenderDevice>; there is none. The graph is unchanged.",
-              ErrorRow(rows));
-    EXPECT_EQ(2u, Controller().GetFilterMap().size());
+    for (const bool modified : {false, true})
+    {
+        SCOPED_TRACE(modified ? "modified" : "saved");
+        Controller().SetModified(modified);
+        const int rows = ErrorRows();
+        UseFileTool(DivededavPanel::ID_LOAD, broken);
+        EXPECT_EQ(good, Panel().GetFileName().ToStdWstring());
+        EXPECT_EQ(modified, Controller().IsModified());
+        EXPECT_EQ("Could not load the device configuration of \"" + wxString(broken).utf8_string() +
+                      "\": Line 4: expected an element <ID> inside <RenderDevice>; there is none. The graph and the "
+                      "configuration are unchanged.",
+                  ErrorRow(rows));
+        EXPECT_EQ(2u, Controller().GetFilterMap().size());
+        EXPECT_EQ(configurationText, savedConfiguration());
+    }
 
     const std::vector<Shown> shown = UseFileTool(DivededavPanel::ID_SAVE, wxString());
-    ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ("Save Blueprint", shown.front().message);
-    EXPECT_EQ("NewBlueprint.xml", shown.front().fileName);
-    EXPECT_EQ(goodText, ReadFile(good));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(Controller().IsModified());
+    EXPECT_EQ(2u, Controller().GetFilterMap().size());
 
     // A file that does not parse changes nothing, the name included.
-    UseFileTool(DivededavPanel::ID_LOAD, good);
     const std::wstring garbage = m_Files.Write("Garbage.xml", "not xml at all <");
     const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, garbage));
     ASSERT_EQ(1u, boxes.size());

@@ -28,11 +28,6 @@ Base* Candidate(const Detail::Reference& reference, Base* current, Find find)
     return found && found->IsClassDerivedFromOrSame(reference.className) ? found : current;
 }
 
-template <typename GL>
-Detail::Reference ReferenceTo(GL* object)
-{
-    return object ? Detail::Reference{object->GetNameOfClass(), object->GetName()} : Detail::Reference();
-}
 } // namespace
 
 WindowHandlerBase::WindowHandlerBase(Core& core, Device& device)
@@ -66,8 +61,8 @@ void WindowHandlerBase::Serialize(DiveDedav::Serialization::Serializer& serializ
 {
     if (serializer.IsWriter())
     {
-        Detail::WriteReference(serializer, "MainDevice", ReferenceTo(GetMainDevice()));
-        Detail::WriteReference(serializer, "MainContext", ReferenceTo(GetMainContext()));
+        Detail::WriteReference(serializer, "MainDevice", m_Binding.GetDeviceReference());
+        Detail::WriteReference(serializer, "MainContext", m_Binding.GetContextReference());
         return;
     }
     auto& configuration = DependentSingleton<GFX::DeviceConfiguration>::GetInstance(*m_pCore);

@@ -1,0 +1,176 @@
+// Every sample through a change of its device configuration as a user makes it: opened, its
+// configuration cleared and its own configuration loaded again, saved, and opened again in a fresh
+// pane. The file comes back whole: every filter with its settings, its device and context and every
+// edge, the same configuration, and the first run draws the same pixels as before.
+#include "StudySampleFixture.h"
+
+#include "DiveDedav/XMLDocumentFile.h"
+
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+::testing::Environment* const g_ConfigurationRoundTripEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace StudySample;
+
+// A sample: its file and, for a pair, the configuration file it runs with.
+struct RoundTripSample
+{
+    std::wstring blueprint;
+    std::wstring configuration; // empty: the blueprint file holds its configuration
+};
+
+const RoundTripSample kRoundTripSamples[] = {
+    {L"ImageEffects.xml", L""},
+    {L"MeshAndCamera.xml", L""},
+    {L"DeferredShading.xml", L""},
+    {L"GenericDeferred.xml", L""},
+    {L"CubeMap.xml", L""},
+    {L"Volume.xml", L""},
+    {L"CanonicalViewBlueprint.xml", L"Configurations/CanonicalViewConfiguration.xml"},
+    {L"CheckerboardBlueprint.xml", L"Configurations/CheckerboardConfiguration.xml"},
+    {L"ControlFlowBlueprint.xml", L"Configurations/ControlFlowConfiguration.xml"},
+    {L"ConvolutionOcclusionBlueprint.xml", L"Configurations/ConvolutionOcclusionConfiguration.xml"},
+    {L"LayeredTexturedBlueprint.xml", L"Configurations/LayeredTexturedConfiguration.xml"},
+    {L"LitLayersBlueprint.xml", L"Configurations/LitLayersConfiguration.xml"},
+    {L"MultiObjectBlueprint.xml", L"Configurations/MultiObjectConfiguration.xml"},
+    {L"ObjectAndBoxBlueprint.xml", L"Configurations/ObjectAndBoxConfiguration.xml"},
+    {L"OcclusionBlueprint.xml", L"Configurations/OcclusionConfiguration.xml"},
+    {L"PerspectiveStudyInceptionBlueprint.xml", L"Configurations/PerspectiveStudyConfiguration.xml"},
+    {L"PerspectiveStudyInverseBlueprint.xml", L"Configurations/PerspectiveStudyConfiguration.xml"},
+    {L"PerspectiveStudyRegularBlueprint.xml", L"Configurations/PerspectiveStudyConfiguration.xml"},
+    {L"RecordingBlueprint.xml", L"Configurations/RecordingConfiguration.xml"},
+    {L"StochasticBlueprint.xml", L"Configurations/StochasticConfiguration.xml"},
+    {L"TutorialsBlueprint.xml", L"Configurations/TutorialsConfiguration.xml"},
+    {L"WalkBlueprint.xml", L"Configurations/WalkConfiguration.xml"},
+};
+
+// The staged samples folder holds exactly these graphs: a new sample needs a row here.
+TEST(ConfigurationRoundTripSamples, TheTableListsEverySample)
+{
+    std::vector<std::wstring> staged;
+    for (const auto& entry : std::filesystem::directory_iterator(Ulvo::Platform::PathFromWide(UlvoTest::SamplePath(L""))))
+        if (entry.is_regular_file() && entry.path().extension() == ".xml")
+            staged.push_back(entry.path().filename().wstring());
+    std::vector<std::wstring> listed;
+    for (const RoundTripSample& sample : kRoundTripSamples)
+        listed.push_back(sample.blueprint);
+    std::sort(staged.begin(), staged.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(staged, listed);
+}
+
+// The graph and the configuration as Save writes them, without the driver's program names (new for
+// every instance).
+std::string SavedText(UlvoEditor::DiveDedavEditor::BlueprintController& controller,
+                      Ulvo::GFX::DeviceConfiguration& configuration)
+{
+    TiXmlDocument document;
+    configuration.Save(document);
+    controller.Save(&document);
+    std::vector<TiXmlNode*> driverNames;
+    std::function<void(TiXmlNode&)> collect = [&](TiXmlNode& node) {
+        for (TiXmlElement* child = node.FirstChildElement(); child; child = child->NextSiblingElement())
+        {
+            if (child->ValueStr() == "GLSLProgramID")
+                driverNames.push_back(child);
+            else
+                collect(*child);
+        }
+    };
+    collect(document);
+    for (TiXmlNode* node : driverNames)
+        node->Parent()->RemoveChild(node);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.CStr();
+}
+
+class ConfigurationRoundTrip : public StudySampleFixture
+{
+protected:
+    // The first run at a fixed time, then a picture of each window (16 by 16 pixels, every fourth).
+    std::map<std::string, std::vector<Rgb>> FirstRunPictures()
+    {
+        SteppedClock clock(1.0);
+        Controller().PrepareAndRunOnce();
+        std::map<std::string, std::vector<Rgb>> pictures;
+        for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+        {
+            auto& shown = dynamic_cast<Ulvo::RenderWindowWx&>(*window);
+            std::vector<Rgb> picture;
+            // The window shows what the run drew once the X server has it.
+            UlvoTest::WaitFor([&] {
+                std::vector<Rgb> now = PictureOf(shown, 16, 4);
+                const bool same = now == picture;
+                picture = now;
+                return same;
+            },
+                              2000);
+            pictures[window->GetName()] = picture;
+        }
+        return pictures;
+    }
+
+    void OpenFresh(const RoundTripSample& sample)
+    {
+        ProcessTool(DivededavPanel::ID_NEW);
+        Configuration().Clear();
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        if (!sample.configuration.empty())
+            Configuration().LoadFromFile(UlvoTest::SamplePath(sample.configuration));
+        Panel().LoadBlueprintFile(UlvoTest::SamplePath(sample.blueprint));
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    }
+};
+
+TEST_F(ConfigurationRoundTrip, EverySampleComesBackWholeAfterItsConfigurationWasClearedAndLoadedAgainAndSaved)
+{
+    CreatePanel();
+    Controller().SetExecutionStopped(true);
+    const wxString previousDirectory = wxGetCwd();
+    wxSetWorkingDirectory(wxString(UlvoTest::SamplePath(L"")));
+    UlvoTest::ModalDialogRecorder dialogs([](wxDialog*) { return wxID_OK; });
+    for (const RoundTripSample& sample : kRoundTripSamples)
+    {
+        SCOPED_TRACE(Ulvo::Platform::PathFromWide(sample.blueprint).string());
+        OpenFresh(sample);
+        const int rows = ErrorRows();
+        const std::string before = SavedText(Controller(), Configuration());
+        const std::map<std::string, std::vector<Rgb>> picturesBefore = FirstRunPictures();
+
+        // "Clear Configuration", then "Load Configuration" of the sample's own.
+        Configuration().Clear();
+        Configuration().CompactObservers();
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        Configuration().LoadFromFile(
+            UlvoTest::SamplePath(sample.configuration.empty() ? sample.blueprint : sample.configuration));
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_TRUE(Controller().IsModified()) << "the configuration changed what Save writes";
+        EXPECT_EQ(before, SavedText(Controller(), Configuration())) << "what Save would write now";
+
+        // Saved beside the sample, so that its relative names stay valid, and opened in a fresh pane.
+        const std::wstring copy = UlvoTest::SamplePath(L"RoundTripCopy.xml");
+        UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
+        ProcessTool(DivededavPanel::ID_NEW);
+        Configuration().Clear();
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        Panel().LoadBlueprintFile(copy);
+        std::filesystem::remove(Ulvo::Platform::PathFromWide(copy));
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_FALSE(Panel().IsPartialLoad());
+        EXPECT_EQ(before, SavedText(Controller(), Configuration()));
+        EXPECT_EQ(picturesBefore, FirstRunPictures());
+        EXPECT_EQ(rows, ErrorRows()) << ::testing::PrintToString(ErrorRowsFrom(rows));
+    }
+    ProcessTool(DivededavPanel::ID_NEW);
+    wxSetWorkingDirectory(previousDirectory);
+}
+} // namespace
