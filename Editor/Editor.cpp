@@ -8,6 +8,7 @@
 #include "EditorKit/src_win/NativeToolkit.h"
 #include "Engine/EngineDebugLog.h"
 #include "GFXGraph/src/Logger.h"
+#include "Platform/Process.h"
 #include "Platform/System.h"
 
 #include <wx/thread.h>
@@ -121,6 +122,8 @@ bool Editor::OnInit()
     {
         if (!wxApp::OnInit())
             throw Ulvo::ExceptionApplication("Failed to initialize wxWidgets Application!");
+        // A save past a file-size limit then fails with its reason instead of ending the editor.
+        Ulvo::Platform::IgnoreFileSizeLimitSignal();
         CreateMainWindow();
         return m_Description.m_InitCallback(*this, m_Core);
     }
