@@ -57,6 +57,8 @@ public:
     struct MemberPort
     {
         static constexpr unsigned int ms_uiScope = ScopeHandle::ms_EmptyIndex;
+        // The scope index of an entry that names nothing in the fresh instance.
+        static constexpr unsigned int ms_uiNone = ScopeHandle::ms_EmptyIndex - 1;
 
         unsigned int m_uiScopeIndex;
         bool m_bSource;
@@ -70,8 +72,10 @@ public:
     // What the members of a fresh instance of a type name, by each member's place: the names of
     // the elements from below "UserData" down to the member's own, joined by '/', in the order
     // written. A member must name exactly what the same member names in the fresh instance: the
-    // entries of a list share a place and are matched in order, and an entry beyond those of the
-    // fresh instance may name any of them; a place the fresh instance does not write is not checked.
+    // entries of a list share a place and are matched in order. What the fresh instance does not
+    // pin (an entry beyond its own, one that names nothing there, a place it does not write) must
+    // name a port no other member of the item names, and beyond a list's entries one of the owner
+    // and direction of an entry it has.
     using MemberPortPlaces = std::unordered_map<std::string, std::vector<MemberPort>>;
 
     // The places of the members below userData, which a fresh instance wrote with the ports of
@@ -88,8 +92,10 @@ public:
         const MemberPortPlaces* m_pPlaces = nullptr;
         // The item's "UserData" element, from which the places count.
         const TiXmlNode* m_pUserData = nullptr;
-        // How many entries of each place were read so far.
-        mutable std::unordered_map<std::string, std::size_t> m_Entries{};
+        // What the entries of each place read so far name (ms_uiNone: nothing), in order.
+        mutable std::unordered_map<std::string, std::vector<MemberPort>> m_Read{};
+        // Every port the item's members named so far, and whether the fresh instance pinned it.
+        mutable std::vector<std::pair<MemberPort, bool>> m_Named{};
     };
     // Set while an item's own members are read; null, as at first, checks no member. The check
     // is not copied: it must outlive the reading, and is set null again after it.
@@ -129,9 +135,9 @@ private:
     std::string MemberScopeProblem(const std::string& strName, const ScopeHandle& hScope) const;
     // The member's place (see MemberPortPlaces).
     std::string PlaceOf(const std::string& strName) const;
-    // What the member strName names in a fresh instance of the item being read; null when that is
-    // not known.
-    const std::vector<MemberPort>* FreshMembersAt(const std::string& strName) const;
+    // What the member at the place names in a fresh instance of the item being read; null when
+    // that is not known.
+    const std::vector<MemberPort>* FreshMembersAt(const std::string& place) const;
     // The attribute's text of the element strName, after the mode check; std::runtime_error-derived
     // Ulvo::ExceptionParsing when it is missing.
     const char* ReferenceAttribute(const std::string& strName, const char* pAttribute) const;

@@ -308,10 +308,13 @@ DeviceConfiguration::Staged::~Staged()
 
 void DeviceConfiguration::Load(TiXmlNode& document)
 {
-    TiXmlElement* root = GetOrCreateChildElement(&document, "root", false);
-    TiXmlElement* configuration = root->FirstChildElement("Configuration");
     // Reading an empty configuration would clear the one there: a file that holds none (a
     // blueprint file, say) is refused.
+    TiXmlElement* root = document.FirstChildElement("root");
+    if (!root)
+        throw DescribedException<std::invalid_argument>(
+            "XML Element does not exist", MissingElementText(&document, "root") + " A configuration is kept as <Configuration> inside it.");
+    TiXmlElement* configuration = root->FirstChildElement("Configuration");
     if (!configuration)
         throw DescribedException<std::invalid_argument>("XML Element does not exist",
                                                         MissingElementText(root, "Configuration"));

@@ -753,10 +753,11 @@ struct MemberPortCase
     std::string error; // the reason in the item's error; empty: the item loads
 };
 
-// A member is checked against the same member of a fresh instance of its item's type: the port
-// it names must have the owner (the item or one of its scopes) and the direction of that one. A
-// list entry beyond those of the fresh instance is checked against the entries it has.
-TEST_F(BlueprintFileTest, AMemberNamesAPortOfTheOwnerAndDirectionOfTheSameMemberOfAFreshInstance)
+// A member is checked against the same member of a fresh instance of its item's type: it must name
+// the same port of the same owner (the item or one of its scopes), list entries in order. The fresh
+// instance (two outputs) cannot tell which output an entry beyond its own names: that one needs the
+// owner and the direction of the entries it has, and a port no other member names.
+TEST_F(BlueprintFileTest, AMemberNamesTheSamePortAsTheSameMemberOfAFreshInstance)
 {
     const MemberPortCase cases[] = {
         {"input naming its own item's output", {"Filter", "UserData", "hIn"}, [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); }, "hIn names the source port \"out 3\", but that member is an input."},
@@ -764,7 +765,18 @@ TEST_F(BlueprintFileTest, AMemberNamesAPortOfTheOwnerAndDirectionOfTheSameMember
          {"Filter", "UserData", "Outputs", "STL_Item#3", "PortHandle"},
          [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_hIn); },
          "PortHandle names the receiving port \"in\", but that member is an output."},
-        {"list entries naming each other's outputs", {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"}, [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); }, ""},
+        {"list entry naming another output of the item",
+         {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"},
+         [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); },
+         "PortHandle names the port \"out 3\" of the item itself, but that member names its port \"out 0\"."},
+        {"list entry naming nothing, the entries after it their own outputs",
+         {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"},
+         [](ListFilter&, GateFilter&) { return PortHandle<Port>(); },
+         ""},
+        {"list entry beyond the fresh instance's naming an output an earlier entry names",
+         {"Filter", "UserData", "Outputs", "STL_Item#3", "PortHandle"},
+         [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[0]); },
+         "PortHandle names the port \"out 0\" of the item itself, which another of its members names."},
         {"scope member naming the item's own port", {"ControlFlowFilter", "UserData", "hInner"}, [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hOuter); }, "hInner names the port \"y\" of the item itself, but that member names a port of one of its scopes."},
         {"item member naming its scope's port", {"ControlFlowFilter", "UserData", "hOuter"}, [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hInner); }, "hOuter names the port \"y\" of its scope \"Inside\", but that member names a port of the item itself."},
     };

@@ -107,8 +107,7 @@ TEST_F(ImageEffectsSample, SavedIntoAnotherFolderItStillFindsItsImages)
     const std::wstring path = m_Files.Path("elsewhere/ImageEffects.xml");
     UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(path));
     ASSERT_EQ(path, Panel().GetFileName().ToStdWstring());
-    ProcessTool(DivededavPanel::ID_NEW);
-    Configuration().Clear();
+    CloseGraphAndConfiguration();
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
 
     UseFileTool(DivededavPanel::ID_LOAD, wxString(path));

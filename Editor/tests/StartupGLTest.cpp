@@ -68,16 +68,14 @@ TEST(EditorStartup, PluginsRunBeforeTheFrameShowsAndShutDownInOrder)
         return true;
     };
 
-    // The graph pane's start-up dialog is cancelled: the editor runs with an empty graph. The
-    // window changed the configuration that a save of the graph writes: closing asks first (No).
+    // The graph pane's start-up dialog is cancelled: the editor runs with an empty graph (which the
+    // window, a change of the configuration, leaves unmodified: closing asks nothing).
     UlvoTest::FileDialogAnswers answers;
-    answers.SetOtherAnswer(wxID_NO);
     const int result = (new RecordingEditor())->Run(description);
     EXPECT_EQ(0, result);
     ASSERT_EQ(1u, answers.FileDialogs().size());
     EXPECT_EQ("Load Blueprint", answers.FileDialogs().front().message);
-    ASSERT_EQ(1u, answers.MessageBoxes().size());
-    EXPECT_EQ("The graph has unsaved changes. Save them first?", answers.MessageBoxes().front().message);
+    EXPECT_TRUE(answers.MessageBoxes().empty());
 
     const std::vector<std::string> calls = GetRecordedCalls();
     for (const char* call : {"PluginA.init", "PluginB.init", "frame.shown", "window.closed",

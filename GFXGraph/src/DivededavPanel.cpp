@@ -237,9 +237,14 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
 
 void DivededavPanel::ConfigurationChanged()
 {
-    // What Save writes changed only where it writes the configuration.
-    if (m_pController && m_bLoadStoreConfiguration)
-        m_pController->SetModified(true);
+    // What Save writes changed only where it writes the configuration. An empty graph holds
+    // nothing that a load could lose: the way to open a pair of files, "Load Configuration" and
+    // then "Load", asks nothing (also after a first try without the configuration loaded nothing).
+    if (!m_pController || !m_bLoadStoreConfiguration)
+        return;
+    if (m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty())
+        return;
+    m_pController->SetModified(true);
 }
 
 void DivededavPanel::OnRenderWindowAdded(Ulvo::GFX::RenderWindow*)

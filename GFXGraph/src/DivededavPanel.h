@@ -95,7 +95,8 @@ public:
     bool ConfirmDiscardChanges();
 
     // The device configuration changed (every addition and removal it tells): with the
-    // configuration option on, Save would write something else, so the graph is modified.
+    // configuration option on, Save would write something else, so the graph is modified, unless
+    // it is empty.
     void ConfigurationChanged();
     void OnRenderWindowAdded(Ulvo::GFX::RenderWindow* window) override;
     void OnRenderWindowRemoved(Ulvo::GFX::RenderWindow* window) override;

@@ -405,7 +405,13 @@ TEST_F(BlueprintFiles, ARefusedConfigurationPartChangesNothingTheFileNameAndTheM
         SCOPED_TRACE(modified ? "modified" : "saved");
         Controller().SetModified(modified);
         const int rows = ErrorRows();
-        UseFileTool(DivededavPanel::ID_LOAD, broken);
+        {
+            // Unsaved changes are kept or dropped first (No: dropped); then the refusal's box.
+            UlvoTest::FileDialogAnswers answers({broken});
+            answers.SetOtherAnswer(wxID_NO);
+            ProcessTool(DivededavPanel::ID_LOAD);
+            EXPECT_EQ(modified ? 2u : 1u, answers.MessageBoxes().size());
+        }
         EXPECT_EQ(good, Panel().GetFileName().ToStdWstring());
         EXPECT_EQ(modified, Controller().IsModified());
         EXPECT_EQ("Could not load the device configuration of \"" + wxString(broken).utf8_string() +
@@ -531,7 +537,12 @@ TEST_F(BlueprintConfigurationFiles, AGraphTheLoadWouldStopAtKeepsTheConfiguratio
     const std::wstring path = WriteDocument("BrokenGraphWithConfiguration.xml", document);
 
     const int rows = ErrorRows();
-    UseFileTool(DivededavPanel::ID_LOAD, path);
+    {
+        // The configuration loaded changed what the graph's save writes: the load asks first (No).
+        UlvoTest::FileDialogAnswers answers({path});
+        answers.SetOtherAnswer(wxID_NO);
+        ProcessTool(DivededavPanel::ID_LOAD);
+    }
     ASSERT_EQ(rows + 1, ErrorRows());
     EXPECT_EQ(0u, ErrorRow(rows).find("Could not load \"" + wxString(path).utf8_string() + "\": Line ")) << ErrorRow(rows);
     EXPECT_EQ(windows, Configuration().GetRenderWindows());
@@ -570,7 +581,12 @@ TEST_F(BlueprintConfigurationFiles, TheOptionReadsAConfigurationOnlyWhenTheFileH
             ClickWindow(option);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return Panel().IsLoadStoreConfiguration() == configurationCase.option; }));
 
-        ProcessTool(DivededavPanel::ID_NEW);
+        {
+            // A configuration loaded under the graph leaves it modified: "New" asks first (No).
+            UlvoTest::FileDialogAnswers answers;
+            answers.SetOtherAnswer(wxID_NO);
+            ProcessTool(DivededavPanel::ID_NEW);
+        }
         RemovalCounter removals;
         Configuration().RegisterObserver(&removals);
         UseFileTool(DivededavPanel::ID_LOAD, configurationCase.fileHasConfiguration ? withPath : withoutPath);

@@ -431,7 +431,8 @@ TEST_F(ModifiedFlag, EveryEditOfTheGraphMarksIt)
 } // namespace
 
 // A change of the device configuration changes what Save writes while the pane stores the
-// configuration with the graph: then it marks the graph modified, and not otherwise.
+// configuration with the graph: then it marks the graph modified (unless the graph is empty), and
+// not otherwise.
 TEST_F(ModifiedFlag, AConfigurationChangeMarksTheGraphWhenSaveWritesTheConfiguration)
 {
     UlvoTest::EventLog log;
@@ -453,4 +454,12 @@ TEST_F(ModifiedFlag, AConfigurationChangeMarksTheGraphWhenSaveWritesTheConfigura
         change.second();
         EXPECT_TRUE(Controller().IsModified());
     }
+
+    // An empty graph holds nothing that a load could lose: it stays unmodified.
+    Controller().SetModified(false);
+    ProcessTool(DivededavPanel::ID_NEW);
+    ASSERT_TRUE(Controller().GetFilterMap().empty());
+    Configuration().AddDevice("Other", Ulvo::Dictionary(), UlvoTest::MakeDevice(log, "Third"));
+    EXPECT_FALSE(Controller().IsModified());
+    Configuration().Clear(); // before the log its device's deleter writes to goes
 }

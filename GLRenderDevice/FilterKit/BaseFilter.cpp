@@ -95,7 +95,14 @@ void BaseFilter::Instrument(Instrumenter& instrumenter)
 {
     Detail::InstrumentDeviceAndContext(
         GetCore(), instrumenter, m_Binding,
-        [this](Device& device, Context& context) { ReleaseResources(device, context); }, [this] { Initialize(); });
+        [this](Device& device, Context& context) { ReleaseResources(device, context); },
+        [this] {
+            // "Reset" without a device or context says, where the user pressed it, what is missing.
+            const std::string missing = Detail::MissingDeviceOrContext(m_Binding);
+            if (!missing.empty())
+                throw std::runtime_error(missing);
+            Initialize();
+        });
 }
 
 void BaseFilter::InitResources(Device&, Context&) {}

@@ -46,7 +46,8 @@ public:
     void Execute(Ulvo::DiveDedav::ScopeExecuter& executer) override;
     // The device and context by class and resource name; derived filters call it first.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
-    // "Main Device", "Main Context" and "Reset"; derived filters call it first.
+    // "Main Device", "Main Context" and "Reset" (which throws MissingDeviceOrContext's text while the
+    // device or the context is missing); derived filters call it first.
     void Instrument(Instrumenter& instrumenter) override;
 
     virtual void InitResources(Device& device, Context& context);

@@ -189,12 +189,9 @@ void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, DeviceCo
         // Resources of a pair that is gone went with its context.
         if (IsListed(devices, filterBinding->GetDevice()) && IsListed(contexts, filterBinding->GetContext()))
             ReleaseInContext(filterBinding->GetDevice(), filterBinding->GetContext(), releaseResources);
-        // A stale choice is no choice: the filter keeps the names it had and says what it misses.
+        // A stale choice is no choice: the filter keeps the names it had.
         filterBinding->SetDevice(IsListed(devices, *chosenDevice) ? *chosenDevice : nullptr);
         filterBinding->SetContext(IsListed(contexts, *chosenContext) ? *chosenContext : nullptr);
-        const std::string missing = MissingDeviceOrContext(*filterBinding);
-        if (!missing.empty())
-            throw std::runtime_error(missing);
         initialize();
     });
 }

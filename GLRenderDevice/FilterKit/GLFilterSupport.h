@@ -70,7 +70,7 @@ void SerializeDeviceAndContext(Core& core, DiveDedav::Serialization::Serializer&
 // Adds the option lists "Main Device" and "Main Context" and the button "Reset". Each press
 // releases the filter's resources on its current pair (that context made current first), binds
 // the pair chosen at that moment and initialises the filter again; a choice that is no longer in
-// the configuration binds nothing, and the press then throws what MissingDeviceOrContext says.
+// the configuration binds nothing (initialize then finds the device or context missing).
 // The chosen values belong to the instrumenter; the binding must outlive it.
 void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, DeviceContextBinding& binding,
                                 std::function<void(Device&, Context&)> releaseResources,

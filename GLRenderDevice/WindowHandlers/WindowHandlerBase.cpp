@@ -51,10 +51,10 @@ void WindowHandlerBase::SetRenderWindow(GFX::RenderWindow* window)
         m_pLink->m_sWindowName = window->GetName();
 }
 
-void WindowHandlerBase::RegisterFilterType(const std::string& filterTypeName, DiveDedav::FilterDesc::Factory factory)
+void WindowHandlerBase::RegisterFilterType(Core& core, const std::string& filterTypeName,
+                                           DiveDedav::FilterDesc::Factory factory)
 {
-    DependentSingleton<DiveDedav::FilterRegistry>::GetInstance(*m_pCore).RegisterFilter(filterTypeName,
-                                                                                        std::move(factory));
+    DependentSingleton<DiveDedav::FilterRegistry>::GetInstance(core).RegisterFilter(filterTypeName, std::move(factory));
 }
 
 void WindowHandlerBase::Serialize(DiveDedav::Serialization::Serializer& serializer)

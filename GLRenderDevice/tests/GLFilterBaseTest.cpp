@@ -252,7 +252,9 @@ TEST_F(GLFilterBaseTest, PaneWithoutGLDeviceAddsNothing)
     EXPECT_TRUE(pane.Rows().empty());
 }
 
-TEST_F(GLFilterBaseTest, ResetWithoutAPairReleasesNothingAndInitialises)
+// Filters made while the configuration has no pair take the one added after them; "Reset" then
+// releases on it (nothing made yet) and initialises.
+TEST_F(GLFilterBaseTest, FiltersMadeBeforeAPairTakeItAndResetInitialisesOnIt)
 {
     RecordingControlFlowFilter flow(m_Core);
     RecordingFilter filter(m_Core);
@@ -264,7 +266,8 @@ TEST_F(GLFilterBaseTest, ResetWithoutAPairReleasesNothingAndInitialises)
         RecordingInstrumenter pane;
         item->Instrument(pane);
         pane.Press("Reset");
-        EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "init:A/C1"}));
+        EXPECT_EQ(g_Log.m_Events,
+                  (std::vector<std::string>{"activate:C1", "release:A/C1", "activate:C1", "init:A/C1"}));
         g_Log.m_Events.clear();
         item->Execute(UnusedExecuter());
         EXPECT_EQ(g_Log.m_Events.size(), 2u);
@@ -360,13 +363,14 @@ TEST_F(GLFilterBaseTest, FilterWithoutDeviceOrContextSavesEmptyNames)
     Load(loaded, xml);
     EXPECT_EQ(Save(loaded), SavedPairAC1);
 
+    // So does a filter whose file names a device but no context.
     RecordingControlFlowFilter flow(m_Core);
     const std::string deviceOnly = "<UserData><MainDevicePtr><ClassName value=\"Ulvo::OpenGL::Device\" />"
                                    "<ResourceName value=\"A\" /></MainDevicePtr>"
                                    "<MainContextPtr><ClassName value=\"\" /><ResourceName value=\"\" />"
                                    "</MainContextPtr></UserData>";
     Load(flow, deviceOnly);
-    EXPECT_EQ(Save(flow), deviceOnly);
+    EXPECT_EQ(Save(flow), SavedPairAC1);
 }
 
 TEST_F(GLFilterBaseTest, FiltersDropTheDeviceAndContextThatTheConfigurationRemovesAndBindAgainByName)
@@ -408,7 +412,8 @@ TEST_F(GLFilterBaseTest, FiltersDropTheDeviceAndContextThatTheConfigurationRemov
     logger.m_Errors.clear();
     run();
     EXPECT_TRUE(g_Log.m_Events.empty());
-    EXPECT_EQ(logger.m_Errors.size(), 2u);
+    EXPECT_TRUE(logger.m_Errors.empty()); // said once already
+    EXPECT_EQ(Save(*filter), SavedPairAC1);
     AddGLDevice("A");
     AddGLContext("C1");
     logger.m_Errors.clear();
@@ -457,7 +462,7 @@ TEST_F(GLFilterBaseTest, FiltersOutlivingTheConfigurationNeitherRenderNorTouchIt
     flow.reset();
 }
 
-TEST_F(GLFilterBaseTest, ABlueprintFileKeepsTheGLPairByNameAndRecoversFromARenamedDevice)
+TEST_F(GLFilterBaseTest, ABlueprintFileKeepsTheGLPairByNameAndWaitsForARenamedDevice)
 {
     Device* a = AddGLDevice("A");
     AddGLContext("C1");
@@ -498,11 +503,11 @@ TEST_F(GLFilterBaseTest, ABlueprintFileKeepsTheGLPairByNameAndRecoversFromARenam
     EXPECT_TRUE(quiet.m_Errors.empty());
     EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "init:A/C1"}));
 
-    // A device renamed since: the loader reports it and makes the filter with default settings.
+    // A device renamed since: the filter loads with its settings and waits for a device of its
+    // name; it makes nothing until then.
     a->SetName("A renamed");
     FlowGraphTest::RecordingLogger logger;
     EXPECT_EQ(1u, load(logger));
-    ASSERT_EQ(1u, logger.m_Errors.size());
-    EXPECT_NE(std::string::npos, logger.m_Errors[0].find("Failed to load RenderDevice!")) << logger.m_Errors[0];
-    EXPECT_NE(std::string::npos, logger.m_Errors[0].find("I will try to create the filter with off-the-shelf settings."));
+    EXPECT_TRUE(logger.m_Errors.empty()) << ::testing::PrintToString(logger.m_Errors);
+    EXPECT_TRUE(g_Log.m_Events.empty()) << ::testing::PrintToString(g_Log.m_Events);
 }

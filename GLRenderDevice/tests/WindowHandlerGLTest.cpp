@@ -308,6 +308,11 @@ std::string ThrownText(const std::function<void()>& action)
 
 TEST_F(WindowHandlerTest, FactoryListsTheTwoCreatorsAndRefusesOthers)
 {
+    // The device offers its handlers' filter types from its creation, before any window or handler
+    // is made: a file's window filter loads the same whatever was open before.
+    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerDefault"));
+    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerColor"));
+
     Ulvo::GFX::BaseWindowHandlerFactory* factory = m_pDevice->GetWindowHandlerFactory();
     EXPECT_EQ((std::vector<std::string>{"OpenGL.WindowHandlerColor", "Ulvo::OpenGL::WindowHandlerDefault"}),
               factory->GetAllCreators());
@@ -324,9 +329,6 @@ TEST_F(WindowHandlerTest, FactoryListsTheTwoCreatorsAndRefusesOthers)
         EXPECT_FALSE(handler->IsClassDerivedFrom("Ulvo::IClass"));
         EXPECT_EQ(m_pDevice, handler->GetRenderDevice()) << "the device that made it";
     }
-    // Making handlers registered their filter types.
-    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerDefault"));
-    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerColor"));
 }
 
 TEST_F(WindowHandlerTest, InitializeNeedsAContextAndADevice)

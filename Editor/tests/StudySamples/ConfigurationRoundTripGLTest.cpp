@@ -67,30 +67,84 @@ TEST(ConfigurationRoundTripSamples, TheTableListsEverySample)
     EXPECT_EQ(staged, listed);
 }
 
-// The graph and the configuration as Save writes them, without the driver's program names (new for
-// every instance).
+// The text of the element and everything below it.
+std::string TextOf(const TiXmlNode& node)
+{
+    TiXmlPrinter printer;
+    node.Accept(&printer);
+    return printer.CStr();
+}
+
+// The graph and the configuration as Save writes them, in a form that does not depend on the order
+// in which the graph holds its items: the configuration as written, then each item and each edge
+// as text, sorted, with every port number replaced by "<item's type>@<x>,<y>.<port's name>" and
+// every scope number by "<item's type>@<x>,<y>/<scope's name>", the item numbers dropped, and
+// without the driver's program names (new for every instance).
 std::string SavedText(UlvoEditor::DiveDedavEditor::BlueprintController& controller,
                       Ulvo::GFX::DeviceConfiguration& configuration)
 {
     TiXmlDocument document;
     configuration.Save(document);
     controller.Save(&document);
-    std::vector<TiXmlNode*> driverNames;
-    std::function<void(TiXmlNode&)> collect = [&](TiXmlNode& node) {
-        for (TiXmlElement* child = node.FirstChildElement(); child; child = child->NextSiblingElement())
-        {
-            if (child->ValueStr() == "GLSLProgramID")
-                driverNames.push_back(child);
-            else
-                collect(*child);
-        }
+    TiXmlElement* root = document.FirstChildElement("root");
+    TiXmlElement* diveDedav = root ? root->FirstChildElement("DiveDedav") : nullptr;
+    if (!diveDedav)
+        return TextOf(document);
+    const auto value = [](const TiXmlElement* element, const char* child) {
+        const TiXmlElement* found = element ? element->FirstChildElement(child) : nullptr;
+        const char* text = found ? found->Attribute("value") : nullptr;
+        return std::string(text ? text : "");
     };
-    collect(document);
-    for (TiXmlNode* node : driverNames)
-        node->Parent()->RemoveChild(node);
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    return printer.CStr();
+    // Every element below the node, depth first.
+    const std::function<void(TiXmlElement&, const std::function<void(TiXmlElement&)>&)> forEach =
+        [&](TiXmlElement& node, const std::function<void(TiXmlElement&)>& visit) {
+            for (TiXmlElement* child = node.FirstChildElement(); child; child = child->NextSiblingElement())
+            {
+                visit(*child);
+                forEach(*child, visit);
+            }
+        };
+    std::map<std::string, std::string> portNames;
+    std::map<std::string, std::string> scopeNames;
+    for (TiXmlElement* item = diveDedav->FirstChildElement(); item; item = item->NextSiblingElement())
+    {
+        const TiXmlElement* gui = item->FirstChildElement("GUI");
+        const std::string key = value(item, "Type") + "@" + value(gui, "x") + "," + value(gui, "y");
+        forEach(*item, [&](TiXmlElement& element) {
+            if (element.ValueStr() == "Port" && element.FirstChildElement("ID"))
+                portNames[value(&element, "ID")] = key + "." + value(&element, "Name");
+            if (element.ValueStr() == "Scope" && element.FirstChildElement("ScopeID"))
+                scopeNames[value(&element, "ScopeID")] = key + "/" + value(&element, "Name");
+        });
+    }
+    const auto named = [](std::map<std::string, std::string>& names, const char* number) {
+        return names.count(number) ? names[number] : std::string(number);
+    };
+    std::vector<std::string> items;
+    for (TiXmlElement* item = diveDedav->FirstChildElement(); item; item = item->NextSiblingElement())
+    {
+        std::vector<TiXmlNode*> dropped;
+        forEach(*item, [&](TiXmlElement& element) {
+            if (element.ValueStr() == "GLSLProgramID" || element.ValueStr() == "PortOwnerID" ||
+                (element.ValueStr() == "ID" && element.Parent()->ValueStr() == "Port"))
+                dropped.push_back(&element);
+            if (const char* id = element.Attribute("PortID"))
+                element.SetAttribute("PortID", named(portNames, id));
+            if (const char* id = element.Attribute("ScopeID"))
+                element.SetAttribute("ScopeID", named(scopeNames, id));
+            if (element.ValueStr() == "ScopeID" && element.Attribute("value"))
+                element.SetAttribute("value", named(scopeNames, element.Attribute("value")));
+        });
+        for (TiXmlNode* node : dropped)
+            node->Parent()->RemoveChild(node);
+        items.push_back(TextOf(*item));
+    }
+    std::sort(items.begin(), items.end());
+    root->RemoveChild(diveDedav);
+    std::string text = TextOf(document);
+    for (const std::string& item : items)
+        text += item;
+    return text;
 }
 
 class ConfigurationRoundTrip : public StudySampleFixture
@@ -121,8 +175,7 @@ protected:
 
     void OpenFresh(const RoundTripSample& sample)
     {
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         if (!sample.configuration.empty())
             Configuration().LoadFromFile(UlvoTest::SamplePath(sample.configuration));
@@ -137,14 +190,16 @@ TEST_F(ConfigurationRoundTrip, EverySampleComesBackWholeAfterItsConfigurationWas
     Controller().SetExecutionStopped(true);
     const wxString previousDirectory = wxGetCwd();
     wxSetWorkingDirectory(wxString(UlvoTest::SamplePath(L"")));
-    UlvoTest::ModalDialogRecorder dialogs([](wxDialog*) { return wxID_OK; });
     for (const RoundTripSample& sample : kRoundTripSamples)
     {
         SCOPED_TRACE(Ulvo::Platform::PathFromWide(sample.blueprint).string());
+        // What the first run of the sample shows; then the sample opened again, unrun (a run changes
+        // what some filters save: a recorder's values, a walking camera).
+        OpenFresh(sample);
+        const std::map<std::string, std::vector<Rgb>> picturesBefore = FirstRunPictures();
         OpenFresh(sample);
         const int rows = ErrorRows();
         const std::string before = SavedText(Controller(), Configuration());
-        const std::map<std::string, std::vector<Rgb>> picturesBefore = FirstRunPictures();
 
         // "Clear Configuration", then "Load Configuration" of the sample's own.
         Configuration().Clear();
@@ -157,10 +212,12 @@ TEST_F(ConfigurationRoundTrip, EverySampleComesBackWholeAfterItsConfigurationWas
         EXPECT_EQ(before, SavedText(Controller(), Configuration())) << "what Save would write now";
 
         // Saved beside the sample, so that its relative names stay valid, and opened in a fresh pane.
-        const std::wstring copy = UlvoTest::SamplePath(L"RoundTripCopy.xml");
+        // (The file chooser takes the path as it shows it: without "..".)
+        const std::wstring copy = std::filesystem::path(Ulvo::Platform::PathFromWide(UlvoTest::SamplePath(L"RoundTripCopy.xml")))
+                                      .lexically_normal()
+                                      .wstring();
         UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         Panel().LoadBlueprintFile(copy);
         std::filesystem::remove(Ulvo::Platform::PathFromWide(copy));

@@ -617,8 +617,7 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
     for (const SampleFiles& sample : kSamples)
     {
         SCOPED_TRACE(Ulvo::Platform::PathFromWide(sample.blueprint).string());
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         if (!sample.configuration.empty())
             Configuration().LoadFromFile(UlvoTest::SamplePath(sample.configuration));

@@ -172,8 +172,7 @@ protected:
                                       .wstring();
         UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
         ASSERT_EQ(copy, Panel().GetFileName().ToStdWstring());
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         ASSERT_TRUE(Configuration().GetRenderWindows().empty());
         OpenBlueprint(copy);
