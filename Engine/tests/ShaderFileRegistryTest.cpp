@@ -3,14 +3,13 @@
 // users that come and go during a rebuild, and a registry that goes before its users.
 #include "Engine/ShaderFileRegistry.h"
 
-#include "DiveDedav/Filter.h"
 #include "Platform/Utf8.h"
+#include "support/ShaderFileUserDouble.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,29 +19,7 @@ using Ulvo::GFX::ShaderBuildMessage;
 using Ulvo::GFX::ShaderFileRegistry;
 using Ulvo::GFX::ShaderRebuild;
 
-// A user whose rebuild gives the outcome it is told to, after an action of the test's.
-class FakeShaderUser : public Ulvo::DiveDedav::Filter, public Ulvo::GFX::ShaderFileUser
-{
-public:
-    FakeShaderUser(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
-    void CreatePorts() override {}
-    Ulvo::DiveDedav::Filter& GetShaderFileFilter() override { return *this; }
-    ShaderRebuild RebuildShaderPrograms(std::vector<ShaderBuildMessage>& messages) override
-    {
-        ++m_iRebuilds;
-        if (m_Rebuild)
-            m_Rebuild();
-        messages = m_Messages;
-        return m_Outcome;
-    }
-    void OnShaderFileRegistryDestroyed() override { m_bRegistryGone = true; }
-
-    ShaderRebuild m_Outcome = ShaderRebuild::Built;
-    std::vector<ShaderBuildMessage> m_Messages;
-    std::function<void()> m_Rebuild;
-    int m_iRebuilds = 0;
-    bool m_bRegistryGone = false;
-};
+using FakeShaderUser = UlvoTest::ShaderFileUserDouble;
 
 struct RecordingShaderListener : Ulvo::GFX::ShaderFileListener
 {
