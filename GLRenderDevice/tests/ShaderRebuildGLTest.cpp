@@ -43,6 +43,22 @@ using UlvoTest::LiveValue;
 const std::string LevelDeclaration = UlvoTest::LiveUniform("Level");
 const std::string GainDeclaration = UlvoTest::LiveUniform("Gain");
 
+// A pass whose initialisation leaves its framebuffer bound, as a filter that sets its framebuffer up
+// by binding it would.
+class BindingPass : public FullScreenPassFilter
+{
+public:
+    BindingPass(Ulvo::Core& core, const std::string& name)
+        : FullScreenPassFilter(core, name, L"Live/Pass.vert", L"Live/A.frag")
+    {
+    }
+    void InitResources(Device& device, Context& context) override
+    {
+        FullScreenPassFilter::InitResources(device, context);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_GL.frameBuffer);
+    }
+};
+
 // Hears what each rebuild gave, as the editor's listener does.
 struct LiveOutcomes : Ulvo::GFX::ShaderFileListener
 {
@@ -215,6 +231,35 @@ TEST_F(ShaderRebuildGLTest, ASavedFragmentShaderDrawsInTheNextRunWithTheEdgesKep
 
     // A file that no program reads rebuilds nothing.
     EXPECT_FALSE(Registry().MarkChanged(m_Files.Write("Live/Other.frag", "")));
+}
+
+TEST_F(ShaderRebuildGLTest, ARebuildWorksInTheFiltersContextAndPutsTheDeclaredStateBack)
+{
+    Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core).RegisterFilter(
+        "Test.LivePassD", [](Ulvo::Core& core, const std::string& name) { return new BindingPass(core, name); });
+    m_Files.Write("Live/A.frag", LiveFragment("", "vec4(0.2, 0.4, 0.6, 1.0)"));
+    const Pass pass = AddPass("D", {});
+    Run();
+    EXPECT_TRUE(Shows(*pass.target, LiveExpected(0.2f, 0.4f, 0.6f)));
+
+    // In the filter's context, a framebuffer of another's is bound; then another context is current.
+    auto& filter = dynamic_cast<Ulvo::OpenGL::BaseFilter&>(*pass.pass);
+    filter.MakeCurrent();
+    const OwnedFrameBuffer found = OwnedFrameBuffer::Make();
+    glBindFramebuffer(GL_FRAMEBUFFER, found);
+    const Ulvo::GFX::BaseContextPtr other = UlvoTest::MakeCreatedGLContext("Other");
+    Save("Live/A.frag", LiveFragment("", "vec4(0.8, 0.4, 0.6, 1.0)"));
+    ASSERT_EQ(1u, m_Outcomes.m_Outcomes.size());
+    EXPECT_EQ(Ulvo::GFX::ShaderRebuild::Built, m_Outcomes.m_Outcomes[0].outcome);
+
+    filter.MakeCurrent();
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(found.Get()), bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Run();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(Shows(*pass.target, LiveExpected(0.8f, 0.4f, 0.6f)));
 }
 
 TEST_F(ShaderRebuildGLTest, UniformsComeGoAndComeBackWithTheirPortsAndEdges)
