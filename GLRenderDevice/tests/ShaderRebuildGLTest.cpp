@@ -400,6 +400,20 @@ TEST_F(ShaderRebuildGLTest, AResetSetsTheShaderPortsAsideAndAFailedOneKeepsThemF
     EXPECT_TRUE(Shows(*pass.target, LiveExpected(0.2f, 0.8f, 0.6f)));
 }
 
+TEST_F(ShaderRebuildGLTest, AFilterWhoseFirstInitialisationFailedBuildsOnceItsFileIsMended)
+{
+    m_Files.Write("Live/A.frag", LiveFragment("", "vec4(NoSuchValue)"));
+    const std::shared_ptr<Filter> pass = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core).CreateFilter(
+        "Test.LivePassA", FilterRegistry::CreateFlagSkipInitialize);
+    auto& filter = dynamic_cast<Ulvo::OpenGL::BaseFilter&>(*pass);
+    EXPECT_THROW(filter.Initialize(), std::runtime_error);
+    EXPECT_TRUE(Registry().IsRegistered(filter));
+
+    Save("Live/A.frag", LiveFragment("", "vec4(0.2, 0.4, 0.6, 1.0)"));
+    ASSERT_EQ(1u, m_Outcomes.m_Outcomes.size());
+    EXPECT_EQ(Ulvo::GFX::ShaderRebuild::Built, m_Outcomes.m_Outcomes[0].outcome);
+}
+
 TEST_F(ShaderRebuildGLTest, ABlueprintSavedAfterReloadsLoadsAsBefore)
 {
     m_Files.Write("Live/A.frag", LiveFragment(LevelDeclaration, "vec4(Level, 0.4, 0.6, 1.0)"));
