@@ -218,7 +218,7 @@ TEST_F(MainFrameTest, ReloadShadersAndF5BuildEveryProgramAgain)
     Frame().ProcessWindowEvent(chosen);
     EXPECT_EQ(1, user.m_iRebuilds);
     ASSERT_EQ(rows + 1, ErrorList().GetItemCount());
-    EXPECT_EQ("Test.Shaded: 0:7(3): error: something is wrong", LastRow().message);
+    EXPECT_EQ("0:7(3): error: something is wrong", LastRow().message);
     EXPECT_EQ("Shaded.frag", LastRow().file);
     EXPECT_EQ("7", LastRow().line);
 

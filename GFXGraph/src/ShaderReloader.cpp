@@ -12,6 +12,8 @@
 
 #include <wx/evtloop.h>
 
+#include <algorithm>
+
 namespace UlvoEditor
 {
 namespace DiveDedavEditor
@@ -153,25 +155,48 @@ void ShaderReloader::OnShaderProgramsRebuilt(Ulvo::GFX::ShaderFileUser& user, Ul
 {
     const Ulvo::DiveDedav::Filter& filter = user.GetShaderFileFilter();
     const bool failed = outcome == Ulvo::GFX::ShaderRebuild::Failed;
-    std::vector<FaultRowsLogger::Row> rows;
+    const auto standing =
+        std::find_if(m_Failures.begin(), m_Failures.end(), [&filter](const Failure& f) { return f.first == &filter; });
+    if (standing != m_Failures.end())
+        m_Failures.erase(standing);
     if (failed)
-        for (const Ulvo::GFX::ShaderBuildMessage& message : messages)
-            rows.push_back({message.m_sFile, message.m_iLine, filter.GetName() + ": " + message.m_sText});
-    if (auto* faultRows = dynamic_cast<FaultRowsLogger*>(m_pLogger))
-        faultRows->ReportFaultRows(&filter, rows);
-    else if (m_pLogger)
-        for (const FaultRowsLogger::Row& row : rows)
-            m_pLogger->LogErrorAt(row.m_sFile, row.m_iLine, row.m_sMessage);
+        m_Failures.emplace_back(&filter, messages);
+    ReportFailures();
     Mark(filter, failed);
 }
 
 void ShaderReloader::OnShaderFileUserRemoved(Ulvo::GFX::ShaderFileUser& user)
 {
-    // The filter is going: its rows stand for nothing any more.
+    // The filter is going: what it failed on stands for nothing any more.
     const Ulvo::DiveDedav::Filter& filter = user.GetShaderFileFilter();
-    if (auto* faultRows = dynamic_cast<FaultRowsLogger*>(m_pLogger))
-        faultRows->ReportFaultRows(&filter, {});
     m_Marked.erase(&filter);
+    const auto standing =
+        std::find_if(m_Failures.begin(), m_Failures.end(), [&filter](const Failure& f) { return f.first == &filter; });
+    if (standing == m_Failures.end())
+        return;
+    m_Failures.erase(standing);
+    ReportFailures();
+}
+
+void ShaderReloader::ReportFailures()
+{
+    // One row per failing file and error, however many filters read the file.
+    std::vector<FaultRowsLogger::Row> rows;
+    for (const Failure& failure : m_Failures)
+        for (const Ulvo::GFX::ShaderBuildMessage& message : failure.second)
+        {
+            const FaultRowsLogger::Row row{message.m_sFile, message.m_iLine, message.m_sText};
+            if (std::none_of(rows.begin(), rows.end(), [&row](const FaultRowsLogger::Row& other) {
+                    return other.m_sFile == row.m_sFile && other.m_iLine == row.m_iLine &&
+                           other.m_sMessage == row.m_sMessage;
+                }))
+                rows.push_back(row);
+        }
+    if (auto* faultRows = dynamic_cast<FaultRowsLogger*>(m_pLogger))
+        faultRows->ReportFaultRows(this, rows);
+    else if (m_pLogger)
+        for (const FaultRowsLogger::Row& row : rows)
+            m_pLogger->LogErrorAt(row.m_sFile, row.m_iLine, row.m_sMessage);
 }
 
 void ShaderReloader::Mark(const Ulvo::DiveDedav::Filter& filter, bool marked)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ulvo
@@ -35,9 +36,10 @@ class BlueprintController;
 // A change marks the filters that read the file, and their programs are built again once the
 // events that came with it are handled: on the GUI thread, between two runs of the graph, each with
 // its context current inside its declared state (BaseFilter::RebuildShaderPrograms). A build that
-// fails leaves the old programs running, adds one error row per failing file (the file and line
-// its first error names there, an included file's too) and marks the filter's box on the canvas;
-// when it builds again its rows turn past and the mark goes.
+// fails leaves the old programs running and marks the filter's box on the canvas; the error list
+// shows one row per failing file (the file and line its first error names there, an included
+// file's too), however many filters read it. When no filter fails on it any more the row turns past;
+// when a filter builds again its mark goes.
 class ShaderReloader : public wxEvtHandler, public Ulvo::GFX::ShaderFileListener
 {
 public:
@@ -75,6 +77,8 @@ private:
     void RebuildSoon();
     void RebuildMarked();
     void Mark(const Ulvo::DiveDedav::Filter& filter, bool marked);
+    // The rows of every standing failure, to the logger as the rows of one fault (this reloader).
+    void ReportFailures();
 
     Ulvo::GFX::ShaderFileRegistry& m_Registry;
     BlueprintController& m_Controller;
@@ -82,6 +86,9 @@ private:
     std::unique_ptr<wxFileSystemWatcher> m_pWatcher;
     std::set<std::wstring> m_Folders;
     std::set<const Ulvo::DiveDedav::Filter*> m_Marked;
+    // The filters whose last build failed, in the order they failed, with what they failed on.
+    using Failure = std::pair<const Ulvo::DiveDedav::Filter*, std::vector<Ulvo::GFX::ShaderBuildMessage>>;
+    std::vector<Failure> m_Failures;
     bool m_bWatching = true;
     bool m_bRebuildAsked = false;
     unsigned long m_ulFileEvents = 0;
