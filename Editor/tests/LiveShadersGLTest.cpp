@@ -260,6 +260,32 @@ TEST_F(LiveShaders, ABrokenShaderIsOneRowAndAMarkedBoxUntilItBuildsAgain)
     }
 }
 
+TEST_F(LiveShaders, TheRowOfAFileStillBrokenStandsWhileAnotherIsMended)
+{
+    m_Shaders.Write("Live/A.frag", LiveFragment("", "vec4(0.2, 0.4, 0.6, 1.0)"));
+    m_Shaders.Write("Live/B.frag", LiveFragment("", "vec4(0.6, 0.4, 0.2, 1.0)"));
+    const std::shared_ptr<Filter> a = AddPass("A", {}).pass;
+    const std::shared_ptr<Filter> b = AddPass("B", {}).pass;
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_Passes[1].target->Shows(LiveExpected(0.6f, 0.4f, 0.2f)); }));
+
+    const int rows = ErrorRows();
+    SaveAndAwaitEvent("Live/A.frag", LiveFragment("", "vec4(NoSuchValue)"));
+    SaveAndAwaitEvent("Live/B.frag", LiveFragment("", "vec4(NoSuchValue)"));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() == rows + 2 && Reloader().IsMarked(*b); }));
+    UlvoEditor::ErrorListCtrl& list = *m_pFrame->Info().GetErrorListCtrl();
+    const int rowOfB = Canonical(list.GetTextValue(rows, 2)) == Canonical(std::string("Live/B.frag")) ? rows : rows + 1;
+
+    // A mended, B's row stands and B stays marked.
+    const unsigned long runs = SaveAndAwaitEvent("Live/A.frag", LiveFragment("", "vec4(0.8, 0.4, 0.6, 1.0)"));
+    ASSERT_TRUE(AwaitRuns(runs, 2));
+    EXPECT_TRUE(ErrorRowIsPast(rowOfB == rows ? rows + 1 : rows));
+    EXPECT_FALSE(ErrorRowIsPast(rowOfB));
+    EXPECT_FALSE(Reloader().IsMarked(*a));
+    EXPECT_TRUE(Reloader().IsMarked(*b));
+    EXPECT_TRUE(m_Passes[0].target->Shows(LiveExpected(0.8f, 0.4f, 0.6f)));
+    EXPECT_TRUE(m_Passes[1].target->Shows(LiveExpected(0.6f, 0.4f, 0.2f)));
+}
+
 TEST_F(LiveShaders, ReloadShadersBuildsEveryProgramWithoutAFileEvent)
 {
     m_Shaders.Write("Live/A.frag", LiveFragment(LiveLevel, "vec4(Level, 0.4, 0.6, 1.0)"));
