@@ -10,6 +10,8 @@
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Edge.h"
+#include "GFXGraph/src/FilterView.h"
+#include "GFXGraph/src/PortView.h"
 #include "GFXGraph/src/ShaderReloader.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "Platform/Utf8.h"
@@ -209,6 +211,35 @@ TEST_F(LiveShaders, ASavedShaderDrawsWithinTwoRunsOfItsFileEventAndKeepsTheEdges
         EXPECT_EQ(edges, Edges());
     }
     EXPECT_EQ(0, ErrorRows());
+}
+
+TEST_F(LiveShaders, APortThatComesShowsOnTheCanvasAtOnceAndOneThatGoesKeepsItsEdge)
+{
+    m_Shaders.Write("Live/A.frag", LiveFragment(LiveLevel, "vec4(Level, 0.4, 0.6, 1.0)"));
+    const Pass& pass = AddPass("A", {"Level"});
+    const UlvoEditor::DiveDedavEditor::FilterView& view = *Controller().GetFilterMap().at(pass.pass).first;
+    auto shownPorts = [&view] {
+        std::vector<std::string> names;
+        for (const auto& port : view.GetParameterBox()->GetReceivingPortViews())
+            names.push_back(port->GetHandle()->GetName());
+        return names;
+    };
+    EXPECT_EQ(std::vector<std::string>({"Target Texture", "Level"}), shownPorts());
+
+    const std::string both = UlvoTest::LiveUniform("Level") + UlvoTest::LiveUniform("Gain");
+    SaveAndAwaitEvent("Live/A.frag", LiveFragment(both, "vec4(Level, Gain, 0.6, 1.0)"));
+    EXPECT_TRUE(UlvoTest::WaitFor(
+        [&] { return shownPorts() == std::vector<std::string>({"Target Texture", "Level", "Gain"}); }));
+
+    // "Level" goes from the file: its port and its edge stay, the port optional.
+    const auto edges = Edges();
+    const PortHandle<Port> level = PortNamed(*pass.pass, "Level");
+    const unsigned long runs =
+        SaveAndAwaitEvent("Live/A.frag", LiveFragment(UlvoTest::LiveUniform("Gain"), "vec4(0.2, Gain, 0.6, 1.0)"));
+    ASSERT_TRUE(AwaitRuns(runs, 2));
+    EXPECT_TRUE(level->IsOptional());
+    EXPECT_EQ(edges, Edges());
+    EXPECT_EQ(std::vector<std::string>({"Target Texture", "Level", "Gain"}), shownPorts());
 }
 
 TEST_F(LiveShaders, ABrokenShaderIsOneRowAndAMarkedBoxUntilItBuildsAgain)
