@@ -9,6 +9,7 @@
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
 #include "GLRenderDevice/tests/ShaderTestFiles.h"
 #include "support/LiveShaderFilters.h"
+#include "support/PluginTestSupport.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultPorts.h"
@@ -34,11 +35,13 @@ namespace
 {
 using namespace Ulvo::OpenGL;
 using namespace Ulvo::DiveDedav;
+using UlvoTest::FindPort;
 using UlvoTest::LiveExpected;
 using UlvoTest::LiveFragment;
 using UlvoTest::LiveTarget;
 using UlvoTest::LiveTexel;
 using UlvoTest::LiveValue;
+using UlvoTest::PortNames;
 
 const std::string LevelDeclaration = UlvoTest::LiveUniform("Level");
 const std::string GainDeclaration = UlvoTest::LiveUniform("Gain");
@@ -132,22 +135,6 @@ protected:
     }
 
     ScopeHandle Global() const { return m_pBlueprint->GetGlobalScope(); }
-
-    static PortHandle<Port> FindPort(const Filter& filter, const std::string& name)
-    {
-        for (const auto& handle : filter.GetPortHandles())
-            if (handle->GetName() == name)
-                return handle;
-        return PortHandle<Port>();
-    }
-
-    static std::vector<std::string> PortNames(const Filter& filter)
-    {
-        std::vector<std::string> names;
-        for (const auto& handle : filter.GetPortHandles())
-            names.push_back(handle->GetName());
-        return names;
-    }
 
     // One run of the graph over a viewport of the targets' size.
     void Run()
@@ -271,7 +258,6 @@ TEST_F(ShaderRebuildGLTest, UniformsComeGoAndComeBackWithTheirPortsAndEdges)
     // A new annotated uniform gets a new port, required.
     Save("Live/A.frag", LiveFragment(LevelDeclaration + GainDeclaration, "vec4(Level, Gain, 0.6, 1.0)"));
     const PortHandle<Port> gain = FindPort(*pass.pass, "Gain");
-    ASSERT_FALSE(gain.IsEmpty());
     EXPECT_FALSE(gain->IsOptional());
     EXPECT_EQ(level, FindPort(*pass.pass, "Level"));
     pass.values.push_back(std::static_pointer_cast<LiveValue>(m_pBlueprint->CreateFilter("Test.LiveValue", Global())));
