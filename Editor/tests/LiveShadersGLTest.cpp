@@ -249,21 +249,25 @@ TEST_F(LiveShaders, ABrokenShaderIsOneRowAndAMarkedBoxUntilItBuildsAgain)
     const std::string includer = LiveFragment("#include \"Common.glsl\"\n", "Shade()");
     m_Shaders.Write("Live/A.frag", includer);
     const Pass& pass = AddPass("A", {});
-    const LiveTexel before = LiveExpected(0.2f, 0.4f, 0.6f);
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return pass.target->Shows(before); }));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return pass.target->Shows(LiveExpected(0.2f, 0.4f, 0.6f)); }));
     EXPECT_FALSE(ShowsMark(pass.pass, "LiveShadersBuilt"));
 
+    // Each case breaks a file while the picture is the one before, then mends it to another.
+    const std::string swapped = LiveFragment("#include \"Common.glsl\"\n", "Shade().bgra");
     const struct
     {
         const char* name;
         std::string file;
         std::string broken;
         std::string mended;
+        LiveTexel before;
+        LiveTexel after;
     } cases[] = {
         {"the edited file", "Live/A.frag", LiveFragment("#include \"Common.glsl\"\n", "Shade() * vec4(NoSuchValue)"),
-         includer},
+         swapped, LiveExpected(0.2f, 0.4f, 0.6f), LiveExpected(0.6f, 0.4f, 0.2f)},
         {"an included file", "Live/Common.glsl", "vec4 Shade()\n{\n    return vec4(0.2, NoSuchValue, 0.6, 1.0);\n}\n",
-         common},
+         "vec4 Shade()\n{\n    return vec4(0.8, 0.4, 0.2, 1.0);\n}\n", LiveExpected(0.6f, 0.4f, 0.2f),
+         LiveExpected(0.2f, 0.4f, 0.8f)},
     };
     for (const auto& c : cases)
     {
@@ -279,15 +283,15 @@ TEST_F(LiveShaders, ABrokenShaderIsOneRowAndAMarkedBoxUntilItBuildsAgain)
         EXPECT_FALSE(ErrorRowIsPast(rows));
         EXPECT_TRUE(Reloader().IsMarked(*pass.pass));
         EXPECT_TRUE(ShowsMark(pass.pass, "LiveShadersFailed"));
-        EXPECT_TRUE(pass.target->Shows(before));
+        EXPECT_TRUE(pass.target->Shows(c.before));
 
         const unsigned long mended = SaveAndAwaitEvent(c.file, c.mended);
         ASSERT_TRUE(AwaitRuns(mended, 2));
+        EXPECT_TRUE(pass.target->Shows(c.after));
         EXPECT_TRUE(ErrorRowIsPast(rows));
         EXPECT_EQ(rows + 1, ErrorRows());
         EXPECT_FALSE(Reloader().IsMarked(*pass.pass));
         EXPECT_FALSE(ShowsMark(pass.pass, "LiveShadersMended"));
-        EXPECT_TRUE(pass.target->Shows(before));
     }
 }
 
