@@ -115,8 +115,8 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
         GuardEventHandler(this, m_pLogger, [&] { LoadBlueprintFile(path); });
 }
 
-// The reloader goes before the canvas and the graph it holds, so that the filters leave no rows
-// behind in a list that may be gone.
+// The reloader leaves the shader file registry before the canvas and the graph it holds go, so the
+// filters that go with them tell no one who has gone.
 DivededavPanel::~DivededavPanel() = default;
 
 void DivededavPanel::ReloadShaders()
