@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,7 @@ namespace DiveDedavEditor
 {
 class BlueprintController;
 class BlueprintView;
+class ShaderReloader;
 
 // What the refusal of a file says: "Could not load <what>: <the reader's text> The graph and the
 // configuration are unchanged."
@@ -94,6 +96,11 @@ public:
     // nothing.
     bool ConfirmDiscardChanges();
 
+    // "Reload Shaders": every program built from shader files is built again from its files.
+    void ReloadShaders();
+    // Watches the shader files of the graph's programs from the start (ShaderReloader.h).
+    ShaderReloader& GetShaderReloader() const { return *m_pShaderReloader; }
+
     // The device configuration changed (every addition and removal it tells): with the
     // configuration option on, Save would write something else, so the graph is modified, unless
     // it is empty.
@@ -137,6 +144,7 @@ private:
     // While the graph is a partial load of the current file: how many items loaded.
     std::optional<std::size_t> m_PartialLoadItems;
     Ulvo::LoggerInterface* m_pLogger;
+    std::unique_ptr<ShaderReloader> m_pShaderReloader;
     // Cleared when the configuration goes before the pane (core shut-down).
     bool m_bObservingConfiguration = true;
 };
