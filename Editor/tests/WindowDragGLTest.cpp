@@ -394,6 +394,8 @@ TEST_F(WindowFilterSaveTest, AGraphWhoseWindowWentSavesAndFindsTheWindowAgain)
         ASSERT_NE(nullptr, WindowFilter());
         EXPECT_EQ(nullptr, HandlerOf(WindowFilter()));
         EXPECT_EQ(2u, Filters().size());
+        // The window filter waits for a window of its name with its edge.
+        EXPECT_EQ(1u, Controller().GetEdgeMap().size());
 
         Controller().NewGraph();
     }

@@ -4,6 +4,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/XMLDocumentFile.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GFXGraph/src/BlueprintController.h"
@@ -334,6 +335,17 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
         return false;
     }
     m_pController->SetModified(false);
+    // A window closed since the file was opened is no longer part of the configuration it holds: said
+    // once, where the user saved.
+    const std::string problems =
+        m_bLoadStoreConfiguration ? DescribeSaveProblems(path.utf8_string(), document, ConfigurationOf(*m_pCore))
+                                  : std::string();
+    if (!problems.empty())
+    {
+        if (m_pLogger)
+            m_pLogger->LogWarning(problems);
+        wxMessageBox(wxString::FromUTF8(problems), "Save Blueprint", wxOK | wxICON_WARNING, this);
+    }
     return true;
 }
 

@@ -54,7 +54,8 @@ void FilterWindowHandlerDefault::Initialize()
 void FilterWindowHandlerDefault::Serialize(DiveDedav::Serialization::Serializer& serializer)
 {
     SerializeHandler(serializer);
-    if (serializer.IsReader() && !GetHandler())
+    // A window of the name read may come later (a configuration loaded afterwards): the filter waits.
+    if (serializer.IsReader() && !GetHandler() && GetWindowName().empty())
         throw std::runtime_error("No window handler available.");
     serializer.Serialize("InTexture", m_hTexture);
     serializer.Serialize("InSampler", m_hSampler);

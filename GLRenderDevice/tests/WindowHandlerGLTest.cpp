@@ -565,17 +565,21 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
     loaded->Initialize();
     EXPECT_EQ("Window: Main", loaded->GetName());
 
-    // Without a handler neither writing nor reading goes on.
+    // A filter made for no window neither writes nor reads a file that names none; one that names a
+    // window that is not there loads unlinked and keeps the name.
     std::shared_ptr<Ulvo::DiveDedav::Filter> orphan = m_Registry.CreateFilter("Test.FilterWindowHandlerDefault", 0);
     TiXmlDocument other;
     auto* otherData = static_cast<TiXmlElement*>(other.LinkEndChild(new TiXmlElement("UserData")));
     Ulvo::DiveDedav::Serialization::Serializer otherWriter(true, &other, otherData, &saveInfo);
     EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(otherWriter); }));
-    userData->FirstChildElement("WindowHandler")
-        ->FirstChildElement("RenderWindow")
-        ->FirstChildElement("ResourceName")
-        ->SetAttribute("value", "Gone");
+    TiXmlElement* storedName =
+        userData->FirstChildElement("WindowHandler")->FirstChildElement("RenderWindow")->FirstChildElement("ResourceName");
+    storedName->SetAttribute("value", "");
     EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(reader); }));
+    storedName->SetAttribute("value", "Gone");
+    EXPECT_NO_THROW(orphan->Serialize(reader));
+    EXPECT_EQ(nullptr, dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*orphan).GetHandler());
+    EXPECT_EQ("Gone", dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*orphan).GetWindowName());
 
     // A colour handler's window does not link a default filter.
     TestWindow* colorWindow = AddWindow(L"Colour");
@@ -585,13 +589,13 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
         ->FirstChildElement("RenderWindow")
         ->FirstChildElement("ResourceName")
         ->SetAttribute("value", "Colour");
-    EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(reader); }));
+    EXPECT_NO_THROW(orphan->Serialize(reader));
+    EXPECT_EQ(nullptr, dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*orphan).GetHandler());
 }
 
 // A filter whose window closed with its handler still saves the window's name and its port
 // handles, and a filter read from that finds a new window of that name. While no such window
-// exists, reading fails for the default filter as before, and the colour filter loads unlinked
-// and keeps the name for its next save.
+// exists, both filters load unlinked and keep the name for their next save.
 TEST_F(WindowHandlerTest, AFilterWhoseWindowClosedSavesTheWindowsNameAndFindsItAgain)
 {
     AddContext("Ctx", true);
@@ -643,13 +647,9 @@ TEST_F(WindowHandlerTest, AFilterWhoseWindowClosedSavesTheWindowsNameAndFindsItA
         EXPECT_NE(nullptr, saved.RootElement()->FirstChildElement(kind.handle));
 
         std::shared_ptr<Ulvo::DiveDedav::Filter> unlinked = m_Registry.CreateFilter(kind.filterType, 0);
-        const bool isDefault = std::string(kind.filterType) == "Test.FilterWindowHandlerDefault";
-        EXPECT_EQ(isDefault ? "No window handler available." : "", read(*unlinked, saved));
-        if (!isDefault)
-        {
-            TiXmlDocument again;
-            EXPECT_EQ("Main", write(*unlinked, again));
-        }
+        EXPECT_EQ("", read(*unlinked, saved));
+        TiXmlDocument again;
+        EXPECT_EQ("Main", write(*unlinked, again));
 
         TestWindow* reopened = AddWindow(L"Main");
         m_Configuration.AddRenderWindow(reopened);
