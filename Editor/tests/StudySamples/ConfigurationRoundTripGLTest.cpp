@@ -217,6 +217,8 @@ TEST_F(ConfigurationRoundTrip, EverySampleComesBackWholeAfterItsConfigurationWas
                                       .lexically_normal()
                                       .wstring();
         UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
+        // The filters bound again by name: the graph's first run draws what it drew before.
+        EXPECT_EQ(picturesBefore, FirstRunPictures()) << "the first run after the configuration was loaded again";
         CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         Panel().LoadBlueprintFile(copy);
