@@ -20,39 +20,7 @@ namespace
 
 using namespace StudySample;
 
-// A sample: its file and, for a pair, the configuration file it runs with.
-struct RoundTripSample
-{
-    std::wstring blueprint;
-    std::wstring configuration; // empty: the blueprint file holds its configuration
-};
-
-const RoundTripSample kRoundTripSamples[] = {
-    {L"ImageEffects.xml", L""},
-    {L"MeshAndCamera.xml", L""},
-    {L"DeferredShading.xml", L""},
-    {L"GenericDeferred.xml", L""},
-    {L"CubeMap.xml", L""},
-    {L"Volume.xml", L""},
-    {L"CanonicalViewBlueprint.xml", L"Configurations/CanonicalViewConfiguration.xml"},
-    {L"CheckerboardBlueprint.xml", L"Configurations/CheckerboardConfiguration.xml"},
-    {L"ControlFlowBlueprint.xml", L"Configurations/ControlFlowConfiguration.xml"},
-    {L"ConvolutionOcclusionBlueprint.xml", L"Configurations/ConvolutionOcclusionConfiguration.xml"},
-    {L"LayeredTexturedBlueprint.xml", L"Configurations/LayeredTexturedConfiguration.xml"},
-    {L"LitLayersBlueprint.xml", L"Configurations/LitLayersConfiguration.xml"},
-    {L"MultiObjectBlueprint.xml", L"Configurations/MultiObjectConfiguration.xml"},
-    {L"ObjectAndBoxBlueprint.xml", L"Configurations/ObjectAndBoxConfiguration.xml"},
-    {L"OcclusionBlueprint.xml", L"Configurations/OcclusionConfiguration.xml"},
-    {L"PerspectiveStudyInceptionBlueprint.xml", L"Configurations/PerspectiveStudyConfiguration.xml"},
-    {L"PerspectiveStudyInverseBlueprint.xml", L"Configurations/PerspectiveStudyConfiguration.xml"},
-    {L"PerspectiveStudyRegularBlueprint.xml", L"Configurations/PerspectiveStudyConfiguration.xml"},
-    {L"RecordingBlueprint.xml", L"Configurations/RecordingConfiguration.xml"},
-    {L"StochasticBlueprint.xml", L"Configurations/StochasticConfiguration.xml"},
-    {L"TutorialsBlueprint.xml", L"Configurations/TutorialsConfiguration.xml"},
-    {L"WalkBlueprint.xml", L"Configurations/WalkConfiguration.xml"},
-};
-
-// The staged samples folder holds exactly these graphs: a new sample needs a row here.
+// The staged samples folder holds exactly the graphs of EverySample(): a new sample needs a row there.
 TEST(ConfigurationRoundTripSamples, TheTableListsEverySample)
 {
     std::vector<std::wstring> staged;
@@ -60,7 +28,7 @@ TEST(ConfigurationRoundTripSamples, TheTableListsEverySample)
         if (entry.is_regular_file() && entry.path().extension() == ".xml")
             staged.push_back(entry.path().filename().wstring());
     std::vector<std::wstring> listed;
-    for (const RoundTripSample& sample : kRoundTripSamples)
+    for (const SampleFiles& sample : EverySample())
         listed.push_back(sample.blueprint);
     std::sort(staged.begin(), staged.end());
     std::sort(listed.begin(), listed.end());
@@ -173,7 +141,7 @@ protected:
         return pictures;
     }
 
-    void OpenFresh(const RoundTripSample& sample)
+    void OpenFresh(const SampleFiles& sample)
     {
         CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
@@ -190,7 +158,7 @@ TEST_F(ConfigurationRoundTrip, EverySampleComesBackWholeAfterItsConfigurationWas
     Controller().SetExecutionStopped(true);
     const wxString previousDirectory = wxGetCwd();
     wxSetWorkingDirectory(wxString(UlvoTest::SamplePath(L"")));
-    for (const RoundTripSample& sample : kRoundTripSamples)
+    for (const SampleFiles& sample : EverySample())
     {
         SCOPED_TRACE(Ulvo::Platform::PathFromWide(sample.blueprint).string());
         // What the first run of the sample shows; then the sample opened again, unrun (a run changes

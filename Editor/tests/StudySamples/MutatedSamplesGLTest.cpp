@@ -37,28 +37,22 @@ namespace
 using namespace StudySample;
 using UlvoEditor::DiveDedavEditor::RunWatchdog;
 
-// A sample: its graph and, for a pair, the configuration file it runs with.
-struct SampleFiles
-{
-    std::wstring blueprint;
-    std::wstring configuration; // empty: the blueprint file holds its configuration
-};
-
+// The samples mutated (a spread over the plug-ins; every sample would take too long).
 const SampleFiles kSamples[] = {
-    {L"ImageEffects.xml", L""},
-    {L"MeshAndCamera.xml", L""},
-    {L"DeferredShading.xml", L""},
-    {L"GenericDeferred.xml", L""},
-    {L"CubeMap.xml", L""},
-    {L"Volume.xml", L""},
-    {L"ControlFlowBlueprint.xml", L"Configurations/ControlFlowConfiguration.xml"},
-    {L"TutorialsBlueprint.xml", L"Configurations/TutorialsConfiguration.xml"},
-    {L"StochasticBlueprint.xml", L"Configurations/StochasticConfiguration.xml"},
-    {L"OcclusionBlueprint.xml", L"Configurations/OcclusionConfiguration.xml"},
-    {L"LayeredTexturedBlueprint.xml", L"Configurations/LayeredTexturedConfiguration.xml"},
-    {L"MultiObjectBlueprint.xml", L"Configurations/MultiObjectConfiguration.xml"},
-    {L"WalkBlueprint.xml", L"Configurations/WalkConfiguration.xml"},
-    {L"RecordingBlueprint.xml", L"Configurations/RecordingConfiguration.xml"},
+    SampleOf(L"ImageEffects.xml"),
+    SampleOf(L"MeshAndCamera.xml"),
+    SampleOf(L"DeferredShading.xml"),
+    SampleOf(L"GenericDeferred.xml"),
+    SampleOf(L"CubeMap.xml"),
+    SampleOf(L"Volume.xml"),
+    SampleOf(L"ControlFlowBlueprint.xml"),
+    SampleOf(L"TutorialsBlueprint.xml"),
+    SampleOf(L"StochasticBlueprint.xml"),
+    SampleOf(L"OcclusionBlueprint.xml"),
+    SampleOf(L"LayeredTexturedBlueprint.xml"),
+    SampleOf(L"MultiObjectBlueprint.xml"),
+    SampleOf(L"WalkBlueprint.xml"),
+    SampleOf(L"RecordingBlueprint.xml"),
 };
 
 // One mutation: what it changes, and the edit of the parsed graph, which answers the element it
