@@ -25,7 +25,7 @@ void FilterWindowHandlerDefault::CreatePorts()
 void FilterWindowHandlerDefault::Execute(DiveDedav::ScopeExecuter&)
 {
     TexturePort2D& texturePort = *m_hTexture;
-    auto* handler = dynamic_cast<WindowHandlerDefault*>(GetHandler());
+    auto* handler = dynamic_cast<WindowHandlerDefault*>(HandlerForRun());
     if (!handler)
         return;
     // Copies, not the producer's holder: the producer may be removed before the next paint.

@@ -60,6 +60,17 @@ std::string WindowHandlerFilter::GetWindowName() const
     return m_pLink ? m_pLink->m_sWindowName : std::string();
 }
 
+WindowHandlerBase* WindowHandlerFilter::HandlerForRun()
+{
+    if (!GetHandler() && m_pConfiguration)
+    {
+        const std::string windowName = GetWindowName();
+        if (!windowName.empty())
+            LinkToHandlerOf(m_pConfiguration->FindRenderWindow(windowName));
+    }
+    return GetHandler();
+}
+
 void WindowHandlerFilter::SerializeHandler(DiveDedav::Serialization::Serializer& serializer)
 {
     std::string windowName = GetWindowName();

@@ -28,6 +28,10 @@ public:
     // The name of the window the filter was made for: its handler's window, or the window that
     // closed with its handler, or the window its file named; empty when it never had one.
     std::string GetWindowName() const;
+    // The handler a run hands its values to: the linked one, or for an unlinked filter that keeps a
+    // window's name the handler of the configuration's window of that name (a window made again
+    // with the wizard gets its handler after the configuration added it); null when there is none.
+    WindowHandlerBase* HandlerForRun();
 
 protected:
     // The element "WindowHandler" holding the reference "RenderWindow" to the filter's window by

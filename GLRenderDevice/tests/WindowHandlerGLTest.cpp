@@ -595,7 +595,8 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
 
 // A filter whose window closed with its handler still saves the window's name and its port
 // handles, and a filter read from that finds a new window of that name. While no such window
-// exists, both filters load unlinked and keep the name for their next save.
+// exists, both filters load unlinked, keep the name for their next save and link at the first run
+// after such a window came.
 TEST_F(WindowHandlerTest, AFilterWhoseWindowClosedSavesTheWindowsNameAndFindsItAgain)
 {
     AddContext("Ctx", true);
@@ -657,6 +658,12 @@ TEST_F(WindowHandlerTest, AFilterWhoseWindowClosedSavesTheWindowsNameAndFindsItA
         std::shared_ptr<Ulvo::DiveDedav::Filter> loaded = m_Registry.CreateFilter(kind.filterType, 0);
         EXPECT_EQ("", read(*loaded, saved));
         EXPECT_EQ(handler, dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*loaded).GetHandler());
+        // The filter read while no window was there links at its next run: the window was made
+        // again as the wizard makes it, its handler set after the configuration added it.
+        auto& waiting = dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*unlinked);
+        ASSERT_EQ(nullptr, waiting.GetHandler());
+        EXPECT_EQ(handler, waiting.HandlerForRun());
+        EXPECT_EQ(handler, waiting.GetHandler());
         reopened->Destroy();
     }
 }
