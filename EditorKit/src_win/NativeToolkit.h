@@ -3,6 +3,8 @@
 
 #include "Platform/X11GL.h"
 
+#include <vector>
+
 class wxWindow;
 
 namespace UlvoEditor
@@ -20,6 +22,14 @@ Ulvo::Platform::NativeWindow GetNativeWindowId(wxWindow* window);
 // window that the window manager had not mapped yet (it maps a new frame a moment after the
 // frame was shown).
 bool HoldsPointerGrab();
+
+// Sets the top-level window's transient-for hint again to its parent's window: a window manager
+// that met the window before its parent was mapped did not take it as the parent's transient.
+void RenewTransientFor(wxWindow* topLevel);
+
+// Raises the top-level windows above their siblings on the X server, keeping the order they stand
+// in among themselves and leaving the focus where it is.
+void RaiseWithoutFocus(const std::vector<wxWindow*>& topLevels);
 
 // The refresh rate in hertz of the monitor that shows the window, or of the first monitor while
 // the window is shown on none; 0 when the display gives none (as a virtual screen such as Xvfb).
