@@ -30,8 +30,8 @@ wxWindow* EditorMainFrame()
 }
 } // namespace
 
-// Over the editor's main frame the frame floats on it: a window manager keeps it above the main
-// frame (it is transient for it) without keeping it above other programs.
+// A child of the editor's main frame, floating on it: a window manager keeps it above the main frame
+// (it is transient for it) without keeping it above other programs.
 RenderWindowFrame::RenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& desc)
     : wxFrame(EditorMainFrame(), wxID_ANY, wxString(desc.Name), wxPoint(desc.Position[0], desc.Position[1]),
               wxDefaultSize, wxDEFAULT_FRAME_STYLE | (EditorMainFrame() ? wxFRAME_FLOAT_ON_PARENT : 0), "frame")

@@ -16,7 +16,7 @@ class RenderWindowWx;
 
 namespace UlvoEditor
 {
-// Over the editor's main frame it floats on that frame: above it, not above other programs.
+// It floats on the editor's main frame when there is one: above it, not above other programs.
 // Showing or hiding the render window shows or hides the frame; the render window's
 // Destroy closes the frame, and the frame's close button destroys the render window
 // through its Destroy, so the device configuration always hears that it is gone.
