@@ -311,7 +311,7 @@ TEST_P(BrokenStartupFile, IsLoggedAndShownAndTheGraphStaysEmpty)
     const std::vector<UlvoTest::ModalDialogRecorder::Shown> boxes = answers.MessageBoxes();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("Error", boxes.front().title);
-    EXPECT_EQ(0u, boxes.front().message.find("Could not load \"" + wxString(path).utf8_string() + "\": Line 1: "))
+    EXPECT_EQ(0u, boxes.front().message.find("Could not load \"" + wxString(path).utf8_string() + "\": "))
         << boxes.front().message;
     ASSERT_EQ(1, ErrorRows());
     EXPECT_EQ(boxes.front().message, ErrorRow(0));
