@@ -369,6 +369,7 @@ void BlueprintView::BringGraphIntoViewWhenShown()
     m_bKeepGraphInView = true;
     m_fStoredZoom = m_Style.m_fZoom;
     m_StoredOffset = wxPoint(m_Style.m_iOffsetX, m_Style.m_iOffsetY);
+    m_KeptView = {m_fStoredZoom, m_StoredOffset};
     m_FittedSize = wxSize();
     Refresh();
 }
@@ -378,11 +379,18 @@ void BlueprintView::KeepGraphInView()
     const wxSize client = GetClientSize();
     if (!m_bKeepGraphInView || client == m_FittedSize || !HasRoomForGraph(client))
         return;
+    // A view that another hand set since (a zoom or pan, whatever made it) stays.
+    if (m_Style.m_fZoom != m_KeptView.first || wxPoint(m_Style.m_iOffsetX, m_Style.m_iOffsetY) != m_KeptView.second)
+    {
+        LeaveViewToUser();
+        return;
+    }
     m_FittedSize = client;
     m_Style.m_fZoom = m_fStoredZoom;
     m_Style.m_iOffsetX = m_StoredOffset.x;
     m_Style.m_iOffsetY = m_StoredOffset.y;
     BringGraphIntoView();
+    m_KeptView = {m_Style.m_fZoom, wxPoint(m_Style.m_iOffsetX, m_Style.m_iOffsetY)};
 }
 
 wxRect BlueprintView::GetVisibleWorldRect() const

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Ulvo
@@ -199,11 +200,13 @@ private:
     MouseEventListener* m_pNotifiedListener = nullptr;
     bool m_bAntialias = true;
     bool m_bEnabled = true;
-    // Set by BringGraphIntoViewWhenShown until LeaveViewToUser; the view the file stored, and the
-    // client size the graph was last brought into view at (none yet: empty).
+    // Set by BringGraphIntoViewWhenShown until LeaveViewToUser; the view the file stored, the view
+    // this canvas set last (a view set by other hands since is the user's), and the client size the
+    // graph was last brought into view at (none yet: empty).
     bool m_bKeepGraphInView = false;
     float m_fStoredZoom = 1.0f;
     wxPoint m_StoredOffset;
+    std::pair<float, wxPoint> m_KeptView;
     wxSize m_FittedSize;
     RunPace m_RunPace;
     IdleWake m_RunWake;
