@@ -24,6 +24,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+// Xlib's "None" would rename the enumerators of that name in the files compiled after this one.
+#undef None
 #include <wx/aui/floatpane.h>
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -52,9 +54,9 @@ bool WindowManagerRuns()
 {
     Display* display = ToolkitDisplay();
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None)
+    if (check == 0)
         return false;
-    Atom type = None;
+    Atom type = 0;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
@@ -74,11 +76,11 @@ Window RootChildOf(wxWindow* topLevel)
     Window window = UlvoEditor::GetNativeWindowId(topLevel);
     for (;;)
     {
-        Window root = None, parent = None;
+        Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return None;
+            return 0;
         if (children)
             XFree(children);
         if (parent == root)
@@ -94,7 +96,7 @@ int StackPlace(wxWindow* topLevel)
     Display* display = ToolkitDisplay();
     XSync(display, False);
     const Window wanted = RootChildOf(topLevel);
-    Window root = None, parent = None;
+    Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
