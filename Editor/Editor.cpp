@@ -7,7 +7,6 @@
 #include "EditorKit/RenderWindowFrame.h"
 #include "EditorKit/src_win/NativeToolkit.h"
 #include "Engine/EngineDebugLog.h"
-#include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/Logger.h"
 #include "Platform/Process.h"
 #include "Platform/System.h"
@@ -27,15 +26,13 @@ namespace
 {
 const char* const kVersion = "0.4.3";
 
-// The debug channel while the engine starts: every piece is kept for the "Output" tab, and each
-// goes on to the channel as before but for the lines that name a searched directory, which tell a
-// user at the terminal nothing.
+// The debug channel while the engine starts: each piece goes on as before but for the lines that
+// name a directory the engine searches, which tell a user at the terminal nothing.
 class StartupDebugOutput
 {
 public:
-    explicit StartupDebugOutput(std::wstring& kept)
-        : m_sKept(kept),
-          m_Previous(Ulvo::Platform::SetDebugOutputSink([this](const std::wstring& piece) { Receive(piece); }))
+    StartupDebugOutput()
+        : m_Previous(Ulvo::Platform::SetDebugOutputSink([this](const std::wstring& piece) { Receive(piece); }))
     {
     }
     ~StartupDebugOutput() { Ulvo::Platform::SetDebugOutputSink(m_Previous); }
@@ -47,7 +44,6 @@ private:
     {
         if (piece.empty())
             return;
-        m_sKept += piece;
         // The start-up writes the prefix, the path and the line break as pieces of their own.
         if (m_bLineStart && piece == L"pathArchitecture = ")
             m_bDirectoryLine = true;
@@ -63,7 +59,6 @@ private:
             m_bDirectoryLine = false;
     }
 
-    std::wstring& m_sKept;
     Ulvo::Platform::DebugOutputSink m_Previous;
     bool m_bLineStart = true;
     bool m_bDirectoryLine = false;
@@ -110,7 +105,7 @@ void Editor::Prepare(const Ulvo::ApplicationDesc& description)
 
     // A failure releases what was made: the application object is not deleted after a failed
     // start-up, and the plug-ins must go before the process's static clean-up.
-    const StartupDebugOutput startupOutput(m_sStartupOutput);
+    const StartupDebugOutput startupOutput;
     PrepareEngineCore(m_Core, m_Description);
 }
 
@@ -144,11 +139,7 @@ void Editor::CreateMainWindow()
     wxCommandEvent event;
     m_pMainFrame->OnViewInfo(event);
     if (ErrorOutputNotebook* notebook = m_pMainFrame->GetErrorOutputNotebook())
-    {
         m_pLogger = new Logger(notebook);
-        if (OutputCtrl* output = notebook->GetOutputCtrl())
-            output->AppendText(wxString(m_sStartupOutput));
-    }
     m_pMainFrame->OnViewConfiguration(event);
     m_pMainFrame->OnViewFlowGraph(event);
     m_pMainFrame->Show(true);

@@ -39,8 +39,8 @@ protected:
     // The steps of Run before the toolkit starts: the description, names and title, then
     // the engine core, the built-in port types and the render-window creator. A failure
     // of the core's start-up releases what it made (plug-ins in order) and passes on. The lines
-    // the start-up writes about the directories it searches ("pathArchitecture = ...") stay off
-    // the terminal; everything it writes goes to the "Output" tab when the main frame is made.
+    // the start-up writes to the debug log about the directories it searches ("pathArchitecture =
+    // ...") are not passed on to the terminal.
     void Prepare(const Ulvo::ApplicationDesc& description);
 
     // The toolkit's assertion handler while the editor exists: no failed assertion ends the
@@ -58,8 +58,6 @@ private:
     // null before and after.
     Ulvo::LoggerInterface* LiveLogger() const;
 
-    // What the engine's start-up sent to the debug channel, for the "Output" tab once it is there.
-    std::wstring m_sStartupOutput;
     Ulvo::ApplicationDesc m_Description;
     Ulvo::Core m_Core;
     MainFrame* m_pMainFrame = nullptr; // null again once the frame goes

@@ -108,9 +108,9 @@ TEST(EditorStartup, WithoutPluginDirectoryExactlyTheBuiltInPortTypesAreRegistere
     EXPECT_EQ(30u, portTypes);
 }
 
-// The terminal shows what a user reads: the start-up's lines about the directories it searches go
-// to the "Output" tab only, the toolkit's debug-level messages (a drag's result) are not shown,
-// and the debug log written later (a log filter's value) reaches the terminal as before.
+// The terminal shows what a user reads: neither the start-up's lines about the directories it
+// searches nor the toolkit's debug-level messages (a drag's result), but the debug log written
+// later (a log filter's value) as before. The directory lines are not in the "Output" tab either.
 TEST(EditorStartup, TheTerminalKeepsWhatAUserReads)
 {
     UlvoTest::TempDirectory root;
@@ -138,10 +138,8 @@ TEST(EditorStartup, TheTerminalKeepsWhatAUserReads)
         EXPECT_EQ(0, (new UlvoEditor::Editor())->Run(description));
         terminal = channel.Text() + ::testing::internal::GetCapturedStderr();
     }
-    const std::string directories = "pathArchitecture = " + root.Path().string() + "/bin/Win32/\n" +
-                                    "pathArchitecture = ./bin/Win32/\n";
-    EXPECT_EQ(0u, outputTab.find(directories)) << outputTab;
     EXPECT_EQ(std::string::npos, terminal.find("pathArchitecture")) << terminal;
+    EXPECT_EQ(std::string::npos, outputTab.find("pathArchitecture")) << outputTab;
     EXPECT_EQ(std::string::npos, terminal.find("Copied")) << terminal;
     EXPECT_NE(std::string::npos, terminal.find("Logged 10\n")) << terminal;
 }
