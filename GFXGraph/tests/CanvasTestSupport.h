@@ -173,10 +173,10 @@ protected:
     {
         const wxPoint screen = m_pWatchedCanvas->ClientToScreen(point);
         // The canvas sees a motion where the pointer lands on it uncovered, or anywhere while it
-        // holds the mouse (not while a popup holds it); the test goes on only once it has handled
-        // that motion.
+        // holds the mouse (not while a search popup is open, which holds the pointer); the test
+        // goes on only once it has handled that motion.
         const wxWindow* capture = wxWindow::GetCapture();
-        const bool seen = wxGetMousePosition() != screen &&
+        const bool seen = wxGetMousePosition() != screen && !AnyPopupShown() &&
                           (capture == m_pWatchedCanvas || (!capture && wxFindWindowAtPoint(screen) == m_pWatchedCanvas));
         m_LastMotion = wxDefaultPosition;
         m_Simulator.MouseMove(screen);
@@ -244,6 +244,15 @@ protected:
         m_Simulator.MouseDblClick(button);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_iDoubleClicks > seen; }));
         WaitForRelease();
+    }
+
+    // Whether a filter search popup is shown.
+    static bool AnyPopupShown()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<FilterWizard*>(window) && window->IsShown())
+                return true;
+        return false;
     }
 
     wxUIActionSimulator m_Simulator;

@@ -375,15 +375,23 @@ TEST_F(PaneDrop, ADroppedFilterJoinsAtItsWorldPointOnceAndForgedDataAddsNothing)
     }
     ASSERT_EQ(1u, Controller().GetFilterMap().count(filter));
     EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
-    EXPECT_TRUE(Controller().GetUndoStack().empty());
+    // One command: undone, the filter leaves the graph; redone, it is back where it was dropped.
+    ASSERT_EQ(1u, Controller().GetUndoStack().size());
+    Controller().Undo();
+    EXPECT_TRUE(Controller().GetFilterMap().empty());
+    Controller().Redo();
+    ASSERT_EQ(1u, Controller().GetFilterMap().count(filter));
+    EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
 
     {
-        // A second drop of the same filter is refused: it stays where it is, once.
+        // A second drop of the same filter is refused: it stays where it is, once, and no
+        // command is made.
         UlvoEditor::DropContainerDivededavFilter data(filter);
         Drop(data, wxPoint(300, 300));
     }
     EXPECT_EQ(1u, Controller().GetFilterMap().size());
     EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
+    EXPECT_EQ(1u, Controller().GetUndoStack().size());
 
     // Data whose token no drag has: nothing, also after the dropped filter left the graph.
     ForgedFilterData forged;
@@ -418,7 +426,7 @@ protected:
         if (!wizard)
             return nullptr;
         simulator.MouseMove(screen);
-        EXPECT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && wizard->HasCapture(); }));
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && wizard->HoldsPointer(); }));
         return wizard;
     }
 

@@ -212,7 +212,7 @@ public:
         if (wxGetMousePosition() != screen)
         {
             m_Simulator.MouseMove(screen);
-            ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
         }
         // Giving the field the focus again would select its text, which the next key replaces.
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return field->HasFocus(); }));
@@ -224,7 +224,7 @@ public:
         ASSERT_NE(nullptr, window);
         const wxPoint screen = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
         m_Simulator.MouseMove(screen);
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
         m_Simulator.MouseClick();
     }
 
@@ -235,7 +235,7 @@ public:
         ASSERT_TRUE(wizard.GetList()->GetItemRect(row, rect));
         const wxPoint screen = wizard.GetList()->ClientToScreen(wxPoint(rect.x + 40, rect.y + rect.height / 2));
         m_Simulator.MouseMove(screen);
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
     }
 
     // A double click on the row.
@@ -545,11 +545,11 @@ TEST_F(FilterSearch, ALeftClickOutsideClosesThePopupAndTheCanvasStartsARectangle
     ASSERT_NE(nullptr, wizard);
     const wxWeakRef<wxWindow> popup(wizard);
 
-    // Over the popup's field it lets go of the mouse; once the pointer has left it, it takes
-    // the mouse again and so catches the press.
+    // The popup holds the pointer over its field and away from it alike, and so catches the press.
     PointAtField(*wizard);
+    EXPECT_TRUE(wizard->HoldsPointer());
     MoveTo(wxPoint(100, 80));
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return popup && popup->HasCapture(); }));
+    ASSERT_TRUE(wizard->HoldsPointer());
     const int canvasPresses = m_iButtonEvents;
     m_Simulator.MouseDown();
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
@@ -606,7 +606,7 @@ TEST_F(FilterSearch, SpaceOnTheCanvasOpensThePopupAtThePointerAndEveryOpeningMak
         previous = wizard;
         // Closed by a press outside it, on the canvas.
         MoveTo(pointer + wxPoint(-40, -40));
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HoldsPointer(); }));
         m_Simulator.MouseClick();
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
         WaitForRelease();
@@ -621,7 +621,7 @@ TEST_F(FilterSearch, DismissingTakesOffOnlyThePopupsOwnHandlerAndThePopupGoesWit
     EXPECT_NE(wizard, wizard->GetEventHandler());
     wizard->Dismiss();
     EXPECT_FALSE(wizard->IsShown());
-    EXPECT_FALSE(wizard->HasCapture());
+    EXPECT_FALSE(wizard->HoldsPointer());
     EXPECT_EQ(wizard, wizard->GetEventHandler());
     // A second popup stays open; the canvas goes before the first is deleted (no events are
     // handled in between, so the first still waits for its deletion).
