@@ -479,6 +479,15 @@ TEST_F(PopupDismissal, AClickOnTheMenuBarOrTheInfoPaneLeavesNoCapture)
     menu->Append(wxID_ABOUT, "About");
     bar->Append(menu, "Help");
     m_pFrame->SetMenuBar(bar);
+    int menusOpened = 0, menusClosed = 0;
+    m_pFrame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        ++menusOpened;
+        event.Skip();
+    });
+    m_pFrame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        ++menusClosed;
+        event.Skip();
+    });
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return bar->IsShownOnScreen(); }));
     const std::vector<wxWindow*> targets = {bar, &m_pFrame->Info()};
     for (wxWindow* target : targets)
@@ -488,6 +497,14 @@ TEST_F(PopupDismissal, AClickOnTheMenuBarOrTheInfoPaneLeavesNoCapture)
         ClickHere();
         ASSERT_TRUE(UlvoTest::WaitFor([] { return NoPopup(); }));
         EXPECT_EQ(nullptr, wxWindow::GetCapture());
+        if (target == bar)
+        {
+            // The click reached the menu bar's menu, which opened as a click there opens it;
+            // Escape closes it.
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return menusOpened == 1; }));
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return menusClosed == 1; }));
+        }
     }
     // The canvas gets the next click.
     ClickAt(Canvas().ClientToScreen(wxPoint(333, 222)));
