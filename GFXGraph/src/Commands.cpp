@@ -370,8 +370,17 @@ void CommandRenamePort::Execute()
 {
     if (!Resolves(m_Port))
         throw std::runtime_error("The port to rename is gone.");
+    if (m_bDone)
+    {
+        Rename(m_sName);
+        m_pController->SetScopeSizes(m_pFilter, m_SizesAfter);
+        return;
+    }
     m_sOldName = (*m_Port).GetName();
+    m_SizesBefore = m_pController->GetScopeSizes(*m_pFilter);
     Rename(m_sName);
+    m_SizesAfter = m_pController->GetScopeSizes(*m_pFilter);
+    m_bDone = true;
 }
 
 void CommandRenamePort::Undo()
@@ -379,6 +388,7 @@ void CommandRenamePort::Undo()
     if (!Resolves(m_Port))
         throw std::runtime_error("The renamed port is gone.");
     Rename(m_sOldName);
+    m_pController->SetScopeSizes(m_pFilter, m_SizesBefore);
 }
 
 void CommandRenamePort::Rename(const std::string& name)

@@ -164,8 +164,9 @@ private:
     BlueprintController::RemovedEdges m_RemovedByUndo;
 };
 
-// Renames a chained port of a control-flow filter, which renames the whole chain; undo gives
-// the chain the port's old name back.
+// Renames a chained port of a control-flow filter, which renames the whole chain (and may widen
+// its scopes for the longer name); undo gives the chain the port's old name and the scopes their
+// sizes back.
 class CommandRenamePort : public BaseCommand
 {
 public:
@@ -182,6 +183,9 @@ private:
     Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> m_Port;
     std::string m_sName;
     std::string m_sOldName;
+    BlueprintController::ScopeSizeMap m_SizesBefore;
+    BlueprintController::ScopeSizeMap m_SizesAfter;
+    bool m_bDone = false;
 };
 
 // An edit of a widget in a filter's parameter pane, or a run of edits of one widget that followed

@@ -524,6 +524,7 @@ TEST_F(ConnectingControlFlowFilters, ChainedPortsAreRenamedWithTheirTwins)
         return button;
     });
 
+    const int widthBefore = View().GetLeftBox()->GetWidth();
     // A right click on the inner source port: the dialog; OK renames all four.
     Click(ScreenIn(PortViewOf(chain.m_InnerSource).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
     ASSERT_EQ(1u, dialogs.GetShown().size());
@@ -557,7 +558,7 @@ TEST_F(ConnectingControlFlowFilters, ChainedPortsAreRenamedWithTheirTwins)
     m_pController->Undo();
     for (const PortHandle<Port>& port : twins)
         EXPECT_EQ("out", port->GetName());
-    EXPECT_EQ(TextWidth("out") + 30, View().GetLeftBox()->GetWidth());
+    EXPECT_EQ(widthBefore, View().GetLeftBox()->GetWidth());
     m_pController->Redo();
     for (const PortHandle<Port>& port : twins)
         EXPECT_EQ("renamed", port->GetName());

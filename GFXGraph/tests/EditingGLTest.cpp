@@ -488,11 +488,13 @@ struct EditDuringGestureCase
     const char* name;
     int key;
     int modifiers;
+    bool undoesTheDragFirst;
 };
 
+// Ctrl+Z ends the drag as a move, which it then takes back: a second one undoes the creation.
 const EditDuringGestureCase kEditsDuringGestures[] = {
-    {"Delete", WXK_DELETE, wxMOD_NONE},
-    {"Ctrl+Z (undo of the creation)", 'Z', wxMOD_CONTROL},
+    {"Delete", WXK_DELETE, wxMOD_NONE, false},
+    {"Ctrl+Z (undo of the drag, then of the creation)", 'Z', wxMOD_CONTROL, true},
 };
 
 TEST_F(Editing, AKeyThatRemovesTheDraggedFilterEndsTheMoveFirst)
@@ -513,6 +515,12 @@ TEST_F(Editing, AKeyThatRemovesTheDraggedFilterEndsTheMoveFirst)
         ASSERT_TRUE(m_pController->IsMouseCaptured());
 
         m_Simulator.Char(c.key, c.modifiers);
+        if (c.undoesTheDragFirst)
+        {
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return GestureListeners() == 0; }));
+            EXPECT_EQ(TitlePoint(filter), start);
+            m_Simulator.Char(c.key, c.modifiers);
+        }
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pController->GetFilterMap().empty(); }));
         EXPECT_EQ(0u, GestureListeners());
         EXPECT_FALSE(m_pController->IsMouseCaptured());
