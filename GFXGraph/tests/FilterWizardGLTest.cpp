@@ -10,6 +10,7 @@
 #include "GFXGraph/src/MouseEventListener.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -204,7 +205,7 @@ public:
         ASSERT_EQ(text, wizard.GetSearchField()->GetValue().utf8_string());
     }
 
-    // Moves the pointer over the search field, where the popup lets go of the mouse.
+    // Moves the pointer over the search field.
     void PointAtField(FilterWizard& wizard)
     {
         wxTextCtrl* field = wizard.GetSearchField();
@@ -222,13 +223,14 @@ public:
     void ClickInside(FilterWizard& wizard, wxWindow* window)
     {
         ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(wizard.IsShown());
         const wxPoint screen = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
         m_Simulator.MouseMove(screen);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
         m_Simulator.MouseClick();
     }
 
-    // Moves the pointer over the row's name, where the popup lets go of the mouse.
+    // Moves the pointer over the row's name.
     void PointAtRow(FilterWizard& wizard, long row)
     {
         wxRect rect;
@@ -940,6 +942,35 @@ TEST_F(FilterSearch, EscapeClosesThePopupAndTheCanvasHasTheKeyboardAgain)
         FilterWizard* next = TheOnlyWizard();
         ASSERT_NE(nullptr, next);
         EXPECT_EQ(m_pCanvas->ClientToScreen(pointer), next->GetScreenPosition());
+        ASSERT_TRUE(CloseFilterWizards());
+    }
+}
+} // namespace
+
+namespace
+{
+// Opened near an edge of the screen, the popup moves in just far enough to be whole on it; with
+// room for it, its corner is where the canvas was clicked.
+TEST_F(FilterSearch, ThePopupOpensWholeOnTheScreen)
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const struct
+    {
+        wxPoint at;
+        wxPoint expected;
+    } openings[] = {
+        {wxPoint(screen.GetRight() - 29, 100), wxPoint(screen.GetRight() + 1 - 400, 100)},
+        {wxPoint(100, screen.GetBottom() - 19), wxPoint(100, screen.GetBottom() + 1 - 300)},
+        {wxPoint(screen.GetRight() - 5, screen.GetBottom() - 5), wxPoint(screen.GetRight() + 1 - 400, screen.GetBottom() + 1 - 300)},
+        {wxPoint(200, 150), wxPoint(200, 150)},
+    };
+    for (const auto& opening : openings)
+    {
+        m_pController->OpenFilterWizard(opening.at, wxPoint(0, 0));
+        FilterWizard* wizard = TheOnlyWizard();
+        ASSERT_NE(nullptr, wizard);
+        EXPECT_EQ(opening.expected, wizard->GetScreenPosition());
+        EXPECT_TRUE(screen.Contains(wizard->GetScreenRect())) << wizard->GetScreenRect().x << "," << wizard->GetScreenRect().y;
         ASSERT_TRUE(CloseFilterWizards());
     }
 }

@@ -604,6 +604,11 @@ TEST_F(ModifiedFlag, ConsecutiveEditsOfOneWidgetAreOneStep)
     ParameterPanel& pane = PaneOf("Parameters");
     SaveFresh("Merging");
     const std::string saved = Controller().GetSavedText();
+    // A selection is a step that changes nothing a save writes: no mark, undone or not.
+    Controller().ExecuteCommand(std::make_unique<CommandSetSelection>(Controller(), Controller().GetAllItemViews()));
+    EXPECT_FALSE(Controller().IsModified());
+    Controller().Undo();
+    EXPECT_FALSE(Controller().IsModified());
     const char* const slider = "Ranged Value Float (0...100)";
     std::vector<int> positions;
     for (int i = 1; i <= 30; ++i)
@@ -638,6 +643,14 @@ TEST_F(ModifiedFlag, ConsecutiveEditsOfOneWidgetAreOneStep)
     DragSlider(pane, slider, {80, 81, 82});
     EXPECT_EQ(4u, Controller().GetUndoStack().size());
     ExpectOneUndoAndOneRedo(savedAgain, Controller().GetSavedText());
+
+    // Clearing the history keeps the mark of what is not saved, until the next save.
+    ProcessTool(DivededavPanel::ID_CLEAR_HISTORY);
+    EXPECT_TRUE(Controller().GetUndoStack().empty());
+    EXPECT_TRUE(Controller().IsModified());
+    SaveFresh("Merging cleared");
+    ProcessTool(DivededavPanel::ID_CLEAR_HISTORY);
+    EXPECT_FALSE(Controller().IsModified());
 }
 
 // A pane whose filter an undo takes away closes; the redo that brings the filter back opens none.
