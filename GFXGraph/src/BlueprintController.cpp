@@ -736,9 +736,10 @@ void BlueprintController::PushCommand(std::unique_ptr<BaseCommand> command)
         m_bCleanPointReachable = !ChangesGraph(m_RedoStack, m_RedoStack.size() - ahead, m_RedoStack.size());
         m_uiCleanDepth = m_UndoStack.size();
     }
-    const bool topIsClean = m_bCleanPointReachable && m_uiCleanDepth == m_UndoStack.size();
-    if (m_pLastPushed && m_RedoStack.empty() && !m_UndoStack.empty() && m_UndoStack.back().get() == m_pLastPushed &&
-        !topIsClean && m_UndoStack.back()->Absorb(*command))
+    // The command pushed last is forgotten by every undo, redo and new clean point, so that no
+    // step takes in an edit made across them.
+    if (m_pLastPushed && !m_UndoStack.empty() && m_UndoStack.back().get() == m_pLastPushed &&
+        m_UndoStack.back()->Absorb(*command))
         return;
     m_pLastPushed = command.get();
     m_UndoStack.push_back(std::move(command));

@@ -216,8 +216,8 @@ public:
     // window (reportTo), a failure's text is also shown in a message box over that window.
     void ExecuteCommand(std::unique_ptr<BaseCommand> command, wxWindow* reportTo = nullptr);
     // Puts the command on the undo stack and destroys the redo stack's commands. A command that
-    // follows the one pushed last, with no undo, redo or save between them, may be taken into it
-    // (BaseCommand::Absorb) instead, unless that one is the clean point.
+    // follows the one pushed last, with no undo, redo or clean point between them, may be taken
+    // into it (BaseCommand::Absorb) instead.
     void PushCommand(std::unique_ptr<BaseCommand> command);
     // The top command of the undo stack is undone and goes to the redo stack; Redo executes
     // the top of the redo stack again and puts it back on the undo stack. A command that fails
