@@ -682,7 +682,7 @@ struct PopupLeaving
 {
     const char* name;
     const char* typed;
-    int key;          // 0: a click
+    int key; // 0: a click
     bool onTheToolBar; // the click's place: the "Undo" tool, else the canvas
 };
 
@@ -773,7 +773,7 @@ protected:
         {
             const wxRect tool = Panel().GetToolBar()->GetToolRect(DivededavPanel::ID_UNDO);
             const wxPoint target = leaving.onTheToolBar ? Panel().GetToolBar()->ClientToScreen(tool.GetPosition() +
-                                                                                              wxPoint(tool.width / 2, tool.height / 2))
+                                                                                               wxPoint(tool.width / 2, tool.height / 2))
                                                         : Canvas().ClientToScreen(clicked);
             m_Simulator.MouseMove(target);
             ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == target; }));

@@ -355,7 +355,8 @@ TEST_F(PanelTest, EveryWidgetCallbackRunsUnderTheCallbackGuard)
     std::vector<std::string> caught;
     using Kind = UlvoEditor::Instrumentation::InstrumenterWxPanel::CallbackKind;
     frame.Panel().SetCallbackGuard([&](const std::function<void()>& callback, Kind callbackKind) {
-        const std::string kind = callbackKind == Kind::Edit ? "edit " : callbackKind == Kind::Action ? "action " : "view ";
+        const std::string kind = callbackKind == Kind::Edit ? "edit " : callbackKind == Kind::Action ? "action "
+                                                                                                     : "view ";
         try
         {
             callback();
