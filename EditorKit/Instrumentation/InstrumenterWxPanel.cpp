@@ -149,13 +149,14 @@ std::function<void()> InstrumenterWxPanel::Guarded(const ValueRowPointer& row, s
                 callback();
             return;
         }
+        std::vector<std::string> rowsBefore = m_EditListener ? RowValues(row.get()) : std::vector<std::string>();
         RunGuarded([&] {
             if (callback)
                 callback();
         },
                    CallbackKind::Edit);
         if (m_EditListener)
-            RunGuarded([&] { ReportEdit(*row); }, CallbackKind::Nothing);
+            RunGuarded([&] { ReportEdit(*row, std::move(rowsBefore)); }, CallbackKind::Nothing);
     };
 }
 
@@ -168,13 +169,14 @@ std::function<void(int)> InstrumenterWxPanel::Guarded(const ValueRowPointer& row
                 callback(index);
             return;
         }
+        std::vector<std::string> rowsBefore = m_EditListener ? RowValues(row.get()) : std::vector<std::string>();
         RunGuarded([&] {
             if (callback)
                 callback(index);
         },
                    CallbackKind::Edit);
         if (m_EditListener)
-            RunGuarded([&] { ReportEdit(*row); }, CallbackKind::Nothing);
+            RunGuarded([&] { ReportEdit(*row, std::move(rowsBefore)); }, CallbackKind::Nothing);
     };
 }
 
@@ -189,7 +191,35 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::EnterValueRow(const ValueRowPoin
     return HandleOf(widget);
 }
 
-void InstrumenterWxPanel::ReportEdit(ValueRow& row)
+std::vector<std::string> InstrumenterWxPanel::RowValues(const ValueRow* editing) const
+{
+    std::vector<std::string> values;
+    for (wxWindow* widget : RowWidgets())
+    {
+        const auto found = m_ValueRows.find(widget);
+        if (found == m_ValueRows.end() || !found->second->m_pWidget)
+            values.emplace_back();
+        else if (found->second.get() == editing)
+            values.push_back(editing->m_sValue);
+        else
+            values.push_back(found->second->m_pWidget->GetValueText());
+    }
+    return values;
+}
+
+void InstrumenterWxPanel::RestoreRows(const std::vector<std::string>& values)
+{
+    for (size_t row = 0; row < values.size(); ++row)
+    {
+        wxWindow* widget = GetRowWidget(row);
+        const auto found = m_ValueRows.find(widget);
+        if (found != m_ValueRows.end() && found->second->m_pWidget &&
+            found->second->m_pWidget->GetValueText() != values[row])
+            RestoreValue(widget, values[row]);
+    }
+}
+
+void InstrumenterWxPanel::ReportEdit(ValueRow& row, std::vector<std::string> rowsBefore)
 {
     if (!row.m_pWidget)
         return;
@@ -199,8 +229,9 @@ void InstrumenterWxPanel::ReportEdit(ValueRow& row)
     wxWindow* widget = dynamic_cast<wxWindow*>(row.m_pWidget);
     const std::vector<wxWindow*> widgets = RowWidgets();
     const size_t place = static_cast<size_t>(std::find(widgets.begin(), widgets.end(), widget) - widgets.begin());
-    const ValueEdit edit{widget, place, row.m_sValue, value};
-    row.m_sValue = std::move(value);
+    const std::string before = row.m_sValue;
+    row.m_sValue = value;
+    const ValueEdit edit{widget, place, before, value, std::move(rowsBefore), RowValues(nullptr)};
     m_EditListener(edit);
 }
 

@@ -47,13 +47,17 @@ public:
     void SetCallbackGuard(CallbackGuard guard) { m_CallbackGuard = std::move(guard); }
 
     // An edit of a widget's value, once its callback has run: the value before and after it, in
-    // the form the blueprint stores it. The row counts the panel's rows from the top.
+    // the form the blueprint stores it. The row counts the panel's rows from the top. The values of
+    // all rows before and after it (empty for a row without a value) tell what the callback did
+    // to the others (a list of options made anew, say).
     struct ValueEdit
     {
         wxWindow* m_pWidget;
         size_t m_uiRow;
         std::string m_sBefore;
         std::string m_sAfter;
+        std::vector<std::string> m_RowsBefore;
+        std::vector<std::string> m_RowsAfter;
     };
     // Hears every edit that changed a widget's value; an edit that leaves it as it was (a text
     // that does not parse) is no edit.
@@ -67,6 +71,9 @@ public:
     // shown at once, then its callback runs as an edit's does, unguarded (what it throws passes)
     // and heard by no listener. False when the window is no such widget of the panel.
     bool RestoreValue(wxWindow* widget, const std::string& value);
+    // Puts the rows' values back (as ValueEdit's lists give them) where a row shows another, each
+    // as RestoreValue does, from the top.
+    void RestoreRows(const std::vector<std::string>& values);
 
     virtual void PreInstrument();
     // Lets the widget column take the width the captions leave.
@@ -165,8 +172,12 @@ private:
     // The row's widget is built: it is entered, with its value.
     Handle EnterValueRow(const ValueRowPointer& row, wxWindow* widget);
     void RunGuarded(const std::function<void()>& callback, CallbackKind kind);
-    // After the row's callback ran for an edit: tells the listener when the value changed.
-    void ReportEdit(ValueRow& row);
+    // After the row's callback ran for an edit: tells the listener when the value changed; the
+    // rows' values before the edit are given.
+    void ReportEdit(ValueRow& row, std::vector<std::string> rowsBefore);
+    // The value of each row from the top, empty for a row without one; the row given counts with
+    // the value it had before its edit.
+    std::vector<std::string> RowValues(const ValueRow* editing) const;
     // The widget windows of the rows, from the top.
     std::vector<wxWindow*> RowWidgets() const;
 

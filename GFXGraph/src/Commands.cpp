@@ -402,26 +402,30 @@ void CommandRenamePort::Rename(const std::string& name)
 CommandEditParameter::CommandEditParameter(BlueprintController& controller,
                                            std::shared_ptr<Ulvo::DiveDedav::Filter> filter, wxWindow* widget,
                                            size_t row, std::string before, std::string after,
+                                           std::vector<std::string> rowsBefore, std::vector<std::string> rowsAfter,
                                            BlueprintController::RemovedEdges removed)
     : m_pController(&controller),
       m_pFilter(std::move(filter)),
       m_pWidget(widget),
+      m_pPanel(widget ? widget->GetParent() : nullptr),
       m_uiRow(row),
       m_sBefore(std::move(before)),
       m_sAfter(std::move(after)),
+      m_RowsBefore(std::move(rowsBefore)),
+      m_RowsAfter(std::move(rowsAfter)),
       m_RemovedByExecute(std::move(removed))
 {
 }
 
 void CommandEditParameter::Execute()
 {
-    m_RemovedByExecute = PutBack(m_sAfter);
+    m_RemovedByExecute = PutBack(m_sAfter, m_RowsAfter);
     m_pController->ReconnectEdges(m_RemovedByUndo);
 }
 
 void CommandEditParameter::Undo()
 {
-    m_RemovedByUndo = PutBack(m_sBefore);
+    m_RemovedByUndo = PutBack(m_sBefore, m_RowsBefore);
     m_pController->ReconnectEdges(m_RemovedByExecute);
 }
 
@@ -432,34 +436,39 @@ bool CommandEditParameter::Absorb(const BaseCommand& next)
         edit->m_sBefore != m_sAfter)
         return false;
     m_sAfter = edit->m_sAfter;
+    m_RowsAfter = edit->m_RowsAfter;
     m_RemovedByExecute.insert(m_RemovedByExecute.end(), edit->m_RemovedByExecute.begin(),
                               edit->m_RemovedByExecute.end());
     return true;
 }
 
-BlueprintController::RemovedEdges CommandEditParameter::PutBack(const std::string& value)
+BlueprintController::RemovedEdges CommandEditParameter::PutBack(const std::string& value,
+                                                                const std::vector<std::string>& rows)
 {
     const auto entry = m_pController->GetFilterMap().find(m_pFilter);
     if (entry == m_pController->GetFilterMap().end())
         throw std::runtime_error("The filter whose parameter changed is not in the graph.");
-    FilterController& filter = *entry->second.second;
     // The widget's pane went with the filter when it left the graph: a pane made anew holds the
-    // same row, built from the same values.
-    Instrumentation::InstrumenterWxScrolledPanel* pane = filter.GetParameterPane();
-    if (!m_pWidget || !pane || !pane->m_pInstrumenter->HoldsValueWidget(m_pWidget))
+    // same row, built from the same values. In the pane that stays, the widget is the one edited.
+    FilterController& filter = *entry->second.second;
+    if (!filter.GetParameterPane() || filter.GetParameterPane()->m_pInstrumenter != m_pPanel.get())
     {
         filter.ShowParameterPane();
-        pane = filter.GetParameterPane();
-        if (!pane)
+        if (!filter.GetParameterPane())
             throw std::runtime_error("The parameter pane of the filter could not be opened.");
-        m_pWidget = pane->m_pInstrumenter->GetRowWidget(m_uiRow);
+        m_pPanel = filter.GetParameterPane()->m_pInstrumenter;
+        m_pWidget = filter.GetParameterPane()->m_pInstrumenter->GetRowWidget(m_uiRow);
     }
-    Instrumentation::InstrumenterWxPanel& panel = *pane->m_pInstrumenter;
-    BlueprintController::RemovedEdges removed;
-    if (!m_pWidget || !panel.HoldsValueWidget(m_pWidget))
+    auto* panel = dynamic_cast<Instrumentation::InstrumenterWxPanel*>(m_pPanel.get());
+    if (!panel || !m_pWidget || !panel->HoldsValueWidget(m_pWidget))
         throw std::runtime_error("The parameter is no longer in the filter's pane.");
-    removed = m_pController->RecordRemovedEdges([&] { panel.RestoreValue(m_pWidget, value); });
-    m_pController->GetCanvas()->Refresh();
+    BlueprintController::RemovedEdges removed =
+        m_pController->RecordRemovedEdges([&] {
+            panel->RestoreValue(m_pWidget, value);
+            panel->RestoreRows(rows);
+        });
+    if (BlueprintView* canvas = m_pController->GetCanvas())
+        canvas->Refresh();
     return removed;
 }
 

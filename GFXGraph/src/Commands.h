@@ -198,8 +198,12 @@ private:
 class CommandEditParameter : public BaseCommand
 {
 public:
+    // The rows' values before and after the edit (as the pane's ValueEdit gives them) put back the
+    // rest of the pane as well: what the callback made anew of other rows (options of ports made
+    // anew, say) gets the values it had.
     CommandEditParameter(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter,
                          wxWindow* widget, size_t row, std::string before, std::string after,
+                         std::vector<std::string> rowsBefore, std::vector<std::string> rowsAfter,
                          BlueprintController::RemovedEdges removed);
     void Execute() override;
     void Undo() override;
@@ -207,15 +211,20 @@ public:
     bool Absorb(const BaseCommand& next) override;
 
 private:
-    // Puts the value back; returns the edges that left the graph meanwhile.
-    BlueprintController::RemovedEdges PutBack(const std::string& value);
+    // Puts the value back, then the other rows' values; returns the edges that left the graph
+    // meanwhile.
+    BlueprintController::RemovedEdges PutBack(const std::string& value, const std::vector<std::string>& rows);
 
     BlueprintController* m_pController;
     std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
     wxWeakRef<wxWindow> m_pWidget;
+    // The parameter panel that holds the widget (its parent).
+    wxWeakRef<wxWindow> m_pPanel;
     size_t m_uiRow;
     std::string m_sBefore;
     std::string m_sAfter;
+    std::vector<std::string> m_RowsBefore;
+    std::vector<std::string> m_RowsAfter;
     BlueprintController::RemovedEdges m_RemovedByExecute;
     BlueprintController::RemovedEdges m_RemovedByUndo;
 };

@@ -80,7 +80,7 @@ void FilterController::ShowParameterPane()
             panel.SetEditListener([this, controller](const Panel::ValueEdit& edit) {
                 controller->PushCommand(std::make_unique<CommandEditParameter>(
                     *controller, m_pFilter, edit.m_pWidget, edit.m_uiRow, edit.m_sBefore, edit.m_sAfter,
-                    std::move(m_RemovedByEdit)));
+                    edit.m_RowsBefore, edit.m_RowsAfter, std::move(m_RemovedByEdit)));
                 m_RemovedByEdit.clear();
             });
             m_pParameterPane->m_pInstrumenter->InstrumentObject(*m_pFilter);
