@@ -3,14 +3,17 @@
 
 #include "DiveDedav/Filter.h"
 #include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "EditorKit/RenderWindowFrame.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/FilterView.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <exception>
 #include <functional>
@@ -48,25 +51,50 @@ void FilterController::ShowParameterPane()
             m_pPaneManager = manager;
             m_pParameterPane = new Instrumentation::InstrumenterWxScrolledPanel(canvas->GetParent());
             m_pParameterPane->Hide();
-            // A widget's edit is saved with the filter: it marks the graph modified, before the
-            // callback, which may throw. A callback that throws is reported over the pane, and the
-            // editor runs on.
+            // A widget's edit goes on the command stack once its callback ran, with the edges
+            // that the callback took away. An action that changed what a save writes marks the
+            // graph: it has no value to put back. A callback that throws is reported over the
+            // pane, and the editor runs on.
             wxWindow* pane = m_pParameterPane.get();
             BlueprintController* controller = m_pBlueprintController;
-            m_pParameterPane->m_pInstrumenter->SetCallbackGuard(
-                [pane, controller](const std::function<void()>& callback, bool edited) {
-                    if (edited)
+            using Panel = Instrumentation::InstrumenterWxPanel;
+            Panel& panel = *m_pParameterPane->m_pInstrumenter;
+            panel.SetCallbackGuard([this, pane, controller](const std::function<void()>& callback, Panel::CallbackKind kind) {
+                const auto guarded = [&] { GuardEventHandler(pane, controller->GetLogger(), callback); };
+                switch (kind)
+                {
+                case Panel::CallbackKind::Edit:
+                    m_RemovedByEdit = controller->RecordRemovedEdges(guarded);
+                    break;
+                case Panel::CallbackKind::Action:
+                {
+                    const std::string before = controller->GetSavedText();
+                    guarded();
+                    if (controller->GetSavedText() != before)
                         controller->SetModified(true);
-                    GuardEventHandler(pane, controller->GetLogger(), callback);
-                });
+                    break;
+                }
+                case Panel::CallbackKind::Nothing:
+                    guarded();
+                    break;
+                }
+            });
+            panel.SetEditListener([this, controller](const Panel::ValueEdit& edit) {
+                controller->PushCommand(std::make_unique<CommandEditParameter>(
+                    *controller, m_pFilter, edit.m_pWidget, edit.m_uiRow, edit.m_sBefore, edit.m_sAfter,
+                    edit.m_RowsBefore, edit.m_RowsAfter, std::move(m_RemovedByEdit)));
+                m_RemovedByEdit.clear();
+            });
             m_pParameterPane->m_pInstrumenter->InstrumentObject(*m_pFilter);
             m_pParameterPane->Show();
+            // Hidden until it is placed beside the pointer (OpenPaneBesidePointer).
             manager->AddPane(m_pParameterPane.get(), wxAuiPaneInfo()
                                                          .Caption(WxStringFromUtf8(m_pFilter->GetName()))
                                                          .Float()
                                                          .MinimizeButton(true)
                                                          .BestSize(600, 800)
-                                                         .MaximizeButton(true));
+                                                         .MaximizeButton(true)
+                                                         .Hide());
         }
         catch (const std::exception& exception)
         {
@@ -84,8 +112,25 @@ void FilterController::ShowParameterPane()
             return;
         }
     }
-    manager->GetPane(m_pParameterPane.get()).Show();
-    manager->Update();
+    OpenPaneBesidePointer(*manager, manager->GetPane(m_pParameterPane.get()));
+}
+
+void FilterController::OpenPaneBesidePointer(wxAuiManager& manager, wxAuiPaneInfo& pane)
+{
+    if (pane.IsShown() && pane.frame)
+    {
+        pane.frame->Raise();
+        return;
+    }
+    // The floating frame is made hidden first, so that its borders are known.
+    if (!pane.frame)
+        manager.Update();
+    wxSize size = pane.floating_size;
+    if (size == wxDefaultSize && pane.frame)
+        size = pane.best_size + pane.frame->GetSize() - pane.frame->GetClientSize();
+    const wxRect place = PlaceBesidePointer(size, wxGetMousePosition());
+    pane.FloatingPosition(place.GetPosition()).FloatingSize(place.GetSize()).Show();
+    manager.Update();
 }
 
 void FilterController::DestroyParameterPane()
