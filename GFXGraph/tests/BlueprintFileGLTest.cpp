@@ -1162,4 +1162,41 @@ TEST_F(BlueprintFiles, ABlueprintOpenedWithoutItsConfigurationNamesWhatItMisses)
     Configuration().LoadFromFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
     EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, path)).empty());
 }
+
+// With the device and context but not the window, the window filter loads with its edge and waits
+// for a window of its name, the same whether or not that window was made before.
+TEST_F(BlueprintFiles, AWindowFilterLoadsTheSameWhetherOrNotItsWindowWasMadeBefore)
+{
+    CreatePanel();
+    const std::wstring configuration = SamplePath(L"Configurations/CheckerboardConfiguration.xml");
+    std::string text = ReadFile(configuration);
+    const size_t window = text.find("<RenderWindow>");
+    ASSERT_NE(std::string::npos, window);
+    text.erase(window, text.find("</RenderWindow>") + std::string("</RenderWindow>").size() - window);
+    const std::wstring withoutWindow = m_Files.Write("WithoutWindow.xml", text);
+    const std::wstring path =
+        std::filesystem::path(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardBlueprint.xml"))).lexically_normal().wstring();
+    for (const bool windowBefore : {false, true})
+    {
+        SCOPED_TRACE(windowBefore ? "its window made before" : "as first opened");
+        if (windowBefore)
+        {
+            Configuration().LoadFromFile(configuration);
+            EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, path)).empty());
+            ProcessTool(DivededavPanel::ID_NEW);
+        }
+        Configuration().LoadFromFile(withoutWindow);
+        ASSERT_TRUE(Configuration().GetRenderWindows().empty());
+        const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ("\"" + Ulvo::Platform::PathFromWide(path).string() +
+                      "\" did not load whole.\nIts filters name what the device configuration lacks: window "
+                      "\"Checkerboard\".\nLoad its configuration first (the Configuration pane's right-click menu, "
+                      "\"Load Configuration\"), then open the blueprint again.",
+                  boxes.front().message);
+        EXPECT_EQ(2u, Controller().GetFilterMap().size());
+        EXPECT_EQ(1u, Controller().GetEdgeMap().size());
+        ProcessTool(DivededavPanel::ID_NEW);
+    }
+}
 } // namespace
