@@ -214,8 +214,9 @@ FullScreenPassFilter::FullScreenPassFilter(Ulvo::Core& core, const std::string& 
                                            std::wstring fragmentShader, FullScreenPassSteps steps)
     : HookedDrawingFilter(core, name, std::move(vertexShader), std::move(fragmentShader)), m_Steps(steps)
 {
-    DeclareState(DrawingRunState | steps.alsoChanges, GLState::Depth | GLState::Viewport | steps.alsoLeaves,
-                 DrawingRunTextureUnits);
+    // The shaders' samplers take texture units from 0.
+    DeclareState(DrawingRunState | GLState::Textures | steps.alsoChanges,
+                 GLState::Depth | GLState::Viewport | steps.alsoLeaves, DrawingRunTextureUnits);
 }
 
 void FullScreenPassFilter::CreatePorts()
@@ -260,10 +261,7 @@ void FullScreenPassFilter::ReleaseResources(Device& device, Context& context)
 void FullScreenPassFilter::Draw(const TextureObject2D&)
 {
     if (m_Steps.quad)
-    {
         DrawFullScreenQuad(m_Quad);
-        glDisableVertexAttribArray(0);
-    }
     else
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
@@ -289,7 +287,7 @@ void FullScreenPassFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
         glDepthMask(GL_FALSE);
     if (m_Steps.viewportOfTarget)
     {
-        const VectorT<int, 2> size = GetImageSize2D(target->m_uiID);
+        const VectorT<int, 2> size = TargetSize(target->m_uiID);
         glViewport(0, 0, size[0], size[1]);
     }
     RequireCompleteFrameBuffer(frameBuffer);

@@ -209,7 +209,8 @@ struct FullScreenPassSteps
 // A filter that draws one full-screen pass with its shaders into the texture at "Target Texture"
 // and hands that texture on. A run that may draw (the program is made and every required input,
 // those the shaders declare too, carries data) and whose Prepare succeeds:
-//  1. runs in the base's state scope of DrawingRunState and what the steps name;
+//  1. runs in the base's state scope of DrawingRunState, the textures of the shaders' units and what
+//     the steps name;
 //  2. binds the filter's framebuffer with the shaders' surfaces and the target on the first colour
 //     attachment after them (attachment 0 without surfaces), draws into all of them, turns the depth
 //     test off, sets the viewport where the steps say so and checks the framebuffer (throwing

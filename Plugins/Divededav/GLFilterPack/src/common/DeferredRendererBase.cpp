@@ -130,8 +130,5 @@ void DeferredRendererBase::Draw(const Ulvo::OpenGL::MeshRun&)
         glBindSampler(0, sampler);
         Ulvo::OpenGL::DrawMaterialGroup(group);
     }
-
-    for (GLuint attribute : {2u, 1u, 0u})
-        glDisableVertexAttribArray(attribute);
 }
 } // namespace DivededavGLFilterPack
