@@ -33,7 +33,8 @@ public:
     FilterBufferAsPoints(Ulvo::Core& core, const std::string& name)
         : MeshDrawingFilter(core, name, L"Content/Shader/BufferAsPoints/BufferAsPoints.vert",
                             L"Content/Shader/BufferAsPoints/BufferAsPoints.frag",
-                            {false, GL_NONE, Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::Points})
+                            {Ulvo::OpenGL::MeshInverses::Skipped, GL_NONE, Ulvo::OpenGL::GLState::None,
+                             Ulvo::OpenGL::GLState::Points})
     {}
 
     void Serialize(Serialization::Serializer& serializer) override

@@ -30,7 +30,7 @@ public:
     FilterCubeMapVisualizer(Ulvo::Core& core, const std::string& name)
         : MeshDrawingFilter(core, name, L"Content/Shader/CubeMapVisualizer/CubeMapVisualizer.vert",
                             L"Content/Shader/CubeMapVisualizer/CubeMapVisualizer.frag",
-                            {true, GL_NONE, Ulvo::OpenGL::GLState::Textures,
+                            {Ulvo::OpenGL::MeshInverses::Computed, GL_NONE, Ulvo::OpenGL::GLState::Textures,
                              Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport})
     {}
 
