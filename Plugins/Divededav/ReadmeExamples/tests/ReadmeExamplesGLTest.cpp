@@ -192,6 +192,47 @@ std::function<std::array<float, 4>(int, int)> Gained(const Image& image, float g
     };
 }
 
+// On a wide and a tall target as on a square one: every texel of the target is drawn from the
+// texel of the image at the same place (the image's own texel pattern across its size).
+TEST_F(ReadmeExamplesGLTest, TheFullScreenPassCoversAWideAndATallTargetTexelByTexel)
+{
+    const struct
+    {
+        int width;
+        int height;
+    } sizes[] = {{32, 8}, {8, 32}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.width) + " by " + std::to_string(size.height));
+        m_pBlueprint = NewBlueprint();
+        Image image;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                image.push_back({float(7 * x % 256) / 255.0f, float(7 * y % 256) / 255.0f, float((x + 3 * y) % 256) / 255.0f,
+                                 1.0f});
+        auto filter = Add("OpenGL.Gain");
+        auto source = Feed<TextureSource2D>(*filter, "Color In", "Test.Source.Texture2D");
+        source->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, size.width, size.height, Flat(image)));
+        auto target = Feed<TextureSource2D>(*filter, "Target Texture", "Test.Source.Texture2D");
+        target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, size.width, size.height));
+        Run();
+        const std::vector<float> texels = ReadTexture2D(target->m_Value.m_uiID);
+        ASSERT_EQ(size_t(4 * size.width * size.height), texels.size());
+        int wrong = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                for (int c = 0; c < 4; ++c)
+                {
+                    const float want = image[size_t(y * size.width + x)][size_t(c)];
+                    const float got = texels[size_t(4 * (y * size.width + x) + c)];
+                    if (std::abs(got - want) > 1e-6f && ++wrong <= 5)
+                        ADD_FAILURE() << "texel (" << x << ", " << y << ") channel " << c << ": " << got << " where "
+                                      << want << " was expected";
+                }
+        EXPECT_EQ(0, wrong);
+    }
+}
+
 TEST_F(ReadmeExamplesGLTest, TheFullScreenPassMultipliesTheColourByTheGainOrByOneWithoutIt)
 {
     const Image image = Pattern(3);
