@@ -2,14 +2,17 @@
 #pragma once
 
 #include "DiveDedav/Filter.h"
+#include "Engine/ShaderFileRegistry.h"
 #include "GLRenderDevice/Device/DeviceContextBinding.h"
 #include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLStateScope.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 #include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Ulvo
 {
@@ -26,15 +29,19 @@ class Device;
 // (GLName.h), which delete them in their context when replaced and when the filter goes;
 // ReleaseResources ("Reset") resets them. Each ExecuteGL runs inside a GLStateScope of the GL
 // state the filter declares (DeclareState), so a filter changes GL state without putting it back
-// by hand.
-class BaseFilter : public Ulvo::DiveDedav::Filter
+// by hand. What an initialisation builds from shader files (BuildProgramFromFiles, also through the
+// shader bases) is kept with the core's shader file registry, so that the editor builds it again
+// when one of the files changes (RebuildShaderPrograms).
+class BaseFilter : public Ulvo::DiveDedav::Filter, public GFX::ShaderFileUser
 {
 public:
     BaseFilter(Core& core, const std::string& typeName, const std::string& name);
     ~BaseFilter() override;
 
     // Throws std::runtime_error "Missing OpenGL Device." or "Missing OpenGL Context."
-    // without them; otherwise makes the context current and calls InitResources.
+    // without them; otherwise makes the context current and calls InitResources. The programs it
+    // builds from files, and the files they read, are registered for rebuilds (those of a failed
+    // initialisation too, so that a file mended afterwards builds them).
     void Initialize() override;
     // With device and context, makes the context current and calls ExecuteGL inside the scope of
     // the declared state; otherwise does nothing.
@@ -52,6 +59,18 @@ public:
     // For GL work outside InitResources and ExecuteGL; std::runtime_error
     // "No context to activate" without a context.
     void MakeCurrent();
+
+    // Builds the programs of the last initialisation again from their files, with the context
+    // current and inside the declared state, which is put back whole afterwards. Each program is
+    // built first: when one fails to compile or link, or a file cannot be read, the filter keeps
+    // everything it has (the old programs run on) and the messages say why. Otherwise the filter's
+    // resources are made again as "Reset" makes them (ReleaseResources, then InitResources, whose
+    // builds take the programs just built): the shader ports follow the files through the hooker's
+    // own path, keeping the ports and edges of the variables that stayed. Skipped without a device,
+    // a context or a program built from files.
+    GFX::ShaderRebuild RebuildShaderPrograms(std::vector<GFX::ShaderBuildMessage>& messages) override;
+    DiveDedav::Filter& GetShaderFileFilter() override { return *this; }
+    void OnShaderFileRegistryDestroyed() override { m_pShaderFiles = nullptr; }
 
     // The GL state of the filter's runs as DeclareState named it: what a run changes (what it
     // leaves included), what it leaves for the next filter, and the units the scope covers.
@@ -95,6 +114,11 @@ private:
     DeclaredGLState m_Declared;
     GLStateScope* m_pRunState = nullptr;
     OwnedVertexArray m_VertexArray;
+
+    // Keeps what the initialisation recorded and tells the registry the files it read.
+    void KeepShaderPrograms(const ProgramRecording& recording);
+    std::vector<ProgramRecipe> m_ShaderPrograms;
+    GFX::ShaderFileRegistry* m_pShaderFiles = nullptr;
 
     // Clears the two pointers when the configuration removes the device or the context,
     // so a filter never renders with a freed one.
