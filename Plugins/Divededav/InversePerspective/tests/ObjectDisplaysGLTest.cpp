@@ -491,6 +491,31 @@ TEST_F(ObjectDisplayTest, DisplaysTheNodesOfTheNameCentredWithTheirTexture)
     }
 }
 
+// The texture lies on the node as its coordinates say, not mirrored nor upside down: each quarter of
+// the quad shows its own texel of a texture of four, the texture's first row at the bottom and its
+// first column on the left.
+TEST_F(ObjectDisplayTest, ShowsEachQuarterOfAPatternedTextureWhereItsCoordinatesLie)
+{
+    Scene scene;
+    scene.SpreadTextureCoordinates();
+    scene.AddQuad("house_1", {0, 0, 0}, 0.01f, scene.AddPatternMaterial());
+    scene.Upload();
+    BuildDisplay(scene, "house_1");
+    Run();
+    SavePng("DisplayObjectPattern.png");
+    const PixelBox box = Covered();
+    ASSERT_FALSE(box.Empty());
+    ASSERT_GE(box.maximum[0] - box.minimum[0], 7) << "the quad is wide enough for quarters";
+    const int left = (3 * box.minimum[0] + box.maximum[0]) / 4;
+    const int right = (box.minimum[0] + 3 * box.maximum[0]) / 4;
+    const int bottom = (3 * box.minimum[1] + box.maximum[1]) / 4;
+    const int top = (box.minimum[1] + 3 * box.maximum[1]) / 4;
+    EXPECT_EQ(Scene::PatternLowerLeft, Pixel(m_Color, left, bottom));
+    EXPECT_EQ(Scene::PatternLowerRight, Pixel(m_Color, right, bottom));
+    EXPECT_EQ(Scene::PatternUpperLeft, Pixel(m_Color, left, top));
+    EXPECT_EQ(Scene::PatternUpperRight, Pixel(m_Color, right, top));
+}
+
 // A name that is missing leaves colour, depth and text, and the turn goes on: the next run that
 // finds the node draws it at the advanced angle. A flat node seen at a tilt of pi/6 is at an
 // elevation of "0.523599"; an eye straight above the centre keeps the text and flags nothing.

@@ -187,6 +187,31 @@ TEST_F(Skybox, DrawsNodesWithAnIndexBufferAndTheirDiffuseTexture)
     }
 }
 
+// The sky's texture lies on a node as its coordinates say, not mirrored nor upside down: each
+// quarter of a quad in front of the camera shows its own texel of a texture of four, the texture's
+// first row at the bottom and its first column on the left.
+TEST_F(Skybox, ShowsEachQuarterOfAPatternedTextureWhereItsCoordinatesLie)
+{
+    MakeTargets(32, 32);
+    ClearTargets();
+    Scene scene;
+    scene.SpreadTextureCoordinates();
+    scene.AddQuad("sky", {0, 0, -5}, 1, scene.AddPatternMaterial());
+    scene.Upload();
+    Build(scene);
+    Run();
+    const PixelBox box = CoveredBox(Colours(), m_iWidth, m_iHeight);
+    ASSERT_FALSE(box.Empty());
+    const int left = (3 * box.minimum[0] + box.maximum[0]) / 4;
+    const int right = (box.minimum[0] + 3 * box.maximum[0]) / 4;
+    const int bottom = (3 * box.minimum[1] + box.maximum[1]) / 4;
+    const int top = (box.minimum[1] + 3 * box.maximum[1]) / 4;
+    EXPECT_EQ(Scene::PatternLowerLeft, Pixel(m_Color, left, bottom));
+    EXPECT_EQ(Scene::PatternLowerRight, Pixel(m_Color, right, bottom));
+    EXPECT_EQ(Scene::PatternUpperLeft, Pixel(m_Color, left, top));
+    EXPECT_EQ(Scene::PatternUpperRight, Pixel(m_Color, right, top));
+}
+
 // Drawn at the far plane: the sky writes depth 1, shows where the depth target holds 1 and stays
 // behind anything nearer.
 TEST_F(Skybox, TheSkyLiesOnTheFarPlane)

@@ -344,4 +344,83 @@ TEST_F(ReadmeExamplesGLTest, TheMeshFilterDrawsTheLitMeshInItsTint)
         for (int x = 0; x < Size; ++x)
             EXPECT_EQ(inside(x, y) ? 0.5f : 1.0f, depths[size_t(y * Size + x)]) << x << ", " << y;
 }
+
+// Under a world matrix that turns and stretches the mesh, the normals turn with the inverse
+// transpose of its upper-left 3x3: the rectangle, stretched to twice its width and turned by 30
+// degrees about y, with the tilted normal (0.6, 0, 0.8) at every vertex, is lit by a light along +z
+// with N . L of that normal, and covers the texels its turned corners enclose.
+TEST_F(ReadmeExamplesGLTest, UnderAWorldMatrixTheNormalsTurnWithItsInverseTranspose)
+{
+    auto filter = Add("OpenGL.Shade.TintedMesh");
+    const float positions[] = {-0.5f, -1, 0, 0.5f, -1, 0, 0.5f, 0, 0, -0.5f, 0, 0};
+    const float normals[] = {0.6f, 0, 0.8f, 0.6f, 0, 0.8f, 0.6f, 0, 0.8f, 0.6f, 0, 0.8f};
+    const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+    Feed<BufferSource>(*filter, "Positions", "Test.Source.Buffer")->m_Value.m_uiID =
+        MakeBuffer(positions, sizeof positions);
+    Feed<BufferSource>(*filter, "Normals", "Test.Source.Buffer")->m_Value.m_uiID = MakeBuffer(normals, sizeof normals);
+    Feed<BufferSource>(*filter, "IndexBuffer", "Test.Source.Buffer")->m_Value.m_uiID =
+        MakeBuffer(indices, sizeof indices);
+    for (const char* matrix : {"View-Matrix", "Projection-Matrix"})
+        Feed<MatrixSource>(*filter, matrix, "Test.Source.Matrix44f")->m_Value = Ulvo::Matrix44f::Identity();
+    // World = turn about y by 30 degrees after stretching x by 2, column by column.
+    const double c = std::cos(3.14159265358979 / 6.0), s = std::sin(3.14159265358979 / 6.0);
+    Ulvo::Matrix44f world = Ulvo::Matrix44f::Identity();
+    world[0] = float(2 * c);
+    world[2] = float(-2 * s);
+    world[8] = float(s);
+    world[10] = float(c);
+    Feed<MatrixSource>(*filter, "World-Matrix", "Test.Source.Matrix44f")->m_Value = world;
+
+    Ulvo::GFX::LightSource light;
+    light.m_iLightType = Ulvo::GFX::LightSource::DirectionalLight;
+    light.m_vPosition = Ulvo::Vector4f{{0, 0, 1, 0}};
+    light.m_vColor = Ulvo::Vector4f{{0.8f, 0.9f, 1.0f, 1}};
+    Feed<LightSourceSource>(*filter, "Light Source", "Test.Source.LightSource")->m_Value = light;
+    Ulvo::OpenGL::SimpleMaterial material;
+    material.m_vAmbient = Ulvo::Vector4f{{0.1f, 0.2f, 0.05f, 1}};
+    material.m_vDiffuse = Ulvo::Vector4f{{0.5f, 0.6f, 0.2f, 0.75f}};
+    material.m_vSpecular = Ulvo::Vector4f{{0, 0, 0, 1}};
+    material.m_vEmission = Ulvo::Vector4f{{0, 0, 0, 1}};
+    material.m_fShininess = 8;
+    Feed<MaterialsSource>(*filter, "Materials", "Test.Source.Materials")->m_Value = {material};
+    Ulvo::OpenGL::SimpleMaterialGroup group;
+    group.m_iMaterialIndex = 0;
+    group.m_uiIndexCount = 6;
+    group.m_uiMaxIndex = 3;
+    Feed<GroupsSource>(*filter, "MaterialGroups", "Test.Source.MaterialGroups")->m_Value = {group};
+    Feed<Vector3Source>(*filter, "Tint", "Test.Source.Vector3f")->m_Value = Ulvo::Vector3f{{1.0f, 1.0f, 1.0f}};
+    const std::array<float, 4> background = {0.25f, 0.5f, 0.75f, 0.125f};
+    auto colour = FeedTexture(*filter, "Color-Target", GL_RGBA32F, Image(Size * Size, background));
+    auto depth = Feed<TextureSource2D>(*filter, "Target Depth", "Test.Source.Texture2D");
+    depth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, Size));
+    const float far = 1.0f;
+    glClearTexImage(depth->m_Value.m_uiID, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+    Run();
+
+    // The inverse transpose of R S is R S^-1: the normal's x halves before it turns.
+    const double n[3] = {c * 0.3 + s * 0.8, 0.0, -s * 0.3 + c * 0.8};
+    const double nDotL = n[2] / std::sqrt(n[0] * n[0] + n[2] * n[2]);
+    // The corners' x after the turn: +-2c * 0.5; texel centres within it are covered.
+    const double halfWidth = c;
+    const std::vector<float> texels = ReadTexture2D(colour->m_Value.m_uiID);
+    int wrong = 0;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            const double centreX = (x + 0.5) / Size * 2.0 - 1.0;
+            const bool inside = std::abs(centreX) < halfWidth && y < Size / 2;
+            for (int ch = 0; ch < 4; ++ch)
+            {
+                const double want = !inside ? background[size_t(ch)]
+                                    : ch == 3
+                                        ? material.m_vDiffuse[3]
+                                        : (material.m_vAmbient[ch] + material.m_vDiffuse[ch] * nDotL) * light.m_vColor[ch];
+                const float got = texels[size_t(4 * (y * Size + x) + ch)];
+                if (std::abs(got - want) > 1e-5 && ++wrong <= 5)
+                    ADD_FAILURE() << "texel (" << x << ", " << y << ") channel " << ch << ": " << got << " where "
+                                  << want << " was expected";
+            }
+        }
+    EXPECT_EQ(0, wrong);
+}
 } // namespace
