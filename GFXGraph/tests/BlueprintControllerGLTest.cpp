@@ -32,6 +32,18 @@ protected:
         return filter;
     }
 
+    // The first port view a walk of the receiving, then the source port views finds at the point.
+    const PortViewBase* WalkedPort(const wxPoint& world) const
+    {
+        for (const auto& entry : m_pController->GetReceivingPortViews())
+            if (entry.second->ContainsPoint(world))
+                return entry.second;
+        for (const auto& entry : m_pController->GetSourcePortViews())
+            if (entry.second->ContainsPoint(world))
+                return entry.second;
+        return nullptr;
+    }
+
     EdgeView& OnlyEdgeView()
     {
         EXPECT_EQ(1u, m_pController->GetEdgeMap().size());
@@ -521,15 +533,6 @@ TEST_F(Controller, ThePortUnderAPointIsTheFirstAWalkOfThePortMapsFinds)
     for (int i = 0; i < kCount; ++i)
         filters.push_back(
             AddFilter("F" + std::to_string(i), wxPoint(i % kColumns * 300, i / kColumns * 200), {"a", "b"}, {"out"}));
-    const auto walked = [this](const wxPoint& world) -> const PortViewBase* {
-        for (const auto& entry : m_pController->GetReceivingPortViews())
-            if (entry.second->ContainsPoint(world))
-                return entry.second;
-        for (const auto& entry : m_pController->GetSourcePortViews())
-            if (entry.second->ContainsPoint(world))
-                return entry.second;
-        return nullptr;
-    };
     // Each square's corners and the points just outside them, for every port view.
     const auto checkEveryPort = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -541,7 +544,7 @@ TEST_F(Controller, ThePortUnderAPointIsTheFirstAWalkOfThePortMapsFinds)
         for (const wxRect& square : squares)
             for (const wxPoint& point : {square.GetTopLeft(), square.GetBottomRight(), square.GetTopLeft() - wxPoint(1, 0),
                                          square.GetBottomRight() + wxPoint(0, 1), square.GetBottomRight() + wxPoint(1, 1)})
-                ASSERT_EQ(walked(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
+                ASSERT_EQ(WalkedPort(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
     };
     checkEveryPort("as made");
 
@@ -623,15 +626,6 @@ TEST_F(Controller, HitTestsAnswerAsAWalkOfTheViewsAfterViewsAndBoxesMoveComeAndG
                 return it->second.first.get();
         return nullptr;
     };
-    const auto walkedPort = [this](const wxPoint& world) -> const PortViewBase* {
-        for (const auto& entry : m_pController->GetReceivingPortViews())
-            if (entry.second->ContainsPoint(world))
-                return entry.second;
-        for (const auto& entry : m_pController->GetSourcePortViews())
-            if (entry.second->ContainsPoint(world))
-                return entry.second;
-        return nullptr;
-    };
     const auto probesOf = [](const wxRect& r) {
         return std::vector<wxPoint>{r.GetTopLeft(),
                                     r.GetBottomRight(),
@@ -656,7 +650,7 @@ TEST_F(Controller, HitTestsAnswerAsAWalkOfTheViewsAfterViewsAndBoxesMoveComeAndG
             squares.push_back(entry.second->GetWorldRect());
         for (const wxRect& square : squares)
             for (const wxPoint& point : probesOf(square))
-                ASSERT_EQ(walkedPort(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
+                ASSERT_EQ(WalkedPort(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
     };
     // A step that removes or adds a view: the epoch moves before anything is worked out again.
     const auto viewsCameOrWent = [this](const std::function<void()>& step) {

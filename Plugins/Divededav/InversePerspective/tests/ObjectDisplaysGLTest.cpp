@@ -506,14 +506,7 @@ TEST_F(ObjectDisplayTest, ShowsEachQuarterOfAPatternedTextureWhereItsCoordinates
     const PixelBox box = Covered();
     ASSERT_FALSE(box.Empty());
     ASSERT_GE(box.maximum[0] - box.minimum[0], 7) << "the quad is wide enough for quarters";
-    const int left = (3 * box.minimum[0] + box.maximum[0]) / 4;
-    const int right = (box.minimum[0] + 3 * box.maximum[0]) / 4;
-    const int bottom = (3 * box.minimum[1] + box.maximum[1]) / 4;
-    const int top = (box.minimum[1] + 3 * box.maximum[1]) / 4;
-    EXPECT_EQ(Scene::PatternLowerLeft, Pixel(m_Color, left, bottom));
-    EXPECT_EQ(Scene::PatternLowerRight, Pixel(m_Color, right, bottom));
-    EXPECT_EQ(Scene::PatternUpperLeft, Pixel(m_Color, left, top));
-    EXPECT_EQ(Scene::PatternUpperRight, Pixel(m_Color, right, top));
+    ExpectThePatternsQuarters(box);
 }
 
 // A name that is missing leaves colour, depth and text, and the turn goes on: the next run that

@@ -200,16 +200,7 @@ TEST_F(Skybox, ShowsEachQuarterOfAPatternedTextureWhereItsCoordinatesLie)
     scene.Upload();
     Build(scene);
     Run();
-    const PixelBox box = CoveredBox(Colours(), m_iWidth, m_iHeight);
-    ASSERT_FALSE(box.Empty());
-    const int left = (3 * box.minimum[0] + box.maximum[0]) / 4;
-    const int right = (box.minimum[0] + 3 * box.maximum[0]) / 4;
-    const int bottom = (3 * box.minimum[1] + box.maximum[1]) / 4;
-    const int top = (box.minimum[1] + 3 * box.maximum[1]) / 4;
-    EXPECT_EQ(Scene::PatternLowerLeft, Pixel(m_Color, left, bottom));
-    EXPECT_EQ(Scene::PatternLowerRight, Pixel(m_Color, right, bottom));
-    EXPECT_EQ(Scene::PatternUpperLeft, Pixel(m_Color, left, top));
-    EXPECT_EQ(Scene::PatternUpperRight, Pixel(m_Color, right, top));
+    ExpectThePatternsQuarters(CoveredBox(Colours(), m_iWidth, m_iHeight));
 }
 
 // Drawn at the far plane: the sky writes depth 1, shows where the depth target holds 1 and stays

@@ -388,6 +388,21 @@ protected:
 
     Rgba Pixel(GLuint texture, int x, int y) { return UlvoTest::PixelOf(texture, m_iWidth, m_iHeight, x, y); }
 
+    // The middle of each quarter of the box in the colour target shows the pattern's texel of that
+    // quarter (Scene::AddPatternMaterial on spread coordinates).
+    void ExpectThePatternsQuarters(const PixelBox& box)
+    {
+        ASSERT_FALSE(box.Empty());
+        const int left = (3 * box.minimum[0] + box.maximum[0]) / 4;
+        const int right = (box.minimum[0] + 3 * box.maximum[0]) / 4;
+        const int bottom = (3 * box.minimum[1] + box.maximum[1]) / 4;
+        const int top = (box.minimum[1] + 3 * box.maximum[1]) / 4;
+        EXPECT_EQ(Scene::PatternLowerLeft, Pixel(m_Color, left, bottom));
+        EXPECT_EQ(Scene::PatternLowerRight, Pixel(m_Color, right, bottom));
+        EXPECT_EQ(Scene::PatternUpperLeft, Pixel(m_Color, left, top));
+        EXPECT_EQ(Scene::PatternUpperRight, Pixel(m_Color, right, top));
+    }
+
     // The filter's ports are connected to filters of these types: {port, type}; outputs are
     // looked up among the outputs.
     void ExpectNeighbours(const std::vector<std::pair<std::string, std::string>>& neighbours,
