@@ -44,6 +44,17 @@ protected:
         return nullptr;
     }
 
+    // The squares of every port view, receiving ones first.
+    std::vector<wxRect> PortSquares() const
+    {
+        std::vector<wxRect> squares;
+        for (const auto& entry : m_pController->GetReceivingPortViews())
+            squares.push_back(entry.second->GetWorldRect());
+        for (const auto& entry : m_pController->GetSourcePortViews())
+            squares.push_back(entry.second->GetWorldRect());
+        return squares;
+    }
+
     EdgeView& OnlyEdgeView()
     {
         EXPECT_EQ(1u, m_pController->GetEdgeMap().size());
@@ -536,12 +547,7 @@ TEST_F(Controller, ThePortUnderAPointIsTheFirstAWalkOfThePortMapsFinds)
     // Each square's corners and the points just outside them, for every port view.
     const auto checkEveryPort = [&](const char* when) {
         SCOPED_TRACE(when);
-        std::vector<wxRect> squares;
-        for (const auto& entry : m_pController->GetReceivingPortViews())
-            squares.push_back(entry.second->GetWorldRect());
-        for (const auto& entry : m_pController->GetSourcePortViews())
-            squares.push_back(entry.second->GetWorldRect());
-        for (const wxRect& square : squares)
+        for (const wxRect& square : PortSquares())
             for (const wxPoint& point : {square.GetTopLeft(), square.GetBottomRight(), square.GetTopLeft() - wxPoint(1, 0),
                                          square.GetBottomRight() + wxPoint(0, 1), square.GetBottomRight() + wxPoint(1, 1)})
                 ASSERT_EQ(WalkedPort(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
@@ -643,12 +649,7 @@ TEST_F(Controller, HitTestsAnswerAsAWalkOfTheViewsAfterViewsAndBoxesMoveComeAndG
             for (const BlueprintController::ItemView& entry : *list)
                 for (const wxPoint& point : probesOf(entry.m_pView->GetWorldBounds()))
                     ASSERT_EQ(walkedItem(point), m_pController->FindItemViewAt(point)) << point.x << "," << point.y;
-        std::vector<wxRect> squares;
-        for (const auto& entry : m_pController->GetReceivingPortViews())
-            squares.push_back(entry.second->GetWorldRect());
-        for (const auto& entry : m_pController->GetSourcePortViews())
-            squares.push_back(entry.second->GetWorldRect());
-        for (const wxRect& square : squares)
+        for (const wxRect& square : PortSquares())
             for (const wxPoint& point : probesOf(square))
                 ASSERT_EQ(WalkedPort(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
     };
