@@ -127,6 +127,9 @@ protected:
         for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
         {
             auto& shown = dynamic_cast<Ulvo::RenderWindowWx&>(*window);
+            // Painted now with what the run handed it, not at the toolkit's next round: a look before
+            // that paint would see the window's earlier picture.
+            shown.Redraw();
             std::vector<Rgb> picture;
             // The window shows what the run drew once the X server has it.
             UlvoTest::WaitFor([&] {
