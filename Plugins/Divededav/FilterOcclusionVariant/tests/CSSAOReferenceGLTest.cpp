@@ -220,8 +220,10 @@ TEST_F(CSSAOReferenceGLTest, EveryTexelOfAnAsymmetricSceneIsTheConvolutionOcclus
 
     // Twelve components in one draw of the map; thirty-two in two, of which the occlusion uses
     // the twenty-two above the half float's resolution.
-    for (const auto& [components, offset] : {std::pair{12, 0.5}, std::pair{32, 1.0}})
+    for (const auto& setting : {std::pair{12, 0.5}, std::pair{32, 1.0}})
     {
+        const int components = setting.first;
+        const double offset = setting.second;
         SCOPED_TRACE(std::to_string(components) + " components, normal offset " + std::to_string(offset));
         SetInPane([&](UlvoTest::RecordingInstrumenter& pane) {
             pane.Set(ComponentsLabel, components);
