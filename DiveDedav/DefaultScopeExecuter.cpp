@@ -6,6 +6,7 @@
 #include "DiveDedav/Port.h"
 #include "DiveDedav/ScopeItem.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace Ulvo
@@ -60,7 +61,10 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
             return;
         // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
         // touches only itself: those with their own Invalidate, and the flags of the others cleared.
-        if (step->m_ulCounts != 0)
+        if (Port* const destination = step->m_pHandedTo)
+            destination->Port::TakeDataFrom(*step->m_pCleared[0]);
+        const std::uint64_t counts = step->m_ulCounts;
+        if (counts != 0)
         {
             const ExecutionPlan::HandOff* const endPlain = handOff + step->PlainHandOffs();
             HandOnPlainly(handOff, endPlain);
@@ -75,11 +79,12 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
                 ++own;
             }
         }
-        // The common item is done with its two cleared ports (or the scratch port in their place); the
-        // flags of another one's further ports are cleared from the run's array.
+        // The common item is done with its hand-off and its three cleared ports (or the scratch port in
+        // their place); the flags of another one's further ports are cleared from the run's array.
         step->m_pCleared[0]->SetValid(false);
         step->m_pCleared[1]->SetValid(false);
-        if (step->m_ulCounts != 0)
+        step->m_pCleared[2]->SetValid(false);
+        if (counts != 0)
             for (Port* const* const endCleared = port + step->MoreCleared(); port != endCleared; ++port)
                 (*port)->SetValid(false);
         if (++step == end)
