@@ -180,6 +180,8 @@ public:
     // of "DiveDedav" when "Blueprint" has none, and stay as they are when neither has one (or
     // theirs cannot be read, which is logged). A file that CheckLoadable refuses changes nothing.
     void Load(TiXmlNode* document);
+    // Load of a document that CheckLoadable has passed, without checking it again.
+    void LoadChecked(TiXmlNode* document);
     // Throws what Load would stop at, changing nothing (the blueprint's own check and the
     // "Blueprint" element the layout needs).
     static void CheckLoadable(TiXmlNode* document);
