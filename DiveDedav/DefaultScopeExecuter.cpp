@@ -7,7 +7,6 @@
 #include "DiveDedav/Scope.h"
 #include "DiveDedav/ScopeItem.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -17,6 +16,15 @@ namespace Ulvo
 {
 namespace DiveDedav
 {
+namespace
+{
+// Out of line, so that the run's own code carries nothing of the message.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowRunFromInside(const Scope& scope)
+{
+    throw std::runtime_error("The scope \"" + scope.GetName() + "\" was asked to run from inside itself; the run stops.");
+}
+} // namespace
+
 DefaultScopeExecuter::DefaultScopeExecuter() {}
 
 DefaultScopeExecuter::~DefaultScopeExecuter() {}
@@ -46,17 +54,17 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
     if (blueprint.GetPortRemovals() != portRemovals)
         return;
     // A scope run from inside itself (a control-flow filter whose scope handle names a scope that
-    // holds it) would recurse until the stack is gone.
-    if (std::find(m_RunningScopes.begin(), m_RunningScopes.end(), scope) != m_RunningScopes.end())
-        throw std::runtime_error("The scope \"" + scope->GetName() +
-                                 "\" was asked to run from inside itself; the run stops.");
+    // holds it) would recurse until the stack is gone. Its run is marked while it runs, and unmarked
+    // however it ends.
+    if (run->m_bRunning)
+        ThrowRunFromInside(*scope);
     struct Running
     {
-        std::vector<const Scope*>& m_Scopes;
-        ~Running() { m_Scopes.pop_back(); }
+        const ExecutionPlan::ScopeRun& m_Run;
+        ~Running() { m_Run.m_bRunning = false; }
     };
-    m_RunningScopes.push_back(scope);
-    const Running running{m_RunningScopes};
+    run->m_bRunning = true;
+    const Running running{*run};
     InterruptionPoint(scope);
 
     HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());

@@ -81,6 +81,9 @@ public:
         std::vector<HandOff> m_HandOffs;
         std::vector<Port*> m_Ports;
         std::vector<OwnHandOns> m_OwnHandOns;
+        // Set while an executer runs the scope, so that a run of it from inside itself is refused
+        // with one test; a plan is run by one executer at a time.
+        mutable bool m_bRunning = false;
     };
 
     ExecutionPlan() {}

@@ -520,6 +520,9 @@ TEST_F(GraphFixture, AnExceptionOfAnItemEndsTheRun)
     DefaultScopeExecuter executer;
     EXPECT_EQ("boom", ErrorText<std::runtime_error>([&] { executer.ExecuteBlueprint(blueprint); }));
     EXPECT_TRUE(log.empty());
+    // The scope the exception left is not taken for running still: the next run reaches the item again.
+    DefaultScopeExecuter again;
+    EXPECT_EQ("boom", ErrorText<std::runtime_error>([&] { again.ExecuteBlueprint(blueprint); }));
 }
 
 // A set interruption flag ends the run at the next scope pass or item boundary, naming the
