@@ -7,7 +7,7 @@
 #include "DiveDedav/Scope.h"
 #include "DiveDedav/ScopeItem.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,6 +16,15 @@ namespace Ulvo
 {
 namespace DiveDedav
 {
+namespace
+{
+// Out of line, so that the run's own code carries nothing of the message.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowRunFromInside(const Scope& scope)
+{
+    throw std::runtime_error("The scope \"" + scope.GetName() + "\" was asked to run from inside itself; the run stops.");
+}
+} // namespace
+
 DefaultScopeExecuter::DefaultScopeExecuter() {}
 
 DefaultScopeExecuter::~DefaultScopeExecuter() {}
@@ -45,17 +54,17 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
     if (blueprint.GetPortRemovals() != portRemovals)
         return;
     // A scope run from inside itself (a control-flow filter whose scope handle names a scope that
-    // holds it) would recurse until the stack is gone.
-    if (std::find(m_RunningScopes.begin(), m_RunningScopes.end(), scope) != m_RunningScopes.end())
-        throw std::runtime_error("The scope \"" + scope->GetName() +
-                                 "\" was asked to run from inside itself; the run stops.");
+    // holds it) would recurse until the stack is gone. Its run is marked while it runs, and unmarked
+    // however it ends.
+    if (run->m_bRunning)
+        ThrowRunFromInside(*scope);
     struct Running
     {
-        std::vector<const Scope*>& m_Scopes;
-        ~Running() { m_Scopes.pop_back(); }
+        const ExecutionPlan::ScopeRun& m_Run;
+        ~Running() { m_Run.m_bRunning = false; }
     };
-    m_RunningScopes.push_back(scope);
-    const Running running{m_RunningScopes};
+    run->m_bRunning = true;
+    const Running running{*run};
     InterruptionPoint(scope);
 
     HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());
@@ -76,7 +85,10 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
             return;
         // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
         // touches only itself: those with their own Invalidate, and the flags of the others cleared.
-        if (step->m_ulCounts != 0)
+        if (Port* const destination = step->m_pHandedTo)
+            destination->Port::TakeDataFrom(*step->m_pCleared[0]);
+        const std::uint64_t counts = step->m_ulCounts;
+        if (counts != 0)
         {
             const ExecutionPlan::HandOff* const endPlain = handOff + step->PlainHandOffs();
             HandOnPlainly(handOff, endPlain);
@@ -91,11 +103,12 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
                 ++own;
             }
         }
-        // The common item is done with its two cleared ports (or the scratch port in their place); the
-        // flags of another one's further ports are cleared from the run's array.
+        // The common item is done with its hand-off and its three cleared ports (or the scratch port in
+        // their place); the flags of another one's further ports are cleared from the run's array.
         step->m_pCleared[0]->SetValid(false);
         step->m_pCleared[1]->SetValid(false);
-        if (step->m_ulCounts != 0)
+        step->m_pCleared[2]->SetValid(false);
+        if (counts != 0)
             for (Port* const* const endCleared = port + step->MoreCleared(); port != endCleared; ++port)
                 (*port)->SetValid(false);
         if (++step == end)

@@ -5,7 +5,6 @@
 #include "DiveDedav/ScopeExecuter.h"
 
 #include <memory>
-#include <vector>
 
 namespace Ulvo
 {
@@ -49,8 +48,6 @@ private:
         const ExecutionPlan::ScopeRun* m_pRun = nullptr;
     };
     RecentRun m_RecentRuns[2];
-    // The scopes running now, outermost first.
-    std::vector<const Scope*> m_RunningScopes;
     // The plan's count of removed ports, which the blueprint's must still match.
     unsigned long m_ulPortRemovals = 0;
 };

@@ -18,7 +18,7 @@ Port& Resolve(const PortHandle<Port>& handle)
     return *handle;
 }
 
-// A port that belongs to no item: the steps of items with fewer than two cleared ports clear it.
+// A port that belongs to no item: the steps of items with fewer than three cleared ports clear it.
 class ScratchPort : public Port
 {
 public:
@@ -45,15 +45,15 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const DestinationsOf& destina
                 run.m_Feeds.push_back(HandOff{&Resolve(handle), &Resolve(target)});
         });
 
-        std::vector<HandOff> ownHandOffs;
+        std::vector<HandOff> plainHandOffs, ownHandOffs;
         std::vector<Port*> invalidated, cleared;
         run.m_Items.reserve(entry.second.size());
         for (const std::shared_ptr<ScopeItem>& item : entry.second)
         {
+            plainHandOffs.clear();
             ownHandOffs.clear();
             invalidated.clear();
             cleared.clear();
-            const std::size_t plainBegin = run.m_HandOffs.size();
             ForEachPortOfDirection(*item, true, [&](const PortHandle<Port>& handle) {
                 Port* source = &Resolve(handle);
                 // Each connected port takes the value once, in handle order, however many edges
@@ -65,7 +65,7 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const DestinationsOf& destina
                 for (const PortHandle<Port>& target : targets)
                 {
                     Port* destination = &Resolve(target);
-                    (destination->HasOwnHandOn() ? ownHandOffs : run.m_HandOffs).push_back(HandOff{source, destination});
+                    (destination->HasOwnHandOn() ? ownHandOffs : plainHandOffs).push_back(HandOff{source, destination});
                 }
                 cleared.push_back(source);
             });
@@ -77,17 +77,25 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const DestinationsOf& destina
             if (ownHandOns)
                 run.m_OwnHandOns.push_back(OwnHandOns{static_cast<std::uint32_t>(ownHandOffs.size()),
                                                       static_cast<std::uint32_t>(invalidated.size())});
-            ItemStep step{item.get(),
-                          ItemStep::Counts(run.m_HandOffs.size() - plainBegin, ownHandOns,
-                                           cleared.size() > 2 ? cleared.size() - 2 : 0),
-                          {m_pScratch.get(), m_pScratch.get()}};
-            for (std::size_t i = 0; i < cleared.size() && i < 2; ++i)
-                step.m_pCleared[i] = cleared[i];
+            // The first plain hand-off and the first three cleared ports go into the step itself, that
+            // hand-off's source first among them.
+            Port* const scratch = m_pScratch.get();
+            ItemStep step{item.get(), 0, nullptr, {scratch, scratch, scratch}};
+            const std::size_t handOffsInStep = std::min<std::size_t>(plainHandOffs.size(), 1);
+            if (handOffsInStep != 0)
+            {
+                step.m_pHandedTo = plainHandOffs.front().m_pDestination;
+                std::iter_swap(cleared.begin(), std::find(cleared.begin(), cleared.end(), plainHandOffs.front().m_pSource));
+            }
+            const std::size_t clearedInStep = std::min<std::size_t>(cleared.size(), 3);
+            std::copy(cleared.begin(), cleared.begin() + clearedInStep, step.m_pCleared);
+            step.m_ulCounts = ItemStep::Counts(plainHandOffs.size() - handOffsInStep, ownHandOns,
+                                               cleared.size() - clearedInStep);
             run.m_Items.push_back(step);
+            run.m_HandOffs.insert(run.m_HandOffs.end(), plainHandOffs.begin() + handOffsInStep, plainHandOffs.end());
             run.m_HandOffs.insert(run.m_HandOffs.end(), ownHandOffs.begin(), ownHandOffs.end());
             run.m_Ports.insert(run.m_Ports.end(), invalidated.begin(), invalidated.end());
-            if (cleared.size() > 2)
-                run.m_Ports.insert(run.m_Ports.end(), cleared.begin() + 2, cleared.end());
+            run.m_Ports.insert(run.m_Ports.end(), cleared.begin() + clearedInStep, cleared.end());
         }
     }
 }

@@ -324,6 +324,58 @@ TEST_F(GraphFixture, EveryPortOfAnItemIsValidWhileItRunsAndClearedAfterWhateverI
     }
 }
 
+// An item with two source ports, each with its own value, whichever of them is connected and to how
+// many receivers: every receiver sees the value of the port it is connected to, valid while it
+// runs, and every port is cleared after.
+TEST_F(GraphFixture, EachSourcePortHandsOnItsOwnValueWhicheverOfAnItemsPortsAreConnected)
+{
+    class Twin : public PlainFilter
+    {
+    public:
+        using PlainFilter::PlainFilter;
+        void Execute(ScopeExecuter&) override
+        {
+            m_First->SetData(&m_Values[0], true);
+            m_Second->SetData(&m_Values[1], true);
+        }
+        PortHandle<NumberPort> m_First, m_Second;
+        Number m_Values[2];
+    };
+    // How many receivers each of the two source ports feeds.
+    const struct
+    {
+        int first, second;
+    } cases[] = {{0, 1}, {1, 0}, {1, 1}, {0, 2}, {2, 1}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.first) + " and " + std::to_string(c.second) + " receivers");
+        blueprint = std::make_shared<Blueprint>(nullptr, &logger);
+        blueprint->CreateGlobalScope();
+        auto twin = std::make_shared<Twin>(core, "Twin");
+        twin->AddPort(twin->m_First, MakeNumberPort(PortType::Source, "First"));
+        twin->AddPort(twin->m_Second, MakeNumberPort(PortType::Source, "Second"));
+        blueprint->AddFilter(ScopeHandle(), twin);
+        std::vector<std::pair<std::shared_ptr<Node>, const Number*>> receivers;
+        for (int port = 0; port < 2; ++port)
+            for (int i = 0; i < (port == 0 ? c.first : c.second); ++i)
+            {
+                receivers.emplace_back(AddNode("R" + std::to_string(port) + std::to_string(i)), &twin->m_Values[port]);
+                Connect(port == 0 ? twin->m_First : twin->m_Second, receivers.back().first->m_Ins[0]);
+            }
+        ASSERT_TRUE(blueprint->Validate(nullptr));
+        Run();
+        for (const auto& receiver : receivers)
+        {
+            ASSERT_EQ(1u, receiver.first->m_Seen.size());
+            EXPECT_EQ(receiver.second, receiver.first->m_Seen[0].data) << receiver.first->GetName();
+            EXPECT_TRUE(receiver.first->m_Seen[0].valid) << receiver.first->GetName();
+            EXPECT_FALSE(receiver.first->m_Ins[0]->IsValid()) << receiver.first->GetName();
+        }
+        EXPECT_FALSE(twin->m_First->IsValid());
+        EXPECT_FALSE(twin->m_Second->IsValid());
+    }
+}
+
 TEST_F(GraphFixture, AControlFlowFilterRunsItsScopeThroughItsChain)
 {
     auto source = AddNode("Source");
@@ -468,6 +520,9 @@ TEST_F(GraphFixture, AnExceptionOfAnItemEndsTheRun)
     DefaultScopeExecuter executer;
     EXPECT_EQ("boom", ErrorText<std::runtime_error>([&] { executer.ExecuteBlueprint(blueprint); }));
     EXPECT_TRUE(log.empty());
+    // The scope the exception left is not taken for running still: the next run reaches the item again.
+    DefaultScopeExecuter again;
+    EXPECT_EQ("boom", ErrorText<std::runtime_error>([&] { again.ExecuteBlueprint(blueprint); }));
 }
 
 // A set interruption flag ends the run at the next scope pass or item boundary, naming the
