@@ -8,6 +8,8 @@
 #include "Engine/RenderWindowManager.h"
 #include "Singleton/DependentSingleton.h"
 
+#include <utility>
+
 namespace UlvoEditor
 {
 void StartEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description)
@@ -20,18 +22,21 @@ void RegisterBuiltInPortTypes(Ulvo::Core& core)
     Ulvo::DiveDedav::RegisterDefaultPorts(core);
 }
 
-void InstallRenderWindowCreator(Ulvo::Core& core)
+void InstallRenderWindowCreator(Ulvo::Core& core, Ulvo::GFX::RenderWindowManager::Creator creator)
 {
-    Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(core).SetCreator(&CreateRenderWindowFrame);
+    if (!creator)
+        creator = &CreateRenderWindowFrame;
+    Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(core).SetCreator(std::move(creator));
 }
 
-void PrepareEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description)
+void PrepareEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description,
+                       Ulvo::GFX::RenderWindowManager::Creator creator)
 {
     try
     {
         StartEngineCore(core, description);
         RegisterBuiltInPortTypes(core);
-        InstallRenderWindowCreator(core);
+        InstallRenderWindowCreator(core, std::move(creator));
     }
     catch (...)
     {

@@ -78,6 +78,23 @@ Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
 }
 } // namespace
 
+BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManager* manager,
+                                 Ulvo::LoggerInterface* logger)
+{
+    auto* canvas = new BlueprintView(parent, wxDefaultPosition, wxSize(640, 480));
+    auto controller = std::make_unique<BlueprintController>(core, manager, logger);
+    auto blueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(
+        &Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core), logger);
+    blueprint->CreateGlobalScope();
+    BlueprintController* owned = controller.get();
+    canvas->SetController(std::move(controller));
+    canvas->SetBlueprint(blueprint);
+    owned->SetCanvas(canvas);
+    owned->SetBlueprint(blueprint);
+    owned->Initialize();
+    return canvas;
+}
+
 DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Core& core,
                                Ulvo::LoggerInterface* logger)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
@@ -85,19 +102,9 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
       m_pCore(&core),
       m_pLogger(logger)
 {
-    m_pCanvas = new BlueprintView(this, wxDefaultPosition, wxSize(640, 480));
+    m_pCanvas = CreateGraphCanvas(this, core, manager, logger);
     m_pCanvas->Bind(wxEVT_KEY_DOWN, &DivededavPanel::OnCanvasKeyDown, this);
-
-    auto controller = std::make_unique<BlueprintController>(core, manager, logger);
-    auto blueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(
-        &Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core), logger);
-    blueprint->CreateGlobalScope();
-    m_pController = controller.get();
-    m_pCanvas->SetController(std::move(controller));
-    m_pCanvas->SetBlueprint(blueprint);
-    m_pController->SetCanvas(m_pCanvas);
-    m_pController->SetBlueprint(blueprint);
-    m_pController->Initialize();
+    m_pController = m_pCanvas->GetController();
 
     CreateToolBar();
 

@@ -25,6 +25,12 @@ namespace DiveDedavEditor
 class BlueprintController;
 class BlueprintView;
 
+// A graph canvas in the parent with its controller and an empty blueprint (its global scope
+// made), as the "Flow Graph" pane holds them; the parent owns the canvas, the canvas the
+// controller. The command-line run holds its graph in one too, in a frame that is never shown.
+BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManager* manager,
+                                 Ulvo::LoggerInterface* logger);
+
 // Creates the one blueprint the editor edits, with its canvas and controller, and docks a
 // tool bar of its own in the main frame. Its construction ends by asking for a blueprint
 // file and loading it; a cancelled dialog leaves an empty graph. No handler lets an

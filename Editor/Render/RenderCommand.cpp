@@ -1,0 +1,529 @@
+// The command-line run: the engine started as the editor starts it, the blueprint loaded, its
+// graph run frame by frame on the run's clock, and the render windows' pictures written.
+#include "Editor/Render/RenderCommand.h"
+
+#include "Editor/Render/FrameClock.h"
+#include "Editor/Render/Pictures.h"
+#include "Editor/Render/Progress.h"
+#include "Editor/Render/WindowPictures.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/Exceptions.h"
+#include "DiveDedav/LoggerInterface.h"
+#include "DiveDedav/XMLDocumentFile.h"
+#include "EditorKit/EngineServices.h"
+#include "EditorKit/src_win/NativeToolkit.h"
+#include "Engine/CoreDesc.h"
+#include "Engine/DeviceConfiguration.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/DivededavPanel.h"
+#include "GFXGraph/src/LoadSummary.h"
+#include "Platform/Process.h"
+#include "Platform/Utf8.h"
+#include "Singleton/DependentSingleton.h"
+
+#include <tinyxml.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace UlvoRender
+{
+namespace
+{
+namespace fs = std::filesystem;
+using UlvoEditor::DiveDedavEditor::BlueprintController;
+
+// What ends a run early: the status and the message that says why.
+struct Stop
+{
+    int m_iStatus;
+    std::string m_sMessage;
+};
+
+// The editor's rows as lines on standard error, counted so that the run can tell whether a
+// step logged an error.
+class ConsoleLogger : public Ulvo::LoggerInterface
+{
+public:
+    explicit ConsoleLogger(std::ostream& err) : m_Err(err) {}
+
+    void LogWarning(const std::string& message) override { Row("Warning", "", 0, message); }
+    void LogWarningAt(const std::string& file, int line, const std::string& message) override
+    {
+        Row("Warning", file, line, message);
+    }
+    void LogError(const std::string& message) override
+    {
+        ++m_ulErrors;
+        Row("Error", "", 0, message);
+    }
+    void LogErrorAt(const std::string& file, int line, const std::string& message) override
+    {
+        ++m_ulErrors;
+        Row("Error", file, line, message);
+    }
+    void LogMessage(const std::string& message) override { m_Err << Trimmed(message) << std::endl; }
+
+    unsigned long Errors() const { return m_ulErrors; }
+
+private:
+    static std::string Trimmed(std::string text)
+    {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }
+    void Row(const char* kind, const std::string& file, int line, const std::string& message)
+    {
+        m_Err << kind << ": ";
+        if (!file.empty())
+            m_Err << file << "(" << line << "): ";
+        m_Err << Trimmed(message) << std::endl;
+    }
+
+    std::ostream& m_Err;
+    unsigned long m_ulErrors = 0;
+};
+
+// The debug channel (the log filters' lines, start-up failures, OpenGL error reports) goes to
+// standard error as it does in the editor; an OpenGL error report is noted for the run.
+class DebugChannel
+{
+public:
+    explicit DebugChannel(std::ostream& err)
+        : m_Previous(Ulvo::Platform::SetDebugOutputSink([this, &err](const std::wstring& piece) {
+              const std::string text = Ulvo::Platform::EncodeUtf8(piece);
+              if (text.rfind("OpenGL-Error: ", 0) == 0)
+                  ++m_ulGLErrors;
+              err << text << std::flush;
+          }))
+    {
+    }
+    ~DebugChannel() { Ulvo::Platform::SetDebugOutputSink(m_Previous); }
+    DebugChannel(const DebugChannel&) = delete;
+    DebugChannel& operator=(const DebugChannel&) = delete;
+
+    unsigned long GLErrors() const { return m_ulGLErrors; }
+
+private:
+    unsigned long m_ulGLErrors = 0;
+    Ulvo::Platform::DebugOutputSink m_Previous;
+};
+
+// The toolkit, started without its event loop unless the process runs it already: the graph's
+// canvas and controller are the editor's, in a frame that is never shown.
+class Toolkit
+{
+public:
+    Toolkit()
+    {
+        if (wxTheApp)
+            return;
+        // As the editor: the toolkit's settings stay in memory, without a session bus.
+        setenv("GSETTINGS_BACKEND", "memory", 0);
+        wxApp::SetInstance(new wxApp());
+        UlvoEditor::ChooseX11Backend();
+        int argc = 0;
+        char* argv[] = {nullptr};
+        m_bStarted = true;
+        if (!wxEntryStart(argc, argv))
+            throw std::runtime_error("The toolkit could not start on the display.");
+    }
+    ~Toolkit()
+    {
+        if (m_bStarted)
+            wxEntryCleanup();
+    }
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+private:
+    bool m_bStarted = false;
+};
+
+// The engine core as the editor starts it, with the run's hidden windows; released (the graph
+// and the configuration first) when it goes.
+class Engine
+{
+public:
+    explicit Engine(HiddenWindowMaker& windows)
+    {
+        // The editor's directories: the engine root three levels above the program's folder.
+        Ulvo::CoreDesc description;
+        description.m_sWorkingDirectory = L"./";
+        description.m_sEngineRootDirectory = L"../../../UlvoEngine";
+        UlvoEditor::PrepareEngineCore(m_Core, description,
+                                      [&windows](const Ulvo::GFX::RenderWindowDesc& desc) { return windows.Create(desc); });
+    }
+    ~Engine()
+    {
+        UlvoEditor::ClearDeviceConfiguration(m_Core);
+        UlvoEditor::ReleaseEngineCore(m_Core);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Ulvo::Core& GetCore() { return m_Core; }
+    Ulvo::GFX::DeviceConfiguration& Configuration()
+    {
+        return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core);
+    }
+
+private:
+    Ulvo::Core m_Core;
+};
+
+// The graph as the "Flow Graph" pane holds it, in a frame that is never shown. Only the run
+// runs it: the canvas's continuous run stays stopped.
+class GraphHost
+{
+public:
+    GraphHost(Ulvo::Core& core, Ulvo::LoggerInterface* logger)
+    {
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Flow Graph");
+        m_pController = UlvoEditor::DiveDedavEditor::CreateGraphCanvas(m_pFrame, core, nullptr, logger)->GetController();
+        m_pController->SetExecutionStopped(true);
+    }
+    ~GraphHost()
+    {
+        // The graph goes now, before the plug-ins that made its filters.
+        delete m_pFrame;
+    }
+    GraphHost(const GraphHost&) = delete;
+    GraphHost& operator=(const GraphHost&) = delete;
+
+    BlueprintController& Controller() { return *m_pController; }
+
+private:
+    wxFrame* m_pFrame = nullptr;
+    BlueprintController* m_pController = nullptr;
+};
+
+// The current folder as it was, back when the run ends.
+class CurrentFolder
+{
+public:
+    CurrentFolder() { m_Folder = fs::current_path(m_Error); }
+    ~CurrentFolder()
+    {
+        if (!m_Error)
+            fs::current_path(m_Folder, m_Error);
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::error_code m_Error;
+    fs::path m_Folder;
+};
+
+// Whether the document holds a device configuration ("root" / "Configuration").
+bool HasConfiguration(TiXmlDocument& document)
+{
+    const TiXmlElement* root = document.FirstChildElement("root");
+    return root && root->FirstChildElement("Configuration");
+}
+
+fs::path Absolute(const std::string& path)
+{
+    return fs::absolute(fs::path(path)).lexically_normal();
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "\"" + path.string() + "\"";
+}
+
+std::string NameList(const std::vector<Ulvo::GFX::RenderWindow*>& windows)
+{
+    std::string list;
+    for (const Ulvo::GFX::RenderWindow* window : windows)
+        list += (list.empty() ? "" : ", ") + ("\"" + window->GetName() + "\"");
+    return list.empty() ? "none" : list;
+}
+
+// The whole run after the arguments were read.
+class Run
+{
+public:
+    Run(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err)
+        : m_Options(options),
+          m_Out(out),
+          m_bOutIsTerminal(outIsTerminal),
+          m_Err(err),
+          m_Blueprint(Absolute(options.m_sBlueprint)),
+          m_Output(Absolute(options.m_sOutput)),
+          m_Clock(options.m_dTimeStep),
+          m_Debug(err),
+          m_Logger(err)
+    {
+        if (!options.m_sConfiguration.empty())
+            m_Configuration = Absolute(options.m_sConfiguration);
+    }
+
+    int Execute()
+    {
+        try
+        {
+            Start();
+            Load();
+            ChooseWindows();
+            RunFrames();
+            return ExitSuccess;
+        }
+        catch (const Stop& stop)
+        {
+            if (!stop.m_sMessage.empty())
+                m_Err << stop.m_sMessage << std::endl;
+            return stop.m_iStatus;
+        }
+    }
+
+private:
+    void Start()
+    {
+        try
+        {
+            m_pToolkit = std::make_unique<Toolkit>();
+            m_pEngine = std::make_unique<Engine>(m_Windows);
+            m_pGraph = std::make_unique<GraphHost>(m_pEngine->GetCore(), &m_Logger);
+        }
+        catch (const std::exception& error)
+        {
+            throw Stop{ExitRunError, std::string("The engine could not start: ") + Ulvo::UserText(error)};
+        }
+    }
+
+    void Load()
+    {
+        if (!m_Configuration.empty())
+        {
+            try
+            {
+                m_pEngine->Configuration().LoadFromFile(Ulvo::Platform::WideFromPath(m_Configuration));
+            }
+            catch (const std::exception& error)
+            {
+                throw Stop{ExitRefused, "Failed to load Configuration because " + Quoted(m_Configuration) + ": " +
+                                            Ulvo::UserText(error)};
+            }
+        }
+        // The editor's open dialog makes the blueprint's folder the current one: the graph's
+        // image files are named relative to it.
+        std::error_code changed;
+        fs::current_path(m_Blueprint.parent_path(), changed);
+        const unsigned long errorsBefore = m_Logger.Errors();
+        std::string problems;
+        try
+        {
+            problems = LoadBlueprint();
+        }
+        catch (const std::exception& error)
+        {
+            throw Stop{ExitRefused, Ulvo::UserText(error)};
+        }
+        if (problems.empty() && m_Logger.Errors() > errorsBefore)
+            problems = Quoted(m_Blueprint) + " did not load whole: see the rows above.";
+        if (!problems.empty() && !m_Options.m_bAllowPartial)
+            throw Stop{ExitRefused, problems + "\nA blueprint that loads only in part runs only with --allow-partial."};
+
+        const unsigned long validationErrors = m_Logger.Errors();
+        if (!Controller().ValidateForRun())
+            throw Stop{ExitRunError, "The graph cannot run."};
+        if (m_Logger.Errors() > validationErrors && !m_Options.m_bAllowPartial)
+            throw Stop{ExitRunError, "The graph cannot run whole: see the rows above."};
+    }
+
+    // The blueprint file into the graph, and its configuration when it holds one; the problems
+    // the editor's box would name (empty when there are none).
+    std::string LoadBlueprint()
+    {
+        TiXmlDocument document;
+        if (!Ulvo::Serialization::LoadXMLDocument(document, Ulvo::Platform::WideFromPath(m_Blueprint)))
+            throw Ulvo::ExceptionXML("Error loading xml file.", &document);
+        const TiXmlElement* root = document.FirstChildElement("root");
+        if (!root || !root->FirstChildElement("DiveDedav"))
+            throw std::runtime_error(m_Blueprint.string() + (HasConfiguration(document)
+                                                                 ? " holds a device configuration; open it in the Configuration pane."
+                                                                 : " holds no blueprint."));
+        const std::string name = Quoted(m_Blueprint);
+        try
+        {
+            BlueprintController::CheckLoadable(&document);
+        }
+        catch (const std::exception& error)
+        {
+            throw std::runtime_error("Could not load " + name + ": " + Ulvo::UserText(error) +
+                                     " The graph and the configuration are unchanged.");
+        }
+        if (HasConfiguration(document))
+        {
+            try
+            {
+                m_pEngine->Configuration().Load(document);
+            }
+            catch (const std::exception& error)
+            {
+                throw std::runtime_error("Could not load the device configuration of " + name + ": " +
+                                         Ulvo::UserText(error) + " The graph is unchanged.");
+            }
+        }
+        Controller().Load(&document);
+        const std::size_t loaded = Controller().GetFilterMap().size() + Controller().GetControlFlowFilterMap().size() +
+                                   Controller().GetEdgeMap().size();
+        return UlvoEditor::DiveDedavEditor::DescribeLoadProblems(m_Blueprint.string(), document, loaded,
+                                                                 m_pEngine->Configuration());
+    }
+
+    void ChooseWindows()
+    {
+        const std::vector<Ulvo::GFX::RenderWindow*> all = m_pEngine->Configuration().GetRenderWindows();
+        if (m_Options.m_Windows.empty())
+        {
+            for (Ulvo::GFX::RenderWindow* window : all)
+                if (window->GetWindowHandler())
+                    m_Chosen.push_back(window);
+                else
+                    m_Err << "The render window \"" << window->GetName() << "\" has no window handler: it is left out."
+                          << std::endl;
+            return;
+        }
+        for (const std::string& name : m_Options.m_Windows)
+        {
+            Ulvo::GFX::RenderWindow* window = m_pEngine->Configuration().FindRenderWindow(name);
+            if (!window)
+                throw Stop{ExitRefused, "No render window \"" + name + "\"; the configuration has " + NameList(all) + "."};
+            if (!window->GetWindowHandler())
+                throw Stop{ExitRefused, "The render window \"" + name + "\" has no window handler."};
+            if (std::find(m_Chosen.begin(), m_Chosen.end(), window) == m_Chosen.end())
+                m_Chosen.push_back(window);
+        }
+    }
+
+    void RunFrames()
+    {
+        std::error_code made;
+        fs::create_directories(m_Output, made);
+        if (made)
+            throw Stop{ExitRunError, "Could not make the folder " + m_Output.string() + ": " + made.message()};
+
+        Progress progress(m_Out, m_bOutIsTerminal, m_Options.m_ulFrames);
+        PictureCapture capture;
+        unsigned long done = 0;
+        unsigned long files = 0;
+        Progress::Clock::duration writing{};
+        const auto finish = [&] { progress.Finish(done, files, m_Output.string(), writing); };
+        try
+        {
+            for (unsigned long frame = 0; frame < m_Options.m_ulFrames; ++frame)
+            {
+                m_Clock.SetFrame(frame);
+                RunFrame(frame);
+                if (IsKeptFrame(m_Options, frame))
+                    for (Ulvo::GFX::RenderWindow* window : m_Chosen)
+                    {
+                        const std::optional<Picture> picture = CapturePicture(capture, *window, frame);
+                        if (!picture)
+                            continue;
+                        const auto start = Progress::Clock::now();
+                        WriteFile(window->GetName(), frame, *picture);
+                        writing += Progress::Clock::now() - start;
+                        ++files;
+                    }
+                progress.FramesDone(++done);
+            }
+        }
+        catch (const Stop&)
+        {
+            finish();
+            throw;
+        }
+        finish();
+    }
+
+    void RunFrame(unsigned long frame)
+    {
+        const unsigned long errors = m_Logger.Errors();
+        const unsigned long glErrors = m_Debug.GLErrors();
+        const std::optional<BlueprintController::RunFailure> failure = Controller().RunBlueprintOnce();
+        if (failure)
+            throw Stop{ExitRunError, FrameText(frame) + "the graph's run stopped (see the row above)."};
+        if (m_Logger.Errors() > errors)
+            throw Stop{ExitRunError, FrameText(frame) + "a filter logged an error (see the row above)."};
+        if (m_Debug.GLErrors() > glErrors)
+            throw Stop{ExitRunError, FrameText(frame) + "OpenGL reported an error (see above)."};
+    }
+
+    std::optional<Picture> CapturePicture(PictureCapture& capture, Ulvo::GFX::RenderWindow& window, unsigned long frame)
+    {
+        const unsigned long glErrors = m_Debug.GLErrors();
+        std::optional<Picture> picture;
+        try
+        {
+            picture = capture.Capture(window);
+        }
+        catch (const std::exception& error)
+        {
+            throw Stop{ExitRunError, FrameText(frame) + "the window \"" + window.GetName() +
+                                         "\" could not be painted: " + Ulvo::UserText(error)};
+        }
+        if (m_Debug.GLErrors() > glErrors)
+            throw Stop{ExitRunError, FrameText(frame) + "OpenGL reported an error while the window \"" +
+                                         window.GetName() + "\" was painted (see above)."};
+        return picture;
+    }
+
+    void WriteFile(const std::string& window, unsigned long frame, const Picture& picture)
+    {
+        const fs::path path = m_Output / PictureFileName(window, frame, m_Options.m_ulFrames - 1);
+        try
+        {
+            WritePicture(path, picture);
+        }
+        catch (const std::exception& error)
+        {
+            throw Stop{ExitRunError, FrameText(frame) + Ulvo::UserText(error)};
+        }
+    }
+
+    static std::string FrameText(unsigned long frame) { return "The run stopped at frame " + std::to_string(frame) + ": "; }
+
+    BlueprintController& Controller() { return m_pGraph->Controller(); }
+
+    const RenderOptions& m_Options;
+    std::ostream& m_Out;
+    bool m_bOutIsTerminal;
+    std::ostream& m_Err;
+    fs::path m_Blueprint;
+    fs::path m_Configuration;
+    fs::path m_Output;
+    CurrentFolder m_Folder;
+    // Made before the engine starts, so that loading reads the first frame's time; the rest go in
+    // the opposite order: the graph, the engine (configuration, then plug-ins), the windows.
+    FrameClock m_Clock;
+    DebugChannel m_Debug;
+    ConsoleLogger m_Logger;
+    std::unique_ptr<Toolkit> m_pToolkit;
+    HiddenWindowMaker m_Windows;
+    std::unique_ptr<Engine> m_pEngine;
+    std::unique_ptr<GraphHost> m_pGraph;
+    std::vector<Ulvo::GFX::RenderWindow*> m_Chosen;
+};
+} // namespace
+
+int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err)
+{
+    return Run(options, out, outIsTerminal, err).Execute();
+}
+} // namespace UlvoRender
