@@ -5,8 +5,8 @@
 #include "Editor/Render/RenderCommand.h"
 #include "Editor/Render/RenderOptions.h"
 #include "GFXGraph/src/RunWatchdog.h"
+#include "RenderTestSupport.h"
 #include "support/FailingWrites.h"
-#include "support/SamplePath.h"
 #include "support/TestFiles.h"
 #include "support/WxToolkit.h"
 
@@ -39,50 +39,7 @@ namespace
 
 namespace fs = std::filesystem;
 using namespace UlvoRender;
-
-std::string Staged(const std::wstring& sample)
-{
-    return fs::path(Ulvo::Platform::PathFromWide(UlvoTest::SamplePath(sample))).lexically_normal().string();
-}
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// A PNG file decoded to 8-bit RGB; empty when it is no whole PNG.
-struct Decoded
-{
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    // 0xRRGGBB at (x, y) from the top-left corner.
-    unsigned long At(int x, int y) const
-    {
-        const size_t i = 3 * (size_t(y) * size_t(width) + size_t(x));
-        return (static_cast<unsigned long>(rgb[i]) << 16) | (static_cast<unsigned long>(rgb[i + 1]) << 8) | rgb[i + 2];
-    }
-};
-Decoded DecodePng(const fs::path& path)
-{
-    const std::string bytes = ReadBytes(path);
-    Decoded decoded;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
-                                            &decoded.width, &decoded.height, &channels, 3);
-    if (!pixels)
-        return {};
-    decoded.rgb.assign(pixels, pixels + size_t(decoded.width) * size_t(decoded.height) * 3);
-    stbi_image_free(pixels);
-    return decoded;
-}
-
-struct Outcome
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using namespace RenderTest;
 
 class RenderCommandRun : public ::testing::Test
 {
@@ -339,44 +296,6 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
         }
     }
     EXPECT_NE(controlFlow, ReadBytes(endless));
-}
-
-// The staged program, beside the editor.
-std::string StagedProgram()
-{
-    return (fs::path(Ulvo::Platform::PathFromWide(Ulvo::Platform::GetProgramPath())).parent_path() / "../Win32/ResearchRender")
-        .lexically_normal()
-        .string();
-}
-
-// Runs the program with the arguments in a process of its own, without DISPLAY when asked;
-// its exit status, standard output and standard error.
-Outcome RunProgram(const std::vector<std::string>& command, const fs::path& folder, bool withoutDisplay = false)
-{
-    const fs::path out = folder / "stdout.txt";
-    const fs::path err = folder / "stderr.txt";
-    std::vector<char*> argv;
-    for (const std::string& argument : command)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        if (withoutDisplay)
-            ::unsetenv("DISPLAY");
-        std::FILE* o = std::freopen(out.c_str(), "w", stdout);
-        std::FILE* e = std::freopen(err.c_str(), "w", stderr);
-        if (o && e)
-            ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    Outcome outcome;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-        outcome.status = WEXITSTATUS(status);
-    outcome.out = ReadBytes(out);
-    outcome.err = ReadBytes(err);
-    return outcome;
 }
 
 class RenderProgram : public RenderCommandRun
