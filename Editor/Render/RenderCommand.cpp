@@ -44,13 +44,6 @@ namespace
 namespace fs = std::filesystem;
 using UlvoEditor::DiveDedavEditor::BlueprintController;
 
-// What ends a run early: the status and the message that says why.
-struct Stop
-{
-    int m_iStatus;
-    std::string m_sMessage;
-};
-
 // The editor's rows as lines on standard error, counted so that the run can tell whether a
 // step logged an error.
 class ConsoleLogger : public Ulvo::LoggerInterface
@@ -245,6 +238,11 @@ std::string Quoted(const fs::path& path)
     return "\"" + path.string() + "\"";
 }
 
+std::string FrameText(unsigned long frame)
+{
+    return "The run stopped at frame " + std::to_string(frame) + ": ";
+}
+
 std::string NameList(const std::vector<Ulvo::GFX::RenderWindow*>& windows)
 {
     std::string list;
@@ -253,14 +251,14 @@ std::string NameList(const std::vector<Ulvo::GFX::RenderWindow*>& windows)
     return list.empty() ? "none" : list;
 }
 
-// The whole run after the arguments were read.
-class Run
+} // namespace
+
+// The engine, the graph and the windows of one run.
+class RenderSession::Impl
 {
 public:
-    Run(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err)
+    Impl(const RenderOptions& options, std::ostream& err)
         : m_Options(options),
-          m_Out(out),
-          m_bOutIsTerminal(outIsTerminal),
           m_Err(err),
           m_Blueprint(Absolute(options.m_sBlueprint)),
           m_Output(Absolute(options.m_sOutput)),
@@ -272,23 +270,27 @@ public:
             m_Configuration = Absolute(options.m_sConfiguration);
     }
 
-    int Execute()
+    void Prepare()
     {
-        try
-        {
-            Start();
-            Load();
-            ChooseWindows();
-            RunFrames();
-            return ExitSuccess;
-        }
-        catch (const Stop& stop)
-        {
-            if (!stop.m_sMessage.empty())
-                m_Err << stop.m_sMessage << std::endl;
-            return stop.m_iStatus;
-        }
+        Start();
+        Load();
+        ChooseWindows();
     }
+
+    std::vector<WindowPicture> RenderFrame(unsigned long frame, bool capture)
+    {
+        m_Clock.SetFrame(frame);
+        RunFrame(frame);
+        std::vector<WindowPicture> pictures;
+        if (!capture)
+            return pictures;
+        for (Ulvo::GFX::RenderWindow* window : m_Chosen)
+            if (std::optional<Picture> picture = CapturePicture(*window, frame))
+                pictures.push_back({window->GetName(), std::move(*picture)});
+        return pictures;
+    }
+
+    const fs::path& GetOutput() const { return m_Output; }
 
 private:
     void Start()
@@ -301,7 +303,7 @@ private:
         }
         catch (const std::exception& error)
         {
-            throw Stop{ExitRunError, std::string("The engine could not start: ") + Ulvo::UserText(error)};
+            throw RenderStop{ExitRunError, std::string("The engine could not start: ") + Ulvo::UserText(error)};
         }
     }
 
@@ -315,8 +317,8 @@ private:
             }
             catch (const std::exception& error)
             {
-                throw Stop{ExitRefused, "Failed to load Configuration because " + Quoted(m_Configuration) + ": " +
-                                            Ulvo::UserText(error)};
+                throw RenderStop{ExitRefused, "Failed to load Configuration because " + Quoted(m_Configuration) + ": " +
+                                                  Ulvo::UserText(error)};
             }
         }
         // The editor's open dialog makes the blueprint's folder the current one: the graph's
@@ -331,18 +333,18 @@ private:
         }
         catch (const std::exception& error)
         {
-            throw Stop{ExitRefused, Ulvo::UserText(error)};
+            throw RenderStop{ExitRefused, Ulvo::UserText(error)};
         }
         if (problems.empty() && m_Logger.Errors() > errorsBefore)
             problems = Quoted(m_Blueprint) + " did not load whole: see the rows above.";
         if (!problems.empty() && !m_Options.m_bAllowPartial)
-            throw Stop{ExitRefused, problems + "\nA blueprint that loads only in part runs only with --allow-partial."};
+            throw RenderStop{ExitRefused, problems + "\nA blueprint that loads only in part runs only with --allow-partial."};
 
         const unsigned long validationErrors = m_Logger.Errors();
         if (!Controller().ValidateForRun())
-            throw Stop{ExitRunError, "The graph cannot run."};
+            throw RenderStop{ExitRunError, "The graph cannot run."};
         if (m_Logger.Errors() > validationErrors && !m_Options.m_bAllowPartial)
-            throw Stop{ExitRunError, "The graph cannot run whole: see the rows above."};
+            throw RenderStop{ExitRunError, "The graph cannot run whole: see the rows above."};
     }
 
     // The blueprint file into the graph, and its configuration when it holds one; the problems
@@ -403,53 +405,12 @@ private:
         {
             Ulvo::GFX::RenderWindow* window = m_pEngine->Configuration().FindRenderWindow(name);
             if (!window)
-                throw Stop{ExitRefused, "No render window \"" + name + "\"; the configuration has " + NameList(all) + "."};
+                throw RenderStop{ExitRefused, "No render window \"" + name + "\"; the configuration has " + NameList(all) + "."};
             if (!window->GetWindowHandler())
-                throw Stop{ExitRefused, "The render window \"" + name + "\" has no window handler."};
+                throw RenderStop{ExitRefused, "The render window \"" + name + "\" has no window handler."};
             if (std::find(m_Chosen.begin(), m_Chosen.end(), window) == m_Chosen.end())
                 m_Chosen.push_back(window);
         }
-    }
-
-    void RunFrames()
-    {
-        std::error_code made;
-        fs::create_directories(m_Output, made);
-        if (made)
-            throw Stop{ExitRunError, "Could not make the folder " + m_Output.string() + ": " + made.message()};
-
-        Progress progress(m_Out, m_bOutIsTerminal, m_Options.m_ulFrames);
-        PictureCapture capture;
-        unsigned long done = 0;
-        unsigned long files = 0;
-        Progress::Clock::duration writing{};
-        const auto finish = [&] { progress.Finish(done, files, m_Output.string(), writing); };
-        try
-        {
-            for (unsigned long frame = 0; frame < m_Options.m_ulFrames; ++frame)
-            {
-                m_Clock.SetFrame(frame);
-                RunFrame(frame);
-                if (IsKeptFrame(m_Options, frame))
-                    for (Ulvo::GFX::RenderWindow* window : m_Chosen)
-                    {
-                        const std::optional<Picture> picture = CapturePicture(capture, *window, frame);
-                        if (!picture)
-                            continue;
-                        const auto start = Progress::Clock::now();
-                        WriteFile(window->GetName(), frame, *picture);
-                        writing += Progress::Clock::now() - start;
-                        ++files;
-                    }
-                progress.FramesDone(++done);
-            }
-        }
-        catch (const Stop&)
-        {
-            finish();
-            throw;
-        }
-        finish();
     }
 
     void RunFrame(unsigned long frame)
@@ -458,52 +419,36 @@ private:
         const unsigned long glErrors = m_Debug.GLErrors();
         const std::optional<BlueprintController::RunFailure> failure = Controller().RunBlueprintOnce();
         if (failure)
-            throw Stop{ExitRunError, FrameText(frame) + "the graph's run stopped (see the row above)."};
+            throw RenderStop{ExitRunError, FrameText(frame) + "the graph's run stopped (see the row above)."};
         if (m_Logger.Errors() > errors)
-            throw Stop{ExitRunError, FrameText(frame) + "a filter logged an error (see the row above)."};
+            throw RenderStop{ExitRunError, FrameText(frame) + "a filter logged an error (see the row above)."};
         if (m_Debug.GLErrors() > glErrors)
-            throw Stop{ExitRunError, FrameText(frame) + "OpenGL reported an error (see above)."};
+            throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error (see above)."};
     }
 
-    std::optional<Picture> CapturePicture(PictureCapture& capture, Ulvo::GFX::RenderWindow& window, unsigned long frame)
+    std::optional<Picture> CapturePicture(Ulvo::GFX::RenderWindow& window, unsigned long frame)
     {
         const unsigned long glErrors = m_Debug.GLErrors();
         std::optional<Picture> picture;
         try
         {
-            picture = capture.Capture(window);
+            picture = m_Capture.Capture(window);
         }
         catch (const std::exception& error)
         {
-            throw Stop{ExitRunError, FrameText(frame) + "the window \"" + window.GetName() +
-                                         "\" could not be painted: " + Ulvo::UserText(error)};
+            throw RenderStop{ExitRunError, FrameText(frame) + "the window \"" + window.GetName() +
+                                               "\" could not be painted: " + Ulvo::UserText(error)};
         }
         if (m_Debug.GLErrors() > glErrors)
-            throw Stop{ExitRunError, FrameText(frame) + "OpenGL reported an error while the window \"" +
-                                         window.GetName() + "\" was painted (see above)."};
+            throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error while the window \"" +
+                                               window.GetName() + "\" was painted (see above)."};
         return picture;
     }
 
-    void WriteFile(const std::string& window, unsigned long frame, const Picture& picture)
-    {
-        const fs::path path = m_Output / PictureFileName(window, frame, m_Options.m_ulFrames - 1);
-        try
-        {
-            WritePicture(path, picture);
-        }
-        catch (const std::exception& error)
-        {
-            throw Stop{ExitRunError, FrameText(frame) + Ulvo::UserText(error)};
-        }
-    }
-
-    static std::string FrameText(unsigned long frame) { return "The run stopped at frame " + std::to_string(frame) + ": "; }
 
     BlueprintController& Controller() { return m_pGraph->Controller(); }
 
     const RenderOptions& m_Options;
-    std::ostream& m_Out;
-    bool m_bOutIsTerminal;
     std::ostream& m_Err;
     fs::path m_Blueprint;
     fs::path m_Configuration;
@@ -519,11 +464,77 @@ private:
     std::unique_ptr<Engine> m_pEngine;
     std::unique_ptr<GraphHost> m_pGraph;
     std::vector<Ulvo::GFX::RenderWindow*> m_Chosen;
+    // Made last: it watches the swaps while the windows live.
+    PictureCapture m_Capture;
 };
-} // namespace
+
+RenderSession::RenderSession(const RenderOptions& options, std::ostream& err)
+    : m_pImpl(std::make_unique<Impl>(options, err))
+{
+}
+
+RenderSession::~RenderSession() = default;
+
+void RenderSession::Prepare()
+{
+    m_pImpl->Prepare();
+}
+
+std::vector<WindowPicture> RenderSession::RenderFrame(unsigned long frame, bool capture)
+{
+    return m_pImpl->RenderFrame(frame, capture);
+}
+
+const std::filesystem::path& RenderSession::GetOutput() const
+{
+    return m_pImpl->GetOutput();
+}
 
 int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err)
 {
-    return Run(options, out, outIsTerminal, err).Execute();
+    RenderSession session(options, err);
+    unsigned long done = 0;
+    unsigned long files = 0;
+    Progress::Clock::duration writing{};
+    std::optional<Progress> progress;
+    try
+    {
+        session.Prepare();
+        const fs::path& output = session.GetOutput();
+        std::error_code made;
+        fs::create_directories(output, made);
+        if (made)
+            throw RenderStop{ExitRunError, "Could not make the folder " + output.string() + ": " + made.message()};
+        progress.emplace(out, outIsTerminal, options.m_ulFrames);
+        for (unsigned long frame = 0; frame < options.m_ulFrames; ++frame)
+        {
+            for (const WindowPicture& picture : session.RenderFrame(frame, IsKeptFrame(options, frame)))
+            {
+                const fs::path path = output / PictureFileName(picture.m_sWindow, frame, options.m_ulFrames - 1);
+                const auto start = Progress::Clock::now();
+                try
+                {
+                    WritePicture(path, picture.m_Picture);
+                }
+                catch (const std::exception& error)
+                {
+                    throw RenderStop{ExitRunError, FrameText(frame) + Ulvo::UserText(error)};
+                }
+                writing += Progress::Clock::now() - start;
+                ++files;
+            }
+            progress->FramesDone(++done);
+        }
+        progress->Finish(done, files, output.string(), writing);
+        return ExitSuccess;
+    }
+    catch (const RenderStop& stop)
+    {
+        if (progress)
+            progress->Finish(done, files, session.GetOutput().string(), writing);
+        if (!stop.m_sMessage.empty())
+            err << stop.m_sMessage << std::endl;
+        return stop.m_iStatus;
+    }
 }
 } // namespace UlvoRender
