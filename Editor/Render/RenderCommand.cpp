@@ -20,6 +20,7 @@
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/LoadSummary.h"
 #include "Platform/Process.h"
+#include "Platform/System.h"
 #include "Platform/Utf8.h"
 #include "Singleton/DependentSingleton.h"
 
@@ -152,6 +153,7 @@ class Engine
 public:
     explicit Engine(HiddenWindowMaker& windows)
     {
+        Ulvo::System::Init();
         // The editor's directories: the engine root three levels above the program's folder.
         Ulvo::CoreDesc description;
         description.m_sWorkingDirectory = L"./";
