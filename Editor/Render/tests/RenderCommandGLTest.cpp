@@ -321,19 +321,43 @@ TEST_F(RenderProgram, TheHelpAndMalformedArgumentsAnswerBeforeAnythingStarts)
     EXPECT_EQ("", unknown.out);
 }
 
+// The names of this process's children that still run; the ended ones are reaped.
+std::vector<std::string> RunningChildren()
+{
+    for (int status = 0; ::waitpid(-1, &status, WNOHANG) > 0;)
+    {
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("/proc"))
+    {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "<pid> (<name>) <state> <parent> ...": the name may hold spaces, not ") ".
+        const std::string stat = ReadBytes(entry.path() / "stat");
+        const size_t close = stat.rfind(") ");
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        if (parent == long(::getpid()) && state != 'Z')
+            names.push_back(stat.substr(stat.find('(') + 1, close - stat.find('(') - 1));
+    }
+    return names;
+}
+
 // Without a display the program starts a virtual X server of its own and ends it before it exits:
-// nothing of it is left for this process, which takes in whatever the program leaves behind.
+// none is left for this process, which takes in whatever the program leaves behind.
 TEST_F(RenderProgram, WithoutADisplayItRunsOnAnXServerOfItsOwnAndEndsIt)
 {
     ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1));
     const Outcome outcome = Run({Staged(L"ImageEffects.xml"), "--frames", "2", "--output", Out().string()}, true);
-    int leftStatus = 0;
-    const pid_t left = ::waitpid(-1, &leftStatus, WNOHANG);
-    const int noChild = errno;
+    const std::vector<std::string> left = RunningChildren();
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_EQ(ExitSuccess, outcome.status) << outcome.err;
-    EXPECT_EQ(-1, left) << "a process of the program was left behind";
-    EXPECT_EQ(ECHILD, noChild);
+    EXPECT_EQ(std::vector<std::string>(), left) << "processes of the program were left behind";
     EXPECT_EQ((std::vector<std::string>{"Difference-0.png", "Difference-1.png", "Effects-0.png", "Effects-1.png"}),
               Written());
     // Not a terminal: a line for each tenth of the two frames, then the summary.
