@@ -38,6 +38,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_VIEW_CONFIGURATION, MainFrame::OnViewConfiguration)
     EVT_MENU(ID_VIEW_FLOW_GRAPH, MainFrame::OnViewFlowGraph)
     EVT_MENU(ID_VIEW_INFO, MainFrame::OnViewInfo)
+    EVT_MENU(ID_RELOAD_SHADERS, MainFrame::OnReloadShaders)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
     EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
 wxEND_EVENT_TABLE()
@@ -71,6 +72,8 @@ void MainFrame::CreateMenuBar()
     wxMenuBar* menuBar = new wxMenuBar();
 
     wxMenu* fileMenu = new wxMenu();
+    AppendPlainItem(fileMenu, ID_RELOAD_SHADERS, "Reload Shaders\tF5");
+    fileMenu->AppendSeparator();
     AppendPlainItem(fileMenu, wxID_EXIT, "E&xit");
     menuBar->Append(fileMenu, "&File");
 
@@ -143,6 +146,13 @@ void MainFrame::OnViewFlowGraph(wxCommandEvent&)
                              wxAuiPaneInfo().CenterPane().Layer(0).Caption("Flow Graph").MinSize(90, 90));
     }
     m_AuiManager.Update();
+}
+
+void MainFrame::OnReloadShaders(wxCommandEvent&)
+{
+    // What a rebuild throws is reported inside it.
+    if (m_pDivededavPanel)
+        m_pDivededavPanel->ReloadShaders();
 }
 
 void MainFrame::OnClose(wxCloseEvent& event)

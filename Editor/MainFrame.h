@@ -18,12 +18,13 @@ namespace DiveDedavEditor
 class DivededavPanel;
 } // namespace DiveDedavEditor
 
-// Menu commands of the Views menu.
+// Menu commands of the Views menu, and "Reload Shaders" of the File menu.
 enum MainFrameCommand
 {
     ID_VIEW_CONFIGURATION = 0,
     ID_VIEW_FLOW_GRAPH = 1,
-    ID_VIEW_INFO = 2
+    ID_VIEW_INFO = 2,
+    ID_RELOAD_SHADERS = 10
 };
 
 class MainFrame : public wxFrame
@@ -38,6 +39,8 @@ public:
     void OnViewInfo(wxCommandEvent& event);
     void OnViewConfiguration(wxCommandEvent& event);
     void OnViewFlowGraph(wxCommandEvent& event);
+    // "Reload Shaders" (F5): the graph's programs built again from their shader files.
+    void OnReloadShaders(wxCommandEvent& event);
 
     ErrorOutputNotebook* GetErrorOutputNotebook() const { return m_pErrorOutputNotebook; }
     DeviceResourcesCtrl* GetDeviceResourcesCtrl() const { return m_pDeviceResourcesCtrl; }

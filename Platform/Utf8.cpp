@@ -98,5 +98,19 @@ std::wstring WideFromPath(const std::filesystem::path& path)
     }
     return wide;
 }
+
+std::wstring CanonicalPath(const std::wstring& path)
+{
+    const std::filesystem::path original = PathFromWide(path);
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(original, error);
+    if (error)
+    {
+        resolved = std::filesystem::absolute(original, error).lexically_normal();
+        if (error)
+            resolved = original.lexically_normal();
+    }
+    return WideFromPath(resolved);
+}
 } // namespace Platform
 } // namespace Ulvo

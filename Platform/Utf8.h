@@ -25,5 +25,8 @@ namespace Platform
 // File-system paths from wide text and back, through UTF-8, so no character is lost.
 std::filesystem::path PathFromWide(const std::wstring& text);
 std::wstring WideFromPath(const std::filesystem::path& path);
+// The one name of a file however it was reached: absolute, normalised, links resolved as far as
+// the path exists.
+std::wstring CanonicalPath(const std::wstring& path);
 } // namespace Platform
 } // namespace Ulvo

@@ -1,13 +1,16 @@
 // The research loop on the image effects sample: a filter's "Reset" in its parameter pane after
 // its shader was edited, or after the device configuration it was made with has gone. The editor
-// reports what fails over the pane and runs on.
+// reports what fails over the pane and runs on. And the README's example of editing a shader live:
+// the negative saved at half brightness, then broken, then mended, while the sample runs.
 #include "SampleTestSupport.h"
 
 #include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GFXGraph/src/ShaderReloader.h"
 #include "support/ContentRootCopy.h"
+#include "support/LiveShaderFilters.h"
 
 #include <wx/uiaction.h>
 
@@ -140,5 +143,81 @@ TEST_F(ImageEffectsEditing, ResetAfterTheConfigurationWasClearedReportsTheMissin
     EXPECT_EQ("Error", boxes.front().title);
     EXPECT_EQ("Missing OpenGL Device.", boxes.front().message);
     EXPECT_EQ(1u, Controller().GetFilterMap().count(gamma));
+}
+
+// The green of the "Effects" window's pixels along its middle row (0 to 255), as the X server shows them.
+std::vector<int> EffectsGreens(Ulvo::RenderWindowWx& window)
+{
+    std::vector<int> greens;
+    const wxSize size = window.GetClientSize();
+    for (int x = 2; x < size.x; x += 8)
+    {
+        unsigned long rgb = 0;
+        greens.push_back(Ulvo::Platform::ReadWindowPixel(window.GetWindowHandle(), x, size.y / 2, rgb)
+                             ? int((rgb >> 8) & 0xFF)
+                             : -1);
+    }
+    return greens;
+}
+
+TEST_F(ImageEffectsEditing, TheReadmesLiveEditOfTheNegativeShowsAtOnceAndABrokenOneIsOneRow)
+{
+    // The sample reads its shaders from a copy, which the test edits as the README says.
+    UlvoTest::ContentRootCopy content("ulvo-live-negative", UlvoTest::Unedited);
+    OpenSample(L"ImageEffects.xml");
+    Ulvo::RenderWindowWx& effects = Window("Effects");
+    effects.GetParent()->Raise();
+    // The negative of a picture without green: green is full everywhere.
+    auto greensAre = [&](int green) {
+        for (int shown : EffectsGreens(effects))
+            if (std::abs(shown - green) > 1)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return greensAre(255); }));
+
+    const std::filesystem::path shader = content.Root() / "Content/Shader/NegativeImage/NegativeImage.comp";
+    const std::string original = UlvoTest::ReadText(shader);
+    const std::string line = "    imageStore(Target, texel, vec4(vec3(1.0) - color.rgb, color.a));";
+    ASSERT_NE(std::string::npos, original.find(line));
+    auto saved = [&](const std::string& replacement) {
+        std::string text = original;
+        text.replace(text.find(line), line.size(), replacement);
+        std::ofstream(shader, std::ios::binary | std::ios::trunc) << text;
+        return text;
+    };
+    const std::string half = "    imageStore(Target, texel, vec4(0.5 * (vec3(1.0) - color.rgb), color.a));";
+    saved(half);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return greensAre(128); }));
+
+    // Broken: one row for the file, though both negatives read it; both boxes are marked; the
+    // picture stays.
+    const int rows = ErrorRows();
+    const std::string broken = "    imageStore(Target, texel, vec4(0.5 * (vec3(1.0) - colour.rgb), color.a));";
+    const std::string text = saved(broken);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return ErrorRows() > rows; }));
+    std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>> negatives;
+    for (const auto& entry : Controller().GetFilterMap())
+        if (entry.first->GetTypeName() == "OpenGL.NegativeImage")
+            negatives.push_back(entry.first);
+    ASSERT_EQ(2u, negatives.size());
+    ASSERT_TRUE(UlvoTest::WaitFor([&] {
+        return Panel().GetShaderReloader().IsMarked(*negatives[0]) && Panel().GetShaderReloader().IsMarked(*negatives[1]);
+    }));
+    EXPECT_EQ(rows + 1, ErrorRows());
+    UlvoEditor::ErrorListCtrl& list = *m_pFrame->Info().GetErrorListCtrl();
+    EXPECT_EQ(Ulvo::Platform::CanonicalPath(Ulvo::Platform::WideFromPath(shader)),
+              Ulvo::Platform::CanonicalPath(list.GetTextValue(rows, 2).ToStdWstring()));
+    EXPECT_EQ(std::to_string(UlvoTest::LiveLineOf(text, "colour")), list.GetTextValue(rows, 3).utf8_string());
+    EXPECT_NE(std::string::npos, ErrorRow(rows).find("colour")) << ErrorRow(rows);
+    EXPECT_TRUE(greensAre(128));
+
+    // Mended: the row turns past, the marks go.
+    saved(half);
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return ErrorRowIsPast(rows); }));
+    EXPECT_FALSE(Panel().GetShaderReloader().IsMarked(*negatives[0]));
+    EXPECT_FALSE(Panel().GetShaderReloader().IsMarked(*negatives[1]));
+    EXPECT_EQ(rows + 1, ErrorRows());
+    EXPECT_TRUE(greensAre(128));
 }
 } // namespace

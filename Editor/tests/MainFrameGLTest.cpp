@@ -2,23 +2,29 @@
 // exceptions, in a real toolkit under X.
 #include "support/CapturedDebugOutput.h"
 #include "support/FileDialogChooser.h"
+#include "support/ShaderFileUserDouble.h"
+#include "support/TestFiles.h"
 #include "support/WxTestApp.h"
 
 #include "DiveDedav/DebugLog.h"
 #include "Editor/InfoDialog.h"
 #include "Editor/MainFrame.h"
+#include "Engine/ShaderFileRegistry.h"
 #include "EditorKit/DropContainerDivededavFilter.h"
 #include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/Logger.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/uiaction.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -175,8 +181,57 @@ TEST_F(MainFrameTest, HighlightedMenuItemsShowNoHelpText)
             Frame().GetEventHandler()->ProcessEvent(highlight);
             EXPECT_EQ("", Frame().GetStatusBar()->GetStatusText(0).utf8_string()) << label;
         }
-    EXPECT_EQ(5, items);
+    EXPECT_EQ(6, items);
     Frame().SetStatusText("Welcome to UlvoEditor!", 0);
+}
+
+// "Reload Shaders" in the File menu, and its key F5 pressed over the canvas, build every program
+// that was built from shader files again: a failure is a row that turns past when it builds.
+TEST_F(MainFrameTest, ReloadShadersAndF5BuildEveryProgramAgain)
+{
+    wxMenuBar* menus = Frame().GetMenuBar();
+    ASSERT_NE(nullptr, menus);
+    const int id = menus->FindMenuItem("&File", "Reload Shaders");
+    ASSERT_NE(wxNOT_FOUND, id);
+    std::unique_ptr<wxAcceleratorEntry> key(menus->FindItem(id)->GetAccel());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(WXK_F5, key->GetKeyCode());
+    EXPECT_EQ(wxACCEL_NORMAL, key->GetFlags());
+
+    Ulvo::Core& core = UlvoTest::Editor().GetCore();
+    auto& registry = Ulvo::DependentSingleton<Ulvo::GFX::ShaderFileRegistry>::GetInstance(core);
+    UlvoTest::TestFiles files("ulvo-reload");
+    UlvoTest::ShaderFileUserDouble user(core, "Test.Shaded");
+    registry.SetFiles(user, {files.Write("Shaded.frag", "")});
+    // A user the registry would still name after the test is none of the editor's.
+    struct Unregister
+    {
+        Ulvo::GFX::ShaderFileRegistry& registry;
+        Ulvo::GFX::ShaderFileUser& user;
+        ~Unregister() { registry.Remove(user); }
+    } unregister{registry, user};
+    user.m_Outcome = Ulvo::GFX::ShaderRebuild::Failed;
+    user.m_Messages = {{"Shaded.frag", 7, "0:7(3): error: something is wrong"}};
+    const int rows = ErrorList().GetItemCount();
+
+    wxCommandEvent chosen(wxEVT_MENU, id);
+    Frame().ProcessWindowEvent(chosen);
+    EXPECT_EQ(1, user.m_iRebuilds);
+    ASSERT_EQ(rows + 1, ErrorList().GetItemCount());
+    EXPECT_EQ("0:7(3): error: something is wrong", LastRow().message);
+    EXPECT_EQ("Shaded.frag", LastRow().file);
+    EXPECT_EQ("7", LastRow().line);
+
+    // F5 over the canvas, typed as a user does.
+    user.m_Outcome = Ulvo::GFX::ShaderRebuild::Built;
+    Frame().Raise();
+    wxWindow* canvas = Frame().GetDivededavPanel()->GetCanvas();
+    canvas->SetFocus();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxWindow::FindFocus() == canvas; }));
+    wxUIActionSimulator().Char(WXK_F5);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return user.m_iRebuilds == 2; }));
+    EXPECT_TRUE(ErrorList().IsPastRow(static_cast<unsigned>(rows)));
+    EXPECT_EQ(rows + 1, ErrorList().GetItemCount());
 }
 
 TEST_F(MainFrameTest, ScreenshotShowsTheFrameDrawn)

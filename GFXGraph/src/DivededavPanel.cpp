@@ -11,6 +11,7 @@
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/FileNamesForFolder.h"
 #include "GFXGraph/src/LoadSummary.h"
+#include "GFXGraph/src/ShaderReloader.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 
@@ -105,6 +106,7 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
     m_pCanvas = CreateGraphCanvas(this, core, manager, logger);
     m_pCanvas->Bind(wxEVT_KEY_DOWN, &DivededavPanel::OnCanvasKeyDown, this);
     m_pController = m_pCanvas->GetController();
+    m_pShaderReloader = std::make_unique<ShaderReloader>(core, *m_pController, logger);
 
     CreateToolBar();
 
@@ -118,6 +120,15 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
     const wxString path = AskForBlueprintFile();
     if (!path.empty())
         GuardEventHandler(this, m_pLogger, [&] { LoadBlueprintFile(path); });
+}
+
+// The reloader leaves the shader file registry before the canvas and the graph it holds go, so the
+// filters that go with them tell no one who has gone.
+DivededavPanel::~DivededavPanel() = default;
+
+void DivededavPanel::ReloadShaders()
+{
+    m_pShaderReloader->ReloadAll();
 }
 
 void DivededavPanel::CreateToolBar()

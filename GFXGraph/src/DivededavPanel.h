@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 class wxAuiManager;
@@ -24,6 +25,7 @@ namespace DiveDedavEditor
 {
 class BlueprintController;
 class BlueprintView;
+class ShaderReloader;
 
 // A graph canvas in the parent with its controller and an empty blueprint (its global scope
 // made), as the "Flow Graph" pane holds them; the parent owns the canvas, the canvas the
@@ -54,6 +56,7 @@ public:
     };
 
     DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Core& core, Ulvo::LoggerInterface* logger);
+    ~DivededavPanel() override;
 
     void OnNew(wxCommandEvent& event);
     void Load(wxCommandEvent& event);
@@ -88,6 +91,11 @@ public:
     // nothing.
     bool ConfirmDiscardChanges();
 
+    // "Reload Shaders": every program built from shader files is built again from its files.
+    void ReloadShaders();
+    // Watches the shader files of the graph's programs from the start (ShaderReloader.h).
+    ShaderReloader& GetShaderReloader() const { return *m_pShaderReloader; }
+
     BlueprintView* GetCanvas() const { return m_pCanvas; }
     BlueprintController* GetController() const { return m_pController; }
     wxAuiToolBar* GetToolBar() const { return m_pToolBar; }
@@ -119,6 +127,7 @@ private:
     // While the graph is a partial load of the current file: how many items loaded.
     std::optional<std::size_t> m_PartialLoadItems;
     Ulvo::LoggerInterface* m_pLogger;
+    std::unique_ptr<ShaderReloader> m_pShaderReloader;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

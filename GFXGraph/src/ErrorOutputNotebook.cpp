@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -136,6 +137,40 @@ void ErrorListCtrl::EndValidationRows()
     for (const auto& mended : m_PreviousRows)
         m_pStore->SetPast(mended.second);
     m_PreviousRows.clear();
+}
+
+std::vector<FaultRowsLogger::Row> ErrorListCtrl::ReportFaultRows(const void* fault,
+                                                                 const std::vector<FaultRowsLogger::Row>& rows)
+{
+    std::vector<std::pair<std::string, unsigned int>> previous;
+    const auto found = m_FaultRows.find(fault);
+    if (found != m_FaultRows.end())
+    {
+        previous = std::move(found->second);
+        m_FaultRows.erase(found);
+    }
+    std::vector<std::pair<std::string, unsigned int>> standing;
+    std::vector<FaultRowsLogger::Row> added;
+    for (const FaultRowsLogger::Row& row : rows)
+    {
+        std::string key = std::to_string(row.m_iLine) + '\n' + row.m_sFile + '\0' + row.m_sMessage;
+        const auto same = std::find_if(previous.begin(), previous.end(),
+                                       [&key](const std::pair<std::string, unsigned int>& old) { return old.first == key; });
+        if (same != previous.end())
+        {
+            standing.push_back(*same);
+            previous.erase(same);
+            continue;
+        }
+        AddEntry(row.m_iLine, row.m_sMessage, true, row.m_sFile);
+        standing.emplace_back(std::move(key), static_cast<unsigned int>(GetItemCount() - 1));
+        added.push_back(row);
+    }
+    for (const auto& mended : previous)
+        m_pStore->SetPast(mended.second);
+    if (!standing.empty())
+        m_FaultRows[fault] = std::move(standing);
+    return added;
 }
 
 bool ErrorListCtrl::IsPastRow(unsigned int row) const

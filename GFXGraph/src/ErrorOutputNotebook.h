@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace UlvoEditor
 {
@@ -21,6 +23,24 @@ public:
     virtual ~ValidationRowsLogger() = default;
     virtual void BeginValidationRows() = 0;
     virtual void EndValidationRows() = 0;
+};
+
+// What a logger offers beside its rows when it can show the rows of a standing fault (the editor's
+// logger does): the rows of a filter whose shaders failed to build stand until they build again.
+class FaultRowsLogger
+{
+public:
+    struct Row
+    {
+        std::string m_sFile;
+        int m_iLine = -1;
+        std::string m_sMessage;
+    };
+    virtual ~FaultRowsLogger() = default;
+    // The fault's error rows as they are now: a row the fault already shows stays as it is, its
+    // other rows turn past and the new ones are added. No rows: the fault is mended, all its rows
+    // turn past.
+    virtual void ReportFaultRows(const void* fault, const std::vector<Row>& rows) = 0;
 };
 
 // One row per warning or error; rows are never removed. The newest row is scrolled into view.
@@ -42,6 +62,8 @@ public:
     void BeginValidationRows();
     void EndValidationRows();
     bool IsPastRow(unsigned int row) const;
+    // The rows of one fault (FaultRowsLogger::ReportFaultRows); returns the rows it added.
+    std::vector<FaultRowsLogger::Row> ReportFaultRows(const void* fault, const std::vector<FaultRowsLogger::Row>& rows);
     // The row's whole text and its file and line, as its tooltip shows them.
     wxString GetRowText(unsigned int row) const;
 
@@ -60,6 +82,8 @@ private:
     std::unordered_multimap<std::string, unsigned int> m_StandingRows;
     std::unordered_multimap<std::string, unsigned int> m_PreviousRows;
     int m_iValidationDepth = 0;
+    // The rows that each standing fault shows, with the text that tells them apart.
+    std::unordered_map<const void*, std::vector<std::pair<std::string, unsigned int>>> m_FaultRows;
 };
 
 // Text is appended unchanged, but every logged message takes a line of its own.

@@ -12,12 +12,19 @@
 #include "Platform/OpenDocument.h"
 #include "Platform/Utf8.h"
 
+#include <wx/dc.h>
+
 #include <algorithm>
 
 namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
+namespace
+{
+const wxColour MarkColour(230, 20, 20);
+} // namespace
+
 FilterViewHeaderBox::FilterViewHeaderBox(FilterView& owner)
     : RelativeBox(owner, 0, 0), m_pOwner(&owner), m_Memberships(*this)
 {
@@ -166,6 +173,12 @@ void FilterView::Draw(wxDC& dc, ViewStyle& style)
         return;
     m_pHeaderBox->Draw(dc, style);
     m_pParameterBox->Draw(dc, style);
+    if (m_bMarked)
+    {
+        wxDCPenChanger pen(dc, wxPen(MarkColour, std::max(1, style.ToScreenLength(3)), wxPENSTYLE_SOLID));
+        wxDCBrushChanger brush(dc, *wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(style.ToScreen(GetWorldBounds()));
+    }
 }
 
 bool FilterView::HitTest(const wxPoint& world)

@@ -92,12 +92,17 @@ public:
     FilterViewHeaderBox* GetHeaderBox() const { return m_pHeaderBox.get(); }
     FilterViewParameterBox* GetParameterBox() const { return m_pParameterBox.get(); }
 
+    // A marked view is outlined in red: its filter's shaders failed to build (ShaderReloader).
+    void SetMarked(bool marked) { m_bMarked = marked; }
+    bool IsMarked() const { return m_bMarked; }
+
 private:
     std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
     FilterController* m_pController;
     std::unique_ptr<FilterViewHeaderBox> m_pHeaderBox;
     std::unique_ptr<FilterViewParameterBox> m_pParameterBox;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::FilterObserver> m_Memberships;
+    bool m_bMarked = false;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

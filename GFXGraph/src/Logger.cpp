@@ -40,6 +40,13 @@ void Logger::EndValidationRows()
         list->EndValidationRows();
 }
 
+void Logger::ReportFaultRows(const void* fault, const std::vector<Row>& rows)
+{
+    ErrorListCtrl* list = List();
+    for (const Row& row : list ? list->ReportFaultRows(fault, rows) : rows)
+        AppendOutput(row.m_sMessage);
+}
+
 void Logger::AddRow(int line, const std::string& message, bool isError, const std::string& file)
 {
     if (ErrorListCtrl* list = List())

@@ -8,7 +8,7 @@ namespace UlvoEditor
 {
 // Every message takes a line of its own in the output. The rows of a validation of the graph
 // that still hold from the previous validation are neither listed nor written again.
-class Logger : public Ulvo::LoggerInterface, public ValidationRowsLogger
+class Logger : public Ulvo::LoggerInterface, public ValidationRowsLogger, public FaultRowsLogger
 {
 public:
     // The notebook is not owned; nothing may log after the main frame is gone.
@@ -22,6 +22,8 @@ public:
 
     void BeginValidationRows() override;
     void EndValidationRows() override;
+    // The rows added are written into the output as well.
+    void ReportFaultRows(const void* fault, const std::vector<Row>& rows) override;
 
 private:
     // The row, then the text, unless the row still holds from the previous validation.

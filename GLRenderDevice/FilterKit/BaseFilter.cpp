@@ -4,6 +4,7 @@
 #include "GLRenderDevice/Device/Context.h"
 #include "GLRenderDevice/Device/DebugLogGL.h"
 #include "GLRenderDevice/FilterKit/GLFilterSupport.h"
+#include "Singleton/DependentSingleton.h"
 
 #include <stdexcept>
 
@@ -17,7 +18,11 @@ BaseFilter::BaseFilter(Core& core, const std::string& typeName, const std::strin
     Detail::PickDeviceAndContext(core, m_pDevice, m_pContext);
 }
 
-BaseFilter::~BaseFilter() {}
+BaseFilter::~BaseFilter()
+{
+    if (m_pShaderFiles)
+        m_pShaderFiles->Remove(*this);
+}
 
 void BaseFilter::Initialize()
 {
@@ -26,7 +31,76 @@ void BaseFilter::Initialize()
     if (!m_pContext)
         throw std::runtime_error("Missing OpenGL Context.");
     m_pContext->Activate();
-    InitResources(*m_pDevice, *m_pContext);
+    ProgramRecording recording;
+    try
+    {
+        InitResources(*m_pDevice, *m_pContext);
+    }
+    catch (...)
+    {
+        KeepShaderPrograms(recording);
+        throw;
+    }
+    KeepShaderPrograms(recording);
+}
+
+void BaseFilter::KeepShaderPrograms(const ProgramRecording& recording)
+{
+    m_ShaderPrograms = recording.GetRecipes();
+    if (!m_pShaderFiles && m_ShaderPrograms.empty())
+        return;
+    if (!m_pShaderFiles)
+        m_pShaderFiles = &DependentSingleton<GFX::ShaderFileRegistry>::GetInstance(GetCore());
+    m_pShaderFiles->SetFiles(*this, recording.GetFiles());
+}
+
+GFX::ShaderRebuild BaseFilter::RebuildShaderPrograms(std::vector<GFX::ShaderBuildMessage>& messages)
+{
+    if (!m_pDevice || !m_pContext || m_ShaderPrograms.empty())
+        return GFX::ShaderRebuild::Skipped;
+    m_pContext->Activate();
+    GLStateScope state(m_StateChanged, m_uiStateTextureUnits, m_StateImageUnits.data(), m_StateImageCount);
+    ProgramRecording recording;
+    std::vector<std::wstring> files;
+    bool failed = false;
+    for (const ProgramRecipe& recipe : m_ShaderPrograms)
+    {
+        try
+        {
+            OwnedProgram program(BuildProgram(recipe, files));
+            recording.AddPrebuilt(recipe, std::move(program), files);
+        }
+        catch (const ProgramBuildError& error)
+        {
+            failed = true;
+            messages.insert(messages.end(), error.GetMessages().begin(), error.GetMessages().end());
+        }
+        catch (const std::exception& error)
+        {
+            failed = true;
+            messages.push_back({std::string(), -1, error.what()});
+        }
+    }
+    if (failed)
+    {
+        // What the failed build read is watched too: a file it newly includes may be the one to mend.
+        if (m_pShaderFiles)
+            m_pShaderFiles->AddFiles(*this, files);
+        return GFX::ShaderRebuild::Failed;
+    }
+    try
+    {
+        ReleaseResources(*m_pDevice, *m_pContext);
+        InitResources(*m_pDevice, *m_pContext);
+    }
+    catch (const std::exception& error)
+    {
+        messages.push_back({std::string(), -1, error.what()});
+        KeepShaderPrograms(recording);
+        return GFX::ShaderRebuild::Failed;
+    }
+    KeepShaderPrograms(recording);
+    return GFX::ShaderRebuild::Built;
 }
 
 void BaseFilter::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)

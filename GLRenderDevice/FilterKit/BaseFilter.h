@@ -2,13 +2,16 @@
 #pragma once
 
 #include "DiveDedav/Filter.h"
+#include "Engine/ShaderFileRegistry.h"
 #include "GLRenderDevice/Device/DeviceContextBinding.h"
 #include "GLRenderDevice/Device/GLStateScope.h"
+#include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
 #include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Ulvo
 {
@@ -25,15 +28,19 @@ class Device;
 // (GLName.h), which delete them in their context when replaced and when the filter goes;
 // ReleaseResources ("Reset") resets them. Each ExecuteGL runs inside a GLStateScope of the GL
 // state the filter declares (DeclareState), so a filter changes GL state without putting it back
-// by hand.
-class BaseFilter : public Ulvo::DiveDedav::Filter
+// by hand. What an initialisation builds from shader files (BuildProgramFromFiles, also through the
+// shader bases) is kept with the core's shader file registry, so that the editor builds it again
+// when one of the files changes (RebuildShaderPrograms).
+class BaseFilter : public Ulvo::DiveDedav::Filter, public GFX::ShaderFileUser
 {
 public:
     BaseFilter(Core& core, const std::string& typeName, const std::string& name);
     ~BaseFilter() override;
 
     // Throws std::runtime_error "Missing OpenGL Device." or "Missing OpenGL Context."
-    // without them; otherwise makes the context current and calls InitResources.
+    // without them; otherwise makes the context current and calls InitResources. The programs it
+    // builds from files, and the files they read, are registered for rebuilds (those of a failed
+    // initialisation too, so that a file mended afterwards builds them).
     void Initialize() override;
     // With device and context, makes the context current and calls ExecuteGL inside the scope of
     // the declared state; otherwise does nothing.
@@ -51,6 +58,18 @@ public:
     // For GL work outside InitResources and ExecuteGL; std::runtime_error
     // "No context to activate" without a context.
     void MakeCurrent();
+
+    // Builds the programs of the last initialisation again from their files, with the context
+    // current and inside the declared state, which is put back whole afterwards. Each program is
+    // built first: when one fails to compile or link, or a file cannot be read, the filter keeps
+    // everything it has (the old programs run on) and the messages say why. Otherwise the filter's
+    // resources are made again as "Reset" makes them (ReleaseResources, then InitResources, whose
+    // builds take the programs just built): the shader ports follow the files through the hooker's
+    // own path, keeping the ports and edges of the variables that stayed. Skipped without a device,
+    // a context or a program built from files.
+    GFX::ShaderRebuild RebuildShaderPrograms(std::vector<GFX::ShaderBuildMessage>& messages) override;
+    DiveDedav::Filter& GetShaderFileFilter() override { return *this; }
+    void OnShaderFileRegistryDestroyed() override { m_pShaderFiles = nullptr; }
 
 protected:
     // The GL state of the filter's runs, declared once (in the constructor, or where the filter
@@ -75,6 +94,11 @@ private:
     std::array<GLuint, GLStateScope::MaxImageUnits> m_StateImageUnits{};
     std::size_t m_StateImageCount = 0;
     GLStateScope* m_pRunState = nullptr;
+
+    // Keeps what the initialisation recorded and tells the registry the files it read.
+    void KeepShaderPrograms(const ProgramRecording& recording);
+    std::vector<ProgramRecipe> m_ShaderPrograms;
+    GFX::ShaderFileRegistry* m_pShaderFiles = nullptr;
 
     // Clears the two pointers when the configuration removes the device or the context,
     // so a filter never renders with a freed one.

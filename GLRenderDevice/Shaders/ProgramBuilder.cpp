@@ -3,6 +3,7 @@
 
 #include "DiveDedav/File.h"
 #include "DiveDedav/LoggerInterface.h"
+#include "DiveDedav/StringConversion.h"
 #include "GLRenderDevice/Device/GLChecks.h"
 #include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Shaders/ShaderCompiler.h"
@@ -29,17 +30,77 @@ public:
     std::string m_sText;
 };
 
+// The rows of the shaders that failed to compile: per shader, one row per file its log names, in
+// the order they first appear, with the first line named there; lines that name no file join the
+// row of the shader's own source.
+std::vector<GFX::ShaderBuildMessage> CompileMessages(ShaderCompiler& compiler, const std::vector<OwnedShader>& shaders,
+                                                     const std::vector<std::wstring>& sourceNames)
+{
+    std::vector<GFX::ShaderBuildMessage> messages;
+    for (size_t i = 0; i < shaders.size(); ++i)
+    {
+        GLint status = 0;
+        glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &status);
+        if (status != 0)
+            continue;
+        const size_t first = messages.size();
+        auto rowOf = [&](const std::string& file) -> GFX::ShaderBuildMessage& {
+            for (size_t row = first; row < messages.size(); ++row)
+                if (messages[row].m_sFile == file)
+                    return messages[row];
+            messages.push_back({file, -1, std::string()});
+            return messages.back();
+        };
+        const std::string ownFile = WStringToString(sourceNames[i]);
+        std::vector<ShaderLogLine> lines = compiler.GetLocatedLog(shaders[i]);
+        if (lines.empty())
+            lines.push_back({std::wstring(), -1, "Failed to compile shader"});
+        for (const ShaderLogLine& line : lines)
+        {
+            GFX::ShaderBuildMessage& row = rowOf(line.m_sFile.empty() ? ownFile : WStringToString(line.m_sFile));
+            if (row.m_iLine < 0)
+                row.m_iLine = line.m_iLine;
+            row.m_sText += (row.m_sText.empty() ? "" : "\n") + line.m_sText;
+        }
+    }
+    return messages;
+}
+
+std::string JoinedNames(const std::vector<std::wstring>& names)
+{
+    std::string joined;
+    for (const std::wstring& name : names)
+        joined += (joined.empty() ? "" : ", ") + WStringToString(name);
+    return joined;
+}
+
 // Every shader and the program are owned from the moment they exist, so whatever throws leaves
 // nothing behind; the shaders, once attached, are only flagged for deletion and go with the program.
-GLuint Link(const std::function<void(ShaderCompiler&, std::vector<OwnedShader>&)>& createShaders,
-            const std::function<void(GLuint)>& beforeLink = {})
+// createShaders makes the shaders in order and names the source of each; files gets what the
+// compiler read, also when the build throws.
+GLuint Link(const std::function<void(ShaderCompiler&, std::vector<OwnedShader>&, std::vector<std::wstring>&)>&
+                createShaders,
+            const std::function<void(GLuint)>& beforeLink, std::vector<std::wstring>* files)
 {
     CollectingLogger logger;
     ShaderCompiler compiler(&logger);
     std::vector<OwnedShader> shaders;
-    createShaders(compiler, shaders);
+    std::vector<std::wstring> sourceNames;
+    struct ReportFiles
+    {
+        ShaderCompiler& compiler;
+        std::vector<std::wstring>* files;
+        ~ReportFiles()
+        {
+            if (!files)
+                return;
+            const std::vector<std::wstring> read = compiler.GetSourceFiles();
+            files->insert(files->end(), read.begin(), read.end());
+        }
+    } reportFiles{compiler, files};
+    createShaders(compiler, shaders, sourceNames);
     if (!compiler.Check())
-        throw std::runtime_error(logger.m_sText);
+        throw ProgramBuildError(logger.m_sText, CompileMessages(compiler, shaders, sourceNames));
 
     OwnedProgram program = OwnedProgram::Make();
     for (const OwnedShader& shader : shaders)
@@ -50,9 +111,14 @@ GLuint Link(const std::function<void(ShaderCompiler&, std::vector<OwnedShader>&)
     glLinkProgram(program);
     CollectingLogger linkLogger;
     if (!CheckProgram(program, &linkLogger))
-        throw std::runtime_error("Failed to link program " + linkLogger.m_sText);
+    {
+        const std::string text = "Failed to link program " + linkLogger.m_sText;
+        throw ProgramBuildError(text, {{JoinedNames(sourceNames), -1, text}});
+    }
     return program.Release();
 }
+
+thread_local ProgramRecording* t_pCurrentRecording = nullptr;
 
 // Empty: the default root below the program's directory.
 std::wstring& ContentRootOverride()
@@ -77,22 +143,74 @@ std::wstring SetContentRoot(const std::wstring& root)
     return previous;
 }
 
+GLuint BuildProgram(const ProgramRecipe& recipe, std::vector<std::wstring>& files)
+{
+    // The sources are watched even when one of them cannot be read.
+    for (const ShaderFile& shader : recipe.m_Shaders)
+        files.push_back(shader.m_sPath);
+    return Link(
+        [&recipe](ShaderCompiler& compiler, std::vector<OwnedShader>& created, std::vector<std::wstring>& names) {
+            for (const ShaderFile& shader : recipe.m_Shaders)
+            {
+                created.emplace_back(compiler.Create(shader.m_Type, shader.m_sPath, std::wstring()));
+                names.push_back(shader.m_sPath);
+            }
+        },
+        recipe.m_BeforeLink, &files);
+}
+
 GLuint BuildProgramFromFiles(const std::vector<ShaderFile>& shaders, const std::function<void(GLuint)>& beforeLink)
 {
-    return Link(
-        [&shaders](ShaderCompiler& compiler, std::vector<OwnedShader>& created) {
-            for (const ShaderFile& shader : shaders)
-                created.emplace_back(compiler.Create(shader.m_Type, shader.m_sPath, std::wstring()));
-        },
-        beforeLink);
+    const ProgramRecipe recipe{shaders, beforeLink};
+    if (ProgramRecording* recording = ProgramRecording::Current())
+        return recording->Build(recipe);
+    std::vector<std::wstring> files;
+    return BuildProgram(recipe, files);
 }
 
 GLuint BuildProgramFromMemory(const std::vector<ShaderText>& shaders)
 {
-    return Link([&shaders](ShaderCompiler& compiler, std::vector<OwnedShader>& created) {
-        for (const ShaderText& shader : shaders)
-            created.emplace_back(compiler.CreateFromMemory(shader.m_Type, shader.m_sSource, std::wstring()));
-    });
+    return Link(
+        [&shaders](ShaderCompiler& compiler, std::vector<OwnedShader>& created, std::vector<std::wstring>& names) {
+            for (const ShaderText& shader : shaders)
+            {
+                created.emplace_back(compiler.CreateFromMemory(shader.m_Type, shader.m_sSource, std::wstring()));
+                names.push_back(L"<From Memory>");
+            }
+        },
+        {}, nullptr);
+}
+
+ProgramRecording::ProgramRecording() : m_pPrevious(t_pCurrentRecording)
+{
+    t_pCurrentRecording = this;
+}
+
+ProgramRecording::~ProgramRecording()
+{
+    t_pCurrentRecording = m_pPrevious;
+}
+
+ProgramRecording* ProgramRecording::Current()
+{
+    return t_pCurrentRecording;
+}
+
+void ProgramRecording::AddPrebuilt(const ProgramRecipe& recipe, OwnedProgram program, std::vector<std::wstring> files)
+{
+    m_Prebuilt.push_back({recipe, std::move(program), std::move(files)});
+}
+
+GLuint ProgramRecording::Build(const ProgramRecipe& recipe)
+{
+    m_Recipes.push_back(recipe);
+    if (m_NextPrebuilt < m_Prebuilt.size() && m_Prebuilt[m_NextPrebuilt].m_Recipe.m_Shaders == recipe.m_Shaders)
+    {
+        Prebuilt& prebuilt = m_Prebuilt[m_NextPrebuilt++];
+        m_Files.insert(m_Files.end(), prebuilt.m_Files.begin(), prebuilt.m_Files.end());
+        return prebuilt.m_Program.Release();
+    }
+    return BuildProgram(recipe, m_Files);
 }
 } // namespace OpenGL
 } // namespace Ulvo

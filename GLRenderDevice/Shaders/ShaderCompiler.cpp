@@ -6,6 +6,7 @@
 #include "DiveDedav/StringConversion.h"
 #include "GLRenderDevice/Device/DebugLogGL.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -25,14 +26,17 @@ size_t SkipDigits(const std::string& text, size_t position)
     return position;
 }
 
-// Mesa's form "S:LINE(COLUMN): ..." with LINE counted from 1: false when the line has
-// another form. A recognised line whose LINE names no entry stays as it is.
-bool RewriteMesaLocation(const ShaderParserOutput& parserOutput, const std::string& line, std::string& result)
+// Where a log line in Mesa's form "S:LINE(COLUMN): ..." points (LINE counted from 1): the line entry
+// and the end of LINE. False when the line has another form; a recognised line whose LINE names no
+// entry gives true with no entry.
+bool FindMesaLocation(const ShaderParserOutput& parserOutput, const std::string& line,
+                      const ShaderParserOutput::LineEntry*& entry, size_t& lineEnd)
 {
+    entry = nullptr;
     const size_t stringEnd = SkipDigits(line, 0);
     if (stringEnd == 0 || stringEnd >= line.size() || line[stringEnd] != ':')
         return false;
-    const size_t lineEnd = SkipDigits(line, stringEnd + 1);
+    lineEnd = SkipDigits(line, stringEnd + 1);
     if (lineEnd == stringEnd + 1 || lineEnd >= line.size() || line[lineEnd] != '(')
         return false;
     const size_t columnEnd = SkipDigits(line, lineEnd + 1);
@@ -43,58 +47,116 @@ bool RewriteMesaLocation(const ShaderParserOutput& parserOutput, const std::stri
     int lineNumber = 0;
     const bool readable = ReadLeadingInt(line.substr(stringEnd + 1, lineEnd - stringEnd - 1), lineNumber);
     const long long index = static_cast<long long>(lineNumber) - 1;
-    if (!readable || index < 0 || index >= static_cast<long long>(parserOutput.m_vLineEntries.size()))
+    if (readable && index >= 0 && index < static_cast<long long>(parserOutput.m_vLineEntries.size()))
+        entry = &parserOutput.m_vLineEntries[static_cast<size_t>(index)];
+    return true;
+}
+
+// Mesa's form, rewritten to "FILE:LINE(COLUMN): ..." with LINE counted from 1 in that file: false
+// when the line has another form. A recognised line whose LINE names no entry stays as it is.
+bool RewriteMesaLocation(const ShaderParserOutput& parserOutput, const std::string& line, std::string& result)
+{
+    const ShaderParserOutput::LineEntry* entry = nullptr;
+    size_t lineEnd = 0;
+    if (!FindMesaLocation(parserOutput, line, entry, lineEnd))
+        return false;
+    if (!entry)
     {
         result += line;
         return true;
     }
-    const ShaderParserOutput::LineEntry& entry = parserOutput.m_vLineEntries[static_cast<size_t>(index)];
-    result += WStringToString(*entry.first);
+    result += WStringToString(*entry->first);
     result += ':';
-    result += std::to_string(entry.second + 1);
+    result += std::to_string(entry->second + 1);
     result.append(line, lineEnd, std::string::npos);
     return true;
 }
 
-// The form "0(N) : error : ...", N used as the line-entry index and replaced by the
-// entry's file and stored line.
-void RewriteParenthesisLocation(const ShaderParserOutput& parserOutput, const std::string& line, std::string& result)
+// Where a log line in the form "0(N) : error : ..." points: N used as the line-entry index; null
+// for another form or an N that names no entry.
+const ShaderParserOutput::LineEntry* FindParenthesisLocation(const ShaderParserOutput& parserOutput,
+                                                             const std::string& line, size_t& open, size_t& close)
 {
-    const size_t open = line.find('(');
-    const size_t close = open == std::string::npos ? std::string::npos : line.find(')', open + 1);
+    open = line.find('(');
+    close = open == std::string::npos ? std::string::npos : line.find(')', open + 1);
     const size_t colon = close == std::string::npos ? std::string::npos : line.find(':', close + 1);
     const size_t secondColon = colon == std::string::npos ? std::string::npos : line.find(':', colon + 1);
     int index = 0;
     if (secondColon == std::string::npos || !ReadLeadingInt(line.substr(open + 1, close - open - 1), index) ||
         index < 0 || index >= static_cast<int>(parserOutput.m_vLineEntries.size()))
+        return nullptr;
+    return &parserOutput.m_vLineEntries[static_cast<size_t>(index)];
+}
+
+// The form "0(N) : error : ...", N replaced by the entry's file and stored line.
+void RewriteParenthesisLocation(const ShaderParserOutput& parserOutput, const std::string& line, std::string& result)
+{
+    size_t open = 0, close = 0;
+    const ShaderParserOutput::LineEntry* entry = FindParenthesisLocation(parserOutput, line, open, close);
+    if (!entry)
     {
         result += line;
         return;
     }
-    const ShaderParserOutput::LineEntry& entry = parserOutput.m_vLineEntries[static_cast<size_t>(index)];
     result.append(line, 0, open + 1);
-    result += WStringToString(*entry.first);
+    result += WStringToString(*entry->first);
     result += ':';
-    result += std::to_string(entry.second);
+    result += std::to_string(entry->second);
     result.append(line, close, std::string::npos);
+}
+
+// Calls visit(line) for every line of the log, a last piece without "\n" included.
+template <typename Visit>
+void ForEachLogLine(const std::string& driverLog, Visit&& visit)
+{
+    for (size_t start = 0; start < driverLog.size();)
+    {
+        size_t end = driverLog.find('\n', start);
+        if (end == std::string::npos)
+            end = driverLog.size();
+        visit(driverLog.substr(start, end - start));
+        start = end + 1;
+    }
 }
 } // namespace
 
 std::string ModifyErrorMessage(const ShaderParserOutput& parserOutput, const std::string& driverLog)
 {
     std::string result;
-    for (size_t start = 0; start < driverLog.size();)
-    {
-        size_t end = driverLog.find('\n', start);
-        if (end == std::string::npos)
-            end = driverLog.size();
-        const std::string line = driverLog.substr(start, end - start);
-        start = end + 1;
+    ForEachLogLine(driverLog, [&](const std::string& line) {
         if (!RewriteMesaLocation(parserOutput, line, result))
             RewriteParenthesisLocation(parserOutput, line, result);
         result += '\n';
-    }
+    });
     return result;
+}
+
+std::vector<ShaderLogLine> LocateLogLines(const ShaderParserOutput& parserOutput, const std::string& driverLog)
+{
+    std::vector<ShaderLogLine> located;
+    ForEachLogLine(driverLog, [&](const std::string& line) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            return;
+        ShaderLogLine result;
+        const ShaderParserOutput::LineEntry* entry = nullptr;
+        size_t lineEnd = 0;
+        if (FindMesaLocation(parserOutput, line, entry, lineEnd))
+            RewriteMesaLocation(parserOutput, line, result.m_sText);
+        else
+        {
+            size_t open = 0, close = 0;
+            entry = FindParenthesisLocation(parserOutput, line, open, close);
+            RewriteParenthesisLocation(parserOutput, line, result.m_sText);
+        }
+        // The version line the parser adds and texts from memory name no file the user edits.
+        if (entry && !entry->first->empty() && entry->first->front() != L'<')
+        {
+            result.m_sFile = *entry->first;
+            result.m_iLine = entry->second + 1;
+        }
+        located.push_back(std::move(result));
+    });
+    return located;
 }
 } // namespace Detail
 
@@ -152,7 +214,7 @@ GLuint ShaderCompiler::CreateFromMemoryTagged(unsigned int shaderType, const std
     return shader;
 }
 
-std::string ShaderCompiler::GetModifiedErrorMessage(GLuint shader)
+std::string ShaderCompiler::ReadInfoLog(GLuint shader)
 {
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
@@ -162,7 +224,30 @@ std::string ShaderCompiler::GetModifiedErrorMessage(GLuint shader)
     GLsizei written = 0;
     glGetShaderInfoLog(shader, length, &written, &log[0]);
     log.resize(static_cast<size_t>(written > 0 ? written : 0));
-    return ModifyErrorMessage(m_MapShaderToParserOutput[shader], log);
+    return log;
+}
+
+std::string ShaderCompiler::GetModifiedErrorMessage(GLuint shader)
+{
+    const std::string log = ReadInfoLog(shader);
+    return log.empty() ? std::string() : ModifyErrorMessage(m_MapShaderToParserOutput[shader], log);
+}
+
+std::vector<ShaderLogLine> ShaderCompiler::GetLocatedLog(GLuint shader)
+{
+    return Detail::LocateLogLines(m_MapShaderToParserOutput[shader], ReadInfoLog(shader));
+}
+
+std::vector<std::wstring> ShaderCompiler::GetSourceFiles() const
+{
+    std::vector<std::wstring> files;
+    for (const auto& entry : m_MapShaderToParserOutput)
+        for (const std::wstring& name : entry.second.m_SetFileNames)
+            if (!name.empty() && name.front() != L'<')
+                files.push_back(name);
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
 }
 
 std::string ShaderCompiler::ModifyErrorMessage(Detail::ShaderParserOutput& parserOutput, const std::string& driverLog)

@@ -15,6 +15,17 @@ class LoggerInterface;
 
 namespace OpenGL
 {
+// One line of a driver's compile log as the compiler reports it (its location rewritten), with the
+// file and line (counted from 1) that the location names through the parser's line record. A line
+// whose location names no file (none, or the version line the parser adds) has an empty file and
+// line -1.
+struct ShaderLogLine
+{
+    std::wstring m_sFile;
+    int m_iLine = -1;
+    std::string m_sText;
+};
+
 namespace Detail
 {
 // Rewrites the locations of a driver's compile log so that they name the source file and
@@ -24,6 +35,8 @@ namespace Detail
 // (N taken as the line-entry index, becoming "0(FILE:ENTRYLINE) : error : ...").
 // A line whose location holds no usable number stays unchanged.
 std::string ModifyErrorMessage(const ShaderParserOutput& parserOutput, const std::string& driverLog);
+// The log's lines that hold text, each rewritten as ModifyErrorMessage does and located.
+std::vector<ShaderLogLine> LocateLogLines(const ShaderParserOutput& parserOutput, const std::string& driverLog);
 } // namespace Detail
 
 // Holds no GL object: shaders it creates outlive it, and only the caller deletes them.
@@ -41,9 +54,16 @@ public:
     // logger or, without one, the render device's debug log; true when all compiled.
     bool Check();
 
+    // The log of a shader this compiler created, line by line with the file and line each names.
+    std::vector<ShaderLogLine> GetLocatedLog(GLuint shader);
+    // Every file that the shaders created so far were read from: their sources and what they
+    // include (as far as it gave lines), without the names of texts from memory.
+    std::vector<std::wstring> GetSourceFiles() const;
+
 private:
     GLuint CreateFromMemoryTagged(unsigned int shaderType, const std::string& source, const std::wstring& commandLine,
                                   const std::wstring& tag);
+    std::string ReadInfoLog(GLuint shader);
     std::string GetModifiedErrorMessage(GLuint shader);
     std::string ModifyErrorMessage(Detail::ShaderParserOutput& parserOutput, const std::string& driverLog);
 

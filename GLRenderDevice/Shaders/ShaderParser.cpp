@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <filesystem>
-#include <system_error>
 
 namespace Ulvo
 {
@@ -148,22 +146,6 @@ std::string StripComments(const std::string& source)
     return result;
 }
 
-// The identity of a source file for cycle detection: absolute, normalised, links resolved
-// as far as the path exists.
-std::wstring IncludeIdentity(const std::wstring& path)
-{
-    const std::filesystem::path original = Platform::PathFromWide(path);
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(original, error);
-    if (error)
-    {
-        resolved = std::filesystem::absolute(original, error).lexically_normal();
-        if (error)
-            resolved = original.lexically_normal();
-    }
-    return Platform::WideFromPath(resolved);
-}
-
 // The include's path: backslashes count as slashes, and a name that is not rooted is taken
 // relative to the directory of the including text's name.
 std::wstring ResolveIncludePath(const std::string& includeName, const std::wstring& includingName)
@@ -198,7 +180,7 @@ Detail::ShaderParserOutput ShaderParser::ParseFromMemory(Detail::ShaderCommandLi
 Detail::ShaderParserOutput ShaderParser::ParseGeneric(Detail::ShaderCommandLine& commandLine, const std::string& text,
                                                       const std::wstring& name)
 {
-    IncludeChain chain{IncludeIdentity(name)};
+    IncludeChain chain{Platform::CanonicalPath(name)};
     Detail::ShaderParserOutput output = ParseGeneric_Internal(commandLine, text, name, chain);
     if (output.m_iVersion != -1)
     {
@@ -264,7 +246,7 @@ void ShaderParser::IncludeFile(Detail::ShaderParserOutput& output, Detail::Shade
         return;
 
     const std::wstring path = ResolveIncludePath(includeLine.substr(open + 1, close - open - 1), name);
-    const std::wstring identity = IncludeIdentity(path);
+    const std::wstring identity = Platform::CanonicalPath(path);
     if (std::find(chain.begin(), chain.end(), identity) != chain.end())
         throw ExceptionParsing("Shader include cycle: " + WStringToString(path) + " includes itself");
     // The chain holds the outermost source too, so its size is the depth this include reaches.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 using Ulvo::OpenGL::Detail::ModifyErrorMessage;
 using Ulvo::OpenGL::Detail::ShaderParserOutput;
@@ -76,3 +78,40 @@ TEST(ModifyErrorMessageExample, NamesTheShaderFile)
     EXPECT_EQ(ModifyErrorMessage(output, "0(2) : error : name x is not declared"),
               "0(Content/Shader/BufferAsPoints/BufferAsPoints.frag:5) : error : name x is not declared\n");
 }
+
+namespace
+{
+using Ulvo::OpenGL::ShaderLogLine;
+using Ulvo::OpenGL::Detail::LocateLogLines;
+
+// The rows of a failed build name the file and the line (from 1) that each log line's location
+// names through the line record; the version line the parser adds, a location past the record and
+// a line without one name no file; blank lines are no lines.
+TEST(LocateLogLines, NameTheFileAndLineOfEachLocation)
+{
+    const std::vector<ShaderLogLine> located = LocateLogLines(
+        FourEntries(), "0:3(12): error: `x' undeclared\n0:1(10): error: GLSL 9.90 is not supported\n"
+                       "0:4(1): warning: unused\n\n0:5(1): error: x\nerror: linking failed\n0(2) : error : old form");
+    const struct
+    {
+        std::wstring file;
+        int line;
+        std::string text;
+    } expected[] = {
+        {L"dir/lib.glsl", 4, "dir/lib.glsl:4(12): error: `x' undeclared"},
+        {L"", -1, "<added by Ulvo::OpenGL::ShaderParser>:1(10): error: GLSL 9.90 is not supported"},
+        {L"main.frag", 6, "main.frag:6(1): warning: unused"},
+        {L"", -1, "0:5(1): error: x"},
+        {L"", -1, "error: linking failed"},
+        {L"dir/lib.glsl", 4, "0(dir/lib.glsl:3) : error : old form"},
+    };
+    ASSERT_EQ(std::size(expected), located.size());
+    for (size_t i = 0; i < located.size(); ++i)
+    {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_TRUE(expected[i].file == located[i].m_sFile);
+        EXPECT_EQ(expected[i].line, located[i].m_iLine);
+        EXPECT_EQ(expected[i].text, located[i].m_sText);
+    }
+}
+} // namespace

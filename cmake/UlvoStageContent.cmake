@@ -1,0 +1,26 @@
+# Stages the repository's Content/ into the engine tree. The shader files become links to the
+# repository's files, so that the editor reads (and watches) the very file a user edits there and
+# a saved shader takes effect without a build; every other file is copied when it differs.
+#   cmake -DSOURCE=<repository>/Content -DDESTINATION=<engine tree>/Content -P UlvoStageContent.cmake
+file(GLOB_RECURSE staged RELATIVE "${SOURCE}" "${SOURCE}/*")
+foreach(file IN LISTS staged)
+  set(original "${SOURCE}/${file}")
+  set(target "${DESTINATION}/${file}")
+  get_filename_component(folder "${target}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  if(file MATCHES "\\.(vert|frag|geom|tesc|tese|comp|glsl)$")
+    set(linked "")
+    if(IS_SYMLINK "${target}")
+      file(READ_SYMLINK "${target}" linked)
+    endif()
+    if(NOT linked STREQUAL original)
+      file(REMOVE "${target}")
+      file(CREATE_LINK "${original}" "${target}" SYMBOLIC)
+    endif()
+  else()
+    if(IS_SYMLINK "${target}")
+      file(REMOVE "${target}")
+    endif()
+    file(COPY_FILE "${original}" "${target}" ONLY_IF_DIFFERENT)
+  endif()
+endforeach()
