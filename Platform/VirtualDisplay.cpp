@@ -97,7 +97,9 @@ VirtualDisplay::VirtualDisplay(std::chrono::milliseconds deadline, const std::st
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0)
         {
-            why = "it did not answer within " + std::to_string(deadline.count() / 1000) + " s";
+            why = "it did not answer within " + (deadline.count() % 1000 == 0
+                                                     ? std::to_string(deadline.count() / 1000) + " s"
+                                                     : std::to_string(deadline.count()) + " ms");
             break;
         }
         // The failure pipe closes without a word once the exec has succeeded; then it is not asked.
