@@ -10,10 +10,12 @@
 #include "DiveDedav/Scope.h"
 #include "DiveDedav/Serializer.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 namespace Ulvo
 {
@@ -700,14 +702,50 @@ Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXm
         WriteUserData(writer, filter, "filter ", GetLogger());
     }
 
+    // In the order of their ports' save numbers rather than of the edges' addresses, so that a
+    // graph whose edges were made anew (an undo, a redo) saves to the same bytes. Counted into
+    // place by destination, then stably by source: the cost grows with the edges and ports alone.
+    struct NumberedEdge
+    {
+        unsigned int m_uiSource;
+        unsigned int m_uiDestination;
+        PortHandle<Port> m_hSource;
+        PortHandle<Port> m_hDestination;
+    };
+    std::vector<NumberedEdge> edges;
+    edges.reserve(GetEdges().size());
+    unsigned int uiLargest = 0;
+    // A port without a number (none in a whole graph) comes first.
+    const auto place = [&saveInfo](const PortHandle<Port>& hPort) {
+        const unsigned int uiID = saveInfo.GetPortID(hPort);
+        return uiID == Serialization::SaveInfo::ms_uiNoNumber ? 0u : uiID + 1;
+    };
     for (const std::shared_ptr<Edge>& pEdge : GetEdges())
+    {
+        const NumberedEdge edge{place(pEdge->GetSource()), place(pEdge->GetDestination()), pEdge->GetSource(),
+                                pEdge->GetDestination()};
+        uiLargest = std::max({uiLargest, edge.m_uiSource, edge.m_uiDestination});
+        edges.push_back(edge);
+    }
+    const auto countInto = [&](unsigned int NumberedEdge::*key) {
+        std::vector<size_t> starts(size_t(uiLargest) + 2, 0);
+        for (const NumberedEdge& edge : edges)
+            ++starts[size_t(edge.*key) + 1];
+        for (size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        std::vector<NumberedEdge> ordered(edges.size());
+        for (const NumberedEdge& edge : edges)
+            ordered[starts[edge.*key]++] = edge;
+        edges.swap(ordered);
+    };
+    countInto(&NumberedEdge::m_uiDestination);
+    countInto(&NumberedEdge::m_uiSource);
+    for (NumberedEdge& edge : edges)
     {
         CurrentNodeGuard<Serializer> guard(writer);
         EnterChild(writer, "Edge");
-        PortHandle<Port> hSource = pEdge->GetSource();
-        PortHandle<Port> hDestination = pEdge->GetDestination();
-        writer.Serialize("Source", hSource);
-        writer.Serialize("Destination", hDestination);
+        writer.Serialize("Source", edge.m_hSource);
+        writer.Serialize("Destination", edge.m_hDestination);
     }
     return saveInfo;
 }

@@ -12,7 +12,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libwxgtk3.2-dev libgtk-3-dev libtinyxml-dev libglew-dev
   libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0
-  xvfb xauth x11-apps x11-utils imagemagick
+  xvfb xauth x11-apps x11-utils imagemagick openbox
   libgtest-dev libgmock-dev libbenchmark-dev libtinyobjloader-dev libstb-dev
   clang-format
 )

@@ -194,13 +194,13 @@ TEST_F(WindowDragTest, TheDroppedWindowFilterShowsTheCheckerboardAndTheRunOutliv
     EXPECT_EQ(std::vector<std::string>{"Copied"}, DragResults(log));
     ASSERT_EQ(std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>>{windowFilter}, Filters());
     EXPECT_EQ(wxPoint(150, 100), PositionOf(windowFilter));
-    EXPECT_TRUE(Controller().GetUndoStack().empty()) << "a drop is no command";
+    EXPECT_EQ(1u, Controller().GetUndoStack().size()) << "a drop is one command";
 
-    // The same filter dropped again stays where it is, once.
+    // The same filter dropped again stays where it is, once, and makes no command.
     DragItemTo(item, wxPoint(500, 400));
     EXPECT_EQ(std::vector<std::shared_ptr<Ulvo::DiveDedav::Filter>>{windowFilter}, Filters());
     EXPECT_EQ(wxPoint(150, 100), PositionOf(windowFilter));
-    EXPECT_TRUE(Controller().GetUndoStack().empty());
+    EXPECT_EQ(1u, Controller().GetUndoStack().size());
 
     // The canvas validates the graph at every idle event and says once that the window's
     // filter waits for its texture.

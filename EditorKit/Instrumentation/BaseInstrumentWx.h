@@ -29,6 +29,24 @@ protected:
     std::string m_sName;
 };
 
+// What a widget that edits a value (every widget but the button) offers its panel, so that an
+// edit can be taken back and done again through the widget itself.
+class ValueWidget
+{
+public:
+    // The value the widget edits (its member, or the index of its chosen option), in the form
+    // the blueprint stores it (StoredValueText.h).
+    virtual std::string GetValueText() const = 0;
+    // Puts such a value into the member (or the choice) and shows it at once, raising no event
+    // and calling nothing.
+    virtual void SetValueText(const std::string& text) = 0;
+    // Calls the callback as an edit of the widget does.
+    virtual void RunCallback() = 0;
+
+protected:
+    ~ValueWidget() = default;
+};
+
 // Style of every widget panel and of the inner panels of composite widgets.
 constexpr long kInstrumentPanelStyle = wxTAB_TRAVERSAL | wxNO_BORDER;
 

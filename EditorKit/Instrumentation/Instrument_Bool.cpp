@@ -1,6 +1,8 @@
 // The check-box widget.
 #include "EditorKit/Instrumentation/Instrument_Bool.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 #include <wx/checkbox.h>
 
 namespace UlvoEditor
@@ -26,6 +28,22 @@ Instrument_Bool::Instrument_Bool(wxWindow* parent, const std::string& name, bool
 void Instrument_Bool::OnClicked(wxCommandEvent& /*event*/)
 {
     *m_pValue = m_pCheckBox->GetValue();
+    RunCallback();
+}
+
+std::string Instrument_Bool::GetValueText() const
+{
+    return StoredText(*m_pValue);
+}
+
+void Instrument_Bool::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pValue);
+    m_pCheckBox->SetValue(*m_pValue);
+}
+
+void Instrument_Bool::RunCallback()
+{
     if (m_Callback)
         m_Callback();
 }

@@ -14,10 +14,14 @@ namespace Instrumentation
 {
 // A check box labelled with the name, showing the member as it was at construction; a
 // click stores the box's state in the member, then calls the callback.
-class Instrument_Bool : public wxPanel, public BaseInstrumentWx
+class Instrument_Bool : public wxPanel, public BaseInstrumentWx, public ValueWidget
 {
 public:
     Instrument_Bool(wxWindow* parent, const std::string& name, bool* value, std::function<void()> callback);
+
+    std::string GetValueText() const override;
+    void SetValueText(const std::string& text) override;
+    void RunCallback() override;
 
 private:
     void OnClicked(wxCommandEvent& event);

@@ -1,6 +1,8 @@
 // The colour widget: conversions between the member and the picker, and its handlers.
 #include "EditorKit/Instrumentation/Instrument_ColorT.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 #include <cmath>
 
 namespace UlvoEditor
@@ -75,6 +77,27 @@ template <typename V>
 void Instrument_ColorT<V>::OnChannelChanged()
 {
     m_pPicker->SetColour(ToColour(*m_pValue));
+    RunCallback();
+}
+
+template <typename V>
+std::string Instrument_ColorT<V>::GetValueText() const
+{
+    return StoredText(*m_pValue);
+}
+
+template <typename V>
+void Instrument_ColorT<V>::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pValue);
+    m_pPicker->SetColour(ToColour(*m_pValue));
+    for (Instrument_RangedT<Channel>* channel : m_Channels)
+        channel->ShowValue();
+}
+
+template <typename V>
+void Instrument_ColorT<V>::RunCallback()
+{
     if (m_Callback)
         m_Callback();
 }

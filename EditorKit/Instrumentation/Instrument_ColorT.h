@@ -41,12 +41,16 @@ struct ColorTraits<Ulvo::VectorT<int, N>>
 // The picker, the channel widgets and the member agree after every change; every change
 // reaches the member before the callback runs.
 template <typename V>
-class Instrument_ColorT : public wxPanel, public BaseInstrumentWx
+class Instrument_ColorT : public wxPanel, public BaseInstrumentWx, public ValueWidget
 {
 public:
     using Channel = typename ColorTraits<V>::Channel;
 
     Instrument_ColorT(wxWindow* parent, const std::string& name, V* value, std::function<void()> callback);
+
+    std::string GetValueText() const override;
+    void SetValueText(const std::string& text) override;
+    void RunCallback() override;
 
     // The picker's colour of a member: float channels times 255, truncated; channels
     // outside their range are shown at its nearest end (the member keeps them). Alpha

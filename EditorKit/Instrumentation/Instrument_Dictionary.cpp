@@ -1,6 +1,8 @@
 // The dictionary widget.
 #include "EditorKit/Instrumentation/Instrument_Dictionary.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
@@ -64,6 +66,24 @@ Ulvo::Dictionary Instrument_Dictionary::Rows(const wxPGProperty* leaving) const
 void Instrument_Dictionary::Store(const Ulvo::Dictionary& rows)
 {
     *m_pDictionary = rows;
+    RunCallback();
+}
+
+std::string Instrument_Dictionary::GetValueText() const
+{
+    return m_pDictionary ? StoredText(*m_pDictionary) : std::string();
+}
+
+void Instrument_Dictionary::SetValueText(const std::string& text)
+{
+    if (!m_pDictionary)
+        return;
+    ReadStoredText(text, *m_pDictionary);
+    SetDictionary(m_pDictionary);
+}
+
+void Instrument_Dictionary::RunCallback()
+{
     if (m_Callback)
         m_Callback();
 }

@@ -21,7 +21,7 @@ namespace Instrumentation
 // the bound dictionary is rewritten from the rows in grid order, a later row winning over an
 // earlier one of the same label, and the callback runs. Without a bound dictionary the rows
 // change alone and nothing is called.
-class Instrument_Dictionary : public wxPanel, public BaseInstrumentWx
+class Instrument_Dictionary : public wxPanel, public BaseInstrumentWx, public ValueWidget
 {
 public:
     // The identifiers of the menu commands.
@@ -39,6 +39,11 @@ public:
     // Shows the dictionary's entries in key order and writes edits to it from now on; it must
     // outlive the widget or be replaced.
     void SetDictionary(Ulvo::Dictionary* dictionary);
+
+    // The value is the bound dictionary (empty without one).
+    std::string GetValueText() const override;
+    void SetValueText(const std::string& text) override;
+    void RunCallback() override;
 
 private:
     void OnPropertyChanged(wxPropertyGridEvent& event);

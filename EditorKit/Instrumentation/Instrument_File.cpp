@@ -1,6 +1,8 @@
 // The file-picker widget.
 #include "EditorKit/Instrumentation/Instrument_File.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 #include <wx/filepicker.h>
 
 namespace UlvoEditor
@@ -26,6 +28,22 @@ Instrument_File::Instrument_File(wxWindow* parent, const std::string& name, std:
 void Instrument_File::OnChanged(wxFileDirPickerEvent& /*event*/)
 {
     *m_pFileName = m_pPicker->GetPath().ToStdWstring();
+    RunCallback();
+}
+
+std::string Instrument_File::GetValueText() const
+{
+    return StoredText(*m_pFileName);
+}
+
+void Instrument_File::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pFileName);
+    m_pPicker->SetPath(ToWxString(*m_pFileName));
+}
+
+void Instrument_File::RunCallback()
+{
     if (m_Callback)
         m_Callback();
 }

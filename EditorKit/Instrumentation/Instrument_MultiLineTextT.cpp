@@ -1,6 +1,8 @@
 // The multi-line text widget.
 #include "EditorKit/Instrumentation/Instrument_MultiLineTextT.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 #include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
@@ -30,6 +32,26 @@ template <typename S>
 void Instrument_MultiLineTextT<S>::OnTextChanged(wxCommandEvent& /*event*/)
 {
     StoreText(*m_pValue, *m_pText, m_Callback);
+}
+
+template <typename S>
+std::string Instrument_MultiLineTextT<S>::GetValueText() const
+{
+    return StoredText(*m_pValue);
+}
+
+template <typename S>
+void Instrument_MultiLineTextT<S>::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pValue);
+    m_pText->ChangeValue(ToWxString(*m_pValue));
+}
+
+template <typename S>
+void Instrument_MultiLineTextT<S>::RunCallback()
+{
+    if (m_Callback)
+        m_Callback();
 }
 
 template <typename S>

@@ -15,10 +15,14 @@ namespace Instrumentation
 // A text area in a fixed-pitch face; every change is stored in the member and then
 // reported through the callback. Ctrl+A selects the whole text.
 template <typename S>
-class Instrument_MultiLineTextT : public wxPanel, public BaseInstrumentWx
+class Instrument_MultiLineTextT : public wxPanel, public BaseInstrumentWx, public ValueWidget
 {
 public:
     Instrument_MultiLineTextT(wxWindow* parent, const std::string& name, S* value, std::function<void()> callback);
+
+    std::string GetValueText() const override;
+    void SetValueText(const std::string& text) override;
+    void RunCallback() override;
 
 private:
     void OnTextChanged(wxCommandEvent& event);

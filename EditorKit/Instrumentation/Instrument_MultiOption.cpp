@@ -1,6 +1,8 @@
 // The check-box group widget.
 #include "EditorKit/Instrumentation/Instrument_MultiOption.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 #include <wx/checkbox.h>
 #include <wx/statbox.h>
 
@@ -24,9 +26,7 @@ Instrument_MultiOption::Instrument_MultiOption(wxWindow* parent, const std::stri
         sizer->Add(box, 1, wxEXPAND, 0);
         m_CheckBoxes.push_back(box);
     }
-    for (unsigned int index : *selected)
-        if (index < m_CheckBoxes.size())
-            m_CheckBoxes[index]->SetValue(true);
+    ShowSelection();
     for (wxCheckBox* box : m_CheckBoxes)
         box->Bind(wxEVT_CHECKBOX, &Instrument_MultiOption::OnClicked, this);
     SetSizer(sizer);
@@ -40,6 +40,31 @@ void Instrument_MultiOption::OnClicked(wxCommandEvent& /*event*/)
         if (m_CheckBoxes[index]->GetValue())
             checked.push_back(index);
     *m_pSelected = std::move(checked);
+    RunCallback();
+}
+
+void Instrument_MultiOption::ShowSelection()
+{
+    for (wxCheckBox* box : m_CheckBoxes)
+        box->SetValue(false);
+    for (unsigned int index : *m_pSelected)
+        if (index < m_CheckBoxes.size())
+            m_CheckBoxes[index]->SetValue(true);
+}
+
+std::string Instrument_MultiOption::GetValueText() const
+{
+    return StoredText(*m_pSelected);
+}
+
+void Instrument_MultiOption::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pSelected);
+    ShowSelection();
+}
+
+void Instrument_MultiOption::RunCallback()
+{
     if (m_Callback)
         m_Callback();
 }

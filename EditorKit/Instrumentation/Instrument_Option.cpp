@@ -1,6 +1,8 @@
 // The combo-box widget.
 #include "EditorKit/Instrumentation/Instrument_Option.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 #include <wx/combobox.h>
 
 namespace UlvoEditor
@@ -23,6 +25,23 @@ Instrument_Option::Instrument_Option(wxWindow* parent, const std::string& name,
 }
 
 void Instrument_Option::OnSelected(wxCommandEvent& /*event*/)
+{
+    RunCallback();
+}
+
+std::string Instrument_Option::GetValueText() const
+{
+    return StoredText(m_pComboBox->GetSelection());
+}
+
+void Instrument_Option::SetValueText(const std::string& text)
+{
+    int selected = m_pComboBox->GetSelection();
+    ReadStoredText(text, selected);
+    m_pComboBox->SetSelection(NamesAnOption(selected, m_pComboBox->GetCount()) ? selected : wxNOT_FOUND);
+}
+
+void Instrument_Option::RunCallback()
 {
     if (m_Callback)
         m_Callback(m_pComboBox->GetSelection());

@@ -1,6 +1,8 @@
 // The radio-box widget.
 #include "EditorKit/Instrumentation/Instrument_OptionAlternative.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 #include <wx/radiobox.h>
 
 namespace UlvoEditor
@@ -23,6 +25,25 @@ Instrument_OptionAlternative::Instrument_OptionAlternative(wxWindow* parent, con
 }
 
 void Instrument_OptionAlternative::OnSelected(wxCommandEvent& /*event*/)
+{
+    RunCallback();
+}
+
+std::string Instrument_OptionAlternative::GetValueText() const
+{
+    // The toolkit asserts on asking a box without options.
+    return StoredText(m_pRadioBox->GetCount() > 0 ? m_pRadioBox->GetSelection() : wxNOT_FOUND);
+}
+
+void Instrument_OptionAlternative::SetValueText(const std::string& text)
+{
+    int selected = wxNOT_FOUND;
+    ReadStoredText(text, selected);
+    if (NamesAnOption(selected, m_pRadioBox->GetCount()))
+        m_pRadioBox->SetSelection(selected);
+}
+
+void Instrument_OptionAlternative::RunCallback()
 {
     if (m_Callback)
         m_Callback(m_pRadioBox->GetSelection());

@@ -1,6 +1,8 @@
 // The ranged widget: clamping, the three handlers and Update.
 #include "EditorKit/Instrumentation/Instrument_RangedT.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 #include "EditorKit/Instrumentation/NumericSteps.h"
 
 #include <cmath>
@@ -125,10 +127,35 @@ void Instrument_RangedT<T>::OnMouseWheel(wxMouseEvent& event)
 template <typename T>
 void Instrument_RangedT<T>::Update()
 {
+    ShowValue();
+    RunCallback();
+}
+
+template <typename T>
+void Instrument_RangedT<T>::ShowValue()
+{
     if (m_pSlider->HasPositions() && m_pSlider->ValueAt(m_pSlider->GetValue()) != *m_pValue)
         m_pSlider->SetValue(m_pSlider->PositionOf(*m_pValue));
     if (m_pSpin->GetValue() != static_cast<double>(*m_pValue))
         m_pSpin->SetValue(static_cast<double>(*m_pValue));
+}
+
+template <typename T>
+std::string Instrument_RangedT<T>::GetValueText() const
+{
+    return StoredText(*m_pValue);
+}
+
+template <typename T>
+void Instrument_RangedT<T>::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pValue);
+    ShowValue();
+}
+
+template <typename T>
+void Instrument_RangedT<T>::RunCallback()
+{
     if (m_Callback)
         m_Callback();
 }

@@ -15,15 +15,20 @@ namespace Instrumentation
 // Slider, spin control and mouse wheel write the member, clamped to minimum..maximum,
 // and then Update brings the other control in line and reports the change.
 template <typename T>
-class Instrument_RangedT : public wxPanel, public BaseInstrumentWx
+class Instrument_RangedT : public wxPanel, public BaseInstrumentWx, public ValueWidget
 {
 public:
     Instrument_RangedT(wxWindow* parent, const std::string& name, T* value, T minimum, T maximum, T step,
                        bool ownCaption, std::function<void()> callback);
 
-    // Shows the member in the slider and the spin control (raising no events of
-    // theirs), then calls the callback.
+    // ShowValue, then calls the callback.
     void Update() override;
+    // Shows the member in the slider and the spin control, raising no events of theirs.
+    void ShowValue();
+
+    std::string GetValueText() const override;
+    void SetValueText(const std::string& text) override;
+    void RunCallback() override;
 
     // At most the maximum, then at least the minimum (so the minimum when the two cross).
     T Clamp(T value) const;

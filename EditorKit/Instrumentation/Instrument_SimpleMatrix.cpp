@@ -1,6 +1,8 @@
 // The matrix widget.
 #include "EditorKit/Instrumentation/Instrument_SimpleMatrix.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 namespace UlvoEditor
 {
 namespace Instrumentation
@@ -33,6 +35,26 @@ Instrument_SimpleMatrix<M>::Instrument_SimpleMatrix(wxWindow* parent, const std:
 
 template <typename M>
 void Instrument_SimpleMatrix<M>::OnElementChanged()
+{
+    RunCallback();
+}
+
+template <typename M>
+std::string Instrument_SimpleMatrix<M>::GetValueText() const
+{
+    return StoredText(*m_pValue);
+}
+
+template <typename M>
+void Instrument_SimpleMatrix<M>::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pValue);
+    for (Instrument_ValueT<Element>* element : m_Elements)
+        element->ShowValue();
+}
+
+template <typename M>
+void Instrument_SimpleMatrix<M>::RunCallback()
 {
     if (m_Callback)
         m_Callback();

@@ -27,12 +27,16 @@ struct SquareMatrixTraits<Ulvo::MatrixT<T, N, N>>
 // c * N + r (the matrix is stored column by column). Every element edit is reported
 // through the matrix's callback.
 template <typename M>
-class Instrument_SimpleMatrix : public wxPanel, public BaseInstrumentWx
+class Instrument_SimpleMatrix : public wxPanel, public BaseInstrumentWx, public ValueWidget
 {
 public:
     using Element = typename SquareMatrixTraits<M>::Element;
 
     Instrument_SimpleMatrix(wxWindow* parent, const std::string& name, M* value, std::function<void()> callback);
+
+    std::string GetValueText() const override;
+    void SetValueText(const std::string& text) override;
+    void RunCallback() override;
 
 private:
     void OnElementChanged();

@@ -1,6 +1,8 @@
 // The single-line text widget.
 #include "EditorKit/Instrumentation/Instrument_StringT.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 namespace UlvoEditor
 {
 namespace Instrumentation
@@ -23,6 +25,26 @@ template <typename S>
 void Instrument_StringT<S>::OnTextChanged(wxCommandEvent& /*event*/)
 {
     StoreText(*m_pValue, *m_pText, m_Callback);
+}
+
+template <typename S>
+std::string Instrument_StringT<S>::GetValueText() const
+{
+    return StoredText(*m_pValue);
+}
+
+template <typename S>
+void Instrument_StringT<S>::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pValue);
+    m_pText->ChangeValue(ToWxString(*m_pValue));
+}
+
+template <typename S>
+void Instrument_StringT<S>::RunCallback()
+{
+    if (m_Callback)
+        m_Callback();
 }
 
 template class Instrument_StringT<std::string>;

@@ -15,10 +15,14 @@ namespace Instrumentation
 // A right-aligned text field; every change of its text (each keystroke) is stored in
 // the member and then reported through the callback.
 template <typename S>
-class Instrument_StringT : public wxPanel, public BaseInstrumentWx
+class Instrument_StringT : public wxPanel, public BaseInstrumentWx, public ValueWidget
 {
 public:
     Instrument_StringT(wxWindow* parent, const std::string& name, S* value, std::function<void()> callback);
+
+    std::string GetValueText() const override;
+    void SetValueText(const std::string& text) override;
+    void RunCallback() override;
 
 private:
     void OnTextChanged(wxCommandEvent& event);

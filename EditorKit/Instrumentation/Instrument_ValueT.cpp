@@ -2,6 +2,7 @@
 #include "EditorKit/Instrumentation/Instrument_ValueT.h"
 
 #include "EditorKit/Instrumentation/NumericSteps.h"
+#include "EditorKit/Instrumentation/StoredValueText.h"
 
 #include <limits>
 
@@ -58,31 +59,53 @@ Instrument_ValueT<T>::Instrument_ValueT(wxWindow* parent, const std::string& nam
     m_pText->Bind(wxEVT_TEXT, &Instrument_ValueT::OnTextChanged, this);
     m_pText->Bind(wxEVT_MOUSEWHEEL, &Instrument_ValueT::OnMouseWheel, this);
     ShowValue();
-    m_bBuilding = false;
 }
 
 template <typename T>
 void Instrument_ValueT<T>::ShowValue()
 {
+    m_bShowing = true;
     TransferDataToWindow();
+    m_bShowing = false;
+}
+
+template <typename T>
+std::string Instrument_ValueT<T>::GetValueText() const
+{
+    return StoredText(*m_pValue);
+}
+
+template <typename T>
+void Instrument_ValueT<T>::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pValue);
+    ShowValue();
+}
+
+template <typename T>
+void Instrument_ValueT<T>::RunCallback()
+{
+    if (m_Callback)
+        m_Callback();
 }
 
 template <typename T>
 void Instrument_ValueT<T>::OnTextChanged(wxCommandEvent& /*event*/)
 {
-    if (m_bBuilding)
+    if (m_bShowing)
         return;
     m_pText->GetValidator()->TransferFromWindow();
-    if (m_Callback)
-        m_Callback();
+    RunCallback();
 }
 
 template <typename T>
 void Instrument_ValueT<T>::OnMouseWheel(wxMouseEvent& event)
 {
     *m_pValue = Stepped(*m_pValue, event, std::is_floating_point<T>());
-    // The text change that follows stores the shown value and reports the step.
+    // The member takes the value as shown, as a typed one does, and the step is reported.
     ShowValue();
+    m_pText->GetValidator()->TransferFromWindow();
+    RunCallback();
 }
 
 template class Instrument_ValueT<float>;

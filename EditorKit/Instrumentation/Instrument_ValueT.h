@@ -34,25 +34,29 @@ struct NumericValidator<T, true>
 // change is parsed by the validator into the member (text that does not parse or lies
 // out of range leaves it) and then reported; the mouse wheel steps the member.
 template <typename T>
-class Instrument_ValueT : public wxPanel, public BaseInstrumentWx
+class Instrument_ValueT : public wxPanel, public BaseInstrumentWx, public ValueWidget
 {
 public:
     Instrument_ValueT(wxWindow* parent, const std::string& name, T* value, bool ownCaption,
                       std::function<void()> callback);
 
+    std::string GetValueText() const override;
+    void SetValueText(const std::string& text) override;
+    void RunCallback() override;
+    // Writes the member's value into the text, which neither writes it back (rounded to the
+    // shown decimals) nor reports a change.
+    void ShowValue();
+
 private:
     void OnTextChanged(wxCommandEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
-    // Writes the member's value into the text.
-    void ShowValue();
 
     wxTextCtrl* m_pText = nullptr;
     T* m_pValue;
     std::function<void()> m_Callback;
     typename NumericValidator<T>::Type m_Validator;
-    // Set while the widget is built: showing the member then neither writes it back
-    // (rounded to the shown decimals) nor reports a change.
-    bool m_bBuilding = true;
+    // Set while the widget shows the member in its text.
+    bool m_bShowing = false;
 };
 
 extern template class Instrument_ValueT<float>;

@@ -1,6 +1,8 @@
 // The vector widget.
 #include "EditorKit/Instrumentation/Instrument_Vector.h"
 
+#include "EditorKit/Instrumentation/StoredValueText.h"
+
 namespace UlvoEditor
 {
 namespace Instrumentation
@@ -29,6 +31,26 @@ Instrument_Vector<V>::Instrument_Vector(wxWindow* parent, const std::string& nam
 
 template <typename V>
 void Instrument_Vector<V>::OnElementChanged()
+{
+    RunCallback();
+}
+
+template <typename V>
+std::string Instrument_Vector<V>::GetValueText() const
+{
+    return StoredText(*m_pValue);
+}
+
+template <typename V>
+void Instrument_Vector<V>::SetValueText(const std::string& text)
+{
+    ReadStoredText(text, *m_pValue);
+    for (Instrument_ValueT<Element>* element : m_Elements)
+        element->ShowValue();
+}
+
+template <typename V>
+void Instrument_Vector<V>::RunCallback()
 {
     if (m_Callback)
         m_Callback();

@@ -26,12 +26,16 @@ struct VectorTraits<Ulvo::VectorT<T, N>>
 // Fields "X:", "Y:", "Z:", "W:" stacked in a column, each editing its element of the
 // member; every element edit is reported through the vector's callback.
 template <typename V>
-class Instrument_Vector : public wxPanel, public BaseInstrumentWx
+class Instrument_Vector : public wxPanel, public BaseInstrumentWx, public ValueWidget
 {
 public:
     using Element = typename VectorTraits<V>::Element;
 
     Instrument_Vector(wxWindow* parent, const std::string& name, V* value, std::function<void()> callback);
+
+    std::string GetValueText() const override;
+    void SetValueText(const std::string& text) override;
+    void RunCallback() override;
 
 private:
     void OnElementChanged();

@@ -24,6 +24,7 @@
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -129,50 +130,170 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddRow(const std::string& captio
     return HandleOf(widget);
 }
 
-void InstrumenterWxPanel::RunGuarded(const std::function<void()>& callback, bool edited)
+void InstrumenterWxPanel::RunGuarded(const std::function<void()>& callback, CallbackKind kind)
 {
     if (m_CallbackGuard)
-        m_CallbackGuard(callback, edited);
+        m_CallbackGuard(callback, kind);
     else
         callback();
 }
 
 // A widget without a callback has written its member all the same: the guard hears of it too.
-std::function<void()> InstrumenterWxPanel::Guarded(std::function<void()> callback)
+// The widgets are the panel's children: the panel outlives every call.
+std::function<void()> InstrumenterWxPanel::Guarded(const ValueRowPointer& row, std::function<void()> callback)
 {
-    // The widgets are the panel's children: the panel outlives every call.
-    return [this, callback = std::move(callback)] {
+    return [this, row, callback = std::move(callback)] {
+        if (m_pRestoring == row.get())
+        {
+            if (callback)
+                callback();
+            return;
+        }
+        std::vector<std::string> rowsBefore = m_EditListener ? RowValues(row.get()) : std::vector<std::string>();
         RunGuarded([&] {
             if (callback)
                 callback();
         },
-                   true);
+                   CallbackKind::Edit);
+        if (m_EditListener)
+            RunGuarded([&] { ReportEdit(*row, std::move(rowsBefore)); }, CallbackKind::Nothing);
     };
 }
 
-std::function<void(int)> InstrumenterWxPanel::Guarded(std::function<void(int)> callback)
+std::function<void(int)> InstrumenterWxPanel::Guarded(const ValueRowPointer& row, std::function<void(int)> callback)
 {
-    return [this, callback = std::move(callback)](int index) {
+    return [this, row, callback = std::move(callback)](int index) {
+        if (m_pRestoring == row.get())
+        {
+            if (callback)
+                callback(index);
+            return;
+        }
+        std::vector<std::string> rowsBefore = m_EditListener ? RowValues(row.get()) : std::vector<std::string>();
         RunGuarded([&] {
             if (callback)
                 callback(index);
         },
-                   true);
+                   CallbackKind::Edit);
+        if (m_EditListener)
+            RunGuarded([&] { ReportEdit(*row, std::move(rowsBefore)); }, CallbackKind::Nothing);
     };
+}
+
+Ulvo::Instrumenter::Handle InstrumenterWxPanel::EnterValueRow(const ValueRowPointer& row, wxWindow* widget)
+{
+    row->m_pWidget = dynamic_cast<ValueWidget*>(widget);
+    if (row->m_pWidget)
+    {
+        row->m_sValue = row->m_pWidget->GetValueText();
+        m_ValueRows[widget] = row;
+    }
+    return HandleOf(widget);
+}
+
+std::vector<std::string> InstrumenterWxPanel::RowValues(const ValueRow* editing) const
+{
+    std::vector<std::string> values;
+    for (wxWindow* widget : RowWidgets())
+    {
+        const auto found = m_ValueRows.find(widget);
+        if (found == m_ValueRows.end() || !found->second->m_pWidget)
+            values.emplace_back();
+        else if (found->second.get() == editing)
+            values.push_back(editing->m_sValue);
+        else
+            values.push_back(found->second->m_pWidget->GetValueText());
+    }
+    return values;
+}
+
+void InstrumenterWxPanel::RestoreRows(const std::vector<std::string>& values)
+{
+    for (size_t row = 0; row < values.size(); ++row)
+    {
+        wxWindow* widget = GetRowWidget(row);
+        const auto found = m_ValueRows.find(widget);
+        if (found != m_ValueRows.end() && found->second->m_pWidget &&
+            found->second->m_pWidget->GetValueText() != values[row])
+            RestoreValue(widget, values[row]);
+    }
+}
+
+void InstrumenterWxPanel::ReportEdit(ValueRow& row, std::vector<std::string> rowsBefore)
+{
+    if (!row.m_pWidget)
+        return;
+    std::string value = row.m_pWidget->GetValueText();
+    if (value == row.m_sValue)
+        return;
+    wxWindow* widget = dynamic_cast<wxWindow*>(row.m_pWidget);
+    const std::vector<wxWindow*> widgets = RowWidgets();
+    const size_t place = static_cast<size_t>(std::find(widgets.begin(), widgets.end(), widget) - widgets.begin());
+    const std::string before = row.m_sValue;
+    row.m_sValue = value;
+    const ValueEdit edit{widget, place, before, value, std::move(rowsBefore), RowValues(nullptr)};
+    m_EditListener(edit);
+}
+
+std::vector<wxWindow*> InstrumenterWxPanel::RowWidgets() const
+{
+    // Each row is two cells, its caption and its widget.
+    std::vector<wxWindow*> widgets;
+    size_t cell = 0;
+    for (const wxSizerItem* item : m_pRowGrid->GetChildren())
+        if (cell++ % 2 == 1)
+            widgets.push_back(item->IsWindow() ? item->GetWindow() : nullptr);
+    return widgets;
+}
+
+bool InstrumenterWxPanel::HoldsValueWidget(const wxWindow* widget) const
+{
+    return widget && m_ValueRows.count(widget) > 0;
+}
+
+wxWindow* InstrumenterWxPanel::GetRowWidget(size_t row) const
+{
+    const std::vector<wxWindow*> widgets = RowWidgets();
+    return row < widgets.size() ? widgets[row] : nullptr;
+}
+
+bool InstrumenterWxPanel::RestoreValue(wxWindow* widget, const std::string& value)
+{
+    if (!HoldsValueWidget(widget))
+        return false;
+    // The row stays while its callback runs, also if the callback removes it.
+    const ValueRowPointer row = m_ValueRows.at(widget);
+    row->m_pWidget->SetValueText(value);
+    struct Restoring
+    {
+        const ValueRow*& m_pRow;
+        ~Restoring() { m_pRow = nullptr; }
+    } restoring{m_pRestoring = row.get()};
+    row->m_pWidget->RunCallback();
+    // What the callback made of the value is the value from now on.
+    row->m_sValue = row->m_pWidget->GetValueText();
+    return true;
 }
 
 template <typename Widget, typename... Args>
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddWidgetRow(const std::string& name, Args&&... args)
 {
-    return AddRow(name, [&](wxWindow* parent) -> wxWindow* {
-        return new Widget(parent, name, Guarded(std::forward<Args>(args))...);
-    });
+    const ValueRowPointer row = std::make_shared<ValueRow>();
+    return EnterValueRow(row, WindowOf(AddRow(name, [&](wxWindow* parent) -> wxWindow* {
+                             return new Widget(parent, name, Guarded(row, std::forward<Args>(args))...);
+                         })));
 }
 
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddCallback(const std::string& name, Callback action)
 {
     return AddRow(std::string(), [&](wxWindow* parent) -> wxWindow* {
-        return new Instrument_Callback(parent, name, Guarded(std::move(action)));
+        return new Instrument_Callback(parent, name, [this, action = std::move(action)] {
+            RunGuarded([&] {
+                if (action)
+                    action();
+            },
+                       CallbackKind::Action);
+        });
     });
 }
 
@@ -277,9 +398,10 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddValue(const std::string& name
 
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddBool(const std::string& name, bool* value, Callback callback)
 {
-    return AddRow(std::string(), [&](wxWindow* parent) -> wxWindow* {
-        return new Instrument_Bool(parent, name, value, Guarded(std::move(callback)));
-    });
+    const ValueRowPointer row = std::make_shared<ValueRow>();
+    return EnterValueRow(row, WindowOf(AddRow(std::string(), [&](wxWindow* parent) -> wxWindow* {
+                             return new Instrument_Bool(parent, name, value, Guarded(row, std::move(callback)));
+                         })));
 }
 
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddRangedValue(const std::string& name, unsigned int* value,
@@ -363,7 +485,7 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::AddOpenButton(const std::string&
 {
     return AddRow(name, [&](wxWindow* parent) -> wxWindow* {
         return new Instrument_Callback(parent, "Open", [this, target] {
-            RunGuarded([&target] { Ulvo::Platform::OpenDocument(target); }, false);
+            RunGuarded([&target] { Ulvo::Platform::OpenDocument(target); }, CallbackKind::Nothing);
         });
     });
 }
@@ -450,6 +572,7 @@ void InstrumenterWxPanel::RemoveInstrument(Handle handle)
     // being handled are done: a button whose callback removes its own row is still running its
     // handler. A window that goes with the panel before then is not destroyed twice.
     captions.push_back(widget);
+    m_ValueRows.erase(widget);
     for (wxWindow* window : captions)
     {
         m_pRowGrid->Detach(window);

@@ -6,9 +6,14 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "EditorKit/Instrumentation/BaseInstrumentWx.h"
+
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class wxStaticText;
 
@@ -27,12 +32,48 @@ public:
     InstrumenterWxPanel(wxWindow* parent, const std::string& title, std::function<void()> layoutChanged);
     ~InstrumenterWxPanel() override;
 
+    // What a widget's callback answers: an edit of the widget's value, a button's action of the
+    // object, or the open button, which changes nothing of it.
+    enum class CallbackKind
+    {
+        Edit,
+        Action,
+        Nothing
+    };
     // What runs every widget's callback from now on (the editor reports what a callback
-    // throws through it, and marks the graph modified by an edit); without one the callbacks run
-    // bare. It sees every change of a widget, also of one without a callback (the callback it
-    // runs then does nothing); edited is false only for the open button, which changes nothing.
-    using CallbackGuard = std::function<void(const std::function<void()>& callback, bool edited)>;
+    // throws through it); without one the callbacks run bare. It sees every change of a widget,
+    // also of one without a callback (the callback it runs then does nothing).
+    using CallbackGuard = std::function<void(const std::function<void()>& callback, CallbackKind kind)>;
     void SetCallbackGuard(CallbackGuard guard) { m_CallbackGuard = std::move(guard); }
+
+    // An edit of a widget's value, once its callback has run: the value before and after it, in
+    // the form the blueprint stores it. The row counts the panel's rows from the top. The values of
+    // all rows before and after it (empty for a row without a value) tell what the callback did
+    // to the others (a list of options made anew, say).
+    struct ValueEdit
+    {
+        wxWindow* m_pWidget;
+        size_t m_uiRow;
+        std::string m_sBefore;
+        std::string m_sAfter;
+        std::vector<std::string> m_RowsBefore;
+        std::vector<std::string> m_RowsAfter;
+    };
+    // Hears every edit that changed a widget's value; an edit that leaves it as it was (a text
+    // that does not parse) is no edit.
+    using EditListener = std::function<void(const ValueEdit& edit)>;
+    void SetEditListener(EditListener listener) { m_EditListener = std::move(listener); }
+    // Whether the window is a widget of one of the panel's rows that edits a value.
+    bool HoldsValueWidget(const wxWindow* widget) const;
+    // The widget of the row, counted from the top; null past the last row.
+    wxWindow* GetRowWidget(size_t row) const;
+    // Puts a value (as ValueEdit gives it) back through the widget: into its member or choice,
+    // shown at once, then its callback runs as an edit's does, unguarded (what it throws passes)
+    // and heard by no listener. False when the window is no such widget of the panel.
+    bool RestoreValue(wxWindow* widget, const std::string& value);
+    // Puts the rows' values back (as ValueEdit's lists give them) where a row shows another, each
+    // as RestoreValue does, from the top.
+    void RestoreRows(const std::vector<std::string>& values);
 
     virtual void PreInstrument();
     // Lets the widget column take the width the captions leave.
@@ -108,21 +149,46 @@ protected:
     void FitRows();
 
 private:
-    // A row whose widget is a Widget built from (this panel, name, args...).
+    // A widget that edits a value, and its value as last reported or put back.
+    struct ValueRow
+    {
+        ValueWidget* m_pWidget = nullptr; // set once it is built
+        std::string m_sValue;
+    };
+    using ValueRowPointer = std::shared_ptr<ValueRow>;
+
+    // A row whose widget is a Widget that edits a value, built from (this panel, name, args...).
     template <typename Widget, typename... Args>
     Handle AddWidgetRow(const std::string& name, Args&&... args);
-    // A widget's callback, empty or not, that runs under the callback guard as an edit; anything
-    // else passes unchanged.
+    // A widget's callback, empty or not, that runs under the callback guard as an edit of the
+    // row and then reports the edit; anything else passes unchanged.
     template <typename T>
-    T&& Guarded(T&& argument) { return std::forward<T>(argument); }
-    std::function<void()> Guarded(std::function<void()> callback);
-    std::function<void(int)> Guarded(std::function<void(int)> callback);
-    void RunGuarded(const std::function<void()>& callback, bool edited);
+    T&& Guarded(const ValueRowPointer&, T&& argument)
+    {
+        return std::forward<T>(argument);
+    }
+    std::function<void()> Guarded(const ValueRowPointer& row, std::function<void()> callback);
+    std::function<void(int)> Guarded(const ValueRowPointer& row, std::function<void(int)> callback);
+    // The row's widget is built: it is entered, with its value.
+    Handle EnterValueRow(const ValueRowPointer& row, wxWindow* widget);
+    void RunGuarded(const std::function<void()>& callback, CallbackKind kind);
+    // After the row's callback ran for an edit: tells the listener when the value changed; the
+    // rows' values before the edit are given.
+    void ReportEdit(ValueRow& row, std::vector<std::string> rowsBefore);
+    // The value of each row from the top, empty for a row without one; the row given counts with
+    // the value it had before its edit.
+    std::vector<std::string> RowValues(const ValueRow* editing) const;
+    // The widget windows of the rows, from the top.
+    std::vector<wxWindow*> RowWidgets() const;
 
     wxBoxSizer* m_pBoxSizer;
     wxFlexGridSizer* m_pRowGrid;
     std::function<void()> m_LayoutChanged;
     CallbackGuard m_CallbackGuard;
+    EditListener m_EditListener;
+    std::map<const wxWindow*, ValueRowPointer> m_ValueRows;
+    // The row whose value RestoreValue is putting back.
+    const ValueRow* m_pRestoring = nullptr;
 };
 } // namespace Instrumentation
 } // namespace UlvoEditor

@@ -4,6 +4,7 @@
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/mousestate.h>
 #include <wx/window.h>
 
 namespace UlvoEditor
@@ -33,13 +34,100 @@ Ulvo::Platform::NativeWindow GetNativeWindowId(wxWindow* window)
     return gdk_x11_window_get_xid(gdkWindow);
 }
 
-bool HoldsPointerGrab()
+struct PopupGrab::Native
 {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display)
+    static GtkWidget* WidgetOf(const PopupGrab& grab) { return static_cast<GtkWidget*>(grab.m_pPopup->GetHandle()); }
+
+    static bool IsInside(GtkWidget* popup, GtkWidget* widget)
+    {
+        for (; widget; widget = gtk_widget_get_parent(widget))
+            if (widget == popup)
+                return true;
         return false;
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-    return pointer && gdk_display_device_is_grabbed(display, pointer);
+    }
+
+    static gboolean OnPress(GtkWidget* popup, GdkEventButton* event, gpointer data)
+    {
+        PopupGrab& grab = *static_cast<PopupGrab*>(data);
+        GtkWidget* target = gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event));
+        // A press on another program comes to the popup's own window, outside its frame.
+        GdkRectangle frame = {0, 0, 0, 0};
+        gdk_window_get_frame_extents(gtk_widget_get_window(popup), &frame);
+        const int x = static_cast<int>(event->x_root), y = static_cast<int>(event->y_root);
+        const bool overPopup = x >= frame.x && y >= frame.y && x < frame.x + frame.width && y < frame.y + frame.height;
+        if (IsInside(popup, target) && (target != popup || overPopup))
+            return FALSE;
+        const int button = event->button == 1 ? wxMOUSE_BTN_LEFT : event->button == 3 ? wxMOUSE_BTN_RIGHT
+                                                                                      : wxMOUSE_BTN_MIDDLE;
+        // The handler may close the popup, which destroys this grab: nothing of it is used after.
+        const PressHandler handler = grab.m_OnPress;
+        GdkEvent* copy = gdk_event_copy(reinterpret_cast<GdkEvent*>(event));
+        const bool passOn = handler(wxPoint(x, y), button) && target && !IsInside(popup, target);
+        if (passOn)
+            gtk_main_do_event(copy);
+        gdk_event_free(copy);
+        return TRUE;
+    }
+
+    static gboolean OnMap(GtkWidget*, GdkEvent*, gpointer data)
+    {
+        static_cast<PopupGrab*>(data)->TakePointer();
+        return FALSE;
+    }
+
+    static gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data)
+    {
+        PopupGrab& grab = *static_cast<PopupGrab*>(data);
+        grab.m_bPointerHeld = false;
+        // Another window of the program that takes the pointer leaves the popup open: presses on
+        // the program's windows still reach it. A popup taken off the screen (by a window
+        // manager) has lost it for good.
+        if (!event->grab_window && grab.m_OnLost)
+            grab.m_OnLost();
+        return FALSE;
+    }
+};
+
+PopupGrab::PopupGrab(wxWindow* popup, PressHandler onPress, std::function<void()> onLost)
+    : m_pPopup(popup), m_OnPress(std::move(onPress)), m_OnLost(std::move(onLost))
+{
+    GtkWidget* widget = Native::WidgetOf(*this);
+    gtk_grab_add(widget);
+    gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK);
+    m_ulPressHandler = g_signal_connect(widget, "button-press-event", G_CALLBACK(Native::OnPress), this);
+    m_ulBrokenHandler = g_signal_connect(widget, "grab-broken-event", G_CALLBACK(Native::OnGrabBroken), this);
+    if (gtk_widget_get_mapped(widget))
+        TakePointer();
+    else
+        m_ulMapHandler = g_signal_connect(widget, "map-event", G_CALLBACK(Native::OnMap), this);
+}
+
+void PopupGrab::TakePointer()
+{
+    GtkWidget* widget = Native::WidgetOf(*this);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (m_bPointerHeld || !window)
+        return;
+    // Owner events: the program's own windows get the pointer's events as usual, which the
+    // toolkit's grab above then hands to the popup; only the rest come to the popup's window.
+    const GdkGrabStatus status = gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(window)), window,
+                                               GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+    m_bPointerHeld = status == GDK_GRAB_SUCCESS;
+}
+
+PopupGrab::~PopupGrab()
+{
+    GtkWidget* widget = Native::WidgetOf(*this);
+    for (unsigned long handler : {m_ulPressHandler, m_ulMapHandler, m_ulBrokenHandler})
+        if (handler && g_signal_handler_is_connected(widget, handler))
+            g_signal_handler_disconnect(widget, handler);
+    if (m_bPointerHeld)
+    {
+        GdkDisplay* display = gtk_widget_get_display(widget);
+        gdk_seat_ungrab(gdk_display_get_default_seat(display));
+        gdk_display_flush(display);
+    }
+    gtk_grab_remove(widget);
 }
 
 double GetDisplayRefreshRate(wxWindow* window)

@@ -3,6 +3,10 @@
 
 #include "Platform/X11GL.h"
 
+#include <wx/gdicmn.h>
+
+#include <functional>
+
 class wxWindow;
 
 namespace UlvoEditor
@@ -15,11 +19,41 @@ void ChooseX11Backend();
 // the window has none).
 Ulvo::Platform::NativeWindow GetNativeWindowId(wxWindow* window);
 
-// Whether this program holds a grab of the pointer. The toolkit counts a mouse capture as held
-// even when the X server refused its grab: while another program held the pointer, or for a
-// window that the window manager had not mapped yet (it maps a new frame a moment after the
-// frame was shown).
-bool HoldsPointerGrab();
+// Holds the pointer for a popup frame from the moment it is shown, as the toolkit's own popups
+// do: a press on one of the popup's windows reaches it as usual; a press anywhere else (on
+// another window of the program, on another program, on the desktop) goes to onPress with its
+// screen point and button instead. When onPress answers true (the popup has closed), a press
+// on another window of the program is then handed to that window, so that one click both
+// closes the popup and reaches what it was meant for. Keys that reach any window of the program
+// go to the popup meanwhile, whatever the pointer is over. When another grab takes the pointer
+// from it (a menu, another program's), onLost runs. Destroying it lets go of everything.
+class PopupGrab
+{
+public:
+    using PressHandler = std::function<bool(const wxPoint& screen, int button)>;
+    PopupGrab(wxWindow* popup, PressHandler onPress, std::function<void()> onLost);
+    ~PopupGrab();
+    PopupGrab(const PopupGrab&) = delete;
+    PopupGrab& operator=(const PopupGrab&) = delete;
+
+    // Whether the X server granted the pointer: it refuses while another program holds it, and
+    // until the popup is on the screen (a window manager maps a new frame a moment after it was
+    // shown, and the grab is taken then). Without it presses on other programs pass the popup by;
+    // those on the program's own windows still reach it.
+    bool HoldsPointer() const { return m_bPointerHeld; }
+
+private:
+    struct Native;
+    void TakePointer();
+
+    wxWindow* m_pPopup;
+    PressHandler m_OnPress;
+    std::function<void()> m_OnLost;
+    bool m_bPointerHeld = false;
+    unsigned long m_ulPressHandler = 0;
+    unsigned long m_ulMapHandler = 0;
+    unsigned long m_ulBrokenHandler = 0;
+};
 
 // The refresh rate in hertz of the monitor that shows the window, or of the first monitor while
 // the window is shown on none; 0 when the display gives none (as a virtual screen such as Xvfb).

@@ -14,6 +14,8 @@
 #include "GFXGraph/src/RelativeBox.h"
 #include "GFXGraph/src/FilterDropTarget.h"
 
+#include <tinyxml.h>
+
 #include <wx/cursor.h>
 
 #include <algorithm>
@@ -190,6 +192,8 @@ void BlueprintController::OnEdgeAdded(std::shared_ptr<Edge> edge)
 void BlueprintController::OnEdgeRemoved(std::shared_ptr<Edge> edge)
 {
     OnBlueprintChanged();
+    if (m_pRemovedEdges)
+        m_pRemovedEdges->push_back(RemovedEdge{DescribeEnd(edge->GetSource()), DescribeEnd(edge->GetDestination())});
     const auto entry = m_EdgeMap.find(edge);
     if (entry == m_EdgeMap.end())
         return;
@@ -277,14 +281,31 @@ void BlueprintController::AddControlFlowFilterIn(const ScopeHandle& scope, const
 {
     m_pBlueprint->AddControlFlowFilter(scope, filter);
     MoveViewTo(m_ControlFlowFilterMap, filter, world);
+    SetScopeSizes(filter, scopeSizes);
+}
+
+BlueprintController::ScopeSizeMap BlueprintController::GetScopeSizes(const ControlFlowFilter& filter) const
+{
+    ScopeSizeMap sizes;
+    for (const ScopeHandle& scope : filter.GetScopeHandles())
+    {
+        const auto view = m_ScopeMap.find(scope);
+        if (view != m_ScopeMap.end() && view->second)
+            sizes[scope] = wxSize(view->second->GetWidth(), view->second->GetHeight());
+    }
+    return sizes;
+}
+
+void BlueprintController::SetScopeSizes(const std::shared_ptr<ControlFlowFilter>& filter, const ScopeSizeMap& sizes)
+{
     if (!filter)
         return;
     bool resized = false;
     for (const ScopeHandle& scope : filter->GetScopeHandles())
     {
         const auto view = m_ScopeMap.find(scope);
-        const auto size = scopeSizes.find(scope);
-        if (view == m_ScopeMap.end() || !view->second || size == scopeSizes.end())
+        const auto size = sizes.find(scope);
+        if (view == m_ScopeMap.end() || !view->second || size == sizes.end())
             continue;
         view->second->SetWidth(size->second.x);
         view->second->SetHeight(size->second.y);
@@ -294,6 +315,7 @@ void BlueprintController::AddControlFlowFilterIn(const ScopeHandle& scope, const
     const auto entry = m_ControlFlowFilterMap.find(filter);
     if (resized && entry != m_ControlFlowFilterMap.end())
         entry->second.first->UpdateLayoutTwice();
+    RefreshCanvas();
 }
 
 std::shared_ptr<ControlFlowFilter> BlueprintController::CreateControlFlowFilterAt(const std::string& name,
@@ -342,10 +364,9 @@ bool BlueprintController::DropFilterAt(const wxPoint& window, std::shared_ptr<Fi
     // inserted again under the view it has.
     if (!filter || !m_pCanvas || m_FilterMap.count(filter))
         return false;
-    AddFilterAt(m_pCanvas->GetStyle().ToWorld(window), filter);
-    m_bModified = true;
-    RefreshCanvas();
-    return true;
+    const size_t done = m_UndoStack.size();
+    ExecuteCommand(std::make_unique<CommandCreateFilter>(*this, filter, m_pCanvas->GetStyle().ToWorld(window)));
+    return m_UndoStack.size() > done;
 }
 
 void BlueprintController::OnBackgroundLeftDown(wxMouseEvent& event)
@@ -590,9 +611,14 @@ std::vector<BlueprintViewChild*> BlueprintController::GetAllItemViews() const
 
 void BlueprintController::ConnectPortViews(const PortViewBase* first, const PortViewBase* second)
 {
-    if (!first || !second || !m_pBlueprint->CanConnect(first->GetHandle(), second->GetHandle(), m_pLogger))
-        return;
-    ExecuteCommand(std::make_unique<CommandCreateEdge>(m_pBlueprint.get(), first->GetHandle(), second->GetHandle()));
+    if (first && second)
+        ConnectPorts(first->GetHandle(), second->GetHandle());
+}
+
+void BlueprintController::ConnectPorts(PortHandle<Port> first, PortHandle<Port> second)
+{
+    if (m_pBlueprint->CanConnect(first, second, m_pLogger))
+        ExecuteCommand(std::make_unique<CommandCreateEdge>(m_pBlueprint.get(), first, second));
 }
 
 void BlueprintController::DeleteSelection()
@@ -618,6 +644,13 @@ void BlueprintController::DeleteSelection()
 
 void BlueprintController::UpdateItemScopes()
 {
+    AssignItemScopes();
+    if (m_pBlueprint)
+        ValidateBlueprint();
+}
+
+void BlueprintController::AssignItemScopes()
+{
     if (!m_pBlueprint)
         return;
     Ulvo::DiveDedav::Blueprint::FilterMap filters;
@@ -642,7 +675,6 @@ void BlueprintController::UpdateItemScopes()
     for (size_t i = 0; i < scopes.size(); ++i)
         *scopes[i] = found[i];
     m_pBlueprint->SetFilterSets(this, filters, controlFlowFilters);
-    ValidateBlueprint();
 }
 
 void BlueprintController::StartMoveItems(const wxPoint& world)
@@ -696,7 +728,20 @@ void BlueprintController::ExecuteCommand(std::unique_ptr<BaseCommand> command, w
 
 void BlueprintController::PushCommand(std::unique_ptr<BaseCommand> command)
 {
-    m_bModified = m_bModified || command->ChangesGraph();
+    // Where the clean point lies among the commands that the push discards, the graph is still
+    // as saved when none of those between here and there changes what a save writes.
+    if (m_bCleanPointReachable && m_uiCleanDepth > m_UndoStack.size())
+    {
+        const size_t ahead = m_uiCleanDepth - m_UndoStack.size();
+        m_bCleanPointReachable = !ChangesGraph(m_RedoStack, m_RedoStack.size() - ahead, m_RedoStack.size());
+        m_uiCleanDepth = m_UndoStack.size();
+    }
+    // The command pushed last is forgotten by every undo, redo and new clean point, so that no
+    // step takes in an edit made across them.
+    if (m_pLastPushed && !m_UndoStack.empty() && m_UndoStack.back().get() == m_pLastPushed &&
+        m_UndoStack.back()->Absorb(*command))
+        return;
+    m_pLastPushed = command.get();
     m_UndoStack.push_back(std::move(command));
     while (!m_RedoStack.empty())
         m_RedoStack.pop_back();
@@ -707,11 +752,14 @@ void BlueprintController::Undo()
     if (m_UndoStack.empty())
         return;
     EndGestures();
+    // Ending a gesture may have pushed its own command, which is then the one undone.
+    m_pLastPushed = nullptr;
     std::unique_ptr<BaseCommand> command = std::move(m_UndoStack.back());
     m_UndoStack.pop_back();
-    m_bModified = m_bModified || command->ChangesGraph();
     if (RunCommandStep(m_pLogger, "Undo", [&] { command->Undo(); }))
         m_RedoStack.push_back(std::move(command));
+    else
+        m_bCleanPointReachable = false; // what the failed step changed, nothing takes back
     RefreshCanvas();
 }
 
@@ -720,20 +768,150 @@ void BlueprintController::Redo()
     if (m_RedoStack.empty())
         return;
     EndGestures();
+    m_pLastPushed = nullptr;
     std::unique_ptr<BaseCommand> command = std::move(m_RedoStack.back());
     m_RedoStack.pop_back();
-    m_bModified = m_bModified || command->ChangesGraph();
     if (RunCommandStep(m_pLogger, "Redo", [&] { command->Execute(); }))
         m_UndoStack.push_back(std::move(command));
+    else
+        m_bCleanPointReachable = false;
     RefreshCanvas();
 }
 
 void BlueprintController::ClearCommands()
 {
+    const bool leftCleanPoint = StackLeftCleanPoint();
+    m_pLastPushed = nullptr;
     while (!m_RedoStack.empty())
         m_RedoStack.pop_back();
     while (!m_UndoStack.empty())
         m_UndoStack.pop_back();
+    m_uiCleanDepth = 0;
+    m_bCleanPointReachable = !leftCleanPoint;
+}
+
+bool BlueprintController::ChangesGraph(const CommandStack& stack, size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end && i < stack.size(); ++i)
+        if (stack[i]->ChangesGraph())
+            return true;
+    return false;
+}
+
+bool BlueprintController::StackLeftCleanPoint() const
+{
+    if (!m_bCleanPointReachable)
+        return true;
+    const size_t depth = m_UndoStack.size();
+    if (m_uiCleanDepth <= depth)
+        return ChangesGraph(m_UndoStack, m_uiCleanDepth, depth);
+    // The clean point lies under the top commands of the redo stack.
+    const size_t ahead = m_uiCleanDepth - depth;
+    return ahead > m_RedoStack.size() || ChangesGraph(m_RedoStack, m_RedoStack.size() - ahead, m_RedoStack.size());
+}
+
+bool BlueprintController::IsModified() const
+{
+    return m_bChangedOutsideCommands || StackLeftCleanPoint();
+}
+
+void BlueprintController::SetModified(bool modified)
+{
+    if (modified)
+    {
+        m_bChangedOutsideCommands = true;
+        return;
+    }
+    m_bChangedOutsideCommands = false;
+    m_uiCleanDepth = m_UndoStack.size();
+    m_bCleanPointReachable = true;
+    m_pLastPushed = nullptr;
+}
+
+BlueprintController::RemovedEdge::End BlueprintController::DescribeEnd(const PortHandle<Port>& port) const
+{
+    RemovedEdge::End end{port, std::string(), false, nullptr};
+    if (const Port* described = port.IsEmpty() ? nullptr : port.GetOwner()->GetPort(port.GetIndex()))
+    {
+        end.m_sName = described->GetName();
+        end.m_bSource = described->IsSourcePort();
+    }
+    end.m_pItem = FindItemOfPortOwner(port.GetOwner());
+    return end;
+}
+
+std::shared_ptr<void> BlueprintController::FindItemOfPortOwner(PortOwner* owner) const
+{
+    if (BlueprintViewChild* view = FindViewOfPortOwner(owner))
+        return FindItemOfView(view);
+    // A scope: the item is its control-flow filter.
+    for (const auto& scope : m_ScopeMap)
+        if (owner && scope.first.GetScope() == owner)
+            return FindItemOfView(FindViewOfPortOwner(dynamic_cast<PortOwner*>(scope.first.GetOwner())));
+    return nullptr;
+}
+
+BlueprintController::RemovedEdges BlueprintController::RecordRemovedEdges(const std::function<void()>& work)
+{
+    RemovedEdges removed;
+    RemovedEdges* outer = m_pRemovedEdges;
+    m_pRemovedEdges = &removed;
+    try
+    {
+        work();
+    }
+    catch (...)
+    {
+        m_pRemovedEdges = outer;
+        throw;
+    }
+    m_pRemovedEdges = outer;
+    return removed;
+}
+
+namespace
+{
+// The port of the owner with the name and direction: the one at the recorded index when it has
+// them, else the first such one.
+PortHandle<Port> FindPortAgain(const BlueprintController::RemovedEdge::End& end)
+{
+    PortOwner* owner = end.m_Port.GetOwner();
+    const auto matches = [&end](const Port* port) {
+        return port && port->GetName() == end.m_sName && port->IsSourcePort() == end.m_bSource;
+    };
+    if (!owner)
+        return PortHandle<Port>();
+    if (matches(owner->GetPort(end.m_Port.GetIndex())))
+        return end.m_Port;
+    for (const PortHandle<Port>& port : owner->GetPortHandles())
+        if (matches(owner->GetPort(port.GetIndex())))
+            return port;
+    return PortHandle<Port>();
+}
+} // namespace
+
+void BlueprintController::ReconnectEdges(const RemovedEdges& edges)
+{
+    for (const RemovedEdge& edge : edges)
+    {
+        // Both items must be in the graph: a view of theirs is.
+        if (!FindViewOfItem(edge.m_Source.m_pItem) || !FindViewOfItem(edge.m_Destination.m_pItem))
+            continue;
+        const PortHandle<Port> source = FindPortAgain(edge.m_Source);
+        const PortHandle<Port> destination = FindPortAgain(edge.m_Destination);
+        if (!source.IsEmpty() && !destination.IsEmpty() && m_pBlueprint->CheckConnection(source, destination, false, nullptr))
+            m_pBlueprint->Connect(source, destination);
+    }
+    RefreshCanvas();
+}
+
+std::string BlueprintController::GetSavedText()
+{
+    TiXmlDocument document;
+    Save(&document);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.CStr();
 }
 
 void BlueprintController::EndGestures()

@@ -15,6 +15,7 @@
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 #include "GFXGraph/src/PortView.h"
+#include "GFXGraph/src/RemovedEdge.h"
 #include "GFXGraph/src/RunWatchdog.h"
 
 #include <wx/event.h>
@@ -129,13 +130,22 @@ public:
                                  const ScopeSizeMap& scopeSizes);
     std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> CreateControlFlowFilterAt(const std::string& name,
                                                                                   const wxPoint& world);
+    // The width and height of each scope view of the control-flow filter, and giving its scope
+    // views sizes of such a map (scopes it lacks keep theirs), after which its boxes follow.
+    ScopeSizeMap GetScopeSizes(const Ulvo::DiveDedav::ControlFlowFilter& filter) const;
+    void SetScopeSizes(const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& filter, const ScopeSizeMap& sizes);
     void RemoveFilter(std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
     void RemoveControlFlowFilter(std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter);
     // Executes a command that connects the two ports' views when both are given and the
     // blueprint allows the pair (refusals go to the logger).
     void ConnectPortViews(const PortViewBase* first, const PortViewBase* second);
+    // The same for two ports (either may be the source).
+    void ConnectPorts(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> first,
+                      Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> second);
     // Every filter and control-flow filter with a view goes to the scope under its view's
-    // top-left corner; edges that no longer fit are removed; then the blueprint is validated.
+    // top-left corner; edges that no longer fit are removed.
+    void AssignItemScopes();
+    // AssignItemScopes, then the blueprint is validated.
     void UpdateItemScopes();
     // Starts moving the selected views from the world point with the mouse captured.
     void StartMoveItems(const wxPoint& world);
@@ -158,8 +168,9 @@ public:
                            Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> destination);
     // Clears the blueprint; zoom 1, offset (0, 0).
     void NewGraph();
-    // A filter dropped on the canvas at the window point joins the graph there (not as a
-    // command). A filter the graph already holds is refused; returns whether it was added.
+    // A filter dropped on the canvas at the window point joins the graph there, as a command
+    // that undo takes back. A filter the graph already holds is refused; returns whether it was
+    // added.
     bool DropFilterAt(const wxPoint& window, std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
 
     // Blueprint files: the blueprint, then the layout as "GUI" elements in the same document.
@@ -205,15 +216,31 @@ public:
     // destroyed. The canvas is refreshed either way. When the user chose the command in a
     // window (reportTo), a failure's text is also shown in a message box over that window.
     void ExecuteCommand(std::unique_ptr<BaseCommand> command, wxWindow* reportTo = nullptr);
-    // Puts the command on the undo stack and destroys the redo stack's commands.
+    // Puts the command on the undo stack and destroys the redo stack's commands. A command that
+    // follows the one pushed last, with no undo, redo or clean point between them, may be taken
+    // into it (BaseCommand::Absorb) instead.
     void PushCommand(std::unique_ptr<BaseCommand> command);
     // The top command of the undo stack is undone and goes to the redo stack; Redo executes
     // the top of the redo stack again and puts it back on the undo stack. A command that fails
     // is logged and destroyed. Nothing happens on an empty stack.
     void Undo();
     void Redo();
-    // Deletes every command of the redo stack, then of the undo stack, each from the top.
+    // Deletes every command of the redo stack, then of the undo stack, each from the top. The
+    // modified flag stays as it is: a graph with unsaved changes stays modified until the next
+    // clean point.
     void ClearCommands();
+
+    using RemovedEdge = DiveDedavEditor::RemovedEdge;
+    using RemovedEdges = DiveDedavEditor::RemovedEdges;
+    // Runs the work and returns the edges that left the blueprint meanwhile, each described
+    // while its ports still existed.
+    RemovedEdges RecordRemovedEdges(const std::function<void()>& work);
+    // Connects the edges again where both items are in the graph and the rules allow it. A port
+    // is found by its index when the port there has the recorded name and direction, else by
+    // that name and direction: ports that an edit took away may come back under other indices.
+    void ReconnectEdges(const RemovedEdges& edges);
+    // What a save writes of the graph now (the blueprint with its layout), as text.
+    std::string GetSavedText();
     // Ends the canvas's gestures in progress; every edit of the graph calls it first, so that
     // no gesture holds a view that the edit frees.
     void EndGestures();
@@ -436,12 +463,14 @@ public:
     // Set while a mouse listener holds the mouse capture for the canvas.
     bool IsMouseCaptured() const { return m_bMouseCaptured; }
     void SetMouseCaptured(bool captured) { m_bMouseCaptured = captured; }
-    // Set by whatever changes what a save writes: every command that changes the graph (run,
-    // undone or redone), a dropped filter, moving items, and (through this setter) a widget edit
-    // in a parameter pane, a scope resize, a rename of chained ports and a connection inside a
-    // scope; the graph pane clears it when the graph is saved, loaded or made new.
-    bool IsModified() const { return m_bModified; }
-    void SetModified(bool modified) { m_bModified = modified; }
+    // Whether what a save would write may differ from the file: the command stack is not at its
+    // clean point (commands that change no saved content, a selection, do not count), or a change
+    // that is no command was marked since the clean point.
+    bool IsModified() const;
+    // false: the graph as it is now is the file's (a save, a whole load, "New"): the stack's
+    // current place becomes its clean point and the marks go. true: a change that is no command
+    // (the device configuration, an action of a parameter pane) marks the graph until then.
+    void SetModified(bool modified);
     // Set by a failed graph run, toggled by the graph pane's start/stop button.
     bool IsExecutionStopped() const { return m_bStopExecution; }
     void SetExecutionStopped(bool stopped) { m_bStopExecution = stopped; }
@@ -467,6 +496,16 @@ private:
     void AddControlFlowFilterIn(const Ulvo::DiveDedav::ScopeHandle& scope, const wxPoint& world,
                                 const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& filter,
                                 const ScopeSizeMap& scopeSizes);
+    // Whether a command of the stack from begin to end (exclusive) changes what a save writes.
+    static bool ChangesGraph(const CommandStack& stack, size_t begin, size_t end);
+    // Whether the commands between the stack's place and its clean point change what a save
+    // writes (or no undo or redo leads back to it).
+    bool StackLeftCleanPoint() const;
+    // A port of an edge as RemovedEdge keeps it.
+    RemovedEdge::End DescribeEnd(const Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>& port) const;
+    // The filter or control-flow filter that owns the ports of the owner (a scope's is the
+    // control-flow filter of the scope); null when none is in the graph.
+    std::shared_ptr<void> FindItemOfPortOwner(Ulvo::DiveDedav::PortOwner* owner) const;
     // Takes the item and its view out of the lookups and the list before its entry goes; owner
     // is the item as port owner (null for an edge).
     void ForgetViewOfItem(const void* item, const Ulvo::DiveDedav::PortOwner* owner, ItemViewList& list);
@@ -509,7 +548,16 @@ private:
     const float m_fMinZoom = 0.2f;
     bool m_bMouseCaptured = false;
     bool m_bStopExecution = false;
-    bool m_bModified = false;
+    // The depth of the undo stack at the clean point, while some undo or redo leads back to it.
+    size_t m_uiCleanDepth = 0;
+    bool m_bCleanPointReachable = true;
+    // Set by SetModified(true) until the next clean point.
+    bool m_bChangedOutsideCommands = false;
+    // The command pushed last while nothing has been undone, redone or saved since: the one a
+    // following command may be taken into.
+    const BaseCommand* m_pLastPushed = nullptr;
+    // Where OnEdgeRemoved notes the edges that leave, while RecordRemovedEdges runs.
+    RemovedEdges* m_pRemovedEdges = nullptr;
     std::unique_ptr<RunWatchdog> m_pRunWatchdog; // made by the first run
     unsigned long m_ulRuns = 0;
     // Set when validating for the run threw; cleared by every change of the blueprint.

@@ -10,8 +10,10 @@
 #include "GFXGraph/src/FilterWizard.h"
 #include "Singleton/DependentSingleton.h"
 
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -229,7 +231,12 @@ void BlueprintController::OpenFilterWizard(const wxPoint& screen, const wxPoint&
                                     "FilterWizard");
     wizard->SetSize(400, 300);
     wizard->SetWorldPosition(world);
-    wizard->Move(screen);
+    // The corner at the point, unless that would leave a part of the popup off the screen.
+    const int display = wxDisplay::GetFromPoint(screen);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
+    const wxSize size = wizard->GetSize();
+    wizard->Move(std::max(area.x, std::min(screen.x, area.GetRight() + 1 - size.x)),
+                 std::max(area.y, std::min(screen.y, area.GetBottom() + 1 - size.y)));
     wizard->Show();
     // A window manager maps a new frame without making it the active one: asked to, it lets the
     // keys reach the search field, which has the frame's focus, rather than the canvas.

@@ -455,6 +455,15 @@ void BlueprintView::NotifyListeners(void (MouseEventListener::*operation)(Event&
 
 void BlueprintView::EndGestures()
 {
+    // A gesture that ends makes its command, whose run ends the gestures again: the walk below
+    // is already doing that.
+    if (m_bEndingGestures)
+        return;
+    struct Ending
+    {
+        bool& m_bFlag;
+        ~Ending() { m_bFlag = false; }
+    } ending{m_bEndingGestures = true};
     wxMouseCaptureLostEvent lost(GetId());
     lost.SetEventObject(this);
     for (const std::unique_ptr<MouseEventListener>& listener : m_MouseListeners)

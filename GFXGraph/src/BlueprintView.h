@@ -188,6 +188,8 @@ private:
     std::list<std::unique_ptr<MouseEventListener>> m_MouseListeners;
     // The listener whose operation runs now; null outside NotifyListeners.
     MouseEventListener* m_pNotifiedListener = nullptr;
+    // Set while EndGestures ends them.
+    bool m_bEndingGestures = false;
     bool m_bAntialias = true;
     bool m_bEnabled = true;
     // Set by BringGraphIntoViewWhenShown until the next paint.

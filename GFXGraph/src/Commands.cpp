@@ -6,11 +6,15 @@
 #include "DiveDedav/Edge.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/Port.h"
+#include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/ControlFlowFilterView.h"
+#include "GFXGraph/src/FilterController.h"
 
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace UlvoEditor
@@ -25,18 +29,6 @@ bool Resolves(const Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>& handle)
     return !handle.IsEmpty() && handle.GetOwner()->GetPort(handle.GetIndex()) != nullptr;
 }
 
-// The scope sizes of a control-flow filter's scope views, stored under each scope handle.
-void RecordScopeSizes(const BlueprintController& controller, const Ulvo::DiveDedav::ControlFlowFilter& filter,
-                      BlueprintController::ScopeSizeMap& sizes)
-{
-    for (const Ulvo::DiveDedav::ScopeHandle& scope : filter.GetScopeHandles())
-    {
-        const auto view = controller.GetScopeMap().find(scope);
-        if (view != controller.GetScopeMap().end() && view->second)
-            sizes[scope] = wxSize(view->second->GetWidth(), view->second->GetHeight());
-    }
-}
-
 template <typename Map>
 wxPoint PositionOf(const Map& map, const typename Map::key_type& item)
 {
@@ -48,6 +40,13 @@ wxPoint PositionOf(const Map& map, const typename Map::key_type& item)
 template <typename Item>
 CommandCreateItem<Item>::CommandCreateItem(BlueprintController& controller, std::string name, const wxPoint& world)
     : m_pController(&controller), m_sName(std::move(name)), m_iX(world.x), m_iY(world.y)
+{
+}
+
+template <typename Item>
+CommandCreateItem<Item>::CommandCreateItem(BlueprintController& controller, std::shared_ptr<Item> item,
+                                           const wxPoint& world)
+    : m_pController(&controller), m_iX(world.x), m_iY(world.y), m_pFilter(std::move(item))
 {
 }
 
@@ -67,6 +66,18 @@ std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> CreateItemAt(BlueprintContro
                                                                  Ulvo::DiveDedav::ControlFlowFilter*)
 {
     return controller.CreateControlFlowFilterAt(name, world);
+}
+
+void AddItemAt(BlueprintController& controller, const std::shared_ptr<Ulvo::DiveDedav::Filter>& filter,
+               const wxPoint& world)
+{
+    controller.AddFilterAt(world, filter);
+}
+
+void AddItemAt(BlueprintController& controller, const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& filter,
+               const wxPoint& world)
+{
+    controller.AddControlFlowFilterAt(world, filter, {});
 }
 
 std::unique_ptr<CommandDelete> MakeRemovalOf(BlueprintController& controller,
@@ -92,6 +103,8 @@ void CommandCreateItem<Item>::Execute()
     }
     else if (!m_pFilter)
         m_pFilter = CreateItemAt(*m_pController, m_sName, wxPoint(m_iX, m_iY), static_cast<Item*>(nullptr));
+    else if (!m_pController->FindViewOfItem(m_pFilter))
+        AddItemAt(*m_pController, m_pFilter, wxPoint(m_iX, m_iY));
 }
 
 template <typename Item>
@@ -144,7 +157,8 @@ void CommandDelete::Execute()
     for (const auto& filter : m_ControlFlowFilters)
     {
         m_ControlFlowFilterPositions.push_back(PositionOf(m_pController->GetControlFlowFilterMap(), filter));
-        RecordScopeSizes(*m_pController, *filter, m_ScopeSizes);
+        const BlueprintController::ScopeSizeMap sizes = m_pController->GetScopeSizes(*filter);
+        m_ScopeSizes.insert(sizes.begin(), sizes.end());
     }
     // Inner before outer, so that no item is left in the scope of a filter already gone.
     for (auto filter = m_ControlFlowFilters.rbegin(); filter != m_ControlFlowFilters.rend(); ++filter)
@@ -294,6 +308,168 @@ void CommandConnectToPort::Undo()
 {
     if (Ulvo::DiveDedav::Blueprint* blueprint = m_pFilter ? m_pFilter->GetBlueprint() : nullptr)
         blueprint->Disconnect(m_Port, m_NewPort);
+}
+
+CommandMoveItems::CommandMoveItems(BlueprintController& controller, std::vector<std::shared_ptr<void>> items,
+                                   std::vector<wxPoint> from, std::vector<wxPoint> to)
+    : m_pController(&controller), m_Items(std::move(items)), m_From(std::move(from)), m_To(std::move(to))
+{
+}
+
+void CommandMoveItems::Execute()
+{
+    MoveTo(m_To);
+    m_RemovedByExecute = m_pController->RecordRemovedEdges([this] { m_pController->AssignItemScopes(); });
+    m_pController->ReconnectEdges(m_RemovedByUndo);
+}
+
+void CommandMoveItems::Undo()
+{
+    MoveTo(m_From);
+    m_RemovedByUndo = m_pController->RecordRemovedEdges([this] { m_pController->AssignItemScopes(); });
+    m_pController->ReconnectEdges(m_RemovedByExecute);
+}
+
+void CommandMoveItems::MoveTo(const std::vector<wxPoint>& places)
+{
+    for (size_t i = 0; i < m_Items.size() && i < places.size(); ++i)
+        if (BlueprintViewChild* view = m_pController->FindViewOfItem(m_Items[i]))
+            view->SetPosition(places[i]);
+}
+
+CommandResizeScopes::CommandResizeScopes(BlueprintController& controller,
+                                         std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,
+                                         BlueprintController::ScopeSizeMap before,
+                                         BlueprintController::ScopeSizeMap after)
+    : m_pController(&controller), m_pFilter(std::move(filter)), m_Before(std::move(before)), m_After(std::move(after))
+{
+}
+
+void CommandResizeScopes::Execute()
+{
+    m_pController->SetScopeSizes(m_pFilter, m_After);
+    m_RemovedByExecute = m_pController->RecordRemovedEdges([this] { m_pController->AssignItemScopes(); });
+    m_pController->ReconnectEdges(m_RemovedByUndo);
+}
+
+void CommandResizeScopes::Undo()
+{
+    m_pController->SetScopeSizes(m_pFilter, m_Before);
+    m_RemovedByUndo = m_pController->RecordRemovedEdges([this] { m_pController->AssignItemScopes(); });
+    m_pController->ReconnectEdges(m_RemovedByExecute);
+}
+
+CommandRenamePort::CommandRenamePort(BlueprintController& controller,
+                                     std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,
+                                     Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> port, std::string name)
+    : m_pController(&controller), m_pFilter(std::move(filter)), m_Port(port), m_sName(std::move(name))
+{
+}
+
+void CommandRenamePort::Execute()
+{
+    if (!Resolves(m_Port))
+        throw std::runtime_error("The port to rename is gone.");
+    if (m_bDone)
+    {
+        Rename(m_sName);
+        m_pController->SetScopeSizes(m_pFilter, m_SizesAfter);
+        return;
+    }
+    m_sOldName = (*m_Port).GetName();
+    m_SizesBefore = m_pController->GetScopeSizes(*m_pFilter);
+    Rename(m_sName);
+    m_SizesAfter = m_pController->GetScopeSizes(*m_pFilter);
+    m_bDone = true;
+}
+
+void CommandRenamePort::Undo()
+{
+    if (!Resolves(m_Port))
+        throw std::runtime_error("The renamed port is gone.");
+    Rename(m_sOldName);
+    m_pController->SetScopeSizes(m_pFilter, m_SizesBefore);
+}
+
+void CommandRenamePort::Rename(const std::string& name)
+{
+    m_pFilter->RenamePort(m_Port, name);
+    const auto entry = m_pController->GetControlFlowFilterMap().find(m_pFilter);
+    if (entry != m_pController->GetControlFlowFilterMap().end())
+        entry->second.first->UpdateLayoutTwice();
+}
+
+CommandEditParameter::CommandEditParameter(BlueprintController& controller,
+                                           std::shared_ptr<Ulvo::DiveDedav::Filter> filter, wxWindow* widget,
+                                           size_t row, std::string before, std::string after,
+                                           std::vector<std::string> rowsBefore, std::vector<std::string> rowsAfter,
+                                           BlueprintController::RemovedEdges removed)
+    : m_pController(&controller),
+      m_pFilter(std::move(filter)),
+      m_pWidget(widget),
+      m_pPanel(widget ? widget->GetParent() : nullptr),
+      m_uiRow(row),
+      m_sBefore(std::move(before)),
+      m_sAfter(std::move(after)),
+      m_RowsBefore(std::move(rowsBefore)),
+      m_RowsAfter(std::move(rowsAfter)),
+      m_RemovedByExecute(std::move(removed))
+{
+}
+
+void CommandEditParameter::Execute()
+{
+    m_RemovedByExecute = PutBack(m_sAfter, m_RowsAfter);
+    m_pController->ReconnectEdges(m_RemovedByUndo);
+}
+
+void CommandEditParameter::Undo()
+{
+    m_RemovedByUndo = PutBack(m_sBefore, m_RowsBefore);
+    m_pController->ReconnectEdges(m_RemovedByExecute);
+}
+
+bool CommandEditParameter::Absorb(const BaseCommand& next)
+{
+    const auto* edit = dynamic_cast<const CommandEditParameter*>(&next);
+    if (!edit || edit->m_pFilter != m_pFilter || !m_pWidget || edit->m_pWidget.get() != m_pWidget.get() ||
+        edit->m_sBefore != m_sAfter)
+        return false;
+    m_sAfter = edit->m_sAfter;
+    m_RowsAfter = edit->m_RowsAfter;
+    m_RemovedByExecute.insert(m_RemovedByExecute.end(), edit->m_RemovedByExecute.begin(),
+                              edit->m_RemovedByExecute.end());
+    return true;
+}
+
+BlueprintController::RemovedEdges CommandEditParameter::PutBack(const std::string& value,
+                                                                const std::vector<std::string>& rows)
+{
+    const auto entry = m_pController->GetFilterMap().find(m_pFilter);
+    if (entry == m_pController->GetFilterMap().end())
+        throw std::runtime_error("The filter whose parameter changed is not in the graph.");
+    // The widget's pane went with the filter when it left the graph: a pane made anew holds the
+    // same row, built from the same values. In the pane that stays, the widget is the one edited.
+    FilterController& filter = *entry->second.second;
+    if (!filter.GetParameterPane() || filter.GetParameterPane()->m_pInstrumenter != m_pPanel.get())
+    {
+        filter.ShowParameterPane();
+        if (!filter.GetParameterPane())
+            throw std::runtime_error("The parameter pane of the filter could not be opened.");
+        m_pPanel = filter.GetParameterPane()->m_pInstrumenter;
+        m_pWidget = filter.GetParameterPane()->m_pInstrumenter->GetRowWidget(m_uiRow);
+    }
+    auto* panel = dynamic_cast<Instrumentation::InstrumenterWxPanel*>(m_pPanel.get());
+    if (!panel || !m_pWidget || !panel->HoldsValueWidget(m_pWidget))
+        throw std::runtime_error("The parameter is no longer in the filter's pane.");
+    BlueprintController::RemovedEdges removed =
+        m_pController->RecordRemovedEdges([&] {
+            panel->RestoreValue(m_pWidget, value);
+            panel->RestoreRows(rows);
+        });
+    if (BlueprintView* canvas = m_pController->GetCanvas())
+        canvas->Refresh();
+    return removed;
 }
 
 CommandSetSelection::CommandSetSelection(BlueprintController& controller, const std::vector<BlueprintViewChild*>& views)

@@ -1,5 +1,6 @@
-// The editor's undoable commands: creating filters and control-flow filters, connecting two
-// ports, deleting the selection and changing the selection.
+// The editor's undoable commands: creating filters and control-flow filters (or adding a dropped
+// one), connecting two ports, deleting the selection, changing the selection, moving items,
+// resizing scopes, renaming a chained port and editing a parameter in a filter's pane.
 #pragma once
 
 #include "DiveDedav/PortHandle.h"
@@ -7,6 +8,8 @@
 #include "GFXGraph/src/BlueprintController.h"
 
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <memory>
 #include <string>
@@ -26,6 +29,8 @@ class CommandCreateItem : public BaseCommand
 {
 public:
     CommandCreateItem(BlueprintController& controller, std::string name, const wxPoint& world);
+    // Adds the given item (a render window's filter dropped on the canvas) instead of a new one.
+    CommandCreateItem(BlueprintController& controller, std::shared_ptr<Item> item, const wxPoint& world);
     ~CommandCreateItem() override;
     void Execute() override;
     void Undo() override;
@@ -115,6 +120,113 @@ private:
     Ulvo::DiveDedav::ScopeHandle m_Scope;
     Ulvo::LoggerInterface* m_pLogger;
     Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> m_NewPort;
+};
+
+// Moves items (their views) from one set of places to another; then every item takes the scope
+// under its place, which takes away the edges that no longer fit. Undo puts the items back and
+// connects those edges again; a redo moves them once more. The first run finds the views at
+// their new places already (the drag moved them).
+class CommandMoveItems : public BaseCommand
+{
+public:
+    CommandMoveItems(BlueprintController& controller, std::vector<std::shared_ptr<void>> items,
+                     std::vector<wxPoint> from, std::vector<wxPoint> to);
+    void Execute() override;
+    void Undo() override;
+
+private:
+    void MoveTo(const std::vector<wxPoint>& places);
+
+    BlueprintController* m_pController;
+    std::vector<std::shared_ptr<void>> m_Items;
+    std::vector<wxPoint> m_From;
+    std::vector<wxPoint> m_To;
+    BlueprintController::RemovedEdges m_RemovedByExecute;
+    BlueprintController::RemovedEdges m_RemovedByUndo;
+};
+
+// Gives the scopes of a control-flow filter new sizes; then every item takes the scope under
+// it, as after a move, and undo gives the old sizes back with the edges taken away.
+class CommandResizeScopes : public BaseCommand
+{
+public:
+    CommandResizeScopes(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,
+                        BlueprintController::ScopeSizeMap before, BlueprintController::ScopeSizeMap after);
+    void Execute() override;
+    void Undo() override;
+
+private:
+    BlueprintController* m_pController;
+    std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> m_pFilter;
+    BlueprintController::ScopeSizeMap m_Before;
+    BlueprintController::ScopeSizeMap m_After;
+    BlueprintController::RemovedEdges m_RemovedByExecute;
+    BlueprintController::RemovedEdges m_RemovedByUndo;
+};
+
+// Renames a chained port of a control-flow filter, which renames the whole chain (and may widen
+// its scopes for the longer name); undo gives the chain the port's old name and the scopes their
+// sizes back.
+class CommandRenamePort : public BaseCommand
+{
+public:
+    CommandRenamePort(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter,
+                      Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> port, std::string name);
+    void Execute() override;
+    void Undo() override;
+
+private:
+    void Rename(const std::string& name);
+
+    BlueprintController* m_pController;
+    std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> m_pFilter;
+    Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> m_Port;
+    std::string m_sName;
+    std::string m_sOldName;
+    BlueprintController::ScopeSizeMap m_SizesBefore;
+    BlueprintController::ScopeSizeMap m_SizesAfter;
+    bool m_bDone = false;
+};
+
+// An edit of a widget in a filter's parameter pane, or a run of edits of one widget that followed
+// each other (typing a number, dragging a slider): the value before and after, in the form the
+// blueprint stores it. It is made once the edit is done. Undo and redo put a value back through
+// the widget, which shows it and runs the filter's callback as the edit did, so the filter reacts
+// alike (ports made anew, a program rebuilt). A pane that went with its filter and came back with
+// it is opened again for that. The edges that putting a value back takes away (with the ports
+// they met) come back with the opposite step.
+class CommandEditParameter : public BaseCommand
+{
+public:
+    // The rows' values before and after the edit (as the pane's ValueEdit gives them) put back the
+    // rest of the pane as well: what the callback made anew of other rows (options of ports made
+    // anew, say) gets the values it had.
+    CommandEditParameter(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter,
+                         wxWindow* widget, size_t row, std::string before, std::string after,
+                         std::vector<std::string> rowsBefore, std::vector<std::string> rowsAfter,
+                         BlueprintController::RemovedEdges removed);
+    void Execute() override;
+    void Undo() override;
+    // Takes in a following edit of the same widget.
+    bool Absorb(const BaseCommand& next) override;
+
+private:
+    // Puts the value back, then the other rows' values; returns the edges that left the graph
+    // meanwhile.
+    BlueprintController::RemovedEdges PutBack(const std::string& value, const std::vector<std::string>& rows);
+
+    BlueprintController* m_pController;
+    std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
+    wxWeakRef<wxWindow> m_pWidget;
+    // The parameter panel that holds the widget (its parent).
+    wxWeakRef<wxWindow> m_pPanel;
+    size_t m_uiRow;
+    std::string m_sBefore;
+    std::string m_sAfter;
+    std::vector<std::string> m_RowsBefore;
+    std::vector<std::string> m_RowsAfter;
+    BlueprintController::RemovedEdges m_RemovedByExecute;
+    BlueprintController::RemovedEdges m_RemovedByUndo;
 };
 
 // Inverts the selected flag of the given views that are not selected when it is made; views

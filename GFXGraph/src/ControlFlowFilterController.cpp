@@ -51,12 +51,8 @@ void ControlFlowFilterController::AskRenamePort(PortHandle<Port> handle, const w
                              wxOK | wxCANCEL, screen);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    m_pFilter->RenamePort(handle, dialog.GetValue().utf8_string());
-    // Port names are saved; a rename is no command, so it marks the graph itself.
-    m_pBlueprintController->SetModified(true);
-    if (m_pView)
-        m_pView->UpdateLayoutTwice();
-    canvas->Refresh();
+    m_pBlueprintController->ExecuteCommand(
+        std::make_unique<CommandRenamePort>(*m_pBlueprintController, m_pFilter, handle, dialog.GetValue().utf8_string()));
 }
 
 void ControlFlowFilterController::ConnectPort(PortHandle<Port> handle, int kind)

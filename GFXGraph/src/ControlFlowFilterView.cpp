@@ -416,10 +416,8 @@ void ControlFlowFilterView::OnEdgeDropped(DummyEdgeView& rubberBand)
 void ControlFlowFilterView::DropOnScope(CtrlScopeView& scope, DummyEdgeView& rubberBand, const wxPoint& world)
 {
     BlueprintController* controller = GetCanvas().GetController();
-    // A connection inside a scope is no command: it marks the graph itself.
     const auto connect = [controller](const PortHandle<Port>& source, const PortHandle<Port>& destination) {
-        if (controller->ConnectIfPossible(source, destination))
-            controller->SetModified(true);
+        controller->ConnectPorts(source, destination);
     };
     const bool left = scope.GetLeftBox()->ContainsPoint(world);
     // The inner source ports feed the items inside: they connect to the dragged receiving port,

@@ -5,6 +5,7 @@
 #include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/FilterView.h"
@@ -48,17 +49,40 @@ void FilterController::ShowParameterPane()
             m_pPaneManager = manager;
             m_pParameterPane = new Instrumentation::InstrumenterWxScrolledPanel(canvas->GetParent());
             m_pParameterPane->Hide();
-            // A widget's edit is saved with the filter: it marks the graph modified, before the
-            // callback, which may throw. A callback that throws is reported over the pane, and the
-            // editor runs on.
+            // A widget's edit goes on the command stack once its callback ran, with the edges
+            // that the callback took away. An action that changed what a save writes marks the
+            // graph: it has no value to put back. A callback that throws is reported over the
+            // pane, and the editor runs on.
             wxWindow* pane = m_pParameterPane.get();
             BlueprintController* controller = m_pBlueprintController;
-            m_pParameterPane->m_pInstrumenter->SetCallbackGuard(
-                [pane, controller](const std::function<void()>& callback, bool edited) {
-                    if (edited)
+            using Panel = Instrumentation::InstrumenterWxPanel;
+            Panel& panel = *m_pParameterPane->m_pInstrumenter;
+            panel.SetCallbackGuard([this, pane, controller](const std::function<void()>& callback, Panel::CallbackKind kind) {
+                const auto guarded = [&] { GuardEventHandler(pane, controller->GetLogger(), callback); };
+                switch (kind)
+                {
+                case Panel::CallbackKind::Edit:
+                    m_RemovedByEdit = controller->RecordRemovedEdges(guarded);
+                    break;
+                case Panel::CallbackKind::Action:
+                {
+                    const std::string before = controller->GetSavedText();
+                    guarded();
+                    if (controller->GetSavedText() != before)
                         controller->SetModified(true);
-                    GuardEventHandler(pane, controller->GetLogger(), callback);
-                });
+                    break;
+                }
+                case Panel::CallbackKind::Nothing:
+                    guarded();
+                    break;
+                }
+            });
+            panel.SetEditListener([this, controller](const Panel::ValueEdit& edit) {
+                controller->PushCommand(std::make_unique<CommandEditParameter>(
+                    *controller, m_pFilter, edit.m_pWidget, edit.m_uiRow, edit.m_sBefore, edit.m_sAfter,
+                    edit.m_RowsBefore, edit.m_RowsAfter, std::move(m_RemovedByEdit)));
+                m_RemovedByEdit.clear();
+            });
             m_pParameterPane->m_pInstrumenter->InstrumentObject(*m_pFilter);
             m_pParameterPane->Show();
             manager->AddPane(m_pParameterPane.get(), wxAuiPaneInfo()

@@ -3,6 +3,7 @@
 
 #include "DiveDedav/FilterObserver.h"
 #include "GFXGraph/src/BaseController.h"
+#include "GFXGraph/src/RemovedEdge.h"
 
 #include <wx/weakref.h>
 
@@ -61,6 +62,8 @@ private:
     // Both may go before the controller (the main frame closing), so neither is held raw.
     wxWeakRef<Instrumentation::InstrumenterWxScrolledPanel> m_pParameterPane;
     wxWeakRef<wxAuiManager> m_pPaneManager;
+    // The edges that the callback of the pane's last edit took away, for the edit's command.
+    RemovedEdges m_RemovedByEdit;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

@@ -125,11 +125,6 @@ void FilterWizard::OnAccept()
 
 void FilterWizard::ChooseItem(long row)
 {
-    // A popup that is closing has made its choice or was closed otherwise. Enter chooses in the
-    // search field and then presses the default button as well, which the toolkit finishes a
-    // moment later, while the popup may still wait for its deletion.
-    if (IsClosing())
-        return;
     const std::string name = m_pList->GetItemText(row, 0).utf8_string();
     const wxPoint world = GetWorldPosition();
     const bool controlFlowFilter = m_pList->GetItemData(row) == ControlFlowFilterRow;
@@ -159,6 +154,7 @@ void FilterWizard::OnTextKeyDown(wxKeyEvent& event)
         switch (code)
         {
         case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
             OnAccept();
             break;
         case WXK_UP:
@@ -174,9 +170,9 @@ void FilterWizard::OnTextKeyDown(wxKeyEvent& event)
             break;
         }
     });
-    // The toolkit moves the keyboard focus out of a single-line field on Up and Down, so the
-    // next arrow key would no longer reach the field: the field keeps those two keys.
-    if (code != WXK_UP && code != WXK_DOWN)
+    // The field keeps Return, which has chosen (passed on, it would press the default button
+    // too), and Up and Down, which the toolkit would take as moving the keyboard focus out of it.
+    if (code != WXK_RETURN && code != WXK_NUMPAD_ENTER && code != WXK_UP && code != WXK_DOWN)
         event.Skip();
 }
 
@@ -187,10 +183,8 @@ void FilterWizard::OnCharHook(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    // Escape closes the popup without a choice, wherever its focus is, and the user types on
-    // the canvas again; a popup that is closing is left to whoever closes it.
-    if (IsClosing())
-        return;
+    // Escape closes the popup without a choice, wherever its focus and the pointer are, and the
+    // user types on the canvas again.
     Dismiss();
     if (wxWindow* canvas = m_pController->GetCanvas())
         canvas->SetFocus();

@@ -51,8 +51,7 @@ public:
     // The selected row, else the first row named exactly as the field's text; nothing when
     // neither exists.
     void OnAccept();
-    // Creates the row's item at the stored world point as an undoable command and closes;
-    // nothing once the popup is closing.
+    // Creates the row's item at the stored world point as an undoable command and closes.
     void ChooseItem(long row);
 
 private:

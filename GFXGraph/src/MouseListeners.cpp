@@ -113,6 +113,8 @@ MouseListenerMoveItems::MouseListenerMoveItems(BlueprintView& canvas, const wxPo
     const BlueprintController* controller = canvas.GetController();
     if (!controller)
         return;
+    for (const BlueprintViewChild* view : m_Views)
+        m_From.push_back(view->GetPosition());
     const std::unordered_set<const BlueprintViewChild*> moved(m_Views.begin(), m_Views.end());
     for (BlueprintViewChild* edge : controller->GetEdgeViewsOf(m_Views))
         if (!moved.count(edge))
@@ -176,8 +178,20 @@ void MouseListenerMoveItems::Finish(bool updateScopes)
         return;
     ReleaseCanvasCapture(*controller);
     if (m_bMoved)
-        controller->SetModified(true);
-    if (updateScopes)
+    {
+        // The views stand at their new places: the command takes them there once more and moves
+        // the items to the scopes under them.
+        std::vector<std::shared_ptr<void>> items;
+        std::vector<wxPoint> to;
+        for (const BlueprintViewChild* view : m_Views)
+        {
+            items.push_back(controller->FindItemOfView(view));
+            to.push_back(view->GetPosition());
+        }
+        controller->ExecuteCommand(std::make_unique<CommandMoveItems>(*controller, std::move(items), m_From, std::move(to)));
+        controller->ValidateBlueprint();
+    }
+    else if (updateScopes)
         controller->UpdateItemScopes();
 }
 
@@ -311,6 +325,9 @@ void MouseListenerConnectEdge::Finish()
 ScopeResizer::ScopeResizer(ControlFlowFilterView& view, ControlFlowFilterViewScopeBox& scopeBox, const wxPoint& world)
     : m_pCanvas(&view.GetCanvas()), m_pView(&view), m_pScopeBox(&scopeBox), m_Last(world)
 {
+    if (const BlueprintController* controller = m_pCanvas->GetController())
+        if (view.GetFilter())
+            m_Before = controller->GetScopeSizes(*view.GetFilter());
 }
 
 bool ScopeResizer::IsViewOnCanvas() const
@@ -346,9 +363,16 @@ void ScopeResizer::Finish()
     SetFinished();
     if (BlueprintController* controller = m_pCanvas->GetController())
     {
-        if (m_bResized)
-            controller->SetModified(true);
-        controller->UpdateItemScopes();
+        // A view that went with its item meanwhile was resized no more.
+        if (m_bResized && IsViewOnCanvas() && m_pView->GetFilter())
+        {
+            const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter> filter = m_pView->GetFilter();
+            controller->ExecuteCommand(
+                std::make_unique<CommandResizeScopes>(*controller, filter, m_Before, controller->GetScopeSizes(*filter)));
+            controller->ValidateBlueprint();
+        }
+        else
+            controller->UpdateItemScopes();
     }
     m_pCanvas->SetCursor(*wxSTANDARD_CURSOR);
 }

@@ -2,10 +2,12 @@
 // selection, dragging a new connection and resizing scopes.
 #pragma once
 
+#include "DiveDedav/ScopeHandle.h"
 #include "GFXGraph/src/MouseEventListener.h"
 
 #include <wx/gdicmn.h>
 
+#include <map>
 #include <vector>
 
 namespace UlvoEditor
@@ -81,6 +83,8 @@ private:
     wxPoint m_Last;
     BlueprintView* m_pCanvas;
     std::vector<BlueprintViewChild*> m_Views;
+    // Where each of them stood when the gesture began.
+    std::vector<wxPoint> m_From;
     // The edge views with an end on a moved view, not selected themselves.
     std::vector<BlueprintViewChild*> m_AttachedEdges;
     bool m_bMoved = false;
@@ -148,7 +152,7 @@ protected:
     // The world point of the event while the view is still on the canvas (it may have gone with
     // its item meanwhile); false otherwise. A resize that gets one changes a scope's size.
     bool WorldPointOf(const wxMouseEvent& event, wxPoint& world);
-    // Scope sizes are saved: a resize marks the graph modified.
+    // A resize is a command (scope sizes are saved); then the items take the scopes under them.
     void Finish();
 
     BlueprintView* m_pCanvas;
@@ -156,6 +160,8 @@ protected:
     ControlFlowFilterViewScopeBox* m_pScopeBox;
     wxPoint m_Last;
     bool m_bResized = false;
+    // The scope sizes when the gesture began.
+    std::map<Ulvo::DiveDedav::ScopeHandle, wxSize> m_Before;
 };
 
 // Gives every scope of the view the width from the first scope's left edge to the pointer.

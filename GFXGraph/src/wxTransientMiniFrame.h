@@ -2,8 +2,12 @@
 // on to the window under the pointer.
 #pragma once
 
+#include "EditorKit/src_win/NativeToolkit.h"
+
 #include <wx/event.h>
 #include <wx/minifram.h>
+
+#include <memory>
 
 namespace UlvoEditor
 {
@@ -11,11 +15,9 @@ class wxTransientMiniFrame;
 
 namespace Detail
 {
-// Pushed in front of the frame's own handler: a button press, release or left double-click
-// outside the frame closes the popup; a press is then posted, in client coordinates, to the
-// window under the pointer, followed by its release once the button is up, so that the target
-// sees a whole click. Inside, the frame handles it.
-// Losing the mouse capture closes the popup. A popup that is closing already ignores both.
+// Pushed in front of the frame's own handler: a button press outside the frame closes the
+// popup (the frame's pointer grab brings it there, at its point); inside, the frame handles it.
+// Losing the mouse capture closes the popup.
 class TransientMiniFrameEventHandler : public wxEvtHandler
 {
 public:
@@ -29,43 +31,43 @@ private:
 };
 } // namespace Detail
 
-// While the pointer is outside the client area the frame holds the mouse capture, so that the
-// next click elsewhere reaches it; over the client area it lets go and behaves like any window.
+// While shown, the frame holds the pointer (PopupGrab), from its opening to its closing: a press
+// anywhere outside it reaches the pushed handler, which closes the popup, and then goes on to the
+// window of the program it was meant for; keys reach the popup wherever the pointer is.
 class wxTransientMiniFrame : public wxMiniFrame
 {
 public:
     // Floats on the parent when there is one.
     wxTransientMiniFrame(wxWindow* parent, const wxString& title);
-    // Unlinks and frees the pushed handler; lets go of the mouse.
+    // Unlinks and frees the pushed handler; lets go of the pointer.
     ~wxTransientMiniFrame() override;
     wxTransientMiniFrame(const wxTransientMiniFrame&) = delete;
     wxTransientMiniFrame& operator=(const wxTransientMiniFrame&) = delete;
 
-    // Showing captures the mouse; hiding releases it.
+    // Showing takes the pointer; hiding lets go of it.
     bool Show(bool show = true) override;
-    // Hides the frame, unlinks the pushed handler, lets go of the mouse and destroys the frame.
-    // A frame that is closing already is destroyed no second time: whoever closes it first
-    // wins, and every later dismissal only finishes what is left.
+    // Hides the frame, unlinks the pushed handler and destroys the frame. A frame that is closing
+    // already (dismissed, or closed through its close box) is destroyed no second time.
     void Dismiss();
-    // Deferred deletion at the toolkit's next idle time. A frame already waiting for it is
-    // refused with an assertion and false.
+    // Hides the frame, then defers its deletion to the toolkit's next idle time. A frame already
+    // waiting for it is refused with an assertion and false.
     bool Destroy() override;
-    // Dismissed or withdrawn, or waiting for its deletion (closed through its close box): the
-    // popup takes no more choices and closes no more.
+    // Dismissed or withdrawn, or waiting for its deletion.
     bool IsClosing() const;
+    // Whether the X server gave the shown frame the pointer (PopupGrab::HoldsPointer).
+    bool HoldsPointer() const { return m_pGrab && m_pGrab->HoldsPointer(); }
 
 protected:
     // Takes the frame out of the user's way without destroying it: hidden, the pushed handler
-    // unlinked, the mouse let go. For work that must run before the frame goes and may open a
-    // box meanwhile: a box finds no mouse to take from the frame, and the frame is not deleted
-    // while the handler that withdrew it still runs.
+    // unlinked, the pointer let go. For work that must run before the frame goes and may open a
+    // box meanwhile: the frame is not deleted while the handler that withdrew it still runs.
     void Withdraw();
 
 private:
-    void OnIdle(wxIdleEvent& event);
     // Takes the pushed handler off the frame's handler stack when it is still on it.
     void UnlinkHandler();
 
     Detail::TransientMiniFrameEventHandler* m_pHandler;
+    std::unique_ptr<PopupGrab> m_pGrab;
 };
 } // namespace UlvoEditor

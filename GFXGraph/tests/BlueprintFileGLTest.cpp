@@ -37,6 +37,7 @@ class DoNothingCommand : public BaseCommand
 public:
     void Execute() override {}
     void Undo() override {}
+    bool ChangesGraph() const override { return false; }
 };
 
 // The line (from 1) of the first occurrence of the text in the file's text, counted here.

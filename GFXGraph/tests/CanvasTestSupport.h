@@ -15,6 +15,7 @@
 #include "GFXGraph/src/Logger.h"
 #include "Platform/X11GL.h"
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
@@ -131,17 +132,27 @@ inline bool DispatchInputUntil(const std::function<bool()>& done)
     return done();
 }
 
-// Enter in the search popup's field presses the popup's default button too; the toolkit lets go
-// of a button pressed from the keyboard (a click) this long after the press.
-constexpr std::chrono::milliseconds kKeyboardButtonPress(250);
+// Whether a button of the popup was pressed from the keyboard and the toolkit has not let go of
+// it yet: it clicks such a button a moment after the press, which would then choose a second time.
+inline bool KeyboardPressPending(const wxWindow& popup)
+{
+    for (wxWindow* child : popup.GetChildren())
+    {
+        if (dynamic_cast<wxButton*>(child) &&
+            (gtk_widget_get_state_flags(static_cast<GtkWidget*>(child->GetHandle())) & GTK_STATE_FLAG_ACTIVE))
+            return true;
+        if (KeyboardPressPending(*child))
+            return true;
+    }
+    return false;
+}
 
-// The editor busy (a long graph run or paint) while the user's choice closes the popup: input
-// only until the popup is hidden and for longer than a button pressed from the keyboard stays
-// down, so the toolkit lets go of the button while the closed popup still waits for its deletion.
+// The editor busy (a long graph run or paint) while the user's choice closes the popup: input only,
+// until the popup is hidden, so that it waits for its deletion. No part of the choice may be left
+// for later then: no button of the popup is pressed from the keyboard.
 inline bool StayBusyWhileThePopupCloses(const FilterWizard& popup)
 {
-    const auto busyUntil = std::chrono::steady_clock::now() + 2 * kKeyboardButtonPress;
-    return DispatchInputUntil([&] { return !popup.IsShown() && std::chrono::steady_clock::now() >= busyUntil; });
+    return DispatchInputUntil([&] { return !popup.IsShown(); }) && !KeyboardPressPending(popup);
 }
 
 // Drives the pointer over a canvas with the input simulator, each step waiting until the canvas
@@ -173,10 +184,10 @@ protected:
     {
         const wxPoint screen = m_pWatchedCanvas->ClientToScreen(point);
         // The canvas sees a motion where the pointer lands on it uncovered, or anywhere while it
-        // holds the mouse (not while a popup holds it); the test goes on only once it has handled
-        // that motion.
+        // holds the mouse (not while a search popup is open, which holds the pointer); the test
+        // goes on only once it has handled that motion.
         const wxWindow* capture = wxWindow::GetCapture();
-        const bool seen = wxGetMousePosition() != screen &&
+        const bool seen = wxGetMousePosition() != screen && !AnyPopupShown() &&
                           (capture == m_pWatchedCanvas || (!capture && wxFindWindowAtPoint(screen) == m_pWatchedCanvas));
         m_LastMotion = wxDefaultPosition;
         m_Simulator.MouseMove(screen);
@@ -244,6 +255,15 @@ protected:
         m_Simulator.MouseDblClick(button);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_iDoubleClicks > seen; }));
         WaitForRelease();
+    }
+
+    // Whether a filter search popup is shown.
+    static bool AnyPopupShown()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<FilterWizard*>(window) && window->IsShown())
+                return true;
+        return false;
     }
 
     wxUIActionSimulator m_Simulator;

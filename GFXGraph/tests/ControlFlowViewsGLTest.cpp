@@ -433,7 +433,7 @@ TEST_F(ConnectingControlFlowFilters, ARealPopUpDismissedByKeysChangesNothing)
     EXPECT_EQ(2u, PortCount(*m_pLoop));
 }
 
-TEST_F(ConnectingControlFlowFilters, InsideAScopeConnectionsAreNoCommands)
+TEST_F(ConnectingControlFlowFilters, AConnectionInsideAScopeIsACommandOfItsOwn)
 {
     ConnectMenus menus;
     // A scope input made from the outside, and a filter inside the scope.
@@ -449,8 +449,15 @@ TEST_F(ConnectingControlFlowFilters, InsideAScopeConnectionsAreNoCommands)
     DragConnection(PortViewOf(inside->m_Receiving[0]), PortViewOf(chain.m_InnerSource).GetWorldRect());
     EXPECT_EQ(2u, m_pController->GetEdgeMap().size());
     EXPECT_TRUE(m_pBlueprint->IsPortConnected(inside->m_Receiving[0]));
-    EXPECT_EQ(1u, m_pController->GetUndoStack().size());
+    EXPECT_EQ(2u, m_pController->GetUndoStack().size());
     EXPECT_TRUE(menus.m_Shown.empty());
+    // Undone, only that edge goes; redone, it comes back.
+    m_pController->Undo();
+    EXPECT_FALSE(m_pBlueprint->IsPortConnected(inside->m_Receiving[0]));
+    EXPECT_EQ(1u, m_pController->GetEdgeMap().size());
+    m_pController->Redo();
+    EXPECT_TRUE(m_pBlueprint->IsPortConnected(inside->m_Receiving[0]));
+    EXPECT_EQ(2u, m_pController->GetEdgeMap().size());
 
     // Onto the scope's empty row: the scope's menu, at the drop point; a loop variable in the scope.
     menus.m_iChoice = ConnectLoopVariable;
@@ -460,7 +467,7 @@ TEST_F(ConnectingControlFlowFilters, InsideAScopeConnectionsAreNoCommands)
     EXPECT_EQ(kInputMenu, menus.m_Shown[0]);
     EXPECT_EQ(Style().ToScreen(Style().ToWorld(ScreenIn(drop))), menus.m_Positions[0]);
     EXPECT_TRUE(m_pBlueprint->IsPortConnected(inside->m_Receiving[1]));
-    EXPECT_EQ(2u, m_pController->GetUndoStack().size());
+    EXPECT_EQ(3u, m_pController->GetUndoStack().size());
     // The loop variable's four ports, two of them in the scope.
     EXPECT_EQ(2u, m_pLoop->GetChains().at(scope.GetScopeHandle()).size());
     EXPECT_EQ(2u, scope.GetLeftBox()->GetSourcePortViews().size());
@@ -517,6 +524,7 @@ TEST_F(ConnectingControlFlowFilters, ChainedPortsAreRenamedWithTheirTwins)
         return button;
     });
 
+    const int widthBefore = View().GetLeftBox()->GetWidth();
     // A right click on the inner source port: the dialog; OK renames all four.
     Click(ScreenIn(PortViewOf(chain.m_InnerSource).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
     ASSERT_EQ(1u, dialogs.GetShown().size());
@@ -543,7 +551,18 @@ TEST_F(ConnectingControlFlowFilters, ChainedPortsAreRenamedWithTheirTwins)
     Click(ScreenIn(PortViewOf(m_pLoop->m_OwnSource).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
     EXPECT_EQ(2u, dialogs.GetShown().size());
     EXPECT_EQ("own in", m_pLoop->m_OwnReceiving->GetName());
-    EXPECT_TRUE(m_pController->GetUndoStack().size() == 1u);
+
+    // The rename is one command, after the connection; cancelled, none is made. Undone, all four
+    // have their old name again, laid out; redone, the new one.
+    ASSERT_EQ(2u, m_pController->GetUndoStack().size());
+    m_pController->Undo();
+    for (const PortHandle<Port>& port : twins)
+        EXPECT_EQ("out", port->GetName());
+    EXPECT_EQ(widthBefore, View().GetLeftBox()->GetWidth());
+    m_pController->Redo();
+    for (const PortHandle<Port>& port : twins)
+        EXPECT_EQ("renamed", port->GetName());
+    EXPECT_EQ(TextWidth("renamed") + 30, View().GetLeftBox()->GetWidth());
 }
 
 TEST_F(ConnectingControlFlowFilters, ScopesAreResizedFromTheStripsAndNeverBelowTheirMinimum)
@@ -970,14 +989,20 @@ TEST_F(ScopeItemRemoval, UndoingTheCreationOfAFilterJoinedInsideAScopeTakesItsEd
     auto inside = CreateJoinedInside();
     ASSERT_TRUE(inside);
     ASSERT_EQ(2u, m_pBlueprint->GetEdges().size());
-    ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+    // The creation, then the connection inside the scope.
+    ASSERT_EQ(2u, m_pController->GetUndoStack().size());
 
+    Key('Z', wxMOD_CONTROL);
+    EXPECT_EQ(1u, m_pController->GetFilterMap().count(inside));
+    EXPECT_EQ(0u, EdgesOf(inside));
     Key('Z', wxMOD_CONTROL);
     EXPECT_TRUE(m_pController->GetFilterMap().count(inside) == 0);
     EXPECT_EQ(0u, EdgesOf(inside));
     EXPECT_EQ(1u, m_pBlueprint->GetEdges().size());
     EXPECT_EQ(m_pBlueprint->GetEdges().size(), m_pController->GetEdgeMap().size());
 
+    Key('Y', wxMOD_CONTROL);
+    EXPECT_EQ(1u, m_pController->GetFilterMap().count(inside));
     Key('Y', wxMOD_CONTROL);
     ASSERT_EQ(1u, m_pController->GetFilterMap().count(inside));
     EXPECT_EQ(ScopeView(m_pLoop).GetScopeHandle(), m_pBlueprint->GetScopeOfItem(inside));

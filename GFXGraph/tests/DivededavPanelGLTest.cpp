@@ -17,6 +17,11 @@
 
 #include <tinyxml.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -375,15 +380,23 @@ TEST_F(PaneDrop, ADroppedFilterJoinsAtItsWorldPointOnceAndForgedDataAddsNothing)
     }
     ASSERT_EQ(1u, Controller().GetFilterMap().count(filter));
     EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
-    EXPECT_TRUE(Controller().GetUndoStack().empty());
+    // One command: undone, the filter leaves the graph; redone, it is back where it was dropped.
+    ASSERT_EQ(1u, Controller().GetUndoStack().size());
+    Controller().Undo();
+    EXPECT_TRUE(Controller().GetFilterMap().empty());
+    Controller().Redo();
+    ASSERT_EQ(1u, Controller().GetFilterMap().count(filter));
+    EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
 
     {
-        // A second drop of the same filter is refused: it stays where it is, once.
+        // A second drop of the same filter is refused: it stays where it is, once, and no
+        // command is made.
         UlvoEditor::DropContainerDivededavFilter data(filter);
         Drop(data, wxPoint(300, 300));
     }
     EXPECT_EQ(1u, Controller().GetFilterMap().size());
     EXPECT_EQ(wxPoint(50, 100), PositionOf(filter));
+    EXPECT_EQ(1u, Controller().GetUndoStack().size());
 
     // Data whose token no drag has: nothing, also after the dropped filter left the graph.
     ForgedFilterData forged;
@@ -418,7 +431,7 @@ protected:
         if (!wizard)
             return nullptr;
         simulator.MouseMove(screen);
-        EXPECT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && wizard->HasCapture(); }));
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && wizard->HoldsPointer(); }));
         return wizard;
     }
 
@@ -471,6 +484,15 @@ TEST_F(PopupDismissal, AClickOnTheMenuBarOrTheInfoPaneLeavesNoCapture)
     menu->Append(wxID_ABOUT, "About");
     bar->Append(menu, "Help");
     m_pFrame->SetMenuBar(bar);
+    int menusOpened = 0, menusClosed = 0;
+    m_pFrame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        ++menusOpened;
+        event.Skip();
+    });
+    m_pFrame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        ++menusClosed;
+        event.Skip();
+    });
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return bar->IsShownOnScreen(); }));
     const std::vector<wxWindow*> targets = {bar, &m_pFrame->Info()};
     for (wxWindow* target : targets)
@@ -480,6 +502,14 @@ TEST_F(PopupDismissal, AClickOnTheMenuBarOrTheInfoPaneLeavesNoCapture)
         ClickHere();
         ASSERT_TRUE(UlvoTest::WaitFor([] { return NoPopup(); }));
         EXPECT_EQ(nullptr, wxWindow::GetCapture());
+        if (target == bar)
+        {
+            // The click reached the menu bar's menu, which opened as a click there opens it;
+            // Escape closes it.
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return menusOpened == 1; }));
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return menusClosed == 1; }));
+        }
     }
     // The canvas gets the next click.
     ClickAt(Canvas().ClientToScreen(wxPoint(333, 222)));
@@ -592,5 +622,220 @@ TEST_F(PopupChoiceWhileBusy, TimingTypedDownReturnThenSave)
     EXPECT_EQ(std::vector<std::string>{first}, AddedTypes(commands));
     EXPECT_EQ(saved, Panel().GetFileName().ToStdWstring());
     EXPECT_NE(std::string::npos, ReadFile(saved).find(first));
+}
+} // namespace
+
+namespace
+{
+// A window manager (openbox) on the test's own X server while it lives, as users run the editor.
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~WindowManager()
+    {
+        if (m_Pid <= 0)
+            return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+        // The frames come back to the root window, unmanaged.
+        UlvoTest::WaitUntilSettled();
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Whether it has started and manages the screen: it names its own window on the root window.
+    bool Manages() const
+    {
+        if (m_Pid <= 0)
+            return false;
+        FILE* property = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
+        if (!property)
+            return false;
+        char line[256] = {};
+        const bool named = fgets(line, sizeof(line), property) && std::strstr(line, "window id");
+        pclose(property);
+        return named;
+    }
+
+private:
+    pid_t m_Pid = -1;
+};
+
+// How the popup is opened: a right click on the canvas, or Space with the pointer over it.
+struct PopupOpening
+{
+    const char* name;
+    bool space;
+};
+
+// How the user leaves it, and what that leaves behind.
+struct PopupLeaving
+{
+    const char* name;
+    const char* typed;
+    int key; // 0: a click
+    bool onTheToolBar; // the click's place: the "Undo" tool, else the canvas
+};
+
+const PopupOpening kPopupOpenings[] = {{"a right click", false}, {"Space", true}};
+const PopupLeaving kPopupLeavings[] = {
+    {"Escape", "", WXK_ESCAPE, false},
+    {"typing, then Escape", "Float", WXK_ESCAPE, false},
+    {"Return on a typed name", "Float.Const", WXK_RETURN, false},
+    {"a click on the canvas", "Float", 0, false},
+    {"a click on a tool", "Float", 0, true},
+};
+
+// The search popup as a user meets it: opened by a right click or by Space with the pointer left
+// where it was (at the popup's corner, outside it) or moved into it, then left by Escape, by
+// typing and Escape, by Return, by a click outside on the canvas or on a tool. Every way leaves
+// no popup and no capture, chooses at most once, and gives the keyboard back to the canvas.
+class PopupAsAUserMeetsIt : public PaneFixture, protected CanvasTest::CanvasPointer
+{
+protected:
+    void RunTheTable()
+    {
+        if (!m_pPanel)
+            CreatePanel();
+        WatchCanvas(Canvas());
+        Controller().SetExecutionStopped(true);
+        int column = 0;
+        for (const PopupOpening& opening : kPopupOpenings)
+            for (const bool inside : {false, true})
+                for (const PopupLeaving& leaving : kPopupLeavings)
+                {
+                    SCOPED_TRACE(std::string(opening.name) + (inside ? ", pointer inside, " : ", pointer outside, ") +
+                                 leaving.name);
+                    RunCase(opening, inside, leaving, column++);
+                    if (HasFailure())
+                        return;
+                }
+    }
+
+    void RunCase(const PopupOpening& opening, bool inside, const PopupLeaving& leaving, int column)
+    {
+        // One filter made before, which the "Undo" tool takes away.
+        Controller().ExecuteCommand(std::make_unique<CommandCreateFilter>(Controller(), kFilterType, wxPoint(600, 500)));
+        const size_t commands = Controller().GetUndoStack().size();
+        const size_t filters = Controller().GetFilterMap().size();
+        // Apart, so that the toolkit never joins two cases' clicks into a double click.
+        const wxPoint corner(40 + 13 * (column % 20), 40 + 9 * (column % 20));
+        MoveTo(corner);
+        if (opening.space)
+        {
+            Canvas().SetFocus();
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return Canvas().HasFocus(); }));
+            m_Simulator.Char(' ');
+        }
+        else
+            Click(corner, false, wxMOUSE_BTN_RIGHT);
+        FilterWizard* wizard = nullptr;
+        ASSERT_TRUE(UlvoTest::WaitFor([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = dynamic_cast<FilterWizard*>(window); found && found->IsShown())
+                    wizard = found;
+            return wizard != nullptr;
+        }));
+        ASSERT_TRUE(UlvoTest::WaitUntilMapped(wizard));
+        const wxWeakRef<wxWindow> popup(wizard);
+        const wxPoint world = wizard->GetWorldPosition();
+        EXPECT_EQ(Style().ToWorld(corner), world);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->GetSearchField()->HasFocus(); }));
+        if (inside)
+        {
+            const wxRect list = wizard->GetList()->GetScreenRect();
+            const wxPoint middle = list.GetPosition() + wxPoint(list.width / 2, list.height - 10);
+            m_Simulator.MouseMove(middle);
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == middle; }));
+        }
+        else
+            EXPECT_FALSE(wizard->GetClientRect().Contains(wizard->ScreenToClient(wxGetMousePosition())));
+
+        if (*leaving.typed)
+        {
+            m_Simulator.Text(leaving.typed);
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->GetSearchField()->GetValue() == leaving.typed; }));
+        }
+        // Above and left of the popup's corner, on the canvas.
+        const wxPoint clicked = corner - wxPoint(25, 25);
+        if (leaving.key)
+            m_Simulator.Char(leaving.key);
+        else
+        {
+            const wxRect tool = Panel().GetToolBar()->GetToolRect(DivededavPanel::ID_UNDO);
+            const wxPoint target = leaving.onTheToolBar ? Panel().GetToolBar()->ClientToScreen(tool.GetPosition() +
+                                                                                               wxPoint(tool.width / 2, tool.height / 2))
+                                                        : Canvas().ClientToScreen(clicked);
+            m_Simulator.MouseMove(target);
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == target; }));
+            ASSERT_TRUE(wizard->IsShown());
+            m_Simulator.MouseClick();
+        }
+        ASSERT_TRUE(CanvasTest::StayBusyWhileThePopupCloses(*wizard));
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_EQ(nullptr, wxWindow::GetCapture());
+        for (wxWindow* window : wxTopLevelWindows)
+            EXPECT_EQ(nullptr, dynamic_cast<FilterWizard*>(window));
+
+        if (leaving.key == WXK_RETURN)
+        {
+            // Chosen once: one command, one new filter where the popup was opened.
+            EXPECT_EQ(commands + 1, Controller().GetUndoStack().size());
+            EXPECT_EQ(filters + 1, Controller().GetFilterMap().size());
+            const auto made = std::find_if(Controller().GetFilterMap().begin(), Controller().GetFilterMap().end(),
+                                           [](const auto& entry) { return entry.first->GetTypeName() == "Float.Const"; });
+            ASSERT_NE(Controller().GetFilterMap().end(), made);
+            EXPECT_EQ(world, made->second.first->GetPosition());
+        }
+        else if (leaving.onTheToolBar)
+        {
+            // The tool ran: the filter made before is gone again.
+            EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetFilterMap().size() == filters - 1; }));
+        }
+        else if (!leaving.key)
+        {
+            // The canvas had the click: a press of its own on empty canvas, nothing made.
+            EXPECT_EQ(clicked, Controller().GetLeftPressPosition());
+            EXPECT_EQ(filters, Controller().GetFilterMap().size());
+        }
+        else
+        {
+            EXPECT_EQ(commands, Controller().GetUndoStack().size());
+            EXPECT_EQ(filters, Controller().GetFilterMap().size());
+            // The canvas has the keyboard again: Space there opens the next popup.
+            EXPECT_TRUE(UlvoTest::WaitFor([&] { return Canvas().HasFocus(); }));
+        }
+        // The next case starts from an empty graph.
+        Controller().NewGraph();
+        Controller().ClearCommands();
+        Controller().SetModified(false);
+    }
+};
+
+TEST_F(PopupAsAUserMeetsIt, WithoutAWindowManager)
+{
+    RunTheTable();
+}
+
+TEST_F(PopupAsAUserMeetsIt, UnderAWindowManager)
+{
+    CreatePanel();
+    const wxPoint unmanaged = Canvas().GetScreenPosition();
+    WindowManager manager;
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return manager.Manages(); }));
+    // The manager frames the editor's window, which moves the canvas on the screen.
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Canvas().GetScreenPosition() != unmanaged; }));
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    RunTheTable();
 }
 } // namespace

@@ -347,7 +347,19 @@ TEST_F(Editing, ATitleDragMovesByTheWorldMotionAndCtrlMovesTheSelection)
     Drag({again, again + wxPoint(-40, 30)}, wxMOUSE_BTN_LEFT, true);
     EXPECT_EQ(wxPoint(0, 29), ViewOf(a).GetPosition());
     EXPECT_EQ(wxPoint(-10, 115), ViewOf(b).GetPosition());
-    EXPECT_TRUE(m_pController->GetUndoStack().empty());
+
+    // Each drag is one command: undone, the items stand where the drag found them; redone,
+    // where it left them.
+    ASSERT_EQ(2u, m_pController->GetUndoStack().size());
+    m_pController->Undo();
+    EXPECT_EQ(wxPoint(20, 14), ViewOf(a).GetPosition());
+    EXPECT_EQ(wxPoint(10, 100), ViewOf(b).GetPosition());
+    m_pController->Undo();
+    EXPECT_EQ(wxPoint(10, 10), ViewOf(a).GetPosition());
+    m_pController->Redo();
+    m_pController->Redo();
+    EXPECT_EQ(wxPoint(0, 29), ViewOf(a).GetPosition());
+    EXPECT_EQ(wxPoint(-10, 115), ViewOf(b).GetPosition());
 }
 
 TEST_F(Editing, AnItemDraggedIntoAScopeJoinsItAtZoomOne)
@@ -367,6 +379,13 @@ TEST_F(Editing, AnItemDraggedIntoAScopeJoinsItAtZoomOne)
     auto filter = AddSetting(wxPoint(10, 100));
     const wxPoint start = TitlePoint(filter);
     Drag({start, start + wxPoint(100, 0), start + wxPoint(220, 0)});
+    EXPECT_EQ(wxPoint(230, 100), ViewOf(filter).GetPosition());
+    EXPECT_EQ(scope, m_pBlueprint->GetScopeOfItem(filter));
+    // Undone, it is outside the scope again; redone, inside.
+    m_pController->Undo();
+    EXPECT_EQ(wxPoint(10, 100), ViewOf(filter).GetPosition());
+    EXPECT_EQ(m_pBlueprint->GetGlobalScope(), m_pBlueprint->GetScopeOfItem(filter));
+    m_pController->Redo();
     EXPECT_EQ(wxPoint(230, 100), ViewOf(filter).GetPosition());
     EXPECT_EQ(scope, m_pBlueprint->GetScopeOfItem(filter));
 }
@@ -469,11 +488,13 @@ struct EditDuringGestureCase
     const char* name;
     int key;
     int modifiers;
+    bool undoesTheDragFirst;
 };
 
+// Ctrl+Z ends the drag as a move, which it then takes back: a second one undoes the creation.
 const EditDuringGestureCase kEditsDuringGestures[] = {
-    {"Delete", WXK_DELETE, wxMOD_NONE},
-    {"Ctrl+Z (undo of the creation)", 'Z', wxMOD_CONTROL},
+    {"Delete", WXK_DELETE, wxMOD_NONE, false},
+    {"Ctrl+Z (undo of the drag, then of the creation)", 'Z', wxMOD_CONTROL, true},
 };
 
 TEST_F(Editing, AKeyThatRemovesTheDraggedFilterEndsTheMoveFirst)
@@ -494,6 +515,12 @@ TEST_F(Editing, AKeyThatRemovesTheDraggedFilterEndsTheMoveFirst)
         ASSERT_TRUE(m_pController->IsMouseCaptured());
 
         m_Simulator.Char(c.key, c.modifiers);
+        if (c.undoesTheDragFirst)
+        {
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return GestureListeners() == 0; }));
+            EXPECT_EQ(TitlePoint(filter), start);
+            m_Simulator.Char(c.key, c.modifiers);
+        }
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_pController->GetFilterMap().empty(); }));
         EXPECT_EQ(0u, GestureListeners());
         EXPECT_FALSE(m_pController->IsMouseCaptured());

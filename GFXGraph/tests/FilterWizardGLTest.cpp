@@ -10,6 +10,7 @@
 #include "GFXGraph/src/MouseEventListener.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -204,7 +205,7 @@ public:
         ASSERT_EQ(text, wizard.GetSearchField()->GetValue().utf8_string());
     }
 
-    // Moves the pointer over the search field, where the popup lets go of the mouse.
+    // Moves the pointer over the search field.
     void PointAtField(FilterWizard& wizard)
     {
         wxTextCtrl* field = wizard.GetSearchField();
@@ -212,7 +213,7 @@ public:
         if (wxGetMousePosition() != screen)
         {
             m_Simulator.MouseMove(screen);
-            ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
         }
         // Giving the field the focus again would select its text, which the next key replaces.
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return field->HasFocus(); }));
@@ -222,20 +223,21 @@ public:
     void ClickInside(FilterWizard& wizard, wxWindow* window)
     {
         ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(wizard.IsShown());
         const wxPoint screen = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2));
         m_Simulator.MouseMove(screen);
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
         m_Simulator.MouseClick();
     }
 
-    // Moves the pointer over the row's name, where the popup lets go of the mouse.
+    // Moves the pointer over the row's name.
     void PointAtRow(FilterWizard& wizard, long row)
     {
         wxRect rect;
         ASSERT_TRUE(wizard.GetList()->GetItemRect(row, rect));
         const wxPoint screen = wizard.GetList()->ClientToScreen(wxPoint(rect.x + 40, rect.y + rect.height / 2));
         m_Simulator.MouseMove(screen);
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen && !wizard.HasCapture(); }));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
     }
 
     // A double click on the row.
@@ -545,11 +547,11 @@ TEST_F(FilterSearch, ALeftClickOutsideClosesThePopupAndTheCanvasStartsARectangle
     ASSERT_NE(nullptr, wizard);
     const wxWeakRef<wxWindow> popup(wizard);
 
-    // Over the popup's field it lets go of the mouse; once the pointer has left it, it takes
-    // the mouse again and so catches the press.
+    // The popup holds the pointer over its field and away from it alike, and so catches the press.
     PointAtField(*wizard);
+    EXPECT_TRUE(wizard->HoldsPointer());
     MoveTo(wxPoint(100, 80));
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return popup && popup->HasCapture(); }));
+    ASSERT_TRUE(wizard->HoldsPointer());
     const int canvasPresses = m_iButtonEvents;
     m_Simulator.MouseDown();
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
@@ -606,7 +608,7 @@ TEST_F(FilterSearch, SpaceOnTheCanvasOpensThePopupAtThePointerAndEveryOpeningMak
         previous = wizard;
         // Closed by a press outside it, on the canvas.
         MoveTo(pointer + wxPoint(-40, -40));
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HoldsPointer(); }));
         m_Simulator.MouseClick();
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return FilterWizards().empty(); }));
         WaitForRelease();
@@ -621,7 +623,7 @@ TEST_F(FilterSearch, DismissingTakesOffOnlyThePopupsOwnHandlerAndThePopupGoesWit
     EXPECT_NE(wizard, wizard->GetEventHandler());
     wizard->Dismiss();
     EXPECT_FALSE(wizard->IsShown());
-    EXPECT_FALSE(wizard->HasCapture());
+    EXPECT_FALSE(wizard->HoldsPointer());
     EXPECT_EQ(wizard, wizard->GetEventHandler());
     // A second popup stays open; the canvas goes before the first is deleted (no events are
     // handled in between, so the first still waits for its deletion).
@@ -638,11 +640,10 @@ TEST_F(FilterSearch, DismissingTakesOffOnlyThePopupsOwnHandlerAndThePopupGoesWit
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
 }
 
-// The X server refuses the popup's grab while another program holds the pointer, as it does
-// while a window manager has not yet mapped the new frame; the toolkit counts the capture as
-// held all the same. Once the pointer is free the popup takes it, so that a click outside
-// still closes it and reaches the canvas, where a right click opens a new popup.
-TEST_F(FilterSearch, APopupWhoseGrabWasRefusedTakesThePointerOnceFreeAndAClickOutsideStillClosesIt)
+// The X server refuses the popup's grab while another program holds the pointer. A click on
+// the program's own windows still closes the popup and reaches the canvas, where a right click
+// opens a new popup.
+TEST_F(FilterSearch, APopupWhoseGrabWasRefusedStillClosesOnAClickOnTheCanvas)
 {
     OtherProgram other;
     ASSERT_TRUE(other.Connected());
@@ -654,9 +655,7 @@ TEST_F(FilterSearch, APopupWhoseGrabWasRefusedTakesThePointerOnceFreeAndAClickOu
     other.ReleasePointer();
     ASSERT_NE(nullptr, wizard);
     const wxWeakRef<wxWindow> popup(wizard);
-    EXPECT_TRUE(wizard->HasCapture());
-    EXPECT_TRUE(UlvoTest::WaitFor([&] { return other.PointerHeldElsewhere(); }))
-        << "the popup did not take the pointer";
+    EXPECT_FALSE(wizard->HoldsPointer());
 
     Click(outside, false, wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
@@ -665,34 +664,40 @@ TEST_F(FilterSearch, APopupWhoseGrabWasRefusedTakesThePointerOnceFreeAndAClickOu
     EXPECT_EQ(m_pCanvas->ClientToScreen(outside), reopened->GetScreenPosition());
 }
 
-// A window that takes the mouse from the popup (the canvas does on a press of its own) keeps it
-// until it lets go; then the toolkit gives it back to the popup.
-TEST_F(FilterSearch, AWindowThatTakesTheMouseFromThePopupKeepsItUntilItLetsGo)
+// A window of the program that takes the pointer from the popup leaves it open; once it lets go,
+// a click on the canvas still closes the popup and reaches the canvas.
+TEST_F(FilterSearch, AWindowThatTakesThePointerFromThePopupLeavesItOpenAndAClickStillClosesIt)
 {
     FilterWizard* wizard = OpenAt(wxPoint(30, 30));
     ASSERT_NE(nullptr, wizard);
+    const wxWeakRef<wxWindow> popup(wizard);
     MoveTo(wxPoint(10, 340));
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    ASSERT_TRUE(wizard->HoldsPointer());
     m_pCanvas->CaptureMouse();
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_TRUE(m_pCanvas->HasCapture());
-    EXPECT_FALSE(wizard->HasCapture());
     m_pCanvas->ReleaseMouse();
-    EXPECT_TRUE(wizard->HasCapture());
+    EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_TRUE(wizard->IsShown());
+
+    const int presses = m_iButtonEvents;
+    m_Simulator.MouseClick();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return m_iButtonEvents > presses; }));
+    EXPECT_EQ(wxPoint(10, 340), m_pController->GetLeftPressPosition());
+    WaitForRelease();
 }
 
-// Two popups open, the newer over the older, and a press on the older one's title bar: the newer
-// closes and passes the press on to the older (the window under the point), which takes the mouse
-// back. When the older closes before that press reaches it (on the release, or through its close
-// box, as a window manager closes a window), the press must not close it a second time.
-TEST_F(FilterSearch, APressPassedOnToAPopupThatHasClosedSinceIsDropped)
+// Two popups open, the newer over the older, and a press on the older one's search field: the
+// newer closes and hands the press on to the older, which stays open and takes the keys. Closed
+// afterwards (dismissed, or through its close box as a window manager closes a window), it goes
+// once.
+TEST_F(FilterSearch, APressOnAnOlderPopupClosesTheNewerOneAndReachesTheOlder)
 {
     for (const bool closeBox : {false, true})
     {
-        SCOPED_TRACE(closeBox ? "closed through its close box" : "closed by the release");
-        const wxPoint lowerCorner(20, 20), upperCorner(20, 100);
-        // The pointer outside both, so that each takes the mouse as it opens and keeps it.
+        SCOPED_TRACE(closeBox ? "closed through its close box" : "dismissed");
+        const wxPoint lowerCorner(20, 20), upperCorner(20, 160);
         MoveTo(wxPoint(5, 5));
         m_pController->OpenFilterWizard(m_pCanvas->ClientToScreen(lowerCorner), Style().ToWorld(lowerCorner));
         FilterWizard* older = TheOnlyWizard();
@@ -703,35 +708,38 @@ TEST_F(FilterSearch, APressPassedOnToAPopupThatHasClosedSinceIsDropped)
         ASSERT_TRUE(UlvoTest::WaitUntilMapped(newer));
         const wxWeakRef<wxWindow> olderPopup(older), newerPopup(newer);
 
-        // A point on the older popup's title bar, which the newer one does not cover.
-        const wxPoint clientCorner = older->ClientToScreen(wxPoint(0, 0));
-        const int frameTop = older->GetScreenPosition().y;
-        ASSERT_GT(clientCorner.y - frameTop, 4) << "the popup has no title bar";
-        const wxPoint title(clientCorner.x + 100, (frameTop + clientCorner.y) / 2);
-        ASSERT_FALSE(newer->GetScreenRect().Contains(title));
-        m_Simulator.MouseMove(title);
-        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == title && newer->HasCapture(); }));
-
-        m_Simulator.MouseDown();
-        ASSERT_TRUE(DispatchInputUntil([&] { return !newer->IsShown(); }));
-        EXPECT_TRUE(older->HasCapture());
-        if (closeBox)
-        {
-            older->Close();
-            EXPECT_TRUE(UlvoTest::WaitUntilSettled());
-            m_Simulator.MouseUp();
-        }
-        else
-        {
-            m_Simulator.MouseUp();
-            ASSERT_TRUE(DispatchInputUntil([&] { return !older->IsShown(); }));
-        }
-        // By now the press passed on has reached the older popup, which was closing.
+        wxTextCtrl* field = older->GetSearchField();
+        const wxPoint point = field->ClientToScreen(wxPoint(20, field->GetClientSize().y / 2));
+        ASSERT_FALSE(newer->GetScreenRect().Contains(point));
+        m_Simulator.MouseMove(point);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == point; }));
+        m_Simulator.MouseClick();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return !newerPopup; }));
         EXPECT_TRUE(UlvoTest::WaitUntilSettled());
-        EXPECT_FALSE(olderPopup);
-        EXPECT_FALSE(newerPopup);
+        EXPECT_TRUE(older->IsShown());
+        m_Simulator.Char('w');
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return field->GetValue() == "w"; }));
+
+        if (closeBox)
+            older->Close();
+        else
+            older->Dismiss();
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return !olderPopup; }));
         EXPECT_TRUE(m_pController->GetUndoStack().empty());
     }
+}
+
+// A popup that leaves the screen without being closed (a window manager withdraws it) has lost the
+// pointer: it closes without a choice.
+TEST_F(FilterSearch, APopupTakenOffTheScreenCloses)
+{
+    FilterWizard* wizard = OpenAt(wxPoint(30, 30));
+    ASSERT_NE(nullptr, wizard);
+    ASSERT_TRUE(wizard->HoldsPointer());
+    const wxWeakRef<wxWindow> popup(wizard);
+    gdk_window_hide(gtk_widget_get_window(static_cast<GtkWidget*>(wizard->GetHandle())));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
+    EXPECT_TRUE(m_pController->GetUndoStack().empty());
 }
 
 TEST_F(FilterSearch, LosingTheMouseCaptureClosesThePopupWithoutAChoice)
@@ -741,29 +749,31 @@ TEST_F(FilterSearch, LosingTheMouseCaptureClosesThePopupWithoutAChoice)
     ASSERT_NE(nullptr, wizard);
     Type(*wizard, "Math.Add");
     MoveTo(wxPoint(10, 10));
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    ASSERT_TRUE(wizard->HoldsPointer());
     const wxWeakRef<wxWindow> popup(wizard);
     // What the toolkit sends when another window takes the pointer away.
     wxMouseCaptureLostEvent lost(wizard->GetId());
     lost.SetEventObject(wizard);
     wizard->GetEventHandler()->ProcessEvent(lost);
     EXPECT_FALSE(wizard->IsShown());
-    EXPECT_FALSE(wizard->HasCapture());
+    EXPECT_FALSE(wizard->HoldsPointer());
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return !popup; }));
     EXPECT_TRUE(m_pController->GetUndoStack().empty());
     EXPECT_TRUE(m_pController->GetFilterMap().empty());
 }
 
-// A popup closed through its close box keeps the mouse until it is deleted; losing it meanwhile
-// must not close it a second time.
+// A popup closed through its close box lets go of the pointer at once; losing the mouse capture
+// while it waits for its deletion must not close it a second time.
 TEST_F(FilterSearch, APopupClosedThroughItsCloseBoxIgnoresLosingTheMouseCapture)
 {
     FilterWizard* wizard = OpenAt(wxPoint(30, 30));
     ASSERT_NE(nullptr, wizard);
     MoveTo(wxPoint(10, 10));
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    ASSERT_TRUE(wizard->HoldsPointer());
     const wxWeakRef<wxWindow> popup(wizard);
     wizard->Close();
+    EXPECT_FALSE(wizard->IsShown());
+    EXPECT_FALSE(wizard->HoldsPointer());
     wxMouseCaptureLostEvent lost(wizard->GetId());
     lost.SetEventObject(wizard);
     wizard->GetEventHandler()->ProcessEvent(lost);
@@ -885,7 +895,7 @@ TEST_F(FilterSearch, ABoxThatTheCommandOpensClosesNothingAndTheItemIsMadeOnce)
     ASSERT_NE(nullptr, wizard);
     Type(*wizard, asking);
     MoveTo(wxPoint(20, 300));
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return wizard->HasCapture(); }));
+    ASSERT_TRUE(wizard->HoldsPointer());
     const wxWeakRef<wxWindow> popup(wizard);
     const wxPoint world = wizard->GetWorldPosition();
 
@@ -932,6 +942,35 @@ TEST_F(FilterSearch, EscapeClosesThePopupAndTheCanvasHasTheKeyboardAgain)
         FilterWizard* next = TheOnlyWizard();
         ASSERT_NE(nullptr, next);
         EXPECT_EQ(m_pCanvas->ClientToScreen(pointer), next->GetScreenPosition());
+        ASSERT_TRUE(CloseFilterWizards());
+    }
+}
+} // namespace
+
+namespace
+{
+// Opened near an edge of the screen, the popup moves in just far enough to be whole on it; with
+// room for it, its corner is where the canvas was clicked.
+TEST_F(FilterSearch, ThePopupOpensWholeOnTheScreen)
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const struct
+    {
+        wxPoint at;
+        wxPoint expected;
+    } openings[] = {
+        {wxPoint(screen.GetRight() - 29, 100), wxPoint(screen.GetRight() + 1 - 400, 100)},
+        {wxPoint(100, screen.GetBottom() - 19), wxPoint(100, screen.GetBottom() + 1 - 300)},
+        {wxPoint(screen.GetRight() - 5, screen.GetBottom() - 5), wxPoint(screen.GetRight() + 1 - 400, screen.GetBottom() + 1 - 300)},
+        {wxPoint(200, 150), wxPoint(200, 150)},
+    };
+    for (const auto& opening : openings)
+    {
+        m_pController->OpenFilterWizard(opening.at, wxPoint(0, 0));
+        FilterWizard* wizard = TheOnlyWizard();
+        ASSERT_NE(nullptr, wizard);
+        EXPECT_EQ(opening.expected, wizard->GetScreenPosition());
+        EXPECT_TRUE(screen.Contains(wizard->GetScreenRect())) << wizard->GetScreenRect().x << "," << wizard->GetScreenRect().y;
         ASSERT_TRUE(CloseFilterWizards());
     }
 }

@@ -1,7 +1,9 @@
-// Every kind of edit of a freshly saved graph marks it modified, so that "New" asks before it
-// drops the edit: each widget kind of a parameter pane, a command, an undo, a redo, a drag of a
-// filter, a scope resize, a port rename, a connection inside a scope and a render window dropped
-// from outside.
+// Every kind of edit of a freshly saved graph is one step of the command stack: each widget kind
+// of a parameter pane, a drag of a filter, a scope resize, a port rename, a connection inside a
+// scope and a render window dropped from outside. The edit marks the graph modified, so that "New"
+// asks before it drops it; one Ctrl+Z gives back what the save wrote, unmodified, and one Ctrl+Y
+// the edited graph, modified. Consecutive edits of one widget are one step; an action button
+// changes the graph without a step; a pane follows its filter.
 #include "GFXGraph/tests/PanelTestSupport.h"
 #include "GFXGraph/tests/TestApplication.h"
 
@@ -29,6 +31,7 @@
 
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,20 +100,54 @@ void ToggleWidgetBox(wxCheckBox* box)
 }
 
 // One edit of one widget kind of the pane; whether it changes what a save writes (the radio box
-// and the multi-line texts of that filter store nothing that is saved, the button does nothing).
+// and the multi-line texts of that filter store nothing that is saved); what the widget shows.
 struct PaneWidgetEdit
 {
     const char* kind;
     std::function<void(ParameterPanel&)> edit;
     bool changesFile;
+    std::function<std::string(ParameterPanel&)> shown;
 };
 
+std::string TextIn(wxWindow* control)
+{
+    auto* text = dynamic_cast<wxTextCtrl*>(control);
+    return text ? text->GetValue().utf8_string() : "no text";
+}
+
+// The first line where two saved texts differ, with its number; empty when they are equal.
+std::string FirstDifference(const std::string& expected, const std::string& actual)
+{
+    std::istringstream a(expected), b(actual);
+    std::string lineA, lineB;
+    for (int line = 1;; ++line)
+    {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB)
+            return std::string();
+        if (!moreA || !moreB || lineA != lineB)
+            return "line " + std::to_string(line) + ": expected \"" + (moreA ? lineA : "<end>") + "\", got \"" +
+                   (moreB ? lineB : "<end>") + "\"";
+    }
+}
+
+std::string NumberText(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
 const PaneWidgetEdit kPaneWidgetEdits[] = {
-    {"number", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Value Float"), "6.25"); }, true},
+    {"number", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Value Float"), "6.25"); }, true,
+     [](ParameterPanel& p) { return TextIn(ControlIn<wxTextCtrl>(p, "Value Float")); }},
     {"unsigned number", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Value Unsigned Int"), "9"); },
-     true},
-    {"text", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Value WString"), "Other text"); }, true},
-    {"multi-line text", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "MyText"), "a\nb"); }, false},
+     true, [](ParameterPanel& p) { return TextIn(ControlIn<wxTextCtrl>(p, "Value Unsigned Int")); }},
+    {"text", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Value WString"), "Other text"); }, true,
+     [](ParameterPanel& p) { return TextIn(ControlIn<wxTextCtrl>(p, "Value WString")); }},
+    {"multi-line text", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "MyText"), "a\nb"); }, false,
+     [](ParameterPanel& p) { return TextIn(ControlIn<wxTextCtrl>(p, "MyText")); }},
     {"file choice",
      [](ParameterPanel& p) {
          wxFilePickerCtrl* picker = ControlIn<wxFilePickerCtrl>(p, "Some FileName");
@@ -119,7 +156,7 @@ const PaneWidgetEdit kPaneWidgetEdits[] = {
          wxFileDirPickerEvent chosen(wxEVT_FILEPICKER_CHANGED, picker, picker->GetId(), picker->GetPath());
          SendAsToolkit(picker, chosen);
      },
-     true},
+     true, [](ParameterPanel& p) { return ControlIn<wxFilePickerCtrl>(p, "Some FileName")->GetPath().utf8_string(); }},
     {"colour",
      [](ParameterPanel& p) {
          wxColourPickerCtrl* picker = ControlIn<wxColourPickerCtrl>(p, "Color3f");
@@ -128,7 +165,13 @@ const PaneWidgetEdit kPaneWidgetEdits[] = {
          wxColourPickerEvent picked(picker, picker->GetId(), picker->GetColour());
          SendAsToolkit(picker, picked);
      },
-     true},
+     true,
+     [](ParameterPanel& p) {
+         std::string channels;
+         for (wxSpinCtrlDouble* channel : UlvoTest::Descendants<wxSpinCtrlDouble>(WidgetNamed(p, "Color3f")))
+             channels += NumberText(channel->GetValue()) + " ";
+         return channels;
+     }},
     {"option",
      [](ParameterPanel& p) {
          wxComboBox* combo = ControlIn<wxComboBox>(p, "Option");
@@ -138,7 +181,7 @@ const PaneWidgetEdit kPaneWidgetEdits[] = {
          chosen.SetInt(2);
          SendAsToolkit(combo, chosen);
      },
-     true},
+     true, [](ParameterPanel& p) { return NumberText(ControlIn<wxComboBox>(p, "Option")->GetSelection()); }},
     {"radio option",
      [](ParameterPanel& p) {
          wxRadioBox* radio = ControlIn<wxRadioBox>(p, "Option Alternative");
@@ -148,11 +191,15 @@ const PaneWidgetEdit kPaneWidgetEdits[] = {
          chosen.SetInt(1);
          SendAsToolkit(radio, chosen);
      },
-     false},
-    {"multi-option", [](ParameterPanel& p) { ToggleWidgetBox(ControlIn<wxCheckBox>(p, "Multi-Option")); }, true},
-    {"check box", [](ParameterPanel& p) { ToggleWidgetBox(ControlIn<wxCheckBox>(p, "Switch")); }, true},
-    {"vector", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Vec3f"), "2.5"); }, true},
-    {"matrix", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Matrix33"), "3"); }, true},
+     false, [](ParameterPanel& p) { return NumberText(ControlIn<wxRadioBox>(p, "Option Alternative")->GetSelection()); }},
+    {"multi-option", [](ParameterPanel& p) { ToggleWidgetBox(ControlIn<wxCheckBox>(p, "Multi-Option")); }, true,
+     [](ParameterPanel& p) { return NumberText(ControlIn<wxCheckBox>(p, "Multi-Option")->GetValue()); }},
+    {"check box", [](ParameterPanel& p) { ToggleWidgetBox(ControlIn<wxCheckBox>(p, "Switch")); }, true,
+     [](ParameterPanel& p) { return NumberText(ControlIn<wxCheckBox>(p, "Switch")->GetValue()); }},
+    {"vector", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Vec3f"), "2.5"); }, true,
+     [](ParameterPanel& p) { return TextIn(ControlIn<wxTextCtrl>(p, "Vec3f")); }},
+    {"matrix", [](ParameterPanel& p) { TypeIntoWidget(ControlIn<wxTextCtrl>(p, "Matrix33"), "3"); }, true,
+     [](ParameterPanel& p) { return TextIn(ControlIn<wxTextCtrl>(p, "Matrix33")); }},
     {"ranged value by its slider",
      [](ParameterPanel& p) {
          wxSlider* slider = ControlIn<wxSlider>(p, "Ranged Value Float (0...100)");
@@ -161,7 +208,11 @@ const PaneWidgetEdit kPaneWidgetEdits[] = {
          wxScrollEvent moved(wxEVT_SCROLL_CHANGED, slider->GetId(), slider->GetValue(), wxHORIZONTAL);
          SendAsToolkit(slider, moved);
      },
-     true},
+     true,
+     [](ParameterPanel& p) {
+         return NumberText(ControlIn<wxSlider>(p, "Ranged Value Float (0...100)")->GetValue()) + " " +
+                NumberText(ControlIn<wxSpinCtrlDouble>(p, "Ranged Value Float (0...100)")->GetValue());
+     }},
     {"ranged value by its spin control",
      [](ParameterPanel& p) {
          wxSpinCtrlDouble* spin = ControlIn<wxSpinCtrlDouble>(p, "Ranged Value UInt (3...23 step 2)");
@@ -170,7 +221,11 @@ const PaneWidgetEdit kPaneWidgetEdits[] = {
          wxSpinDoubleEvent changed(wxEVT_SPINCTRLDOUBLE, spin->GetId(), spin->GetValue());
          SendAsToolkit(spin, changed);
      },
-     true},
+     true,
+     [](ParameterPanel& p) {
+         return NumberText(ControlIn<wxSpinCtrlDouble>(p, "Ranged Value UInt (3...23 step 2)")->GetValue()) + " " +
+                NumberText(ControlIn<wxSlider>(p, "Ranged Value UInt (3...23 step 2)")->GetValue());
+     }},
     {"dictionary",
      [](ParameterPanel& p) {
          wxPropertyGrid* grid = ControlIn<wxPropertyGrid>(p, "Dictionary");
@@ -178,22 +233,28 @@ const PaneWidgetEdit kPaneWidgetEdits[] = {
          // Sends the change event as an edit in the grid does.
          grid->ChangePropertyValue(*grid->GetIterator(), wxString("Something else"));
      },
-     true},
-    {"button", [](ParameterPanel& p) {
-         wxButton* button = ControlIn<wxButton>(p, "Press Me");
-         wxCommandEvent pressed(wxEVT_BUTTON);
-         SendAsToolkit(button, pressed);
-     },
-     false},
+     true,
+     [](ParameterPanel& p) {
+         wxPropertyGrid* grid = ControlIn<wxPropertyGrid>(p, "Dictionary");
+         return (*grid->GetIterator())->GetValue().GetString().utf8_string();
+     }},
 };
 
+void PressButton(ParameterPanel& pane, const std::string& label)
+{
+    wxButton* button = ControlIn<wxButton>(pane, label);
+    wxCommandEvent pressed(wxEVT_BUTTON);
+    SendAsToolkit(button, pressed);
+}
+
 // The edits that are not widgets': each starts from the graph as the preparation left it and
-// saved.
+// saved; whether it is one step of the command stack (an undo or a redo is no step of its own).
 struct GraphEdit
 {
     const char* kind;
     std::function<void()> prepare; // before the save; may be empty
     std::function<void()> edit;
+    bool step;
 };
 
 class ModifiedFlag : public PaneFixture, protected CanvasTest::CanvasPointer
@@ -240,6 +301,13 @@ protected:
         ASSERT_EQ(BodyScopeView().GetScopeHandle(), Controller().GetBlueprint()->GetScopeOfItem(FilterNamed("C")));
     }
 
+    bool HasFilter(const std::string& name)
+    {
+        for (const auto& entry : Controller().GetFilterMap())
+            if (entry.second.first->GetPosition() == m_Places.at(name))
+                return true;
+        return false;
+    }
     std::shared_ptr<Filter> FilterNamed(const std::string& name)
     {
         for (const auto& entry : Controller().GetFilterMap())
@@ -321,6 +389,35 @@ protected:
         EXPECT_EQ(items, Controller().GetFilterMap().size() + Controller().GetControlFlowFilterMap().size());
     }
 
+    // A key typed on the canvas, as the user types it there.
+    void CanvasKey(int key, int modifiers)
+    {
+        Canvas().SetFocus();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return Canvas().HasFocus(); }));
+        m_Simulator.Char(key, modifiers);
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    }
+
+    // One Ctrl+Z gives back what the save wrote and clears the flag; one Ctrl+Y gives back the
+    // edited graph and sets it.
+    void ExpectOneUndoAndOneRedo(const std::string& saved, const std::string& edited)
+    {
+        CanvasKey('Z', wxMOD_CONTROL);
+        EXPECT_EQ("", FirstDifference(saved, Controller().GetSavedText()));
+        EXPECT_FALSE(Controller().IsModified());
+        CanvasKey('Y', wxMOD_CONTROL);
+        EXPECT_EQ("", FirstDifference(edited, Controller().GetSavedText()));
+        EXPECT_TRUE(Controller().IsModified());
+    }
+
+    ParameterPanel& PaneOf(const std::string& name)
+    {
+        FilterController& controller = *Controller().GetFilterMap().at(FilterNamed(name)).second;
+        controller.ShowParameterPane();
+        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        return *controller.GetParameterPane()->m_pInstrumenter;
+    }
+
     // What a save would write now differs from the file.
     void ExpectTheSaveDiffersFrom(const std::wstring& path)
     {
@@ -333,54 +430,98 @@ protected:
     DragSource* m_pSource = nullptr;
 };
 
-TEST_F(ModifiedFlag, EveryWidgetKindOfAParameterPaneMarksTheGraph)
+TEST_F(ModifiedFlag, EveryWidgetKindOfAParameterPaneIsOneUndoableStep)
 {
     for (const PaneWidgetEdit& widgetEdit : kPaneWidgetEdits)
     {
         SCOPED_TRACE(widgetEdit.kind);
         Reload(m_sGraphFile);
-        const std::wstring fresh = SaveFresh(std::string("Widget ") + widgetEdit.kind);
-        FilterController& parameters = *Controller().GetFilterMap().at(FilterNamed("Parameters")).second;
-        parameters.ShowParameterPane();
-        ASSERT_NE(nullptr, parameters.GetParameterPane());
         // Building the pane is no edit.
-        EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+        ParameterPanel& pane = PaneOf("Parameters");
         EXPECT_FALSE(Controller().IsModified());
+        EXPECT_TRUE(Controller().GetUndoStack().empty());
+        SaveFresh(std::string("Widget ") + widgetEdit.kind);
+        const std::string saved = Controller().GetSavedText();
+        const std::string shownBefore = widgetEdit.shown(pane);
 
-        widgetEdit.edit(*parameters.GetParameterPane()->m_pInstrumenter);
+        widgetEdit.edit(pane);
         ExpectModifiedAndNewAsks();
-        if (widgetEdit.changesFile)
-            ExpectTheSaveDiffersFrom(fresh);
+        const std::string edited = Controller().GetSavedText();
+        EXPECT_EQ(widgetEdit.changesFile, edited != saved);
+        EXPECT_EQ(1u, Controller().GetUndoStack().size());
+        const std::string shownAfter = widgetEdit.shown(pane);
+        EXPECT_NE(shownBefore, shownAfter);
+
+        // The pane shows the value put back at once, after the undo and after the redo.
+        CanvasKey('Z', wxMOD_CONTROL);
+        EXPECT_EQ("", FirstDifference(saved, Controller().GetSavedText()));
+        EXPECT_FALSE(Controller().IsModified());
+        EXPECT_EQ(shownBefore, widgetEdit.shown(pane));
+        CanvasKey('Y', wxMOD_CONTROL);
+        EXPECT_EQ("", FirstDifference(edited, Controller().GetSavedText()));
+        EXPECT_TRUE(Controller().IsModified());
+        EXPECT_EQ(shownAfter, widgetEdit.shown(pane));
     }
 }
 
-TEST_F(ModifiedFlag, EveryEditOfTheGraphMarksIt)
+// A button is an action of its filter, with no value to put back: it is no step. One whose action
+// changes what a save writes marks the graph; one that changes nothing leaves it unmarked.
+TEST_F(ModifiedFlag, AnActionButtonMarksTheGraphOnlyWhenItChangesWhatASaveWrites)
+{
+    Reload(m_sGraphFile);
+    SaveFresh("Buttons");
+    PressButton(PaneOf("Parameters"), "Press Me");
+    EXPECT_FALSE(Controller().IsModified());
+    EXPECT_TRUE(Controller().GetUndoStack().empty());
+
+    // The recorder's "Clear" sets its time back to 0, which a save writes.
+    m_Places["Recorder"] = wxPoint(420, 300);
+    Controller().ExecuteCommand(std::make_unique<CommandCreateFilter>(Controller(), "Camera.Recording", m_Places.at("Recorder")));
+    ASSERT_TRUE(HasFilter("Recorder"));
+    ParameterPanel& recorder = PaneOf("Recorder");
+    TypeIntoWidget(ControlIn<wxTextCtrl>(recorder, "Time"), "2.5");
+    SaveFresh("Recorder");
+    const std::string saved = Controller().GetSavedText();
+    const size_t steps = Controller().GetUndoStack().size();
+    PressButton(recorder, "Clear");
+    EXPECT_NE("", FirstDifference(saved, Controller().GetSavedText()));
+    EXPECT_EQ(steps, Controller().GetUndoStack().size());
+    ExpectModifiedAndNewAsks();
+    // Neither an undo nor clearing the history takes the mark away; a save does.
+    ProcessTool(DivededavPanel::ID_CLEAR_HISTORY);
+    EXPECT_TRUE(Controller().IsModified());
+    SaveFresh("Recorder cleared");
+}
+
+TEST_F(ModifiedFlag, EveryEditOfTheGraphIsOneUndoableStep)
 {
     const auto createFilter = [this] {
         Controller().ExecuteCommand(std::make_unique<CommandCreateFilter>(Controller(), kFilterType, wxPoint(400, 20)));
     };
     const GraphEdit edits[] = {
-        {"executed command", nullptr, createFilter},
-        {"undo", createFilter, [this] { ProcessTool(DivededavPanel::ID_UNDO); }},
+        {"executed command", nullptr, createFilter, true},
+        {"undo", createFilter, [this] { ProcessTool(DivededavPanel::ID_UNDO); }, false},
         {"redo",
          [&] {
              createFilter();
              Controller().Undo();
          },
-         [this] { ProcessTool(DivededavPanel::ID_REDO); }},
+         [this] { ProcessTool(DivededavPanel::ID_REDO); }, false},
         {"drag of a filter", nullptr,
          [this] {
              const wxPoint title =
                  CanvasPointIn(Controller().GetFilterMap().at(FilterNamed("B")).first->GetHeaderBox()->GetWorldRect());
              Drag({title, title + wxPoint(15, 5), title + wxPoint(30, 10)});
-         }},
+         },
+         true},
         {"scope resize", nullptr,
          [this] {
              const wxRect strip = LoopView().GetScopeBox()->GetRightStrip();
              // The strip's first column belongs to the scope box's border.
              const wxPoint start = CanvasPointIn(wxRect(strip.x + 1, strip.y, strip.width - 1, strip.height));
              Drag({start, start + wxPoint(20, 0), start + wxPoint(40, 0)});
-         }},
+         },
+         true},
         {"rename of a chained port", nullptr,
          [this] {
              UlvoTest::ModalDialogRecorder dialogs([](wxDialog* dialog) -> int {
@@ -393,13 +534,15 @@ TEST_F(ModifiedFlag, EveryEditOfTheGraphMarksIt)
              Click(CanvasPointIn(PortViewOf(BodyChain().m_InnerSource).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
              ASSERT_EQ(1u, dialogs.GetShown().size());
              EXPECT_EQ("Renamed", BodyChain().m_InnerSource->GetName());
-         }},
+         },
+         true},
         {"connection inside a scope", nullptr,
          [this] {
              Drag({CanvasPointIn(PortViewOf(In("C")).GetWorldRect()),
                    CanvasPointIn(PortViewOf(BodyChain().m_InnerSource).GetWorldRect())});
              ASSERT_EQ(3u, Controller().GetEdgeMap().size());
-         }},
+         },
+         true},
         {"drop of a render window",
          [this] {
              Configuration().LoadFromFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
@@ -413,7 +556,8 @@ TEST_F(ModifiedFlag, EveryEditOfTheGraphMarksIt)
              UlvoEditor::DropContainerDivededavFilter data(window);
              m_pSource->DragTo(data, Canvas().ClientToScreen(wxPoint(450, 60)));
              ASSERT_EQ(1u, Controller().GetFilterMap().count(window));
-         }},
+         },
+         true},
     };
     for (const GraphEdit& graphEdit : edits)
     {
@@ -422,9 +566,182 @@ TEST_F(ModifiedFlag, EveryEditOfTheGraphMarksIt)
         if (graphEdit.prepare)
             graphEdit.prepare();
         const std::wstring fresh = SaveFresh(std::string("Graph ") + graphEdit.kind);
+        const std::string saved = Controller().GetSavedText();
+        const size_t steps = Controller().GetUndoStack().size();
         graphEdit.edit();
         ExpectModifiedAndNewAsks();
+        const std::string edited = Controller().GetSavedText();
+        EXPECT_NE("", FirstDifference(saved, edited));
+        if (!graphEdit.step)
+            continue;
+        EXPECT_EQ(steps + 1, Controller().GetUndoStack().size());
+        ExpectOneUndoAndOneRedo(saved, edited);
+        // The saved file holds what the save wrote then.
         ExpectTheSaveDiffersFrom(fresh);
+    }
+}
+
+// Moves the slider of the ranged widget as dragging its thumb does: one event per position.
+void DragSlider(ParameterPanel& pane, const std::string& name, const std::vector<int>& positions)
+{
+    wxSlider* slider = ControlIn<wxSlider>(pane, name);
+    ASSERT_NE(nullptr, slider);
+    for (int position : positions)
+    {
+        slider->SetValue(position);
+        wxScrollEvent moved(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), position, wxHORIZONTAL);
+        SendAsToolkit(slider, moved);
+    }
+    wxScrollEvent released(wxEVT_SCROLL_CHANGED, slider->GetId(), positions.back(), wxHORIZONTAL);
+    SendAsToolkit(slider, released);
+}
+
+// Thirty positions of a dragged slider, and a number typed key by key, are one step each; a save,
+// an undo or an edit of another widget between two edits of a widget ends its step.
+TEST_F(ModifiedFlag, ConsecutiveEditsOfOneWidgetAreOneStep)
+{
+    Reload(m_sGraphFile);
+    ParameterPanel& pane = PaneOf("Parameters");
+    SaveFresh("Merging");
+    const std::string saved = Controller().GetSavedText();
+    // A selection is a step that changes nothing a save writes: no mark, undone or not.
+    Controller().ExecuteCommand(std::make_unique<CommandSetSelection>(Controller(), Controller().GetAllItemViews()));
+    EXPECT_FALSE(Controller().IsModified());
+    Controller().Undo();
+    EXPECT_FALSE(Controller().IsModified());
+    const char* const slider = "Ranged Value Float (0...100)";
+    std::vector<int> positions;
+    for (int i = 1; i <= 30; ++i)
+        positions.push_back(2 * i);
+    DragSlider(pane, slider, positions);
+    ASSERT_EQ(1u, Controller().GetUndoStack().size());
+    const std::string dragged = Controller().GetSavedText();
+    ExpectOneUndoAndOneRedo(saved, dragged);
+
+    // Typed key by key into the number field (its text selected first, as a double click does).
+    wxTextCtrl* number = ControlIn<wxTextCtrl>(pane, "Value Float");
+    number->SetFocus();
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return number->HasFocus(); }));
+    number->SelectAll();
+    m_Simulator.Text("12.75");
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return TextIn(number) == "12.75"; }));
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_EQ(2u, Controller().GetUndoStack().size());
+    const std::string typed = Controller().GetSavedText();
+    CanvasKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ("", FirstDifference(dragged, Controller().GetSavedText()));
+    EXPECT_EQ("4.5", TextIn(number));
+    CanvasKey('Y', wxMOD_CONTROL);
+    EXPECT_EQ("", FirstDifference(typed, Controller().GetSavedText()));
+
+    // After an undo and a redo, a further drag is a step of its own.
+    DragSlider(pane, slider, {70, 71});
+    EXPECT_EQ(3u, Controller().GetUndoStack().size());
+    // After a save too: the step that follows starts where the file is.
+    SaveFresh("Merging saved");
+    const std::string savedAgain = Controller().GetSavedText();
+    DragSlider(pane, slider, {80, 81, 82});
+    EXPECT_EQ(4u, Controller().GetUndoStack().size());
+    ExpectOneUndoAndOneRedo(savedAgain, Controller().GetSavedText());
+
+    // Clearing the history keeps the mark of what is not saved, until the next save.
+    ProcessTool(DivededavPanel::ID_CLEAR_HISTORY);
+    EXPECT_TRUE(Controller().GetUndoStack().empty());
+    EXPECT_TRUE(Controller().IsModified());
+    SaveFresh("Merging cleared");
+    ProcessTool(DivededavPanel::ID_CLEAR_HISTORY);
+    EXPECT_FALSE(Controller().IsModified());
+}
+
+// A pane whose filter an undo takes away closes; the redo that brings the filter back opens none.
+// Undoing an edit of a filter whose pane went with it meanwhile (the filter deleted and brought
+// back) opens its pane again and shows the value put back.
+TEST_F(ModifiedFlag, APaneFollowsItsFilterThroughUndoAndRedo)
+{
+    Reload(m_sGraphFile);
+    m_Places["New"] = wxPoint(420, 300);
+    Controller().ExecuteCommand(std::make_unique<CommandCreateFilter>(Controller(), kEveryWidgetType, m_Places.at("New")));
+    const wxWeakRef<wxWindow> pane(&PaneOf("New"));
+    ASSERT_TRUE(pane);
+    CanvasKey('Z', wxMOD_CONTROL);
+    EXPECT_FALSE(HasFilter("New"));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return !pane; }));
+    CanvasKey('Y', wxMOD_CONTROL);
+    FilterController& back = *Controller().GetFilterMap().at(FilterNamed("New")).second;
+    EXPECT_EQ(nullptr, back.GetParameterPane());
+
+    ParameterPanel& parametersPane = PaneOf("Parameters");
+    SaveFresh("Pane");
+    const std::string saved = Controller().GetSavedText();
+    TypeIntoWidget(ControlIn<wxTextCtrl>(parametersPane, "Value Float"), "6.25");
+    const std::string edited = Controller().GetSavedText();
+    Controller().ExecuteCommand(MakeDeleteCommand(Controller(), {FilterNamed("Parameters")}, {}, {}));
+    ASSERT_FALSE(HasFilter("Parameters"));
+    CanvasKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ("", FirstDifference(edited, Controller().GetSavedText()));
+    CanvasKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ("", FirstDifference(saved, Controller().GetSavedText()));
+    EXPECT_FALSE(Controller().IsModified());
+    FilterController& parameters = *Controller().GetFilterMap().at(FilterNamed("Parameters")).second;
+    ASSERT_NE(nullptr, parameters.GetParameterPane());
+    EXPECT_EQ("4.5", TextIn(ControlIn<wxTextCtrl>(*parameters.GetParameterPane()->m_pInstrumenter, "Value Float")));
+    CanvasKey('Y', wxMOD_CONTROL);
+    EXPECT_EQ("", FirstDifference(edited, Controller().GetSavedText()));
+    EXPECT_EQ("6.25", TextIn(ControlIn<wxTextCtrl>(*parameters.GetParameterPane()->m_pInstrumenter, "Value Float")));
+}
+
+// Lowering the number of a filter's dynamic ports under existing edges takes the edges with the
+// ports; undo brings back the ports and their edges, redo takes them again, and each step gives
+// back the graph as it was then.
+TEST_F(ModifiedFlag, PortsThatAnEditTakesAwayComeBackWithTheirEdgesOnUndo)
+{
+    Reload(m_sGraphFile);
+    m_Places["Ports"] = wxPoint(420, 20);
+    Controller().CreateFilterAt("Tutorial.DynamicPortChange", m_Places.at("Ports"));
+    const std::shared_ptr<Filter> ports = FilterNamed("Ports");
+    ASSERT_TRUE(ports);
+    const char* const count = "Number of Additional Ports";
+    ParameterPanel& pane = PaneOf("Ports");
+    wxSpinCtrlDouble* spin = ControlIn<wxSpinCtrlDouble>(pane, count);
+    ASSERT_NE(nullptr, spin);
+    const auto setCount = [&](double value) {
+        spin->SetValue(value);
+        wxSpinDoubleEvent changed(wxEVT_SPINCTRLDOUBLE, spin->GetId(), value);
+        SendAsToolkit(spin, changed);
+    };
+    setCount(3);
+    ASSERT_EQ(3u, ports->GetPortHandles().size());
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string name = "Log " + std::to_string(i);
+        m_Places[name] = wxPoint(620, 20 + 80 * i);
+        const std::shared_ptr<Filter> log = Controller().CreateFilterAt("Float.Log", m_Places.at(name));
+        ASSERT_TRUE(log);
+        Controller().ConnectPorts(ports->GetPortHandles()[static_cast<size_t>(i)], log->GetPortHandles().front());
+    }
+    ASSERT_EQ(5u, Controller().GetEdgeMap().size());
+    SaveFresh("Dynamic ports");
+    const std::string saved = Controller().GetSavedText();
+
+    setCount(1);
+    EXPECT_EQ(1u, ports->GetPortHandles().size());
+    EXPECT_EQ(2u, Controller().GetEdgeMap().size());
+    EXPECT_TRUE(Controller().IsModified());
+    const std::string edited = Controller().GetSavedText();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        CanvasKey('Z', wxMOD_CONTROL);
+        EXPECT_EQ("", FirstDifference(saved, Controller().GetSavedText()));
+        EXPECT_EQ(3u, ports->GetPortHandles().size());
+        EXPECT_EQ(5u, Controller().GetEdgeMap().size());
+        EXPECT_EQ(3.0, spin->GetValue());
+        EXPECT_FALSE(Controller().IsModified());
+        CanvasKey('Y', wxMOD_CONTROL);
+        EXPECT_EQ("", FirstDifference(edited, Controller().GetSavedText()));
+        EXPECT_EQ(1u, ports->GetPortHandles().size());
+        EXPECT_EQ(2u, Controller().GetEdgeMap().size());
+        EXPECT_EQ(1.0, spin->GetValue());
     }
 }
 } // namespace

@@ -227,25 +227,42 @@ TEST_F(PanePortRemoval, EdgesThePaneRemovesStayConsistentThroughUndoRedoDeleteAn
         EXPECT_LT(EdgesOf(*filter).size(), edgesBefore) << "and edges with them";
         RunAndExpectNoFault("ports removed", rows);
         const auto kept = EdgesOf(*filter);
+        // An edit of a pane's value is a step of its own; a button's action is none.
+        const bool paneStep = Controller().GetUndoStack().size() == connects + 2;
+        const size_t steps = connects + (paneStep ? 1 : 0);
+        ASSERT_EQ(steps + 1, Controller().GetUndoStack().size());
+        if (paneStep)
+        {
+            // Undone, the edit gives back the ports with their edges; redone, it takes them again.
+            Controller().Undo();
+            EXPECT_EQ(portsBefore, filter->GetPortHandles().size());
+            EXPECT_EQ(edgesBefore, EdgesOf(*filter).size());
+            RunAndExpectNoFault("the pane's edit undone", rows);
+            Controller().Redo();
+            using EdgeSet = std::set<std::pair<PortHandle<Port>, PortHandle<Port>>>;
+            const auto again = EdgesOf(*filter);
+            EXPECT_EQ(EdgeSet(kept.begin(), kept.end()), EdgeSet(again.begin(), again.end()));
+            RunAndExpectNoFault("the pane's edit redone", rows);
+        }
 
-        // Each connection undone, then the delete of the edges before them (it brings back those
-        // whose ports are still there), then all of it redone.
-        for (size_t i = 0; i < connects; ++i)
+        // Each step undone (the pane's edit first, when it is one), then the delete of the edges
+        // before them (it brings back those whose ports are still there), then all of it redone.
+        for (size_t i = 0; i < steps; ++i)
         {
             Controller().Undo();
-            RunAndExpectNoFault("connection " + std::to_string(connects - i) + " undone", rows);
+            RunAndExpectNoFault("step " + std::to_string(steps - i) + " undone", rows);
         }
         EXPECT_TRUE(EdgesOf(*filter).empty()) << "the connections made every edge of the filter";
         Controller().Undo();
         RunAndExpectNoFault("the edges' delete undone", rows);
         Controller().Redo();
         RunAndExpectNoFault("the edges' delete redone", rows);
-        for (size_t i = 0; i < connects; ++i)
+        for (size_t i = 0; i < steps; ++i)
         {
             Controller().Redo();
-            RunAndExpectNoFault("connection " + std::to_string(i + 1) + " redone", rows);
+            RunAndExpectNoFault("step " + std::to_string(i + 1) + " redone", rows);
         }
-        EXPECT_EQ(connects + 1, Controller().GetUndoStack().size()) << "every command is on the undo stack";
+        EXPECT_EQ(steps + 1, Controller().GetUndoStack().size()) << "every command is on the undo stack";
         // The edges the pane left are back; a connection to a port the pane made anew in the place
         // of a removed one may be back as well.
         const auto redone = EdgesOf(*filter);
@@ -266,12 +283,12 @@ TEST_F(PanePortRemoval, EdgesThePaneRemovesStayConsistentThroughUndoRedoDeleteAn
         EXPECT_EQ(edgesBack, EdgesOf(*filter).size());
         RunAndExpectNoFault("delete undone again", rows);
 
-        // The connections undone after the ports went, then the delete redone: each command finds
-        // what is left.
-        for (size_t i = 0; i < connects; ++i)
+        // The steps undone after the ports went, then the delete redone: each command finds what
+        // is left.
+        for (size_t i = 0; i < steps; ++i)
             Controller().Undo();
         RunAndExpectNoFault("every connection undone", rows);
-        for (size_t i = 0; i < connects + 1; ++i)
+        for (size_t i = 0; i < steps + 1; ++i)
             Controller().Redo();
         RunAndExpectNoFault("every connection and the delete redone", rows);
         Controller().Undo();

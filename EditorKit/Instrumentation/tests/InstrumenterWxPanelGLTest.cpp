@@ -321,8 +321,9 @@ TEST_F(PanelTest, AButtonThatRemovesItsOwnRowRunsOnUntilItsHandlerEnds)
 }
 
 // Callbacks of every widget kind run under the panel's callback guard, which here records what
-// they throw and whether they come from an edit; nothing reaches the toolkit. Widgets without a
-// callback report their edits through the guard too; the open button changes nothing.
+// they throw and whether they come from an edit or a button's action; nothing reaches the
+// toolkit. Widgets without a callback report their edits through the guard too; the open button
+// changes nothing.
 struct ThrowingParameters : Ulvo::Instrumentable
 {
     void Instrument(Ulvo::Instrumenter& instrumenter) override
@@ -352,8 +353,10 @@ TEST_F(PanelTest, EveryWidgetCallbackRunsUnderTheCallbackGuard)
 {
     UlvoTest::PanelFrame frame;
     std::vector<std::string> caught;
-    frame.Panel().SetCallbackGuard([&](const std::function<void()>& callback, bool edited) {
-        const std::string kind = edited ? "edit " : "view ";
+    using Kind = UlvoEditor::Instrumentation::InstrumenterWxPanel::CallbackKind;
+    frame.Panel().SetCallbackGuard([&](const std::function<void()>& callback, Kind callbackKind) {
+        const std::string kind = callbackKind == Kind::Edit ? "edit " : callbackKind == Kind::Action ? "action "
+                                                                                                     : "view ";
         try
         {
             callback();
@@ -408,7 +411,7 @@ TEST_F(PanelTest, EveryWidgetCallbackRunsUnderTheCallbackGuard)
     quietCombo->GetEventHandler()->ProcessEvent(quietChosen);
     click(Descendants<wxButton>(WindowOf(object.m_Open)).front());
     Ulvo::Platform::SetDocumentOpener(previousOpener);
-    EXPECT_EQ((std::vector<std::string>{"edit button", "edit unknown", "edit value", "edit option", "edit ran",
+    EXPECT_EQ((std::vector<std::string>{"action button", "edit unknown", "edit value", "edit option", "edit ran",
                                         "edit ran", "view ran"}),
               caught);
     EXPECT_EQ(std::vector<std::wstring>{L"/nonexistent/Source.cpp"}, opened);
