@@ -3,6 +3,7 @@
 #include "Editor/Render/RenderCommand.h"
 
 #include "Editor/Render/FrameClock.h"
+#include "Editor/Render/MemberSettings.h"
 #include "Editor/Render/Pictures.h"
 #include "Editor/Render/Progress.h"
 #include "Editor/Render/WindowPictures.h"
@@ -10,6 +11,9 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/LoggerInterface.h"
+#include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Filter.h"
+#include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/XMLDocumentFile.h"
 #include "EditorKit/EngineServices.h"
 #include "EditorKit/src_win/NativeToolkit.h"
@@ -199,6 +203,8 @@ public:
     GraphHost& operator=(const GraphHost&) = delete;
 
     BlueprintController& Controller() { return *m_pController; }
+    // The frame, which is never shown: the settings build the filters' panes in it.
+    wxFrame* Frame() { return m_pFrame; }
 
 private:
     wxFrame* m_pFrame = nullptr;
@@ -276,6 +282,8 @@ public:
     {
         Start();
         Load();
+        SetMembers();
+        Validate();
         ChooseWindows();
     }
 
@@ -341,7 +349,37 @@ private:
             problems = Quoted(m_Blueprint) + " did not load whole: see the rows above.";
         if (!problems.empty() && !m_Options.m_bAllowPartial)
             throw RenderStop{ExitRefused, problems + "\nA blueprint that loads only in part runs only with --allow-partial."};
+    }
 
+    // Each --set in turn, as the filter's pane would take it.
+    void SetMembers()
+    {
+        std::vector<NamedFilter> filters;
+        for (const auto& entry : Controller().GetFilterMap())
+            filters.push_back({entry.first, m_Numbers.GetPortOwnerID(entry.first.get())});
+        for (const auto& entry : Controller().GetControlFlowFilterMap())
+            filters.push_back({entry.first, m_Numbers.GetPortOwnerID(entry.first.get())});
+        // In the file's order, which every run lists alike.
+        std::sort(filters.begin(), filters.end(),
+                  [](const NamedFilter& a, const NamedFilter& b) { return a.m_uiId < b.m_uiId; });
+        for (const std::string& setting : m_Options.m_Settings)
+        {
+            const unsigned long errors = m_Logger.Errors();
+            try
+            {
+                SetMember(filters, m_pGraph->Frame(), setting);
+            }
+            catch (const std::exception& error)
+            {
+                throw RenderStop{ExitRefused, Ulvo::UserText(error)};
+            }
+            if (m_Logger.Errors() > errors)
+                throw RenderStop{ExitRefused, "--set \"" + setting + "\" was not taken (see the row above)."};
+        }
+    }
+
+    void Validate()
+    {
         const unsigned long validationErrors = m_Logger.Errors();
         if (!Controller().ValidateForRun())
             throw RenderStop{ExitRunError, "The graph cannot run."};
@@ -383,7 +421,7 @@ private:
                                          Ulvo::UserText(error) + " The graph is unchanged.");
             }
         }
-        Controller().Load(&document);
+        Controller().Load(&document, &m_Numbers);
         const std::size_t loaded = Controller().GetFilterMap().size() + Controller().GetControlFlowFilterMap().size() +
                                    Controller().GetEdgeMap().size();
         return UlvoEditor::DiveDedavEditor::DescribeLoadProblems(m_Blueprint.string(), document, loaded,
@@ -466,6 +504,8 @@ private:
     std::unique_ptr<Engine> m_pEngine;
     std::unique_ptr<GraphHost> m_pGraph;
     std::vector<Ulvo::GFX::RenderWindow*> m_Chosen;
+    // The numbers the blueprint file gives its items, by which a setting may name a filter.
+    Ulvo::DiveDedav::Serialization::SaveInfo m_Numbers;
     // Made last: it watches the swaps while the windows live.
     PictureCapture m_Capture;
 };

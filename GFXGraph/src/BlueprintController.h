@@ -180,7 +180,8 @@ public:
     // so that the sizes reach its boxes. The zoom and offset come from the "GUI" of "Blueprint", or
     // of "DiveDedav" when "Blueprint" has none, and stay as they are when neither has one (or
     // theirs cannot be read, which is logged). A file that CheckLoadable refuses changes nothing.
-    void Load(TiXmlNode* document);
+    // The numbers the file gives the items go into numbers when one is given.
+    void Load(TiXmlNode* document, Ulvo::DiveDedav::Serialization::SaveInfo* numbers = nullptr);
     // Throws what Load would stop at, changing nothing (the blueprint's own check and the
     // "Blueprint" element the layout needs).
     static void CheckLoadable(TiXmlNode* document);

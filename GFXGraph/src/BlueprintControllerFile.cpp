@@ -299,7 +299,7 @@ void BlueprintController::CheckLoadable(TiXmlNode* document)
                                                            Ulvo::MissingElementText(diveDedav, "Blueprint"));
 }
 
-void BlueprintController::Load(TiXmlNode* document)
+void BlueprintController::Load(TiXmlNode* document, SaveInfo* numbers)
 {
     CheckLoadable(document);
     EndGestures();
@@ -324,6 +324,8 @@ void BlueprintController::Load(TiXmlNode* document)
     for (const auto& entry : m_ControlFlowFilterMap)
         entry.second.first->UpdateLayoutTwice();
     RefreshCanvas();
+    if (numbers)
+        *numbers = saveInfo;
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

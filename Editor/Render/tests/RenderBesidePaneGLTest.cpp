@@ -6,7 +6,7 @@
 
 #include "Editor/Render/FrameClock.h"
 #include "EditorKit/src_win/RenderWindowWx.h"
-#include "GFXGraph/tests/PanelTestSupport.h"
+#include "Editor/tests/StudySamples/StudySampleFixture.h"
 #include "Platform/X11GL.h"
 #include "support/RecordingInstrumenter.h"
 #include "support/WxTestApp.h"
@@ -28,7 +28,7 @@ using UlvoEditor::DiveDedavEditor::DivededavPanel;
 // The command's default step.
 constexpr double kPaneStep = 1.0 / 60.0;
 
-class CommandBesidePane : public PanelTest::PaneFixture
+class CommandBesidePane : public StudySample::StudySampleFixture
 {
 protected:
     // Opens the blueprint with the pane's "Load" tool as a user does (the configuration first in
@@ -76,7 +76,7 @@ protected:
 
     // The command's picture of the window at the frame: the staged program on this display.
     Decoded CommandPicture(const std::string& blueprint, const std::string& configuration, const std::string& window,
-                           unsigned long frame)
+                           unsigned long frame, const std::vector<std::string>& settings = {})
     {
         const fs::path out = m_Files.Root() / ("command-" + window + "-" + std::to_string(frame));
         std::vector<std::string> command = {StagedProgram(), blueprint, "--windows", window, "--output", out.string(),
@@ -85,6 +85,8 @@ protected:
             command.insert(command.end(), {"--every", std::to_string(frame)});
         if (!configuration.empty())
             command.insert(command.end(), {"--configuration", configuration});
+        for (const std::string& setting : settings)
+            command.insert(command.end(), {"--set", setting});
         const Outcome outcome = RunProgram(command, m_Files.Root());
         EXPECT_EQ(0, outcome.status) << outcome.err;
         const std::string digits = std::to_string(frame);
@@ -204,5 +206,18 @@ TEST_F(CommandBesidePane, ARecordedWalkIsThePanesAtItsFirstFrameAndHalfWayAtFram
     ExpectPaneShows("Recording", first, "frame 0");
     RunPaneTo(30);
     ExpectPaneShows("Recording", halfWay, "frame 30");
+}
+
+// A setting of the command is what typing the same value into the filter's pane gives.
+TEST_F(CommandBesidePane, ASettingGivesWhatTheSameEditInThePaneGives)
+{
+    const std::string sample = Staged(L"DeferredShading.xml");
+    const Decoded shipped = CommandPicture(sample, "", "Deferred", 0);
+    const Decoded set = CommandPicture(sample, "", "Deferred", 0, {"OpenGL.SSAO.Max occlusion distance=1"});
+    EXPECT_NE(shipped.rgb, set.rgb);
+    OpenInPane(sample);
+    TypeIntoRow("OpenGL.SSAO", "Max occlusion distance", "1");
+    RunPaneTo(0);
+    ExpectPaneShows("Deferred", set, "the setting");
 }
 } // namespace

@@ -263,6 +263,7 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
     // Away from its folder the sample's images are missing: the loaders log an error row.
     const std::string moved = Copy(L"ImageEffects.xml", "Moved.xml");
     const std::string aFile = Ulvo::Platform::PathFromWide(m_Files.Write("AFile", "x")).string();
+    const std::string deferred = Staged(L"DeferredShading.xml");
 
     const struct
     {
@@ -281,6 +282,11 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
         {"a loader's error row", {moved}, ExitRunError, "The run stopped at frame 0: a filter logged an error (see the row above)."},
         {"an output folder that is a file", {Staged(L"ImageEffects.xml"), "--output", aFile}, ExitRunError, "Could not make the folder " + aFile + ": "},
         {"a window the configuration lacks", {Staged(L"ImageEffects.xml"), "--windows", "Effects,Nowhere"}, ExitRefused, "No render window \"Nowhere\"; the configuration has \"Difference\", \"Effects\"."},
+        {"a setting of a filter the graph lacks", {Staged(L"ImageEffects.xml"), "--set", "Gamma.Value=2"}, ExitRefused, "--set \"Gamma.Value=2\" names no filter of the graph; it has \"OpenGL.Texture.LoadFromFile\" (1), \"OpenGL.Texture.LoadFromFile\" (2), \"OpenGL.GammaCorrection\" (3), \"Window: Difference\" (4), \"OpenGL.Texture.MultiSource2D\" (5), \"Window: Effects\" (6), \"OpenGL.Texture.ChannelSelection\" (7), \"OpenGL.Texture.Size\" (8), \"OpenGL.NegativeImage\" (9), \"OpenGL.NegativeImage\" (10), \"OpenGL.Texture.AbsDifference\" (11)."},
+        {"a setting of a member the filter lacks", {deferred, "--set", "OpenGL.SSAO.Radius=2"}, ExitRefused, "\"OpenGL.SSAO\" (2) has no member \"Radius\"; its pane has \"Main Device\" = 0, \"Main Context\" = 0, \"Bypass\" = 0, \"Max occlusion distance\" = 3.5, \"Number of samples\" = 64."},
+        {"a setting of a value that does not read", {deferred, "--set", "OpenGL.SSAO.Bypass=yes"}, ExitRefused, "The member \"Bypass\" of \"OpenGL.SSAO\" (2) cannot take \"yes\": it holds \"0\"."},
+        {"a setting of too few parts", {deferred, "--set", "21.Output Value=1,2"}, ExitRefused, "The member \"Output Value\" of \"Vec3f.Const\" (21) cannot take \"1,2\": it holds \"-4,10,18\", 3 parts separated by commas."},
+        {"a setting of a title that several filters have", {deferred, "--set", "Vec3f.Const.Output Value=1,2,3"}, ExitRefused, "\"Vec3f.Const\" is the title of 3 filters; name one by its id: 21, 22, 27."},
     };
     for (const auto& c : cases)
     {
@@ -426,5 +432,50 @@ TEST_F(RenderProgram, AReadOnlyOutputFolderStopsTheRunWithTheSystemsReason)
               readOnly->err.find("Could not write " + (m_Files.Root() / "mounted" / "Difference-0.png").string() +
                                  ": Read-only file system"))
         << readOnly->err;
+}
+
+// A setting goes through the filter's pane before the run, by the filter's title or its id: its
+// widget's callback runs as an edit's does, and what it does to the graph counts.
+TEST_F(RenderCommandRun, SettingsGoThroughTheFiltersPanesBeforeTheRun)
+{
+    const std::string deferred = Staged(L"DeferredShading.xml");
+    const auto picture = [&](const std::vector<std::string>& settings) {
+        fs::remove_all(Out());
+        std::vector<std::string> arguments = {deferred, "--windows", "Deferred"};
+        for (const std::string& setting : settings)
+            arguments.insert(arguments.end(), {"--set", setting});
+        const Outcome outcome = Render(arguments);
+        EXPECT_EQ(ExitSuccess, outcome.status) << outcome.err;
+        return ReadBytes(Out() / "Deferred-0.png");
+    };
+    const std::string shipped = picture({});
+    const std::string bypassed = picture({"OpenGL.SSAO.Bypass=1"});
+    EXPECT_NE(shipped, bypassed);
+    EXPECT_EQ(bypassed, picture({"2.Bypass=1"})) << "the id names the same filter";
+    EXPECT_EQ(shipped, picture({"2.Bypass=1", "OpenGL.SSAO.Bypass=0"})) << "the settings go in order";
+    EXPECT_NE(shipped, picture({"OpenGL.SSAO.Max occlusion distance=1"}));
+    // A camera moved by a vector of three parts.
+    EXPECT_NE(shipped, picture({"21.Output Value=-4,10,30"}));
+
+    // Fewer additional ports: the filter makes its ports anew, as it does for its pane's widget,
+    // and the edges to the log filters go with the old ones.
+    const std::vector<std::string> tutorials = {Staged(L"TutorialsBlueprint.xml"), "--configuration",
+                                                Staged(L"Configurations/TutorialsConfiguration.xml"), "--set",
+                                                "Tutorial.DynamicPortChange.Number of Additional Ports=2"};
+    const Outcome fewer = Render(tutorials);
+    EXPECT_EQ(ExitRunError, fewer.status);
+    const std::string row = "Error: Float.Log: Port \"In\" requires a connection to run.\n";
+    size_t rows = 0;
+    for (size_t at = fewer.err.find(row); at != std::string::npos; at = fewer.err.find(row, at + 1))
+        ++rows;
+    EXPECT_EQ(3u, rows) << fewer.err;
+    std::vector<std::string> allowed = tutorials;
+    allowed.push_back("--allow-partial");
+    const Outcome partial = Render(allowed);
+    EXPECT_EQ(ExitSuccess, partial.status) << partial.err;
+    EXPECT_EQ(std::vector<std::string>(), NumberLines(partial.err)) << "the log filters lost their inputs";
+    const Outcome shippedTutorials = Render({tutorials[0], tutorials[1], tutorials[2]});
+    EXPECT_EQ(ExitSuccess, shippedTutorials.status) << shippedTutorials.err;
+    EXPECT_EQ(3u, NumberLines(shippedTutorials.err).size()) << shippedTutorials.err;
 }
 } // namespace
