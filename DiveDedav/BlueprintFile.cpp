@@ -377,11 +377,78 @@ private:
     std::unordered_map<std::string, std::optional<Serializer::MemberPortPlaces>> m_Places;
 };
 
+// A port as the file lists it: its name and what holds it, written as the head of a row
+// ("Test.Loop, scope Body") and as the other end of an edge ("scope "Body" of "Test.Loop"").
+struct FilePort
+{
+    std::string m_sName;
+    std::string m_sOwnerHead;
+    std::string m_sOwner;
+};
+
+// The "value" of the element's child of that name; "" without one.
+std::string ChildValue(const TiXmlElement& element, const char* pName)
+{
+    const TiXmlElement* pChild = element.FirstChildElement(pName);
+    const char* pValue = pChild ? pChild->Attribute("value") : nullptr;
+    return pValue ? pValue : "";
+}
+
+// The ports every item of the file lists, by their numbers as written: what the row of an edge
+// left out names. Read at the first such edge, once a load.
+class FilePorts
+{
+public:
+    const FilePort* Find(const TiXmlNode& diveDedav, const std::string& sNumber)
+    {
+        if (!m_bRead)
+            Read(diveDedav);
+        const auto found = m_Ports.find(sNumber);
+        return found == m_Ports.end() ? nullptr : &found->second;
+    }
+
+private:
+    void Read(const TiXmlNode& diveDedav)
+    {
+        m_bRead = true;
+        for (const TiXmlElement* pItem = diveDedav.FirstChildElement(); pItem; pItem = pItem->NextSiblingElement())
+        {
+            const std::string sElement = pItem->ValueStr();
+            if (sElement != "Filter" && sElement != "ControlFlowFilter")
+                continue;
+            const std::string sType = ChildValue(*pItem, "Type");
+            const std::string sItem = !sType.empty()         ? Quoted(sType)
+                                      : sElement == "Filter" ? "a filter without a type"
+                                                             : "a control-flow filter without a type";
+            AddPorts(*pItem, sType, sItem);
+            const TiXmlElement* pScopes = pItem->FirstChildElement("Scopes");
+            for (const TiXmlElement* pScope = pScopes ? pScopes->FirstChildElement("Scope") : nullptr; pScope;
+                 pScope = pScope->NextSiblingElement("Scope"))
+            {
+                const std::string sScope = ChildValue(*pScope, "Name");
+                AddPorts(*pScope, sType + ", scope " + sScope, "scope " + Quoted(sScope) + " of " + sItem);
+            }
+        }
+    }
+
+    void AddPorts(const TiXmlElement& owner, const std::string& sOwnerHead, const std::string& sOwner)
+    {
+        const TiXmlElement* pPorts = owner.FirstChildElement("Ports");
+        for (const TiXmlElement* pPort = pPorts ? pPorts->FirstChildElement("Port") : nullptr; pPort;
+             pPort = pPort->NextSiblingElement("Port"))
+            m_Ports.emplace(ChildValue(*pPort, "ID"), FilePort{ChildValue(*pPort, "Name"), sOwnerHead, sOwner});
+    }
+
+    std::unordered_map<std::string, FilePort> m_Ports;
+    bool m_bRead = false;
+};
+
 // What one load keeps from item to item.
 struct LoadContext
 {
     FreshMembers<Filter> m_FreshFilters;
     FreshMembers<ControlFlowFilter> m_FreshControlFlowFilters;
+    FilePorts m_FilePorts;
 };
 
 const char* const sSkipFilter = "I will try to skip this filter.\n";
@@ -598,7 +665,34 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
     }
 }
 
-void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext&)
+// The row of an edge the load leaves out because an end of it was not made (its item was skipped,
+// or made afresh without the file's ports): the end that was made, and what the other pointed at.
+std::string EdgeLeftOutText(const TiXmlElement& edge, FilePorts& ports, bool bSourceMade, bool bDestinationMade)
+{
+    // An end as the file names it: "port "fIn" of "Test.Value"", or its number where no item lists it.
+    const auto end = [&](const char* pEnd, const FilePort*& pPort) {
+        const TiXmlElement* pElement = edge.FirstChildElement(pEnd);
+        const char* pNumber = pElement ? pElement->Attribute("PortID") : nullptr;
+        const std::string sNumber = pNumber ? pNumber : "";
+        pPort = ports.Find(*edge.Parent(), sNumber);
+        return pPort ? "port " + Quoted(pPort->m_sName) + " of " + pPort->m_sOwner
+                     : "port number " + sNumber + " (no item of the file lists it)";
+    };
+    const FilePort* pSource = nullptr;
+    const FilePort* pDestination = nullptr;
+    const std::string sSource = end("Source", pSource);
+    const std::string sDestination = end("Destination", pDestination);
+    if (!bSourceMade && !bDestinationMade)
+        return "The edge from " + sSource + " to " + sDestination + " is left out: neither end was loaded.\n";
+    const FilePort* pMade = bSourceMade ? pSource : pDestination;
+    const FilePort* pLost = bSourceMade ? pDestination : pSource;
+    const std::string sMade = pMade ? pMade->m_sOwnerHead + ": Port " + Quoted(pMade->m_sName)
+                                    : (bSourceMade ? sSource : sDestination);
+    return sMade + " lost its edge " + (bSourceMade ? "to " + sDestination : "from " + sSource) +
+           (pLost ? ", which was not loaded.\n" : ".\n");
+}
+
+void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext& context)
 {
     try
     {
@@ -606,6 +700,13 @@ void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext&)
         PortHandle<Port> hDestination;
         reader.Serialize("Source", hSource);
         reader.Serialize("Destination", hDestination);
+        if (hSource.IsEmpty() || hDestination.IsEmpty())
+        {
+            LogLoadError(blueprint.GetLogger(),
+                         EdgeLeftOutText(*reader.GetCurrentNode()->ToElement(), context.m_FilePorts,
+                                         !hSource.IsEmpty(), !hDestination.IsEmpty()));
+            return;
+        }
         if (blueprint.CheckConnection(hSource, hDestination, false, blueprint.GetLogger()))
             blueprint.Connect(hSource, hDestination);
     }

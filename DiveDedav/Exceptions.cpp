@@ -5,10 +5,18 @@
 
 namespace Ulvo
 {
-ExceptionXML::ExceptionXML(const std::string& message) : std::runtime_error(""), m_sText(message) {}
+ExceptionXML::ExceptionXML(const std::string& message)
+    : std::runtime_error(""), FileContentProblem(std::string()), m_sText(message)
+{
+}
 
 ExceptionXML::ExceptionXML(const std::string& message, const TiXmlDocument* document)
-    : std::runtime_error(""), m_sText(message)
+    : ExceptionXML(message, document, document ? XmlErrorText(*document) : std::string())
+{
+}
+
+ExceptionXML::ExceptionXML(const std::string& message, const TiXmlDocument* document, std::string userText)
+    : std::runtime_error(""), FileContentProblem(std::move(userText)), m_sText(message)
 {
     if (document && document->Error())
     {
@@ -24,9 +32,36 @@ ExceptionXML::ExceptionXML(const std::string& message, const TiXmlDocument* docu
 
 std::string UserText(const std::exception& exception)
 {
-    if (const auto* problem = dynamic_cast<const FileContentProblem*>(&exception))
-        return problem->GetDescription();
-    return exception.what();
+    const auto* problem = dynamic_cast<const FileContentProblem*>(&exception);
+    return problem && !problem->GetDescription().empty() ? problem->GetDescription() : exception.what();
+}
+
+std::string XmlErrorText(const TiXmlDocument& document)
+{
+    if (!document.Error())
+        return {};
+    // What the parser was reading when it stopped, as a user would name it.
+    std::string missed;
+    switch (document.ErrorId())
+    {
+    case TiXmlBase::TIXML_ERROR_OPENING_FILE: return "the file cannot be opened.";
+    case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY: return "the file is not an XML file: it holds no XML element.";
+    case TiXmlBase::TIXML_ERROR_PARSING_ELEMENT:
+    case TiXmlBase::TIXML_ERROR_FAILED_TO_READ_ELEMENT_NAME:
+        missed = "expected an element, as <Name ...>; it is broken.";
+        break;
+    case TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE: missed = "expected the text of an element; it is broken."; break;
+    case TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES:
+        missed = "expected attributes, as name=\"value\"; one is broken.";
+        break;
+    case TiXmlBase::TIXML_ERROR_PARSING_EMPTY: missed = "expected the end \"/>\" of an element; it is broken."; break;
+    case TiXmlBase::TIXML_ERROR_READING_END_TAG:
+        missed = "expected the end tag of an element; it is missing or names another element.";
+        break;
+    case TiXmlBase::TIXML_ERROR_EMBEDDED_NULL: missed = "the file ends inside an element."; break;
+    default: missed = std::string(document.ErrorDesc() ? document.ErrorDesc() : "") + "."; break;
+    }
+    return document.ErrorRow() > 0 ? "Line " + std::to_string(document.ErrorRow()) + ": " + missed : missed;
 }
 
 namespace

@@ -91,7 +91,9 @@ std::string MissingFileMessage(const std::string& owner, const std::wstring& nam
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (!error)
         path = absolute.lexically_normal();
-    return owner + ": Could not find file \"" + path.string() + "\"\n";
+    // The file's name comes first: a row of the error list shows the start of a long path only.
+    return owner + ": Could not find file \"" + path.filename().string() + "\" in \"" + path.parent_path().string() +
+           "\"\n";
 }
 
 std::wstring GetExecutableDirectory()

@@ -37,8 +37,8 @@ std::vector<char> ReadWholeFile(const std::wstring& path);
 bool IsRegularFile(const std::wstring& path);
 
 // What a loader reports when its file name names no regular file: "<owner>: Could not find file
-// \"<path>\"" and a line break, with the path it tried (made absolute against the current
-// directory, where a relative name resolves).
+// \"<name>\" in \"<folder>\"" and a line break, with the file's name first and then the folder it
+// looked in (made absolute against the current directory, where a relative name resolves).
 std::string MissingFileMessage(const std::string& owner, const std::wstring& name);
 
 // Directory of the running program, '/'-separated, ending in '/'.

@@ -6,6 +6,7 @@
 #include "Editor/ContextWizard.h"
 #include "Editor/DeviceWizard.h"
 #include "EditorKit/DropContainerDivededavFilter.h"
+#include "EditorKit/RenderWindowFrame.h"
 #include "Editor/InfoDialog.h"
 #include "Editor/NameValuePanel.h"
 #include "Editor/WindowWizard.h"
@@ -384,7 +385,7 @@ void DeviceResourcesCtrl::OnItemActivated(wxTreeEvent& event)
         if (IsItemUnder(m_RenderWindows, item))
         {
             if (const auto* data = DataOf<TreeItemDataWindow>(*this, item))
-                data->m_pWindow->Show(true);
+                ShowAndRaise(*data->m_pWindow);
         }
         else if (IsItemUnder(m_Contexts, item))
         {

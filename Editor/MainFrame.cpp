@@ -3,7 +3,9 @@
 
 #include "Editor/DeviceResourcesCtrl.h"
 #include "Editor/Editor.h"
+#include "Editor/WindowsMenu.h"
 #include "EditorKit/EngineServices.h"
+#include "EditorKit/RenderWindowFrame.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 
@@ -59,6 +61,11 @@ MainFrame::MainFrame(Editor* application, const wxString& title, const wxSize& s
 
     Maximize(true);
     m_AuiManager.Update();
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive())
+            KeepRenderWindowsAbove(*this);
+    });
 }
 
 MainFrame::~MainFrame()
@@ -83,6 +90,8 @@ void MainFrame::CreateMenuBar()
     viewsMenu->AppendSeparator();
     AppendPlainItem(viewsMenu, ID_VIEW_INFO, "Output/Error List");
     menuBar->Append(viewsMenu, "&Views");
+
+    menuBar->Append(new WindowsMenu(m_pApplication->GetCore()), "&Windows");
 
     wxMenu* helpMenu = new wxMenu();
     AppendPlainItem(helpMenu, wxID_ABOUT, "&About");

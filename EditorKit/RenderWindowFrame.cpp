@@ -1,6 +1,7 @@
 // The editor's render-window frame and the render-window creator that makes it.
 #include "EditorKit/RenderWindowFrame.h"
 
+#include "EditorKit/src_win/NativeToolkit.h"
 #include "EditorKit/src_win/RenderWindowWx.h"
 
 #include <wx/app.h>
@@ -18,9 +19,22 @@
 
 namespace UlvoEditor
 {
+namespace
+{
+// The editor's main frame: the application's top window unless that is a render window (a test
+// without the main frame); null when there is none.
+wxWindow* EditorMainFrame()
+{
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return top && !dynamic_cast<RenderWindowFrame*>(top) && !top->IsBeingDeleted() ? top : nullptr;
+}
+} // namespace
+
+// A child of the editor's main frame, floating on it: a window manager keeps it above the main frame
+// (it is transient for it) without keeping it above other programs.
 RenderWindowFrame::RenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& desc)
-    : wxFrame(nullptr, wxID_ANY, wxString(desc.Name), wxPoint(desc.Position[0], desc.Position[1]), wxDefaultSize,
-              wxDEFAULT_FRAME_STYLE, "frame")
+    : wxFrame(EditorMainFrame(), wxID_ANY, wxString(desc.Name), wxPoint(desc.Position[0], desc.Position[1]),
+              wxDefaultSize, wxDEFAULT_FRAME_STYLE | (EditorMainFrame() ? wxFRAME_FLOAT_ON_PARENT : 0), "frame")
 {
     m_pRenderWindow = new Ulvo::RenderWindowWx(this, desc);
     Bind(wxEVT_CLOSE_WINDOW, &RenderWindowFrame::OnClose, this);
@@ -32,6 +46,18 @@ RenderWindowFrame::~RenderWindowFrame()
 {
     if (m_pRenderWindow)
         m_pRenderWindow->UnregisterObserver(this);
+}
+
+void KeepRenderWindowsAbove(wxWindow& parent)
+{
+    std::vector<wxWindow*> windows;
+    for (wxWindow* child : parent.GetChildren())
+        if (child->IsShown() && dynamic_cast<RenderWindowFrame*>(child))
+        {
+            RenewTransientFor(child);
+            windows.push_back(child);
+        }
+    RaiseWithoutFocus(windows);
 }
 
 void RenderWindowFrame::OnRenderWindowClosed(Ulvo::GFX::RenderWindow* window)
@@ -194,21 +220,49 @@ wxPoint FreeWindowPosition(const wxRect& wantedRect, const std::vector<wxRect>& 
     return position;
 }
 
+namespace
+{
+// The rectangles of the shown render-window frames but the one given.
+std::vector<wxRect> ShownRenderWindows(const wxWindow* except)
+{
+    std::vector<wxRect> windows;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != except && window->IsShown() && dynamic_cast<RenderWindowFrame*>(window))
+            windows.push_back(window->GetRect());
+    return windows;
+}
+
+// Pixels between the pointer and a pane opened beside it.
+constexpr int kPointerGap = 16;
+} // namespace
+
+wxRect PlaceBesidePointer(const wxSize& size, const wxPoint& pointer)
+{
+    int display = wxDisplay::GetFromPoint(pointer);
+    if (display == wxNOT_FOUND)
+        display = 0;
+    const wxRect screen = wxDisplay(display).GetClientArea();
+    const wxSize fitted(std::min(size.x, screen.width), std::min(size.y, screen.height));
+    const int right = pointer.x + kPointerGap;
+    const int x = right + fitted.x <= screen.GetRight() + 1 ? right : pointer.x - kPointerGap - fitted.x;
+    const wxRect wanted(wxPoint(x, pointer.y - kPointerGap), fitted);
+    // The pointer's surroundings (the item the user double-clicked) count as a window to keep clear.
+    std::vector<wxRect> clear = ShownRenderWindows(nullptr);
+    clear.emplace_back(pointer - wxPoint(kPointerGap - 1, kPointerGap - 1),
+                       wxSize(2 * kPointerGap - 1, 2 * kPointerGap - 1));
+    return wxRect(FreeWindowPosition(wanted, {}, clear, screen), fitted);
+}
+
 void MoveToFreePosition(RenderWindowFrame& frame)
 {
     std::vector<wxRect> toolBars;
-    std::vector<wxRect> windows;
+    const std::vector<wxRect> windows = ShownRenderWindows(&frame);
     std::vector<wxRect> canvases;
     std::set<const wxWindow*> centrePanes;
     for (wxWindow* window : wxTopLevelWindows)
     {
-        if (window == &frame || !window->IsShown())
+        if (window == &frame || !window->IsShown() || dynamic_cast<RenderWindowFrame*>(window))
             continue;
-        if (dynamic_cast<RenderWindowFrame*>(window))
-        {
-            windows.push_back(window->GetRect());
-            continue;
-        }
         // The tool bars and the "Configuration" tree (the editor's one tree) stay in sight, and
         // the graph's canvas where there is room elsewhere: the user works in them while the
         // windows show.
@@ -234,6 +288,19 @@ void MoveToFreePosition(RenderWindowFrame& frame)
     if (display == wxNOT_FOUND)
         display = 0;
     frame.Move(FreeWindowPosition(frame.GetRect(), toolBars, windows, wxDisplay(display).GetClientArea(), canvases));
+}
+
+void ShowAndRaise(Ulvo::GFX::RenderWindow& window)
+{
+    window.Show(true);
+    auto* child = dynamic_cast<wxWindow*>(&window);
+    auto* frame = child ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(child)) : nullptr;
+    if (!frame)
+        return;
+    if (frame->IsIconized())
+        frame->Iconize(false);
+    frame->Show(true);
+    frame->Raise();
 }
 
 Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& description)

@@ -16,6 +16,7 @@ class RenderWindowWx;
 
 namespace UlvoEditor
 {
+// It floats on the editor's main frame when there is one: above it, not above other programs.
 // Showing or hiding the render window shows or hides the frame; the render window's
 // Destroy closes the frame, and the frame's close button destroys the render window
 // through its Destroy, so the device configuration always hears that it is gone.
@@ -51,6 +52,23 @@ Ulvo::GFX::RenderWindow* CreateRenderWindowFrame(const Ulvo::GFX::RenderWindowDe
 wxPoint FreeWindowPosition(const wxRect& wanted, const std::vector<wxRect>& toolBars,
                            const std::vector<wxRect>& windows, const wxRect& screen,
                            const std::vector<wxRect>& preferablyClear = {});
+
+// Called when the main frame the render windows float on (their parent) becomes active. Without a
+// window manager a click into it raises it over them; a window manager that met a window before its
+// parent was mapped (the start-up file's windows) does not keep it above the parent. This renews
+// each shown render window's transient-for hint and raises the windows back above the frame, in
+// the order they stand among themselves, the focus staying where it is.
+void KeepRenderWindowsAbove(wxWindow& parent);
+
+// Where a pane of the size opens beside the pointer: right of it (left of it where the right has
+// no room), on the pointer's screen, no taller or wider than that screen (the size returned), clear
+// of the shown render windows where the screen has room for that, else over them (cascaded off
+// their corners).
+wxRect PlaceBesidePointer(const wxSize& size, const wxPoint& pointer);
+
+// Shows the render window and brings its frame back into sight: restored when it was iconified,
+// raised above the other windows and given the focus (a window the user asked for).
+void ShowAndRaise(Ulvo::GFX::RenderWindow& window);
 
 // Moves the frame, sized but not yet shown, to its free position among the shown render windows
 // and the tool bars and trees of the other top-level windows (the main frame's tool bars and its

@@ -31,10 +31,13 @@ std::wstring GetProgramPath()
 void WriteDebugOutput(const std::wstring& text)
 {
     if (Sink())
-    {
         Sink()(text);
-        return;
-    }
+    else
+        WriteStandardError(text);
+}
+
+void WriteStandardError(const std::wstring& text)
+{
     const std::string utf8 = EncodeUtf8(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     std::fflush(stderr);

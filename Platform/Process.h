@@ -14,6 +14,9 @@ std::wstring GetProgramPath();
 // Sends one piece of text to the debug channel (standard error) at once.
 void WriteDebugOutput(const std::wstring& text);
 
+// Writes the text to standard error at once, as the debug channel does without a sink of its own.
+void WriteStandardError(const std::wstring& text);
+
 // Replaces the channel, for tests that read what was sent piece by piece; an empty
 // function restores standard error. Returns the previous sink.
 using DebugOutputSink = std::function<void(const std::wstring&)>;

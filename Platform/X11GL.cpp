@@ -238,6 +238,23 @@ NativeWindow GetParentWindow(NativeWindow window)
     return parent;
 }
 
+std::vector<NativeWindow> GetTopLevelStackingOrder()
+{
+    Display* display = GetDisplay();
+    if (!display)
+        return {};
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<NativeWindow> order;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        order.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return order;
+}
+
 bool ReparentNativeWindow(NativeWindow window, NativeWindow newParent, int x, int y)
 {
     Display* display = GetDisplay();

@@ -61,6 +61,8 @@ NativeWindow RecreateWindowWithConfig(NativeWindow window, int configIndex);
 bool ReparentNativeWindow(NativeWindow window, NativeWindow newParent, int x, int y);
 // The window's parent (the root window for a top-level one); 0 when the window does not exist.
 NativeWindow GetParentWindow(NativeWindow window);
+// The root window's children in the X server's stacking order, the lowest first.
+std::vector<NativeWindow> GetTopLevelStackingOrder();
 // The window's size in pixels; false, leaving width and height as they were, when it does not
 // exist.
 bool GetNativeWindowSize(NativeWindow window, int& width, int& height);

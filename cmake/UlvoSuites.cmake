@@ -1,7 +1,9 @@
 # Run by ctest when it starts (see ulvo_add_suites): lists the suites of a test program and adds
 # one test per suite, <prefix>_<file>.<suite>, named after the source file of the suite's first
-# test (so "-R Editor_EndToEndGLTest" picks that file's suites). The list is kept beside the
-# program's build files and made again only when the program or the calling script is newer.
+# test (so "-R Editor_EndToEndGLTest" picks that file's suites). A "gl" suite whose name starts with
+# "Desktop" also runs under a window manager, as <prefix>_<file>.<suite>UnderWindowManager. The list
+# is kept beside the program's build files and made again only when the program or the calling
+# script is newer.
 #   ulvo_list_suites(<program> <list file> <prefix> <label> <with-x script> <working directory> <caller>)
 function(ulvo_list_suites program list prefix label withX workingDirectory caller)
   if(NOT EXISTS "${program}")
@@ -35,6 +37,13 @@ function(ulvo_list_suites program list prefix label withX workingDirectory calle
         set(name "${prefix}_${file}.${suite}")
         string(APPEND content "add_test(\"${name}\" ${command} \"--gtest_filter=${suite}.*\")\n"
           "set_tests_properties(\"${name}\" PROPERTIES LABELS ${label} WORKING_DIRECTORY \"${workingDirectory}\")\n")
+        # A suite of how the editor behaves on a desktop runs a second time under a window manager.
+        if(label STREQUAL "gl" AND suite MATCHES "^Desktop")
+          string(APPEND content "add_test(\"${name}UnderWindowManager\" \"${withX}\" --private --window-manager "
+            "\"${program}\" \"--gtest_filter=${suite}.*\")\n"
+            "set_tests_properties(\"${name}UnderWindowManager\" PROPERTIES LABELS ${label} "
+            "WORKING_DIRECTORY \"${workingDirectory}\")\n")
+        endif()
       endforeach()
     endif()
     file(WRITE "${list}" "${content}")

@@ -11,6 +11,6 @@ export GSETTINGS_BACKEND=memory
 if [ -z "${DISPLAY:-}" ]; then
   source "$ROOT/scripts/start-xvfb.sh"
   echo "No display: the editor runs on the virtual screen $DISPLAY, which nothing shows." >&2
-  echo "To look at it, from another shell: DISPLAY=$DISPLAY xwd -root -silent | convert xwd:- png:editor.png" >&2
+  echo "To look at it, from another shell: DISPLAY=$DISPLAY import -window root editor.png" >&2
 fi
 bash "$ROOT/scripts/with-x.sh" "$BUILD_DIR/UlvoEngine/bin/Win32/Research" "$@"

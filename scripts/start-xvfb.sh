@@ -2,11 +2,14 @@
 # Sourced: starts one Xvfb for the caller when there is no display, exports DISPLAY,
 # and stops the server when the caller's shell exits. OpenGL on that private server is
 # Mesa's software renderer (llvmpipe); a display the caller already has keeps its own driver.
+# With ULVO_WINDOW_MANAGER=openbox the window manager runs on the new server too, and the
+# caller goes on once it manages the screen (it then names itself on the root window).
 if [ -z "${DISPLAY:-}" ]; then
   ULVO_XVFB_FD_FILE=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ULVO_XVFB_FD_FILE" >/dev/null 2>&1 &
   ULVO_XVFB_PID=$!
-  trap 'kill "$ULVO_XVFB_PID" 2>/dev/null || true; rm -f "$ULVO_XVFB_FD_FILE"' EXIT
+  ULVO_WM_PID=""
+  trap 'kill $ULVO_WM_PID "$ULVO_XVFB_PID" 2>/dev/null || true; rm -f "$ULVO_XVFB_FD_FILE"' EXIT
   for _ in $(seq 1 200); do
     [ -s "$ULVO_XVFB_FD_FILE" ] && break
     sleep 0.05
@@ -18,4 +21,16 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$(head -n1 "$ULVO_XVFB_FD_FILE")"
   export LIBGL_ALWAYS_SOFTWARE=1
   export GALLIUM_DRIVER=llvmpipe
+  if [ "${ULVO_WINDOW_MANAGER:-}" = "openbox" ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    ULVO_WM_PID=$!
+    for _ in $(seq 1 200); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.05
+    done
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      echo "the window manager did not start" >&2
+      exit 1
+    fi
+  fi
 fi

@@ -459,14 +459,30 @@ std::string MemberOfOtherItem(const std::string& text, const std::string& marker
     return text.substr(0, ownAt) + number + text.substr(text.find('"', ownAt));
 }
 
-// The saved sample graph with the member "hOut" of the filter before the marker naming that
-// filter's own port of the given name.
-std::string MemberOfOwnPort(const std::string& text, const std::string& marker, const std::string& portName)
+// The file's number of the port of that name of the filter before the marker.
+std::string PortNumberBefore(const std::string& text, const std::string& marker, const std::string& portName)
 {
     const size_t nameAt = text.rfind("<Name value=\"" + portName + "\"", text.find(marker));
     const std::string idTag = "<ID value=\"";
     const size_t idAt = text.rfind(idTag, nameAt) + idTag.size();
-    const std::string number = text.substr(idAt, text.find('"', idAt) - idAt);
+    return text.substr(idAt, text.find('"', idAt) - idAt);
+}
+
+// The saved sample graph with two more edges: from value 2's output to a port number no item
+// lists, and between two such numbers.
+std::string EdgesToUnlistedPorts(const std::string& text)
+{
+    const std::string edges = "<Edge><Source PortID=\"" + PortNumberBefore(text, "<fScale value=\"2\"", "fOut") +
+                              "\" /><Destination PortID=\"999\" /></Edge>"
+                              "<Edge><Source PortID=\"998\" /><Destination PortID=\"999\" /></Edge>";
+    return Replace(text, "</DiveDedav>", edges + "</DiveDedav>");
+}
+
+// The saved sample graph with the member "hOut" of the filter before the marker naming that
+// filter's own port of the given name.
+std::string MemberOfOwnPort(const std::string& text, const std::string& marker, const std::string& portName)
+{
+    const std::string number = PortNumberBefore(text, marker, portName);
     const std::string member = "<hOut PortID=\"";
     const size_t ownAt = text.find(member, text.find(marker)) + member.size();
     return text.substr(0, ownAt) + number + text.substr(text.find('"', ownAt));
@@ -508,23 +524,51 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
     // themselves are checked by the graph pane's file tests.
     const std::string unknownScope = "Line ?: <InScope>: ScopeID names no scope of a control-flow filter loaded before it.\n";
     const std::string freshFilter = "I will try to create the filter with off-the-shelf settings.\n";
-    const std::string noReceiving = "Invalid Receiving Port Handle.\n";
-    const std::string noSource = "Invalid Source Port Handle.\n";
+    // An edge whose end was not loaded is left out; its row names the end that was (its item, the
+    // port) and what the other pointed at in the file. The sample's edges: value 2 -> value 3,
+    // value 2 -> loop 10, Body -> value 5 -> Body, loop 10 -> value 6.
+    const auto lost = [](const std::string& made, const std::string& toOrFrom, const std::string& other) {
+        return made + " lost its edge " + toOrFrom + " " + other + ", which was not loaded.\n";
+    };
+    const auto neither = [](const std::string& from, const std::string& to) {
+        return "The edge from " + from + " to " + to + " is left out: neither end was loaded.\n";
+    };
+    const std::string valueIn = "port \"fIn\" of \"Test.Value\"";
+    const std::string valueOut = "port \"fOut\" of \"Test.Value\"";
+    const std::string loopX = "port \"x\" of \"Test.Loop\"";
+    const std::string bodyX = "port \"x\" of scope \"Body\" of \"Test.Loop\"";
+    const std::string untypedX = "port \"x\" of a control-flow filter without a type";
+    const std::string untypedBodyX = "port \"x\" of scope \"Body\" of a control-flow filter without a type";
+    // Value 6 loaded afresh, without the file's ports.
+    const std::string toSix = lost("Test.Loop: Port \"x\"", "to", valueIn);
+    // Loop 10 loaded afresh: its own and its Body's ports are gone.
+    const std::vector<std::string> aroundLoop = {
+        lost("Test.Value: Port \"fOut\"", "to", loopX), lost("Test.Value: Port \"fIn\"", "from", bodyX),
+        lost("Test.Value: Port \"fOut\"", "to", bodyX), lost("Test.Value: Port \"fIn\"", "from", loopX)};
     // Items inside the scope of a control-flow filter that was not read are logged and
     // skipped, so that later items still load.
     const RecoveryCase cases[] = {
         {"unregistered filter type", [](const std::string& t) { return RetypeItem(t, "<fScale value=\"3\"", "Test.Missing"); }, {"Exception during creation of filter \"Test.Missing\":\nFailed to create filter \"Test.Missing\" because no "
                                                                                                                                  "creator method was found!\n" +
                                                                                                                                  skipFilter},
-         {noReceiving},
+         {lost("Test.Value: Port \"fOut\"", "to", "port \"fIn\" of \"Test.Missing\"")},
          "edge filter(2.000000).fOut -> loop(10).x",
          4,
          2,
          4},
+        {"edges naming port numbers that no item lists",
+         EdgesToUnlistedPorts,
+         {},
+         {"Test.Value: Port \"fOut\" lost its edge to port number 999 (no item of the file lists it).\n",
+          neither("port number 998 (no item of the file lists it)", "port number 999 (no item of the file lists it)")},
+         "edge filter(2.000000).fOut -> loop(10).x",
+         5,
+         2,
+         5},
         {"user data that fails to read", [](const std::string& t) { return Replace(t, "<fScale value=\"5\" />", ""); }, {"Exception during serialization (load) of filter \"Test.Value\":\nLine ?: expected an element <fScale> inside "
                                                                                                                          "<UserData>; there is none.\n" +
                                                                                                                          freshFilter},
-         {noReceiving, noSource},
+         {lost("Test.Loop, scope Body: Port \"x\"", "to", valueIn), lost("Test.Loop, scope Body: Port \"x\"", "from", valueOut)},
          "filter(1.000000) file= hOut=filter(1.000000).fOut in Body of loop(10)",
          5,
          2,
@@ -532,7 +576,7 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
         {"failed initialisation",
          [](const std::string& t) { return Replace(t, "<fScale value=\"6\" />", "<fScale value=\"-6\" />"); },
          {"Exception during initialization of filter \"Test.Value\":\nnegative scale\n" + freshFilter},
-         {noReceiving},
+         {toSix},
          "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
          5,
          2,
@@ -542,7 +586,8 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          {"Exception during loading of controlflow filter \"Test.Loop\":\n" + unknownScope + skipLoop,
           "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter,
           "Exception during loading of filter \"Test.Value\":\n" + unknownScope + skipFilter},
-         {noReceiving, noSource, noSource, noSource},
+         {lost("Test.Value: Port \"fOut\"", "to", untypedX), neither(untypedBodyX, valueIn),
+          neither(valueOut, untypedBodyX), lost("Test.Value: Port \"fIn\"", "from", untypedX)},
          "edge filter(2.000000).fOut -> filter(3.000000).fIn",
          3,
          0,
@@ -572,7 +617,7 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the port \"fOut\" of class "
           "Ulvo::StringPort, which is not the class of that member.\n" +
           freshFilter},
-         {noReceiving},
+         {toSix},
          "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
          5,
          2,
@@ -582,7 +627,7 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the receiving port \"fOut\", "
           "but that member is an output.\n" +
           freshFilter},
-         {noReceiving},
+         {toSix},
          "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
          5,
          2,
@@ -592,7 +637,7 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the receiving port \"fIn\", "
           "but that member is an output.\n" +
           freshFilter},
-         {noReceiving},
+         {toSix},
          "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
          5,
          2,
@@ -602,7 +647,7 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          {"Exception during serialization (load) of filter \"Test.Value\":\nhOut names the port \"x\" of another "
           "item.\n" +
           freshFilter},
-         {noReceiving},
+         {toSix},
          "filter(1.000000) file= hOut=filter(1.000000).fOut in Global",
          5,
          2,
@@ -611,14 +656,14 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          [](const std::string& t) { return RetypePort(t, "<iIterations value=\"10\"", "x", "Ulvo::StringPort"); },
          {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nA chain joins the port \"x\" of type "
           "std::string with the port \"x\" of type float.\nTrying to initialize without serialization.\n"},
-         {noReceiving, noReceiving, noSource, noSource},
+         aroundLoop,
          "loop(20) in Body of loop(1) {Body}",
          5,
          2,
          1},
         {"chain whose outer port belongs to its scope", ChainOuterPortFromItsScope, {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nThe outer receiving port of a chain "
                                                                                      "of \"Test.Loop\" is not one of its ports.\nTrying to initialize without serialization.\n"},
-         {noReceiving, noReceiving, noSource, noSource},
+         aroundLoop,
          "loop(20) in Body of loop(1) {Body}",
          5,
          2,
@@ -628,7 +673,7 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          {"ExceptionParsing during serialization (load) of filter \"Test.Loop\":\nLine ?: expected an element "
           "<iIterations> inside <UserData>; there is none.\n"
           "Trying to initialize without serialization.\n"},
-         {noReceiving, noReceiving, noSource, noSource},
+         aroundLoop,
          "loop(20) in Body of loop(1) {Body}",
          5,
          2,

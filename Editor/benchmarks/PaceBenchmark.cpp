@@ -9,13 +9,18 @@
 // the goals: under 2% of a core at rest; for each sample at most 61 runs a second and a CPU share
 // at most 1.5 times what its frames cost made back to back at the rate it ran (no spinning besides
 // the frames); for the chain a run in every frame and 95% of the pointer moves answered within a
-// frame. Moves the pointer, so scripts/benchmarks.sh runs it on a private X server:
+// frame. For each sample it also prints the CPU of a run in the loop and of one frame made back to
+// back, split into the graph's run and the windows' drawing, and how often the windows and the
+// graph's canvas were painted per run, and a table of the same for every sample of Content/Samples,
+// for the record. Moves the pointer, so scripts/benchmarks.sh runs it on a
+// private X server:
 //     scripts/with-x.sh --private build/UlvoEngine/bin/Benchmarks/Editor_PaceBenchmark
 #include "Editor/tests/SampleTestSupport.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "EditorKit/src_win/NativeToolkit.h"
 #include "GFXGraph/src/RunPace.h"
+#include "Platform/Utf8.h"
 #include "support/RatioReporter.h"
 
 #include <GL/glew.h>
@@ -50,19 +55,40 @@ double ProcessCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// What the editor did in a stretch of its main loop.
+// What the editor did in a stretch of its main loop: its graph runs and the paints of the render
+// windows watched.
 struct Stretch
 {
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;
     unsigned long runs = 0;
+    unsigned long paints = 0;
+    unsigned long canvasPaints = 0;
     double RunsPerSecond() const { return wallSeconds > 0 ? double(runs) / wallSeconds : 0.0; }
     double CpuShare() const { return wallSeconds > 0 ? cpuSeconds / wallSeconds : 0.0; }
+    double CpuPerRun() const { return runs > 0 ? cpuSeconds / double(runs) : 0.0; }
 };
 
-// The toolkit's main loop for the time, as the editor's runs with no input (RunMainLoopFor).
-Stretch MainLoopFor(const UlvoEditor::DiveDedavEditor::BlueprintController& controller, double seconds)
+// The toolkit's main loop for the time, as the editor's runs with no input (RunMainLoopFor),
+// counting the paints of the windows and of the graph's canvas.
+Stretch MainLoopFor(const UlvoEditor::DiveDedavEditor::BlueprintController& controller, double seconds,
+                    const std::vector<Ulvo::RenderWindowWx*>& windows = {})
 {
+    unsigned long paints = 0;
+    const auto count = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    for (Ulvo::RenderWindowWx* window : windows)
+        window->Bind(wxEVT_PAINT, count);
+    unsigned long canvasPaints = 0;
+    const auto countCanvas = [&canvasPaints](wxPaintEvent& event) {
+        ++canvasPaints;
+        event.Skip();
+    };
+    wxWindow* canvas = controller.GetCanvas();
+    if (canvas)
+        canvas->Bind(wxEVT_PAINT, countCanvas);
     const unsigned long runs = controller.GetRunCount();
     const double cpu = ProcessCpuSeconds();
     const Clock::time_point start = Clock::now();
@@ -71,6 +97,12 @@ Stretch MainLoopFor(const UlvoEditor::DiveDedavEditor::BlueprintController& cont
     stretch.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     stretch.cpuSeconds = ProcessCpuSeconds() - cpu;
     stretch.runs = controller.GetRunCount() - runs;
+    for (Ulvo::RenderWindowWx* window : windows)
+        window->Unbind(wxEVT_PAINT, count);
+    if (canvas)
+        canvas->Unbind(wxEVT_PAINT, countCanvas);
+    stretch.paints = paints;
+    stretch.canvasPaints = canvasPaints;
     return stretch;
 }
 
@@ -186,6 +218,7 @@ public:
     void TestBody() override {}
 
     using SampleFixture::Canvas;
+    using SampleFixture::Configuration;
     using SampleFixture::Controller;
     using SampleFixture::Core;
     using SampleFixture::CreatePanel;
@@ -261,6 +294,11 @@ void Report(benchmark::State& state, const std::string& name, const Stretch& str
     std::printf("%s: %lu runs in %.2f s (%.2f a second), %.3f s of CPU (%.2f%% of a core)\n", name.c_str(),
                 stretch.runs, stretch.wallSeconds, stretch.RunsPerSecond(), stretch.cpuSeconds,
                 100.0 * stretch.CpuShare());
+    if (stretch.runs > 0)
+        std::printf("%s: %.2f ms of CPU per run; %lu paints of its windows (%.2f per run), %lu of the graph's "
+                    "canvas\n",
+                    name.c_str(), 1e3 * stretch.CpuPerRun(), stretch.paints,
+                    double(stretch.paints) / double(stretch.runs), stretch.canvasPaints);
 }
 
 // Before an editor at rest is measured, the work of a pane just shown or a run just stopped ends
@@ -296,22 +334,41 @@ void Measure(benchmark::State& state, const std::string& name, Case&& measure)
 }
 
 // CPU seconds of one frame of the running sample, its graph run and its windows drawn, made back to
-// back with the pane's own run stopped.
-double FrameCpu(Pane& pane, const std::vector<std::string>& windows)
+// back with the pane's own run stopped; graph and drawing get how much of it the graph's run takes
+// and how much the windows' drawing (each finished before the other starts).
+double FrameCpu(Pane& pane, const std::vector<std::string>& windows, double& graph, double& drawing)
 {
     pane.Controller().SetExecutionStopped(true);
-    constexpr int frames = 120;
-    const double cpu = ProcessCpuSeconds();
+    constexpr int frames = 60;
+    graph = 0.0;
+    drawing = 0.0;
     for (int frame = 0; frame < frames; ++frame)
     {
+        const double start = ProcessCpuSeconds();
         pane.Controller().ExecuteGraph();
+        glFinish();
+        const double run = ProcessCpuSeconds();
         for (const std::string& window : windows)
             pane.Window(window).Redraw();
+        glFinish();
+        graph += run - start;
+        drawing += ProcessCpuSeconds() - run;
     }
-    glFinish();
-    const double each = (ProcessCpuSeconds() - cpu) / frames;
     pane.Controller().SetExecutionStopped(false);
-    return each;
+    graph /= frames;
+    drawing /= frames;
+    return graph + drawing;
+}
+
+// The same, printed for the sample.
+double FrameCpu(Pane& pane, const std::string& sample, const std::vector<std::string>& windows)
+{
+    double graph = 0.0;
+    double drawing = 0.0;
+    const double frame = FrameCpu(pane, windows, graph, drawing);
+    std::printf("%s: one frame back to back: the graph's run %.2f ms of CPU, its windows' drawing %.2f ms\n",
+                sample.c_str(), 1e3 * graph, 1e3 * drawing);
+    return frame;
 }
 
 void EmptyGraph(benchmark::State& state)
@@ -347,7 +404,8 @@ void ImageEffects(benchmark::State& state)
         pane.OpenSample(L"ImageEffects.xml");
         pane.WaitUntilPicturesSettle("image-effects", windows);
         const std::vector<unsigned long> before[] = {pane.Picture(windows[0]), pane.Picture(windows[1])};
-        const Stretch stretch = MainLoopFor(pane.Controller(), kSeconds);
+        const Stretch stretch =
+            MainLoopFor(pane.Controller(), kSeconds, {&pane.Window(windows[0]), &pane.Window(windows[1])});
         const std::vector<unsigned long> after[] = {pane.Picture(windows[0]), pane.Picture(windows[1])};
         std::printf("ImageEffects: the pictures %s (%zu and %zu pixels compared); %d error rows\n",
                     before[0] == after[0] && before[1] == after[1] ? "stayed" : "CHANGED", before[0].size(),
@@ -355,7 +413,7 @@ void ImageEffects(benchmark::State& state)
         if (before[0] != after[0] || before[1] != after[1] || pane.ErrorRows() != 0)
             throw std::runtime_error("the image-effects sample's pictures changed or it reported an error");
         Report(state, "ImageEffects", stretch);
-        g_Results.sampleFrameCpu[0] = FrameCpu(pane, windows);
+        g_Results.sampleFrameCpu[0] = FrameCpu(pane, "ImageEffects", windows);
     });
 }
 
@@ -370,7 +428,7 @@ void DeferredShading(benchmark::State& state)
         pane.WaitUntilPicturesSettle("deferred-shading", {"Deferred"}, textRows);
         const std::vector<unsigned long> text = pane.Picture("Deferred", 0, textRows);
         const std::vector<unsigned long> scene = pane.Picture("Deferred", textRows);
-        const Stretch stretch = MainLoopFor(pane.Controller(), kSeconds);
+        const Stretch stretch = MainLoopFor(pane.Controller(), kSeconds, {&pane.Window("Deferred")});
         const bool textChanged = text != pane.Picture("Deferred", 0, textRows);
         const bool sceneStayed = scene == pane.Picture("Deferred", textRows);
         std::printf("DeferredShading: the timing text's rows %s, the scene %s; %d error rows\n",
@@ -378,7 +436,7 @@ void DeferredShading(benchmark::State& state)
         if (!textChanged || !sceneStayed || pane.ErrorRows() != 0)
             throw std::runtime_error("the deferred-shading sample's picture did not move as it animates");
         Report(state, "DeferredShading", stretch);
-        g_Results.sampleFrameCpu[1] = FrameCpu(pane, {"Deferred"});
+        g_Results.sampleFrameCpu[1] = FrameCpu(pane, "DeferredShading", {"Deferred"});
     });
 }
 
@@ -431,6 +489,75 @@ void ManyFilters(benchmark::State& state)
     });
 }
 
+// Every sample of Content/Samples running, for the record: its configuration (where it keeps one
+// of its own) and its graph opened as a user does, then 3 s of the loop and 60 frames made back to
+// back with all its windows; a sample that reports an error or does not run fails.
+void EverySample(benchmark::State& state)
+{
+    // {configuration stem or none, graph file}
+    const std::vector<std::pair<std::wstring, std::wstring>> samples = {
+        {L"", L"ImageEffects.xml"},
+        {L"", L"MeshAndCamera.xml"},
+        {L"", L"DeferredShading.xml"},
+        {L"", L"GenericDeferred.xml"},
+        {L"", L"CubeMap.xml"},
+        {L"", L"Volume.xml"},
+        {L"Checkerboard", L"CheckerboardBlueprint.xml"},
+        {L"ControlFlow", L"ControlFlowBlueprint.xml"},
+        {L"Tutorials", L"TutorialsBlueprint.xml"},
+        {L"ObjectAndBox", L"ObjectAndBoxBlueprint.xml"},
+        {L"CanonicalView", L"CanonicalViewBlueprint.xml"},
+        {L"Walk", L"WalkBlueprint.xml"},
+        {L"PerspectiveStudy", L"PerspectiveStudyRegularBlueprint.xml"},
+        {L"PerspectiveStudy", L"PerspectiveStudyInverseBlueprint.xml"},
+        {L"PerspectiveStudy", L"PerspectiveStudyInceptionBlueprint.xml"},
+        {L"Recording", L"RecordingBlueprint.xml"},
+        {L"LayeredTextured", L"LayeredTexturedBlueprint.xml"},
+        {L"MultiObject", L"MultiObjectBlueprint.xml"},
+        {L"LitLayers", L"LitLayersBlueprint.xml"},
+        {L"Stochastic", L"StochasticBlueprint.xml"},
+        {L"Occlusion", L"OcclusionBlueprint.xml"},
+        {L"ConvolutionOcclusion", L"ConvolutionOcclusionBlueprint.xml"},
+    };
+    Measure(state, "EverySample", [&] {
+        std::printf("%-40s %8s %8s %10s %12s %10s %10s %8s\n", "sample", "runs/s", "% core", "ms/run", "ms/frame",
+                    "graph ms", "windows ms", "paints");
+        for (const auto& sample : samples)
+        {
+            const std::string name = Ulvo::Platform::EncodeUtf8(sample.second);
+            Pane pane;
+            pane.CreatePanel();
+            if (!sample.first.empty())
+                pane.Configuration().LoadFromFile(
+                    UlvoTest::SamplePath(L"Configurations/" + sample.first + L"Configuration.xml"));
+            pane.OpenSample(sample.second);
+            std::vector<Ulvo::RenderWindowWx*> windows;
+            std::vector<std::string> names;
+            for (Ulvo::GFX::RenderWindow* window : pane.Configuration().GetRenderWindows())
+            {
+                windows.push_back(dynamic_cast<Ulvo::RenderWindowWx*>(window));
+                names.push_back(window->GetName());
+            }
+            const unsigned long started = pane.Controller().GetRunCount();
+            if (!UlvoTest::WaitFor([&] { return pane.Controller().GetRunCount() > started + 10; }, 60000))
+                throw std::runtime_error(name + " does not run");
+            const Stretch stretch = MainLoopFor(pane.Controller(), 3.0, windows);
+            const int errors = pane.ErrorRows();
+            if (errors != 0)
+                throw std::runtime_error(name + " reported: " + pane.ErrorRow(errors - 1));
+            double graph = 0.0;
+            double drawing = 0.0;
+            const double frame = FrameCpu(pane, names, graph, drawing);
+            std::printf("%-40s %8.2f %8.2f %10.2f %12.2f %10.2f %10.2f %8.2f\n", name.c_str(), stretch.RunsPerSecond(),
+                        100.0 * stretch.CpuShare(), 1e3 * stretch.CpuPerRun(), 1e3 * frame, 1e3 * graph,
+                        1e3 * drawing, stretch.runs > 0 ? double(stretch.paints) / double(stretch.runs) : 0.0);
+        }
+        std::printf("(ms/run: CPU of a run in the loop; ms/frame: one frame made back to back, of which the graph's "
+                    "run and the windows' drawing; paints: paints of all its windows per run)\n");
+        state.SetIterationTime(1.0);
+    });
+}
+
 // A quantile of the sorted values.
 double Quantile(const std::vector<double>& sorted, double q)
 {
@@ -459,6 +586,10 @@ void PrintGoals()
         const double frames = s.RunsPerSecond() * r.sampleFrameCpu[i];
         std::printf("%s: one frame back to back %.2f ms of CPU; at %.2f runs a second %.2f%% of a core\n", samples[i],
                     1e3 * r.sampleFrameCpu[i], s.RunsPerSecond(), 100.0 * frames);
+        // What a run costs in the editor's loop beyond its frame's own work (idle handling, the
+        // pace, the toolkit's paint events).
+        std::printf("%s: a run in the loop %.2f ms of CPU, %.2f ms beyond its frame\n", samples[i],
+                    1e3 * s.CpuPerRun(), 1e3 * (s.CpuPerRun() - r.sampleFrameCpu[i]));
         UlvoTest::PrintGoal(std::string(samples[i]) + " CPU share / its frames' own CPU share",
                             frames > 0 ? s.CpuShare() / frames : 0.0, 1.5);
     }
@@ -488,7 +619,8 @@ int main(int argc, char** argv)
                                                                           {"StoppedRun", StoppedRun},
                                                                           {"ImageEffects", ImageEffects},
                                                                           {"DeferredShading", DeferredShading},
-                                                                          {"ManyFilters", ManyFilters}})
+                                                                          {"ManyFilters", ManyFilters},
+                                                                          {"EverySample", EverySample}})
         benchmark::RegisterBenchmark(entry.first, entry.second)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::RunSpecifiedBenchmarks();
     PrintGoals();

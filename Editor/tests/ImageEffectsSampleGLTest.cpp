@@ -132,8 +132,8 @@ TEST_F(ImageEffectsSample, OpenedWithoutItsImagesItNamesEachMissingFileOnceAndRu
 
     const std::string folder = m_Files.Root().lexically_normal().string();
     const std::multiset<std::string> expected = {
-        "OpenGL.Texture.LoadFromFile: Could not find file \"" + folder + "/effects.tga\"\n",
-        "OpenGL.Texture.LoadFromFile: Could not find file \"" + folder + "/effects.dds\"\n"};
+        "OpenGL.Texture.LoadFromFile: Could not find file \"effects.tga\" in \"" + folder + "\"\n",
+        "OpenGL.Texture.LoadFromFile: Could not find file \"effects.dds\" in \"" + folder + "\"\n"};
     const std::vector<std::string> rows = ErrorRowsFrom(0);
     EXPECT_EQ(expected, std::multiset<std::string>(rows.begin(), rows.end()));
     EXPECT_FALSE(Controller().IsExecutionStopped());

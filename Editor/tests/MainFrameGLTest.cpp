@@ -156,8 +156,10 @@ TEST_F(MainFrameTest, TitleStatusBarAndPanes)
 
     wxMenuBar* menus = Frame().GetMenuBar();
     ASSERT_NE(nullptr, menus);
-    EXPECT_EQ(3u, menus->GetMenuCount());
+    EXPECT_EQ(4u, menus->GetMenuCount());
     EXPECT_NE(wxNOT_FOUND, menus->FindMenuItem("&Views", "Output/Error List"));
+    // Without render windows the "Windows" menu says so in an item that does nothing.
+    EXPECT_NE(wxNOT_FOUND, menus->FindMenuItem("&Windows", "No render windows"));
 }
 
 // Every menu item has an empty help text, so highlighting one leaves the status bar empty;
@@ -181,7 +183,7 @@ TEST_F(MainFrameTest, HighlightedMenuItemsShowNoHelpText)
             Frame().GetEventHandler()->ProcessEvent(highlight);
             EXPECT_EQ("", Frame().GetStatusBar()->GetStatusText(0).utf8_string()) << label;
         }
-    EXPECT_EQ(6, items);
+    EXPECT_EQ(7, items);
     Frame().SetStatusText("Welcome to UlvoEditor!", 0);
 }
 

@@ -1,4 +1,5 @@
-// A start-up that fails in a plug-in: exit code 1, the message on the debug channel, all released.
+// A start-up that fails in a plug-in: exit code 1, the message on the debug channel (the terminal),
+// all released.
 #include "Editor/Editor.h"
 #include "Engine/tests/EngineTestSupport.h"
 #include "Engine/tests/plugins/PluginTestRecorder.h"
@@ -34,7 +35,10 @@ TEST(EditorStartup, AThrowingPluginEndsTheProgramWithOne)
     EXPECT_EQ(1, UlvoEditor::RunEditor(description));
     Ulvo::Platform::SetDebugOutputSink(nullptr);
 
-    EXPECT_NE(std::wstring::npos, debugText.find(L"PluginThrowing failed to initialize"));
+    // What failed reaches the terminal; the directories searched before it do not.
+    EXPECT_NE(std::wstring::npos,
+              debugText.find(L"Exception during plug-in initialization: \nPluginThrowing failed to initialize\n"));
+    EXPECT_EQ(std::wstring::npos, debugText.find(L"pathArchitecture")) << Ulvo::Platform::EncodeUtf8(debugText);
     const std::vector<std::string> calls = UlvoTest::GetRecordedCalls();
     // No window opened, and every plug-in's code was released while it was still loaded.
     EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "editor.init"));

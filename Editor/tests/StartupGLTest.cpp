@@ -6,6 +6,9 @@
 #include "Engine/RenderWindowManager.h"
 #include "Engine/tests/EngineTestSupport.h"
 #include "Engine/tests/plugins/PluginTestRecorder.h"
+#include "Engine/EngineDebugLog.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "support/CapturedDebugOutput.h"
 #include "support/FileDialogChooser.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +106,40 @@ TEST(EditorStartup, WithoutPluginDirectoryExactlyTheBuiltInPortTypesAreRegistere
     UlvoTest::FileDialogAnswers answers;
     EXPECT_EQ(0, (new UlvoEditor::Editor())->Run(description));
     EXPECT_EQ(30u, portTypes);
+}
+
+// The terminal shows what a user reads: neither the start-up's lines about the directories it
+// searches nor the toolkit's debug-level messages (a drag's result), but the debug log written
+// later (a log filter's value) as before. The directory lines are not in the "Output" tab either.
+TEST(EditorStartup, TheTerminalKeepsWhatAUserReads)
+{
+    UlvoTest::TempDirectory root;
+    UlvoTest::LayPlugin(TEST_FILE_PluginA, root.Path() / "bin/Win32/Plugins/PluginA.so");
+    Ulvo::ApplicationDesc description;
+    description.m_sWorkingDirectory = L"./";
+    description.m_sEngineRootDirectory = root.Wide();
+    description.m_sApplicationName = L"SampleApp01";
+    std::string outputTab;
+    description.m_InitCallback = [&outputTab](Ulvo::GameApplication&, Ulvo::Core&) {
+        auto* frame = dynamic_cast<UlvoEditor::MainFrame*>(wxTheApp->GetTopWindow());
+        if (frame && frame->GetErrorOutputNotebook() && frame->GetErrorOutputNotebook()->GetOutputCtrl())
+            outputTab = frame->GetErrorOutputNotebook()->GetOutputCtrl()->GetValue().utf8_string();
+        wxLogDebug("Copied");
+        Ulvo::GetEngineDebugLog() << "Logged " << 10 << "\n";
+        wxTheApp->CallAfter([] { wxTheApp->GetTopWindow()->Close(); });
+        return true;
+    };
+    UlvoTest::FileDialogAnswers answers;
+    std::string terminal;
+    {
+        // The debug channel as the editor finds it, and the toolkit's own standard error.
+        const UlvoTest::CapturedDebugOutput channel;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(0, (new UlvoEditor::Editor())->Run(description));
+        terminal = channel.Text() + ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(std::string::npos, terminal.find("pathArchitecture")) << terminal;
+    EXPECT_EQ(std::string::npos, outputTab.find("pathArchitecture")) << outputTab;
+    EXPECT_EQ(std::string::npos, terminal.find("Copied")) << terminal;
+    EXPECT_NE(std::string::npos, terminal.find("Logged 10\n")) << terminal;
 }

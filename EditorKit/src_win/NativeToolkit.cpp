@@ -7,6 +7,9 @@
 #include <wx/mousestate.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace UlvoEditor
 {
 void ChooseX11Backend()
@@ -32,6 +35,40 @@ Ulvo::Platform::NativeWindow GetNativeWindowId(wxWindow* window)
     // once the toolkit's connection has really made it.
     gdk_display_sync(gdk_window_get_display(gdkWindow));
     return gdk_x11_window_get_xid(gdkWindow);
+}
+
+void RenewTransientFor(wxWindow* topLevel)
+{
+    wxWindow* parent = topLevel ? topLevel->GetParent() : nullptr;
+    GtkWidget* widget = topLevel ? static_cast<GtkWidget*>(topLevel->GetHandle()) : nullptr;
+    GtkWidget* parentWidget = parent ? static_cast<GtkWidget*>(parent->GetHandle()) : nullptr;
+    if (!widget || !parentWidget || !GTK_IS_WINDOW(widget) || !GTK_IS_WINDOW(parentWidget))
+        return;
+    gtk_window_set_transient_for(GTK_WINDOW(widget), nullptr);
+    gtk_window_set_transient_for(GTK_WINDOW(widget), GTK_WINDOW(parentWidget));
+}
+
+void RaiseWithoutFocus(const std::vector<wxWindow*>& topLevels)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return;
+    // The server's order once it has what this connection asked for so far.
+    gdk_display_sync(display);
+    const std::vector<Ulvo::Platform::NativeWindow> order = Ulvo::Platform::GetTopLevelStackingOrder();
+    std::vector<std::pair<std::size_t, GdkWindow*>> raised;
+    for (wxWindow* topLevel : topLevels)
+    {
+        GtkWidget* widget = topLevel ? static_cast<GtkWidget*>(topLevel->GetHandle()) : nullptr;
+        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        if (!window || !GDK_IS_X11_WINDOW(window))
+            continue;
+        const auto place = std::find(order.begin(), order.end(), gdk_x11_window_get_xid(window));
+        raised.emplace_back(std::size_t(place - order.begin()), window);
+    }
+    std::stable_sort(raised.begin(), raised.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : raised)
+        gdk_window_raise(entry.second);
 }
 
 struct PopupGrab::Native

@@ -6,6 +6,7 @@
 #include <wx/gdicmn.h>
 
 #include <functional>
+#include <vector>
 
 class wxWindow;
 
@@ -54,6 +55,14 @@ private:
     unsigned long m_ulMapHandler = 0;
     unsigned long m_ulBrokenHandler = 0;
 };
+
+// Sets the top-level window's transient-for hint again to its parent's window: a window manager
+// that met the window before its parent was mapped did not take it as the parent's transient.
+void RenewTransientFor(wxWindow* topLevel);
+
+// Raises the top-level windows above their siblings on the X server, keeping the order they stand
+// in among themselves and leaving the focus where it is.
+void RaiseWithoutFocus(const std::vector<wxWindow*>& topLevels);
 
 // The refresh rate in hertz of the monitor that shows the window, or of the first monitor while
 // the window is shown on none; 0 when the display gives none (as a virtual screen such as Xvfb).

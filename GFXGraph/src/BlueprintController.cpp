@@ -354,6 +354,7 @@ void BlueprintController::NewGraph()
         style.m_fZoom = 1.0f;
         style.m_iOffsetX = 0;
         style.m_iOffsetY = 0;
+        m_pCanvas->LeaveViewToUser();
     }
     RefreshCanvas();
 }
@@ -426,6 +427,7 @@ void BlueprintController::OnBackgroundMouseWheel(wxMouseEvent& event)
         style.m_iOffsetX = mouse.x - static_cast<int>(static_cast<int>((mouse.x - style.m_iOffsetX) / oldZoom) * zoom);
         style.m_iOffsetY = mouse.y - static_cast<int>(static_cast<int>((mouse.y - style.m_iOffsetY) / oldZoom) * zoom);
         style.m_fZoom = zoom;
+        m_pCanvas->LeaveViewToUser();
     }
     RefreshCanvas();
 }

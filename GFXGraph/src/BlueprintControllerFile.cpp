@@ -77,8 +77,8 @@ unsigned int ReadSaveNumber(const TiXmlElement& element, const char* child, cons
         throw Ulvo::DescribedException<std::runtime_error>(missingText, Ulvo::MissingElementText(&element, child));
     const char* text = node->Attribute("value");
     if (!text)
-        throw Ulvo::DescribedException<Ulvo::ExceptionXML>("Could not find Attribute \"value\".\n",
-                                                           Ulvo::MissingAttributeText(node, "value"));
+        throw Ulvo::ExceptionXML("Could not find Attribute \"value\".\n", nullptr,
+                                 Ulvo::MissingAttributeText(node, "value"));
     unsigned int id = 0;
     std::istringstream(text) >> id;
     return id;

@@ -221,11 +221,7 @@ wxSize BlueprintView::MeasureText(const std::string& text) const
 
 void BlueprintView::OnPaint(wxPaintEvent& /*event*/)
 {
-    if (m_bBringGraphIntoView)
-    {
-        m_bBringGraphIntoView = false;
-        BringGraphIntoView();
-    }
+    KeepGraphInView();
     if (!m_bEnabled)
     {
         wxPaintDC dc(this);
@@ -343,11 +339,16 @@ int OffsetShowing(int start, int length, float zoom, int client)
 }
 } // namespace
 
+bool BlueprintView::HasRoomForGraph(const wxSize& client)
+{
+    return client.x > 2 * kGraphViewMargin && client.y > 2 * kGraphViewMargin;
+}
+
 void BlueprintView::BringGraphIntoView()
 {
     const wxSize client = GetClientSize();
     const wxRect graph = GetGraphWorldBounds();
-    if (graph.IsEmpty() || client.x <= 2 * kGraphViewMargin || client.y <= 2 * kGraphViewMargin)
+    if (graph.IsEmpty() || !HasRoomForGraph(client))
         return;
     const float zoom = m_Style.m_fZoom;
     const auto across = ScreenSpan(graph.x, graph.width, zoom, m_Style.m_iOffsetX);
@@ -365,8 +366,31 @@ void BlueprintView::BringGraphIntoView()
 
 void BlueprintView::BringGraphIntoViewWhenShown()
 {
-    m_bBringGraphIntoView = true;
+    m_bKeepGraphInView = true;
+    m_fStoredZoom = m_Style.m_fZoom;
+    m_StoredOffset = wxPoint(m_Style.m_iOffsetX, m_Style.m_iOffsetY);
+    m_KeptView = {m_fStoredZoom, m_StoredOffset};
+    m_FittedSize = wxSize();
     Refresh();
+}
+
+void BlueprintView::KeepGraphInView()
+{
+    const wxSize client = GetClientSize();
+    if (!m_bKeepGraphInView || client == m_FittedSize || !HasRoomForGraph(client))
+        return;
+    // A view that another hand set since (a zoom or pan, whatever made it) stays.
+    if (m_Style.m_fZoom != m_KeptView.first || wxPoint(m_Style.m_iOffsetX, m_Style.m_iOffsetY) != m_KeptView.second)
+    {
+        LeaveViewToUser();
+        return;
+    }
+    m_FittedSize = client;
+    m_Style.m_fZoom = m_fStoredZoom;
+    m_Style.m_iOffsetX = m_StoredOffset.x;
+    m_Style.m_iOffsetY = m_StoredOffset.y;
+    BringGraphIntoView();
+    m_KeptView = {m_Style.m_fZoom, wxPoint(m_Style.m_iOffsetX, m_Style.m_iOffsetY)};
 }
 
 wxRect BlueprintView::GetVisibleWorldRect() const

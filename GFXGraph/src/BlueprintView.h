@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Ulvo
@@ -117,11 +118,15 @@ public:
     // already), and the graph is centred; one that does not fit even so starts at the top left.
     // Only the view changes: no position of the graph, so nothing a save would write but the view.
     void BringGraphIntoView();
-    // BringGraphIntoView before the next paint, when the canvas is shown at its size: a graph
-    // loaded while the editor starts comes before the frame lays out its panes.
+    // After a load: BringGraphIntoView from the view the file stored, at the first paint where the
+    // canvas has room for the graph and again at every later size, until the user zooms or pans
+    // (LeaveViewToUser). A graph loaded while the editor starts comes before the frame lays out its
+    // panes, and a window manager may size the frame after that.
     void BringGraphIntoViewWhenShown();
-    // Whether BringGraphIntoViewWhenShown waits for the next paint.
-    bool WaitsToBringGraphIntoView() const { return m_bBringGraphIntoView; }
+    // Whether the graph loaded last waits for a canvas with room to bring it into view.
+    bool WaitsToBringGraphIntoView() const { return m_bKeepGraphInView && m_FittedSize == wxSize(); }
+    // The user zoomed or panned, or the graph went: a new size of the canvas keeps the view.
+    void LeaveViewToUser() { m_bKeepGraphInView = false; }
 
     // The canvas's own handlers; they return at once while the GUI is disabled.
     void OnLeftDown(wxMouseEvent& event) override;
@@ -171,6 +176,11 @@ private:
     int DrawingMargin() const { return 8 + static_cast<int>(2.0f / m_Style.m_fZoom) + 1; }
     // Asks for an idle event when the next run is due, unless one is asked for.
     void WakeForNextRun();
+    // BringGraphIntoView from the stored view when the loaded graph waits for it and the canvas has
+    // a size with room that it has not been brought into view at.
+    void KeepGraphInView();
+    // Whether a client area of the size leaves room inside the margins.
+    static bool HasRoomForGraph(const wxSize& client);
 
     // Wakes the toolkit's idle events when it fires.
     class IdleWake : public wxTimer
@@ -192,8 +202,14 @@ private:
     bool m_bEndingGestures = false;
     bool m_bAntialias = true;
     bool m_bEnabled = true;
-    // Set by BringGraphIntoViewWhenShown until the next paint.
-    bool m_bBringGraphIntoView = false;
+    // Set by BringGraphIntoViewWhenShown until LeaveViewToUser; the view the file stored, the view
+    // this canvas set last (a view set by other hands since is the user's), and the client size the
+    // graph was last brought into view at (none yet: empty).
+    bool m_bKeepGraphInView = false;
+    float m_fStoredZoom = 1.0f;
+    wxPoint m_StoredOffset;
+    std::pair<float, wxPoint> m_KeptView;
+    wxSize m_FittedSize;
     RunPace m_RunPace;
     IdleWake m_RunWake;
     // Set while the run rests (nothing to run), until the next run takes the display's rate.

@@ -192,7 +192,9 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
 {
     TiXmlDocument document;
     if (!Ulvo::Serialization::LoadXMLDocument(document, path.ToStdWstring()))
-        throw Ulvo::ExceptionXML("Error loading xml file.", &document);
+        throw Ulvo::ExceptionXML("Error loading xml file.", &document,
+                                 "Could not load \"" + path.utf8_string() + "\": " + Ulvo::XmlErrorText(document) +
+                                     " The graph and the configuration are unchanged.");
     CheckHoldsBlueprint(document, path);
     const std::string name = "\"" + path.utf8_string() + "\"";
     try

@@ -241,15 +241,9 @@ DebugOutputMirror::~DebugOutputMirror()
 void DebugOutputMirror::Receive(const std::wstring& text)
 {
     if (m_Previous)
-    {
         m_Previous(text);
-    }
     else
-    {
-        const std::string utf8 = Ulvo::Platform::EncodeUtf8(text);
-        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-        std::fflush(stderr);
-    }
+        Ulvo::Platform::WriteStandardError(text);
     m_sPending += text;
     if (!m_Timer.IsRunning())
         m_Timer.StartOnce(kMirrorInterval);

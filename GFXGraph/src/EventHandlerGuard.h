@@ -1,6 +1,8 @@
 // Keeps exceptions inside the editor's toolkit event handlers.
 #pragma once
 
+#include "DiveDedav/Exceptions.h"
+
 #include <exception>
 #include <string>
 
@@ -25,8 +27,8 @@ void ShowHandlerErrorAfterwards(wxWindow* window, const std::string& text);
 // Logs the text as an error (when there is a logger) and shows it as above.
 void ReportHandlerError(wxWindow* window, Ulvo::LoggerInterface* logger, const std::string& text);
 
-// Runs the work of an event handler; whatever it throws is reported as above instead of
-// leaving the handler (other exceptions as "Unknown exception.").
+// Runs the work of an event handler; whatever it throws is reported as above, in its user's text
+// (Ulvo::UserText), instead of leaving the handler (other exceptions as "Unknown exception.").
 template <typename Work>
 void GuardEventHandler(wxWindow* window, Ulvo::LoggerInterface* logger, Work&& work)
 {
@@ -36,7 +38,7 @@ void GuardEventHandler(wxWindow* window, Ulvo::LoggerInterface* logger, Work&& w
     }
     catch (const std::exception& exception)
     {
-        ReportHandlerError(window, logger, exception.what());
+        ReportHandlerError(window, logger, Ulvo::UserText(exception));
     }
     catch (...)
     {

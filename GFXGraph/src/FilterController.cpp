@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Filter.h"
 #include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "EditorKit/RenderWindowFrame.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/Commands.h"
@@ -12,6 +13,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <exception>
 #include <functional>
@@ -85,12 +87,14 @@ void FilterController::ShowParameterPane()
             });
             m_pParameterPane->m_pInstrumenter->InstrumentObject(*m_pFilter);
             m_pParameterPane->Show();
+            // Hidden until it is placed beside the pointer (OpenPaneBesidePointer).
             manager->AddPane(m_pParameterPane.get(), wxAuiPaneInfo()
                                                          .Caption(WxStringFromUtf8(m_pFilter->GetName()))
                                                          .Float()
                                                          .MinimizeButton(true)
                                                          .BestSize(600, 800)
-                                                         .MaximizeButton(true));
+                                                         .MaximizeButton(true)
+                                                         .Hide());
         }
         catch (const std::exception& exception)
         {
@@ -108,8 +112,25 @@ void FilterController::ShowParameterPane()
             return;
         }
     }
-    manager->GetPane(m_pParameterPane.get()).Show();
-    manager->Update();
+    OpenPaneBesidePointer(*manager, manager->GetPane(m_pParameterPane.get()));
+}
+
+void FilterController::OpenPaneBesidePointer(wxAuiManager& manager, wxAuiPaneInfo& pane)
+{
+    if (pane.IsShown() && pane.frame)
+    {
+        pane.frame->Raise();
+        return;
+    }
+    // The floating frame is made hidden first, so that its borders are known.
+    if (!pane.frame)
+        manager.Update();
+    wxSize size = pane.floating_size;
+    if (size == wxDefaultSize && pane.frame)
+        size = pane.best_size + pane.frame->GetSize() - pane.frame->GetClientSize();
+    const wxRect place = PlaceBesidePointer(size, wxGetMousePosition());
+    pane.FloatingPosition(place.GetPosition()).FloatingSize(place.GetSize()).Show();
+    manager.Update();
 }
 
 void FilterController::DestroyParameterPane()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class wxAuiManager;
+class wxAuiPaneInfo;
 
 namespace Ulvo
 {
@@ -42,7 +43,8 @@ public:
     // True when its view is among them.
     bool IsAffectedBy(const ViewSelection& views) const override;
 
-    // Builds the filter's floating parameter pane the first time and shows it. When the filter
+    // Builds the filter's floating parameter pane the first time and shows it beside the pointer
+    // (OpenPaneBesidePointer); a pane that shows already is raised where it is. When the filter
     // cannot be instrumented the new pane goes again (the next call tries anew) and the failure
     // is shown in a message box over the canvas. Without a docking manager there is no pane.
     void ShowParameterPane();
@@ -56,6 +58,10 @@ public:
 private:
     // Takes the pane out of the docking manager (when it still exists) and destroys its window.
     void DestroyParameterPane();
+    // Opens the floating pane beside the pointer, fully on its screen and no taller than it (the
+    // panel scrolls what is taller), clear of the render windows where it fits; its size is its
+    // best size at first, then the one the user gave it. A pane that shows is only raised.
+    static void OpenPaneBesidePointer(wxAuiManager& manager, wxAuiPaneInfo& pane);
 
     FilterView* m_pView = nullptr;
     std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;

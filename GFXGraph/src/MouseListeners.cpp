@@ -84,6 +84,7 @@ void MouseListenerPan::OnMouseMove(wxMouseEvent& event)
     style.m_iOffsetX += current.x - m_Last.x;
     style.m_iOffsetY += current.y - m_Last.y;
     m_Last = current;
+    canvas->LeaveViewToUser();
 }
 
 void MouseListenerPan::OnLeftUp(wxMouseEvent& /*event*/)

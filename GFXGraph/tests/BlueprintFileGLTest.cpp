@@ -409,12 +409,46 @@ TEST_F(BlueprintFiles, AFailedLoadLeavesNoFileNameSoSaveAsksInsteadOfOverwriting
 
     // A file that does not parse changes nothing, the name included.
     UseFileTool(DivededavPanel::ID_LOAD, good);
-    const std::wstring garbage = m_Files.Write("Garbage.xml", "not xml at all <");
-    const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, garbage));
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(0u, boxes.front().message.find("Error loading xml file.")) << boxes.front().message;
-    EXPECT_EQ(good, Panel().GetFileName().ToStdWstring());
-    EXPECT_EQ(2u, Controller().GetFilterMap().size());
+    // The box says what is wrong in the file: no XML at all (text, an image renamed), or the line
+    // where the parser stopped (a line of a saved graph taken out).
+    std::string cut = goodText;
+    const size_t end = cut.find("</Filter>");
+    ASSERT_NE(std::string::npos, end);
+    const size_t endLine = std::count(cut.begin(), cut.begin() + long(end), '\n') + 1;
+    cut.erase(end, cut.find('\n', end) - end + 1);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string problem;
+    } files[] = {
+        {"Garbage.xml", "not xml at all <", "the file is not an XML file: it holds no XML element."},
+        {"Image.xml", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         "the file is not an XML file: it holds no XML element."},
+        {"Cut.xml", cut, "expected the end tag of an element; it is missing or names another element."},
+    };
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        const std::wstring path = m_Files.Write(file.name, file.bytes);
+        const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
+        ASSERT_EQ(1u, boxes.size());
+        const std::string message = boxes.front().message;
+        const std::string start = "Could not load \"" + wxString(path).utf8_string() + "\": ";
+        EXPECT_EQ(0u, message.find(start)) << message;
+        EXPECT_NE(std::string::npos, message.find(file.problem + " The graph and the configuration are unchanged."))
+            << message;
+        if (std::string(file.name) == "Cut.xml")
+        {
+            // The parser stops at the next end tag, which names another element: at or after the
+            // line taken out.
+            const size_t at = message.find("Line ");
+            ASSERT_NE(std::string::npos, at) << message;
+            EXPECT_GE(std::stoul(message.substr(at + 5)), endLine) << message;
+        }
+        EXPECT_EQ(good, Panel().GetFileName().ToStdWstring());
+        EXPECT_EQ(2u, Controller().GetFilterMap().size());
+    }
 }
 
 struct ZoomCase

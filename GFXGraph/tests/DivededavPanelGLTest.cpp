@@ -316,7 +316,8 @@ TEST_P(BrokenStartupFile, IsLoggedAndShownAndTheGraphStaysEmpty)
     const std::vector<UlvoTest::ModalDialogRecorder::Shown> boxes = answers.MessageBoxes();
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("Error", boxes.front().title);
-    EXPECT_EQ(0u, boxes.front().message.find("Error loading xml file.")) << boxes.front().message;
+    EXPECT_EQ(0u, boxes.front().message.find("Could not load \"" + wxString(path).utf8_string() + "\": "))
+        << boxes.front().message;
     ASSERT_EQ(1, ErrorRows());
     EXPECT_EQ(boxes.front().message, ErrorRow(0));
     EXPECT_TRUE(Controller().GetFilterMap().empty());

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -100,17 +101,104 @@ inline void ExpectDescriptionRecord(const Ulvo::PluginDescription& description, 
     ExpectRecordFields(description, {name, 16, text, true});
 }
 
-// The registry holds exactly the rows' filters, each record as its row says, and each id makes
-// an object of classNamespace::className whose type name is the id and whose name is the row's
-// filter name (the id unless the row gives one). createFlags are
-// the registry's creation flags (a GL filter without a device skips Initialize).
+// The registry's filter names beyond the ids, sorted: filters a developer added to a shipped
+// plug-in beside its own ones, as "Writing a filter" in the README places them.
+inline std::vector<std::string> FurtherFilterNames(const Ulvo::DiveDedav::FilterRegistry& registry,
+                                                   const std::vector<std::string>& ids)
+{
+    const std::set<std::string> shipped(ids.begin(), ids.end());
+    std::vector<std::string> further;
+    for (const std::string& name : Sorted(registry.GetFilterNames()))
+        if (shipped.count(name) == 0)
+            further.push_back(name);
+    return further;
+}
+
+// A further filter needs no row: its record is its own, with its name and a source file
+// "src\<File>.cpp" that no shipped row names (so a shipped source that registers one more name
+// fails), and it is made under its name with ports of its own (createFlags as for the rows).
+inline void ExpectFurtherFilter(Ulvo::DiveDedav::FilterRegistry& registry, const std::string& name,
+                                const std::set<std::string>& shippedSourceFiles, unsigned int createFlags)
+{
+    SCOPED_TRACE("the further filter " + name);
+    const Ulvo::DiveDedav::FilterDesc desc = registry.GetFilterDesc(name);
+    EXPECT_EQ(name, desc.m_sName);
+    const std::string& file = desc.m_sSourceFile;
+    const bool named = file.size() > 8 && file.compare(0, 4, "src\\") == 0 && file.compare(file.size() - 4, 4, ".cpp") == 0;
+    EXPECT_TRUE(named) << "its record names its source file, \"src\\<File>.cpp\", not \"" << file << "\"";
+    EXPECT_EQ(0u, shippedSourceFiles.count(file)) << "a shipped source file registers it, and it has no row";
+
+    std::shared_ptr<Ulvo::DiveDedav::Filter> filter = registry.CreateFilter(name, createFlags);
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(name, filter->GetTypeName());
+    EXPECT_FALSE(filter->GetPortHandles().empty()) << "it makes no ports";
+}
+
+// A filter of a plug-in whose filters start without a device comes back alike from a blueprint
+// file: made in a blueprint of a core with the built-in port types and the plug-in, saved and
+// loaded again without a report, it has the same name and ports.
+inline void ExpectSavedAndLoadedAlike(const Ulvo::PluginDescription& description, const std::string& name)
+{
+    SCOPED_TRACE("a save and load of " + name);
+    Ulvo::Core core;
+    RegisterDefaultPorts(core);
+    description.m_InitCallback(core);
+    {
+        auto& registry = Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core);
+        FlowGraphTest::RecordingLogger logger;
+        auto saved = std::make_shared<Ulvo::DiveDedav::Blueprint>(&registry, &logger);
+        saved->CreateGlobalScope();
+        const std::shared_ptr<Ulvo::DiveDedav::Filter> made = saved->CreateFilter(name, saved->GetGlobalScope());
+        ASSERT_TRUE(made);
+        TiXmlDocument document;
+        Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
+        saved->Save(saveInfo, &document);
+
+        auto loaded = std::make_shared<Ulvo::DiveDedav::Blueprint>(&registry, &logger);
+        loaded->CreateGlobalScope();
+        Ulvo::DiveDedav::Serialization::SaveInfo loadInfo;
+        loaded->Load(loadInfo, &document);
+        EXPECT_EQ(std::vector<std::string>{}, logger.m_Errors);
+        Ulvo::DiveDedav::Blueprint::FilterMap filters;
+        Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap controlFlowFilters;
+        loaded->GetFilterSets(filters, controlFlowFilters);
+        ASSERT_EQ(1u, filters.size());
+        const Ulvo::DiveDedav::Filter& back = *filters.begin()->first;
+        EXPECT_EQ(made->GetTypeName(), back.GetTypeName());
+        EXPECT_EQ(made->GetName(), back.GetName());
+        const auto before = made->GetPortHandles();
+        const auto after = back.GetPortHandles();
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i)
+        {
+            EXPECT_EQ(before[i]->GetName(), after[i]->GetName());
+            EXPECT_EQ(before[i]->GetNameOfClass(), after[i]->GetNameOfClass());
+            EXPECT_EQ(before[i]->IsSourcePort(), after[i]->IsSourcePort());
+            EXPECT_EQ(before[i]->IsOptional(), after[i]->IsOptional());
+        }
+    }
+    Ulvo::DependentSingletonBase::ReleaseInstances(core);
+}
+
+// The registry holds the rows' filters, each record as its row says, and each id makes an object
+// of classNamespace::className whose type name is the id and whose name is the row's filter name
+// (the id unless the row gives one); every further name passes ExpectFurtherFilter. createFlags
+// are the registry's creation flags (a GL filter without a device skips Initialize).
 inline void ExpectRegisteredRows(Ulvo::DiveDedav::FilterRegistry& registry, const std::vector<RecordRow>& rows,
                                  const std::string& classNamespace, unsigned int createFlags)
 {
     std::vector<std::string> ids;
+    std::set<std::string> sourceFiles;
     for (const RecordRow& row : rows)
+    {
         ids.push_back(row.id);
-    EXPECT_EQ(Sorted(ids), Sorted(registry.GetFilterNames()));
+        sourceFiles.insert(row.sourceFile);
+    }
+    const std::vector<std::string> names = Sorted(registry.GetFilterNames());
+    for (const std::string& id : Sorted(ids))
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), id)) << id << " is not registered";
+    for (const std::string& name : FurtherFilterNames(registry, ids))
+        ExpectFurtherFilter(registry, name, sourceFiles, createFlags);
 
     for (const RecordRow& row : rows)
     {

@@ -50,13 +50,14 @@ inline std::wstring StagedPluginPath(const std::wstring& stem)
     return StagedPluginDirectory() + stem + L".so";
 }
 
-// The staged plug-in loaded by path as the host loads it, unloaded with the object.
+// The staged plug-in (or the one of that stem in another directory) loaded by path as the host
+// loads it, unloaded with the object.
 class StagedPlugin
 {
 public:
-    explicit StagedPlugin(const std::wstring& stem)
+    explicit StagedPlugin(const std::wstring& stem, const std::wstring& directory = StagedPluginDirectory())
         : m_sName(Ulvo::Platform::EncodeUtf8(stem) + ".so"),
-          m_hLibrary(Ulvo::Platform::LoadLibraryFile(StagedPluginPath(stem)))
+          m_hLibrary(Ulvo::Platform::LoadLibraryFile(directory + stem + L".so"))
     {
         if (!m_hLibrary)
             throw std::runtime_error(m_sName + ": " + Ulvo::Platform::GetLastLibraryError());
@@ -250,11 +251,15 @@ inline std::vector<std::string> PortNames(const Filter& filter)
     return names;
 }
 
-// The staged plug-in and two cores whose registries a test fills through its init callback.
+// The staged plug-in (or the one of that stem in another directory) and two cores whose
+// registries a test fills through its init callback.
 class PluginRegistryTest : public ::testing::Test
 {
 protected:
-    explicit PluginRegistryTest(const std::wstring& pluginStem) : m_Plugin(pluginStem) {}
+    explicit PluginRegistryTest(const std::wstring& pluginStem,
+                                const std::wstring& directory = StagedPluginDirectory())
+        : m_Plugin(pluginStem, directory)
+    {}
 
     // The registries go before the plug-in whose factories they hold.
     void TearDown() override

@@ -1,6 +1,6 @@
 // The plug-in's record and exports, and the eighteen names it registers by name and factory.
 #include "support/EssentialFiltersTestSupport.h"
-#include "support/PluginTestSupport.h"
+#include "support/PluginRegistryTestSupport.h"
 
 #include "Singleton/DependentSingleton.h"
 
@@ -66,7 +66,14 @@ TEST_F(EssentialFiltersRegistryTest, EighteenNamesWithEmptyRecordsEachMakingItsC
     std::vector<std::string> names;
     for (const auto& row : kRows)
         names.push_back(row.first);
-    EXPECT_EQ(UlvoTest::Sorted(names), UlvoTest::Sorted(registry.GetFilterNames()));
+    // Exactly these by name; a filter added with a record of its own is a further one.
+    std::vector<std::string> byName;
+    for (const FilterDesc& desc : registry.GetFilterDescs())
+        if (desc.m_sSourceFile.empty())
+            byName.push_back(desc.m_sName);
+    EXPECT_EQ(UlvoTest::Sorted(names), UlvoTest::Sorted(byName));
+    for (const std::string& name : UlvoTest::FurtherFilterNames(registry, names))
+        UlvoTest::ExpectFurtherFilter(registry, name, {""}, 0);
     EXPECT_TRUE(RegistryOf(m_OtherCore).GetFilterNames().empty()) << "one registry per core";
 
     for (const auto& row : kRows)

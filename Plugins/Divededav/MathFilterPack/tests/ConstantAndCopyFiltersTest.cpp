@@ -170,12 +170,15 @@ TEST_F(ConstantAndCopyFiltersTest, ASpoiledStoredValueIsReportedAndTheGraphLoads
 
         m_Logger.m_Errors.clear();
         Load(document);
-        // The filter's error, then its edge's: the new filter has new ports.
+        // The filter's error, then its edge's: the new filter has new ports, and the probe's input
+        // loses the edge from the file's "Const".
         ASSERT_EQ(2u, m_Logger.m_Errors.size());
         EXPECT_EQ("Exception during serialization (load) of filter \"" + std::string(c.name) + "\":\n" + c.text +
                       "\nI will try to create the filter with off-the-shelf settings.\n",
                   m_Logger.m_Errors.front());
-        EXPECT_EQ("Invalid Source Port Handle.\n", m_Logger.m_Errors.back());
+        const std::string probe = "Test.Probe." + FindPort(*m_pFilter, "Const")->GetNameOfClass();
+        EXPECT_EQ(probe + ": Port \"In\" lost its edge from port \"Const\" of \"" + c.name + "\", which was not loaded.\n",
+                  m_Logger.m_Errors.back());
         m_Logger.m_Errors.clear();
 
         // The probe is still there; the constant is a new one with the initial value (its edge

@@ -1,8 +1,12 @@
 // The staged math plug-in: its entry, its description record, and every name it registers with
-// the class and ports behind it (the family tables of support/MathFilterTables.h).
+// the class and ports behind it (the family tables of support/MathFilterTables.h). The same tests
+// run on the copy that the README's examples check builds with the guide's "Float.Twice" beside the
+// shipped sources, as "Writing a filter" places it: the shipped names stay exact, and a filter added
+// that way passes with a record, ports and a save and load of its own.
 #include "support/MathFilterTables.h"
 
 #include "support/ErrorText.h"
+#include "support/PluginRegistryTestSupport.h"
 
 #include "Engine/PluginManager.h"
 
@@ -12,12 +16,25 @@ using namespace MathFilterPackTest;
 using UlvoTest::ClassOf;
 using UlvoTest::ErrorText;
 using UlvoTest::ExportedSymbols;
+using UlvoTest::FurtherFilterNames;
 using UlvoTest::Sorted;
 
-class MathFilterPackRegistryTest : public UlvoTest::PluginRegistryTest
+// Where the plug-in under test comes from, and the filters added to it that it must hold.
+struct MathPluginCopy
+{
+    std::wstring directory;
+    std::vector<std::string> addedFilters;
+};
+void PrintTo(const MathPluginCopy& copy, std::ostream* os)
+{
+    *os << Ulvo::Platform::EncodeUtf8(copy.directory);
+}
+
+class MathFilterPackRegistryTest : public UlvoTest::PluginRegistryTest,
+                                   public ::testing::WithParamInterface<MathPluginCopy>
 {
 protected:
-    MathFilterPackRegistryTest() : PluginRegistryTest(L"MathFilterPack") {}
+    MathFilterPackRegistryTest() : PluginRegistryTest(L"MathFilterPack", GetParam().directory) {}
 
     static std::vector<std::string> TableNames()
     {
@@ -26,15 +43,29 @@ protected:
             names.push_back(row.m_sName);
         return Sorted(names);
     }
+
+    // Every name of the tables is registered.
+    static void ExpectTableNamesIn(const FilterRegistry& registry)
+    {
+        const std::vector<std::string> names = Sorted(registry.GetFilterNames());
+        for (const std::string& name : TableNames())
+            EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name << " is not registered";
+    }
 };
 
-TEST_F(MathFilterPackRegistryTest, ThePluginExportsOnlyItsEntry)
+INSTANTIATE_TEST_SUITE_P(Shipped, MathFilterPackRegistryTest,
+                         ::testing::Values(MathPluginCopy{UlvoTest::StagedPluginDirectory(), {}}));
+INSTANTIATE_TEST_SUITE_P(GuidePlaced, MathFilterPackRegistryTest,
+                         ::testing::Values(MathPluginCopy{Ulvo::GetExecutableDirectory() + L"GuidePlaced/",
+                                                          {"Float.Twice"}}));
+
+TEST_P(MathFilterPackRegistryTest, ThePluginExportsOnlyItsEntry)
 {
     EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"},
-              ExportedSymbols(UlvoTest::StagedPluginPath(L"MathFilterPack")));
+              ExportedSymbols(GetParam().directory + L"MathFilterPack.so"));
 }
 
-TEST_F(MathFilterPackRegistryTest, TheDescriptionRecordIsExact)
+TEST_P(MathFilterPackRegistryTest, TheDescriptionRecordIsExact)
 {
     Ulvo::PluginDescription* description = m_Plugin.Description();
     ASSERT_NE(nullptr, description);
@@ -54,11 +85,11 @@ TEST_F(MathFilterPackRegistryTest, TheDescriptionRecordIsExact)
 
 // Each name makes its own class, named and typed by the name, with the ports of its table; the
 // record is bare; without CreatePorts there are no ports and Execute throws.
-TEST_F(MathFilterPackRegistryTest, EveryNameHasItsRowAndMakesItsClassWithItsPorts)
+TEST_P(MathFilterPackRegistryTest, EveryNameHasItsRowAndMakesItsClassWithItsPorts)
 {
     m_Plugin.Description()->m_InitCallback(m_Core);
     FilterRegistry& registry = RegistryOf(m_Core);
-    EXPECT_EQ(TableNames(), Sorted(registry.GetFilterNames()));
+    ExpectTableNamesIn(registry);
     EXPECT_TRUE(registry.GetControlFlowFilterNames().empty());
     EXPECT_TRUE(registry.GetPortNames().empty()) << "the plug-in registers no port types";
 
@@ -104,16 +135,18 @@ TEST_F(MathFilterPackRegistryTest, EveryNameHasItsRowAndMakesItsClassWithItsPort
     EXPECT_EQ(AllFilterRows().size(), classes.size()) << "one class per name";
 }
 
-TEST_F(MathFilterPackRegistryTest, ASecondInitLeavesTheSameRecordsAndAnotherCoreKeepsItsOwn)
+TEST_P(MathFilterPackRegistryTest, ASecondInitLeavesTheSameRecordsAndAnotherCoreKeepsItsOwn)
 {
     Ulvo::PluginDescription* description = m_Plugin.Description();
     description->m_InitCallback(m_Core);
     FilterRegistry& registry = RegistryOf(m_Core);
+    const std::vector<std::string> names = Sorted(registry.GetFilterNames());
+    ExpectTableNamesIn(registry);
     for (const FilterRow& row : AllFilterRows())
         registry.RegisterFilter(FilterDesc(row.m_sName, "", "Replaced meanwhile.", "", nullptr));
 
     description->m_InitCallback(m_Core);
-    EXPECT_EQ(TableNames(), Sorted(registry.GetFilterNames()));
+    EXPECT_EQ(names, Sorted(registry.GetFilterNames()));
     for (const FilterRow& row : AllFilterRows())
     {
         EXPECT_EQ("", registry.GetFilterDesc(row.m_sName).m_sDescription) << row.m_sName;
@@ -123,14 +156,14 @@ TEST_F(MathFilterPackRegistryTest, ASecondInitLeavesTheSameRecordsAndAnotherCore
     FilterRegistry& other = RegistryOf(m_OtherCore);
     EXPECT_TRUE(other.GetFilterNames().empty());
     description->m_InitCallback(m_OtherCore);
-    EXPECT_EQ(TableNames(), Sorted(other.GetFilterNames()));
+    EXPECT_EQ(names, Sorted(other.GetFilterNames()));
 }
 
 // As the host loads it: the plug-in manager scans the staged plug-in directory, loads every
 // plug-in and calls their init callbacks.
-TEST_F(MathFilterPackRegistryTest, ThePluginManagerLoadsItWithItsNames)
+TEST_P(MathFilterPackRegistryTest, ThePluginManagerLoadsItWithItsNames)
 {
-    Ulvo::DependentSingleton<Ulvo::PluginManager>::GetInstance(m_Core).LoadPlugins(UlvoTest::StagedPluginDirectory());
+    Ulvo::DependentSingleton<Ulvo::PluginManager>::GetInstance(m_Core).LoadPlugins(GetParam().directory);
     FilterRegistry& registry = RegistryOf(m_Core);
     for (const FilterRow& row : AllFilterRows())
     {
@@ -140,9 +173,10 @@ TEST_F(MathFilterPackRegistryTest, ThePluginManagerLoadsItWithItsNames)
     }
 }
 
-// The plug-in's complete list of names, as data of its own (the family tables build theirs from
-// type and operation tables), and names that must not exist.
-TEST_F(MathFilterPackRegistryTest, TheRegistryHoldsExactlyTheListedNames)
+// The plug-in's complete list of names registered by name, as data of its own (the family tables
+// build theirs from type and operation tables), and names that must not exist among them. Names
+// with records of their own are the further filters of the test below.
+TEST_P(MathFilterPackRegistryTest, TheRegistryHoldsExactlyTheListedNamesWithoutRecords)
 {
     const std::vector<std::string> names = {
         "Color.Const", "Color.Make", "Int.Copy", "Int.Const", "Int.Plus", "Int.Minus", "Int.Divides",
@@ -173,7 +207,10 @@ TEST_F(MathFilterPackRegistryTest, TheRegistryHoldsExactlyTheListedNames)
         "Float.FromDouble"};
     ASSERT_EQ(155u, names.size());
     m_Plugin.Description()->m_InitCallback(m_Core);
-    const std::vector<std::string> registered = RegistryOf(m_Core).GetFilterNames();
+    std::vector<std::string> registered;
+    for (const FilterDesc& desc : RegistryOf(m_Core).GetFilterDescs())
+        if (desc.m_sSourceFile.empty())
+            registered.push_back(desc.m_sName);
     EXPECT_EQ(Sorted(names), Sorted(registered));
 
     for (const std::string& name : registered)
@@ -192,8 +229,26 @@ TEST_F(MathFilterPackRegistryTest, TheRegistryHoldsExactlyTheListedNames)
     }
 }
 
+// A filter added beside the shipped ones ("Writing a filter" in the README) needs no row in the
+// tables: its record is its own, naming its source file, and it comes back alike from a file. The
+// guide-placed copy holds the guide's filter.
+TEST_P(MathFilterPackRegistryTest, FiltersAddedBesideTheShippedOnesHaveRecordsOfTheirOwnAndSurviveAFile)
+{
+    Ulvo::PluginDescription* description = m_Plugin.Description();
+    description->m_InitCallback(m_Core);
+    FilterRegistry& registry = RegistryOf(m_Core);
+    const std::vector<std::string> further = FurtherFilterNames(registry, TableNames());
+    for (const std::string& added : GetParam().addedFilters)
+        EXPECT_NE(further.end(), std::find(further.begin(), further.end(), added)) << added << " is missing";
+    for (const std::string& name : further)
+    {
+        UlvoTest::ExpectFurtherFilter(registry, name, {""}, 0);
+        UlvoTest::ExpectSavedAndLoadedAlike(*description, name);
+    }
+}
+
 // The editor's canvas creates these three by name from its keyboard shortcuts.
-TEST_F(MathFilterPackRegistryTest, TheCanvasShortcutNamesExist)
+TEST_P(MathFilterPackRegistryTest, TheCanvasShortcutNamesExist)
 {
     m_Plugin.Description()->m_InitCallback(m_Core);
     for (const char* name : {"Color.Const", "Float.Const", "Vec3f.Const"})

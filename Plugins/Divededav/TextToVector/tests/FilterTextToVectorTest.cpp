@@ -56,7 +56,9 @@ TEST_P(TextToVectorList, ABlueprintWithoutTheListFailsToLoadTheFilter)
     EXPECT_NE(std::string::npos,
               m_Logger.m_Errors[0].find("expected an element <CurrentValue> inside <UserData>; there is none."))
         << m_Logger.m_Errors[0];
-    EXPECT_EQ("Invalid Source Port Handle.\n", m_Logger.m_Errors[1]);
+    EXPECT_EQ("Test.Probe.VecOfFloat: Port \"In\" lost its edge from port \"VecOfFloat\" of \"TextToVector\", which "
+              "was not loaded.\n",
+              m_Logger.m_Errors[1]);
     m_pFilter = FilterOfType("TextToVector");
     OpenPane();
     EXPECT_EQ("0.001,10", Text());
