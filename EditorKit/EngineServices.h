@@ -19,7 +19,8 @@ void RegisterBuiltInPortTypes(Ulvo::Core& core);
 void InstallRenderWindowCreator(Ulvo::Core& core, Ulvo::GFX::RenderWindowManager::Creator creator = {});
 // The three above, as the editor's start-up calls them (a command-line run gives the creator of
 // its own windows): a failure releases what was made (plug-ins in order, through
-// ReleaseEngineCore) and passes on.
+// ReleaseEngineCore) and passes on. The lines the start-up writes to the debug channel about the
+// directories it searches ("pathArchitecture = ...") are not passed on.
 void PrepareEngineCore(Ulvo::Core& core, const Ulvo::CoreDesc& description,
                        Ulvo::GFX::RenderWindowManager::Creator creator = {});
 // Destroys the core's render windows, contexts and devices, with their notifications.

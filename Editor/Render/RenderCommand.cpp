@@ -14,7 +14,6 @@
 #include "DiveDedav/ControlFlowFilter.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/SaveInfo.h"
-#include "DiveDedav/XMLDocumentFile.h"
 #include "EditorKit/EngineServices.h"
 #include "EditorKit/src_win/NativeToolkit.h"
 #include "Engine/CoreDesc.h"
@@ -229,13 +228,6 @@ private:
     fs::path m_Folder;
 };
 
-// Whether the document holds a device configuration ("root" / "Configuration").
-bool HasConfiguration(TiXmlDocument& document)
-{
-    const TiXmlElement* root = document.FirstChildElement("root");
-    return root && root->FirstChildElement("Configuration");
-}
-
 fs::path Absolute(const std::string& path)
 {
     return fs::absolute(fs::path(path)).lexically_normal();
@@ -387,44 +379,18 @@ private:
             throw RenderStop{ExitRunError, "The graph cannot run whole: see the rows above."};
     }
 
-    // The blueprint file into the graph, and its configuration when it holds one; the problems
-    // the editor's box would name (empty when there are none).
+    // The blueprint file into the graph, and its configuration when it holds one, through the
+    // editor's load steps; the problems the editor's box would name (empty when there are none).
     std::string LoadBlueprint()
     {
+        const std::wstring path = Ulvo::Platform::WideFromPath(m_Blueprint);
         TiXmlDocument document;
-        if (!Ulvo::Serialization::LoadXMLDocument(document, Ulvo::Platform::WideFromPath(m_Blueprint)))
-            throw Ulvo::ExceptionXML("Error loading xml file.", &document);
-        const TiXmlElement* root = document.FirstChildElement("root");
-        if (!root || !root->FirstChildElement("DiveDedav"))
-            throw std::runtime_error(m_Blueprint.string() + (HasConfiguration(document)
-                                                                 ? " holds a device configuration; open it in the Configuration pane."
-                                                                 : " holds no blueprint."));
-        const std::string name = Quoted(m_Blueprint);
-        try
-        {
-            BlueprintController::CheckLoadable(&document);
-        }
-        catch (const std::exception& error)
-        {
-            throw std::runtime_error("Could not load " + name + ": " + Ulvo::UserText(error) +
-                                     " The graph and the configuration are unchanged.");
-        }
-        if (HasConfiguration(document))
-        {
-            try
-            {
-                m_pEngine->Configuration().Load(document);
-            }
-            catch (const std::exception& error)
-            {
-                throw std::runtime_error("Could not load the device configuration of " + name + ": " +
-                                         Ulvo::UserText(error) + " The graph is unchanged.");
-            }
-        }
+        UlvoEditor::DiveDedavEditor::ReadBlueprintFile(document, path);
+        UlvoEditor::DiveDedavEditor::LoadBlueprintConfiguration(document, path, m_pEngine->Configuration());
         Controller().Load(&document, &m_Numbers);
         const std::size_t loaded = Controller().GetFilterMap().size() + Controller().GetControlFlowFilterMap().size() +
                                    Controller().GetEdgeMap().size();
-        return UlvoEditor::DiveDedavEditor::DescribeLoadProblems(m_Blueprint.string(), document, loaded,
+        return UlvoEditor::DiveDedavEditor::DescribeLoadProblems(Ulvo::Platform::EncodeUtf8(path), document, loaded,
                                                                  m_pEngine->Configuration());
     }
 

@@ -50,18 +50,6 @@ bool HasConfiguration(TiXmlDocument& document)
     return root && root->FirstChildElement("Configuration");
 }
 
-// Refuses a document without a blueprint ("root" / "DiveDedav") before anything is replaced.
-void CheckHoldsBlueprint(TiXmlDocument& document, const wxString& path)
-{
-    const TiXmlElement* root = document.FirstChildElement("root");
-    if (root && root->FirstChildElement("DiveDedav"))
-        return;
-    const std::string name = path.utf8_string();
-    if (HasConfiguration(document))
-        throw std::runtime_error(name + " holds a device configuration; open it in the Configuration pane.");
-    throw std::runtime_error(name + " holds no blueprint.");
-}
-
 // The staged sample graphs ("Content/Samples/" of the engine root, two levels above the program),
 // where the open dialog starts so that a user picks a sample at once; empty (the toolkit's choice)
 // when the tree has none.
@@ -188,40 +176,57 @@ wxString DivededavPanel::AskForBlueprintFile()
                           wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW, this);
 }
 
-void DivededavPanel::LoadBlueprintFile(const wxString& path)
+void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path)
 {
-    TiXmlDocument document;
-    if (!Ulvo::Serialization::LoadXMLDocument(document, path.ToStdWstring()))
+    const std::string name = Ulvo::Platform::EncodeUtf8(path);
+    if (!Ulvo::Serialization::LoadXMLDocument(document, path))
         throw Ulvo::ExceptionXML("Error loading xml file.", &document,
-                                 "Could not load \"" + path.utf8_string() + "\": " + Ulvo::XmlErrorText(document) +
+                                 "Could not load \"" + name + "\": " + Ulvo::XmlErrorText(document) +
                                      " The graph and the configuration are unchanged.");
-    CheckHoldsBlueprint(document, path);
-    const std::string name = "\"" + path.utf8_string() + "\"";
+    const TiXmlElement* root = document.FirstChildElement("root");
+    if (!root || !root->FirstChildElement("DiveDedav"))
+    {
+        if (HasConfiguration(document))
+            throw std::runtime_error(name + " holds a device configuration; open it in the Configuration pane.");
+        throw std::runtime_error(name + " holds no blueprint.");
+    }
     try
     {
         BlueprintController::CheckLoadable(&document);
     }
     catch (const std::exception& error)
     {
-        throw std::runtime_error("Could not load " + name + ": " + Ulvo::UserText(error) +
+        throw std::runtime_error("Could not load \"" + name + "\": " + Ulvo::UserText(error) +
                                  " The graph and the configuration are unchanged.");
     }
+}
+
+void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& path,
+                                Ulvo::GFX::DeviceConfiguration& configuration)
+{
+    // Without a "Configuration" element the configuration stays as it is: reading would clear it.
+    if (!HasConfiguration(document))
+        return;
+    try
+    {
+        configuration.Load(document);
+    }
+    catch (const std::exception& error)
+    {
+        throw std::runtime_error("Could not load the device configuration of \"" + Ulvo::Platform::EncodeUtf8(path) +
+                                 "\": " + Ulvo::UserText(error) + " The graph is unchanged.");
+    }
+}
+
+void DivededavPanel::LoadBlueprintFile(const wxString& path)
+{
+    TiXmlDocument document;
+    ReadBlueprintFile(document, path.ToStdWstring());
 
     m_sFileName.clear();
     m_PartialLoadItems.reset();
-    // Without a "Configuration" element the configuration stays as it is: reading would clear it.
-    if (m_bLoadStoreConfiguration && HasConfiguration(document))
-    {
-        try
-        {
-            ConfigurationOf(*m_pCore).Load(document);
-        }
-        catch (const std::exception& error)
-        {
-            throw std::runtime_error("Could not load the device configuration of " + name + ": " +
-                                     Ulvo::UserText(error) + " The graph is unchanged.");
-        }
-    }
+    if (m_bLoadStoreConfiguration)
+        LoadBlueprintConfiguration(document, path.ToStdWstring(), ConfigurationOf(*m_pCore));
     // The commands hold items of the graph that the load replaces.
     m_pController->ClearCommands();
     m_pController->Load(&document);

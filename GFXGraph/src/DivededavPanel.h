@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 
+class TiXmlDocument;
 class wxAuiManager;
 class wxAuiToolBar;
 class wxButton;
@@ -17,6 +19,10 @@ namespace Ulvo
 {
 class Core;
 class LoggerInterface;
+namespace GFX
+{
+class DeviceConfiguration;
+} // namespace GFX
 } // namespace Ulvo
 
 namespace UlvoEditor
@@ -32,6 +38,18 @@ class ShaderReloader;
 // controller. The command-line run holds its graph in one too, in a frame that is never shown.
 BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManager* manager,
                                  Ulvo::LoggerInterface* logger);
+
+// The steps of the editor's load of a blueprint file, which "Load" and the command-line run take.
+// Reads the file (its path as the file system names it) into the document and checks it as the
+// load would: a file that does not parse, a document without a blueprint ("root" / "DiveDedav"),
+// a configuration file, and a blueprint that BlueprintController::CheckLoadable refuses are
+// refused with the text the user is shown ("Could not load ...").
+void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path);
+// Loads the device configuration that the document read from the path holds into the
+// configuration; a document without one leaves it as it is. A configuration that cannot be
+// read is refused with the text the user is shown.
+void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& path,
+                                Ulvo::GFX::DeviceConfiguration& configuration);
 
 // Creates the one blueprint the editor edits, with its canvas and controller, and docks a
 // tool bar of its own in the main frame. Its construction ends by asking for a blueprint

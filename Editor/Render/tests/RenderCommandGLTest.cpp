@@ -272,8 +272,8 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
         int status;
         std::string message;
     } cases[] = {
-        {"a missing file", {missing}, ExitRefused, "Error loading xml file."},
-        {"a file that is no XML", {text}, ExitRefused, "Error loading xml file."},
+        {"a missing file", {missing}, ExitRefused, "Could not load \"" + missing + "\": the file cannot be opened. The graph and the configuration are unchanged."},
+        {"a file that is no XML", {text}, ExitRefused, "Could not load \"" + text + "\": the file is not an XML file: it holds no XML element."},
         {"a configuration in place of a blueprint", {configuration}, ExitRefused, configuration + " holds a device configuration; open it in the Configuration pane."},
         {"a configuration that cannot be read", {Staged(L"CheckerboardBlueprint.xml"), "--configuration", truncated}, ExitRefused, "Failed to load Configuration because \"" + truncated + "\": "},
         {"a partial load", {partial}, ExitRefused, "A blueprint that loads only in part runs only with --allow-partial."},
@@ -296,6 +296,7 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
                                             << outcome.err;
         EXPECT_NE(std::string::npos, outcome.err.find(c.message)) << c.what << ":\n"
                                                                   << outcome.err;
+        EXPECT_EQ(std::string::npos, outcome.err.find("pathArchitecture")) << c.what << ": the start-up's folders";
         if (c.status == ExitRefused)
         {
             EXPECT_FALSE(fs::exists(Out())) << c.what << ": nothing ran, so no folder was made";
