@@ -56,7 +56,7 @@ protected:
         PaneFixture::SetUp();
         UlvoTest::RegisterLiveShaderFilters(Core());
         m_sPreviousRoot = Ulvo::OpenGL::SetContentRoot(Ulvo::Platform::WideFromPath(m_Shaders.Root()));
-        m_Shaders.Write("Live/Pass.vert", UlvoTest::LiveVertex());
+        m_Shaders.Write("Live/Pass.vert", UlvoTest::StripVertexShader());
         // The checkerboard sample's device, context and window.
         TiXmlDocument document;
         document.Parse(ReadFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml")).c_str());

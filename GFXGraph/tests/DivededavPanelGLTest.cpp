@@ -498,8 +498,11 @@ TEST_F(PopupDismissal, AClickOnTheMenuBarOrTheInfoPaneLeavesNoCapture)
     const std::vector<wxWindow*> targets = {bar, &m_pFrame->Info()};
     for (wxWindow* target : targets)
     {
+        // On the bar, the point is on its only menu's title at its left end: the bar's empty rest
+        // opens nothing (and the bar may still be taking the frame's width).
         const wxRect rect = target->GetScreenRect();
-        ASSERT_TRUE(OpenPopupThenPointAt(rect.GetPosition() + wxPoint(rect.width - 20, rect.height / 2)));
+        const int x = target == bar ? 15 : rect.width - 20;
+        ASSERT_TRUE(OpenPopupThenPointAt(rect.GetPosition() + wxPoint(x, rect.height / 2)));
         ClickHere();
         ASSERT_TRUE(UlvoTest::WaitFor([] { return NoPopup(); }));
         EXPECT_EQ(nullptr, wxWindow::GetCapture());

@@ -36,13 +36,6 @@ const PassTexel PassExtra = {0, 255, 0, 255};
 const char* const QuadVertex = "#version 430 core\n"
                                "layout(location = 0) in vec2 Corner;\n"
                                "void main() { gl_Position = vec4(Corner, 0.0, 1.0); }\n";
-const char* const StripVertex = "#version 430 core\n"
-                                "void main()\n"
-                                "{\n"
-                                "    vec2 corner = vec2((gl_VertexID & 2) != 0 ? 1.0 : -1.0,\n"
-                                "                       (gl_VertexID & 1) != 0 ? -1.0 : 1.0);\n"
-                                "    gl_Position = vec4(corner, 0.0, 1.0);\n"
-                                "}\n";
 const char* const PassFragment = "#version 430 core\n"
                                  "uniform float Level;\n"
                                  "uniform sampler2D Source;\n"
@@ -153,7 +146,7 @@ protected:
     {
         UlvoTest::AddDeviceAndContext(m_Core);
         m_Files.Write("Pass/Quad.vert", QuadVertex);
-        m_Files.Write("Pass/Strip.vert", StripVertex);
+        m_Files.Write("Pass/Strip.vert", UlvoTest::StripVertexShader());
         m_Files.Write("Pass/Pass.frag", PassFragment);
         m_sPreviousRoot = SetContentRoot(Ulvo::Platform::WideFromPath(m_Files.Root()));
         m_Source.m_uiID = MakePassSource();

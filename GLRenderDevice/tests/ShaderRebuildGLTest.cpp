@@ -91,7 +91,7 @@ protected:
         UlvoTest::AddDeviceAndContext(m_Core);
         Ulvo::DiveDedav::RegisterDefaultPorts(m_Core);
         m_sPreviousRoot = SetContentRoot(Ulvo::Platform::WideFromPath(m_Files.Root()));
-        m_Files.Write("Live/Pass.vert", UlvoTest::LiveVertex());
+        m_Files.Write("Live/Pass.vert", UlvoTest::StripVertexShader());
         UlvoTest::RegisterLiveShaderFilters(m_Core);
         m_pBlueprint =
             std::make_shared<Blueprint>(&Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core), nullptr);

@@ -13,6 +13,18 @@ public:
     ShaderTestFiles() : TestFiles("ulvo-shader") {}
 };
 
+// A vertex shader for full-screen passes: a strip of four corners without attributes.
+inline const char* StripVertexShader()
+{
+    return "#version 430 core\n"
+           "void main()\n"
+           "{\n"
+           "    vec2 corner = vec2((gl_VertexID & 2) != 0 ? 1.0 : -1.0,\n"
+           "                       (gl_VertexID & 1) != 0 ? -1.0 : 1.0);\n"
+           "    gl_Position = vec4(corner, 0.0, 1.0);\n"
+           "}\n";
+}
+
 // Makes a directory the working directory for the object's life.
 class ScopedWorkingDirectory
 {

@@ -10,6 +10,7 @@
 #include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLPortTypes.h"
 #include "GLRenderDevice/FilterKit/HookedDrawingFilter.h"
+#include "GLRenderDevice/tests/ShaderTestFiles.h"
 #include "Singleton/DependentSingleton.h"
 
 #include <GL/glew.h>
@@ -31,18 +32,6 @@ inline LiveTexel LiveExpected(float r, float g, float b)
 {
     auto unorm = [](float value) { return int(std::lround(value * 255.0f)); };
     return {unorm(r), unorm(g), unorm(b), 255};
-}
-
-// The passes' vertex shader ("Live/Pass.vert"): a strip of four corners without attributes.
-inline const char* LiveVertex()
-{
-    return "#version 430 core\n"
-           "void main()\n"
-           "{\n"
-           "    vec2 corner = vec2((gl_VertexID & 2) != 0 ? 1.0 : -1.0,\n"
-           "                       (gl_VertexID & 1) != 0 ? -1.0 : 1.0);\n"
-           "    gl_Position = vec4(corner, 0.0, 1.0);\n"
-           "}\n";
 }
 
 // A pass's fragment shader: the declarations, then main writing the colour expression.
