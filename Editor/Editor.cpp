@@ -194,12 +194,16 @@ void Editor::OnToolkitAssertion(const wxString& file, int line, const wxString& 
         std::fputs((where + text).c_str(), stderr);
         return;
     }
-    s_bReporting = true;
+    // Cleared however the report ends, also when logging throws.
+    struct Reporting
+    {
+        Reporting() { s_bReporting = true; }
+        ~Reporting() { s_bReporting = false; }
+    } reporting;
     Ulvo::GetEngineDebugLog() << where + text;
     const auto* editor = dynamic_cast<const Editor*>(wxApp::GetInstance());
     if (Ulvo::LoggerInterface* logger = editor ? editor->LiveLogger() : nullptr)
         logger->LogErrorAt(file.utf8_string(), line, text);
-    s_bReporting = false;
 }
 
 int RunEditor(const Ulvo::ApplicationDesc& description)

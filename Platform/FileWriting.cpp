@@ -21,14 +21,15 @@ namespace fs = std::filesystem;
     throw std::system_error(error, std::generic_category());
 }
 
-// Writes every byte; false, with errno set, when a write fails.
-bool WriteAll(int file, const std::string& bytes)
+// Writes every byte, also when a write takes fewer than it was given; false, with errno set, when a
+// write fails.
+bool WriteAll(int file, const std::string& bytes, const FileCalls& calls)
 {
     const char* next = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0)
     {
-        const ssize_t written = ::write(file, next, left);
+        const ssize_t written = calls.write(file, next, left);
         if (written < 0 && errno == EINTR)
             continue;
         if (written == 0)
@@ -49,7 +50,7 @@ void WriteInPlace(const fs::path& target, const std::string& bytes)
     if (file < 0)
         ThrowError(errno);
     const int flags = ::fcntl(file, F_GETFL);
-    if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0 || !WriteAll(file, bytes))
+    if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0 || !WriteAll(file, bytes, FileCalls::System()))
     {
         const int error = errno;
         ::close(file);
@@ -76,7 +77,12 @@ int CreateFileBeside(const fs::path& target, fs::path& created)
 }
 } // namespace
 
-void WriteWholeFile(const fs::path& path, const std::string& bytes)
+FileCalls FileCalls::System()
+{
+    return FileCalls{::write, ::fsync, ::close, ::rename};
+}
+
+void WriteWholeFile(const fs::path& path, const std::string& bytes, const FileCalls& calls)
 {
     fs::path target = path;
     std::error_code linkError;
@@ -100,15 +106,15 @@ void WriteWholeFile(const fs::path& path, const std::string& bytes)
     int error = 0;
     if (exists && ::fchmod(file, existing.st_mode & 07777) != 0)
         error = errno;
-    else if (!WriteAll(file, bytes))
+    else if (!WriteAll(file, bytes, calls))
         error = errno;
     // EINVAL: the file system cannot flush files to a device; the bytes are written all the same.
-    else if (::fsync(file) != 0 && errno != EINVAL)
+    else if (calls.fsync(file) != 0 && errno != EINVAL)
         error = errno;
     // Some file systems report a failed write only when the file is closed.
-    if (::close(file) != 0 && error == 0)
+    if (calls.close(file) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+    if (error == 0 && calls.rename(temporary.c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0)
     {

@@ -1,6 +1,8 @@
 // Writing a file whole or not at all.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,19 @@ namespace Platform
 // which cannot be replaced, is written in place. On any failure the new file is removed and
 // std::system_error carries the error of the step that failed; its code's message is the
 // system's text, such as "No space left on device".
-void WriteWholeFile(const std::filesystem::path& target, const std::string& bytes);
+//
+// The calls that write, flush, close and rename the new file are taken from `calls`: the system's
+// own unless a test gives others (a write that takes fewer bytes than asked, a flush that fails).
+struct FileCalls
+{
+    ssize_t (*write)(int file, const void* bytes, size_t count);
+    int (*fsync)(int file);
+    int (*close)(int file);
+    int (*rename)(const char* from, const char* to);
+
+    static FileCalls System();
+};
+void WriteWholeFile(const std::filesystem::path& target, const std::string& bytes,
+                    const FileCalls& calls = FileCalls::System());
 } // namespace Platform
 } // namespace Ulvo

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and builds like test.sh, builds the benchmarks, then runs every benchmark program of the staged tree under an
 # X server and prints every goal each one printed (ratio or growth, its target, MET or MISSED)
-# and every reference growth (plainly linear work, timed beside growth goals, with no target),
+# and every reference growth (plainly linear work, timed beside growth goals, with no target) and
+# every count of instructions (callgrind, printed beside a time),
 # then the count of goals met and missed and the load average. Each program's whole output goes
 # to build/benchmarks/<program>.txt. Honest numbers need an idle machine; every ratio is timed in
 # alternating pairs, so a load that comes and goes falls on both sides alike.
@@ -11,6 +12,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ULVO_BUILD_DIR:-$ROOT/build}
 FILTER=${1:-.}
 bash "$ROOT/scripts/setup.sh"
+# The while loop's benchmark counts each side's instructions under callgrind.
+bash "$ROOT/scripts/setup.sh" --packages-only valgrind
 cmake --build "$BUILD_DIR" --target UlvoBenchmarks -j "$(nproc)"
 BENCHMARKS="$BUILD_DIR/UlvoEngine/bin/Benchmarks"
 OUTPUT="$BUILD_DIR/benchmarks"
@@ -35,8 +38,9 @@ for program in "$BENCHMARKS"/*; do
   fi
   # Google Benchmark's colour codes may stand before a goal's line; they go first.
   # A reference line (plainly linear work timed beside growth goals) is listed with them.
-  sed 's/\x1b\[[0-9;]*m//g' "$OUTPUT/$name.txt" | grep -e "^GOAL " -e "^REFERENCE " |
-    sed -e "s/^GOAL /$name: /" -e "s/^REFERENCE /$name: reference /" | tee -a "$SUMMARY" || true
+  sed 's/\x1b\[[0-9;]*m//g' "$OUTPUT/$name.txt" | grep -e "^GOAL " -e "^REFERENCE " -e "^INSTRUCTIONS " |
+    sed -e "s/^GOAL /$name: /" -e "s/^REFERENCE /$name: reference /" -e "s/^INSTRUCTIONS /$name: instructions /" |
+    tee -a "$SUMMARY" || true
 done
 echo
 met=$(grep -c ": MET$" "$SUMMARY" || true)

@@ -352,6 +352,23 @@ TEST_F(MainFrameTest, AFailedToolkitAssertionIsAnErrorRowAndTheEditorRunsOn)
     EXPECT_EQ("Welcome to UlvoEditor!", Frame().GetStatusBar()->GetStatusText(0).utf8_string());
 }
 
+// A report that fails (the debug channel throws) ends the report all the same: the next assertion
+// is reported in the debug log and the error list again, not on standard error alone.
+TEST_F(MainFrameTest, AnAssertionWhoseReportThrowsLeavesTheNextOneReportedAsUsual)
+{
+    {
+        UlvoTest::CapturedDebugOutput previous;
+        Ulvo::Platform::SetDebugOutputSink([](const std::wstring&) { throw std::runtime_error("the channel broke"); });
+        EXPECT_THROW(UlvoTest::TestEditor::OnToolkitAssertion(__FILE__, __LINE__, "Report", "first", "broken"),
+                     std::runtime_error);
+    }
+    UlvoTest::CapturedDebugOutput debug;
+    const int rows = ErrorList().GetItemCount();
+    UlvoTest::TestEditor::OnToolkitAssertion(__FILE__, 7, "Report", "second", "reported");
+    EXPECT_EQ(std::string(__FILE__) + "(7): assert \"second\" failed in Report(): reported\n", debug.Text());
+    EXPECT_EQ(rows + 1, ErrorList().GetItemCount());
+}
+
 TEST_F(MainFrameTest, TextThatIsNoAsciiIsKept)
 {
     Output().Clear();

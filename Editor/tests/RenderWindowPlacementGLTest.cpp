@@ -114,7 +114,6 @@ TEST_F(RenderWindowPlacement, NewWindowsCoverNeitherTheToolBarNorEachOther)
         }
         return true;
     }));
-    UlvoTest::TakeScreenshot("RenderWindowPlacement");
 
     for (size_t i = 0; i < shown.size(); ++i)
     {

@@ -498,6 +498,10 @@ void CommandSetSelection::Undo()
 
 void CommandSetSelection::Invert()
 {
+    // The geometry epoch serves as "no view came or went": every view that comes or goes moves it
+    // (BlueprintController's view bookkeeping; its hit-test test checks that), and so does every
+    // move, after which the views are only looked up once more. A recorded view is used only while
+    // the epoch has not moved since it was found.
     if (m_ulViewsFoundAt != m_pController->GetGeometryEpoch())
     {
         for (size_t i = 0; i < m_Items.size(); ++i)

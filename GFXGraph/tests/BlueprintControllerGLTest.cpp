@@ -32,6 +32,29 @@ protected:
         return filter;
     }
 
+    // The first port view a walk of the receiving, then the source port views finds at the point.
+    const PortViewBase* WalkedPort(const wxPoint& world) const
+    {
+        for (const auto& entry : m_pController->GetReceivingPortViews())
+            if (entry.second->ContainsPoint(world))
+                return entry.second;
+        for (const auto& entry : m_pController->GetSourcePortViews())
+            if (entry.second->ContainsPoint(world))
+                return entry.second;
+        return nullptr;
+    }
+
+    // The squares of every port view, receiving ones first.
+    std::vector<wxRect> PortSquares() const
+    {
+        std::vector<wxRect> squares;
+        for (const auto& entry : m_pController->GetReceivingPortViews())
+            squares.push_back(entry.second->GetWorldRect());
+        for (const auto& entry : m_pController->GetSourcePortViews())
+            squares.push_back(entry.second->GetWorldRect());
+        return squares;
+    }
+
     EdgeView& OnlyEdgeView()
     {
         EXPECT_EQ(1u, m_pController->GetEdgeMap().size());
@@ -521,27 +544,13 @@ TEST_F(Controller, ThePortUnderAPointIsTheFirstAWalkOfThePortMapsFinds)
     for (int i = 0; i < kCount; ++i)
         filters.push_back(
             AddFilter("F" + std::to_string(i), wxPoint(i % kColumns * 300, i / kColumns * 200), {"a", "b"}, {"out"}));
-    const auto walked = [this](const wxPoint& world) -> const PortViewBase* {
-        for (const auto& entry : m_pController->GetReceivingPortViews())
-            if (entry.second->ContainsPoint(world))
-                return entry.second;
-        for (const auto& entry : m_pController->GetSourcePortViews())
-            if (entry.second->ContainsPoint(world))
-                return entry.second;
-        return nullptr;
-    };
     // Each square's corners and the points just outside them, for every port view.
     const auto checkEveryPort = [&](const char* when) {
         SCOPED_TRACE(when);
-        std::vector<wxRect> squares;
-        for (const auto& entry : m_pController->GetReceivingPortViews())
-            squares.push_back(entry.second->GetWorldRect());
-        for (const auto& entry : m_pController->GetSourcePortViews())
-            squares.push_back(entry.second->GetWorldRect());
-        for (const wxRect& square : squares)
+        for (const wxRect& square : PortSquares())
             for (const wxPoint& point : {square.GetTopLeft(), square.GetBottomRight(), square.GetTopLeft() - wxPoint(1, 0),
                                          square.GetBottomRight() + wxPoint(0, 1), square.GetBottomRight() + wxPoint(1, 1)})
-                ASSERT_EQ(walked(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
+                ASSERT_EQ(WalkedPort(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
     };
     checkEveryPort("as made");
 
@@ -579,11 +588,13 @@ TEST_F(Controller, ThePortUnderAPointIsTheFirstAWalkOfThePortMapsFinds)
     checkEveryPort("a filter removed");
 }
 
-// The bounds that the hit test, the paint and the port lookup keep are those made anew from the
-// views as they are, after views and their boxes move or change size one at a time and many at
-// once: the moved views' own, those of their edges (to filters, to a control-flow filter's own
-// port, to a scope's inner port), their port squares, and the rectangles of their runs.
-TEST_F(Controller, KeptBoundsAreThoseMadeAnewAfterViewsAndBoxesMove)
+// The hit test and the port lookup answer as a walk of the views as they are does, after views and
+// their boxes move or change size one at a time and many at once (the moved views, their edges to
+// filters, to a control-flow filter's own port and to a scope's inner port, their port squares), and
+// after views go and come: at every corner of every view and port square, its centre and the points
+// just outside it. Every view that comes or goes moves the geometry epoch, which says that what was
+// worked out from the views must be made anew.
+TEST_F(Controller, HitTestsAnswerAsAWalkOfTheViewsAfterViewsAndBoxesMoveComeAndGo)
 {
     constexpr int kCount = 150, kColumns = 10;
     ASSERT_GT(kCount, int(2 * BlueprintController::ListBounds::kSlotsPerBlock));
@@ -606,54 +617,47 @@ TEST_F(Controller, KeptBoundsAreThoseMadeAnewAfterViewsAndBoxesMove)
     ASSERT_TRUE(m_pBlueprint->Connect(filters[0]->m_Source[0], loop->m_OwnReceiving));
     ASSERT_TRUE(m_pBlueprint->Connect(inner, inside->m_Receiving[0]));
 
-    const auto expectMadeAnew = [this](const std::string& when) {
+    // The item view a walk finds: filters, then control-flow filters, then edges, each in reverse
+    // map order (the one painted on top), the first whose own hit test holds the point.
+    const auto walkedItem = [this](const wxPoint& world) -> BaseView* {
+        for (auto it = m_pController->GetFilterMap().rbegin(); it != m_pController->GetFilterMap().rend(); ++it)
+            if (it->second.first->HitTest(world))
+                return it->second.first.get();
+        for (auto it = m_pController->GetControlFlowFilterMap().rbegin();
+             it != m_pController->GetControlFlowFilterMap().rend(); ++it)
+            if (it->second.first->HitTest(world))
+                return it->second.first.get();
+        for (auto it = m_pController->GetEdgeMap().rbegin(); it != m_pController->GetEdgeMap().rend(); ++it)
+            if (it->second.first->HitTest(world))
+                return it->second.first.get();
+        return nullptr;
+    };
+    const auto probesOf = [](const wxRect& r) {
+        return std::vector<wxPoint>{r.GetTopLeft(),
+                                    r.GetBottomRight(),
+                                    r.GetTopRight(),
+                                    r.GetBottomLeft(),
+                                    wxPoint(r.x + r.width / 2, r.y + r.height / 2),
+                                    r.GetTopLeft() - wxPoint(1, 1),
+                                    r.GetBottomRight() + wxPoint(1, 1)};
+    };
+    const auto expectMadeAnew = [&](const std::string& when) {
         SCOPED_TRACE(when);
-        const auto compare = [](const char* list, const BlueprintController::ListBounds& kept,
-                                const std::vector<wxRect>& now) {
-            BlueprintController::ListBounds anew;
-            anew.Record(now.size(), [&now](size_t i) { return now[i]; });
-            ASSERT_EQ(anew.m_Slots.size(), kept.m_Slots.size()) << list;
-            for (size_t i = 0; i < now.size(); ++i)
-                ASSERT_TRUE(anew.m_Slots[i] == kept.m_Slots[i]) << list << " slot " << i;
-            for (size_t block = 0; block < anew.m_Blocks.size(); ++block)
-                ASSERT_TRUE(anew.m_Blocks[block] == kept.m_Blocks[block]) << list << " run " << block;
-        };
-        const auto boundsOf = [](const BlueprintController::ItemViewList& views) {
-            std::vector<wxRect> bounds;
-            for (const BlueprintController::ItemView& entry : views)
-                bounds.push_back(entry.m_pView->GetWorldBounds());
-            return bounds;
-        };
-        const BlueprintController::ViewBounds& kept = m_pController->GetViewBounds();
-        compare("filters", kept.m_Filters, boundsOf(m_pController->GetFilterViewList()));
-        compare("control-flow filters", kept.m_ControlFlowFilters,
-                boundsOf(m_pController->GetControlFlowFilterViewList()));
-        compare("edges", kept.m_Edges, boundsOf(m_pController->GetEdgeViewList()));
-        // An edge's bounds follow the views its two items have now.
-        for (const BlueprintController::ItemView& entry : m_pController->GetEdgeViewList())
-        {
-            EdgeView& edge = *static_cast<EdgeView*>(entry.m_pView);
-            const BlueprintViewChild* source = m_pController->FindViewOfPortOwner(edge.GetEdge()->GetSource().GetOwner());
-            const BlueprintViewChild* destination =
-                m_pController->FindViewOfPortOwner(edge.GetEdge()->GetDestination().GetOwner());
-            if (source && destination)
-            {
-                ASSERT_EQ(std::make_pair(source, destination), edge.GetBoundsSources()) << when;
-            }
-        }
-        const BlueprintController::PortBounds& ports = m_pController->GetPortBounds();
-        const auto squaresOf = [](const auto& map, const std::vector<const PortViewBase*>& keptViews) {
-            std::vector<wxRect> squares;
-            for (const auto& entry : map)
-            {
-                EXPECT_EQ(entry.second, keptViews.at(squares.size()));
-                squares.push_back(entry.second->GetWorldRect());
-            }
-            return squares;
-        };
-        compare("receiving squares", ports.m_ReceivingBounds,
-                squaresOf(m_pController->GetReceivingPortViews(), ports.m_Receiving));
-        compare("source squares", ports.m_SourceBounds, squaresOf(m_pController->GetSourcePortViews(), ports.m_Source));
+        for (const BlueprintController::ItemViewList* list :
+             {&m_pController->GetFilterViewList(), &m_pController->GetControlFlowFilterViewList(),
+              &m_pController->GetEdgeViewList()})
+            for (const BlueprintController::ItemView& entry : *list)
+                for (const wxPoint& point : probesOf(entry.m_pView->GetWorldBounds()))
+                    ASSERT_EQ(walkedItem(point), m_pController->FindItemViewAt(point)) << point.x << "," << point.y;
+        for (const wxRect& square : PortSquares())
+            for (const wxPoint& point : probesOf(square))
+                ASSERT_EQ(WalkedPort(point), m_pController->FindPortViewAt(point)) << point.x << "," << point.y;
+    };
+    // A step that removes or adds a view: the epoch moves before anything is worked out again.
+    const auto viewsCameOrWent = [this](const std::function<void()>& step) {
+        const unsigned long before = m_pController->GetGeometryEpoch();
+        step();
+        return before != m_pController->GetGeometryEpoch();
     };
     expectMadeAnew("as made");
 
@@ -674,15 +678,22 @@ TEST_F(Controller, KeptBoundsAreThoseMadeAnewAfterViewsAndBoxesMove)
     ViewOf(inside).SetPosition(ViewOf(inside).GetPosition() + wxPoint(40, 60));
     expectMadeAnew("the filter inside moved");
     // A filter goes: the last one takes its slot, then moves.
-    m_pController->RemoveFilter(filters[10]);
+    ASSERT_TRUE(viewsCameOrWent([&] { m_pController->RemoveFilter(filters[10]); })) << "a filter's view went";
     ViewOf(filters[kCount - 1]).SetPosition(wxPoint(-500, -500));
     expectMadeAnew("a filter removed and the one in its slot moved");
     // A filter goes while its edges stay, and comes back elsewhere with a new view.
-    m_pController->RemoveFilter(filters[20]);
+    ASSERT_TRUE(viewsCameOrWent([&] { m_pController->RemoveFilter(filters[20]); })) << "a filter's view went";
     ASSERT_EQ(size_t(kCount + 1), m_pController->GetEdgeViewList().size());
     expectMadeAnew("a filter removed, its edges kept");
-    m_pController->AddFilterAt(wxPoint(4000, 300), filters[20]);
+    ASSERT_TRUE(viewsCameOrWent([&] { m_pController->AddFilterAt(wxPoint(4000, 300), filters[20]); }))
+        << "a filter's view came";
     expectMadeAnew("the filter added back elsewhere");
+    // An edge goes, and the loop with the filter inside it.
+    ASSERT_TRUE(viewsCameOrWent([&] { m_pBlueprint->Disconnect(filters[40]->m_Source[0], filters[41]->m_Receiving[0]); }))
+        << "an edge's view went";
+    expectMadeAnew("an edge removed");
+    ASSERT_TRUE(viewsCameOrWent([&] { m_pController->RemoveControlFlowFilter(loop); })) << "the loop's view went";
+    expectMadeAnew("the loop removed");
     std::mt19937 random(5);
     for (int step = 0; step < 30; ++step)
     {

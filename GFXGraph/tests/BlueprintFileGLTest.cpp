@@ -844,6 +844,9 @@ protected:
         ASSERT_TRUE(Controller().IsModified());
     }
 
+    // The height at which the last Edit placed its filter.
+    int LastEditY() const { return 60 + 40 * (m_iEdits - 1); }
+
     // Clicks the tool with the question answered as given and the file dialogs given the paths;
     // returns the dialogs shown.
     std::vector<Shown> ClickAnswering(int tool, int answer, std::deque<wxString> paths = {})
@@ -914,6 +917,9 @@ TEST_F(UnsavedChanges, CancelKeepsEverythingNoDiscardsAndYesSavesFirst)
         const std::wstring written = hasFile ? other : saved;
         TiXmlDocument document;
         ASSERT_TRUE(document.LoadFile(Ulvo::Platform::PathFromWide(written).c_str()));
+        // The file holds the edit just made (its filter's place is the only one at that height).
+        const std::string editedAt = "<y value=\"" + std::to_string(LastEditY()) + "\" />";
+        EXPECT_NE(std::string::npos, ReadFile(written).find(editedAt)) << ReadFile(written);
         EXPECT_FALSE(Controller().IsModified());
 
         // Nothing to lose: no question.

@@ -10,7 +10,6 @@
 #include "EditorKit/src_win/RenderWindowWx.h"
 #include "EditorKit/src_win/NativeToolkit.h"
 #include "GFXGraph/src/BaseCommand.h"
-#include "GFXGraph/src/RunPace.h"
 #include "GFXGraph/src/RunWatchdog.h"
 #include "support/Sanitizers.h"
 
@@ -174,12 +173,14 @@ TEST_F(GraphRun, ARunningGraphKeepsRunningWithoutInputAndAStoppedOneStays)
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return filter->m_iRuns > 0; }));
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
 
-    // The last event the user caused; after it, nothing but the main loop.
+    // The last event the user caused; after it, nothing but the main loop: the runs go on, three
+    // frames of the pace after three more, however long the machine takes for them.
     wxWakeUpIdle();
     for (int slice = 0; slice < 3; ++slice)
     {
         SCOPED_TRACE(slice);
-        EXPECT_GT(RestWithoutInput(150).runs, 2u);
+        const unsigned long runs = Controller().GetRunCount();
+        EXPECT_TRUE(UlvoTest::RunMainLoopUntil([&] { return Controller().GetRunCount() >= runs + 3; }, 10000));
     }
 
     Controller().SetExecutionStopped(true);
@@ -354,10 +355,14 @@ TEST_F(GraphRun, AnAnimatedGraphChangesItsWindowWithoutInputAtMostOncePerFrame)
     EXPECT_NE(before, pixel());
     EXPECT_EQ(colour->Shown(), pixel());
     // Once per frame at most: no more than the frames the second held, and the one it began in;
-    // an idle event asked for each, besides the few of the toolkit.
-    const auto frame = RunPace::FrameOfRate(UlvoEditor::GetDisplayRefreshRate(&Canvas()));
+    // an idle event asked for each, besides the few of the toolkit. And not much less: a run takes
+    // far less than a frame, so even a loaded machine runs in a good part of the frames, where a
+    // pace of a few frames a second would not (a sixth of them: 10 runs a second at 60 Hz).
+    // The display's rate, or 60 Hz where it gives none (as under a virtual screen).
+    const double hertz = UlvoEditor::GetDisplayRefreshRate(&Canvas());
+    const std::chrono::duration<double> frame(1.0 / (hertz >= 1.0 && hertz <= 1000.0 ? hertz : 60.0));
     const auto frames = static_cast<unsigned long>(elapsed / frame) + 1;
-    EXPECT_GT(rest.runs, 0u);
+    EXPECT_GE(rest.runs, frames / 6) << frames << " frames";
     EXPECT_LE(rest.runs, frames);
     EXPECT_LT(static_cast<unsigned long>(rest.idleEvents), frames + kFewIdleEvents);
 }

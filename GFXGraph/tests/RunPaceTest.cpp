@@ -109,6 +109,13 @@ TEST(RunPace, AFrameLastsOneRefreshOfTheDisplayOrOneSixtiethOfASecond)
         {0.0, 1.0 / 60.0},
         {-75.0, 1.0 / 60.0},
         {0.2, 1.0 / 60.0},
+        // The bounds of a rate, on both sides: 1 Hz and 1000 Hz are rates, just beyond them none.
+        {1.0, 1.0},
+        {0.999, 1.0 / 60.0},
+        {1000.0, 1.0 / 1000.0},
+        {1000.001, 1.0 / 60.0},
+        // A display that reports millihertz (59.94 Hz as 59940) gives no rate either.
+        {59940.0, 1.0 / 60.0},
         {1e9, 1.0 / 60.0},
         {std::numeric_limits<double>::quiet_NaN(), 1.0 / 60.0},
         {std::numeric_limits<double>::infinity(), 1.0 / 60.0},

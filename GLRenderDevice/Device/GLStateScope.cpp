@@ -43,6 +43,7 @@ constexpr std::array<std::pair<GLenum, GLenum>, 6> TextureTargets = {
 };
 
 // Direct state access, so no binding changes; a name never bound is no object yet and has nothing.
+// A disabled array still holds its buffer, so the buffer bindings are emptied too.
 void Empty(GLuint vertexArray)
 {
     if (vertexArray == 0 || !glIsVertexArray(vertexArray))
@@ -51,6 +52,10 @@ void Empty(GLuint vertexArray)
     glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
     for (GLint attribute = 0; attribute < attributes; ++attribute)
         glDisableVertexArrayAttrib(vertexArray, static_cast<GLuint>(attribute));
+    GLint bindings = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIB_BINDINGS, &bindings);
+    for (GLint binding = 0; binding < bindings; ++binding)
+        glVertexArrayVertexBuffer(vertexArray, static_cast<GLuint>(binding), 0, 0, 0);
     glVertexArrayElementBuffer(vertexArray, 0);
 }
 } // namespace

@@ -24,9 +24,10 @@ enum class GLState : unsigned
     Scissor = 1u << 5, // the scissor test and box
     FrameBuffers = 1u << 6, // the read and draw framebuffer bindings
     Program = 1u << 7,
-    VertexArray = 1u << 8,
+    VertexArray = 1u << 8, // the binding (a GL filter that declares it draws from one of its own)
     ArrayBuffer = 1u << 9,
-    Attribute0 = 1u << 10, // whether attribute 0 is enabled (of the vertex array bound at the end)
+    Attribute0 = 1u << 10, // whether attribute 0 is enabled (of the vertex array bound at the end), for
+                           // drawing into a window; a filter's arrays stay in its own vertex array
     Textures = 1u << 11, // the active unit and the 1D, 2D, 3D, 2D array, 2D multisample and cube-map
                          // textures and the sampler of the scope's texture units and of the
                          // active unit
@@ -64,9 +65,10 @@ constexpr bool Has(GLState mask, GLState part)
 // - DetachAtEnd(frameBuffer) and DetachOnThrow(frameBuffer) take every texture off a framebuffer
 //   of the filter when the scope ends (always, or only by a throw), so that it keeps no target of
 //   the graph alive; that comes before the bindings are put back.
-// - EmptyAtEnd(vertexArray) takes every attribute array and the element buffer off a vertex array
-//   of the filter when the scope ends, so that it points into no buffer of the graph (a throw
-//   between enabling an attribute and the end of a draw leaves none enabled); no binding changes.
+// - EmptyAtEnd(vertexArray) disables every attribute array of a vertex array of the filter and
+//   takes every buffer and the element buffer off it when the scope ends, so that it points into no
+//   buffer of the graph (a throw between enabling an attribute and the end of a draw leaves none
+//   enabled); no binding changes.
 // Texture units 0 .. textureUnits-1 (with Textures or Samplers) and the listed image units (with
 // ImageUnits) are saved.
 //     GLStateScope state(GLState::Depth | GLState::Viewport | GLState::FrameBuffers);

@@ -6,6 +6,7 @@
 #include "GLRenderDevice/FilterKit/GLFilterSupport.h"
 #include "Singleton/DependentSingleton.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Ulvo
@@ -31,6 +32,9 @@ void BaseFilter::Initialize()
     if (!m_pContext)
         throw std::runtime_error("Missing OpenGL Context.");
     m_pContext->Activate();
+    m_VertexArray.Reset();
+    if (Has(m_Declared.changes, GLState::VertexArray))
+        m_VertexArray = OwnedVertexArray::Make();
     ProgramRecording recording;
     try
     {
@@ -59,7 +63,8 @@ GFX::ShaderRebuild BaseFilter::RebuildShaderPrograms(std::vector<GFX::ShaderBuil
     if (!m_pDevice || !m_pContext || m_ShaderPrograms.empty())
         return GFX::ShaderRebuild::Skipped;
     m_pContext->Activate();
-    GLStateScope state(m_StateChanged, m_uiStateTextureUnits, m_StateImageUnits.data(), m_StateImageCount);
+    GLStateScope state(m_Declared.changes, m_Declared.textureUnits, m_Declared.imageUnits.data(),
+                       m_Declared.imageCount);
     ProgramRecording recording;
     std::vector<std::wstring> files;
     bool failed = false;
@@ -108,7 +113,13 @@ void BaseFilter::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     if (!m_pDevice || !m_pContext)
         return;
     m_pContext->Activate();
-    GLStateScope state(m_StateChanged, m_uiStateTextureUnits, m_StateImageUnits.data(), m_StateImageCount);
+    GLStateScope state(m_Declared.changes, m_Declared.textureUnits, m_Declared.imageUnits.data(),
+                       m_Declared.imageCount);
+    if (m_VertexArray != 0)
+    {
+        glBindVertexArray(m_VertexArray);
+        state.EmptyAtEnd(m_VertexArray);
+    }
     // Cleared before the scope ends, also when the run throws.
     struct RunStateSet
     {
@@ -118,20 +129,25 @@ void BaseFilter::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     m_pRunState = &state;
     const RunStateSet set{m_pRunState};
     ExecuteGL(executer);
-    state.Keep(m_StateLeft);
+    state.Keep(m_Declared.leaves);
 }
 
 void BaseFilter::DeclareState(GLState changes, GLState leaves, GLuint textureUnits,
                               std::initializer_list<GLuint> imageUnits)
 {
-    if (textureUnits > GLStateScope::MaxTextureUnits || imageUnits.size() > GLStateScope::MaxImageUnits)
+    DeclareState(changes, leaves, textureUnits, imageUnits.begin(), imageUnits.size());
+}
+
+void BaseFilter::DeclareState(GLState changes, GLState leaves, GLuint textureUnits, const GLuint* imageUnits,
+                              std::size_t imageCount)
+{
+    if (textureUnits > GLStateScope::MaxTextureUnits || imageCount > GLStateScope::MaxImageUnits)
         throw std::logic_error("DeclareState: too many units");
-    m_StateChanged = changes | leaves;
-    m_StateLeft = leaves;
-    m_uiStateTextureUnits = textureUnits;
-    m_StateImageCount = 0;
-    for (GLuint unit : imageUnits)
-        m_StateImageUnits[m_StateImageCount++] = unit;
+    m_Declared.changes = changes | leaves;
+    m_Declared.leaves = leaves;
+    m_Declared.textureUnits = textureUnits;
+    m_Declared.imageCount = imageCount;
+    std::copy(imageUnits, imageUnits + imageCount, m_Declared.imageUnits.begin());
 }
 
 GLStateScope& BaseFilter::RunState()
@@ -150,7 +166,11 @@ void BaseFilter::Instrument(Instrumenter& instrumenter)
 {
     Detail::InstrumentDeviceAndContext(
         GetCore(), instrumenter, m_pDevice, m_pContext,
-        [this](Device& device, Context& context) { ReleaseResources(device, context); }, [this] { Initialize(); });
+        [this](Device& device, Context& context) {
+            ReleaseResources(device, context);
+            m_VertexArray.Reset();
+        },
+        [this] { Initialize(); });
 }
 
 void BaseFilter::InitResources(Device&, Context&) {}

@@ -4,6 +4,7 @@
 #include "DiveDedav/Filter.h"
 #include "Engine/ShaderFileRegistry.h"
 #include "GLRenderDevice/Device/DeviceContextBinding.h"
+#include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 
@@ -71,15 +72,37 @@ public:
     DiveDedav::Filter& GetShaderFileFilter() override { return *this; }
     void OnShaderFileRegistryDestroyed() override { m_pShaderFiles = nullptr; }
 
+    // The GL state of the filter's runs as DeclareState named it: what a run changes (what it
+    // leaves included), what it leaves for the next filter, and the units the scope covers.
+    struct DeclaredGLState
+    {
+        GLState changes = GLState::None;
+        GLState leaves = GLState::None;
+        GLuint textureUnits = 0;
+        std::array<GLuint, GLStateScope::MaxImageUnits> imageUnits{};
+        std::size_t imageCount = 0;
+    };
+    const DeclaredGLState& GetDeclaredState() const { return m_Declared; }
+
 protected:
     // The GL state of the filter's runs, declared once (in the constructor, or where the filter
     // learns which units it binds). Before each ExecuteGL the base saves what `changes` names (the
     // texture units 0 .. textureUnits-1 with Textures or Samplers, the listed image units with
     // ImageUnits) and puts it back when the run ends, also when it throws; what `leaves` names is
     // the state the filter hands on to the next filter: it stays as the run set it, unless the run
-    // throws.
+    // throws. A filter whose runs change VertexArray draws from a vertex array of its own: the base
+    // makes it with the filter's other objects (before InitResources), binds it for each run and
+    // takes every attribute array, buffer and element buffer off it when the run ends, so that no
+    // attribute a run enables reaches another filter and the filter points into no buffer of the
+    // graph between runs.
     void DeclareState(GLState changes, GLState leaves = GLState::None, GLuint textureUnits = 0,
                       std::initializer_list<GLuint> imageUnits = {});
+    // The image units as a list of imageCount units.
+    void DeclareState(GLState changes, GLState leaves, GLuint textureUnits, const GLuint* imageUnits,
+                      std::size_t imageCount);
+    // The vertex array the base binds for each run of a filter that changes VertexArray (0 for
+    // any other), for a run that binds another one in between.
+    GLuint OwnVertexArray() const { return m_VertexArray; }
     // The scope of the run in progress, for what only the run knows (a framebuffer or a vertex
     // array of the filter's to empty when the run ends); std::logic_error outside ExecuteGL.
     GLStateScope& RunState();
@@ -88,12 +111,9 @@ protected:
     Context* m_pContext = nullptr;
 
 private:
-    GLState m_StateChanged = GLState::None;
-    GLState m_StateLeft = GLState::None;
-    GLuint m_uiStateTextureUnits = 0;
-    std::array<GLuint, GLStateScope::MaxImageUnits> m_StateImageUnits{};
-    std::size_t m_StateImageCount = 0;
+    DeclaredGLState m_Declared;
     GLStateScope* m_pRunState = nullptr;
+    OwnedVertexArray m_VertexArray;
 
     // Keeps what the initialisation recorded and tells the registry the files it read.
     void KeepShaderPrograms(const ProgramRecording& recording);

@@ -3,7 +3,6 @@
 
 #include "GLRenderDevice/Device/GLChecks.h"
 #include "GLRenderDevice/Shaders/GLSLShaderPortHooker.h"
-#include "GLRenderDevice/Device/TextureFunctions.h"
 
 #include <stdexcept>
 #include <vector>
@@ -18,10 +17,18 @@ void RequireCompleteFrameBuffer(GLuint frameBuffer, const char* failureText)
         throw std::runtime_error(failureText);
 }
 
+VectorT<int, 2> TargetSize(GLuint texture)
+{
+    VectorT<int, 2> size{{0, 0}};
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &size[0]);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &size[1]);
+    return size;
+}
+
 void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer, GLuint depthTexture,
                         DepthTest depthTest)
 {
-    const VectorT<int, 2> size = GetImageSize2D(depthTexture);
+    const VectorT<int, 2> size = TargetSize(depthTexture);
     glViewport(0, 0, size[0], size[1]);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     const std::vector<GLenum> drawBuffers = hooker.BindSurfaces(program, frameBuffer);
@@ -33,7 +40,6 @@ void BeginHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint fra
 
 void EndHookedDrawing(GLSLShaderPortHooker& hooker, GLuint program, GLuint frameBuffer)
 {
-    hooker.UnbindAttributes(program);
     hooker.UnbindSurfaces(program, frameBuffer);
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
 }

@@ -6,16 +6,53 @@
 #include "GLRenderDevice/FilterKit/ComputeDispatch.h"
 #include "GLRenderDevice/FilterKit/ImageBinding.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace Ulvo
 {
 namespace OpenGL
 {
 using namespace Ulvo::DiveDedav;
 
+namespace
+{
+// How many of the program's active uniforms are samplers, of whatever kind.
+GLuint SamplerUniformCount(GLuint program)
+{
+    static const GLenum samplerTypes[] = {
+        GL_SAMPLER_1D, GL_SAMPLER_2D, GL_SAMPLER_3D, GL_SAMPLER_CUBE, GL_SAMPLER_1D_SHADOW, GL_SAMPLER_2D_SHADOW,
+        GL_SAMPLER_1D_ARRAY, GL_SAMPLER_2D_ARRAY, GL_SAMPLER_1D_ARRAY_SHADOW, GL_SAMPLER_2D_ARRAY_SHADOW,
+        GL_SAMPLER_2D_MULTISAMPLE, GL_SAMPLER_2D_MULTISAMPLE_ARRAY, GL_SAMPLER_CUBE_SHADOW, GL_SAMPLER_BUFFER,
+        GL_SAMPLER_2D_RECT, GL_SAMPLER_2D_RECT_SHADOW, GL_SAMPLER_CUBE_MAP_ARRAY, GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW,
+        GL_INT_SAMPLER_1D, GL_INT_SAMPLER_2D, GL_INT_SAMPLER_3D, GL_INT_SAMPLER_CUBE, GL_INT_SAMPLER_1D_ARRAY,
+        GL_INT_SAMPLER_2D_ARRAY, GL_INT_SAMPLER_2D_MULTISAMPLE, GL_INT_SAMPLER_2D_MULTISAMPLE_ARRAY,
+        GL_INT_SAMPLER_BUFFER, GL_INT_SAMPLER_2D_RECT, GL_INT_SAMPLER_CUBE_MAP_ARRAY, GL_UNSIGNED_INT_SAMPLER_1D,
+        GL_UNSIGNED_INT_SAMPLER_2D, GL_UNSIGNED_INT_SAMPLER_3D, GL_UNSIGNED_INT_SAMPLER_CUBE,
+        GL_UNSIGNED_INT_SAMPLER_1D_ARRAY, GL_UNSIGNED_INT_SAMPLER_2D_ARRAY, GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE,
+        GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE_ARRAY, GL_UNSIGNED_INT_SAMPLER_BUFFER,
+        GL_UNSIGNED_INT_SAMPLER_2D_RECT, GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY};
+    if (program == 0)
+        return 0;
+    GLint uniforms = 0;
+    glGetProgramInterfaceiv(program, GL_UNIFORM, GL_ACTIVE_RESOURCES, &uniforms);
+    GLuint count = 0;
+    for (GLint index = 0; index < uniforms; ++index)
+    {
+        const GLenum property = GL_TYPE;
+        GLint type = 0;
+        glGetProgramResourceiv(program, GL_UNIFORM, static_cast<GLuint>(index), 1, &property, 1, nullptr, &type);
+        count += std::find(std::begin(samplerTypes), std::end(samplerTypes), GLenum(type)) != std::end(samplerTypes);
+    }
+    return count;
+}
+} // namespace
+
 HookedComputeFilter::HookedComputeFilter(Ulvo::Core& core, const std::string& name, const HookedOperatorLayout& layout)
     : BaseFilter(core, name, name), m_ShaderHelper(*this), m_Layout(layout)
 {
-    DeclareState(GLState::Program);
+    DeclareState(GLState::Program | GLState::Textures | GLState::ImageUnits);
 }
 
 void HookedComputeFilter::Serialize(DiveDedav::Serialization::Serializer& serializer)
@@ -113,6 +150,27 @@ void HookedComputeFilter::BuildProgram()
     if (const FloatParameter* parameter = m_Layout.m_pParameter)
         m_iParameterLocation = parameter->m_sUniform ? glGetUniformLocation(m_Program, parameter->m_sUniform) : 0;
     FindUniforms(m_Program);
+    DeclareRunState();
+}
+
+void HookedComputeFilter::DeclareRunState()
+{
+    // The hooked samplers are among the program's sampler uniforms, so there are at most that many;
+    // the target's image unit follows from how many there are.
+    const GLuint samplers =
+        std::min<GLuint>(SamplerUniformCount(m_Program), static_cast<GLuint>(GLStateScope::MaxImageUnits - 1));
+    GLuint units = samplers;
+    std::array<GLuint, GLStateScope::MaxImageUnits> imageUnits{};
+    std::size_t imageCount = 0;
+    for (GLuint hooked = 0; hooked <= samplers; ++hooked)
+    {
+        const GLuint image = TargetImageUnit(static_cast<int>(hooked));
+        if (std::find(imageUnits.begin(), imageUnits.begin() + imageCount, image) == imageUnits.begin() + imageCount)
+            imageUnits[imageCount++] = image;
+        units = std::max(units, image + 1);
+    }
+    DeclareState(GLState::Program | GLState::Textures | GLState::ImageUnits, GLState::None,
+                 std::min<GLuint>(units, GLStateScope::MaxTextureUnits), imageUnits.data(), imageCount);
 }
 } // namespace OpenGL
 } // namespace Ulvo

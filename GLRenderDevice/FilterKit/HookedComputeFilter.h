@@ -67,9 +67,9 @@ public:
     void InitResources(Device& device, Context& context) override;
     void ReleaseResources(Device& device, Context& context) override;
     // Builds a program that MarkForRebuild() asked for first. Does nothing without a program or
-    // while a required input, the shader's included, carries no data. Leaves the active texture
-    // unit, the operands on their units, no sampler object on those units and the target on its
-    // image unit; the program in use is put back.
+    // while a required input, the shader's included, carries no data. Puts back the program in use,
+    // the active texture unit, the textures and samplers of the units the operands take and the
+    // target's image unit.
     void ExecuteGL(Ulvo::DiveDedav::ScopeExecuter& executer) override;
 
 protected:
@@ -104,6 +104,9 @@ private:
     // GenerateShaderSource() without one, hooks the ports it declares and finds the parameter's
     // uniform. Throws the compiler's text when the build fails, leaving no program.
     void BuildProgram();
+    // Declares the state of the runs of the program built: the texture units its samplers and the
+    // target take and the target's image unit.
+    void DeclareRunState();
 
     HookedProgram m_Program;
     const HookedOperatorLayout& m_Layout;

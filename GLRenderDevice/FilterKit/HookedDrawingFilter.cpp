@@ -168,7 +168,7 @@ bool MeshDrawingFilter::Prepare(MeshRun& run)
         run.projection = *hMatProjIn->GetData();
         run.modelViewProjection = run.projection * run.view * run.world;
     }
-    if (m_Steps.inverses)
+    if (m_Steps.inverses == MeshInverses::Computed)
     {
         run.normal = NormalMatrixOf(run.world);
         run.viewInverse = InvertMatrix44(run.view);
@@ -199,7 +199,7 @@ void MeshDrawingFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
     BeginDrawing(hTextureDepthIn->GetData()->m_uiID, m_Steps.depthFunction);
     if (!hInLight.IsEmpty())
         SetLightUniforms(m_GL.program, *hInLight->GetData());
-    if (m_Steps.inverses)
+    if (m_Steps.inverses == MeshInverses::Computed)
         m_Uniforms.SetCameraPosition(m_GL.program, run.viewInverse);
     SetUniforms(run);
     UseProgram();
@@ -214,8 +214,9 @@ FullScreenPassFilter::FullScreenPassFilter(Ulvo::Core& core, const std::string& 
                                            std::wstring fragmentShader, FullScreenPassSteps steps)
     : HookedDrawingFilter(core, name, std::move(vertexShader), std::move(fragmentShader)), m_Steps(steps)
 {
-    DeclareState(DrawingRunState | steps.alsoChanges, GLState::Depth | GLState::Viewport | steps.alsoLeaves,
-                 DrawingRunTextureUnits);
+    // The shaders' samplers take texture units from 0.
+    DeclareState(DrawingRunState | GLState::Textures | steps.alsoChanges,
+                 GLState::Depth | GLState::Viewport | steps.alsoLeaves, DrawingRunTextureUnits);
 }
 
 void FullScreenPassFilter::CreatePorts()
@@ -247,7 +248,7 @@ void FullScreenPassFilter::InitResources(Device& device, Context& context)
 {
     m_Quad.Reset();
     HookedDrawingFilter::InitResources(device, context);
-    if (m_Steps.quad)
+    if (m_Steps.Has(PassStep::Quad))
         m_Quad = OwnedBuffer(MakeFullScreenQuadBuffer());
 }
 
@@ -259,11 +260,8 @@ void FullScreenPassFilter::ReleaseResources(Device& device, Context& context)
 
 void FullScreenPassFilter::Draw(const TextureObject2D&)
 {
-    if (m_Steps.quad)
-    {
+    if (m_Steps.Has(PassStep::Quad))
         DrawFullScreenQuad(m_Quad);
-        glDisableVertexAttribArray(0);
-    }
     else
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
@@ -285,11 +283,11 @@ void FullScreenPassFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
     drawBuffers.push_back(targetAttachment);
     glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
     glDisable(GL_DEPTH_TEST);
-    if (m_Steps.depthWritesOff)
+    if (m_Steps.Has(PassStep::DepthWritesOff))
         glDepthMask(GL_FALSE);
-    if (m_Steps.viewportOfTarget)
+    if (m_Steps.Has(PassStep::ViewportOfTarget))
     {
-        const VectorT<int, 2> size = GetImageSize2D(target->m_uiID);
+        const VectorT<int, 2> size = TargetSize(target->m_uiID);
         glViewport(0, 0, size[0], size[1]);
     }
     RequireCompleteFrameBuffer(frameBuffer);
@@ -303,10 +301,10 @@ void FullScreenPassFilter::ExecuteGL(Ulvo::DiveDedav::ScopeExecuter&)
     Draw(*target);
 
     m_ShaderHelper.UnbindSurfaces(m_GL.program, frameBuffer);
-    if (!m_Steps.targetStaysAttached)
+    if (!m_Steps.Has(PassStep::TargetStaysAttached))
         glFramebufferTexture(GL_FRAMEBUFFER, targetAttachment, 0, 0);
     glEnable(GL_DEPTH_TEST);
-    if (m_Steps.depthWritesOff)
+    if (m_Steps.Has(PassStep::DepthWritesOff))
         glDepthMask(GL_TRUE);
 
     m_ShaderHelper.SetOutputs();

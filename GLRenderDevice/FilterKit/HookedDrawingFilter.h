@@ -103,12 +103,20 @@ struct MeshRun
     Matrix44f viewInverse = Matrix44f::Identity();
 };
 
-// Where the runs of mesh-drawing filters differ.
+// Whether a mesh-drawing run computes the normal matrix and the inverse view matrix (a singular
+// world or view matrix throws "Matrix is singular" before anything is bound) and sets the camera
+// position.
+enum class MeshInverses
+{
+    Computed,
+    Skipped,
+};
+
+// Where the runs of mesh-drawing filters differ, named where they are given:
+//     MeshDrawingSteps{MeshInverses::Skipped, GL_LEQUAL, GLState::Textures, GLState::Depth}
 struct MeshDrawingSteps
 {
-    // The normal matrix and the inverse view matrix are computed (a singular world or view matrix
-    // throws "Matrix is singular" before anything is bound) and the camera position is set.
-    bool inverses = true;
+    MeshInverses inverses = MeshInverses::Computed;
     // GL_LEQUAL draws over what the depth target holds at equal depth; GL_NONE keeps the function.
     GLenum depthFunction = GL_NONE;
     // State the run changes besides DrawingRunState (DrawingRun.h).
@@ -186,30 +194,46 @@ private:
     MeshDrawingSteps m_Steps;
 };
 
-// Where the runs of full-screen passes differ.
-struct FullScreenPassSteps
+// The steps a full-screen pass takes besides the common ones, as flags that combine with |.
+enum class PassStep : unsigned
 {
+    None = 0,
     // The base makes a buffer of the full-screen quad (FullScreenQuad.h) and draws it from
-    // attribute 0, disabled again afterwards; otherwise it draws four vertices without attributes,
-    // whose corners the vertex shader makes.
-    bool quad = false;
+    // attribute 0 of the filter's vertex array; otherwise it draws four vertices without
+    // attributes, whose corners the vertex shader makes.
+    Quad = 1u << 0,
     // The viewport is set to the target's size; otherwise the pass covers the viewport it finds.
-    bool viewportOfTarget = false;
+    ViewportOfTarget = 1u << 1,
     // Depth writes are off for the draw and on afterwards, as the depth test always is.
-    bool depthWritesOff = false;
+    DepthWritesOff = 1u << 2,
     // The target stays attached to the filter's framebuffer after a run; otherwise it is taken off
     // with the surfaces, so that the framebuffer keeps no texture of the graph alive.
-    bool targetStaysAttached = false;
+    TargetStaysAttached = 1u << 3,
+};
+
+constexpr PassStep operator|(PassStep a, PassStep b)
+{
+    return static_cast<PassStep>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+// Where the runs of full-screen passes differ, named where they are given:
+//     FullScreenPassSteps{PassStep::Quad | PassStep::DepthWritesOff, GLState::Textures}
+struct FullScreenPassSteps
+{
+    PassStep steps = PassStep::None;
     // State the run changes besides DrawingRunState (DrawingRun.h).
     GLState alsoChanges = GLState::None;
     // State the run leaves for the next filter besides the depth state and the viewport.
     GLState alsoLeaves = GLState::None;
+
+    bool Has(PassStep step) const { return (static_cast<unsigned>(steps) & static_cast<unsigned>(step)) != 0; }
 };
 
 // A filter that draws one full-screen pass with its shaders into the texture at "Target Texture"
 // and hands that texture on. A run that may draw (the program is made and every required input,
 // those the shaders declare too, carries data) and whose Prepare succeeds:
-//  1. runs in the base's state scope of DrawingRunState and what the steps name;
+//  1. runs in the base's state scope of DrawingRunState, the textures of the shaders' units and what
+//     the steps name;
 //  2. binds the filter's framebuffer with the shaders' surfaces and the target on the first colour
 //     attachment after them (attachment 0 without surfaces), draws into all of them, turns the depth
 //     test off, sets the viewport where the steps say so and checks the framebuffer (throwing

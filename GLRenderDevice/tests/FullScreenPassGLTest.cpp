@@ -224,8 +224,8 @@ TEST_F(FullScreenPassGLTest, APassDrawsItsTargetAfterItsSurfacesOverTheViewportI
         FullScreenPassSteps steps;
         int drawn; // the side of the square from (0, 0) that is drawn
     } cases[] = {
-        {"the base's quad over the target", L"Pass/Quad.vert", {true, true, false}, PassTargetSize},
-        {"a strip without attributes over the found viewport, the target left on", L"Pass/Strip.vert", {false, false, true, true}, FoundViewport[2]},
+        {"the base's quad over the target", L"Pass/Quad.vert", {PassStep::Quad | PassStep::ViewportOfTarget}, PassTargetSize},
+        {"a strip without attributes over the found viewport, the target left on", L"Pass/Strip.vert", {PassStep::DepthWritesOff | PassStep::TargetStaysAttached}, FoundViewport[2]},
     };
     for (const auto& c : cases)
     {
@@ -257,8 +257,8 @@ TEST_F(FullScreenPassGLTest, APassDrawsItsTargetAfterItsSurfacesOverTheViewportI
         // Handed on: the depth test on, depth writes on after the steps turned them off, the
         // viewport of the draw; put back: nothing else the run touched is bound or attached, but
         // the target where the steps leave it on.
-        const GLint left = c.steps.targetStaysAttached ? GLint(m_Target.m_uiID) : 0;
-        EXPECT_EQ(PassState(true, c.steps.depthWritesOff, {0, 0, c.drawn, c.drawn}, 0, 0, {0, left}),
+        const GLint left = c.steps.Has(PassStep::TargetStaysAttached) ? GLint(m_Target.m_uiID) : 0;
+        EXPECT_EQ(PassState(true, c.steps.Has(PassStep::DepthWritesOff), {0, 0, c.drawn, c.drawn}, 0, 0, {0, left}),
                   PassStateLeft(pass->FrameBuffer()));
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     }
@@ -273,7 +273,7 @@ TEST_F(FullScreenPassGLTest, APassDoesNothingWithoutItsInputsOrWhenPrepareSaysSo
     for (const bool withLevel : {false, true})
     {
         SCOPED_TRACE(withLevel ? "Prepare says no" : "no \"Level\"");
-        std::unique_ptr<PassUnderTest> pass = MakePass(L"Pass/Quad.vert", {true, true, false}, withLevel);
+        std::unique_ptr<PassUnderTest> pass = MakePass(L"Pass/Quad.vert", {PassStep::Quad | PassStep::ViewportOfTarget}, withLevel);
         pass->m_bPrepare = false;
         Run(*pass);
         EXPECT_EQ(withLevel ? 1 : 0, pass->m_iPrepared);
@@ -288,7 +288,7 @@ TEST_F(FullScreenPassGLTest, APassDoesNothingWithoutItsInputsOrWhenPrepareSaysSo
 TEST_F(FullScreenPassGLTest, ATargetThatCannotBeDrawnIntoThrowsAndLeavesTheStateAsFound)
 {
     m_Target.m_uiID = MakePassTexture(GL_DEPTH_COMPONENT24, PassTargetSize, PassCleared);
-    std::unique_ptr<PassUnderTest> pass = MakePass(L"Pass/Quad.vert", {true, true, true});
+    std::unique_ptr<PassUnderTest> pass = MakePass(L"Pass/Quad.vert", {PassStep::Quad | PassStep::ViewportOfTarget | PassStep::DepthWritesOff});
     EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )",
               UlvoTest::ErrorText<std::runtime_error>([&] { Run(*pass, true); }));
 

@@ -214,6 +214,96 @@ TEST_F(SharingContexts, ASharedObjectWhoseContextIsGoneIsDeletedInALivePartner)
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// One object of every kind, each made an object in the current context (a name that was never
+// bound or begun is no object yet), and which of a list of such names are objects there.
+struct EveryKind
+{
+    OwnedTexture texture = OwnedTexture::Make(GL_TEXTURE_2D);
+    OwnedBuffer buffer = SharedKinds::MadeBuffer();
+    OwnedFrameBuffer frameBuffer = Bound(OwnedFrameBuffer::Make(), [](GLuint f) {
+        glBindFramebuffer(GL_FRAMEBUFFER, f);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    });
+    OwnedProgram program = OwnedProgram::Make();
+    OwnedShader shader = OwnedShader::Make(GL_VERTEX_SHADER);
+    OwnedSampler sampler = OwnedSampler::Make();
+    OwnedVertexArray vertexArray = Bound(OwnedVertexArray::Make(), [](GLuint v) {
+        glBindVertexArray(v);
+        glBindVertexArray(0);
+    });
+    OwnedQuery query = Bound(OwnedQuery::Make(), [](GLuint q) {
+        glBeginQuery(GL_SAMPLES_PASSED, q);
+        glEndQuery(GL_SAMPLES_PASSED);
+    });
+
+    template <typename Name, typename Bind>
+    static Name Bound(Name name, Bind bind)
+    {
+        bind(name.Get());
+        return name;
+    }
+    std::vector<GLuint> Names() const
+    {
+        return {texture, buffer, frameBuffer, program, shader, sampler, vertexArray, query};
+    }
+    void Reset()
+    {
+        texture.Reset();
+        buffer.Reset();
+        frameBuffer.Reset();
+        program.Reset();
+        shader.Reset();
+        sampler.Reset();
+        vertexArray.Reset();
+        query.Reset();
+    }
+    static std::vector<bool> Living(const std::vector<GLuint>& names)
+    {
+        return {glIsTexture(names[0]) == GL_TRUE, glIsBuffer(names[1]) == GL_TRUE,
+                glIsFramebuffer(names[2]) == GL_TRUE, glIsProgram(names[3]) == GL_TRUE,
+                glIsShader(names[4]) == GL_TRUE, glIsSampler(names[5]) == GL_TRUE,
+                glIsVertexArray(names[6]) == GL_TRUE, glIsQuery(names[7]) == GL_TRUE};
+    }
+};
+
+// Of every kind, an object whose context is gone while its partner lives: the kinds the group
+// shares are deleted in the partner; the framebuffer, the vertex array and the query belong to their
+// context alone, and the partner's own objects of those kinds stay, also under the numbers the
+// first context gave (the partner's vertex array and query take them: their names are the
+// context's own).
+TEST_F(SharingContexts, OfEveryKindOnlyWhatTheGroupSharesIsDeletedInThePartner)
+{
+    first->Activate();
+    EveryKind ofFirst;
+    const std::vector<GLuint> names = ofFirst.Names();
+    first.reset();
+
+    partner->Activate();
+    EveryKind ofPartner;
+    ASSERT_EQ(names[6], ofPartner.vertexArray.Get());
+    ASSERT_EQ(names[7], ofPartner.query.Get());
+    std::vector<GLuint> partners = ofPartner.Names();
+    ASSERT_EQ(std::vector<bool>(8, true), EveryKind::Living(names));
+
+    // Let go with the unshared context current, then with the partner current.
+    second->Activate();
+    ofFirst.texture.Reset();
+    ofFirst.buffer.Reset();
+    ofFirst.frameBuffer.Reset();
+    ofFirst.program.Reset();
+    partner->Activate();
+    ofFirst.shader.Reset();
+    ofFirst.sampler.Reset();
+    ofFirst.vertexArray.Reset();
+    ofFirst.query.Reset();
+    EXPECT_TRUE(UlvoTest::AsGLX(partner).IsCurrent());
+    const std::vector<bool> living = EveryKind::Living(names);
+    const std::vector<bool> shared = {living[0], living[1], living[3], living[4], living[5]};
+    EXPECT_EQ(std::vector<bool>(5, false), shared) << "texture, buffer, program, shader, sampler";
+    EXPECT_EQ(std::vector<bool>(8, true), EveryKind::Living(partners)) << "the partner's own";
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 // A context made to share with the partner joins the group too, after the first one has gone.
 TEST_F(SharingContexts, AGroupOutlivesItsFirstContext)
 {

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -139,6 +141,94 @@ TEST(WriteWholeFile, ALinkStaysALinkAndADeviceIsWrittenInPlace)
     EXPECT_EQ("", WriteError("/dev/null", kNewBytes));
     EXPECT_EQ("No space left on device", WriteError("/dev/full", kNewBytes));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// File calls that fail or fall short, in place of the system's (FileCalls).
+ssize_t WriteAFewBytes(int file, const void* bytes, size_t count)
+{
+    return ::write(file, bytes, std::min<size_t>(count, 3));
+}
+ssize_t WriteNothing(int, const void*, size_t)
+{
+    return 0;
+}
+int FlushFailing(int)
+{
+    errno = EIO;
+    return -1;
+}
+int FlushNotSupported(int)
+{
+    errno = EINVAL;
+    return -1;
+}
+int CloseFailing(int file)
+{
+    ::close(file);
+    errno = EDQUOT;
+    return -1;
+}
+int RenameFailing(const char*, const char*)
+{
+    errno = EXDEV;
+    return -1;
+}
+
+// Each file call falling short or failing, over a file and as a new file: a write that takes a few
+// bytes at a time still writes them all; a failure of any call keeps the target's old bytes (or no
+// target), leaves nothing beside it and says why; a file system that cannot flush still writes.
+TEST(WriteWholeFile, EveryFileCallThatFallsShortOrFailsIsHandled)
+{
+    const Ulvo::Platform::FileCalls system = Ulvo::Platform::FileCalls::System();
+    const auto with = [&system](auto change) {
+        Ulvo::Platform::FileCalls calls = system;
+        change(calls);
+        return calls;
+    };
+    const struct
+    {
+        const char* what;
+        Ulvo::Platform::FileCalls calls;
+        const char* error; // empty: written
+    } cases[] = {
+        {"a write of a few bytes at a time", with([](auto& c) { c.write = WriteAFewBytes; }), ""},
+        {"a write that takes nothing", with([](auto& c) { c.write = WriteNothing; }), "Input/output error"},
+        {"a failed flush", with([](auto& c) { c.fsync = FlushFailing; }), "Input/output error"},
+        {"a flush the file system cannot do", with([](auto& c) { c.fsync = FlushNotSupported; }), ""},
+        {"a failed close", with([](auto& c) { c.close = CloseFailing; }), "Disk quota exceeded"},
+        {"a failed rename", with([](auto& c) { c.rename = RenameFailing; }), "Invalid cross-device link"},
+    };
+    const std::string bytes = "<root>" + std::string(100, 'n') + "</root>\n";
+    for (const auto& c : cases)
+        for (const bool existing : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.what) + (existing ? ", over a file" : ", as a new file"));
+            UlvoTest::TempDirectory directory;
+            const fs::path target = directory.Path() / "Target.xml";
+            if (existing)
+                WriteOldFile(target);
+            std::string error;
+            try
+            {
+                WriteWholeFile(target, bytes, c.calls);
+            }
+            catch (const std::system_error& failure)
+            {
+                error = failure.code().message();
+            }
+            EXPECT_EQ(c.error, error);
+            const bool written = std::string(c.error).empty();
+            EXPECT_EQ(written || existing ? std::vector<std::string>{"Target.xml"} : std::vector<std::string>(),
+                      NamesIn(directory.Path()));
+            if (written)
+            {
+                EXPECT_EQ(bytes, BytesOf(target));
+            }
+            else if (existing)
+            {
+                EXPECT_EQ(kOldBytes, BytesOf(target));
+            }
+        }
 }
 
 // The kernel fails the write itself; the target is a file with old bytes or a name not yet taken.

@@ -333,7 +333,6 @@ TYPED_TEST_P(MeshGroupConverterTest, MakesOneObjectPerGroupWithItsTrianglesMater
 
         const std::vector<Object*>& objects = stage.Objects();
         ASSERT_EQ(c.objects.size(), objects.size());
-        GLuint lastIndexBuffer = 0;
         GLuint lastMaterialBuffer = 0;
         for (size_t n = 0; n < objects.size(); ++n)
         {
@@ -354,7 +353,6 @@ TYPED_TEST_P(MeshGroupConverterTest, MakesOneObjectPerGroupWithItsTrianglesMater
                 EXPECT_EQ(0u, object.m_MaterialIndexBuffer.m_uiID);
                 continue;
             }
-            lastIndexBuffer = object.m_IndexBuffer.m_uiID;
             lastMaterialBuffer = object.m_MaterialIndexBuffer.m_uiID;
             ASSERT_TRUE(glIsBuffer(object.m_IndexBuffer.m_uiID));
             ASSERT_TRUE(glIsBuffer(object.m_MaterialIndexBuffer.m_uiID));
@@ -367,16 +365,15 @@ TYPED_TEST_P(MeshGroupConverterTest, MakesOneObjectPerGroupWithItsTrianglesMater
             EXPECT_EQ(std::vector<std::int32_t>(expected.materials.begin(), expected.materials.end()),
                       ReadBuffer<std::int32_t>(object.m_MaterialIndexBuffer.m_uiID));
         }
-        // The last object's buffers stay bound where they were filled.
-        GLint binding = 0;
-        glGetIntegerv(TypeParam::MaterialIndexTarget == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING
-                                                                        : GL_ELEMENT_ARRAY_BUFFER_BINDING,
-                      &binding);
-        EXPECT_EQ(GLint(lastMaterialBuffer), binding);
+        // The last object's buffer filled through GL_ARRAY_BUFFER stays bound there; the element
+        // buffers are bound in the filter's own vertex array, so the one bound before keeps none.
+        GLint binding = -1;
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &binding);
+        EXPECT_EQ(0, binding);
         if (TypeParam::MaterialIndexTarget == GL_ARRAY_BUFFER)
         {
-            glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &binding);
-            EXPECT_EQ(GLint(lastIndexBuffer), binding);
+            glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &binding);
+            EXPECT_EQ(GLint(lastMaterialBuffer), binding);
         }
 
         // The vertex arrays as they are; an array the mesh lacks gives the name 0.

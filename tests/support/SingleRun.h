@@ -10,8 +10,12 @@
 #define ULVO_SINGLE_RUN_COUNTED 1
 #endif
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -81,5 +85,46 @@ int RunSingle(const SingleRun& single, const Table& operations)
         std::printf("Ran %s once at %d items\n", single.operations[i].c_str(), single.size);
     }
     return 0;
+}
+// The instructions of each of the program's single runs (RunSingle) at the size, counted by running
+// the program itself once under callgrind; empty when valgrind is not installed or the run failed.
+// The dumps go to a folder of their own below the system's temporary folder, removed afterwards.
+inline std::map<std::string, unsigned long long> CountedInstructions(const std::vector<std::string>& operations,
+                                                                     int size)
+{
+    std::map<std::string, unsigned long long> counts;
+    if (std::system("command -v valgrind > /dev/null 2>&1") != 0)
+        return counts;
+    char folder[] = "/tmp/ulvo-callgrind-XXXXXX";
+    if (!::mkdtemp(folder))
+        return counts;
+    std::string list;
+    for (const std::string& operation : operations)
+        list += (list.empty() ? "" : ",") + operation;
+    char program[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof(program) - 1);
+    const std::string out = std::string(folder) + "/run";
+    const std::string run = "valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --callgrind-out-file=" +
+                            out + " '" + std::string(program, length > 0 ? size_t(length) : 0) + "' --single=" + list +
+                            ":" + std::to_string(size) + " > /dev/null 2>&1";
+    if (std::system(run.c_str()) == 0)
+        for (int part = 1; part <= int(operations.size()) + 1; ++part)
+        {
+            std::ifstream dump(out + "." + std::to_string(part));
+            std::string operation;
+            unsigned long long total = 0;
+            for (std::string line; std::getline(dump, line);)
+            {
+                static const std::string kTrigger = "desc: Trigger: Client Request: ";
+                if (line.rfind(kTrigger, 0) == 0)
+                    operation = line.substr(kTrigger.size());
+                else if (line.rfind("totals:", 0) == 0)
+                    total = std::strtoull(line.c_str() + 7, nullptr, 10);
+            }
+            if (!operation.empty())
+                counts[operation] = total;
+        }
+    std::system(("rm -rf " + std::string(folder)).c_str());
+    return counts;
 }
 } // namespace UlvoTest

@@ -158,6 +158,31 @@ inline void RunMainLoopFor(unsigned milliseconds)
         g_main_context_iteration(nullptr, TRUE);
 }
 
+// Runs the toolkit's own main loop as RunMainLoopFor does, until the condition holds after one of
+// its turns or the time is up; returns whether it holds. Nothing here sends events or asks for idle
+// events: the only source it adds is the timer that ends the wait, so the loop turns only for what
+// the program itself asked.
+template <typename Condition>
+bool RunMainLoopUntil(Condition&& condition, unsigned milliseconds)
+{
+    bool late = false;
+    const guint deadline = g_timeout_add(
+        milliseconds, [](gpointer data) {
+            *static_cast<bool*>(data) = true;
+            return gboolean(G_SOURCE_REMOVE);
+        },
+        &late);
+    while (!condition())
+    {
+        if (late)
+            return false;
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    if (!late)
+        g_source_remove(deadline);
+    return true;
+}
+
 // Whether the X server shows the native window (it and all its parents mapped).
 inline bool IsViewable(Ulvo::Platform::NativeWindow window)
 {

@@ -63,20 +63,15 @@ protected:
     void ExpectToggling(const std::string& screenshot)
     {
         Window("Canonical").GetParent()->Raise();
-        // The city covers a good part of the window once the graph has run.
-        std::vector<Rgb> regular;
-        EXPECT_TRUE(RunUntil([&] {
-            regular = Picture();
-            return ShowsTheCity(regular) && Picture() == regular;
-        }));
+        // The city covers a good part of the window once the graph has run, and stays over runs:
+        // a frame on its way (before the window's size or the camera reached the graph) may show
+        // the city too, for a while under load, and is no picture to come back to.
+        const std::vector<Rgb> regular = SteadyPictureOf("Canonical", WindowSize, ShowsTheCity);
         KeepScreenshot(screenshot);
 
         PressT();
-        std::vector<Rgb> canonical;
-        EXPECT_TRUE(RunUntil([&] {
-            canonical = Picture();
-            return canonical != regular && Picture() == canonical;
-        }));
+        const std::vector<Rgb> canonical =
+            SteadyPictureOf("Canonical", WindowSize, [&](const std::vector<Rgb>& picture) { return picture != regular; });
         KeepScreenshot(screenshot + "Canonical");
         int changed = 0;
         for (size_t i = 0; i < regular.size(); ++i)
@@ -102,11 +97,8 @@ TEST_F(CanonicalViewSample, TTogglesTheBuildingsIntoTheirCanonicalViewAndBack)
 TEST_F(CanonicalViewSample, ASavedCopyOpensWithTheSamePicturesAndToggles)
 {
     OpenSample(L"CanonicalView");
-    std::vector<Rgb> before;
-    ASSERT_TRUE(RunUntil([&] {
-        before = Picture();
-        return ShowsTheCity(before) && Picture() == before;
-    }));
+    const std::vector<Rgb> before = SteadyPictureOf("Canonical", WindowSize, ShowsTheCity);
+    ASSERT_FALSE(HasFailure());
     SaveAndOpenCopy();
     EXPECT_TRUE(RunUntil([&] { return Picture() == before; }));
     ExpectToggling("CanonicalViewSampleCopy");

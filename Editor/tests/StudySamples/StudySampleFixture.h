@@ -210,16 +210,23 @@ protected:
     }
 
     // Runs the graph until the window's picture meets the condition and stays the same over three
-    // looks in a row (the graph runs between looks); the picture then.
+    // looks in a row with at least one run of the graph between each two (a look taken before the
+    // next run sees the same frame again, and a frame on its way, under load, may last a while);
+    // the picture then.
     std::vector<Rgb> SteadyPictureOf(const std::string& name, int size,
                                      const std::function<bool(const std::vector<Rgb>&)>& condition)
     {
         std::vector<Rgb> last;
+        unsigned long lastRuns = Controller().GetRunCount();
         int same = 0;
         EXPECT_TRUE(RunUntil([&] {
+            const unsigned long runs = Controller().GetRunCount();
+            if (runs == lastRuns && !last.empty())
+                return false;
             const std::vector<Rgb> picture = PictureOf(Window(name), size);
             same = picture == last ? same + 1 : 0;
             last = picture;
+            lastRuns = runs;
             return condition(picture) && same >= 2;
         })) << "window "
             << name;

@@ -44,10 +44,11 @@ inline Ulvo::OpenGL::OwnedProgram BuildOcclusionProgram(const std::wstring& fold
 // What a frame of occlusion passes changes, which the filter declares (BaseFilter::DeclareState)
 // and its run's state scope puts back: the active texture unit and, on units 0 to
 // OcclusionPassUnits - 1 (the units the passes bind), the textures and samplers; the program, the
-// viewport, the read and draw framebuffers, the array buffer and whether attribute 0 is enabled.
+// viewport, the read and draw framebuffers, the array buffer and the vertex array (the filter's own,
+// from which the quad is drawn).
 constexpr Ulvo::OpenGL::GLState OcclusionFrameState =
     Ulvo::OpenGL::GLState::Textures | Ulvo::OpenGL::GLState::Program | Ulvo::OpenGL::GLState::Viewport |
-    Ulvo::OpenGL::GLState::FrameBuffers | Ulvo::OpenGL::GLState::ArrayBuffer | Ulvo::OpenGL::GLState::Attribute0;
+    Ulvo::OpenGL::GLState::FrameBuffers | Ulvo::OpenGL::GLState::ArrayBuffer | Ulvo::OpenGL::GLState::VertexArray;
 constexpr GLuint OcclusionPassUnits = 5;
 
 // The start of a frame of occlusion passes in the run's state scope: both framebuffers of the

@@ -39,9 +39,12 @@ using Ulvo::DiveDedav::Filter;
 using Ulvo::DiveDedav::Port;
 
 // The names of every kind of GL object a filter makes that exist in the current context, kind by
-// kind (names below the bound: the driver hands out small ones).
+// kind (names below the bound: the driver hands out small ones). A program deleted while in use
+// lives on until it is no longer used (a filter may leave its program in use for the next one), so
+// the program in use is let go first.
 inline std::map<std::string, std::set<GLuint>> LivingObjects()
 {
+    glUseProgram(0);
     constexpr GLuint bound = 2048;
     return {{"texture", UlvoTest::LivingNames(glIsTexture, bound)},
             {"buffer", UlvoTest::LivingNames(glIsBuffer, bound)},
@@ -143,6 +146,40 @@ inline std::string TextureText(GLuint texture)
            " differing " + std::to_string(differing);
 }
 
+// A 3D texture or a cube map: its size, format and a fingerprint of its texels as floats (a cube
+// map's faces one after the other).
+inline std::string VolumeText(GLuint texture)
+{
+    if (texture == 0 || !glIsTexture(texture))
+        return "no texture";
+    GLint width = 0, height = 0, depth = 0, format = 0;
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_DEPTH, &depth);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    std::vector<float> texels(size_t(width) * size_t(height) * size_t(depth) * 4u);
+    glGetTextureImage(texture, 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * sizeof(float)), texels.data());
+    return std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) + " format " +
+           std::to_string(format) + " texels " + std::to_string(Fingerprint(texels.data(), texels.size() * sizeof(float)));
+}
+
+// A GL name handed on as a number: a sampler by its parameters (its name differs from run to run),
+// anything else by the number.
+inline std::string NameText(GLuint name)
+{
+    if (name == 0 || !glIsSampler(name))
+        return std::to_string(name);
+    std::string text = "sampler";
+    for (GLenum parameter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T,
+                             GL_TEXTURE_WRAP_R, GL_TEXTURE_COMPARE_MODE})
+    {
+        GLint value = 0;
+        glGetSamplerParameteriv(name, parameter, &value);
+        text += " " + std::to_string(value);
+    }
+    return text;
+}
+
 inline std::string BufferText(GLuint buffer)
 {
     if (buffer == 0 || !glIsBuffer(buffer))
@@ -218,6 +255,11 @@ inline std::string DataText(const Port& port)
          [](const void* d) { return Text(*static_cast<const std::vector<Ulvo::Vector4f>*>(d)); }},
         {"Ulvo::OpenGL::TextureObject2D",
          [](const void* d) { return TextureText(static_cast<const Ulvo::OpenGL::TextureObject2D*>(d)->m_uiID); }},
+        {"Ulvo::OpenGL::TextureObject3D",
+         [](const void* d) { return VolumeText(static_cast<const Ulvo::OpenGL::TextureObject3D*>(d)->m_uiID); }},
+        {"Ulvo::OpenGL::TextureObjectCube",
+         [](const void* d) { return VolumeText(static_cast<const Ulvo::OpenGL::TextureObjectCube*>(d)->m_uiID); }},
+        {"GLuint", [](const void* d) { return NameText(*static_cast<const GLuint*>(d)); }},
         {"Ulvo::OpenGL::BufferObject",
          [](const void* d) { return BufferText(static_cast<const Ulvo::OpenGL::BufferObject*>(d)->m_uiID); }},
         {"std::vector<Ulvo::OpenGL::SimpleMaterial>",

@@ -40,7 +40,9 @@ const float HalfFloatResolution = 1.0 / 2048.0;
 // The share nearer than d of the layers (the first count of them) blurred around a place at a level.
 float NearerShare(vec2 place, int level, float d, int count)
 {
-    const vec2 size = vec2(textureSize(LayerStack, level).xy);
+    // The level's size from level 0's, which every fragment asks alike: a driver may answer a size
+    // query whose level differs between fragments with one fragment's level for all.
+    const vec2 size = vec2(max(textureSize(LayerStack, 0).xy >> level, ivec2(1)));
     const vec2 x = place * size;
     const vec2 a = fract(x - 0.5);
     const vec3 hx = texture(CubicBSpline, vec2(a.x, 0.5)).xyz;

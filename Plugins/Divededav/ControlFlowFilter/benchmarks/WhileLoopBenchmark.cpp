@@ -1,15 +1,20 @@
 // A while loop of 10,000 passes run through the executer, against a hand-written loop that calls the
 // same two filters' Execute with the same pointer hand-offs, timed in alternating pairs; prints the
-// median ratio against its goal.
+// median ratio against its goal, and each side's instructions per pass counted by callgrind (the
+// single-run mode "--single=Executer,HandWritten:10000" runs one loop of each).
 #include "Plugins/Divededav/ControlFlowFilter/tests/support/ControlFlowTestSupport.h"
 
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "support/PairedTiming.h"
+#include "support/SingleRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -171,6 +176,30 @@ bool BothLoopsEndAt10000()
 
 int main(int argc, char** argv)
 {
+    UlvoTest::SingleRun single;
+    if (UlvoTest::FindSingleRun(argc, argv, single))
+    {
+        // One loop of each side, for the instructions per pass (the size is the passes, kPasses).
+        const std::pair<const char*, std::function<std::function<void()>(int)>> sides[] = {
+            {"Executer",
+             [](int) {
+                 auto graph = std::make_shared<LoopGraph>();
+                 return std::function<void()>([graph] {
+                     DefaultScopeExecuter executer;
+                     graph->Run(executer);
+                 });
+             }},
+            {"HandWritten",
+             [](int) {
+                 auto hand = std::make_shared<HandLoop>();
+                 return std::function<void()>([hand] {
+                     DefaultScopeExecuter unused;
+                     benchmark::DoNotOptimize(hand->Run(unused));
+                 });
+             }},
+        };
+        return UlvoTest::RunSingle(single, sides);
+    }
     LoopGraph graph;
     HandLoop hand;
     DefaultScopeExecuter unused;
@@ -179,6 +208,15 @@ int main(int argc, char** argv)
         graph.Run(executer);
     };
     const auto byHand = [&hand, &unused] { benchmark::DoNotOptimize(hand.Run(unused)); };
-    return UlvoTest::RunCheckedPairedBenchmarks(argc, argv, BothLoopsEndAt10000,
-                                                {{"WhileLoop", byExecuter, byHand, 2.0}});
+    const int result = UlvoTest::RunCheckedPairedBenchmarks(argc, argv, BothLoopsEndAt10000,
+                                                            {{"WhileLoop", byExecuter, byHand, 1.5}});
+    // Beside the time, the instructions of each side per pass, which the machine's load does not move.
+    const auto counts = UlvoTest::CountedInstructions({"Executer", "HandWritten"}, kPasses);
+    if (counts.size() == 2)
+        std::printf("INSTRUCTIONS WhileLoop per pass (callgrind): executer %.1f, hand-written %.1f, ratio %.3f\n",
+                    double(counts.at("Executer")) / kPasses, double(counts.at("HandWritten")) / kPasses,
+                    double(counts.at("Executer")) / double(counts.at("HandWritten")));
+    else
+        std::printf("INSTRUCTIONS WhileLoop per pass (callgrind): not counted (valgrind is missing)\n");
+    return result;
 }

@@ -31,23 +31,13 @@ const Camera RoomCamera = Camera::LookingAt({2.2, 2.4, 3.0}, {-0.8, 0.5, -1.4});
 // 204, 153, 102 of 255.
 const std::array<float, 4> RoomColour = {0.8f, 0.6f, 0.4f, 1.0f};
 
-// The rectangle from corner along u and v, as two triangles facing along normal.
-void AddRectangle(std::vector<SceneTriangle>& scene, const Vec3& corner, const Vec3& u, const Vec3& v,
-                  const Vec3& normal)
-{
-    const auto point = [](const Vec3& p) { return std::array<float, 3>{float(p[0]), float(p[1]), float(p[2])}; };
-    const std::array<float, 3> n = point(normal);
-    scene.push_back({{{point(corner), point(corner + u), point(corner + u + v)}}, n, RoomColour});
-    scene.push_back({{{point(corner), point(corner + u + v), point(corner + v)}}, n, RoomColour});
-}
-
 // A floor, a back wall and a left wall that fill the camera's view, and a box of 1 by 1 by 1
 // standing on the floor; everything moved by offset.
 std::vector<SceneTriangle> Room(const Vec3& offset = {0.0, 0.0, 0.0})
 {
     std::vector<SceneTriangle> scene;
     const auto add = [&](const Vec3& corner, const Vec3& u, const Vec3& v, const Vec3& normal) {
-        AddRectangle(scene, corner + offset, u, v, normal);
+        AddRectangle(scene, corner + offset, u, v, normal, RoomColour);
     };
     add({-3, 0, -3}, {9, 0, 0}, {0, 0, 9}, {0, 1, 0});
     add({-3, 0, -3}, {9, 0, 0}, {0, 6, 0}, {0, 0, 1});

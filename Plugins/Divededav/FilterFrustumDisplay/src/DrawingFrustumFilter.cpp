@@ -43,7 +43,8 @@ public:
     FilterFrustumDisplay(Ulvo::Core& core, const std::string& name)
         : MeshDrawingFilter(core, name, L"Content/Shader/ShadeSimpleMesh/ShadeSimpleMesh.vert",
                             L"Content/Shader/ShadeSimpleMesh/ShadeSimpleMesh.frag",
-                            {true, GL_LEQUAL, GLState::LineWidth | GLState::FixedFunction, GLState::None})
+                            {Ulvo::OpenGL::MeshInverses::Computed, GL_LEQUAL,
+                             GLState::LineWidth | GLState::FixedFunction, GLState::None})
     {}
 
     void Serialize(Serialization::Serializer& serializer) override

@@ -42,7 +42,8 @@ public:
     FilterInversePerspective(Ulvo::Core& core, const std::string& name)
         : MeshDrawingFilter(core, name, L"Content/kestrune/FilterInversePerspective.vert",
                             L"Content/kestrune/FilterInversePerspective.frag",
-                            {true, GL_LEQUAL, Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::None})
+                            {Ulvo::OpenGL::MeshInverses::Computed, GL_LEQUAL, Ulvo::OpenGL::GLState::None,
+                             Ulvo::OpenGL::GLState::None})
     {}
 
     void Serialize(Serialization::Serializer& serializer) override

@@ -3,6 +3,7 @@
 // against the series computed on the CPU, and a crease; the uniforms the passes get; targets that
 // cannot be drawn into; stored values; frames that must not run; the GL state and objects the
 // filter leaves behind.
+#include "Plugins/Divededav/FilterOcclusionVariant/tests/support/ConvolutionTerms.h"
 #include "support/OcclusionGraphTest.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 namespace
 {
 using namespace Ulvo::DiveDedav;
+using namespace ConvolutionTest;
 using namespace UlvoTest::OcclusionScene;
 using UlvoTest::Added;
 using UlvoTest::LevelParameter;
@@ -34,9 +36,6 @@ using UlvoTest::SceneTargets;
 using UlvoTest::TextureProbe2D;
 using UlvoTest::TextureSource2D;
 
-constexpr const char* CSSAO = "Ombrix.CSSAOFilter";
-constexpr const char* ComponentsLabel = "Number of frequency components (typically 16)";
-const double Pi = std::acos(-1.0);
 
 // Whether the texture binds as a texture of the target (on unit 7, left as found).
 bool HasTarget(GLuint texture, GLenum target, GLenum binding)
@@ -91,16 +90,6 @@ std::vector<float> ReadLayers(GLuint texture)
                                      LevelParameter(texture, GL_TEXTURE_DEPTH) * 4));
     glGetTextureImage(texture, 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * sizeof(float)), texels.data());
     return texels;
-}
-
-// Written here from the textbook definitions, apart from the filter: component k of a depth z
-// (over the far clipping range) at frequency pi (2k + 1), weighed by the Gaussian of the depth
-// sigma s, as (cos, sin).
-std::array<double, 2> Component(int k, double z, double s)
-{
-    const double c = Pi * (2 * k + 1);
-    const double weight = std::exp(-0.5 * (c * s) * (c * s));
-    return {weight * std::cos(c * z), weight * std::sin(c * z)};
 }
 
 // The share of a surface at depth z that lies nearer than d, from the first count components of

@@ -38,9 +38,11 @@ class FilterAmbientOcclusion : public Ulvo::OpenGL::BaseFilter
 public:
     FilterAmbientOcclusion(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
-        // The viewport stays at the colour texture's size and the program in use for the next filter.
+        // The viewport stays at the colour texture's size, the program in use, the quad's buffer
+        // bound and the blend function set (blending itself off) for the next filter.
         using Ulvo::OpenGL::GLState;
-        DeclareState(GLState::FrameBuffers | GLState::Textures, GLState::Viewport | GLState::Program, 2);
+        DeclareState(GLState::FrameBuffers | GLState::Textures | GLState::VertexArray,
+                     GLState::Viewport | GLState::Program | GLState::ArrayBuffer | GLState::Blend, 2);
     }
 
     void Instrument(Ulvo::Instrumenter& pane) override
@@ -142,7 +144,6 @@ private:
         glUniformMatrix4fv(3, 1, GL_FALSE, hViewMatIn->GetData()->GetData());
 
         Ulvo::OpenGL::DrawFullScreenQuad(m_GL.vertexBuffer);
-        glDisableVertexAttribArray(0);
 
         glDisable(GL_BLEND);
         // The colour texture is detached, so that the framebuffer keeps no deleted texture alive.

@@ -24,8 +24,8 @@ using Ulvo::OpenGL::MeshPort;
 // depth-tested against the depth target, nothing is cleared.
 //
 // A buffer named 0 (the positions of an empty mesh) draws nothing: the targets are still
-// attached, tested and detached and the outputs handed on. After a run the point size is 1.0,
-// framebuffer 0 is bound, no program is in use, and the depth test and viewport are as they were;
+// attached, tested and detached and the outputs handed on. After a run the point size is 1.0 (left
+// for the next filter), framebuffer 0 is bound, no program is in use, and the depth test and viewport are as they were;
 // a run that throws (an incomplete framebuffer) leaves the same, with no texture attached.
 class FilterBufferAsPoints : public Ulvo::OpenGL::MeshDrawingFilter
 {
@@ -33,7 +33,8 @@ public:
     FilterBufferAsPoints(Ulvo::Core& core, const std::string& name)
         : MeshDrawingFilter(core, name, L"Content/Shader/BufferAsPoints/BufferAsPoints.vert",
                             L"Content/Shader/BufferAsPoints/BufferAsPoints.frag",
-                            {false, GL_NONE, Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::None})
+                            {Ulvo::OpenGL::MeshInverses::Skipped, GL_NONE, Ulvo::OpenGL::GLState::None,
+                             Ulvo::OpenGL::GLState::Points})
     {}
 
     void Serialize(Serialization::Serializer& serializer) override
@@ -82,7 +83,6 @@ protected:
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
             glEnableVertexAttribArray(0);
             glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points));
-            glDisableVertexAttribArray(0);
         }
         glPointSize(1.0f);
     }

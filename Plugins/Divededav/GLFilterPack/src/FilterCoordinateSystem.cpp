@@ -39,7 +39,7 @@ public:
     {
         // The depth test is left on for the next filter.
         using Ulvo::OpenGL::GLState;
-        DeclareState(Ulvo::OpenGL::DrawingRunState | GLState::ArrayBuffer, GLState::Depth);
+        DeclareState(Ulvo::OpenGL::DrawingRunState, GLState::Depth);
     }
 
     void Serialize(Serialization::Serializer& serializer) override
@@ -99,7 +99,7 @@ public:
         const GLuint colour = hTextureTargetColor->GetData()->m_uiID;
 
         RunState().DetachOnThrow(frameBuffer);
-        const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::GetImageSize2D(depth);
+        const Ulvo::VectorT<int, 2> size = Ulvo::OpenGL::TargetSize(depth);
         glViewport(0, 0, size[0], size[1]);
         glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, depth, 0);
@@ -126,8 +126,6 @@ public:
         glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
         glDrawElements(GL_TRIANGLES, bytes / 4, GL_UNSIGNED_INT, nullptr);
 
-        for (GLuint attribute = 3; attribute-- > 0;)
-            glDisableVertexAttribArray(attribute);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
 

@@ -44,8 +44,10 @@ public:
     FilterCubeMapFaceCopy(Ulvo::Core& core, const std::string& name)
         : BaseFilter(core, name, name), m_WorkCheck(name)
     {
-        // The face texture is made on the unit active when the run starts.
-        DeclareState(Ulvo::OpenGL::GLState::Program | Ulvo::OpenGL::GLState::Textures, Ulvo::OpenGL::GLState::None, 2);
+        // The face texture is made on the unit active when the run starts; the target goes on image
+        // unit 1.
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::Program | GLState::Textures | GLState::ImageUnits, GLState::None, 2, {1});
     }
 
     void Serialize(Serialization::Serializer& serializer) override

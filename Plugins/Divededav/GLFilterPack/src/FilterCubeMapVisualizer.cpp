@@ -29,7 +29,9 @@ class FilterCubeMapVisualizer : public Ulvo::OpenGL::MeshDrawingFilter
 public:
     FilterCubeMapVisualizer(Ulvo::Core& core, const std::string& name)
         : MeshDrawingFilter(core, name, L"Content/Shader/CubeMapVisualizer/CubeMapVisualizer.vert",
-                            L"Content/Shader/CubeMapVisualizer/CubeMapVisualizer.frag")
+                            L"Content/Shader/CubeMapVisualizer/CubeMapVisualizer.frag",
+                            {Ulvo::OpenGL::MeshInverses::Computed, GL_NONE, Ulvo::OpenGL::GLState::Textures,
+                             Ulvo::OpenGL::GLState::Depth | Ulvo::OpenGL::GLState::Viewport})
     {}
 
     void Serialize(Serialization::Serializer& serializer) override

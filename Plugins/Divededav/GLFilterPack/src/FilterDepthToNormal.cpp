@@ -15,7 +15,7 @@ using namespace Ulvo::DiveDedav;
 namespace
 {
 // Four vertices without attributes; the target stays on colour attachment 0 after a run.
-const Ulvo::OpenGL::FullScreenPassSteps Steps{false, false, false, true};
+const Ulvo::OpenGL::FullScreenPassSteps Steps{Ulvo::OpenGL::PassStep::TargetStaysAttached};
 } // namespace
 
 // Ports: "Target Texture", "Projection Matrix" (receiving, required), "ViewSpace Normal", then

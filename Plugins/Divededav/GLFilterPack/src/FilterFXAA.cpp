@@ -19,8 +19,10 @@ namespace
 {
 // The filter's quad, drawn with depth writes off; the texture on unit 0 is put back, and the
 // sampler there and the quad buffer stay for the next filter.
-const Ulvo::OpenGL::FullScreenPassSteps Steps{true, false, true, false, Ulvo::OpenGL::GLState::Textures,
-                                              Ulvo::OpenGL::GLState::ArrayBuffer | Ulvo::OpenGL::GLState::Samplers};
+using Ulvo::OpenGL::GLState;
+using Ulvo::OpenGL::PassStep;
+const Ulvo::OpenGL::FullScreenPassSteps Steps{PassStep::Quad | PassStep::DepthWritesOff, GLState::Textures,
+                                              GLState::ArrayBuffer | GLState::Samplers};
 } // namespace
 
 // Ports: "Input Texture", "Target Texture" (receiving, required), "Out", then those of the

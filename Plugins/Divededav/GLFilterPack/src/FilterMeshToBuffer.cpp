@@ -56,11 +56,13 @@ static_assert(sizeof(Ulvo::VectorT<float, 3>) == 12 && sizeof(Ulvo::VectorT<floa
 class FilterMeshToBuffer : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    // The last buffer made stays bound to GL_ARRAY_BUFFER and the last material texture to unit 0,
-    // for the next filter.
+    // The last buffer made stays bound to GL_ARRAY_BUFFER, the last material texture to unit 0 and
+    // the unpack alignment at 4 (LoadTexture2D), for the next filter; the index buffers are bound
+    // in a vertex array of the filter's own.
     FilterMeshToBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
-        DeclareState(Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::ArrayBuffer | Ulvo::OpenGL::GLState::Textures, 1);
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::VertexArray, GLState::ArrayBuffer | GLState::Textures | GLState::PixelStore, 1);
     }
 
     void Serialize(Serialization::Serializer& serializer) override

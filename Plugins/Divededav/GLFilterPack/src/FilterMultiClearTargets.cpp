@@ -70,7 +70,9 @@ public:
         // Every write on and the scissor test off for the clear, whatever earlier filters left; all
         // of it is put back afterwards.
         using Ulvo::OpenGL::GLState;
-        DeclareState(GLState::WriteMasks | GLState::Scissor | GLState::ClearValues | GLState::FrameBuffers);
+        // The targets' sizes are read through the active unit, whose binding is put back too.
+        DeclareState(GLState::WriteMasks | GLState::Scissor | GLState::ClearValues | GLState::FrameBuffers |
+                     GLState::Textures);
     }
 
     void Serialize(Serialization::Serializer& serializer) override

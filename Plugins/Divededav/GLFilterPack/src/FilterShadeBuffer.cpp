@@ -34,7 +34,10 @@ class FilterShadeBuffer : public Ulvo::OpenGL::BaseFilter
 public:
     FilterShadeBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this)
     {
-        DeclareState(Ulvo::OpenGL::GLState::Program);
+        // The three surfaces on units 0 to 2, unit 3 made active for the target on image unit 3: all
+        // put back.
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::Program | GLState::Textures | GLState::ImageUnits, GLState::None, 4, {3});
     }
 
     void Serialize(Serialization::Serializer& serializer) override

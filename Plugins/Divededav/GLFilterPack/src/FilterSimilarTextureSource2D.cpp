@@ -35,7 +35,12 @@ class FilterSimilarTextureSource2D : public Ulvo::OpenGL::BaseFilter
 public:
     static constexpr unsigned int MaximumCount = 16;
 
-    FilterSimilarTextureSource2D(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    // The input's size and format are read through the active unit, and the new textures are
+    // made there: its binding is put back.
+    FilterSimilarTextureSource2D(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        DeclareState(Ulvo::OpenGL::GLState::Textures);
+    }
 
     void Serialize(Serialization::Serializer& serializer) override
     {

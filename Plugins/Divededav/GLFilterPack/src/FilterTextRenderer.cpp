@@ -35,20 +35,19 @@ using namespace Ulvo::DiveDedav;
 // blending is set, so the target keeps what it held around the strokes.
 //
 // After a run the depth test is enabled and depth writes are on (whatever they were before), and
-// the rest of what the run changes (viewport, framebuffer, program, array buffer, unit 0's
-// texture and sampler) is put back; the attribute arrays 0 to 7 are let go at the start of the
-// drawing. A run that throws (an incomplete framebuffer) leaves the same.
+// the rest of what the run changes (viewport, framebuffer, program, vertex array, array buffer,
+// unit 0's texture and sampler) is put back. A run that throws (an incomplete framebuffer) leaves
+// the state as it found it.
 class FilterTextRenderer : public Ulvo::OpenGL::BaseFilter
 {
 public:
     FilterTextRenderer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
         using Ulvo::OpenGL::GLState;
-        // The depth test and writes are on after every run, also one that throws, so they are set
-        // at the end rather than saved.
-        DeclareState(GLState::Viewport | GLState::FrameBuffers | GLState::Program | GLState::ArrayBuffer |
-                         GLState::Textures,
-                     GLState::None, 1);
+        // The depth test and writes are left on for the next filter.
+        DeclareState(GLState::Viewport | GLState::FrameBuffers | GLState::Program | GLState::VertexArray |
+                         GLState::ArrayBuffer | GLState::Textures,
+                     GLState::Depth, 1);
     }
 
     void Serialize(Serialization::Serializer& serializer) override
@@ -133,41 +132,32 @@ public:
         glDrawBuffers(1, &drawBuffer);
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
-        try
-        {
-            Ulvo::OpenGL::RequireCompleteFrameBuffer(m_GL.frameBuffer);
+        Ulvo::OpenGL::RequireCompleteFrameBuffer(m_GL.frameBuffer);
 
-            glProgramUniform2fv(program, 1, 1, cellSize);
-            glProgramUniform1f(program, 0, 1.0f / 95.0f);
-            glProgramUniform3fv(program, 3, 1, colour.GetData());
-            glUseProgram(program);
-            for (GLuint attribute = 0; attribute < 8; ++attribute)
-                glDisableVertexAttribArray(attribute);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, m_GL.fontTexture);
-            glBindSampler(0, m_GL.sampler);
+        glProgramUniform2fv(program, 1, 1, cellSize);
+        glProgramUniform1f(program, 0, 1.0f / 95.0f);
+        glProgramUniform3fv(program, 3, 1, colour.GetData());
+        glUseProgram(program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_GL.fontTexture);
+        glBindSampler(0, m_GL.sampler);
 
-            glEnableVertexAttribArray(0);
-            glBindBuffer(GL_ARRAY_BUFFER, m_GL.quadBuffer);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-            for (const std::string& line : lines)
-            {
-                const GLsizei count = FillGlyphBuffer(line);
-                glEnableVertexAttribArray(1);
-                glBindBuffer(GL_ARRAY_BUFFER, m_GL.glyphBuffer);
-                glVertexAttribIPointer(1, 1, GL_INT, 0, nullptr);
-                glVertexAttribDivisor(1, 1);
-                glProgramUniform2fv(program, 2, 1, origin.GetData());
-                origin[1] -= cellSize[1];
-                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
-            }
-        }
-        catch (...)
+        glEnableVertexAttribArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, m_GL.quadBuffer);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glVertexAttribDivisor(1, 1);
+        for (const std::string& line : lines)
         {
-            EndDrawing();
-            throw;
+            const GLsizei count = FillGlyphBuffer(line);
+            glEnableVertexAttribArray(1);
+            glBindBuffer(GL_ARRAY_BUFFER, m_GL.glyphBuffer);
+            glVertexAttribIPointer(1, 1, GL_INT, 0, nullptr);
+            glProgramUniform2fv(program, 2, 1, origin.GetData());
+            origin[1] -= cellSize[1];
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
         }
-        EndDrawing();
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
 
         hTextureOutColor->SetData(target, true);
     }
@@ -187,17 +177,6 @@ private:
         const std::size_t count = TextLayout::FillGlyphEntries(line, static_cast<std::int32_t*>(entries));
         glUnmapBuffer(GL_ARRAY_BUFFER);
         return static_cast<GLsizei>(count);
-    }
-
-    // The end of every drawing run, also one that throws: the attributes of the default vertex
-    // array, which no state scope covers, let go, and the depth test and writes on.
-    static void EndDrawing()
-    {
-        glVertexAttribDivisor(1, 0);
-        glDisableVertexAttribArray(1);
-        glDisableVertexAttribArray(0);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
     }
 
     PortHandle<Ulvo::StringPort> hStringIn;

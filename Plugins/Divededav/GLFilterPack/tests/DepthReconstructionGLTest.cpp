@@ -27,10 +27,20 @@ struct PlaneTexel
     double depth; // window space, 0 at Near and 1 at Far
 };
 
-PlaneTexel PlaneAt(int i, int j)
+// A target of width by height texels, seen through a frustum 90 degrees high and as wide as the
+// target's aspect makes it.
+struct TargetSize
 {
-    // At 90 degrees and aspect 1 a pixel's ray leaves the eye along (ndc.x, ndc.y, -1).
-    const Vec3d ray = {(i + 0.5) / DepthSize * 2.0 - 1.0, (j + 0.5) / DepthSize * 2.0 - 1.0, -1.0};
+    int width;
+    int height;
+    double Aspect() const { return double(width) / double(height); }
+};
+
+PlaneTexel PlaneAt(int i, int j, const TargetSize& size = {DepthSize, DepthSize})
+{
+    // A pixel's ray leaves the eye along (ndc.x * aspect, ndc.y, -1).
+    const Vec3d ray = {((i + 0.5) / size.width * 2.0 - 1.0) * size.Aspect(), (j + 0.5) / size.height * 2.0 - 1.0,
+                       -1.0};
     const double t = Dot(PlaneNormal, PlanePoint) / Dot(PlaneNormal, ray);
     PlaneTexel texel;
     texel.position = {ray[0] * t, ray[1] * t, ray[2] * t};
@@ -44,18 +54,22 @@ class DepthReconstructionGLTest : public ScreenSpacePassGLTest
 {
 protected:
     // The case's graph with the plane's depths in a DEPTH_COMPONENT32F texture, a perspective
-    // from Near to Far and an RGBA32F target, all Size by Size.
-    PassGraph BuildOnThePlane(const PassCase& c)
+    // from Near to Far and an RGBA32F target, all of the size; the viewport covers the target, as a
+    // drawing filter before leaves it.
+    PassGraph BuildOnThePlane(const PassCase& c, const TargetSize& size = {DepthSize, DepthSize})
     {
         const PassGraph graph = Build(c);
-        Feed(graph, c, DepthSize, DepthSize);
+        Feed(graph, c, size.width, size.height);
         std::vector<float> depths;
-        for (int j = 0; j < DepthSize; ++j)
-            for (int i = 0; i < DepthSize; ++i)
-                depths.push_back(static_cast<float>(PlaneAt(i, j).depth));
-        glTextureSubImage2D(graph.inputs[0]->m_Value.m_uiID, 0, 0, 0, DepthSize, DepthSize, GL_DEPTH_COMPONENT, GL_FLOAT,
-                            depths.data());
-        graph.matrix->m_Value = Perspective90(static_cast<float>(DepthNear), static_cast<float>(DepthFar));
+        for (int j = 0; j < size.height; ++j)
+            for (int i = 0; i < size.width; ++i)
+                depths.push_back(static_cast<float>(PlaneAt(i, j, size).depth));
+        glTextureSubImage2D(graph.inputs[0]->m_Value.m_uiID, 0, 0, 0, size.width, size.height, GL_DEPTH_COMPONENT,
+                            GL_FLOAT, depths.data());
+        const float n = static_cast<float>(DepthNear);
+        const float aspect = static_cast<float>(size.Aspect());
+        graph.matrix->m_Value = Frustum(-aspect * n, aspect * n, -n, n, n, static_cast<float>(DepthFar));
+        glViewport(0, 0, size.width, size.height);
         return graph;
     }
 };
@@ -104,57 +118,59 @@ TEST_F(DepthReconstructionGLTest, TheFrustumValuesReachUniformLocationsZeroToTwo
         }
 }
 
+// On a square, a wide and a tall target, so that a size taken from the wrong side shows.
 TEST_F(DepthReconstructionGLTest, APlanesDepthsGiveItsPositionsDistancesAndNormal)
 {
     const struct
     {
         const char* type;
         double tolerance;
-        std::function<std::array<double, 4>(int, int)> expected;
+        std::function<std::array<double, 4>(const PlaneTexel&)> expected;
     } cases[] = {
         // Depth in float resolves the distance to about 6e-8 L^2 (L up to 9 here); the shader's own
         // arithmetic adds a few float steps.
         {"OpenGL.Texture.DepthToViewSpacePosition", 2e-4,
-         [](int i, int j) {
-             const Vec3d p = PlaneAt(i, j).position;
+         [](const PlaneTexel& texel) {
+             const Vec3d p = texel.position;
              return std::array<double, 4>{p[0], p[1], p[2], 1.0};
          }},
         {"OpenGL.Texture.LinearizeDepth", 2e-4,
-         [](int i, int j) {
-             const PlaneTexel texel = PlaneAt(i, j);
+         [](const PlaneTexel& texel) {
              return std::array<double, 4>{texel.distance, std::sqrt(Dot(texel.position, texel.position)),
                                           (texel.distance - DepthNear) / (DepthFar - DepthNear), 1.0};
          }},
         // The normal comes from differences of neighbouring positions, each off by the above.
         {"OpenGL.Texture.DepthToNormal", 2e-3,
-         [](int, int) {
+         [](const PlaneTexel&) {
              return std::array<double, 4>{PlaneNormal[0] * 0.5 + 0.5, PlaneNormal[1] * 0.5 + 0.5,
                                           PlaneNormal[2] * 0.5 + 0.5, 1.0};
          }},
     };
+    const TargetSize sizes[] = {{DepthSize, DepthSize}, {DepthSize, DepthSize / 2}, {DepthSize / 2, DepthSize}};
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.type);
-        m_pBlueprint = NewBlueprint();
-        const PassGraph graph = BuildOnThePlane(PassCaseOf(c.type));
-        Run();
-        ASSERT_TRUE(HandedOnTheTarget(graph));
-        const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
-        int wrong = 0;
-        for (int j = 0; j < DepthSize; ++j)
-            for (int i = 0; i < DepthSize; ++i)
-            {
-                const std::array<double, 4> expected = c.expected(i, j);
-                for (size_t channel = 0; channel < 4; ++channel)
+        for (const TargetSize& size : sizes)
+        {
+            SCOPED_TRACE(std::string(c.type) + " on " + std::to_string(size.width) + " by " + std::to_string(size.height));
+            m_pBlueprint = NewBlueprint();
+            const PassGraph graph = BuildOnThePlane(PassCaseOf(c.type), size);
+            Run();
+            ASSERT_TRUE(HandedOnTheTarget(graph));
+            const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
+            int wrong = 0;
+            for (int j = 0; j < size.height; ++j)
+                for (int i = 0; i < size.width; ++i)
                 {
-                    const float actual = texels[static_cast<size_t>((j * DepthSize + i) * 4) + channel];
-                    if (std::fabs(actual - expected[channel]) > c.tolerance && ++wrong <= 5)
-                        ADD_FAILURE() << "texel (" << i << ", " << j << ") channel " << channel << ": " << actual
-                                      << ", expected " << expected[channel];
+                    const std::array<double, 4> expected = c.expected(PlaneAt(i, j, size));
+                    for (size_t channel = 0; channel < 4; ++channel)
+                    {
+                        const float actual = texels[static_cast<size_t>((j * size.width + i) * 4) + channel];
+                        if (std::fabs(actual - expected[channel]) > c.tolerance && ++wrong <= 5)
+                            ADD_FAILURE() << "texel (" << i << ", " << j << ") channel " << channel << ": " << actual
+                                          << ", expected " << expected[channel];
+                    }
                 }
-            }
-        EXPECT_EQ(0, wrong);
-    }
+            EXPECT_EQ(0, wrong);
+        }
 }
 
 TEST_F(DepthReconstructionGLTest, TheComputePassesCoverTheTargetInSixteenBySixteenTiles)

@@ -247,4 +247,53 @@ TEST_F(FXAAGLTest, TheViewportIsTheInputsSizeAndTheRestOfALargerTargetKeepsItsTe
             }
     EXPECT_EQ(outside, kept);
 }
+
+// A wide and a tall input: the pass covers exactly the input's width and height of the target (a
+// flat input comes out as it is), with the frame's reciprocal of each side, and the rest of the
+// target keeps its texels.
+TEST_F(FXAAGLTest, AWideAndATallInputAreCoveredSideBySide)
+{
+    constexpr int TargetSide = 48;
+    const struct
+    {
+        int width;
+        int height;
+    } inputs[] = {{40, 12}, {12, 40}};
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE(std::to_string(input.width) + " by " + std::to_string(input.height));
+        m_pBlueprint = NewBlueprint();
+        const std::set<GLuint> programsBefore = LivingNames(glIsProgram);
+        const PassCase c = PassCaseOf("OpenGL.FXAA");
+        const PassGraph graph = Build(c);
+        const std::set<GLuint> programs = Added(programsBefore, LivingNames(glIsProgram));
+        ASSERT_EQ(1u, programs.size());
+        Feed(graph, c, TargetSide, TargetSide);
+        const size_t texels = static_cast<size_t>(input.width * input.height);
+        graph.inputs[0]->m_Value.m_uiID =
+            Keep(MakeTexture2D(GL_RGBA8, input.width, input.height, std::vector<float>(4 * texels, 0.5f)));
+        Run();
+        ASSERT_TRUE(HandedOnTheTarget(graph));
+
+        std::array<GLint, 4> viewport{};
+        glGetIntegerv(GL_VIEWPORT, viewport.data());
+        EXPECT_EQ((std::array<GLint, 4>{0, 0, input.width, input.height}), viewport);
+        GLfloat rcpFrame[2] = {};
+        glGetUniformfv(*programs.begin(), 0, rcpFrame);
+        EXPECT_EQ(1.0f / float(input.width), rcpFrame[0]);
+        EXPECT_EQ(1.0f / float(input.height), rcpFrame[1]);
+        const std::vector<float> target = ReadTexture2D(graph.target->m_Value.m_uiID);
+        int wrong = 0;
+        for (int j = 0; j < TargetSide; ++j)
+            for (int i = 0; i < TargetSide; ++i)
+            {
+                const bool covered = i < input.width && j < input.height;
+                const float* texel = &target[static_cast<size_t>((j * TargetSide + i) * 4)];
+                const float expected = covered ? 0.5f : 0.125f;
+                if (std::abs(texel[0] - expected) > 1.0f / 255.0f && ++wrong <= 5)
+                    ADD_FAILURE() << "texel (" << i << ", " << j << "): " << texel[0] << ", expected " << expected;
+            }
+        EXPECT_EQ(0, wrong);
+    }
+}
 } // namespace

@@ -364,8 +364,9 @@ TEST_F(ShadeSimpleMeshGLTest, MatricesCameraAndLightReachTheProgram)
     }
 }
 
-// The depth test, the viewport at the depth target's size and the index buffer stay for the next
-// drawing filter; no framebuffer and no program stay bound.
+// The depth test and the viewport at the depth target's size stay for the next drawing filter; no
+// framebuffer and no program stay bound, and the index buffer is bound in the filter's own vertex
+// array, so that the one bound before the run keeps its element buffer.
 TEST_F(ShadeSimpleMeshGLTest, ARunLeavesDepthTestAndViewportAndHandsOnTheTargetsItReceived)
 {
     Build(RectangleMesh({-0.5f, -0.5f, 0.5f, 0.5f, -0.5f}, 0), false, ShadeSize / 2);
@@ -378,9 +379,9 @@ TEST_F(ShadeSimpleMeshGLTest, ARunLeavesDepthTestAndViewportAndHandsOnTheTargets
     expected.depthTest = true;
     expected.viewport = {0, 0, ShadeSize, ShadeSize};
     EXPECT_EQ(expected, DrawingState::Now());
-    GLint indexBuffer = 0;
+    GLint indexBuffer = -1;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
-    EXPECT_EQ(GLint(DataAt<Ulvo::OpenGL::BufferObject>(*m_Mesh.filter, "IndexBuffer")->m_uiID), indexBuffer);
+    EXPECT_EQ(0, indexBuffer);
     EXPECT_TRUE(OutputsHandedOn());
     // The 16 x 16 colour target was drawn into where the rectangle lies.
     const std::vector<float> colours = ReadTexture2D(m_pColour->m_Value.m_uiID);

@@ -417,15 +417,15 @@ TEST_F(TextRendererGLTest, ARunLeavesFrameBufferZeroAndTheDepthTestAndWritesOn)
 }
 
 // A depth texture cannot be a colour attachment: the framebuffer is incomplete. The run throws
-// with the target detached, framebuffer 0 bound and the depth test and writes back on.
-TEST_F(TextRendererGLTest, AnIncompleteFrameBufferThrowsWithTheStateOfANormalRun)
+// with the target detached and the state as it found it, the depth test and writes included.
+TEST_F(TextRendererGLTest, AnIncompleteFrameBufferThrowsWithTheStateAsFound)
 {
     Build({"x"});
     m_pTarget->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, 16, 16));
-    StateBeforeTheRun();
+    const RunState before = StateBeforeTheRun();
     EXPECT_EQ("OpenGL::CheckFrameBufferStatus( m_uiFBO, nullptr )",
               UlvoTest::ErrorText<std::runtime_error>([&] { Run(); }));
-    EXPECT_EQ(StateAfterTheRun(), RunState::Now());
+    EXPECT_EQ(before, RunState::Now());
     EXPECT_EQ(0, ColourAttachmentOfTheFilter());
     EXPECT_TRUE(m_pProbe->m_vSeen.empty());
 }

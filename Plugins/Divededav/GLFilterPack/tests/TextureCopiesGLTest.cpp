@@ -509,4 +509,34 @@ TEST_F(TextureCopiesGLTest, TheTexelCopy3DFillsEverySliceAndHandsOnATargetWithou
     EXPECT_EQ(empty, probe->m_vSeen.back().m_Value.m_uiID);
     EXPECT_TRUE(probe->m_vSeen.back().m_bValid);
 }
+
+// The level "LoD Level" names is copied, from a volume of two levels that differ texel by texel;
+// a level the volume lacks (past its last, or below 0) copies nothing and the target keeps its
+// texels.
+TEST_F(TextureCopiesGLTest, TheTexelCopy3DCopiesTheChosenLevelAndNothingOfALevelTheVolumeLacks)
+{
+    const GLuint source = Keep(MakeVolume(4, 4, 4, 2));
+    for (const int level : {0, 1, 2, -1})
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        m_pBlueprint = NewBlueprint();
+        const GLuint target = Keep(MakeTexture3D(GL_RGBA32F, 4, 4, 4));
+        std::vector<float> minusOne(4 * 4 * 4 * 4, -1.0f);
+        glTextureSubImage3D(target, 0, 0, 0, 0, 4, 4, 4, GL_RGBA, GL_FLOAT, minusOne.data());
+        Copy copy = AddCopy<TextureSource3D, TextureSource3D>("OpenGL.Texture3D.TexelCopy", "Test.Source.Texture3D",
+                                                              source, "Test.Source.Texture3D", target);
+        Feed(*copy.filter, "LoD Level", level);
+        Run();
+        const int side = level >= 0 ? std::max(1, 4 >> level) : 0;
+        std::vector<float> expected;
+        for (int z = 0; z < 4; ++z)
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        expected.push_back(level >= 0 && level < 2 && x < side && y < side && z < side
+                                               ? Value(x, y, z, level, c)
+                                               : -1.0f);
+        EXPECT_EQ(expected, ReadTexture3D(target));
+    }
+}
 } // namespace

@@ -49,7 +49,7 @@ public:
                               L"Content/kestrune/BoundingBoxDisplay.frag")
     {
         using Ulvo::OpenGL::GLState;
-        DeclareState(Ulvo::OpenGL::DrawingRunState | GLState::Textures | GLState::ArrayBuffer | GLState::LineWidth,
+        DeclareState(Ulvo::OpenGL::DrawingRunState | GLState::Textures | GLState::LineWidth,
                      GLState::None, Ulvo::OpenGL::DrawingRunTextureUnits);
     }
 
@@ -128,7 +128,6 @@ public:
         glProgramUniform4f(m_GL.program, 1, 1.0f, 0.0f, 0.0f, 1.0f);
         glLineWidth(2.0f);
         glDrawArrays(GL_LINE_LOOP, 0, 24);
-        glDisableVertexAttribArray(0);
         m_View.Turn();
         EndDrawing();
 

@@ -30,7 +30,14 @@
 class MeshToNodeList : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    MeshToNodeList(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    // A conversion fills its buffers through the array and element bindings and loads its textures
+    // on unit 0: the last array buffer and texture stay bound and the unpack alignment at 4 for the
+    // next filter, the element buffers go to a vertex array of the filter's own.
+    MeshToNodeList(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::VertexArray, GLState::ArrayBuffer | GLState::Textures | GLState::PixelStore, 1);
+    }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

@@ -509,6 +509,33 @@ TEST_F(CanonicalViewTest, ShowsBuildingsAsSeenFromTheCanonicalElevation)
     }
 }
 
+// Building numbers of 256 and more take the next byte of the id colour: of three hundred buildings
+// only the 257th and the 300th are in view, and the id target shows (1, 1, 0) and (44, 1, 0) there.
+TEST_F(CanonicalViewTest, BuildingNumbersFrom256OnReachTheIdTargetInTheirSecondByte)
+{
+    MakeTargets(32, 32);
+    ClearTargets();
+    Scene scene;
+    const int material = scene.AddMaterial({255, 255, 255, 255});
+    for (int number = 1; number <= 300; ++number)
+    {
+        const bool shown = number == 257 || number == 300;
+        const float x = number == 257 ? -1.0f : 1.0f;
+        scene.AddQuad("building_" + std::to_string(number), {shown ? x : 1000.0f, 0.5f, 0}, 0.4f, material);
+    }
+    scene.Upload();
+    Build(scene);
+    m_pCanonical->m_Value = true;
+    SetAngle(0.0f);
+    Run();
+    std::set<Rgba> shown;
+    const std::vector<std::uint8_t> ids = ReadRgba(m_NodeId, 32, 32);
+    for (size_t i = 0; i < ids.size(); i += 4)
+        if (ids[i + 3] != 0)
+            shown.insert(Rgba{ids[i], ids[i + 1], ids[i + 2], ids[i + 3]});
+    EXPECT_EQ((std::set<Rgba>{{1, 1, 0, 255}, {44, 1, 0, 255}}), shown);
+}
+
 // A required input whose source delivers nothing: the run draws nothing, does not clear the depth
 // target and flags no output.
 TEST_F(CanonicalViewTest, DoesNothingWhileARequiredInputCarriesNoData)

@@ -491,6 +491,24 @@ TEST_F(ObjectDisplayTest, DisplaysTheNodesOfTheNameCentredWithTheirTexture)
     }
 }
 
+// The texture lies on the node as its coordinates say, not mirrored nor upside down: each quarter of
+// the quad shows its own texel of a texture of four, the texture's first row at the bottom and its
+// first column on the left.
+TEST_F(ObjectDisplayTest, ShowsEachQuarterOfAPatternedTextureWhereItsCoordinatesLie)
+{
+    Scene scene;
+    scene.SpreadTextureCoordinates();
+    scene.AddQuad("house_1", {0, 0, 0}, 0.01f, scene.AddPatternMaterial());
+    scene.Upload();
+    BuildDisplay(scene, "house_1");
+    Run();
+    SavePng("DisplayObjectPattern.png");
+    const PixelBox box = Covered();
+    ASSERT_FALSE(box.Empty());
+    ASSERT_GE(box.maximum[0] - box.minimum[0], 7) << "the quad is wide enough for quarters";
+    ExpectThePatternsQuarters(box);
+}
+
 // A name that is missing leaves colour, depth and text, and the turn goes on: the next run that
 // finds the node draws it at the advanced angle. A flat node seen at a tilt of pi/6 is at an
 // elevation of "0.523599"; an eye straight above the centre keeps the text and flags nothing.

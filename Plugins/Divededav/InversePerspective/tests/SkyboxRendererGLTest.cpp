@@ -187,6 +187,22 @@ TEST_F(Skybox, DrawsNodesWithAnIndexBufferAndTheirDiffuseTexture)
     }
 }
 
+// The sky's texture lies on a node as its coordinates say, not mirrored nor upside down: each
+// quarter of a quad in front of the camera shows its own texel of a texture of four, the texture's
+// first row at the bottom and its first column on the left.
+TEST_F(Skybox, ShowsEachQuarterOfAPatternedTextureWhereItsCoordinatesLie)
+{
+    MakeTargets(32, 32);
+    ClearTargets();
+    Scene scene;
+    scene.SpreadTextureCoordinates();
+    scene.AddQuad("sky", {0, 0, -5}, 1, scene.AddPatternMaterial());
+    scene.Upload();
+    Build(scene);
+    Run();
+    ExpectThePatternsQuarters(CoveredBox(Colours(), m_iWidth, m_iHeight));
+}
+
 // Drawn at the far plane: the sky writes depth 1, shows where the depth target holds 1 and stays
 // behind anything nearer.
 TEST_F(Skybox, TheSkyLiesOnTheFarPlane)

@@ -118,6 +118,30 @@ TEST_F(LayeredRenderersGLTest, AQuadLandsWhereItsLayerPutsIt)
         }
 }
 
+// The normal target holds the world-space normal as (n * 0.5 + 0.5) with an opaque alpha, for
+// normals that differ in each of their three components.
+TEST_F(LayeredRenderersGLTest, TheNormalTargetHoldsTheWorldNormalAndAnOpaqueAlpha)
+{
+    const std::array<float, 3> normals[] = {{0.6f, 0.0f, 0.8f}, {0.0f, -0.6f, 0.8f}, {-0.48f, 0.64f, 0.6f}};
+    for (Renderer renderer : BothRenderers)
+        for (const std::array<float, 3>& n : normals)
+        {
+            SCOPED_TRACE(std::string(TypeOf(renderer)) + ", normal " + std::to_string(n[0]) + " " +
+                         std::to_string(n[1]) + " " + std::to_string(n[2]));
+            QuadScene scene;
+            scene.SetNormal(n);
+            scene.AddQuad("quad", {0.0f, 0.0f, -3.0f}, 1.0f, 1.0f, scene.AddMaterial({Red}));
+            Start(renderer, scene);
+            SetLayers({1, 2, 4, 8}, {1, 2, 4, 8}, {1, 2, 4, 8});
+            Run();
+            const Rgba normal = Pixel(m_Normal, 16, 16);
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR((n[c] * 0.5 + 0.5) * 255.0, normal[c], 1.0) << "channel " << c;
+            EXPECT_EQ(255, normal[3]) << "alpha";
+            m_pFilter.reset();
+        }
+}
+
 // A quad whose corners lie at depths 0.6, nearer than the first layer boundary (1), 1.3 and 2.6,
 // between boundaries, and 5, beyond the last one (4), through layers that are not the plain
 // perspective: the corners before the first and beyond the last boundary take its cross-section

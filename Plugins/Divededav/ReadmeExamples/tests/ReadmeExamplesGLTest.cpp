@@ -103,6 +103,62 @@ protected:
         return source;
     }
 
+    // What the mesh filter draws with, fed by FeedLitRectangle.
+    struct LitRectangle
+    {
+        Ulvo::GFX::LightSource light;
+        Ulvo::OpenGL::SimpleMaterial material;
+        std::array<float, 4> background;
+        std::shared_ptr<TextureSource2D> colour;
+        std::shared_ptr<TextureSource2D> depth;
+    };
+
+    // Feeds the mesh filter a rectangle over x in [-0.5, 0.5] and y in [-1, 0] at z = 0 with the
+    // normal at every vertex, identity view and projection matrices, a directional light along +z
+    // and a material without specular or emitted light, a colour target cleared to a background
+    // and a depth target cleared to 1. World matrix and tint are left to the test.
+    LitRectangle FeedLitRectangle(const Filter& filter, const std::array<float, 3>& normal)
+    {
+        const float positions[] = {-0.5f, -1, 0, 0.5f, -1, 0, 0.5f, 0, 0, -0.5f, 0, 0};
+        std::array<float, 12> normals;
+        for (size_t k = 0; k < normals.size(); ++k)
+            normals[k] = normal[k % 3];
+        const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+        Feed<BufferSource>(filter, "Positions", "Test.Source.Buffer")->m_Value.m_uiID =
+            MakeBuffer(positions, sizeof positions);
+        Feed<BufferSource>(filter, "Normals", "Test.Source.Buffer")->m_Value.m_uiID =
+            MakeBuffer(normals.data(), sizeof normals);
+        Feed<BufferSource>(filter, "IndexBuffer", "Test.Source.Buffer")->m_Value.m_uiID =
+            MakeBuffer(indices, sizeof indices);
+        for (const char* matrix : {"View-Matrix", "Projection-Matrix"})
+            Feed<MatrixSource>(filter, matrix, "Test.Source.Matrix44f")->m_Value = Ulvo::Matrix44f::Identity();
+
+        LitRectangle lit;
+        lit.light.m_iLightType = Ulvo::GFX::LightSource::DirectionalLight;
+        lit.light.m_vPosition = Ulvo::Vector4f{{0, 0, 1, 0}};
+        lit.light.m_vColor = Ulvo::Vector4f{{0.8f, 0.9f, 1.0f, 1}};
+        Feed<LightSourceSource>(filter, "Light Source", "Test.Source.LightSource")->m_Value = lit.light;
+        lit.material.m_vAmbient = Ulvo::Vector4f{{0.1f, 0.2f, 0.05f, 1}};
+        lit.material.m_vDiffuse = Ulvo::Vector4f{{0.5f, 0.6f, 0.2f, 0.75f}};
+        lit.material.m_vSpecular = Ulvo::Vector4f{{0, 0, 0, 1}};
+        lit.material.m_vEmission = Ulvo::Vector4f{{0, 0, 0, 1}};
+        lit.material.m_fShininess = 8;
+        Feed<MaterialsSource>(filter, "Materials", "Test.Source.Materials")->m_Value = {lit.material};
+        Ulvo::OpenGL::SimpleMaterialGroup group;
+        group.m_iMaterialIndex = 0;
+        group.m_uiIndexCount = 6;
+        group.m_uiMaxIndex = 3;
+        Feed<GroupsSource>(filter, "MaterialGroups", "Test.Source.MaterialGroups")->m_Value = {group};
+
+        lit.background = {0.25f, 0.5f, 0.75f, 0.125f};
+        lit.colour = FeedTexture(filter, "Color-Target", GL_RGBA32F, Image(Size * Size, lit.background));
+        lit.depth = Feed<TextureSource2D>(filter, "Target Depth", "Test.Source.Texture2D");
+        lit.depth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, Size));
+        const float far = 1.0f;
+        glClearTexImage(lit.depth->m_Value.m_uiID, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+        return lit;
+    }
+
     GLuint MakeBuffer(const void* data, size_t bytes)
     {
         GLuint buffer = 0;
@@ -113,7 +169,8 @@ protected:
     }
 
     // The texture's texels against the expected image; reports the first few that differ.
-    static void ExpectTexels(GLuint texture, const std::function<std::array<float, 4>(int, int)>& expected)
+    static void ExpectTexels(GLuint texture, const std::function<std::array<float, 4>(int, int)>& expected,
+                             float tolerance = 1e-6f)
     {
         glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
         const std::vector<float> texels = ReadTexture2D(texture);
@@ -126,7 +183,7 @@ protected:
                 for (int c = 0; c < 4; ++c)
                 {
                     const float got = texels[size_t(4 * (y * Size + x) + c)];
-                    if (std::abs(got - want[size_t(c)]) > 1e-6f && ++wrong <= 5)
+                    if (std::abs(got - want[size_t(c)]) > tolerance && ++wrong <= 5)
                         ADD_FAILURE() << "texel (" << x << ", " << y << ") channel " << c << ": " << got
                                       << " where " << want[size_t(c)] << " was expected";
                 }
@@ -192,6 +249,47 @@ std::function<std::array<float, 4>(int, int)> Gained(const Image& image, float g
     };
 }
 
+// On a wide and a tall target as on a square one: every texel of the target is drawn from the
+// texel of the image at the same place (the image's own texel pattern across its size).
+TEST_F(ReadmeExamplesGLTest, TheFullScreenPassCoversAWideAndATallTargetTexelByTexel)
+{
+    const struct
+    {
+        int width;
+        int height;
+    } sizes[] = {{32, 8}, {8, 32}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.width) + " by " + std::to_string(size.height));
+        m_pBlueprint = NewBlueprint();
+        Image image;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                image.push_back({float(7 * x % 256) / 255.0f, float(7 * y % 256) / 255.0f, float((x + 3 * y) % 256) / 255.0f,
+                                 1.0f});
+        auto filter = Add("OpenGL.Gain");
+        auto source = Feed<TextureSource2D>(*filter, "Color In", "Test.Source.Texture2D");
+        source->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, size.width, size.height, Flat(image)));
+        auto target = Feed<TextureSource2D>(*filter, "Target Texture", "Test.Source.Texture2D");
+        target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, size.width, size.height));
+        Run();
+        const std::vector<float> texels = ReadTexture2D(target->m_Value.m_uiID);
+        ASSERT_EQ(size_t(4 * size.width * size.height), texels.size());
+        int wrong = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                for (int c = 0; c < 4; ++c)
+                {
+                    const float want = image[size_t(y * size.width + x)][size_t(c)];
+                    const float got = texels[size_t(4 * (y * size.width + x) + c)];
+                    if (std::abs(got - want) > 1e-6f && ++wrong <= 5)
+                        ADD_FAILURE() << "texel (" << x << ", " << y << ") channel " << c << ": " << got << " where "
+                                      << want << " was expected";
+                }
+        EXPECT_EQ(0, wrong);
+    }
+}
+
 TEST_F(ReadmeExamplesGLTest, TheFullScreenPassMultipliesTheColourByTheGainOrByOneWithoutIt)
 {
     const Image image = Pattern(3);
@@ -240,57 +338,23 @@ TEST_F(ReadmeExamplesGLTest, TheFullScreenPassKeepsItsDeviceShaderPortsAndEdgesT
 TEST_F(ReadmeExamplesGLTest, TheMeshFilterDrawsTheLitMeshInItsTint)
 {
     auto filter = Add("OpenGL.Shade.TintedMesh");
-    // A rectangle facing +z over x in [-0.5, 0.5] and y in [-1, 0] at z = 0, drawn with identity
-    // matrices: it covers the texels of columns 4 to 11 and rows 0 to 7, whose centres lie inside.
-    const float positions[] = {-0.5f, -1, 0, 0.5f, -1, 0, 0.5f, 0, 0, -0.5f, 0, 0};
-    const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-    const std::uint32_t indices[] = {0, 1, 2, 0, 2, 3};
-    Feed<BufferSource>(*filter, "Positions", "Test.Source.Buffer")->m_Value.m_uiID =
-        MakeBuffer(positions, sizeof positions);
-    Feed<BufferSource>(*filter, "Normals", "Test.Source.Buffer")->m_Value.m_uiID = MakeBuffer(normals, sizeof normals);
-    Feed<BufferSource>(*filter, "IndexBuffer", "Test.Source.Buffer")->m_Value.m_uiID =
-        MakeBuffer(indices, sizeof indices);
-    for (const char* matrix : {"View-Matrix", "Projection-Matrix"})
-        Feed<MatrixSource>(*filter, matrix, "Test.Source.Matrix44f")->m_Value = Ulvo::Matrix44f::Identity();
-
-    // A directional light along +z, towards which the rectangle faces, and a material without
-    // specular or emitted light: each lit texel is ambient x light + diffuse x light.
-    Ulvo::GFX::LightSource light;
-    light.m_iLightType = Ulvo::GFX::LightSource::DirectionalLight;
-    light.m_vPosition = Ulvo::Vector4f{{0, 0, 1, 0}};
-    light.m_vColor = Ulvo::Vector4f{{0.8f, 0.9f, 1.0f, 1}};
-    Feed<LightSourceSource>(*filter, "Light Source", "Test.Source.LightSource")->m_Value = light;
-    Ulvo::OpenGL::SimpleMaterial material;
-    material.m_vAmbient = Ulvo::Vector4f{{0.1f, 0.2f, 0.05f, 1}};
-    material.m_vDiffuse = Ulvo::Vector4f{{0.5f, 0.6f, 0.2f, 0.75f}};
-    material.m_vSpecular = Ulvo::Vector4f{{0, 0, 0, 1}};
-    material.m_vEmission = Ulvo::Vector4f{{0, 0, 0, 1}};
-    material.m_fShininess = 8;
-    Feed<MaterialsSource>(*filter, "Materials", "Test.Source.Materials")->m_Value = {material};
-    Ulvo::OpenGL::SimpleMaterialGroup group;
-    group.m_iMaterialIndex = 0;
-    group.m_uiIndexCount = 6;
-    group.m_uiMaxIndex = 3;
-    Feed<GroupsSource>(*filter, "MaterialGroups", "Test.Source.MaterialGroups")->m_Value = {group};
+    // The rectangle faces +z, towards the light: it covers the texels of columns 4 to 11 and rows
+    // 0 to 7, whose centres lie inside, and each of them is ambient x light + diffuse x light.
+    const LitRectangle rectangle = FeedLitRectangle(*filter, {0, 0, 1});
+    const Ulvo::GFX::LightSource& light = rectangle.light;
+    const Ulvo::OpenGL::SimpleMaterial& material = rectangle.material;
     const Ulvo::Vector3f tint{{1.0f, 0.5f, 0.25f}};
     Feed<Vector3Source>(*filter, "Tint", "Test.Source.Vector3f")->m_Value = tint;
-
-    const std::array<float, 4> background = {0.25f, 0.5f, 0.75f, 0.125f};
-    auto colour = FeedTexture(*filter, "Color-Target", GL_RGBA32F, Image(Size * Size, background));
-    auto depth = Feed<TextureSource2D>(*filter, "Target Depth", "Test.Source.Texture2D");
-    depth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, Size));
-    const float far = 1.0f;
-    glClearTexImage(depth->m_Value.m_uiID, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
     auto colourProbe = ProbeOn<TextureProbe2D>(*filter, "Color", "Texture2D");
     auto depthProbe = ProbeOn<TextureProbe2D>(*filter, "Depth", "Texture2D");
     Run();
-    EXPECT_TRUE(HandedOn(*colourProbe, *colour));
-    EXPECT_TRUE(HandedOn(*depthProbe, *depth));
+    EXPECT_TRUE(HandedOn(*colourProbe, *rectangle.colour));
+    EXPECT_TRUE(HandedOn(*depthProbe, *rectangle.depth));
 
     auto inside = [](int x, int y) { return x >= 4 && x < 12 && y < 8; };
-    ExpectTexels(colour->m_Value.m_uiID, [&](int x, int y) {
+    ExpectTexels(rectangle.colour->m_Value.m_uiID, [&](int x, int y) {
         if (!inside(x, y))
-            return background;
+            return rectangle.background;
         std::array<float, 4> lit;
         for (int c = 0; c < 3; ++c)
             lit[size_t(c)] = (material.m_vAmbient[c] * light.m_vColor[c] + light.m_vColor[c] * material.m_vDiffuse[c]) *
@@ -298,9 +362,50 @@ TEST_F(ReadmeExamplesGLTest, TheMeshFilterDrawsTheLitMeshInItsTint)
         lit[3] = material.m_vDiffuse[3];
         return lit;
     });
-    const std::vector<float> depths = ReadDepth2D(depth->m_Value.m_uiID);
+    const std::vector<float> depths = ReadDepth2D(rectangle.depth->m_Value.m_uiID);
     for (int y = 0; y < Size; ++y)
         for (int x = 0; x < Size; ++x)
             EXPECT_EQ(inside(x, y) ? 0.5f : 1.0f, depths[size_t(y * Size + x)]) << x << ", " << y;
+}
+
+// Under a world matrix that turns and stretches the mesh, the normals turn with the inverse
+// transpose of its upper-left 3x3: the rectangle, stretched to twice its width and turned by 30
+// degrees about y, with the tilted normal (0.6, 0, 0.8) at every vertex, is lit by a light along +z
+// with N . L of that normal, and covers the texels its turned corners enclose.
+TEST_F(ReadmeExamplesGLTest, UnderAWorldMatrixTheNormalsTurnWithItsInverseTranspose)
+{
+    auto filter = Add("OpenGL.Shade.TintedMesh");
+    const LitRectangle rectangle = FeedLitRectangle(*filter, {0.6f, 0, 0.8f});
+    // World = turn about y by 30 degrees after stretching x by 2, column by column.
+    const double c = std::cos(3.14159265358979 / 6.0), s = std::sin(3.14159265358979 / 6.0);
+    Ulvo::Matrix44f world = Ulvo::Matrix44f::Identity();
+    world[0] = float(2 * c);
+    world[2] = float(-2 * s);
+    world[8] = float(s);
+    world[10] = float(c);
+    Feed<MatrixSource>(*filter, "World-Matrix", "Test.Source.Matrix44f")->m_Value = world;
+    Feed<Vector3Source>(*filter, "Tint", "Test.Source.Vector3f")->m_Value = Ulvo::Vector3f{{1.0f, 1.0f, 1.0f}};
+    Run();
+
+    // The inverse transpose of R S is R S^-1: the normal's x halves before it turns.
+    const double n[3] = {c * 0.3 + s * 0.8, 0.0, -s * 0.3 + c * 0.8};
+    const double nDotL = n[2] / std::sqrt(n[0] * n[0] + n[2] * n[2]);
+    // The corners' x after the turn: +-2c * 0.5; texel centres within it are covered.
+    const double halfWidth = c;
+    const Ulvo::OpenGL::SimpleMaterial& material = rectangle.material;
+    ExpectTexels(
+        rectangle.colour->m_Value.m_uiID,
+        [&](int x, int y) {
+            const double centreX = (x + 0.5) / Size * 2.0 - 1.0;
+            if (std::abs(centreX) >= halfWidth || y >= Size / 2)
+                return rectangle.background;
+            std::array<float, 4> lit;
+            for (int ch = 0; ch < 3; ++ch)
+                lit[size_t(ch)] = float((material.m_vAmbient[ch] + material.m_vDiffuse[ch] * nDotL) *
+                                        rectangle.light.m_vColor[ch]);
+            lit[3] = material.m_vDiffuse[3];
+            return lit;
+        },
+        1e-5f);
 }
 } // namespace

@@ -309,12 +309,11 @@ void StochasticShadingFilter::ExecuteGL(ScopeExecuter&)
     if (m_GL.frameBuffer2 == 0 ||
         !HaveData(hMatViewIn, hMatProjIn, hIndicesIn, hPositionsIn, hColorIn, hDepthIn, hColorTargetIn))
         return;
-    // Both framebuffers are left without attachments (they keep no target or input alive), and the
-    // filter's vertex array without attributes and element buffer, however the run ends.
+    // Both framebuffers are left without attachments (they keep no target or input alive), however
+    // the run ends; the base empties the filter's vertex array.
     Ulvo::OpenGL::GLStateScope& found = RunState();
     found.DetachAtEnd(m_GL.frameBuffer1);
     found.DetachAtEnd(m_GL.frameBuffer2);
-    found.EmptyAtEnd(m_GL.emptyVertexArray);
     // Every pass reads its textures with their own parameters.
     glBindSamplers(0, PassUnits, nullptr);
 

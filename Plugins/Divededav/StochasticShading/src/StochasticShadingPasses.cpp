@@ -63,10 +63,11 @@ void StochasticShadingFilter::RenderPasses(const Frame& a, const Frame& b)
     }
 }
 
-// The filter's own vertex array carries the mesh while it is drawn; attribute 0 is disabled after
-// each draw, so the array is empty again for the attribute-less point draws.
+// The filter's own vertex array carries the mesh (and the quad) while it is drawn; the
+// attribute-less point draws bind an empty one of their own.
 GLsizei StochasticShadingFilter::BindMesh()
 {
+    glBindVertexArray(OwnVertexArray());
     const GLuint positions = hPositionsIn->GetData()->m_uiID;
     if (positions == 0)
         throw std::runtime_error("Positions: Invalid OpenGL Buffer (is zero)");
@@ -93,7 +94,6 @@ GLsizei StochasticShadingFilter::BindMesh()
 void StochasticShadingFilter::MotionPass(const Frame& a, const Frame& b)
 {
     glUseProgram(m_GL.programs[Motion]);
-    glBindVertexArray(m_GL.emptyVertexArray);
     const GLsizei count = BindMesh();
     glUniformMatrix4fv(0, 1, GL_FALSE, a.m_ViewProjection.GetData());
     glUniformMatrix4fv(1, 1, GL_FALSE, b.m_ViewProjection.GetData());
@@ -115,7 +115,6 @@ void StochasticShadingFilter::MotionPass(const Frame& a, const Frame& b)
 
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
-    glDisableVertexAttribArray(0);
 }
 
 // One point per pixel of A, moved to where its surface lies in B and tested against B's depth:
@@ -249,7 +248,6 @@ void StochasticShadingFilter::ConvexHullPass(const Frame& a, const Frame& b)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    glBindVertexArray(m_GL.emptyVertexArray);
     const GLsizei count = BindMesh();
     glUniformMatrix4fv(0, 1, GL_FALSE, a.m_ViewProjection.GetData());
     glUniformMatrix4fv(1, 1, GL_FALSE, b.m_ViewProjection.GetData());
@@ -257,7 +255,6 @@ void StochasticShadingFilter::ConvexHullPass(const Frame& a, const Frame& b)
     BindUnits({{0, a.m_uiColor}, {1, b.m_uiColor}, {2, a.m_uiDepth}, {3, b.m_uiDepth}});
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
 
-    glDisableVertexAttribArray(0);
     glDisable(GL_SAMPLE_SHADING);
     glDisable(GL_MULTISAMPLE);
 }
@@ -288,8 +285,7 @@ void StochasticShadingFilter::MultisampleCombinePass()
 
 void StochasticShadingFilter::DrawQuad()
 {
-    glBindVertexArray(m_GL.emptyVertexArray);
+    glBindVertexArray(OwnVertexArray());
     Ulvo::OpenGL::DrawFullScreenQuad(m_GL.quadBuffer);
-    glDisableVertexAttribArray(0);
 }
 } // namespace Ombrix

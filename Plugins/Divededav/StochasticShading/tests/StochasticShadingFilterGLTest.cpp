@@ -9,6 +9,7 @@
 #include "Plugins/Divededav/StochasticShading/tests/support/StochasticShadingTestSupport.h"
 
 #include "support/ErrorText.h"
+#include "support/GLStateCheck.h"
 
 #include <tinyxml.h>
 
@@ -342,7 +343,8 @@ TEST_F(StochasticShadingFilterGLTest, SavesItsHandlesAndSettingsAndLoadsAnyModeO
 }
 
 // Depth test, depth function, depth mask, clear colour and the other state a run changes are as
-// found after a run of every mode, rendering or copying, and after a run that throws.
+// found after a run of every mode, rendering or copying, and after a run that throws; in every mode
+// a run changes nothing outside what the filter's declaration leaves.
 TEST_F(StochasticShadingFilterGLTest, EveryModeLeavesTheStateItFound)
 {
     const std::vector<Quad> quads = {{-0.5f, -0.5f, 0.25f, 0.5f, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}};
@@ -370,6 +372,11 @@ TEST_F(StochasticShadingFilterGLTest, EveryModeLeavesTheStateItFound)
             EXPECT_EQ(before, RunState::Now()) << "run " << run;
             EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
         }
+        // The whole state a state scope knows, every unit and attribute array included, outside what
+        // the filter's declaration leaves.
+        graph.Feed(frame, MakeTarget());
+        const auto& filter = dynamic_cast<const Ulvo::OpenGL::BaseFilter&>(*graph.filter);
+        EXPECT_EQ("", UlvoTest::StateChangedBy([&] { Run(); }, filter.GetDeclaredState()));
     }
 }
 
@@ -395,7 +402,8 @@ TEST_F(StochasticShadingFilterGLTest, DeletesEveryObjectItMadeWhenItReplacesItOn
 
     RunWith(graph, Pattern(Size, Size, 1));
     RunWith(graph, Pattern(Size, Size, 2));
-    EXPECT_EQ(1u, Added(vertexArraysBefore, LivingNames(glIsVertexArray)).size()) << "an object once bound";
+    EXPECT_EQ(2u, Added(vertexArraysBefore, LivingNames(glIsVertexArray)).size())
+        << "the filter's own and the empty one of the point draws, each an object once bound";
     const std::set<GLuint> firstTargets = targets();
     EXPECT_EQ(14u, firstTargets.size()) << "three colour and depth pairs, two motion textures, the mask, the "
                                            "accumulation colour and depth, the sample counter, the multisample "

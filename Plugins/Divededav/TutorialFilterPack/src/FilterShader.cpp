@@ -159,12 +159,12 @@ const GLfloat QuadVertices[16] = {-1, 1, -1, 1, -1, -1, -1, 1, 1, 1, -1, 1, 1, -
 class FilterShader : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    // A run puts the depth test, the viewport, the framebuffer, the program, vertex attribute 0 and
-    // the array-buffer binding back as they were found, also when the draw throws.
+    // A run puts the depth test, the viewport, the framebuffer, the program, the vertex array and
+    // the array-buffer binding back as they were found, also when the draw throws; it draws from a
+    // vertex array of its own, which the base makes and empties.
     FilterShader(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this)
     {
-        using Ulvo::OpenGL::GLState;
-        DeclareState(Ulvo::OpenGL::DrawingRunState | GLState::ArrayBuffer | GLState::Attribute0);
+        DeclareState(Ulvo::OpenGL::DrawingRunState);
     }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override

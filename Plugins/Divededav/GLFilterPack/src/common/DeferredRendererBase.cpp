@@ -40,7 +40,7 @@ void BindAttributeBuffer(GLuint buffer, GLuint attribute, GLint components)
 // No inverses (a singular view matrix is drawn with), the depth function as found.
 // The diffuse textures on unit 0 are put back; the sampler there stays for the next filter.
 using Ulvo::OpenGL::GLState;
-const Ulvo::OpenGL::MeshDrawingSteps Steps{false, GL_NONE, GLState::Textures,
+const Ulvo::OpenGL::MeshDrawingSteps Steps{Ulvo::OpenGL::MeshInverses::Skipped, GL_NONE, GLState::Textures,
                                            GLState::Depth | GLState::Viewport | GLState::Samplers};
 } // namespace
 
@@ -130,8 +130,5 @@ void DeferredRendererBase::Draw(const Ulvo::OpenGL::MeshRun&)
         glBindSampler(0, sampler);
         Ulvo::OpenGL::DrawMaterialGroup(group);
     }
-
-    for (GLuint attribute : {2u, 1u, 0u})
-        glDisableVertexAttribArray(attribute);
 }
 } // namespace DivededavGLFilterPack

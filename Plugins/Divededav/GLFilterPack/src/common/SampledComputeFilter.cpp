@@ -15,7 +15,10 @@ SampledComputeFilter::SampledComputeFilter(Ulvo::Core& core, const std::string& 
                                            const SampledOperatorLayout& layout)
     : BaseFilter(core, name, name), m_Layout(layout)
 {
-    DeclareState(Ulvo::OpenGL::GLState::Program);
+    // The input and the sampler stay bound to unit 0 for the next filter, as does unit 1 made active
+    // where the layout says so; the target's image unit 1 and the program are put back.
+    using Ulvo::OpenGL::GLState;
+    DeclareState(GLState::Program | GLState::ImageUnits, GLState::Textures, 2, {1});
 }
 
 void SampledComputeFilter::Serialize(Serialization::Serializer& serializer)

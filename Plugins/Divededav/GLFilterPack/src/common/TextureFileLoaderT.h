@@ -48,10 +48,11 @@ public:
     using Texture = typename Kind::Texture;
     using TexturePort = Ulvo::DiveDedav::SimplePortT<Texture>;
 
-    // The texture whose mip-maps a run made stays bound to unit 0 for the next filter.
+    // The texture whose mip-maps a run made stays bound to unit 0, and the unpack alignment at 4
+    // (LoadTexture2D), for the next filter.
     TextureFileLoaderT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
-        DeclareState(Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::Textures, 1);
+        DeclareState(Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::Textures | Ulvo::OpenGL::GLState::PixelStore, 1);
     }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override

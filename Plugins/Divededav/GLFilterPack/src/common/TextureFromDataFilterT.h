@@ -66,6 +66,8 @@ public:
     TextureFromDataFilterT(Ulvo::Core& core, const std::string& name, const char* dataInputName, int defaultSize)
         : BaseFilter(core, name, name), Width(defaultSize), Height(defaultSize), m_sDataInputName(dataInputName)
     {
+        // The upload sets the unpack alignment to 4 when it ends (LoadTexture2D), for the next filter.
+        DeclareState(Ulvo::OpenGL::GLState::None, Ulvo::OpenGL::GLState::PixelStore);
     }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override

@@ -23,7 +23,12 @@ template <typename TexturePort, int Dimensions, Ulvo::VectorT<int, Dimensions> (
 class TextureSizeFilterT : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    TextureSizeFilterT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
+    // The size is read through the active unit, which is left without a texture there: its
+    // binding is put back.
+    TextureSizeFilterT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
+    {
+        DeclareState(Ulvo::OpenGL::GLState::Textures);
+    }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

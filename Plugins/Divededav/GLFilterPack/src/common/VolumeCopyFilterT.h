@@ -43,7 +43,10 @@ public:
 
     VolumeCopyFilterT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
-        DeclareState(Ulvo::OpenGL::GLState::Program);
+        // The input on unit 0 with its sampler, unit 1 made active for the target's image on image
+        // unit 1: all put back.
+        using Ulvo::OpenGL::GLState;
+        DeclareState(GLState::Program | GLState::Textures | GLState::ImageUnits, GLState::None, 2, {1});
     }
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override

@@ -132,6 +132,37 @@ public:
         return static_cast<int>(m_Materials.size()) - 1;
     }
     // A material with a "Diffuse" entry that has no texture.
+    // The four texels of the patterned material, by texture coordinate: (0, 0) lower left, (1, 0)
+    // lower right, (0, 1) upper left, (1, 1) upper right.
+    static constexpr Rgba PatternLowerLeft = {255, 0, 0, 255};
+    static constexpr Rgba PatternLowerRight = {0, 255, 0, 255};
+    static constexpr Rgba PatternUpperLeft = {0, 0, 255, 255};
+    static constexpr Rgba PatternUpperRight = {255, 255, 0, 255};
+    // A material whose "Diffuse" texture is 2 x 2 texels of four colours (read without filtering),
+    // so that a picture shows which way round the texture was laid on a quad of spread coordinates.
+    int AddPatternMaterial()
+    {
+        SimpleMaterial material;
+        auto texture = std::make_shared<TextureObject2D>();
+        glGenTextures(1, &texture->m_uiID);
+        m_Textures.push_back(texture->m_uiID);
+        std::vector<std::uint8_t> texels;
+        for (const Rgba& texel : {PatternLowerLeft, PatternLowerRight, PatternUpperLeft, PatternUpperRight})
+            for (int c : texel)
+                texels.push_back(std::uint8_t(c));
+        glBindTexture(GL_TEXTURE_2D, texture->m_uiID);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        material.m_Textures.push_back({texture, "Diffuse"});
+        m_Materials.push_back(material);
+        return static_cast<int>(m_Materials.size()) - 1;
+    }
+    // The next quads' corners take the texture coordinates of their place, (0, 0) at the first
+    // corner to (1, 1) at the third, instead of the texture's centre.
+    void SpreadTextureCoordinates() { m_bSpread = true; }
+
     int AddMaterialWithoutTexture()
     {
         SimpleMaterial material;
@@ -157,11 +188,14 @@ public:
     {
         Node& node = AddNode(name, material);
         const auto first = static_cast<std::uint32_t>(m_vPositions.size() / 3);
-        for (const auto& corner : corners)
+        const float spread[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (size_t k = 0; k < corners.size(); ++k)
         {
+            const auto& corner = corners[k];
             m_vPositions.insert(m_vPositions.end(), corner.begin(), corner.end());
             m_vNormals.insert(m_vNormals.end(), normal.begin(), normal.end());
-            m_vTexCoords.insert(m_vTexCoords.end(), {0.5f, 0.5f});
+            m_vTexCoords.insert(m_vTexCoords.end(),
+                                {m_bSpread ? spread[k][0] : 0.5f, m_bSpread ? spread[k][1] : 0.5f});
             for (int c = 0; c < 3; ++c)
             {
                 node.m_BoundingBoxMin[c] = std::min(node.m_BoundingBoxMin[c], corner[size_t(c)]);
@@ -210,6 +244,7 @@ public:
     BufferObject m_TexCoords;
 
 private:
+    bool m_bSpread = false;
     std::vector<std::unique_ptr<Node>> m_Nodes;
     std::vector<float> m_vPositions;
     std::vector<float> m_vNormals;
@@ -352,6 +387,21 @@ protected:
     int UniformInt(int location) { return UlvoTest::UniformInteger(Program(), location); }
 
     Rgba Pixel(GLuint texture, int x, int y) { return UlvoTest::PixelOf(texture, m_iWidth, m_iHeight, x, y); }
+
+    // The middle of each quarter of the box in the colour target shows the pattern's texel of that
+    // quarter (Scene::AddPatternMaterial on spread coordinates).
+    void ExpectThePatternsQuarters(const PixelBox& box)
+    {
+        ASSERT_FALSE(box.Empty());
+        const int left = (3 * box.minimum[0] + box.maximum[0]) / 4;
+        const int right = (box.minimum[0] + 3 * box.maximum[0]) / 4;
+        const int bottom = (3 * box.minimum[1] + box.maximum[1]) / 4;
+        const int top = (box.minimum[1] + 3 * box.maximum[1]) / 4;
+        EXPECT_EQ(Scene::PatternLowerLeft, Pixel(m_Color, left, bottom));
+        EXPECT_EQ(Scene::PatternLowerRight, Pixel(m_Color, right, bottom));
+        EXPECT_EQ(Scene::PatternUpperLeft, Pixel(m_Color, left, top));
+        EXPECT_EQ(Scene::PatternUpperRight, Pixel(m_Color, right, top));
+    }
 
     // The filter's ports are connected to filters of these types: {port, type}; outputs are
     // looked up among the outputs.

@@ -114,6 +114,8 @@ public:
             corners[k] = {centre[0] + signs[k][0] * hx, centre[1] + signs[k][1] * hy, centre[2]};
         return AddQuad(name, corners, material);
     }
+    // The normal of the next quads' vertices ((0, 0, 1) at first).
+    void SetNormal(const std::array<float, 3>& normal) { m_Normal = normal; }
     // A quad of the four corners in order (two triangles: 0, 1, 2 and 0, 2, 3), texture
     // coordinates (0, 0), (1, 0), (1, 1), (0, 1), with the material index; its object's box spans
     // the corners.
@@ -126,7 +128,7 @@ public:
         for (size_t k = 0; k < 4; ++k)
         {
             m_vPositions.insert(m_vPositions.end(), corners[k].begin(), corners[k].end());
-            m_vNormals.insert(m_vNormals.end(), {0.0f, 0.0f, 1.0f});
+            m_vNormals.insert(m_vNormals.end(), m_Normal.begin(), m_Normal.end());
             m_vTexCoords.insert(m_vTexCoords.end(), {texCoords[k][0], texCoords[k][1]});
             for (int c = 0; c < 3; ++c)
             {
@@ -171,6 +173,7 @@ public:
     BufferObject m_Positions, m_Normals, m_TexCoords, m_Indices;
 
 private:
+    std::array<float, 3> m_Normal = {0.0f, 0.0f, 1.0f};
     static void Fill(BufferObject& buffer, GLenum target, const void* data, size_t bytes)
     {
         buffer.Release();
