@@ -136,6 +136,9 @@ public:
     // a fresh item, item by item and edge by edge, and reported to the logger. What would stop
     // the load is checked first (CheckLoadable) and leaves the contents as they were.
     Serialization::SaveInfo& Load(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument);
+    // Load of a document that CheckLoadable has passed, without checking it again (a caller that
+    // checks a file once before it replaces anything, the blueprint among other things).
+    Serialization::SaveInfo& LoadChecked(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument);
     // Throws what Load would stop at, changing nothing: std::invalid_argument "XML Element does
     // not exist" without "root" or "DiveDedav", a version block or an item head ("PortOwnerID",
     // "Type", "InScope" with its "ScopeID") that cannot be read. The exceptions describe what is

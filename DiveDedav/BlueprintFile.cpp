@@ -311,6 +311,12 @@ Serializer::MemberPortPlaces FreshMemberPorts(ScopeItem& fresh, const std::vecto
     for (const Serializer::MemberPortOwner& owner : owners)
         for (const PortHandle<Port>& hPort : owner.m_pOwner->GetPortHandles())
             numbers.MapPort(uiNumber++, hPort);
+    if (const auto* pScopeOwner = dynamic_cast<const ScopeOwner*>(&fresh))
+    {
+        unsigned int uiScope = 0;
+        for (const ScopeHandle& hScope : pScopeOwner->GetScopeHandles())
+            numbers.MapScope(uiScope++, hScope);
+    }
     TiXmlDocument document;
     TiXmlElement* pUserData = static_cast<TiXmlElement*>(document.LinkEndChild(new TiXmlElement("UserData")));
     Serializer writer(true, &document, pUserData, &numbers);
@@ -318,8 +324,9 @@ Serializer::MemberPortPlaces FreshMemberPorts(ScopeItem& fresh, const std::vecto
     {
         fresh.Serialize(writer);
     }
-    catch (...)
+    catch (const std::exception&)
     {
+        // What it wrote until then is checked; members after the failure are not.
     }
     return Serializer::FindMemberPorts(*pUserData, numbers, owners);
 }
@@ -873,6 +880,11 @@ void Blueprint::CheckLoadable(TiXmlNode* pDocument)
 Serialization::SaveInfo& Blueprint::Load(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument)
 {
     CheckLoadable(pDocument);
+    return LoadChecked(saveInfo, pDocument);
+}
+
+Serialization::SaveInfo& Blueprint::LoadChecked(Serialization::SaveInfo& saveInfo, TiXmlNode* pDocument)
+{
     Clear();
     EnsureXMLDeclaration(pDocument);
     TiXmlElement* pDiveDedav = GetOrCreateChildElement(GetOrCreateChildElement(pDocument, "root", false), "DiveDedav", false);

@@ -4,8 +4,12 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/ExecutionPlan.h"
 #include "DiveDedav/Port.h"
+#include "DiveDedav/Scope.h"
 #include "DiveDedav/ScopeItem.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace Ulvo
@@ -40,6 +44,18 @@ void DefaultScopeExecuter::ExecuteScope(Scope* scope)
     const unsigned long portRemovals = m_ulPortRemovals;
     if (blueprint.GetPortRemovals() != portRemovals)
         return;
+    // A scope run from inside itself (a control-flow filter whose scope handle names a scope that
+    // holds it) would recurse until the stack is gone.
+    if (std::find(m_RunningScopes.begin(), m_RunningScopes.end(), scope) != m_RunningScopes.end())
+        throw std::runtime_error("The scope \"" + scope->GetName() +
+                                 "\" was asked to run from inside itself; the run stops.");
+    struct Running
+    {
+        std::vector<const Scope*>& m_Scopes;
+        ~Running() { m_Scopes.pop_back(); }
+    };
+    m_RunningScopes.push_back(scope);
+    const Running running{m_RunningScopes};
     InterruptionPoint(scope);
 
     HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());

@@ -5,6 +5,7 @@
 #include "DiveDedav/ScopeExecuter.h"
 
 #include <memory>
+#include <vector>
 
 namespace Ulvo
 {
@@ -23,7 +24,8 @@ public:
     // Feeds the scope's inner source ports on, then runs each item and hands its source
     // ports on to their receiving ports, clears their flags and invalidates the item's
     // receiving ports. A scope unknown to the run, or a run whose blueprint lost a port
-    // meanwhile (an item removed one), runs nothing more.
+    // meanwhile (an item removed one), runs nothing more. A scope asked to run while it runs
+    // (from one of its own items) throws std::runtime_error, which ends the run.
     void ExecuteScope(Scope* scope) override;
 
 private:
@@ -47,6 +49,8 @@ private:
         const ExecutionPlan::ScopeRun* m_pRun = nullptr;
     };
     RecentRun m_RecentRuns[2];
+    // The scopes running now, outermost first.
+    std::vector<const Scope*> m_RunningScopes;
     // The plan's count of removed ports, which the blueprint's must still match.
     unsigned long m_ulPortRemovals = 0;
 };

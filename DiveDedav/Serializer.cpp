@@ -2,6 +2,7 @@
 #include "DiveDedav/Serializer.h"
 
 #include "DiveDedav/PortOwner.h"
+#include "DiveDedav/Scope.h"
 
 #include <algorithm>
 #include <charconv>
@@ -75,8 +76,14 @@ std::string Serializer::ReadOrWritePort(const std::string& strName, PortHandle<P
         hPort = it->second;
     else
         hPort.SetIndex(PortHandle<Port>::ms_EmptyIndex);
-    if (!m_pMemberPortCheck || hPort.IsEmpty() || !hPort.operator->())
+    if (!m_pMemberPortCheck)
         return {};
+    if (hPort.IsEmpty() || !hPort.operator->())
+    {
+        // An entry naming nothing still takes its place in its list.
+        m_pMemberPortCheck->m_Read[PlaceOf(strName)].push_back({MemberPort::ms_uiNone, false, 0});
+        return {};
+    }
     std::string problem = MemberPortProblem(strName, hPort);
     if (!problem.empty())
         hPort.SetIndex(PortHandle<Port>::ms_EmptyIndex);
@@ -92,30 +99,54 @@ std::string Serializer::MemberPortProblem(const std::string& strName, const Port
                                     [&](const MemberPortOwner& entry) { return entry.m_pOwner == hPort.GetOwner(); });
     if (owner == owners.end())
         return names + "another item.";
-    if (!m_pMemberPortCheck->m_pPlaces)
-        return {};
-    // The member's place: the names from below "UserData" down to its own element.
-    std::string place = strName;
-    for (const TiXmlNode* pNode = GetCurrentNode(); pNode && pNode != m_pMemberPortCheck->m_pUserData;
-         pNode = pNode->Parent())
-        place = pNode->ValueStr() + '/' + place;
-    const auto fresh = m_pMemberPortCheck->m_pPlaces->find(place);
-    if (fresh == m_pMemberPortCheck->m_pPlaces->end())
-        return {};
-    const std::vector<MemberPort>& expected = fresh->second;
-    const MemberPort actual{owner->m_uiScopeIndex, port.IsSourcePort()};
-    if (std::find(expected.begin(), expected.end(), actual) != expected.end())
-        return {};
-    const bool bItself = actual.m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
-    const bool bSameOwner = std::any_of(expected.begin(), expected.end(), [&](const MemberPort& member) {
-        return member.m_uiScopeIndex == actual.m_uiScopeIndex;
+    const bool bItself = owner->m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
+    const std::string ownerText = bItself ? std::string("the item itself") : "its scope \"" + owner->m_pOwner->GetName() + "\"";
+    const MemberPort actual{owner->m_uiScopeIndex, port.IsSourcePort(), hPort.GetIndex()};
+
+    // The entries of a list come in order: the fresh instance's entry of the same number pins the
+    // port. It pins none for an entry beyond its own (a list longer than at first), for an entry
+    // that names nothing there and for a place it does not write (ports made from settings, such
+    // as a shader's): such a member must name a port that no other member of the item names.
+    const std::string place = PlaceOf(strName);
+    std::vector<MemberPort>& read = m_pMemberPortCheck->m_Read[place];
+    const std::size_t uiEntry = read.size();
+    read.push_back(actual);
+    const std::vector<MemberPort>* pExpected = FreshMembersAt(place);
+    const bool bPinned = pExpected && uiEntry < pExpected->size() &&
+                         (*pExpected)[uiEntry].m_uiScopeIndex != MemberPort::ms_uiNone;
+    std::vector<std::pair<MemberPort, bool>>& named = m_pMemberPortCheck->m_Named;
+    const bool bTaken = std::any_of(named.begin(), named.end(), [&](const std::pair<MemberPort, bool>& other) {
+        return other.first == actual && !(bPinned && other.second);
     });
-    if (bSameOwner)
+    named.emplace_back(actual, bPinned);
+
+    const MemberPort* pOwn = bPinned ? &(*pExpected)[uiEntry] : nullptr;
+    if (!bPinned && pExpected)
+    {
+        // Beyond the fresh instance's entries: the owner and the direction of an entry it has.
+        const auto known = std::find_if(pExpected->begin(), pExpected->end(), [&](const MemberPort& entry) {
+            return entry.m_uiScopeIndex != MemberPort::ms_uiNone;
+        });
+        const bool bFits = std::any_of(pExpected->begin(), pExpected->end(), [&](const MemberPort& entry) {
+            return entry.m_uiScopeIndex == actual.m_uiScopeIndex && entry.m_bSource == actual.m_bSource;
+        });
+        if (known != pExpected->end() && uiEntry >= pExpected->size() && !bFits)
+            pOwn = &*known;
+    }
+    if (!pOwn || (bPinned && *pOwn == actual))
+        return bTaken ? names + ownerText + ", which another of its members names." : std::string();
+    const MemberPort& own = *pOwn;
+    if (own.m_uiScopeIndex == actual.m_uiScopeIndex && own.m_bSource != actual.m_bSource)
         return strName + " names the " + (actual.m_bSource ? "source" : "receiving") + " port \"" + port.GetName() +
                "\", but that member is " + (actual.m_bSource ? "an input." : "an output.");
-    const bool bExpectedItself = expected.front().m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
-    return names + (bItself ? "the item itself" : "its scope \"" + owner->m_pOwner->GetName() + "\"") +
-           ", but that member names a port of " +
+    if (own.m_uiScopeIndex == actual.m_uiScopeIndex)
+    {
+        const Port* pOwnPort = hPort.GetOwner()->GetPort(own.m_uiPort);
+        return names + ownerText + ", but that member names " +
+               (pOwnPort ? "its port \"" + pOwnPort->GetName() + "\"." : "another of its ports.");
+    }
+    const bool bExpectedItself = own.m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
+    return names + ownerText + ", but that member names a port of " +
            (bExpectedItself ? "the item itself." : bItself ? "one of its scopes."
                                                            : "another of its scopes.");
 }
@@ -139,13 +170,21 @@ void FindMemberPortsBelow(const TiXmlElement& parent, const std::string& prefix,
             const auto owner = std::find_if(owners.begin(), owners.end(), [&](const Serializer::MemberPortOwner& entry) {
                 return pPort && entry.m_pOwner == number->second.GetOwner();
             });
+            // An entry naming nothing keeps its place, so that the entries after it are matched in order.
+            places[place].push_back(owner != owners.end() ? Serializer::MemberPort{owner->m_uiScopeIndex, pPort->IsSourcePort(),
+                                                                                   number->second.GetIndex()}
+                                                          : Serializer::MemberPort{Serializer::MemberPort::ms_uiNone, false, 0});
+        }
+        else if (const char* pScopeText = pChild->Attribute("ScopeID"))
+        {
+            const auto number = numbers.m_IDToScope.find(SaveNumberFromText(pScopeText));
+            const Scope* pScope = number != numbers.m_IDToScope.end() ? number->second.GetScope() : nullptr;
+            const auto owner = std::find_if(owners.begin(), owners.end(), [&](const Serializer::MemberPortOwner& entry) {
+                return pScope && entry.m_pOwner == pScope &&
+                       entry.m_uiScopeIndex != Serializer::MemberPortOwner::ms_uiItemItself;
+            });
             if (owner != owners.end())
-            {
-                const Serializer::MemberPort member{owner->m_uiScopeIndex, pPort->IsSourcePort()};
-                std::vector<Serializer::MemberPort>& members = places[place];
-                if (std::find(members.begin(), members.end(), member) == members.end())
-                    members.push_back(member);
-            }
+                places[place].push_back({owner->m_uiScopeIndex, false, Serializer::MemberPort::ms_uiScope});
         }
         FindMemberPortsBelow(*pChild, place + '/', numbers, owners, places);
     }
@@ -174,7 +213,48 @@ void Serializer::Serialize(const std::string& strName, ScopeHandle& hScope)
         throw DescribedException<std::runtime_error>(
             "hMap != m_pSaveInfo->m_IDToScope.end()",
             ElementText(FindElement(strName), "ScopeID names no scope of a control-flow filter loaded before it."));
+    if (m_pMemberPortCheck)
+    {
+        const std::string problem = MemberScopeProblem(strName, hMap->second);
+        if (!problem.empty())
+            throw DescribedException<std::runtime_error>(problem, ElementText(FindElement(strName), problem));
+    }
     hScope = hMap->second;
+}
+
+std::string Serializer::MemberScopeProblem(const std::string& strName, const ScopeHandle& hScope) const
+{
+    const Scope* pScope = hScope.GetScope();
+    const std::vector<MemberPortOwner>& owners = m_pMemberPortCheck->m_Owners;
+    const auto owner = std::find_if(owners.begin(), owners.end(), [&](const MemberPortOwner& entry) {
+        return pScope && entry.m_pOwner == pScope && entry.m_uiScopeIndex != MemberPortOwner::ms_uiItemItself;
+    });
+    const std::string names = strName + " names the scope \"" + (pScope ? pScope->GetName() : std::string()) + "\"";
+    if (owner == owners.end())
+        return names + ", which is not one of the item's own scopes.";
+    const std::vector<MemberPort>* pExpected = FreshMembersAt(PlaceOf(strName));
+    const MemberPort actual{owner->m_uiScopeIndex, false, MemberPort::ms_uiScope};
+    if (pExpected && std::find(pExpected->begin(), pExpected->end(), actual) == pExpected->end())
+        return names + " of the item, but that member names another of its scopes.";
+    return {};
+}
+
+std::string Serializer::PlaceOf(const std::string& strName) const
+{
+    // The names from below "UserData" down to the member's own element.
+    std::string place = strName;
+    for (const TiXmlNode* pNode = GetCurrentNode(); pNode && pNode != m_pMemberPortCheck->m_pUserData;
+         pNode = pNode->Parent())
+        place = pNode->ValueStr() + '/' + place;
+    return place;
+}
+
+const std::vector<Serializer::MemberPort>* Serializer::FreshMembersAt(const std::string& place) const
+{
+    if (!m_pMemberPortCheck->m_pPlaces)
+        return nullptr;
+    const auto fresh = m_pMemberPortCheck->m_pPlaces->find(place);
+    return fresh == m_pMemberPortCheck->m_pPlaces->end() ? nullptr : &fresh->second;
 }
 
 void Serializer::Serialize(const std::string& strName, std::pair<PortHandle<Port>, PortHandle<Port>>& pair)

@@ -34,7 +34,9 @@ public:
     // and throws std::runtime_error, which fails the item's load.
     void Serialize(const std::string& strName, PortHandle<Port>& hPort);
     // Element strName with the attribute "ScopeID"; reading a number the save info does not
-    // know throws std::runtime_error "hMap != m_pSaveInfo->m_IDToScope.end()".
+    // know throws std::runtime_error "hMap != m_pSaveInfo->m_IDToScope.end()". While an item's
+    // members are read, a scope that is not one of the item's own scopes, or not the one the same
+    // member names in a fresh instance, throws std::runtime_error, which fails the item's load.
     void Serialize(const std::string& strName, ScopeHandle& hScope);
     // Element strName whose "STL_Pair_First" holds the first handle as "Key" and whose
     // "STL_Pair_Second" holds the second as "Value".
@@ -49,22 +51,31 @@ public:
         const PortOwner* m_pOwner;
         unsigned int m_uiScopeIndex; // ms_uiItemItself for the item's own ports
     };
-    // What a member names: the owner of its port (as MemberPortOwner's scope index) and the
-    // port's direction.
+    // What a member names: the owner of its port (as MemberPortOwner's scope index), the port's
+    // direction and its index there; a scope reference names the scope of that index (m_uiPort
+    // ms_uiScope).
     struct MemberPort
     {
+        static constexpr unsigned int ms_uiScope = ScopeHandle::ms_EmptyIndex;
+        // The scope index of an entry that names nothing in the fresh instance.
+        static constexpr unsigned int ms_uiNone = ScopeHandle::ms_EmptyIndex - 1;
+
         unsigned int m_uiScopeIndex;
         bool m_bSource;
+        unsigned int m_uiPort;
 
         bool operator==(const MemberPort& other) const
         {
-            return m_uiScopeIndex == other.m_uiScopeIndex && m_bSource == other.m_bSource;
+            return m_uiScopeIndex == other.m_uiScopeIndex && m_bSource == other.m_bSource && m_uiPort == other.m_uiPort;
         }
     };
     // What the members of a fresh instance of a type name, by each member's place: the names of
-    // the elements from below "UserData" down to the member's own, joined by '/'. The entries of
-    // a list share a place, so an entry beyond those of the fresh instance is checked against the
-    // entries it has; a place the fresh instance does not write is not checked.
+    // the elements from below "UserData" down to the member's own, joined by '/', in the order
+    // written. A member must name exactly what the same member names in the fresh instance: the
+    // entries of a list share a place and are matched in order. What the fresh instance does not
+    // pin (an entry beyond its own, one that names nothing there, a place it does not write) must
+    // name a port no other member of the item names, and beyond a list's entries one of the owner
+    // and direction of an entry it has.
     using MemberPortPlaces = std::unordered_map<std::string, std::vector<MemberPort>>;
 
     // The places of the members below userData, which a fresh instance wrote with the ports of
@@ -81,6 +92,10 @@ public:
         const MemberPortPlaces* m_pPlaces = nullptr;
         // The item's "UserData" element, from which the places count.
         const TiXmlNode* m_pUserData = nullptr;
+        // What the entries of each place read so far name (ms_uiNone: nothing), in order.
+        mutable std::unordered_map<std::string, std::vector<MemberPort>> m_Read{};
+        // Every port the item's members named so far, and whether the fresh instance pinned it.
+        mutable std::vector<std::pair<MemberPort, bool>> m_Named{};
     };
     // Set while an item's own members are read; null, as at first, checks no member. The check
     // is not copied: it must outlive the reading, and is set null again after it.
@@ -116,6 +131,13 @@ private:
     std::string ReadOrWritePort(const std::string& strName, PortHandle<Port>& hPort);
     // Why the port read for the member strName does not fit it, or empty.
     std::string MemberPortProblem(const std::string& strName, const PortHandle<Port>& hPort) const;
+    // Why the scope read for the member strName does not fit it, or empty.
+    std::string MemberScopeProblem(const std::string& strName, const ScopeHandle& hScope) const;
+    // The member's place (see MemberPortPlaces).
+    std::string PlaceOf(const std::string& strName) const;
+    // What the member at the place names in a fresh instance of the item being read; null when
+    // that is not known.
+    const std::vector<MemberPort>* FreshMembersAt(const std::string& place) const;
     // The attribute's text of the element strName, after the mode check; std::runtime_error-derived
     // Ulvo::ExceptionParsing when it is missing.
     const char* ReferenceAttribute(const std::string& strName, const char* pAttribute) const;

@@ -19,6 +19,7 @@
 #include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <sstream>
@@ -331,8 +332,16 @@ void DeviceResourcesCtrl::OnCreateContext(wxCommandEvent&)
     DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] { RunContextWizard(this, m_Core); });
 }
 
+bool DeviceResourcesCtrl::ConfirmDiscard() const
+{
+    return !m_ConfirmDiscard || m_ConfirmDiscard();
+}
+
 void DeviceResourcesCtrl::OnLoadConfiguration(wxCommandEvent&)
 {
+    // The graph's unsaved changes are saved or dropped first: a load changes what it saves.
+    if (!ConfirmDiscard())
+        return;
     const wxString path = wxFileSelector("Load Configuration", "", "", "", kConfigurationWildcard,
                                          wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW, this);
     if (path.empty())
@@ -344,9 +353,12 @@ void DeviceResourcesCtrl::OnLoadConfiguration(wxCommandEvent&)
     }
     catch (const std::exception& exception)
     {
+        // The configuration stays as it was: the row and the box name the file and why.
+        const std::string text = std::string("Failed to load Configuration because ") + "\"" + path.utf8_string() +
+                                 "\": " + Ulvo::UserText(exception) + " The configuration is unchanged.";
         if (m_pLogger)
-            m_pLogger->LogError(std::string("Failed to load Configuration because ") + "\"" + path.utf8_string() +
-                                "\": " + Ulvo::UserText(exception));
+            m_pLogger->LogError(text);
+        wxMessageBox(wxString::FromUTF8(text), "Load Configuration", wxOK | wxICON_ERROR, this);
     }
     catch (...)
     {
@@ -370,6 +382,8 @@ void DeviceResourcesCtrl::OnSaveConfiguration(wxCommandEvent&)
 void DeviceResourcesCtrl::OnClearConfiguration(wxCommandEvent&)
 {
     DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] {
+        if (!ConfirmDiscard())
+            return;
         Ulvo::GFX::DeviceConfiguration& configuration = Configuration();
         configuration.Clear();
         configuration.CompactObservers();

@@ -7,6 +7,7 @@
 #include <wx/treectrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -109,6 +110,11 @@ public:
     // The window item whose menu was opened last; the window commands act on it.
     const wxTreeItemId& GetCurrentSelection() const { return m_CurrentSelection; }
 
+    // Asked before "Load Configuration" and "Clear Configuration" replace the configuration (the
+    // graph's unsaved changes are saved or dropped first); false leaves everything as it is.
+    // Without one nothing is asked.
+    void SetConfirmDiscard(std::function<bool()> confirm) { m_ConfirmDiscard = std::move(confirm); }
+
     // The menu an item offers (null when it offers none) and the configuration menu,
     // as the tree pops them up.
     std::unique_ptr<wxMenu> CreateItemMenu(const wxTreeItemId& item) const;
@@ -116,6 +122,7 @@ public:
 
 private:
     Ulvo::GFX::DeviceConfiguration& Configuration() const;
+    bool ConfirmDiscard() const;
     wxTreeItemId FindItemWithData(const wxTreeItemId& category, const void* object) const;
 
     void OnCreateWindow(wxCommandEvent& event);
@@ -149,6 +156,7 @@ private:
     wxTreeItemId m_RenderWindows;
     wxTreeItemId m_Contexts;
     wxTreeItemId m_CurrentSelection;
+    std::function<bool()> m_ConfirmDiscard;
 
     wxDECLARE_EVENT_TABLE();
 };

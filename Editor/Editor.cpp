@@ -8,6 +8,7 @@
 #include "EditorKit/src_win/NativeToolkit.h"
 #include "Engine/EngineDebugLog.h"
 #include "GFXGraph/src/Logger.h"
+#include "Platform/Process.h"
 #include "Platform/System.h"
 
 #include <wx/log.h>
@@ -122,6 +123,8 @@ bool Editor::OnInit()
     {
         if (!wxApp::OnInit())
             throw Ulvo::ExceptionApplication("Failed to initialize wxWidgets Application!");
+        // A save past a file-size limit then fails with its reason instead of ending the editor.
+        Ulvo::Platform::IgnoreFileSizeLimitSignal();
         // The toolkit's debug-level messages (the result of a drag from the "Configuration" tree,
         // say) are written but not shown: the terminal is for what a user reads.
         wxLog::SetLogLevel(wxLOG_Info);

@@ -136,6 +136,8 @@ void MainFrame::OnViewConfiguration(wxCommandEvent&)
     {
         m_pDeviceResourcesCtrl =
             new DeviceResourcesCtrl(m_pContentPanel, m_pApplication->GetCore(), m_pApplication->GetLogger());
+        m_pDeviceResourcesCtrl->SetConfirmDiscard(
+            [this] { return !m_pDivededavPanel || m_pDivededavPanel->ConfirmDiscardChanges(); });
         m_AuiManager.AddPane(m_pDeviceResourcesCtrl,
                              wxAuiPaneInfo().Left().PinButton(true).Caption("Configuration").MinSize(200, 100));
     }

@@ -124,17 +124,20 @@ std::vector<BaseContext*> DeviceConfiguration::GetContexts() const
 
 RenderDevice* DeviceConfiguration::FindRenderDevice(const std::string& name) const
 {
-    return FindByName(m_Devices, name);
+    RenderDevice* staged = m_pStaged ? FindByName(m_pStaged->m_Devices, name) : nullptr;
+    return staged ? staged : FindByName(m_Devices, name);
 }
 
 BaseContext* DeviceConfiguration::FindContext(const std::string& name) const
 {
-    return FindByName(m_Contexts, name);
+    BaseContext* staged = m_pStaged ? FindByName(m_pStaged->m_Contexts, name) : nullptr;
+    return staged ? staged : FindByName(m_Contexts, name);
 }
 
 RenderWindow* DeviceConfiguration::FindRenderWindow(const std::string& name) const
 {
-    return FindByName(m_RenderWindows, name);
+    RenderWindow* staged = m_pStaged ? FindByName(m_pStaged->m_Windows, name) : nullptr;
+    return staged ? staged : FindByName(m_RenderWindows, name);
 }
 
 void DeviceConfiguration::Clear()

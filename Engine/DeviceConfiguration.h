@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class TiXmlElement;
 class TiXmlNode;
 
 namespace Ulvo
@@ -52,6 +53,7 @@ public:
     std::vector<BaseContext*> GetContexts() const;
 
     // The first object in list order whose resource name equals the name exactly; else null.
+    // While a load builds, the objects it made so far come first.
     RenderDevice* FindRenderDevice(const std::string& name) const;
     BaseContext* FindContext(const std::string& name) const;
     RenderWindow* FindRenderWindow(const std::string& name) const;
@@ -69,11 +71,13 @@ public:
     // needs its options, and every window a handler made by one of the devices, whose number
     // is written beside it.
     void Save(TiXmlNode& document);
-    // Clears the configuration, then rebuilds it from the document: devices through their
-    // module, contexts after the contexts they share with, windows through the render-window
-    // manager with their handlers. Stops at the first error; what was made before stays.
-    // A module name that is no known render-device module is refused (ExceptionFileMissing
-    // naming it) before anything is cleared or loaded.
+    // Replaces the configuration with the document's: builds its devices through their module,
+    // its contexts after the contexts they share with and its windows through the render-window
+    // manager with their handlers aside, and only when all of it is made clears the configuration
+    // and adds them (telling the observers). At the first error what was made aside goes and the
+    // configuration stays as it was. A document without "root" / "Configuration" is refused
+    // (std::invalid_argument "XML Element does not exist", described), and so is a module name
+    // that is no known render-device module (ExceptionFileMissing naming it), before anything is made.
     void Load(TiXmlNode& document);
     // Save into a new document written to the path, whole or not at all; ExceptionFileIO naming
     // the path and the system's reason when the file cannot be written (it keeps its old bytes).
@@ -101,6 +105,22 @@ private:
         std::string m_sModuleName;
     };
 
+    // What a load made before it replaces the configuration's own; whatever it still holds goes
+    // with it (windows, then contexts, then devices).
+    struct Staged
+    {
+        Staged() = default;
+        Staged(const Staged&) = delete;
+        Staged& operator=(const Staged&) = delete;
+        ~Staged();
+        std::vector<DeviceEntry> m_Devices;
+        std::vector<ContextEntry> m_Contexts;
+        std::vector<RenderWindow*> m_Windows;
+    };
+    void Build(TiXmlNode& document, TiXmlElement& configuration, Staged& staged);
+    // Clears the configuration, then adds what was staged, in order.
+    void Replace(Staged& staged);
+
     // Leaves the observer lists of the windows still held and forgets them.
     void ForgetRenderWindows();
 
@@ -108,6 +128,8 @@ private:
     std::vector<DeviceEntry> m_Devices;
     std::vector<RenderWindow*> m_RenderWindows;
     std::vector<ContextEntry> m_Contexts;
+    // While a load builds: what it made so far, found by name before the configuration's own.
+    const Staged* m_pStaged = nullptr;
 };
 } // namespace GFX
 } // namespace Ulvo

@@ -292,26 +292,67 @@ void DeviceConfiguration::Save(TiXmlNode& document)
     }
 }
 
+DeviceConfiguration::Staged::~Staged()
+{
+    // A handler keeps pointers to its device and context: it goes first.
+    for (RenderWindow* window : m_Windows)
+    {
+        window->SetWindowHandler(nullptr);
+        window->Destroy();
+    }
+    for (ContextEntry& entry : m_Contexts)
+        entry.m_pContext.reset();
+    for (DeviceEntry& entry : m_Devices)
+        entry.m_pDevice.reset();
+}
+
 void DeviceConfiguration::Load(TiXmlNode& document)
 {
-    CheckLoadable(document, *ConfigurationElement(document));
-    Clear();
-    TiXmlElement* configuration = ConfigurationElement(document);
-    ConfigurationSerializer serializer(false, &document, configuration);
+    // Reading an empty configuration would clear the one there: a file that holds none (a
+    // blueprint file, say) is refused.
+    TiXmlElement* root = document.FirstChildElement("root");
+    if (!root)
+        throw DescribedException<std::invalid_argument>(
+            "XML Element does not exist", MissingElementText(&document, "root") + " A configuration is kept as <Configuration> inside it.");
+    TiXmlElement* configuration = root->FirstChildElement("Configuration");
+    if (!configuration)
+        throw DescribedException<std::invalid_argument>("XML Element does not exist",
+                                                        MissingElementText(root, "Configuration"));
+    CheckLoadable(document, *configuration);
+    Staged staged;
+    {
+        // Handlers read while the load builds find the objects it made by name (FindRenderDevice,
+        // FindContext), not those of the configuration they replace.
+        struct Staging
+        {
+            const Staged*& m_pStaged;
+            ~Staging() { m_pStaged = nullptr; }
+        } staging{m_pStaged};
+        m_pStaged = &staged;
+        Build(document, *configuration, staged);
+    }
+    Replace(staged);
+}
+
+void DeviceConfiguration::Build(TiXmlNode& document, TiXmlElement& configuration, Staged& staged)
+{
+    ConfigurationSerializer serializer(false, &document, &configuration);
 
     std::map<unsigned int, RenderDevice*> devices;
-    for (TiXmlElement* element = configuration->FirstChildElement("RenderDevice"); element;
+    for (TiXmlElement* element = configuration.FirstChildElement("RenderDevice"); element;
          element = element->NextSiblingElement("RenderDevice"))
     {
         serializer.SetCurrentNode(element);
         const StoredDevice device = ReadDevice(serializer);
         CheckRenderDeviceModule(device.moduleName);
-        devices[device.id] =
-            CreateRenderDeviceFromModule(*m_pCore, device.resourceName, device.moduleName, device.settings);
+        RenderDevicePtr made = MakeRenderDeviceFromModule(*m_pCore, device.resourceName, device.moduleName,
+                                                          device.settings);
+        devices[device.id] = made.get();
+        staged.m_Devices.push_back(DeviceEntry{std::move(made), device.settings, device.moduleName});
     }
 
     std::map<unsigned int, BaseContext*> contexts;
-    for (TiXmlElement* element : OrderBySharedContexts(document, *configuration))
+    for (TiXmlElement* element : OrderBySharedContexts(document, configuration))
     {
         serializer.SetCurrentNode(element);
         unsigned int id = 0;
@@ -344,16 +385,16 @@ void DeviceConfiguration::Load(TiXmlNode& document)
             serializer.SetCurrentNode(optionsElement);
             options->Serialize(serializer);
         }
-        context->Create(options.get());
         BaseContext* created = context.get();
-        AddContext(moduleName, std::move(options), std::move(context));
+        staged.m_Contexts.push_back(ContextEntry{std::move(context), std::move(options), moduleName});
+        created->Create(staged.m_Contexts.back().m_pOptions.get());
         contexts[id] = created;
     }
 
     DiveDedav::Serialization::SaveInfo handlerSaveInfo;
-    DiveDedav::Serialization::Serializer handlerSerializer(false, &document, configuration, &handlerSaveInfo);
+    DiveDedav::Serialization::Serializer handlerSerializer(false, &document, &configuration, &handlerSaveInfo);
     RenderWindowManager& windowManager = DependentSingleton<RenderWindowManager>::GetInstance(*m_pCore);
-    for (TiXmlElement* element = configuration->FirstChildElement("RenderWindow"); element;
+    for (TiXmlElement* element = configuration.FirstChildElement("RenderWindow"); element;
          element = element->NextSiblingElement("RenderWindow"))
     {
         serializer.SetCurrentNode(element);
@@ -363,25 +404,33 @@ void DeviceConfiguration::Load(TiXmlNode& document)
         if (!factory)
             throw std::runtime_error("Render device " + device->GetName() + " makes no window handlers");
 
-        RenderWindow* window = windowManager.CreateRenderWindow(stored.desc);
+        RenderWindow* window = windowManager.MakeRenderWindow(stored.desc);
+        staged.m_Windows.push_back(window);
         std::unique_ptr<RenderWindowHandler> handler = CreateHandlerOfClass(*factory, stored.handlerClass);
         if (!handler)
             throw std::runtime_error("Failed to create window handler " + stored.handlerClass);
         RenderWindowHandler* windowHandler = handler.get();
         window->SetWindowHandler(std::move(handler));
         windowHandler->SetRenderWindow(window);
-        try
-        {
-            handlerSerializer.SetCurrentNode(GetOrCreateChildElement(element, "WindowHandlerSettings", false));
-            windowHandler->Serialize(handlerSerializer);
-            windowHandler->Initialize();
-        }
-        catch (...)
-        {
-            window->SetWindowHandler(nullptr);
-            throw;
-        }
+        handlerSerializer.SetCurrentNode(GetOrCreateChildElement(element, "WindowHandlerSettings", false));
+        windowHandler->Serialize(handlerSerializer);
+        windowHandler->Initialize();
     }
+}
+
+void DeviceConfiguration::Replace(Staged& staged)
+{
+    Clear();
+    for (DeviceEntry& entry : staged.m_Devices)
+        AddDevice(entry.m_sModuleName, entry.m_Settings, std::move(entry.m_pDevice));
+    staged.m_Devices.clear();
+    for (ContextEntry& entry : staged.m_Contexts)
+        AddContext(entry.m_sModuleName, std::move(entry.m_pOptions), std::move(entry.m_pContext));
+    staged.m_Contexts.clear();
+    const std::vector<RenderWindow*> windows = std::move(staged.m_Windows);
+    staged.m_Windows.clear();
+    for (RenderWindow* window : windows)
+        AddRenderWindow(window);
 }
 
 void DeviceConfiguration::SaveToFile(const std::wstring& path)

@@ -36,6 +36,15 @@ void CheckRenderDeviceModule(const std::string& moduleName)
 RenderDevice* CreateRenderDeviceFromModule(Core& core, const std::string& name, const std::string& moduleName,
                                            const Dictionary& settings)
 {
+    RenderDevicePtr device = MakeRenderDeviceFromModule(core, name, moduleName, settings);
+    RenderDevice* result = device.get();
+    DependentSingleton<DeviceConfiguration>::GetInstance(core).AddDevice(moduleName, settings, std::move(device));
+    return result;
+}
+
+RenderDevicePtr MakeRenderDeviceFromModule(Core& core, const std::string& name, const std::string& moduleName,
+                                           const Dictionary& settings)
+{
     Module* module = DependentSingleton<ModuleManager>::GetInstance(core).GetModule(StringToWString(moduleName));
     auto create = reinterpret_cast<CreateRenderDeviceFunction>(module->GetProc(g_sCreateRenderDeviceEntry));
     auto destroy = reinterpret_cast<DestroyRenderDeviceFunction>(module->GetProc(g_sDestroyRenderDeviceEntry));
@@ -44,12 +53,7 @@ RenderDevice* CreateRenderDeviceFromModule(Core& core, const std::string& name, 
     {
         RenderDevicePtr device(create(core, name, settings), destroy);
         if (device)
-        {
-            RenderDevice* result = device.get();
-            DependentSingleton<DeviceConfiguration>::GetInstance(core).AddDevice(moduleName, settings,
-                                                                                 std::move(device));
-            return result;
-        }
+            return device;
     }
 
     std::ostringstream message;

@@ -42,6 +42,9 @@ void CheckRenderDeviceModule(const std::string& moduleName);
 // module errors pass on unchanged.
 RenderDevice* CreateRenderDeviceFromModule(Core& core, const std::string& name, const std::string& moduleName,
                                            const Dictionary& settings);
+// The same device, owned by the caller: the configuration does not get it.
+RenderDevicePtr MakeRenderDeviceFromModule(Core& core, const std::string& name, const std::string& moduleName,
+                                           const Dictionary& settings);
 
 // A new factory from the module's CreateContextFactory. Throws std::runtime_error
 // "entryCreate && entryDelete" when an entry point is missing; module errors pass on.

@@ -22,12 +22,18 @@ void RenderWindowManager::SetCreator(Creator creator)
 
 RenderWindow* RenderWindowManager::CreateRenderWindow(const RenderWindowDesc& desc)
 {
+    RenderWindow* window = MakeRenderWindow(desc);
+    DependentSingleton<DeviceConfiguration>::GetInstance(*m_pCore).AddRenderWindow(window);
+    return window;
+}
+
+RenderWindow* RenderWindowManager::MakeRenderWindow(const RenderWindowDesc& desc)
+{
     if (!m_Creator)
         throw std::runtime_error("No creational method for rendering window set.");
     RenderWindow* window = m_Creator(desc);
     if (!window)
         throw std::runtime_error("Failed to create Rendering Window");
-    DependentSingleton<DeviceConfiguration>::GetInstance(*m_pCore).AddRenderWindow(window);
     return window;
 }
 } // namespace GFX

@@ -27,6 +27,8 @@ public:
     // A new window from the creator, added to the core's device configuration.
     // Throws std::runtime_error when no creator is set or the creator returns null.
     RenderWindow* CreateRenderWindow(const RenderWindowDesc& desc);
+    // The same window, not yet added to the configuration (a load adds it once all it reads is made).
+    RenderWindow* MakeRenderWindow(const RenderWindowDesc& desc);
 
 private:
     Creator m_Creator;

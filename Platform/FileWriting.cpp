@@ -98,6 +98,13 @@ void WriteWholeFile(const fs::path& path, const std::string& bytes, const FileCa
         ThrowError(EISDIR);
     if (exists && !S_ISREG(existing.st_mode))
         return WriteInPlace(target, bytes);
+    // Renaming over a file needs only the folder's permission: a file that this process may not
+    // write is refused as a plain write would refuse it, and so is one that grants no one a write
+    // (mode 444), which even the superuser keeps.
+    if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        ThrowError(EACCES);
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        ThrowError(errno);
 
     fs::path temporary;
     const int file = CreateFileBeside(target, temporary);

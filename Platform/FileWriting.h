@@ -13,7 +13,8 @@ namespace Platform
 // Writes the bytes into a new file in the target's folder, checking every write, flushes it to
 // the device and renames it over the target, so that the target holds either all its old bytes
 // or all the new ones. A replaced file keeps its mode; a new one gets the mode a newly created
-// file gets. A symbolic link stays a link: the file it leads to is replaced. A device or a FIFO,
+// file gets. A file this process may not write, or whose mode grants no one a write, is not
+// replaced ("Permission denied"). A symbolic link stays a link: the file it leads to is replaced. A device or a FIFO,
 // which cannot be replaced, is written in place. On any failure the new file is removed and
 // std::system_error carries the error of the step that failed; its code's message is the
 // system's text, such as "No space left on device".

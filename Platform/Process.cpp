@@ -2,6 +2,7 @@
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -48,6 +49,11 @@ DebugOutputSink SetDebugOutputSink(DebugOutputSink sink)
     DebugOutputSink previous = std::move(Sink());
     Sink() = std::move(sink);
     return previous;
+}
+
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 } // namespace Platform
 } // namespace Ulvo

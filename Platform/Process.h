@@ -21,5 +21,9 @@ void WriteStandardError(const std::wstring& text);
 // function restores standard error. Returns the previous sink.
 using DebugOutputSink = std::function<void(const std::wstring&)>;
 DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
+
+// From now on a write past the process's file-size limit fails with "File too large" instead of
+// ending the process with SIGXFSZ (which would leave a save's temporary file behind).
+void IgnoreFileSizeLimitSignal();
 } // namespace Platform
 } // namespace Ulvo

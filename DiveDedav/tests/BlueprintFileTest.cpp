@@ -123,6 +123,26 @@ public:
     PortHandle<Ulvo::FloatPort> m_hInner;
 };
 
+// A control-flow filter with two scopes, "First" and "Second", whose handles it stores as members.
+class TwoScopesFilter : public ControlFlowFilter
+{
+public:
+    TwoScopesFilter(Ulvo::Core& core, const std::string& name) : ControlFlowFilter(core, name, name) {}
+    void CreatePorts() override
+    {
+        m_hFirst = AddScope(std::make_unique<Scope>("First"));
+        m_hSecond = AddScope(std::make_unique<Scope>("Second"));
+    }
+    void Serialize(Serializer& serializer) override
+    {
+        serializer.Serialize("hFirst", m_hFirst);
+        serializer.Serialize("hSecond", m_hSecond);
+    }
+
+    ScopeHandle m_hFirst;
+    ScopeHandle m_hSecond;
+};
+
 // A graph's contents as sorted lines that name owners by their settings, not by address.
 class Describer
 {
@@ -213,6 +233,9 @@ protected:
             return new ListFilter(core, name);
         });
         m_Registry.RegisterControlFlowFilter("Test.Gate", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* { return new GateFilter(core, name); });
+        m_Registry.RegisterControlFlowFilter("Test.TwoScopes", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* {
+            return new TwoScopesFilter(core, name);
+        });
         m_Registry.RegisterControlFlowFilter("Test.Null",
                                              [](Ulvo::Core&, const std::string&) -> ControlFlowFilter* { return nullptr; });
     }
@@ -798,10 +821,11 @@ struct MemberPortCase
     std::string error; // the reason in the item's error; empty: the item loads
 };
 
-// A member is checked against the same member of a fresh instance of its item's type: the port
-// it names must have the owner (the item or one of its scopes) and the direction of that one. A
-// list entry beyond those of the fresh instance is checked against the entries it has.
-TEST_F(BlueprintFileTest, AMemberNamesAPortOfTheOwnerAndDirectionOfTheSameMemberOfAFreshInstance)
+// A member is checked against the same member of a fresh instance of its item's type: it must name
+// the same port of the same owner (the item or one of its scopes), list entries in order. The fresh
+// instance (two outputs) cannot tell which output an entry beyond its own names: that one needs the
+// owner and the direction of the entries it has, and a port no other member names.
+TEST_F(BlueprintFileTest, AMemberNamesTheSamePortAsTheSameMemberOfAFreshInstance)
 {
     const MemberPortCase cases[] = {
         {"input naming its own item's output", {"Filter", "UserData", "hIn"}, [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); }, "hIn names the source port \"out 3\", but that member is an input."},
@@ -809,7 +833,18 @@ TEST_F(BlueprintFileTest, AMemberNamesAPortOfTheOwnerAndDirectionOfTheSameMember
          {"Filter", "UserData", "Outputs", "STL_Item#3", "PortHandle"},
          [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_hIn); },
          "PortHandle names the receiving port \"in\", but that member is an output."},
-        {"list entries naming each other's outputs", {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"}, [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); }, ""},
+        {"list entry naming another output of the item",
+         {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"},
+         [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[3]); },
+         "PortHandle names the port \"out 3\" of the item itself, but that member names its port \"out 0\"."},
+        {"list entry naming nothing, the entries after it their own outputs",
+         {"Filter", "UserData", "Outputs", "STL_Item#0", "PortHandle"},
+         [](ListFilter&, GateFilter&) { return PortHandle<Port>(); },
+         ""},
+        {"list entry beyond the fresh instance's naming an output an earlier entry names",
+         {"Filter", "UserData", "Outputs", "STL_Item#3", "PortHandle"},
+         [](ListFilter& list, GateFilter&) { return PortHandle<Port>(list.m_vOut[0]); },
+         "PortHandle names the port \"out 0\" of the item itself, which another of its members names."},
         {"scope member naming the item's own port", {"ControlFlowFilter", "UserData", "hInner"}, [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hOuter); }, "hInner names the port \"y\" of the item itself, but that member names a port of one of its scopes."},
         {"item member naming its scope's port", {"ControlFlowFilter", "UserData", "hOuter"}, [](ListFilter&, GateFilter& gate) { return PortHandle<Port>(gate.m_hInner); }, "hOuter names the port \"y\" of its scope \"Inside\", but that member names a port of the item itself."},
     };
@@ -843,6 +878,67 @@ TEST_F(BlueprintFileTest, AMemberNamesAPortOfTheOwnerAndDirectionOfTheSameMember
             EXPECT_EQ(std::vector<std::string>{"ExceptionParsing during serialization (load) of filter \"Test.Gate\":\n" +
                                                c.error + "\nTrying to initialize without serialization.\n"},
                       m_Logger.m_Errors);
+    }
+}
+
+// A control-flow filter's scope handle must name the scope the same member names in a fresh
+// instance: the root, the scope the filter stands in, another item's scope or its own other scope
+// fail its load with a row naming the member; its own loads.
+TEST_F(BlueprintFileTest, AScopeHandleNamesTheScopeOfTheFilterThatTheSameMemberOfAFreshInstanceNames)
+{
+    const struct
+    {
+        const char* what;
+        std::function<ScopeHandle(Blueprint&, LoopFilter&, LoopFilter&, TwoScopesFilter&)> target;
+        std::string error; // empty: loads
+    } cases[] = {
+        {"its own", [](Blueprint&, LoopFilter&, LoopFilter&, TwoScopesFilter& two) { return two.m_hFirst; }, ""},
+        {"the root", [](Blueprint& blueprint, LoopFilter&, LoopFilter&, TwoScopesFilter&) { return blueprint.GetGlobalScope(); },
+         "hFirst names the scope \"%\", which is not one of the item's own scopes."},
+        {"the scope it stands in", [](Blueprint&, LoopFilter& outer, LoopFilter&, TwoScopesFilter&) { return outer.GetScopeHandles().front(); },
+         "hFirst names the scope \"Body\", which is not one of the item's own scopes."},
+        {"another item's scope", [](Blueprint&, LoopFilter&, LoopFilter& other, TwoScopesFilter&) { return other.GetScopeHandles().front(); },
+         "hFirst names the scope \"Body\", which is not one of the item's own scopes."},
+        {"its other scope", [](Blueprint&, LoopFilter&, LoopFilter&, TwoScopesFilter& two) { return two.m_hSecond; },
+         "hFirst names the scope \"Second\" of the item, but that member names another of its scopes."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto pBlueprint = NewBlueprint();
+        auto pOuter = AddLoop(*pBlueprint, 2, pBlueprint->GetGlobalScope());
+        auto pOther = AddLoop(*pBlueprint, 3, pBlueprint->GetGlobalScope());
+        auto pTwo = std::dynamic_pointer_cast<TwoScopesFilter>(
+            pBlueprint->CreateControlFlowFilter("Test.TwoScopes", pOuter->GetScopeHandles().front()));
+        ASSERT_NE(nullptr, pTwo);
+        TiXmlDocument document;
+        SaveInfo saved;
+        pBlueprint->Save(saved, &document);
+        const ScopeHandle hTarget = c.target(*pBlueprint, *pOuter, *pOther, *pTwo);
+        TiXmlElement* pFirst = nullptr;
+        for (TiXmlElement* pItem = document.FirstChildElement("root")->FirstChildElement("DiveDedav")->FirstChildElement("ControlFlowFilter");
+             pItem; pItem = pItem->NextSiblingElement("ControlFlowFilter"))
+            if (TiXmlElement* pData = pItem->FirstChildElement("UserData"))
+                if (pData->FirstChildElement("hFirst"))
+                    pFirst = pData->FirstChildElement("hFirst");
+        ASSERT_NE(nullptr, pFirst);
+        pFirst->SetAttribute("ScopeID", static_cast<int>(saved.GetScopeID(hTarget)));
+
+        m_Logger.m_Errors.clear();
+        SaveInfo loaded;
+        NewBlueprint()->Load(loaded, &document);
+        if (c.error.empty())
+        {
+            EXPECT_TRUE(m_Logger.m_Errors.empty()) << ::testing::PrintToString(m_Logger.m_Errors);
+            continue;
+        }
+        std::string error = c.error;
+        if (error.find('%') != std::string::npos)
+            error.replace(error.find('%'), 1, hTarget.GetScope()->GetName());
+        ASSERT_EQ(1u, m_Logger.m_Errors.size()) << ::testing::PrintToString(m_Logger.m_Errors);
+        EXPECT_EQ(0u, m_Logger.m_Errors[0].find("ExceptionParsing during serialization (load) of filter \"Test.TwoScopes\":\n"))
+            << m_Logger.m_Errors[0];
+        EXPECT_NE(std::string::npos, m_Logger.m_Errors[0].find("<hFirst>: " + error)) << m_Logger.m_Errors[0];
     }
 }
 } // namespace

@@ -426,6 +426,30 @@ TEST_F(GraphFixture, ARunStopsWhenAnItemRemovesAPort)
     EXPECT_FALSE(blueprint->IsValidated());
 }
 
+// A control-flow filter that asks to run the scope it stands in, or the root, ends the run with
+// one error instead of running it from inside itself until the stack is gone.
+TEST_F(GraphFixture, AScopeAskedToRunFromInsideItselfEndsTheRun)
+{
+    auto outer = AddRepeat("Outer", false);
+    auto inner = std::make_shared<Repeat>(core, "Inner", log, false);
+    inner->SetBlueprint(blueprint.get());
+    inner->CreatePorts();
+    blueprint->AddControlFlowFilter(outer->m_Body, inner);
+    ASSERT_TRUE(blueprint->Validate(&logger));
+    for (const ScopeHandle& hScope : {outer->m_Body, blueprint->GetGlobalScope()})
+    {
+        inner->m_Body = hScope;
+        DefaultScopeExecuter executer;
+        EXPECT_EQ("The scope \"" + hScope.GetScope()->GetName() + "\" was asked to run from inside itself; the run stops.",
+                  ErrorText<std::runtime_error>([&] { executer.ExecuteBlueprint(blueprint); }));
+        // The executer runs again afterwards: what it ran is no longer running.
+        inner->m_Body = ScopeHandle();
+        log.clear();
+        executer.ExecuteBlueprint(blueprint);
+        EXPECT_EQ((RunLog{"Outer", "Inner", "Inner", "Inner"}), log);
+    }
+}
+
 TEST_F(GraphFixture, AnExceptionOfAnItemEndsTheRun)
 {
     class Thrower : public PlainFilter

@@ -387,7 +387,7 @@ private:
         TiXmlDocument document;
         UlvoEditor::DiveDedavEditor::ReadBlueprintFile(document, path);
         UlvoEditor::DiveDedavEditor::LoadBlueprintConfiguration(document, path, m_pEngine->Configuration());
-        Controller().Load(&document, &m_Numbers);
+        Controller().LoadChecked(&document, &m_Numbers);
         const std::size_t loaded = Controller().GetFilterMap().size() + Controller().GetControlFlowFilterMap().size() +
                                    Controller().GetEdgeMap().size();
         return UlvoEditor::DiveDedavEditor::DescribeLoadProblems(Ulvo::Platform::EncodeUtf8(path), document, loaded,

@@ -298,15 +298,31 @@ TEST_F(DeviceResourcesCtrlTest, SaveClearAndLoadRoundTripThroughTheMenus)
     EXPECT_TRUE(m_Logger.m_Errors.empty());
 }
 
-// A file that does not parse, or whose configuration lacks what the load needs: one row that
-// names the file and what is wrong, and the configuration as it was.
-TEST_F(DeviceResourcesCtrlTest, AFileThatIsNoConfigurationIsLoggedAndChangesNothing)
+// A file that does not parse, whose configuration lacks what the load needs or cannot be made (a
+// context of OpenGL 99, one missing an option), or that holds no configuration: one row and one box
+// that name the file and what is wrong, and the configuration as it was.
+TEST_F(DeviceResourcesCtrlTest, AFileThatIsNoConfigurationIsLoggedShownAndChangesNothing)
 {
+    const std::string context = "<BaseContext>\n<ID value=\"0\" />\n<ClassName value=\"Ulvo::OpenGL::Context\" />\n"
+                                "<ResourceName value=\"C\" />\n<ModuleName value=\"GLRenderDevice\" />\n"
+                                "<ContextOptions>\n<MajorVersion value=\"-1\" />\n<MinoVersion value=\"-1\" />\n"
+                                "<IsDoubleBuffered value=\"1\" />\n<FrameBufferBits value=\"32\" />\n"
+                                "<DepthBufferBits value=\"24\" />\n<StencilBufferBits value=\"8\" />\n"
+                                "<IsHardwareAccelerated value=\"1\" />\n<IsStereo value=\"0\" />\n"
+                                "<ContextAttributes />\n</ContextOptions>\n</BaseContext>\n";
+    const std::string device = "<RenderDevice>\n<ID value=\"0\" />\n<ModuleName value=\"GLRenderDevice\" />\n"
+                               "<ResourceName value=\"D\" />\n<Settings><InternalMap /></Settings>\n</RenderDevice>\n";
+    const auto configuration = [](const std::string& body) {
+        return "<root>\n<Configuration>\n" + body + "</Configuration>\n</root>";
+    };
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
     const struct
     {
         const char* name;
-        const char* text;
-        std::string reason; // after the file's name; "" where the parser words it
+        std::string text;
+        std::string reason; // after the file's name; "" where the parser or the driver words it
     } cases[] = {
         {"Broken.xml", "<root><Configuration>", ""},
         {"DeviceWithoutID.xml",
@@ -320,29 +336,83 @@ TEST_F(DeviceResourcesCtrlTest, AFileThatIsNoConfigurationIsLoggedAndChangesNoth
          "</RenderWindowDescription>\n<DeviceID value=\"3\" />\n<WindowHandler value=\"X\" />\n"
          "<WindowHandlerSettings />\n</RenderWindow>\n</Configuration>\n</root>",
          "Line 8: <DeviceID>: names no render device of the file."},
+        {"NoConfiguration.xml", "<root>\n<DiveDedav />\n</root>",
+         "Line 1: expected an element <Configuration> inside <root>; there is none."},
+        {"OpenGL99.xml",
+         configuration(device + context + replaced(replaced(context, "\"C\"", "\"C99\""), "<MajorVersion value=\"-1\"", "<MajorVersion value=\"99\"")),
+         ""},
+        {"OptionMissing.xml", configuration(device + replaced(context, "<DepthBufferBits value=\"24\" />\n", "")), ""},
     };
     MakeDevice("MainDevice");
+    MakeContext("MainContext");
     UlvoEditor::DeviceResourcesCtrl& tree = Tree();
+    Ulvo::GFX::RenderDevice* const kept = Configuration().GetRenderDevices().front();
     UlvoTest::TestFiles files("ulvo-configuration-pane");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         m_Logger.m_Errors.clear();
         const std::wstring path = files.Write(c.name, c.text);
-        ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand, path,
-                       {"Load Configuration", "", "", wxFD_OPEN});
+        m_FileDialogs.clear();
+        UlvoTest::ModalDialogRecorder recorder(AnswerFilesWith(path));
+        Choose(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand);
         ASSERT_EQ(1u, m_Logger.m_Errors.size());
+        const std::string& row = m_Logger.m_Errors.front();
         const std::string prefix =
             "Failed to load Configuration because \"" + Ulvo::Platform::PathFromWide(path).string() + "\": ";
-        EXPECT_EQ(prefix, m_Logger.m_Errors.front().substr(0, prefix.size()));
+        const std::string suffix = " The configuration is unchanged.";
+        EXPECT_EQ(prefix, row.substr(0, prefix.size()));
         if (c.reason.empty())
-            EXPECT_GT(m_Logger.m_Errors.front().size(), prefix.size());
+            EXPECT_GT(row.size(), prefix.size() + suffix.size());
         else
-            EXPECT_EQ(prefix + c.reason, m_Logger.m_Errors.front());
+            EXPECT_EQ(prefix + c.reason + suffix, row);
+        // The file dialog, then one box with the row's text.
+        ASSERT_EQ(2u, recorder.GetShown().size());
+        EXPECT_EQ("Load Configuration", recorder.GetShown().back().title);
+        EXPECT_EQ(row, recorder.GetShown().back().message);
         EXPECT_EQ(std::vector<std::string>{"Ulvo::OpenGL::Device - MainDevice"},
                   ChildTexts(tree, tree.GetDevicesItem()));
-        EXPECT_EQ(1u, Configuration().GetRenderDevices().size());
+        EXPECT_EQ(std::vector<std::string>{"Ulvo::OpenGL::Context - MainContext"},
+                  ChildTexts(tree, tree.GetContextsItem()));
+        ASSERT_EQ(1u, Configuration().GetRenderDevices().size());
+        EXPECT_EQ(kept, Configuration().GetRenderDevices().front());
+        EXPECT_EQ(1u, Configuration().GetContexts().size());
     }
+}
+
+// "Load Configuration" and "Clear Configuration" ask first (through the hook the main frame sets to
+// the graph's unsaved-changes question): a No leaves the configuration and asks for no file.
+TEST_F(DeviceResourcesCtrlTest, LoadAndClearConfigurationAskFirst)
+{
+    MakeDevice("MainDevice");
+    int asked = 0;
+    bool answer = false;
+    Tree().SetConfirmDiscard([&] {
+        ++asked;
+        return answer;
+    });
+    UlvoTest::TestFiles files("ulvo-configuration-pane");
+    const std::wstring path = files.Path("Saved.xml");
+    Configuration().SaveToFile(path);
+    {
+        UlvoTest::ModalDialogRecorder none(AnswerFilesWith(path));
+        Choose(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand);
+        Choose(UlvoEditor::DeviceResourcesCtrl::ClearConfigurationCommand);
+        EXPECT_TRUE(none.GetShown().empty());
+    }
+    EXPECT_EQ(2, asked);
+    EXPECT_EQ(1u, Configuration().GetRenderDevices().size());
+    Ulvo::GFX::RenderDevice* const before = Configuration().GetRenderDevices().front();
+
+    answer = true;
+    ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand, path, {"Load Configuration", "", "", wxFD_OPEN});
+    EXPECT_EQ(3, asked);
+    ASSERT_EQ(1u, Configuration().GetRenderDevices().size());
+    EXPECT_NE(before, Configuration().GetRenderDevices().front());
+    Choose(UlvoEditor::DeviceResourcesCtrl::ClearConfigurationCommand);
+    EXPECT_EQ(4, asked);
+    EXPECT_TRUE(Configuration().GetRenderDevices().empty());
+    EXPECT_TRUE(m_Logger.m_Errors.empty());
 }
 
 // The writer's error leaves no menu handler: it is logged and shown where the user saved.

@@ -141,7 +141,11 @@ TEST_F(ImageEffectsEditing, ResetAfterTheConfigurationWasClearedReportsTheMissin
     const std::vector<Shown> boxes = PressReset(pane);
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("Error", boxes.front().title);
-    EXPECT_EQ("Missing OpenGL Device.", boxes.front().message);
+    // The filter keeps the names of its pair and says which one it waits for and what to do.
+    EXPECT_EQ("Missing OpenGL Device. No device \"GLDevice\" is in the configuration; load one that has it "
+              "(\"Load Configuration\" in the Configuration pane; the samples keep theirs in their own files in "
+              "Content/Samples/ and in Content/Samples/Configurations/).",
+              boxes.front().message);
     EXPECT_EQ(1u, Controller().GetFilterMap().count(gamma));
 }
 

@@ -107,8 +107,7 @@ TEST_F(ImageEffectsSample, SavedIntoAnotherFolderItStillFindsItsImages)
     const std::wstring path = m_Files.Path("elsewhere/ImageEffects.xml");
     UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(path));
     ASSERT_EQ(path, Panel().GetFileName().ToStdWstring());
-    ProcessTool(DivededavPanel::ID_NEW);
-    Configuration().Clear();
+    CloseGraphAndConfiguration();
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
 
     UseFileTool(DivededavPanel::ID_LOAD, wxString(path));
@@ -119,6 +118,42 @@ TEST_F(ImageEffectsSample, SavedIntoAnotherFolderItStillFindsItsImages)
     const std::string saved = PanelTest::ReadFile(path);
     EXPECT_EQ(std::string::npos, saved.find("\"effects.tga\""));
     EXPECT_NE(std::string::npos, saved.find("Content/Samples/effects.tga\""));
+}
+
+// A window closed before a save: closing changed what Save writes, the save names the window the
+// saved configuration lacks, and the file opened again has every filter and edge, the window's
+// filter waiting for a window of its name.
+TEST_F(ImageEffectsSample, AWindowClosedBeforeASaveIsNamedByTheSaveAndItsFilterKeepsItsEdge)
+{
+    OpenSample(EffectsSample);
+    ExpectBothWindows("");
+    const std::multiset<std::string> before = GraphDescription(Controller());
+    Window("Effects").GetParent()->Close(true);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Configuration().GetRenderWindows().size() == 1; }));
+    EXPECT_TRUE(Controller().IsModified());
+
+    const std::wstring path = m_Files.Path("Closed.xml");
+    {
+        UlvoTest::FileDialogAnswers answers({wxString(path)});
+        ProcessTool(DivededavPanel::ID_SAVE_AS);
+        ASSERT_EQ(1u, answers.MessageBoxes().size());
+        EXPECT_EQ("\"" + wxString(path).utf8_string() +
+                      "\" is saved, but the configuration saved with it lacks what its filters name: window "
+                      "\"Effects\".\nA render window that was closed is no longer part of the configuration. Opened "
+                      "again, these filters wait for objects of those names: make them again (the Configuration "
+                      "pane's right-click menu) and save, or load a configuration that has them.",
+                  answers.MessageBoxes().front().message);
+    }
+    EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+    EXPECT_FALSE(Controller().IsModified());
+
+    CloseGraphAndConfiguration();
+    UlvoTest::FileDialogAnswers answers({wxString(path)});
+    ProcessTool(DivededavPanel::ID_LOAD);
+    ASSERT_EQ(1u, answers.MessageBoxes().size());
+    EXPECT_NE(std::string::npos, answers.MessageBoxes().front().message.find("window \"Effects\"."))
+        << answers.MessageBoxes().front().message;
+    EXPECT_EQ(before, GraphDescription(Controller()));
 }
 
 TEST_F(ImageEffectsSample, OpenedWithoutItsImagesItNamesEachMissingFileOnceAndRunsOn)

@@ -229,8 +229,7 @@ protected:
         const std::wstring path = m_Files.Path(fileName);
         UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(path));
         ASSERT_EQ(path, Panel().GetFileName().ToStdWstring());
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         ASSERT_TRUE(Configuration().GetRenderWindows().empty());
 
@@ -259,8 +258,7 @@ protected:
         UlvoTest::WaitFor([&] { return ++idles > 20; });
         EXPECT_EQ(errors, ErrorRows()) << ErrorRow(ErrorRows() - 1);
         EXPECT_FALSE(Controller().IsExecutionStopped());
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         OpenSample(sample);
     }

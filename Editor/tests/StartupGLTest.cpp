@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <algorithm>
 
 namespace
@@ -69,12 +71,14 @@ TEST(EditorStartup, PluginsRunBeforeTheFrameShowsAndShutDownInOrder)
         return true;
     };
 
-    // The graph pane's start-up dialog is cancelled: the editor runs with an empty graph.
+    // The graph pane's start-up dialog is cancelled: the editor runs with an empty graph (which the
+    // window, a change of the configuration, leaves unmodified: closing asks nothing).
     UlvoTest::FileDialogAnswers answers;
     const int result = (new RecordingEditor())->Run(description);
     EXPECT_EQ(0, result);
     ASSERT_EQ(1u, answers.FileDialogs().size());
     EXPECT_EQ("Load Blueprint", answers.FileDialogs().front().message);
+    EXPECT_TRUE(answers.MessageBoxes().empty());
 
     const std::vector<std::string> calls = GetRecordedCalls();
     for (const char* call : {"PluginA.init", "PluginB.init", "frame.shown", "window.closed",
@@ -97,15 +101,22 @@ TEST(EditorStartup, WithoutPluginDirectoryExactlyTheBuiltInPortTypesAreRegistere
     description.m_sEngineRootDirectory = root.Wide();
     description.m_sApplicationName = L"SampleApp01";
     size_t portTypes = 0;
-    description.m_InitCallback = [&portTypes](Ulvo::GameApplication&, Ulvo::Core& core) {
+    // A save past a file-size limit must fail with its reason, not end the editor.
+    std::signal(SIGXFSZ, SIG_DFL);
+    void (*fileSizeSignal)(int) = SIG_DFL;
+    description.m_InitCallback = [&](Ulvo::GameApplication&, Ulvo::Core& core) {
         portTypes =
             Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core).GetPortNames().size();
+        struct sigaction action = {};
+        sigaction(SIGXFSZ, nullptr, &action);
+        fileSizeSignal = action.sa_handler;
         wxTheApp->CallAfter([] { wxTheApp->GetTopWindow()->Close(); });
         return true;
     };
     UlvoTest::FileDialogAnswers answers;
     EXPECT_EQ(0, (new UlvoEditor::Editor())->Run(description));
     EXPECT_EQ(30u, portTypes);
+    EXPECT_EQ(SIG_IGN, fileSizeSignal);
 }
 
 // The terminal shows what a user reads: neither the start-up's lines about the directories it

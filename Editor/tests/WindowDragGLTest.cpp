@@ -379,19 +379,10 @@ TEST_F(WindowFilterSaveTest, AGraphWhoseWindowWentSavesAndFindsTheWindowAgain)
         ASSERT_NE(nullptr, WindowFilter());
         EXPECT_EQ(static_cast<Ulvo::GFX::RenderWindow*>(again)->GetWindowHandler(), HandlerOf(WindowFilter()));
         EXPECT_EQ("Window: " + windowName, WindowFilter()->GetName());
-        if (way.clearConfiguration)
-        {
-            // The checkerboard's device went with the configuration too: it loads with its
-            // default settings, without its edge, which the load reports.
-            EXPECT_EQ(1u, loadBoxes.size());
-            EXPECT_TRUE(Controller().GetEdgeMap().empty());
-            Feed(WindowFilter());
-        }
-        else
-        {
-            EXPECT_EQ(std::vector<std::string>(), loadBoxes);
-            EXPECT_EQ(1u, Controller().GetEdgeMap().size());
-        }
+        // The checkerboard kept the names of its device and context, which went with a cleared
+        // configuration and came back under the same names: it loads whole, with its edge.
+        EXPECT_EQ(std::vector<std::string>(), loadBoxes);
+        EXPECT_EQ(1u, Controller().GetEdgeMap().size());
         ExpectWindowShows(*again, "WindowFilterSaveFoundAgain", Checkerboard);
 
         // No window of that name: the load says which window is missing.
@@ -403,6 +394,8 @@ TEST_F(WindowFilterSaveTest, AGraphWhoseWindowWentSavesAndFindsTheWindowAgain)
         ASSERT_NE(nullptr, WindowFilter());
         EXPECT_EQ(nullptr, HandlerOf(WindowFilter()));
         EXPECT_EQ(2u, Filters().size());
+        // The window filter waits for a window of its name with its edge.
+        EXPECT_EQ(1u, Controller().GetEdgeMap().size());
 
         Controller().NewGraph();
     }

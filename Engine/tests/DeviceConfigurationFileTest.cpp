@@ -138,8 +138,11 @@ TEST_F(DeviceConfigurationFileTest, EmptyConfigurationIsDeclarationRootAndEmptyC
 {
     EXPECT_EQ(Saved(), "<?xml version=\"1.0\" ?>\n<root>\n    <Configuration />\n</root>\n");
 
+    // A saved empty configuration loads, and empties the one there.
+    const std::string savedEmpty = Saved();
     CreateRenderDeviceFromModule(m_Core, "Device", "GLRenderDevice", Ulvo::Dictionary());
     TiXmlDocument empty;
+    empty.Parse(savedEmpty.c_str());
     m_Configuration.Load(empty);
     EXPECT_TRUE(m_Configuration.GetRenderDevices().empty());
     EXPECT_EQ(m_Log.m_Events, (std::vector<std::string>{"device-added:Device", "device-removed:Device"}));
@@ -497,6 +500,90 @@ TEST_F(DeviceConfigurationFileTest, AWindowIsSavedBesideTheDeviceThatMadeItsHand
         ASSERT_NE(window->GetWindowHandler()->GetRenderDevice(), nullptr);
         EXPECT_EQ(Ulvo::StringToWString(window->GetWindowHandler()->GetRenderDevice()->GetName()),
                   window->GetRenderWindowDesc().Name);
+    }
+}
+
+// A load that fails while it builds (a context's option after a device and a context were made, a
+// handler's setting or an unknown handler class after a window was made too) leaves the
+// configuration and its observers as they were, and what it made is gone again.
+TEST_F(DeviceConfigurationFileTest, ALoadThatFailsWhileItBuildsChangesNothingAndFreesWhatItMade)
+{
+    RenderDevice* kept = CreateRenderDeviceFromModule(m_Core, "Kept", "GLRenderDevice", Ulvo::Dictionary());
+    AddContext("KeptContext", nullptr);
+    AddWindow(L"Kept", *kept);
+    const std::string before = Saved();
+    const std::string made = DeviceXml(0, "Device") + ContextXml(0, "Context") + WindowXml(0, "Window", 0);
+    const struct
+    {
+        const char* what;
+        std::string xml;
+        std::string error;
+        bool windowsMade;
+    } cases[] = {
+        {"a context option missing",
+         made + "<BaseContext>" + Value("ID", "1") + Value("ClassName", UlvoTest::g_sStubContextClass) +
+             Value("ResourceName", "Second") + Value("ModuleName", "GLRenderDevice") +
+             "<ContextOptions /></BaseContext>",
+         "expected an element <iSamples> inside <ContextOptions>; there is none.", false},
+        {"a handler setting missing", made + WindowXml(1, "Second", 0, false).replace(WindowXml(1, "Second", 0, false).find("</RenderWindow>"), 0, "<WindowHandlerSettings />"),
+         "expected an element <iColour> inside <WindowHandlerSettings>; there is none.", true},
+        {"an unknown handler class",
+         made + std::regex_replace(WindowXml(1, "Second", 0), std::regex(UlvoTest::g_sStubHandlerClass), "No::Such"),
+         "Could not find matching creator for WindowHandler.", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UlvoTest::ClearRecordedCalls();
+        const size_t eventsBefore = m_Log.m_Events.size();
+        auto document = Document(c.xml);
+        try
+        {
+            m_Configuration.Load(*document);
+            ADD_FAILURE();
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_NE(std::string::npos, Ulvo::UserText(error).find(c.error)) << Ulvo::UserText(error);
+        }
+        EXPECT_EQ(Saved(), before);
+        EXPECT_EQ(kept, m_Configuration.FindRenderDevice("Kept"));
+        // No observer heard of anything; the windows made aside were destroyed again, and so were the
+        // device and the contexts, while the configuration's own stay.
+        // (Windows are made after the contexts: a context that fails leaves none to destroy.)
+        const std::vector<std::string> heard(m_Log.m_Events.begin() + eventsBefore, m_Log.m_Events.end());
+        const std::vector<std::string> destroyed{"window-destroyed:Window", "window-destroyed:Second"};
+        EXPECT_EQ(heard, c.windowsMade ? destroyed : std::vector<std::string>{});
+        const std::vector<std::string> calls = UlvoTest::GetRecordedCalls();
+        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "DestroyRenderDevice:Device")) << ::testing::PrintToString(calls);
+        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "DeleteContext:Context")) << ::testing::PrintToString(calls);
+        EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "DestroyRenderDevice:Kept"));
+        EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "DeleteContext:KeptContext"));
+    }
+}
+
+// A document with no configuration is refused: reading it as an empty one would clear the one there.
+TEST_F(DeviceConfigurationFileTest, ADocumentWithoutAConfigurationIsRefused)
+{
+    RenderDevice* kept = CreateRenderDeviceFromModule(m_Core, "Kept", "GLRenderDevice", Ulvo::Dictionary());
+    AddWindow(L"Kept", *kept);
+    const std::string before = Saved();
+    const size_t events = m_Log.m_Events.size();
+    for (const char* text : {"<root><DiveDedav /></root>", "<root />", "<other />"})
+    {
+        SCOPED_TRACE(text);
+        TiXmlDocument document;
+        document.Parse(text);
+        try
+        {
+            m_Configuration.Load(document);
+            ADD_FAILURE();
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_NE(std::string::npos, Ulvo::UserText(error).find("<Configuration>")) << Ulvo::UserText(error);
+        }
+        ExpectUnchanged(before, events);
     }
 }
 } // namespace

@@ -182,6 +182,8 @@ public:
     // theirs cannot be read, which is logged). A file that CheckLoadable refuses changes nothing.
     // The numbers the file gives the items go into numbers when one is given.
     void Load(TiXmlNode* document, Ulvo::DiveDedav::Serialization::SaveInfo* numbers = nullptr);
+    // Load of a document that CheckLoadable has passed, without checking it again.
+    void LoadChecked(TiXmlNode* document, Ulvo::DiveDedav::Serialization::SaveInfo* numbers = nullptr);
     // Throws what Load would stop at, changing nothing (the blueprint's own check and the
     // "Blueprint" element the layout needs).
     static void CheckLoadable(TiXmlNode* document);

@@ -302,11 +302,16 @@ void BlueprintController::CheckLoadable(TiXmlNode* document)
 void BlueprintController::Load(TiXmlNode* document, SaveInfo* numbers)
 {
     CheckLoadable(document);
+    LoadChecked(document, numbers);
+}
+
+void BlueprintController::LoadChecked(TiXmlNode* document, SaveInfo* numbers)
+{
     EndGestures();
     TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);
     TiXmlElement* blueprint = diveDedav->FirstChildElement("Blueprint");
     SaveInfo saveInfo;
-    m_pBlueprint->Load(saveInfo, document);
+    m_pBlueprint->LoadChecked(saveInfo, document);
     Serializer serializer(false, document, diveDedav, &saveInfo);
 
     SerializeItemLayouts(serializer, *diveDedav);

@@ -4,6 +4,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/XMLDocumentFile.h"
 #include "Engine/DeviceConfiguration.h"
 #include "GFXGraph/src/BlueprintController.h"
@@ -84,6 +85,11 @@ BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManage
     return canvas;
 }
 
+std::string RefusalText(const std::string& what, const std::exception& error)
+{
+    return "Could not load " + what + ": " + Ulvo::UserText(error) + " The graph and the configuration are unchanged.";
+}
+
 DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Core& core,
                                Ulvo::LoggerInterface* logger)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
@@ -103,6 +109,7 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
     SetSizer(sizer);
 
     m_pToolBar->Bind(wxEVT_IDLE, &DivededavPanel::OnToolBarIdle, this);
+    ConfigurationOf(core).RegisterObserver(this);
 
     // The start-up file; a cancelled dialog leaves the graph empty.
     const wxString path = AskForBlueprintFile();
@@ -112,7 +119,11 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
 
 // The reloader leaves the shader file registry before the canvas and the graph it holds go, so the
 // filters that go with them tell no one who has gone.
-DivededavPanel::~DivededavPanel() = default;
+DivededavPanel::~DivededavPanel()
+{
+    if (m_bObservingConfiguration)
+        ConfigurationOf(*m_pCore).UnregisterObserver(this);
+}
 
 void DivededavPanel::ReloadShaders()
 {
@@ -196,8 +207,7 @@ void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path)
     }
     catch (const std::exception& error)
     {
-        throw std::runtime_error("Could not load \"" + name + "\": " + Ulvo::UserText(error) +
-                                 " The graph and the configuration are unchanged.");
+        throw std::runtime_error(RefusalText("\"" + name + "\"", error));
     }
 }
 
@@ -213,23 +223,27 @@ void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& pat
     }
     catch (const std::exception& error)
     {
-        throw std::runtime_error("Could not load the device configuration of \"" + Ulvo::Platform::EncodeUtf8(path) +
-                                 "\": " + Ulvo::UserText(error) + " The graph is unchanged.");
+        throw std::runtime_error(
+            RefusalText("the device configuration of \"" + Ulvo::Platform::EncodeUtf8(path) + "\"", error));
     }
 }
 
 void DivededavPanel::LoadBlueprintFile(const wxString& path)
 {
+    // Everything that would stop the load is checked once, and the configuration is built aside
+    // and swapped in whole, before the graph is replaced: a refused file changes nothing.
     TiXmlDocument document;
     ReadBlueprintFile(document, path.ToStdWstring());
-
-    m_sFileName.clear();
-    m_PartialLoadItems.reset();
     if (m_bLoadStoreConfiguration)
         LoadBlueprintConfiguration(document, path.ToStdWstring(), ConfigurationOf(*m_pCore));
+
+    // Until the graph has loaded whole it has no file name, so that a graph read in half is never
+    // saved over another file without asking.
+    m_sFileName.clear();
+    m_PartialLoadItems.reset();
     // The commands hold items of the graph that the load replaces.
     m_pController->ClearCommands();
-    m_pController->Load(&document);
+    m_pController->LoadChecked(&document);
     // A stored view that leaves the graph outside the canvas (a file written on a larger screen,
     // say) would show the user nothing to work on. The view is no edit: the graph stays unmodified.
     m_pCanvas->BringGraphIntoViewWhenShown();
@@ -245,6 +259,53 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
         DescribeLoadProblems(path.utf8_string(), document, loaded, ConfigurationOf(*m_pCore));
     if (!problems.empty())
         wxMessageBox(wxString::FromUTF8(problems), "Load Blueprint", wxOK | wxICON_WARNING, this);
+}
+
+void DivededavPanel::ConfigurationChanged()
+{
+    // What Save writes changed only where it writes the configuration. An empty graph holds
+    // nothing that a load could lose: the way to open a pair of files, "Load Configuration" and
+    // then "Load", asks nothing (also after a first try without the configuration loaded nothing).
+    if (!m_pController || !m_bLoadStoreConfiguration)
+        return;
+    if (m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty())
+        return;
+    m_pController->SetModified(true);
+}
+
+void DivededavPanel::OnRenderWindowAdded(Ulvo::GFX::RenderWindow*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnRenderWindowRemoved(Ulvo::GFX::RenderWindow*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnRenderDeviceAdded(Ulvo::GFX::RenderDevice*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnRenderDeviceRemoved(Ulvo::GFX::RenderDevice*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnContextAdded(Ulvo::GFX::BaseContext*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnContextRemoved(Ulvo::GFX::BaseContext*)
+{
+    ConfigurationChanged();
+}
+
+void DivededavPanel::OnConfigurationDestroyed(Ulvo::GFX::DeviceConfiguration*)
+{
+    m_bObservingConfiguration = false;
 }
 
 bool DivededavPanel::ConfirmDiscardChanges()
@@ -290,6 +351,17 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
         return false;
     }
     m_pController->SetModified(false);
+    // A window closed since the file was opened is no longer part of the configuration it holds: said
+    // once, where the user saved.
+    const std::string problems =
+        m_bLoadStoreConfiguration ? DescribeSaveProblems(path.utf8_string(), document, ConfigurationOf(*m_pCore))
+                                  : std::string();
+    if (!problems.empty())
+    {
+        if (m_pLogger)
+            m_pLogger->LogWarning(problems);
+        wxMessageBox(wxString::FromUTF8(problems), "Save Blueprint", wxOK | wxICON_WARNING, this);
+    }
     return true;
 }
 

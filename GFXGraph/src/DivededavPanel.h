@@ -1,11 +1,14 @@
 // The editor's "Flow Graph" pane: the graph canvas, the edited blueprint and the pane's tool bar.
 #pragma once
 
+#include "Engine/ConfigurationObserver.h"
+
 #include <wx/event.h>
 #include <wx/panel.h>
 #include <wx/string.h>
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,15 +42,19 @@ class ShaderReloader;
 BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManager* manager,
                                  Ulvo::LoggerInterface* logger);
 
+// What the refusal of a file says: "Could not load <what>: <the reader's text> The graph and the
+// configuration are unchanged."
+std::string RefusalText(const std::string& what, const std::exception& error);
+
 // The steps of the editor's load of a blueprint file, which "Load" and the command-line run take.
-// Reads the file (its path as the file system names it) into the document and checks it as the
-// load would: a file that does not parse, a document without a blueprint ("root" / "DiveDedav"),
-// a configuration file, and a blueprint that BlueprintController::CheckLoadable refuses are
-// refused with the text the user is shown ("Could not load ...").
+// Reads the file (its path as the file system names it) into the document and checks everything
+// that would stop the load: a file that does not parse, a document without a blueprint ("root" /
+// "DiveDedav"), a configuration file, and a blueprint that BlueprintController::CheckLoadable
+// refuses are refused with the text the user is shown, changing nothing.
 void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path);
 // Loads the device configuration that the document read from the path holds into the
-// configuration; a document without one leaves it as it is. A configuration that cannot be
-// read is refused with the text the user is shown.
+// configuration, which builds it aside and swaps it in whole; a document without one leaves it as
+// it is. A configuration that cannot be built is refused (RefusalText), changing nothing.
 void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& path,
                                 Ulvo::GFX::DeviceConfiguration& configuration);
 
@@ -55,7 +62,7 @@ void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& pat
 // tool bar of its own in the main frame. Its construction ends by asking for a blueprint
 // file and loading it; a cancelled dialog leaves an empty graph. No handler lets an
 // exception out: it is logged and shown in a message box over the pane.
-class DivededavPanel : public wxPanel
+class DivededavPanel : public wxPanel, public Ulvo::GFX::ConfigurationObserver
 {
 public:
     // The tool bar's controls.
@@ -73,6 +80,7 @@ public:
         ID_CLEAR_HISTORY = 6010
     };
 
+    // Observes the core's device configuration from construction until it is destroyed.
     DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Core& core, Ulvo::LoggerInterface* logger);
     ~DivededavPanel() override;
 
@@ -93,9 +101,11 @@ public:
 
     // Reads the file into the graph (and, with the configuration option on, the device
     // configuration it holds) and makes it the current file; throws what the readers throw.
-    // A document without a blueprint is refused before anything is replaced. From the moment
-    // the file has parsed until it has loaded whole the graph has no file name, so that a
-    // half-read graph is never saved over another file without asking. A file whose items did
+    // A document without a blueprint, one the blueprint's check refuses and one whose
+    // configuration cannot be built whole are refused (RefusalText) before anything is replaced:
+    // graph, configuration, file name and modified flag stay as they were. From the moment the
+    // configuration is replaced until the graph has loaded whole the graph has no file name, so
+    // that a half-read graph is never saved over another file without asking. A file whose items did
     // not all load stays the current file, but "Save" asks before it replaces it (below).
     void LoadBlueprintFile(const wxString& path);
 
@@ -113,6 +123,18 @@ public:
     void ReloadShaders();
     // Watches the shader files of the graph's programs from the start (ShaderReloader.h).
     ShaderReloader& GetShaderReloader() const { return *m_pShaderReloader; }
+
+    // The device configuration changed (every addition and removal it tells): with the
+    // configuration option on, Save would write something else, so the graph is modified, unless
+    // it is empty.
+    void ConfigurationChanged();
+    void OnRenderWindowAdded(Ulvo::GFX::RenderWindow* window) override;
+    void OnRenderWindowRemoved(Ulvo::GFX::RenderWindow* window) override;
+    void OnRenderDeviceAdded(Ulvo::GFX::RenderDevice* device) override;
+    void OnRenderDeviceRemoved(Ulvo::GFX::RenderDevice* device) override;
+    void OnContextAdded(Ulvo::GFX::BaseContext* context) override;
+    void OnContextRemoved(Ulvo::GFX::BaseContext* context) override;
+    void OnConfigurationDestroyed(Ulvo::GFX::DeviceConfiguration* configuration) override;
 
     BlueprintView* GetCanvas() const { return m_pCanvas; }
     BlueprintController* GetController() const { return m_pController; }
@@ -146,6 +168,8 @@ private:
     std::optional<std::size_t> m_PartialLoadItems;
     Ulvo::LoggerInterface* m_pLogger;
     std::unique_ptr<ShaderReloader> m_pShaderReloader;
+    // Cleared when the configuration goes before the pane (core shut-down).
+    bool m_bObservingConfiguration = true;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

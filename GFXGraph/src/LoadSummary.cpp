@@ -63,6 +63,29 @@ const TiXmlElement* StoredGraph(const TiXmlDocument& document)
     const TiXmlElement* root = document.FirstChildElement("root");
     return root ? root->FirstChildElement("DiveDedav") : nullptr;
 }
+
+// What the filters of the stored graph name that the configuration lacks: "device \"A\"",
+// "context \"B\"", "window \"C\"", in that order.
+std::vector<std::string> MissingResources(const TiXmlElement& graph, const Ulvo::GFX::DeviceConfiguration& configuration)
+{
+    NamedResources names;
+    for (const TiXmlElement* item = graph.FirstChildElement(); item; item = item->NextSiblingElement())
+        if (const TiXmlElement* data = item->FirstChildElement("UserData"))
+            CollectNames(*data, names);
+    std::vector<std::string> missing;
+    AddMissing(names.devices, configuration.GetRenderDevices(), "device", missing);
+    AddMissing(names.contexts, configuration.GetContexts(), "context", missing);
+    AddMissing(names.windows, configuration.GetRenderWindows(), "window", missing);
+    return missing;
+}
+
+std::string Listed(const std::vector<std::string>& missing)
+{
+    std::string text;
+    for (size_t i = 0; i < missing.size(); ++i)
+        text += (i ? ", " : " ") + missing[i];
+    return text;
+}
 } // namespace
 
 std::size_t CountStoredItems(const TiXmlDocument& document)
@@ -85,14 +108,7 @@ std::string DescribeLoadProblems(const std::string& fileName, const TiXmlDocumen
     if (!graph)
         return std::string();
     const std::size_t storedItems = CountStoredItems(document);
-    NamedResources names;
-    for (const TiXmlElement* item = graph->FirstChildElement(); item; item = item->NextSiblingElement())
-        if (const TiXmlElement* data = item->FirstChildElement("UserData"))
-            CollectNames(*data, names);
-    std::vector<std::string> missing;
-    AddMissing(names.devices, configuration.GetRenderDevices(), "device", missing);
-    AddMissing(names.contexts, configuration.GetContexts(), "context", missing);
-    AddMissing(names.windows, configuration.GetRenderWindows(), "window", missing);
+    const std::vector<std::string> missing = MissingResources(*graph, configuration);
 
     const std::size_t skipped = storedItems > loadedItems ? storedItems - loadedItems : 0;
     if (skipped == 0 && missing.empty())
@@ -103,13 +119,24 @@ std::string DescribeLoadProblems(const std::string& fileName, const TiXmlDocumen
                 " items were skipped: see the Error List.";
     if (!missing.empty())
     {
-        text += "\nIts filters name what the device configuration lacks:";
-        for (size_t i = 0; i < missing.size(); ++i)
-            text += (i ? ", " : " ") + missing[i];
-        text += ".\nLoad its configuration first (the Configuration pane's right-click menu, \"Load "
+        text += "\nIts filters name what the device configuration lacks:" + Listed(missing) +
+                ".\nLoad its configuration first (the Configuration pane's right-click menu, \"Load "
                 "Configuration\"), then open the blueprint again.";
     }
     return text;
+}
+std::string DescribeSaveProblems(const std::string& fileName, const TiXmlDocument& document,
+                                 const Ulvo::GFX::DeviceConfiguration& configuration)
+{
+    const TiXmlElement* graph = StoredGraph(document);
+    const std::vector<std::string> missing = graph ? MissingResources(*graph, configuration) : std::vector<std::string>();
+    if (missing.empty())
+        return std::string();
+    return "\"" + fileName + "\" is saved, but the configuration saved with it lacks what its filters name:" +
+           Listed(missing) +
+           ".\nA render window that was closed is no longer part of the configuration. Opened again, these "
+           "filters wait for objects of those names: make them again (the Configuration pane's right-click menu) "
+           "and save, or load a configuration that has them.";
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

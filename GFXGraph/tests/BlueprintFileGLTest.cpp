@@ -377,7 +377,7 @@ TEST_F(BlueprintFiles, FilesWithoutABlueprintAreRefusedAndTheGraphStays)
     }
 }
 
-TEST_F(BlueprintFiles, AFailedLoadLeavesNoFileNameSoSaveAsksInsteadOfOverwriting)
+TEST_F(BlueprintFiles, ARefusedConfigurationPartChangesNothingTheFileNameAndTheModifiedFlagIncluded)
 {
     CreatePanel();
     BuildGraph();
@@ -385,27 +385,48 @@ TEST_F(BlueprintFiles, AFailedLoadLeavesNoFileNameSoSaveAsksInsteadOfOverwriting
     UseFileTool(DivededavPanel::ID_SAVE_AS, good);
     ASSERT_EQ(good, Panel().GetFileName().ToStdWstring());
     const std::string goodText = ReadFile(good);
+    const auto savedConfiguration = [] {
+        TiXmlDocument document;
+        Configuration().Save(document);
+        TiXmlPrinter printer;
+        document.Accept(&printer);
+        return std::string(printer.CStr());
+    };
+    const std::string configurationText = savedConfiguration();
 
-    // A device configuration that fails part way has changed the configuration: the old name
-    // would save the changed one over the good file.
+    // A device configuration the load refuses: the graph, the configuration, the name and the
+    // flag stay, so Save still writes the good file without asking.
     const std::wstring broken = m_Files.Write(
         "BrokenConfiguration.xml",
         "<?xml version=\"1.0\" ?>\n<root>\n<Configuration>\n<RenderDevice />\n</Configuration>\n"
         "<DiveDedav><Blueprint><Architecture value=\"32\" /><VersionMajor value=\"0\" /><VersionMinor value=\"4\" />"
         "<VersionPatch value=\"3\" /></Blueprint></DiveDedav></root>");
-    const int rows = ErrorRows();
-    UseFileTool(DivededavPanel::ID_LOAD, broken);
-    EXPECT_EQ("", Panel().GetFileName().utf8_string());
-    EXPECT_EQ("Could not load the device configuration of \"" + wxString(broken).utf8_string() +
-                  "\": Line 4: expected an element <ID> inside <RenderDevice>; there is none. The graph is unchanged.",
-              ErrorRow(rows));
-    EXPECT_EQ(2u, Controller().GetFilterMap().size());
+    for (const bool modified : {false, true})
+    {
+        SCOPED_TRACE(modified ? "modified" : "saved");
+        Controller().SetModified(modified);
+        const int rows = ErrorRows();
+        {
+            // Unsaved changes are kept or dropped first (No: dropped); then the refusal's box.
+            UlvoTest::FileDialogAnswers answers({broken});
+            answers.SetOtherAnswer(wxID_NO);
+            ProcessTool(DivededavPanel::ID_LOAD);
+            EXPECT_EQ(modified ? 2u : 1u, answers.MessageBoxes().size());
+        }
+        EXPECT_EQ(good, Panel().GetFileName().ToStdWstring());
+        EXPECT_EQ(modified, Controller().IsModified());
+        EXPECT_EQ("Could not load the device configuration of \"" + wxString(broken).utf8_string() +
+                      "\": Line 4: expected an element <ID> inside <RenderDevice>; there is none. The graph and the "
+                      "configuration are unchanged.",
+                  ErrorRow(rows));
+        EXPECT_EQ(2u, Controller().GetFilterMap().size());
+        EXPECT_EQ(configurationText, savedConfiguration());
+    }
 
     const std::vector<Shown> shown = UseFileTool(DivededavPanel::ID_SAVE, wxString());
-    ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ("Save Blueprint", shown.front().message);
-    EXPECT_EQ("NewBlueprint.xml", shown.front().fileName);
-    EXPECT_EQ(goodText, ReadFile(good));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(Controller().IsModified());
+    EXPECT_EQ(2u, Controller().GetFilterMap().size());
 
     // A file that does not parse changes nothing, the name included.
     UseFileTool(DivededavPanel::ID_LOAD, good);
@@ -552,7 +573,12 @@ TEST_F(BlueprintConfigurationFiles, AGraphTheLoadWouldStopAtKeepsTheConfiguratio
     const std::wstring path = WriteDocument("BrokenGraphWithConfiguration.xml", document);
 
     const int rows = ErrorRows();
-    UseFileTool(DivededavPanel::ID_LOAD, path);
+    {
+        // The configuration loaded changed what the graph's save writes: the load asks first (No).
+        UlvoTest::FileDialogAnswers answers({path});
+        answers.SetOtherAnswer(wxID_NO);
+        ProcessTool(DivededavPanel::ID_LOAD);
+    }
     ASSERT_EQ(rows + 1, ErrorRows());
     EXPECT_EQ(0u, ErrorRow(rows).find("Could not load \"" + wxString(path).utf8_string() + "\": Line ")) << ErrorRow(rows);
     EXPECT_EQ(windows, Configuration().GetRenderWindows());
@@ -591,7 +617,12 @@ TEST_F(BlueprintConfigurationFiles, TheOptionReadsAConfigurationOnlyWhenTheFileH
             ClickWindow(option);
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return Panel().IsLoadStoreConfiguration() == configurationCase.option; }));
 
-        ProcessTool(DivededavPanel::ID_NEW);
+        {
+            // A configuration loaded under the graph leaves it modified: "New" asks first (No).
+            UlvoTest::FileDialogAnswers answers;
+            answers.SetOtherAnswer(wxID_NO);
+            ProcessTool(DivededavPanel::ID_NEW);
+        }
         RemovalCounter removals;
         Configuration().RegisterObserver(&removals);
         UseFileTool(DivededavPanel::ID_LOAD, configurationCase.fileHasConfiguration ? withPath : withoutPath);
@@ -1136,5 +1167,42 @@ TEST_F(BlueprintFiles, ABlueprintOpenedWithoutItsConfigurationNamesWhatItMisses)
     // With its configuration the same blueprint opens without a box.
     Configuration().LoadFromFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
     EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, path)).empty());
+}
+
+// With the device and context but not the window, the window filter loads with its edge and waits
+// for a window of its name, the same whether or not that window was made before.
+TEST_F(BlueprintFiles, AWindowFilterLoadsTheSameWhetherOrNotItsWindowWasMadeBefore)
+{
+    CreatePanel();
+    const std::wstring configuration = SamplePath(L"Configurations/CheckerboardConfiguration.xml");
+    std::string text = ReadFile(configuration);
+    const size_t window = text.find("<RenderWindow>");
+    ASSERT_NE(std::string::npos, window);
+    text.erase(window, text.find("</RenderWindow>") + std::string("</RenderWindow>").size() - window);
+    const std::wstring withoutWindow = m_Files.Write("WithoutWindow.xml", text);
+    const std::wstring path =
+        std::filesystem::path(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardBlueprint.xml"))).lexically_normal().wstring();
+    for (const bool windowBefore : {false, true})
+    {
+        SCOPED_TRACE(windowBefore ? "its window made before" : "as first opened");
+        if (windowBefore)
+        {
+            Configuration().LoadFromFile(configuration);
+            EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, path)).empty());
+            ProcessTool(DivededavPanel::ID_NEW);
+        }
+        Configuration().LoadFromFile(withoutWindow);
+        ASSERT_TRUE(Configuration().GetRenderWindows().empty());
+        const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ("\"" + Ulvo::Platform::PathFromWide(path).string() +
+                      "\" did not load whole.\nIts filters name what the device configuration lacks: window "
+                      "\"Checkerboard\".\nLoad its configuration first (the Configuration pane's right-click menu, "
+                      "\"Load Configuration\"), then open the blueprint again.",
+                  boxes.front().message);
+        EXPECT_EQ(2u, Controller().GetFilterMap().size());
+        EXPECT_EQ(1u, Controller().GetEdgeMap().size());
+        ProcessTool(DivededavPanel::ID_NEW);
+    }
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "GFXGraph/src/ControlFlowFilterController.h"
 #include "GFXGraph/src/ControlFlowFilterView.h"
 #include "GFXGraph/src/FilterController.h"
+#include "support/GraphicsTestDoubles.h"
 #include "support/InstrumentationTestSupport.h"
 
 #include <wx/button.h>
@@ -745,3 +746,37 @@ TEST_F(ModifiedFlag, PortsThatAnEditTakesAwayComeBackWithTheirEdgesOnUndo)
     }
 }
 } // namespace
+
+// A change of the device configuration changes what Save writes while the pane stores the
+// configuration with the graph: then it marks the graph modified (unless the graph is empty), and
+// not otherwise.
+TEST_F(ModifiedFlag, AConfigurationChangeMarksTheGraphWhenSaveWritesTheConfiguration)
+{
+    UlvoTest::EventLog log;
+    ASSERT_FALSE(Controller().IsModified());
+    Configuration().AddDevice("Other", Ulvo::Dictionary(), UlvoTest::MakeDevice(log, "Device"));
+    EXPECT_FALSE(Controller().IsModified()) << "Save does not write the configuration";
+
+    ClickWindow(Panel().GetToolBar()->FindControl(DivededavPanel::ID_LOAD_STORE_CONFIGURATION));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Panel().IsLoadStoreConfiguration(); }));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a device added", [&] { Configuration().AddDevice("Other", Ulvo::Dictionary(), UlvoTest::MakeDevice(log, "Second")); }},
+        {"a context added", [&] { Configuration().AddContext("Other", nullptr, UlvoTest::MakeContext(log, "Context")); }},
+        {"the configuration cleared", [&] { Configuration().Clear(); }},
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(change.first);
+        Controller().SetModified(false);
+        change.second();
+        EXPECT_TRUE(Controller().IsModified());
+    }
+
+    // An empty graph holds nothing that a load could lose: it stays unmodified.
+    Controller().SetModified(false);
+    ProcessTool(DivededavPanel::ID_NEW);
+    ASSERT_TRUE(Controller().GetFilterMap().empty());
+    Configuration().AddDevice("Other", Ulvo::Dictionary(), UlvoTest::MakeDevice(log, "Third"));
+    EXPECT_FALSE(Controller().IsModified());
+    Configuration().Clear(); // before the log its device's deleter writes to goes
+}

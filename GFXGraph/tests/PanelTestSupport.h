@@ -256,6 +256,18 @@ protected:
         return Sorted(positions);
     }
 
+    // Closes the configuration and the graph as a user does: the configuration cleared (a save of
+    // the graph would have written it, so the graph is modified afterwards), then "New", its
+    // question ("Save them first?") answered No.
+    void CloseGraphAndConfiguration()
+    {
+        Configuration().Clear();
+        UlvoTest::FileDialogAnswers answers;
+        answers.SetOtherAnswer(wxID_NO);
+        ProcessTool(DivededavPanel::ID_NEW);
+        EXPECT_FALSE(Panel().GetController()->IsModified());
+    }
+
     // What a press of the tool sends, handled at once.
     void ProcessTool(int id)
     {

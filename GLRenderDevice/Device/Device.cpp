@@ -26,6 +26,9 @@ Device::Device(Core& core, const std::string& name, const Dictionary& /*settings
 {
     m_sName = name;
     RegisterDefaultPorts(core);
+    // A file's window filter loads whether or not a window of this device was made before.
+    WindowHandlerDefault::RegisterInternalFilterType(core);
+    WindowHandlerColor::RegisterInternalFilterType(core);
 }
 
 Device::~Device() {}

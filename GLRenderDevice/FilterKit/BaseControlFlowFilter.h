@@ -13,8 +13,9 @@ namespace OpenGL
 class Context;
 class Device;
 
-// Chooses, saves and offers its device and context as the OpenGL filter base does, but a
-// missing device or context is never an error: the filter then does nothing. GL objects are kept
+// Chooses, keeps by name, saves and offers its device and context as the OpenGL filter base does,
+// but a missing device or context is never an error: the filter then does nothing (a run says once
+// which names it waits for, when it keeps any). GL objects are kept
 // in owned names, as for the OpenGL filter base.
 class BaseControlFlowFilter : public Ulvo::DiveDedav::ControlFlowFilter
 {
@@ -43,8 +44,10 @@ protected:
 
 private:
     // Clears the two pointers when the configuration removes the device or the context,
-    // so a filter never renders with a freed one.
+    // so a filter never renders with a freed one, and binds again by name.
     DeviceContextBinding m_Binding;
+    bool m_bInitializePending = false;
+    bool m_bUnboundReported = false;
 };
 } // namespace OpenGL
 } // namespace Ulvo

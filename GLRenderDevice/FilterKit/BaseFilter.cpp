@@ -16,7 +16,7 @@ namespace OpenGL
 BaseFilter::BaseFilter(Core& core, const std::string& typeName, const std::string& name)
     : Filter(core, typeName, name), m_Binding(core, m_pDevice, m_pContext)
 {
-    Detail::PickDeviceAndContext(core, m_pDevice, m_pContext);
+    m_Binding.BindLast();
 }
 
 BaseFilter::~BaseFilter()
@@ -27,11 +27,25 @@ BaseFilter::~BaseFilter()
 
 void BaseFilter::Initialize()
 {
-    if (!m_pDevice)
-        throw std::runtime_error("Missing OpenGL Device.");
-    if (!m_pContext)
-        throw std::runtime_error("Missing OpenGL Context.");
+    if (!m_pDevice || !m_pContext)
+    {
+        // A filter that waits for objects of the names it keeps initialises at its first run
+        // with them; one that names nothing has nothing to wait for.
+        const Detail::Reference& missing = m_pDevice ? m_Binding.GetContextReference() : m_Binding.GetDeviceReference();
+        if (missing.resourceName.empty())
+            throw std::runtime_error(Detail::MissingDeviceOrContext(m_Binding));
+        m_bInitializePending = true;
+        return;
+    }
     m_pContext->Activate();
+    InitResourcesRecorded();
+    m_bInitializePending = false;
+    m_Binding.TakeRebound();
+}
+
+void BaseFilter::InitResourcesRecorded()
+{
+    // Made in the context the filter is bound to now: a vertex array belongs to its context alone.
     m_VertexArray.Reset();
     if (Has(m_Declared.changes, GLState::VertexArray))
         m_VertexArray = OwnedVertexArray::Make();
@@ -110,9 +124,20 @@ GFX::ShaderRebuild BaseFilter::RebuildShaderPrograms(std::vector<GFX::ShaderBuil
 
 void BaseFilter::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
 {
-    if (!m_pDevice || !m_pContext)
+    if (!Detail::ReadyToRun(m_Binding, executer, GetName(), m_bUnboundReported))
         return;
     m_pContext->Activate();
+    // Bound anew by name: what the filter made went with the context it had.
+    if (m_Binding.TakeRebound() && !m_bInitializePending)
+    {
+        ReleaseResources(*m_pDevice, *m_pContext);
+        m_bInitializePending = true;
+    }
+    if (m_bInitializePending)
+    {
+        InitResourcesRecorded();
+        m_bInitializePending = false;
+    }
     GLStateScope state(m_Declared.changes, m_Declared.textureUnits, m_Declared.imageUnits.data(),
                        m_Declared.imageCount);
     if (m_VertexArray != 0)
@@ -159,18 +184,24 @@ GLStateScope& BaseFilter::RunState()
 
 void BaseFilter::Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer)
 {
-    Detail::SerializeDeviceAndContext(GetCore(), serializer, m_pDevice, m_pContext);
+    Detail::SerializeDeviceAndContext(GetCore(), serializer, m_Binding);
 }
 
 void BaseFilter::Instrument(Instrumenter& instrumenter)
 {
     Detail::InstrumentDeviceAndContext(
-        GetCore(), instrumenter, m_pDevice, m_pContext,
+        GetCore(), instrumenter, m_Binding,
         [this](Device& device, Context& context) {
             ReleaseResources(device, context);
             m_VertexArray.Reset();
         },
-        [this] { Initialize(); });
+        [this] {
+            // "Reset" without a device or context says, where the user pressed it, what is missing.
+            const std::string missing = Detail::MissingDeviceOrContext(m_Binding);
+            if (!missing.empty())
+                throw std::runtime_error(missing);
+            Initialize();
+        });
 }
 
 void BaseFilter::InitResources(Device&, Context&) {}

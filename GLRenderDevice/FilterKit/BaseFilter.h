@@ -24,7 +24,9 @@ class Device;
 // Works with one OpenGL device and context of the core's device configuration, chosen at
 // construction (the last of each there), read from a blueprint or picked in the parameter
 // pane. Neither is owned: both belong to the configuration, and both pointers become
-// null when the configuration removes their object. The context is made current
+// null when the configuration removes their object. The filter keeps their names, saves them
+// bound or not, and binds again to objects of those names when the configuration gets them
+// (DeviceContextBinding); its first run then makes its GL objects anew. The context is made current
 // before InitResources and ExecuteGL. A filter keeps the GL objects it makes in owned names
 // (GLName.h), which delete them in their context when replaced and when the filter goes;
 // ReleaseResources ("Reset") resets them. Each ExecuteGL runs inside a GLStateScope of the GL
@@ -38,17 +40,22 @@ public:
     BaseFilter(Core& core, const std::string& typeName, const std::string& name);
     ~BaseFilter() override;
 
-    // Throws std::runtime_error "Missing OpenGL Device." or "Missing OpenGL Context."
-    // without them; otherwise makes the context current and calls InitResources. The programs it
-    // builds from files, and the files they read, are registered for rebuilds (those of a failed
+    // With device and context, makes the context current and calls InitResources. Without one
+    // whose name the filter keeps, InitResources waits for the first run with both. Without one
+    // and its name, throws std::runtime_error with Detail::MissingDeviceOrContext's text, which
+    // starts "Missing OpenGL Device." or "Missing OpenGL Context.". The programs it builds from
+    // files, and the files they read, are registered for rebuilds (those of a failed
     // initialisation too, so that a file mended afterwards builds them).
     void Initialize() override;
-    // With device and context, makes the context current and calls ExecuteGL inside the scope of
-    // the declared state; otherwise does nothing.
+    // With device and context, makes the context current, makes the filter's GL objects where they
+    // wait for it (after a deferred Initialize, or ReleaseResources then InitResources after binding
+    // anew) and calls ExecuteGL inside the scope of the declared state. Otherwise it runs nothing
+    // and the run gets one error row naming the filter and what it misses, once while it misses it.
     void Execute(Ulvo::DiveDedav::ScopeExecuter& executer) override;
     // The device and context by class and resource name; derived filters call it first.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;
-    // "Main Device", "Main Context" and "Reset"; derived filters call it first.
+    // "Main Device", "Main Context" and "Reset" (which throws MissingDeviceOrContext's text while the
+    // device or the context is missing); derived filters call it first.
     void Instrument(Instrumenter& instrumenter) override;
 
     virtual void InitResources(Device& device, Context& context);
@@ -113,15 +120,19 @@ protected:
 private:
     DeclaredGLState m_Declared;
     GLStateScope* m_pRunState = nullptr;
+    bool m_bInitializePending = false;
+    bool m_bUnboundReported = false;
     OwnedVertexArray m_VertexArray;
 
+    // InitResources with the programs it builds recorded (KeepShaderPrograms).
+    void InitResourcesRecorded();
     // Keeps what the initialisation recorded and tells the registry the files it read.
     void KeepShaderPrograms(const ProgramRecording& recording);
     std::vector<ProgramRecipe> m_ShaderPrograms;
     GFX::ShaderFileRegistry* m_pShaderFiles = nullptr;
 
     // Clears the two pointers when the configuration removes the device or the context,
-    // so a filter never renders with a freed one.
+    // so a filter never renders with a freed one, and binds again by name.
     DeviceContextBinding m_Binding;
 };
 } // namespace OpenGL

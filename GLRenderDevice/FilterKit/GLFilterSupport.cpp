@@ -2,6 +2,7 @@
 #include "GLRenderDevice/FilterKit/GLFilterSupport.h"
 
 #include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/ScopeExecuter.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/TemporaryInstrumentData.h"
 #include "Engine/DeviceConfiguration.h"
@@ -50,12 +51,6 @@ std::vector<GL*> SuitableOf(const std::vector<Base*>& objects, const char* class
         if (GL* gl = AsGL<GL>(object, className))
             suitable.push_back(gl);
     return suitable;
-}
-
-template <typename GL>
-Reference ReferenceTo(GL* object)
-{
-    return object ? Reference{object->GetNameOfClass(), object->GetName()} : Reference();
 }
 
 // Whether the object is still one of the configuration's: a pane may outlive the devices and
@@ -150,35 +145,30 @@ void PickDeviceAndContext(Core& core, Device*& device, Context*& context)
             context = gl;
 }
 
-void SerializeDeviceAndContext(Core& core, DiveDedav::Serialization::Serializer& serializer, Device*& device,
-                               Context*& context)
+void SerializeDeviceAndContext(Core& core, DiveDedav::Serialization::Serializer& serializer,
+                               DeviceContextBinding& binding)
 {
     if (serializer.IsWriter())
     {
-        WriteReference(serializer, "MainDevicePtr", ReferenceTo(device));
-        WriteReference(serializer, "MainContextPtr", ReferenceTo(context));
+        WriteReference(serializer, "MainDevicePtr", binding.GetDeviceReference());
+        WriteReference(serializer, "MainContextPtr", binding.GetContextReference());
         return;
     }
-    GFX::DeviceConfiguration& configuration = ConfigurationOf(core);
-
-    device = nullptr;
     const Reference deviceReference = ReadReference(serializer, "MainDevicePtr");
-    GFX::RenderDevice* foundDevice =
-        deviceReference.resourceName.empty() ? nullptr : configuration.FindRenderDevice(deviceReference.resourceName);
-    device = AsGL<Device>(foundDevice, deviceReference.className.c_str());
-    if (!device)
-        throw std::runtime_error("Failed to load RenderDevice!\nExpected class should be derived from or same as \"" +
-                                 deviceReference.className + "\" but found class of type: \"" +
-                                 (foundDevice ? foundDevice->GetNameOfClass() : std::string("nullptr")) + "\"");
-
-    context = nullptr;
-    const Reference contextReference = ReadReference(serializer, "MainContextPtr");
-    if (!contextReference.resourceName.empty())
-        context = AsGL<Context>(configuration.FindContext(contextReference.resourceName),
-                                contextReference.className.c_str());
+    binding.SetDeviceReference(deviceReference);
+    if (!deviceReference.resourceName.empty() && !binding.GetDevice())
+    {
+        // A device of that name that is there but of another class is a wrong file, not one
+        // waiting for its configuration.
+        if (const GFX::RenderDevice* found = ConfigurationOf(core).FindRenderDevice(deviceReference.resourceName))
+            throw std::runtime_error(
+                "Failed to load RenderDevice!\nExpected class should be derived from or same as \"" +
+                deviceReference.className + "\" but found class of type: \"" + found->GetNameOfClass() + "\"");
+    }
+    binding.SetContextReference(ReadReference(serializer, "MainContextPtr"));
 }
 
-void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, Device*& device, Context*& context,
+void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, DeviceContextBinding& binding,
                                 std::function<void(Device&, Context&)> releaseResources,
                                 std::function<void()> initialize)
 {
@@ -190,21 +180,51 @@ void InstrumentDeviceAndContext(Core& core, Instrumenter& instrumenter, Device*&
     AddDeviceChoice(core, instrumenter, "Main Device", [chosenDevice](Device* chosen) { *chosenDevice = chosen; });
     AddContextChoice(core, instrumenter, "Main Context",
                      [chosenContext](Context* chosen) { *chosenContext = chosen; });
-    Device** filterDevice = &device;
-    Context** filterContext = &context;
+    DeviceContextBinding* filterBinding = &binding;
     Core* owner = &core;
     instrumenter.AddCallback("Reset", [=] {
         const GFX::DeviceConfiguration& configuration = ConfigurationOf(*owner);
         const std::vector<Device*> devices = SuitableOf<Device>(configuration.GetRenderDevices(), DeviceClassName);
         const std::vector<Context*> contexts = SuitableOf<Context>(configuration.GetContexts(), ContextClassName);
         // Resources of a pair that is gone went with its context.
-        if (IsListed(devices, *filterDevice) && IsListed(contexts, *filterContext))
-            ReleaseInContext(*filterDevice, *filterContext, releaseResources);
-        // A stale choice is no choice: the initialisation reports the missing device or context.
-        *filterDevice = IsListed(devices, *chosenDevice) ? *chosenDevice : nullptr;
-        *filterContext = IsListed(contexts, *chosenContext) ? *chosenContext : nullptr;
+        if (IsListed(devices, filterBinding->GetDevice()) && IsListed(contexts, filterBinding->GetContext()))
+            ReleaseInContext(filterBinding->GetDevice(), filterBinding->GetContext(), releaseResources);
+        // A stale choice is no choice: the filter keeps the names it had.
+        filterBinding->SetDevice(IsListed(devices, *chosenDevice) ? *chosenDevice : nullptr);
+        filterBinding->SetContext(IsListed(contexts, *chosenContext) ? *chosenContext : nullptr);
         initialize();
     });
+}
+
+std::string MissingDeviceOrContext(const DeviceContextBinding& binding)
+{
+    const bool device = !binding.GetDevice();
+    if (!device && binding.GetContext())
+        return {};
+    const Reference& reference = device ? binding.GetDeviceReference() : binding.GetContextReference();
+    const std::string kind = device ? "device" : "context";
+    const std::string lacked = reference.resourceName.empty()
+                                   ? "The configuration has no OpenGL " + kind + "; load one that has one"
+                                   : "No " + kind + " \"" + reference.resourceName +
+                                         "\" is in the configuration; load one that has it";
+    return std::string(device ? "Missing OpenGL Device. " : "Missing OpenGL Context. ") + lacked +
+           " (\"Load Configuration\" in the Configuration pane; the samples keep theirs in their own files in "
+           "Content/Samples/ and in Content/Samples/Configurations/).";
+}
+
+bool ReadyToRun(const DeviceContextBinding& binding, DiveDedav::ScopeExecuter& executer,
+                const std::string& filterName, bool& reported)
+{
+    const std::string missing = MissingDeviceOrContext(binding);
+    if (missing.empty())
+    {
+        reported = false;
+        return true;
+    }
+    if (!reported)
+        executer.LogError(filterName + ": " + missing);
+    reported = true;
+    return false;
 }
 
 void Activate(Context* context)

@@ -23,7 +23,7 @@ void FilterWindowHandlerColor::Execute(DiveDedav::ScopeExecuter&)
     Vector3fPort& port = *m_hInputColor;
     if (const Vector3f* color = port.GetData())
         m_Color = *color;
-    auto* handler = dynamic_cast<WindowHandlerColor*>(GetHandler());
+    auto* handler = dynamic_cast<WindowHandlerColor*>(HandlerForRun());
     if (!handler)
         return;
     handler->SetColor(m_Color);

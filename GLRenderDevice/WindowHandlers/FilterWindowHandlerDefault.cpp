@@ -25,7 +25,7 @@ void FilterWindowHandlerDefault::CreatePorts()
 void FilterWindowHandlerDefault::Execute(DiveDedav::ScopeExecuter&)
 {
     TexturePort2D& texturePort = *m_hTexture;
-    auto* handler = dynamic_cast<WindowHandlerDefault*>(GetHandler());
+    auto* handler = dynamic_cast<WindowHandlerDefault*>(HandlerForRun());
     if (!handler)
         return;
     // Copies, not the producer's holder: the producer may be removed before the next paint.
@@ -54,7 +54,8 @@ void FilterWindowHandlerDefault::Initialize()
 void FilterWindowHandlerDefault::Serialize(DiveDedav::Serialization::Serializer& serializer)
 {
     SerializeHandler(serializer);
-    if (serializer.IsReader() && !GetHandler())
+    // A window of the name read may come later (a configuration loaded afterwards): the filter waits.
+    if (serializer.IsReader() && !GetHandler() && GetWindowName().empty())
         throw std::runtime_error("No window handler available.");
     serializer.Serialize("InTexture", m_hTexture);
     serializer.Serialize("InSampler", m_hSampler);

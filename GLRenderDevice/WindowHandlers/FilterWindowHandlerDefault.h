@@ -26,8 +26,10 @@ public:
     // With a handler whose window is set, the filter is named "Window: " and the window's name.
     void Initialize() override;
     // "WindowHandler", then the port handles as "InTexture" and "InSampler". std::runtime_error
-    // "No window handler available." when reading finds no handler, and when writing a filter
-    // that never had a window; one whose window closed is written with the window's name.
+    // "No window handler available." when writing a filter that never had a window, and when
+    // reading one that names none; one whose window closed is written with the window's name, and
+    // one read while no window of its name is there keeps the name and its ports and links when
+    // that window comes.
     void Serialize(DiveDedav::Serialization::Serializer& serializer) override;
 
 private:

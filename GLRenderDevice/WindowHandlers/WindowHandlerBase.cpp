@@ -28,11 +28,6 @@ Base* Candidate(const Detail::Reference& reference, Base* current, Find find)
     return found && found->IsClassDerivedFromOrSame(reference.className) ? found : current;
 }
 
-template <typename GL>
-Detail::Reference ReferenceTo(GL* object)
-{
-    return object ? Detail::Reference{object->GetNameOfClass(), object->GetName()} : Detail::Reference();
-}
 } // namespace
 
 WindowHandlerBase::WindowHandlerBase(Core& core, Device& device)
@@ -56,18 +51,18 @@ void WindowHandlerBase::SetRenderWindow(GFX::RenderWindow* window)
         m_pLink->m_sWindowName = window->GetName();
 }
 
-void WindowHandlerBase::RegisterFilterType(const std::string& filterTypeName, DiveDedav::FilterDesc::Factory factory)
+void WindowHandlerBase::RegisterFilterType(Core& core, const std::string& filterTypeName,
+                                           DiveDedav::FilterDesc::Factory factory)
 {
-    DependentSingleton<DiveDedav::FilterRegistry>::GetInstance(*m_pCore).RegisterFilter(filterTypeName,
-                                                                                        std::move(factory));
+    DependentSingleton<DiveDedav::FilterRegistry>::GetInstance(core).RegisterFilter(filterTypeName, std::move(factory));
 }
 
 void WindowHandlerBase::Serialize(DiveDedav::Serialization::Serializer& serializer)
 {
     if (serializer.IsWriter())
     {
-        Detail::WriteReference(serializer, "MainDevice", ReferenceTo(GetMainDevice()));
-        Detail::WriteReference(serializer, "MainContext", ReferenceTo(GetMainContext()));
+        Detail::WriteReference(serializer, "MainDevice", m_Binding.GetDeviceReference());
+        Detail::WriteReference(serializer, "MainContext", m_Binding.GetContextReference());
         return;
     }
     auto& configuration = DependentSingleton<GFX::DeviceConfiguration>::GetInstance(*m_pCore);

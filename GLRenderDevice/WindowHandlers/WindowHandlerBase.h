@@ -74,8 +74,11 @@ public:
 
 protected:
     // Registers the internal filter type by name and factory with the core's filter
-    // registry, replacing an earlier registration; derived constructors call it.
-    void RegisterFilterType(const std::string& filterTypeName, DiveDedav::FilterDesc::Factory factory);
+    // registry, replacing an earlier registration; derived classes call it when the device is
+    // made (so that a file's window filter loads whether or not a window was made before) and
+    // from their constructors.
+    static void RegisterFilterType(Core& core, const std::string& filterTypeName,
+                                   DiveDedav::FilterDesc::Factory factory);
 
 private:
     Core* m_pCore;

@@ -12,10 +12,14 @@ namespace OpenGL
 {
 WindowHandlerColor::WindowHandlerColor(Core& core, Device& device) : WindowHandlerBase(core, device)
 {
-    RegisterFilterType(FilterWindowHandlerColor::ms_sTypeName,
-                       [](Core& filterCore, const std::string&) -> DiveDedav::Filter* {
-                           return new FilterWindowHandlerColor(filterCore);
-                       });
+    RegisterInternalFilterType(core);
+}
+
+void WindowHandlerColor::RegisterInternalFilterType(Core& core)
+{
+    RegisterFilterType(core, FilterWindowHandlerColor::ms_sTypeName, [](Core& filterCore, const std::string&) -> DiveDedav::Filter* {
+        return new FilterWindowHandlerColor(filterCore);
+    });
 }
 
 std::string WindowHandlerColor::GetFilterTypeName() const

@@ -13,6 +13,8 @@ class WindowHandlerColor : public WindowHandlerBase
 public:
     // Registers the internal filter type "Test.FilterWindowHandlerColor".
     WindowHandlerColor(Core& core, Device& device);
+    // Registers that type with the core's filter registry (the device does when it is made).
+    static void RegisterInternalFilterType(Core& core);
 
     std::string GetNameOfClass() const override { return "Ulvo::OpenGL::WindowHandlerColor"; }
     std::string GetFilterTypeName() const override;

@@ -56,10 +56,14 @@ const GLfloat Red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
 WindowHandlerDefault::WindowHandlerDefault(Core& core, Device& device) : WindowHandlerBase(core, device)
 {
-    RegisterFilterType(FilterWindowHandlerDefault::ms_sTypeName,
-                       [](Core& filterCore, const std::string&) -> DiveDedav::Filter* {
-                           return new FilterWindowHandlerDefault(filterCore);
-                       });
+    RegisterInternalFilterType(core);
+}
+
+void WindowHandlerDefault::RegisterInternalFilterType(Core& core)
+{
+    RegisterFilterType(core, FilterWindowHandlerDefault::ms_sTypeName, [](Core& filterCore, const std::string&) -> DiveDedav::Filter* {
+        return new FilterWindowHandlerDefault(filterCore);
+    });
 }
 
 std::string WindowHandlerDefault::GetFilterTypeName() const

@@ -27,6 +27,8 @@ class WindowHandlerDefault : public WindowHandlerBase
 public:
     // Registers the internal filter type "Test.FilterWindowHandlerDefault".
     WindowHandlerDefault(Core& core, Device& device);
+    // Registers that type with the core's filter registry (the device does when it is made).
+    static void RegisterInternalFilterType(Core& core);
 
     std::string GetNameOfClass() const override { return "Ulvo::OpenGL::WindowHandlerDefault"; }
     std::string GetFilterTypeName() const override;

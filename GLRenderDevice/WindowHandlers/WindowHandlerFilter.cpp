@@ -12,8 +12,39 @@ namespace Ulvo
 {
 namespace OpenGL
 {
-WindowHandlerFilter::WindowHandlerFilter(Core& core, const std::string& typeName) : Filter(core, typeName, typeName)
+WindowHandlerFilter::WindowHandlerFilter(Core& core, const std::string& typeName)
+    : Filter(core, typeName, typeName), m_pConfiguration(&DependentSingleton<GFX::DeviceConfiguration>::GetInstance(core))
 {
+    m_pConfiguration->RegisterObserver(this);
+}
+
+WindowHandlerFilter::~WindowHandlerFilter()
+{
+    if (m_pConfiguration)
+        m_pConfiguration->UnregisterObserver(this);
+}
+
+void WindowHandlerFilter::OnRenderWindowAdded(GFX::RenderWindow* window)
+{
+    if (!GetHandler() && window && !GetWindowName().empty() && window->GetName() == GetWindowName())
+        LinkToHandlerOf(window);
+}
+
+void WindowHandlerFilter::OnConfigurationDestroyed(GFX::DeviceConfiguration* configuration)
+{
+    if (configuration == m_pConfiguration)
+        m_pConfiguration = nullptr;
+}
+
+bool WindowHandlerFilter::LinkToHandlerOf(GFX::RenderWindow* window)
+{
+    // A window painted by another kind of handler is not linked: this filter would hand it
+    // values it does not expect.
+    auto* found = window ? dynamic_cast<WindowHandlerBase*>(window->GetWindowHandler()) : nullptr;
+    if (!found || found->GetFilterTypeName() != GetTypeName())
+        return false;
+    SetHandler(found);
+    return true;
 }
 
 void WindowHandlerFilter::SetHandler(WindowHandlerBase* handler)
@@ -29,6 +60,17 @@ std::string WindowHandlerFilter::GetWindowName() const
     return m_pLink ? m_pLink->m_sWindowName : std::string();
 }
 
+WindowHandlerBase* WindowHandlerFilter::HandlerForRun()
+{
+    if (!GetHandler() && m_pConfiguration)
+    {
+        const std::string windowName = GetWindowName();
+        if (!windowName.empty())
+            LinkToHandlerOf(m_pConfiguration->FindRenderWindow(windowName));
+    }
+    return GetHandler();
+}
+
 void WindowHandlerFilter::SerializeHandler(DiveDedav::Serialization::Serializer& serializer)
 {
     std::string windowName = GetWindowName();
@@ -41,14 +83,8 @@ void WindowHandlerFilter::SerializeHandler(DiveDedav::Serialization::Serializer&
     serializer.SerializeRenderWindowName("RenderWindow", windowName);
     if (serializer.IsWriter())
         return;
-    auto& configuration = DependentSingleton<GFX::DeviceConfiguration>::GetInstance(GetCore());
-    GFX::RenderWindow* window = configuration.FindRenderWindow(windowName);
-    // A window painted by another kind of handler is not linked: this filter would hand it
-    // values it does not expect.
-    auto* found = window ? dynamic_cast<WindowHandlerBase*>(window->GetWindowHandler()) : nullptr;
-    if (found && found->GetFilterTypeName() == GetTypeName())
-        SetHandler(found);
-    else if (!GetHandler())
+    GFX::RenderWindow* window = m_pConfiguration ? m_pConfiguration->FindRenderWindow(windowName) : nullptr;
+    if (!LinkToHandlerOf(window) && !GetHandler())
         m_pLink = std::make_shared<WindowHandlerBase::LinkTarget>(WindowHandlerBase::LinkTarget{nullptr, windowName});
 }
 } // namespace OpenGL

@@ -7,6 +7,7 @@
 #include "support/RecordingInstrumenter.h"
 
 #include "DiveDedav/Blueprint.h"
+#include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/Serializer.h"
 #include "Engine/DeviceConfiguration.h"
@@ -74,6 +75,18 @@ Ulvo::DiveDedav::ScopeExecuter& UnusedExecuter()
 {
     static char storage[64];
     return reinterpret_cast<Ulvo::DiveDedav::ScopeExecuter&>(storage);
+}
+
+// What a filter without its device or context says, written out here: what it misses, the name it
+// waits for or that there is none, and where a configuration comes from.
+std::string MissingText(const std::string& kind, const std::string& name)
+{
+    const std::string where = " (\"Load Configuration\" in the Configuration pane; the samples keep theirs in their "
+                              "own files in Content/Samples/ and in Content/Samples/Configurations/).";
+    const std::string missing = kind == "device" ? "Missing OpenGL Device. " : "Missing OpenGL Context. ";
+    if (name.empty())
+        return missing + "The configuration has no OpenGL " + kind + "; load one that has one" + where;
+    return missing + "No " + kind + " \"" + name + "\" is in the configuration; load one that has it" + where;
 }
 
 std::string ErrorOf(const std::function<void()>& call)
@@ -191,7 +204,7 @@ TEST_F(GLFilterBaseTest, NewFilterTakesTheLastGLPairWhileTheListsPreselectTheFir
     // A choice outside the list leaves no device, so initialising again fails after the release.
     pane.Choose("Main Device", 2);
     g_Log.m_Events.clear();
-    EXPECT_EQ(ErrorOf([&] { pane.Press("Reset"); }), "Missing OpenGL Device.");
+    EXPECT_EQ(ErrorOf([&] { pane.Press("Reset"); }), MissingText("device", "A"));
     EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C2", "release:A/C2"}));
     g_Log.m_Events.clear();
     pane.Choose("Main Device", 1);
@@ -203,13 +216,13 @@ TEST_F(GLFilterBaseTest, MissingDeviceOrContextStopsOnlyThePlainFiltersInitialis
 {
     AddOtherDeviceAndContext();
     RecordingFilter withoutBoth(m_Core);
-    EXPECT_EQ(ErrorOf([&] { withoutBoth.Initialize(); }), "Missing OpenGL Device.");
+    EXPECT_EQ(ErrorOf([&] { withoutBoth.Initialize(); }), MissingText("device", ""));
     EXPECT_EQ(ErrorOf([&] { withoutBoth.MakeCurrent(); }), "No context to activate");
 
     AddGLDevice("A");
     RecordingFilter filter(m_Core);
     RecordingControlFlowFilter flow(m_Core);
-    EXPECT_EQ(ErrorOf([&] { filter.Initialize(); }), "Missing OpenGL Context.");
+    EXPECT_EQ(ErrorOf([&] { filter.Initialize(); }), MissingText("context", ""));
     flow.Initialize();
     filter.Execute(UnusedExecuter());
     flow.Execute(UnusedExecuter());
@@ -239,7 +252,9 @@ TEST_F(GLFilterBaseTest, PaneWithoutGLDeviceAddsNothing)
     EXPECT_TRUE(pane.Rows().empty());
 }
 
-TEST_F(GLFilterBaseTest, ResetWithoutAPairReleasesNothingAndInitialises)
+// Filters made while the configuration has no pair take the one added after them; "Reset" then
+// releases on it (nothing made yet) and initialises.
+TEST_F(GLFilterBaseTest, FiltersMadeBeforeAPairTakeItAndResetInitialisesOnIt)
 {
     RecordingControlFlowFilter flow(m_Core);
     RecordingFilter filter(m_Core);
@@ -251,7 +266,8 @@ TEST_F(GLFilterBaseTest, ResetWithoutAPairReleasesNothingAndInitialises)
         RecordingInstrumenter pane;
         item->Instrument(pane);
         pane.Press("Reset");
-        EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "init:A/C1"}));
+        EXPECT_EQ(g_Log.m_Events,
+                  (std::vector<std::string>{"activate:C1", "release:A/C1", "activate:C1", "init:A/C1"}));
         g_Log.m_Events.clear();
         item->Execute(UnusedExecuter());
         EXPECT_EQ(g_Log.m_Events.size(), 2u);
@@ -291,17 +307,21 @@ TEST_F(GLFilterBaseTest, SavedPairIsFoundAgainByName)
     Load(flow, SavedPairAC1);
     EXPECT_EQ(Save(flow), SavedPairAC1);
 
-    // A context under another name leaves the filter without one.
+    // A context under another name leaves the filter without one: it keeps the name, waits for a
+    // context of that name and initialises with it at its first run.
     c1->SetName("C1 renamed");
     RecordingFilter withoutContext(m_Core);
     Load(withoutContext, SavedPairAC1);
-    EXPECT_EQ(ErrorOf([&] { withoutContext.Initialize(); }), "Missing OpenGL Context.");
+    g_Log.m_Events.clear();
+    withoutContext.Initialize();
+    EXPECT_TRUE(g_Log.m_Events.empty());
+    EXPECT_EQ(Save(withoutContext), SavedPairAC1);
 
+    // A device under another name likewise: the names stay what the filter saves.
     a->SetName("A renamed");
     RecordingFilter renamed(m_Core);
-    EXPECT_EQ(ErrorOf([&] { Load(renamed, SavedPairAC1); }),
-              "Failed to load RenderDevice!\nExpected class should be derived from or same as "
-              "\"Ulvo::OpenGL::Device\" but found class of type: \"nullptr\"");
+    Load(renamed, SavedPairAC1);
+    EXPECT_EQ(Save(renamed), SavedPairAC1);
 }
 
 TEST_F(GLFilterBaseTest, DeviceOfAnotherKindIsRefusedWhenLoading)
@@ -334,42 +354,95 @@ TEST_F(GLFilterBaseTest, FilterWithoutDeviceOrContextSavesEmptyNames)
                    "<MainContextPtr><ClassName value=\"\" /><ResourceName value=\"\" /></MainContextPtr>"
                    "</UserData>");
 
-    // Empty names name nothing, not even an object that happens to have an empty name.
+    // Empty names name nothing, not even an object that happens to have an empty name: the filter
+    // keeps the pair it took when it was made.
     m_Configuration.FindRenderDevice("Other device")->SetName("");
     AddGLDevice("A");
-    AddGLContext("C1")->SetName("");
+    AddGLContext("C1");
     RecordingFilter loaded(m_Core);
-    EXPECT_EQ(ErrorOf([&] { Load(loaded, xml); }),
-              "Failed to load RenderDevice!\nExpected class should be derived from or same as \"\" but found "
-              "class of type: \"nullptr\"");
+    Load(loaded, xml);
+    EXPECT_EQ(Save(loaded), SavedPairAC1);
 
+    // So does a filter whose file names a device but no context.
     RecordingControlFlowFilter flow(m_Core);
     const std::string deviceOnly = "<UserData><MainDevicePtr><ClassName value=\"Ulvo::OpenGL::Device\" />"
                                    "<ResourceName value=\"A\" /></MainDevicePtr>"
                                    "<MainContextPtr><ClassName value=\"\" /><ResourceName value=\"\" />"
                                    "</MainContextPtr></UserData>";
     Load(flow, deviceOnly);
-    EXPECT_EQ(Save(flow), deviceOnly);
+    EXPECT_EQ(Save(flow), SavedPairAC1);
 }
 
-TEST_F(GLFilterBaseTest, FiltersDropTheDeviceAndContextThatTheConfigurationRemoves)
+TEST_F(GLFilterBaseTest, FiltersDropTheDeviceAndContextThatTheConfigurationRemovesAndBindAgainByName)
 {
     AddGLDevice("A");
     AddGLContext("C1");
-    RecordingFilter filter(m_Core);
-    RecordingControlFlowFilter flow(m_Core);
-    filter.Initialize();
-    g_Log.m_Events.clear();
+    auto filter = std::make_shared<RecordingFilter>(m_Core);
+    auto flow = std::make_shared<RecordingControlFlowFilter>(m_Core);
+    filter->Initialize();
+    flow->Initialize();
+    // A graph of the two, whose runs report to a logger.
+    FlowGraphTest::RecordingLogger logger;
+    auto blueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(nullptr, &logger);
+    blueprint->CreateGlobalScope();
+    blueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), filter);
+    blueprint->AddControlFlowFilter(Ulvo::DiveDedav::ScopeHandle(), flow);
+    ASSERT_TRUE(blueprint->Validate(&logger));
+    const auto run = [&] {
+        g_Log.m_Events.clear();
+        Ulvo::DiveDedav::DefaultScopeExecuter executer;
+        executer.ExecuteBlueprint(blueprint);
+    };
 
-    // Clear frees the device and the context: neither filter may touch them afterwards.
+    // Clear frees the device and the context: neither filter touches them afterwards. Each says
+    // once, at the first run without them, which names it waits for; both keep saving the names.
     m_Configuration.Clear();
-    filter.Execute(UnusedExecuter());
-    flow.Execute(UnusedExecuter());
+    run();
+    run();
     EXPECT_TRUE(g_Log.m_Events.empty());
-    EXPECT_EQ(ErrorOf([&] { filter.Initialize(); }), "Missing OpenGL Device.");
+    EXPECT_EQ(logger.m_Errors, (std::vector<std::string>{"GL filter: " + MissingText("device", "A"),
+                                                         "GL flow: " + MissingText("device", "A")}));
+    EXPECT_EQ(Save(*filter), SavedPairAC1);
+    EXPECT_EQ(Save(*flow), SavedPairAC1);
+
+    // Objects of other names are not taken; those of the kept names are, and the next run makes the
+    // filters' GL objects anew in the new context before it runs them.
+    AddGLDevice("B");
+    AddGLContext("C2");
+    logger.m_Errors.clear();
+    run();
+    EXPECT_TRUE(g_Log.m_Events.empty());
+    EXPECT_TRUE(logger.m_Errors.empty()); // said once already
+    EXPECT_EQ(Save(*filter), SavedPairAC1);
+    AddGLDevice("A");
+    AddGLContext("C1");
+    logger.m_Errors.clear();
+    run();
+    ASSERT_EQ(g_Log.m_Events.size(), 8u) << ::testing::PrintToString(g_Log.m_Events);
+    for (const std::string& name : {std::string("GL filter"), std::string("GL flow")})
+    {
+        std::vector<std::string> events;
+        for (size_t i = 0; i < g_Log.m_Events.size(); ++i)
+            if (g_Log.m_Events[i] == "execute:" + name)
+                events.assign(g_Log.m_Events.begin() + static_cast<long>(i) - 3,
+                              g_Log.m_Events.begin() + static_cast<long>(i) + 1);
+        EXPECT_EQ(events, (std::vector<std::string>{"activate:C1", "release:A/C1", "init:A/C1", "execute:" + name}))
+            << name;
+    }
+    EXPECT_TRUE(logger.m_Errors.empty());
+    run();
+    EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "execute:GL filter", "activate:C1",
+                                                        "execute:GL flow"}));
+
+    // Initialised while it waits, a filter makes its GL objects at its first run with the pair.
     m_Configuration.Clear();
-    RecordingFilter fresh(m_Core); // made without any device or context
-    EXPECT_EQ(Save(filter), Save(fresh));
+    filter->Initialize();
+    AddGLDevice("A");
+    AddGLContext("C1");
+    g_Log.m_Events.clear();
+    filter->Execute(UnusedExecuter());
+    EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "init:A/C1", "execute:GL filter"}));
+    blueprint->Clear();
 }
 
 TEST_F(GLFilterBaseTest, FiltersOutlivingTheConfigurationNeitherRenderNorTouchIt)
@@ -389,7 +462,7 @@ TEST_F(GLFilterBaseTest, FiltersOutlivingTheConfigurationNeitherRenderNorTouchIt
     flow.reset();
 }
 
-TEST_F(GLFilterBaseTest, ABlueprintFileKeepsTheGLPairByNameAndRecoversFromARenamedDevice)
+TEST_F(GLFilterBaseTest, ABlueprintFileKeepsTheGLPairByNameAndWaitsForARenamedDevice)
 {
     Device* a = AddGLDevice("A");
     AddGLContext("C1");
@@ -430,11 +503,11 @@ TEST_F(GLFilterBaseTest, ABlueprintFileKeepsTheGLPairByNameAndRecoversFromARenam
     EXPECT_TRUE(quiet.m_Errors.empty());
     EXPECT_EQ(g_Log.m_Events, (std::vector<std::string>{"activate:C1", "init:A/C1"}));
 
-    // A device renamed since: the loader reports it and makes the filter with default settings.
+    // A device renamed since: the filter loads with its settings and waits for a device of its
+    // name; it makes nothing until then.
     a->SetName("A renamed");
     FlowGraphTest::RecordingLogger logger;
     EXPECT_EQ(1u, load(logger));
-    ASSERT_EQ(1u, logger.m_Errors.size());
-    EXPECT_NE(std::string::npos, logger.m_Errors[0].find("Failed to load RenderDevice!")) << logger.m_Errors[0];
-    EXPECT_NE(std::string::npos, logger.m_Errors[0].find("I will try to create the filter with off-the-shelf settings."));
+    EXPECT_TRUE(logger.m_Errors.empty()) << ::testing::PrintToString(logger.m_Errors);
+    EXPECT_TRUE(g_Log.m_Events.empty()) << ::testing::PrintToString(g_Log.m_Events);
 }

@@ -308,6 +308,11 @@ std::string ThrownText(const std::function<void()>& action)
 
 TEST_F(WindowHandlerTest, FactoryListsTheTwoCreatorsAndRefusesOthers)
 {
+    // The device offers its handlers' filter types from its creation, before any window or handler
+    // is made: a file's window filter loads the same whatever was open before.
+    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerDefault"));
+    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerColor"));
+
     Ulvo::GFX::BaseWindowHandlerFactory* factory = m_pDevice->GetWindowHandlerFactory();
     EXPECT_EQ((std::vector<std::string>{"OpenGL.WindowHandlerColor", "Ulvo::OpenGL::WindowHandlerDefault"}),
               factory->GetAllCreators());
@@ -324,9 +329,6 @@ TEST_F(WindowHandlerTest, FactoryListsTheTwoCreatorsAndRefusesOthers)
         EXPECT_FALSE(handler->IsClassDerivedFrom("Ulvo::IClass"));
         EXPECT_EQ(m_pDevice, handler->GetRenderDevice()) << "the device that made it";
     }
-    // Making handlers registered their filter types.
-    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerDefault"));
-    EXPECT_NO_THROW(m_Registry.GetFilterDesc("Test.FilterWindowHandlerColor"));
 }
 
 TEST_F(WindowHandlerTest, InitializeNeedsAContextAndADevice)
@@ -563,17 +565,21 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
     loaded->Initialize();
     EXPECT_EQ("Window: Main", loaded->GetName());
 
-    // Without a handler neither writing nor reading goes on.
+    // A filter made for no window neither writes nor reads a file that names none; one that names a
+    // window that is not there loads unlinked and keeps the name.
     std::shared_ptr<Ulvo::DiveDedav::Filter> orphan = m_Registry.CreateFilter("Test.FilterWindowHandlerDefault", 0);
     TiXmlDocument other;
     auto* otherData = static_cast<TiXmlElement*>(other.LinkEndChild(new TiXmlElement("UserData")));
     Ulvo::DiveDedav::Serialization::Serializer otherWriter(true, &other, otherData, &saveInfo);
     EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(otherWriter); }));
-    userData->FirstChildElement("WindowHandler")
-        ->FirstChildElement("RenderWindow")
-        ->FirstChildElement("ResourceName")
-        ->SetAttribute("value", "Gone");
+    TiXmlElement* storedName =
+        userData->FirstChildElement("WindowHandler")->FirstChildElement("RenderWindow")->FirstChildElement("ResourceName");
+    storedName->SetAttribute("value", "");
     EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(reader); }));
+    storedName->SetAttribute("value", "Gone");
+    EXPECT_NO_THROW(orphan->Serialize(reader));
+    EXPECT_EQ(nullptr, dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*orphan).GetHandler());
+    EXPECT_EQ("Gone", dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*orphan).GetWindowName());
 
     // A colour handler's window does not link a default filter.
     TestWindow* colorWindow = AddWindow(L"Colour");
@@ -583,13 +589,14 @@ TEST_F(WindowHandlerTest, FiltersAreSavedWithTheirWindowAndRelinkedByItsName)
         ->FirstChildElement("RenderWindow")
         ->FirstChildElement("ResourceName")
         ->SetAttribute("value", "Colour");
-    EXPECT_EQ("No window handler available.", ThrownText([&] { orphan->Serialize(reader); }));
+    EXPECT_NO_THROW(orphan->Serialize(reader));
+    EXPECT_EQ(nullptr, dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*orphan).GetHandler());
 }
 
 // A filter whose window closed with its handler still saves the window's name and its port
 // handles, and a filter read from that finds a new window of that name. While no such window
-// exists, reading fails for the default filter as before, and the colour filter loads unlinked
-// and keeps the name for its next save.
+// exists, both filters load unlinked, keep the name for their next save and link at the first run
+// after such a window came.
 TEST_F(WindowHandlerTest, AFilterWhoseWindowClosedSavesTheWindowsNameAndFindsItAgain)
 {
     AddContext("Ctx", true);
@@ -641,13 +648,9 @@ TEST_F(WindowHandlerTest, AFilterWhoseWindowClosedSavesTheWindowsNameAndFindsItA
         EXPECT_NE(nullptr, saved.RootElement()->FirstChildElement(kind.handle));
 
         std::shared_ptr<Ulvo::DiveDedav::Filter> unlinked = m_Registry.CreateFilter(kind.filterType, 0);
-        const bool isDefault = std::string(kind.filterType) == "Test.FilterWindowHandlerDefault";
-        EXPECT_EQ(isDefault ? "No window handler available." : "", read(*unlinked, saved));
-        if (!isDefault)
-        {
-            TiXmlDocument again;
-            EXPECT_EQ("Main", write(*unlinked, again));
-        }
+        EXPECT_EQ("", read(*unlinked, saved));
+        TiXmlDocument again;
+        EXPECT_EQ("Main", write(*unlinked, again));
 
         TestWindow* reopened = AddWindow(L"Main");
         m_Configuration.AddRenderWindow(reopened);
@@ -655,6 +658,12 @@ TEST_F(WindowHandlerTest, AFilterWhoseWindowClosedSavesTheWindowsNameAndFindsItA
         std::shared_ptr<Ulvo::DiveDedav::Filter> loaded = m_Registry.CreateFilter(kind.filterType, 0);
         EXPECT_EQ("", read(*loaded, saved));
         EXPECT_EQ(handler, dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*loaded).GetHandler());
+        // The filter read while no window was there links at its next run: the window was made
+        // again as the wizard makes it, its handler set after the configuration added it.
+        auto& waiting = dynamic_cast<Ulvo::OpenGL::WindowHandlerFilter&>(*unlinked);
+        ASSERT_EQ(nullptr, waiting.GetHandler());
+        EXPECT_EQ(handler, waiting.HandlerForRun());
+        EXPECT_EQ(handler, waiting.GetHandler());
         reopened->Destroy();
     }
 }

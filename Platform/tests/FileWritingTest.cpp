@@ -272,6 +272,9 @@ TEST(WriteWholeFile, WhatCannotBeWrittenSaysWhyAndMakesNothing)
     fs::create_directory(directory.Path() / "Folder.xml");
     fs::create_directory(directory.Path() / "ReadOnly");
     ::chmod((directory.Path() / "ReadOnly").c_str(), 0555);
+    // A write-protected file keeps its bytes, also for the superuser.
+    WriteOldFile(directory.Path() / "Protected.xml");
+    ::chmod((directory.Path() / "Protected.xml").c_str(), 0444);
     const struct
     {
         const char* name;
@@ -281,10 +284,13 @@ TEST(WriteWholeFile, WhatCannotBeWrittenSaysWhyAndMakesNothing)
         {"Missing/Target.xml", "No such file or directory"},
         // Modes do not stop the superuser.
         {"ReadOnly/Target.xml", ::geteuid() == 0 ? "" : "Permission denied"},
+        {"Protected.xml", "Permission denied"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.error, WriteError(directory.Path() / c.name, kOldBytes)) << c.name;
-    EXPECT_EQ((std::vector<std::string>{"Folder.xml", "ReadOnly"}), NamesIn(directory.Path()));
+        EXPECT_EQ(c.error, WriteError(directory.Path() / c.name, kNewBytes)) << c.name;
+    EXPECT_EQ(kOldBytes, BytesOf(directory.Path() / "Protected.xml"));
+    EXPECT_EQ(0444u, ModeOf(directory.Path() / "Protected.xml"));
+    EXPECT_EQ((std::vector<std::string>{"Folder.xml", "Protected.xml", "ReadOnly"}), NamesIn(directory.Path()));
     EXPECT_EQ(std::vector<std::string>(), NamesIn(directory.Path() / "Folder.xml"));
     if (::geteuid() != 0)
     {

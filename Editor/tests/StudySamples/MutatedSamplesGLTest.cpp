@@ -1,9 +1,9 @@
 // Every sample, mutated one stored thing at a time, loaded through the graph pane and run for a few
 // frames with every plug-in staged: each file ends in a clean load or in error rows, never in a
 // crash, a run that does not return, or a runaway allocation. Member port handles are pointed at
-// other ports of their own item and of other items; one that names a port of another item, or of
-// another owner or direction than the same member of a fresh instance has, fails its item's load
-// with a row naming the member. An item whose load failed runs with nothing the file stored for
+// other ports of their own item and of other items, and control-flow filters' scope handles at the
+// root, at the scope the filter stands in and at every other scope; a reference that is not exactly
+// what the same member of a fresh instance names fails its item's load with a row naming the member. An item whose load failed runs with nothing the file stored for
 // it: it is skipped, or stands in with its type's off-the-shelf ports and settings and no edge.
 #include "StudySampleFixture.h"
 
@@ -37,28 +37,22 @@ namespace
 using namespace StudySample;
 using UlvoEditor::DiveDedavEditor::RunWatchdog;
 
-// A sample: its graph and, for a pair, the configuration file it runs with.
-struct SampleFiles
-{
-    std::wstring blueprint;
-    std::wstring configuration; // empty: the blueprint file holds its configuration
-};
-
+// The samples mutated (a spread over the plug-ins; every sample would take too long).
 const SampleFiles kSamples[] = {
-    {L"ImageEffects.xml", L""},
-    {L"MeshAndCamera.xml", L""},
-    {L"DeferredShading.xml", L""},
-    {L"GenericDeferred.xml", L""},
-    {L"CubeMap.xml", L""},
-    {L"Volume.xml", L""},
-    {L"ControlFlowBlueprint.xml", L"Configurations/ControlFlowConfiguration.xml"},
-    {L"TutorialsBlueprint.xml", L"Configurations/TutorialsConfiguration.xml"},
-    {L"StochasticBlueprint.xml", L"Configurations/StochasticConfiguration.xml"},
-    {L"OcclusionBlueprint.xml", L"Configurations/OcclusionConfiguration.xml"},
-    {L"LayeredTexturedBlueprint.xml", L"Configurations/LayeredTexturedConfiguration.xml"},
-    {L"MultiObjectBlueprint.xml", L"Configurations/MultiObjectConfiguration.xml"},
-    {L"WalkBlueprint.xml", L"Configurations/WalkConfiguration.xml"},
-    {L"RecordingBlueprint.xml", L"Configurations/RecordingConfiguration.xml"},
+    SampleOf(L"ImageEffects.xml"),
+    SampleOf(L"MeshAndCamera.xml"),
+    SampleOf(L"DeferredShading.xml"),
+    SampleOf(L"GenericDeferred.xml"),
+    SampleOf(L"CubeMap.xml"),
+    SampleOf(L"Volume.xml"),
+    SampleOf(L"ControlFlowBlueprint.xml"),
+    SampleOf(L"TutorialsBlueprint.xml"),
+    SampleOf(L"StochasticBlueprint.xml"),
+    SampleOf(L"OcclusionBlueprint.xml"),
+    SampleOf(L"LayeredTexturedBlueprint.xml"),
+    SampleOf(L"MultiObjectBlueprint.xml"),
+    SampleOf(L"WalkBlueprint.xml"),
+    SampleOf(L"RecordingBlueprint.xml"),
 };
 
 // One mutation: what it changes, and the edit of the parsed graph, which answers the element it
@@ -68,6 +62,8 @@ struct Mutation
     std::string what;
     std::function<TiXmlElement*(TiXmlElement& diveDedav)> edit;
     bool oneItem = true;
+    // The edit makes a reference that is not exactly the member's own: the item's load must fail.
+    bool refused = false;
 };
 
 // Every element below the node, depth first, in document order.
@@ -123,6 +119,11 @@ bool IsFileName(TiXmlElement& element)
 bool IsMemberHandle(TiXmlElement& element)
 {
     return element.Attribute("PortID") && IsInUserData(element);
+}
+
+bool IsScopeHandle(TiXmlElement& element)
+{
+    return element.Attribute("ScopeID") && IsInUserData(element);
 }
 
 bool IsPort(TiXmlElement& element)
@@ -271,6 +272,73 @@ std::vector<Mutation> MutationsOf(TiXmlElement& diveDedav, const std::string& fi
     add([](TiXmlElement& e) { return e.ValueStr() == "Edge"; }, edgeCopies ? 1 : 0, "20,000 copies of an edge", [](TiXmlElement& e) {
         for (int i = 0; i < 20000; ++i)
             e.Parent()->InsertAfterChild(&e, e); });
+
+    // References that are not exactly the member's own, each refused: a member pointed at every
+    // other port of its own item of its class and direction, and a control-flow filter's scope
+    // handle pointed at the root, at the scope the filter stands in and at every other scope.
+    const auto refused = [&](const std::function<bool(TiXmlElement&)>& pick, size_t n, const std::string& what,
+                             const std::function<void(TiXmlElement&)>& edit) {
+        mutations.push_back({what,
+                             [=](TiXmlElement& root) {
+                                 TiXmlElement* element = NthElement(root, pick, n);
+                                 if (element)
+                                     edit(*element);
+                                 return element;
+                             },
+                             true, true});
+    };
+    // Every such member of a sample would take minutes: an even spread of them, every scope handle.
+    struct OwnPort
+    {
+        size_t member;
+        std::string name;
+        std::string id;
+    };
+    std::vector<OwnPort> ownPorts;
+    const size_t members = CountElements(diveDedav, IsMemberHandle);
+    for (size_t n = 0; n < members; ++n)
+    {
+        TiXmlElement& member = *NthElement(diveDedav, IsMemberHandle, n);
+        const TiXmlElement* named = NamedPort(member);
+        if (!named)
+            continue;
+        std::vector<std::string> others;
+        FirstPort(ItemOf(member), [&](TiXmlElement& port) {
+            if (&port != named && PortText(port, "ClassName") == PortText(*named, "ClassName") &&
+                PortText(port, "IsSourcePort") == PortText(*named, "IsSourcePort"))
+                others.push_back(PortText(port, "ID"));
+            return false;
+        });
+        for (const std::string& id : others)
+            ownPorts.push_back({n, member.ValueStr(), id});
+    }
+    for (size_t k : Spread(ownPorts.size(), 16))
+    {
+        const OwnPort& own = ownPorts[k];
+        const std::string id = own.id;
+        refused(IsMemberHandle, own.member, "member " + own.name + " #" + std::to_string(own.member) + " names its item's port " + id,
+                [id](TiXmlElement& e) { e.SetAttribute("PortID", id); });
+    }
+    std::vector<std::string> scopeIds;
+    ForEachElement(diveDedav, [&](TiXmlElement& element) {
+        if (element.ValueStr() == "Scope" && element.FirstChildElement("ScopeID"))
+            scopeIds.push_back(element.FirstChildElement("ScopeID")->Attribute("value"));
+    });
+    const size_t scopeHandles = CountElements(diveDedav, IsScopeHandle);
+    for (size_t n = 0; n < scopeHandles; ++n)
+    {
+        TiXmlElement& handle = *NthElement(diveDedav, IsScopeHandle, n);
+        const TiXmlElement* inScope = ItemOf(handle) ? ItemOf(handle)->FirstChildElement("InScope") : nullptr;
+        std::vector<std::string> targets = {"0"};
+        if (inScope && inScope->Attribute("ScopeID"))
+            targets.push_back(inScope->Attribute("ScopeID"));
+        for (const std::string& id : scopeIds)
+            if (id != handle.Attribute("ScopeID") && std::find(targets.begin(), targets.end(), id) == targets.end())
+                targets.push_back(id);
+        for (const std::string& id : targets)
+            refused(IsScopeHandle, n, "scope handle " + handle.ValueStr() + " #" + std::to_string(n) + " names scope " + id,
+                    [id](TiXmlElement& e) { e.SetAttribute("ScopeID", id); });
+    }
     return mutations;
 }
 
@@ -539,11 +607,11 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
     wxSetWorkingDirectory(wxString(UlvoTest::SamplePath(L"")));
     size_t loads = 0;
     size_t brokenItems = 0;
+    size_t refusedReferences = 0;
     for (const SampleFiles& sample : kSamples)
     {
         SCOPED_TRACE(Ulvo::Platform::PathFromWide(sample.blueprint).string());
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         if (!sample.configuration.empty())
             Configuration().LoadFromFile(UlvoTest::SamplePath(sample.configuration));
@@ -584,6 +652,11 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
             }
             const int loadRows = ErrorRows();
             const LoadOutcome outcome = item ? OutcomeOf(*item, ErrorRowsFrom(rowsBefore)) : LoadOutcome::NotReported;
+            if (mutation.refused)
+            {
+                EXPECT_NE(LoadOutcome::NotReported, outcome) << "a reference not of the member's own loaded";
+                ++refusedReferences;
+            }
             if (loaded && mutation.oneItem && outcome != LoadOutcome::NotReported)
             {
                 ExpectNothingOfTheBrokenItemRuns(*item, outcome);
@@ -607,5 +680,6 @@ TEST_F(MutatedSamples, EachMutationLoadsCleanlyOrWithErrorRowsAndNeverCrashesHan
     wxSetWorkingDirectory(previousDirectory);
     EXPECT_GT(loads, std::size(kSamples) * 20);
     EXPECT_GT(brokenItems, std::size(kSamples)) << "files whose load fails an item";
+    EXPECT_GT(refusedReferences, std::size(kSamples)) << "files with a reference not of the member's own";
 }
 } // namespace

@@ -74,8 +74,7 @@ protected:
     {
         if (!m_pPanel)
             CreatePanel();
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         if (!c.configuration.empty())
             Configuration().LoadFromFile(UlvoTest::SamplePath(L"Configurations/" + c.configuration + L"Configuration.xml"));

@@ -69,8 +69,7 @@ protected:
     {
         if (!m_pPanel)
             CreatePanel();
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         if (configuration)
             Configuration().LoadFromFile(UlvoTest::SamplePath(configuration));

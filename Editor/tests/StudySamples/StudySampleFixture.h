@@ -31,12 +31,59 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace StudySample
 {
+// A sample: its graph and, for a pair, the configuration file it runs with.
+struct SampleFiles
+{
+    std::wstring blueprint;
+    std::wstring configuration; // empty: the blueprint file holds its configuration
+};
+
+// Every sample graph of the staged samples folder.
+inline const std::vector<SampleFiles>& EverySample()
+{
+    static const std::vector<SampleFiles> samples = {
+        {L"ImageEffects.xml", L""},
+        {L"MeshAndCamera.xml", L""},
+        {L"DeferredShading.xml", L""},
+        {L"GenericDeferred.xml", L""},
+        {L"CubeMap.xml", L""},
+        {L"Volume.xml", L""},
+        {L"CanonicalViewBlueprint.xml", L"Configurations/CanonicalViewConfiguration.xml"},
+        {L"CheckerboardBlueprint.xml", L"Configurations/CheckerboardConfiguration.xml"},
+        {L"ControlFlowBlueprint.xml", L"Configurations/ControlFlowConfiguration.xml"},
+        {L"ConvolutionOcclusionBlueprint.xml", L"Configurations/ConvolutionOcclusionConfiguration.xml"},
+        {L"LayeredTexturedBlueprint.xml", L"Configurations/LayeredTexturedConfiguration.xml"},
+        {L"LitLayersBlueprint.xml", L"Configurations/LitLayersConfiguration.xml"},
+        {L"MultiObjectBlueprint.xml", L"Configurations/MultiObjectConfiguration.xml"},
+        {L"ObjectAndBoxBlueprint.xml", L"Configurations/ObjectAndBoxConfiguration.xml"},
+        {L"OcclusionBlueprint.xml", L"Configurations/OcclusionConfiguration.xml"},
+        {L"PerspectiveStudyInceptionBlueprint.xml", L"Configurations/PerspectiveStudyConfiguration.xml"},
+        {L"PerspectiveStudyInverseBlueprint.xml", L"Configurations/PerspectiveStudyConfiguration.xml"},
+        {L"PerspectiveStudyRegularBlueprint.xml", L"Configurations/PerspectiveStudyConfiguration.xml"},
+        {L"RecordingBlueprint.xml", L"Configurations/RecordingConfiguration.xml"},
+        {L"StochasticBlueprint.xml", L"Configurations/StochasticConfiguration.xml"},
+        {L"TutorialsBlueprint.xml", L"Configurations/TutorialsConfiguration.xml"},
+        {L"WalkBlueprint.xml", L"Configurations/WalkConfiguration.xml"},
+    };
+    return samples;
+}
+
+// The sample of that graph file; std::out_of_range when there is none.
+inline const SampleFiles& SampleOf(const std::wstring& blueprint)
+{
+    for (const SampleFiles& sample : EverySample())
+        if (sample.blueprint == blueprint)
+            return sample;
+    throw std::out_of_range("no sample graph of that name");
+}
+
 using UlvoEditor::DiveDedavEditor::DivededavPanel;
 
 // A pixel as the X server shows it, 0xRRGGBB.
@@ -172,8 +219,7 @@ protected:
                                       .wstring();
         UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
         ASSERT_EQ(copy, Panel().GetFileName().ToStdWstring());
-        ProcessTool(DivededavPanel::ID_NEW);
-        Configuration().Clear();
+        CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         ASSERT_TRUE(Configuration().GetRenderWindows().empty());
         OpenBlueprint(copy);

@@ -77,14 +77,21 @@ TEST_P(GLFiltersWithoutDevice, EveryRenderingFilterNamesTheMissingDeviceThenTheM
     {
         EXPECT_FALSE(withoutDevice.empty());
     }
+    // What it misses first, then that the configuration has none and where to load one from.
+    const std::string where = " (\"Load Configuration\" in the Configuration pane; the samples keep theirs in "
+                              "their own files in Content/Samples/ and in Content/Samples/Configurations/).";
     for (const auto& entry : withoutDevice)
-        EXPECT_EQ("Missing OpenGL Device.", entry.second) << entry.first;
+        EXPECT_EQ("Missing OpenGL Device. The configuration has no OpenGL device; load one that has one" + where,
+                  entry.second)
+            << entry.first;
 
     AddDeviceWithoutContext();
     const std::map<std::string, std::string> withoutContext = InitialisationErrors();
     EXPECT_EQ(withoutDevice.size(), withoutContext.size());
     for (const auto& entry : withoutContext)
-        EXPECT_EQ("Missing OpenGL Context.", entry.second) << entry.first;
+        EXPECT_EQ("Missing OpenGL Context. The configuration has no OpenGL context; load one that has one" + where,
+                  entry.second)
+            << entry.first;
 }
 
 INSTANTIATE_TEST_SUITE_P(ResearchPlugins, GLFiltersWithoutDevice, ::testing::ValuesIn(ResearchPlugins::Stems()),
