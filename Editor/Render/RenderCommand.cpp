@@ -315,12 +315,12 @@ private:
         {
             try
             {
-                m_pEngine->Configuration().LoadFromFile(Ulvo::Platform::WideFromPath(m_Configuration));
+                UlvoEditor::DiveDedavEditor::LoadConfigurationFile(m_pEngine->Configuration(),
+                                                                   Ulvo::Platform::WideFromPath(m_Configuration));
             }
             catch (const std::exception& error)
             {
-                throw RenderStop{ExitRefused, "Failed to load Configuration because " + Quoted(m_Configuration) + ": " +
-                                                  Ulvo::UserText(error)};
+                throw RenderStop{ExitRefused, error.what()};
             }
         }
         // The editor's open dialog makes the blueprint's folder the current one: the graph's

@@ -1,6 +1,7 @@
 // The command-line run's entry: the arguments, a virtual X server when there is no display, the run.
 #include "Editor/Render/RenderCommand.h"
 #include "Editor/Render/RenderOptions.h"
+#include "Platform/Process.h"
 #include "Platform/VirtualDisplay.h"
 
 #include <unistd.h>
@@ -31,6 +32,10 @@ int main(int argc, char** argv)
         std::cout << UlvoRender::RenderHelpText(program);
         return UlvoRender::ExitSuccess;
     }
+
+    // As in the editor, a picture past the process's file-size limit fails with its reason
+    // instead of ending the run with a temporary file left behind.
+    Ulvo::Platform::IgnoreFileSizeLimitSignal();
 
     // Without a display the run starts an X server of its own, which it ends when it is done.
     std::unique_ptr<Ulvo::Platform::VirtualDisplay> display;

@@ -228,6 +228,19 @@ void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& pat
     }
 }
 
+void LoadConfigurationFile(Ulvo::GFX::DeviceConfiguration& configuration, const std::wstring& path)
+{
+    try
+    {
+        configuration.LoadFromFile(path);
+    }
+    catch (const std::exception& error)
+    {
+        throw std::runtime_error("Failed to load Configuration because \"" + Ulvo::Platform::EncodeUtf8(path) +
+                                 "\": " + Ulvo::UserText(error) + " The configuration is unchanged.");
+    }
+}
+
 void DivededavPanel::LoadBlueprintFile(const wxString& path)
 {
     // Everything that would stop the load is checked once, and the configuration is built aside

@@ -57,6 +57,10 @@ void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path);
 // it is. A configuration that cannot be built is refused (RefusalText), changing nothing.
 void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& path,
                                 Ulvo::GFX::DeviceConfiguration& configuration);
+// The configuration pane's "Load Configuration" of a file: a file that cannot be read or built is
+// refused with the text the user is shown ("Failed to load Configuration because ..."), leaving
+// the configuration as it was.
+void LoadConfigurationFile(Ulvo::GFX::DeviceConfiguration& configuration, const std::wstring& path);
 
 // Creates the one blueprint the editor edits, with its canvas and controller, and docks a
 // tool bar of its own in the main frame. Its construction ends by asking for a blueprint

@@ -262,6 +262,10 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
         Copy(L"ControlFlowBlueprint.xml", "Endless.xml", {{"<CurrentValue value=\"1\" />", "<CurrentValue value=\"0\" />"}});
     // Away from its folder the sample's images are missing: the loaders log an error row.
     const std::string moved = Copy(L"ImageEffects.xml", "Moved.xml");
+    // A window without its number: the configuration the blueprint holds cannot be built.
+    const std::string brokenWindow = Copy(L"ImageEffects.xml", "BrokenWindow.xml",
+                                          {{"<ID value=\"0\" />\n            <RenderWindowDescription>",
+                                            "<RenderWindowDescription>"}});
     const std::string aFile = Ulvo::Platform::PathFromWide(m_Files.Write("AFile", "x")).string();
     const std::string deferred = Staged(L"DeferredShading.xml");
 
@@ -276,6 +280,7 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
         {"a file that is no XML", {text}, ExitRefused, "Could not load \"" + text + "\": the file is not an XML file: it holds no XML element."},
         {"a configuration in place of a blueprint", {configuration}, ExitRefused, configuration + " holds a device configuration; open it in the Configuration pane."},
         {"a configuration that cannot be read", {Staged(L"CheckerboardBlueprint.xml"), "--configuration", truncated}, ExitRefused, "Failed to load Configuration because \"" + truncated + "\": "},
+        {"a blueprint whose configuration cannot be built", {brokenWindow}, ExitRefused, "Could not load the device configuration of \"" + brokenWindow + "\": Line "},
         {"a partial load", {partial}, ExitRefused, "A blueprint that loads only in part runs only with --allow-partial."},
         {"a partial load allowed", {partial, "--allow-partial"}, ExitSuccess, ""},
         {"a loop that never ends", {endless}, ExitRunError, "The run did not return within 300 ms and was interrupted in the loop \"While-Loop\"."},
@@ -433,6 +438,20 @@ TEST_F(RenderProgram, AReadOnlyOutputFolderStopsTheRunWithTheSystemsReason)
               readOnly->err.find("Could not write " + (m_Files.Root() / "mounted" / "Difference-0.png").string() +
                                  ": Read-only file system"))
         << readOnly->err;
+}
+
+// A file-size limit below a picture's size stops the run with the system's reason, as the editor's
+// saves do, and leaves no temporary file.
+TEST_F(RenderProgram, AFileSizeLimitStopsTheRunWithTheSystemsReason)
+{
+    const Outcome limited = RunProgram({"sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", StagedProgram(),
+                                        Staged(L"ImageEffects.xml"), "--output", Out().string()},
+                                       m_Files.Root());
+    EXPECT_EQ(ExitRunError, limited.status) << limited.err;
+    EXPECT_NE(std::string::npos,
+              limited.err.find("Could not write " + (Out() / "Difference-0.png").string() + ": File too large"))
+        << limited.err;
+    EXPECT_EQ(std::vector<std::string>(), Written());
 }
 
 // A setting goes through the filter's pane before the run, by the filter's title or its id: its
