@@ -12,6 +12,7 @@
 #include "Editor/WindowWizard.h"
 #include "DiveDedav/StringConversion.h"
 #include "Engine/DeviceConfiguration.h"
+#include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "Singleton/DependentSingleton.h"
 
@@ -349,13 +350,12 @@ void DeviceResourcesCtrl::OnLoadConfiguration(wxCommandEvent&)
     wxBusyCursor busy;
     try
     {
-        Configuration().LoadFromFile(path.ToStdWstring());
+        UlvoEditor::DiveDedavEditor::LoadConfigurationFile(Configuration(), path.ToStdWstring());
     }
     catch (const std::exception& exception)
     {
         // The configuration stays as it was: the row and the box name the file and why.
-        const std::string text = std::string("Failed to load Configuration because ") + "\"" + path.utf8_string() +
-                                 "\": " + Ulvo::UserText(exception) + " The configuration is unchanged.";
+        const std::string text = exception.what();
         if (m_pLogger)
             m_pLogger->LogError(text);
         wxMessageBox(wxString::FromUTF8(text), "Load Configuration", wxOK | wxICON_ERROR, this);

@@ -26,44 +26,6 @@ namespace
 {
 const char* const kVersion = "0.4.3";
 
-// The debug channel while the engine starts: each piece goes on as before but for the lines that
-// name a directory the engine searches, which tell a user at the terminal nothing.
-class StartupDebugOutput
-{
-public:
-    StartupDebugOutput()
-        : m_Previous(Ulvo::Platform::SetDebugOutputSink([this](const std::wstring& piece) { Receive(piece); }))
-    {
-    }
-    ~StartupDebugOutput() { Ulvo::Platform::SetDebugOutputSink(m_Previous); }
-    StartupDebugOutput(const StartupDebugOutput&) = delete;
-    StartupDebugOutput& operator=(const StartupDebugOutput&) = delete;
-
-private:
-    void Receive(const std::wstring& piece)
-    {
-        if (piece.empty())
-            return;
-        // The start-up writes the prefix, the path and the line break as pieces of their own.
-        if (m_bLineStart && piece == L"pathArchitecture = ")
-            m_bDirectoryLine = true;
-        if (!m_bDirectoryLine)
-        {
-            if (m_Previous)
-                m_Previous(piece);
-            else
-                Ulvo::Platform::WriteStandardError(piece);
-        }
-        m_bLineStart = piece.back() == L'\n';
-        if (m_bLineStart)
-            m_bDirectoryLine = false;
-    }
-
-    Ulvo::Platform::DebugOutputSink m_Previous;
-    bool m_bLineStart = true;
-    bool m_bDirectoryLine = false;
-};
-
 void LogInitializationFailure(const char* what)
 {
     Ulvo::DebugLog& log = Ulvo::GetEngineDebugLog();
@@ -105,7 +67,6 @@ void Editor::Prepare(const Ulvo::ApplicationDesc& description)
 
     // A failure releases what was made: the application object is not deleted after a failed
     // start-up, and the plug-ins must go before the process's static clean-up.
-    const StartupDebugOutput startupOutput;
     PrepareEngineCore(m_Core, m_Description);
 }
 

@@ -38,9 +38,7 @@ public:
 protected:
     // The steps of Run before the toolkit starts: the description, names and title, then
     // the engine core, the built-in port types and the render-window creator. A failure
-    // of the core's start-up releases what it made (plug-ins in order) and passes on. The lines
-    // the start-up writes to the debug log about the directories it searches ("pathArchitecture =
-    // ...") are not passed on to the terminal.
+    // of the core's start-up releases what it made (plug-ins in order) and passes on.
     void Prepare(const Ulvo::ApplicationDesc& description);
 
     // The toolkit's assertion handler while the editor exists: no failed assertion ends the

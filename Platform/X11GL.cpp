@@ -132,6 +132,14 @@ const std::vector<FrameBufferConfig>& GetFrameBufferConfigs()
     return GetConnection().infos;
 }
 
+int GetDefaultWindowConfig()
+{
+    for (const FrameBufferConfig& config : GetFrameBufferConfigs())
+        if (config.rgba && config.drawToWindow && config.doubleBuffer)
+            return config.index;
+    return -1;
+}
+
 NativeWindow CreateHiddenWindow(int configIndex, int width, int height)
 {
     return CreateWindowWithConfig(0, configIndex, 0, 0, width, height, false);
@@ -294,35 +302,69 @@ void SyncDisplay()
         XSync(GetDisplay(), False);
 }
 
-bool ReadWindowPixel(NativeWindow window, int x, int y, unsigned long& rgb)
+namespace
+{
+// The colours (0xRRGGBB) of a rectangle the server shows in the window, rows from the top; false
+// when the window is not viewable or the rectangle does not lie inside it.
+bool ReadWindowRectangle(NativeWindow window, int x, int y, int width, int height, std::vector<unsigned long>& rgb)
 {
     Display* display = GetDisplay();
     XWindowAttributes attributes;
     if (!display || !window || !XGetWindowAttributes(display, window, &attributes) ||
-        attributes.map_state != IsViewable || x < 0 || y < 0 || x >= attributes.width || y >= attributes.height)
+        attributes.map_state != IsViewable || x < 0 || y < 0 || width < 1 || height < 1 ||
+        x + width > attributes.width || y + height > attributes.height)
         return false;
     XSync(display, False);
-    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
     if (!image)
         return false;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    // Scale each channel of the visual's masks to 8 bits.
+    // Each channel of the visual's masks scaled to 8 bits.
     const unsigned long masks[3] = {attributes.visual->red_mask, attributes.visual->green_mask,
                                     attributes.visual->blue_mask};
-    rgb = 0;
-    for (unsigned long mask : masks)
-    {
-        unsigned long value = pixel & mask;
-        unsigned long bits = mask;
-        while (bits && !(bits & 1))
+    rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
         {
-            bits >>= 1;
-            value >>= 1;
+            const unsigned long pixel = XGetPixel(image, column, row);
+            unsigned long colour = 0;
+            for (unsigned long mask : masks)
+            {
+                unsigned long value = pixel & mask;
+                unsigned long bits = mask;
+                while (bits && !(bits & 1))
+                {
+                    bits >>= 1;
+                    value >>= 1;
+                }
+                const unsigned long maximum = bits ? bits : 1;
+                colour = (colour << 8) | (value * 255 + maximum / 2) / maximum;
+            }
+            rgb[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)] = colour;
         }
-        const unsigned long maximum = bits ? bits : 1;
-        rgb = (rgb << 8) | (value * 255 + maximum / 2) / maximum;
-    }
     XDestroyImage(image);
+    return true;
+}
+} // namespace
+
+bool ReadWindowPixel(NativeWindow window, int x, int y, unsigned long& rgb)
+{
+    std::vector<unsigned long> pixel;
+    if (!ReadWindowRectangle(window, x, y, 1, 1, pixel))
+        return false;
+    rgb = pixel.front();
+    return true;
+}
+
+bool ReadWindowImage(NativeWindow window, int& width, int& height, std::vector<unsigned long>& rgb)
+{
+    int shownWidth = 0;
+    int shownHeight = 0;
+    if (!GetNativeWindowSize(window, shownWidth, shownHeight) ||
+        !ReadWindowRectangle(window, 0, 0, shownWidth, shownHeight, rgb))
+        return false;
+    width = shownWidth;
+    height = shownHeight;
     return true;
 }
 
@@ -379,10 +421,27 @@ GLContextHandle GetCurrentContext()
     return glXGetCurrentContext();
 }
 
+namespace
+{
+SwapObserver& ObserverOfSwaps()
+{
+    static SwapObserver observer;
+    return observer;
+}
+} // namespace
+
+SwapObserver SetSwapObserver(SwapObserver observer)
+{
+    return std::exchange(ObserverOfSwaps(), std::move(observer));
+}
+
 void SwapBuffers(NativeWindow window)
 {
-    if (GetDisplay() && window)
-        glXSwapBuffers(GetDisplay(), window);
+    if (!GetDisplay() || !window)
+        return;
+    if (const SwapObserver& observer = ObserverOfSwaps())
+        observer(window);
+    glXSwapBuffers(GetDisplay(), window);
 }
 
 namespace

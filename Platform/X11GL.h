@@ -36,6 +36,10 @@ bool HasDisplay();
 // The configurations with an X visual, in the order the server lists them.
 const std::vector<FrameBufferConfig>& GetFrameBufferConfigs();
 
+// The configuration a render window is made with until a context chooses its own: the first
+// double-buffered RGBA one that draws to windows; -1 when there is none.
+int GetDefaultWindowConfig();
+
 // A never-mapped top-level window with the configuration's visual (0 on failure).
 NativeWindow CreateHiddenWindow(int configIndex, int width, int height);
 // A mapped child of parent with the configuration's visual (0 on failure).
@@ -71,6 +75,9 @@ void SyncDisplay();
 // The colour (0xRRGGBB) the server shows at (x, y) of the window, counted from its top-left
 // corner; false when the window is not viewable or the point lies outside it.
 bool ReadWindowPixel(NativeWindow window, int x, int y, unsigned long& rgb);
+// The colours (0xRRGGBB) the server shows in the whole window, rows from the top, and its size;
+// false, changing nothing, when the window is not viewable.
+bool ReadWindowImage(NativeWindow window, int& width, int& height, std::vector<unsigned long>& rgb);
 
 // A context through glXCreateNewContext, sharing objects with share (may be null).
 GLContextHandle CreateLegacyContext(int configIndex, GLContextHandle share);
@@ -83,7 +90,13 @@ void DestroyContext(GLContextHandle context);
 // Makes the context current on the window; window 0 with a null context releases.
 bool MakeCurrent(NativeWindow window, GLContextHandle context);
 GLContextHandle GetCurrentContext();
+// Shows the back buffer of the window's current drawing, after telling the swap observer.
 void SwapBuffers(NativeWindow window);
+// Called by SwapBuffers with the window just before its back buffer is shown, while the context
+// that drew the picture is current on it: there the picture can be read back, also from a window
+// that nothing shows. An empty function removes it. Returns the previous observer.
+using SwapObserver = std::function<void(NativeWindow window)>;
+SwapObserver SetSwapObserver(SwapObserver observer);
 // The swap interval of the current drawable (0: no vertical synchronisation) through
 // GLX_EXT_swap_control, else GLX_MESA_swap_control. Makes no call without a current drawable,
 // without either extension or without its entry point; false then.

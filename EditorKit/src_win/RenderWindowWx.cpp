@@ -12,16 +12,6 @@ namespace Ulvo
 {
 namespace
 {
-// The configuration a native window is made with until a context chooses its own:
-// the first double-buffered RGBA one that draws to windows.
-int DefaultFrameBufferConfig()
-{
-    for (const Platform::FrameBufferConfig& config : Platform::GetFrameBufferConfigs())
-        if (config.rgba && config.drawToWindow && config.doubleBuffer)
-            return config.index;
-    return -1;
-}
-
 unsigned long RgbOf(const wxColour& colour)
 {
     return (static_cast<unsigned long>(colour.Red()) << 16) | (static_cast<unsigned long>(colour.Green()) << 8) |
@@ -82,7 +72,7 @@ RenderWindowWx::RenderWindowWx(wxWindow* pParent, const GFX::RenderWindowDesc& d
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 
     const Platform::NativeWindow parentWindow = UlvoEditor::GetNativeWindowId(this);
-    const int config = DefaultFrameBufferConfig();
+    const int config = Platform::GetDefaultWindowConfig();
     m_hWnd = parentWindow && Platform::HasDisplay() && config >= 0
                  ? Platform::CreateChildWindow(parentWindow, config, 0, 0, size.GetWidth(), size.GetHeight())
                  : 0;

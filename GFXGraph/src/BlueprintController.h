@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -179,9 +180,10 @@ public:
     // so that the sizes reach its boxes. The zoom and offset come from the "GUI" of "Blueprint", or
     // of "DiveDedav" when "Blueprint" has none, and stay as they are when neither has one (or
     // theirs cannot be read, which is logged). A file that CheckLoadable refuses changes nothing.
-    void Load(TiXmlNode* document);
+    // The numbers the file gives the items go into numbers when one is given.
+    void Load(TiXmlNode* document, Ulvo::DiveDedav::Serialization::SaveInfo* numbers = nullptr);
     // Load of a document that CheckLoadable has passed, without checking it again.
-    void LoadChecked(TiXmlNode* document);
+    void LoadChecked(TiXmlNode* document, Ulvo::DiveDedav::Serialization::SaveInfo* numbers = nullptr);
     // Throws what Load would stop at, changing nothing (the blueprint's own check and the
     // "Blueprint" element the layout needs).
     static void CheckLoadable(TiXmlNode* document);
@@ -257,9 +259,21 @@ public:
     // run is stopped) and tells whether the continuous run has anything to run: the blueprint is
     // validated, the run is not stopped and the validation left items in the global scope.
     bool PrepareContinuousRun();
-    // Runs the validated blueprint once through a fresh executer. A run that throws sets the
-    // stop flag, is logged and is shown in a message box over the canvas; so is a run that has
-    // not returned within the watchdog's limit, which is interrupted.
+    // What ended a run early: the exception's text (or the interruption's), the row logged for
+    // it, and whether the watchdog interrupted the run.
+    struct RunFailure
+    {
+        std::string m_sText;
+        std::string m_sRow;
+        bool m_bInterrupted = false;
+    };
+    // Runs the validated blueprint once through a fresh executer under the watchdog, which
+    // interrupts a run that has not returned within its limit. A run that throws or is
+    // interrupted is logged as an error row and returned; the stop flag stays as it is. Nothing
+    // when the blueprint is not validated or the run returned.
+    std::optional<RunFailure> RunBlueprintOnce();
+    // RunBlueprintOnce; a failed run also sets the stop flag and is shown in a message box over
+    // the canvas.
     void ExecuteGraph();
     // How often ExecuteGraph has run the blueprint: what an editor at rest must not raise.
     unsigned long GetRunCount() const { return m_ulRuns; }

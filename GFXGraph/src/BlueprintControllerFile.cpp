@@ -299,13 +299,13 @@ void BlueprintController::CheckLoadable(TiXmlNode* document)
                                                            Ulvo::MissingElementText(diveDedav, "Blueprint"));
 }
 
-void BlueprintController::Load(TiXmlNode* document)
+void BlueprintController::Load(TiXmlNode* document, SaveInfo* numbers)
 {
     CheckLoadable(document);
-    LoadChecked(document);
+    LoadChecked(document, numbers);
 }
 
-void BlueprintController::LoadChecked(TiXmlNode* document)
+void BlueprintController::LoadChecked(TiXmlNode* document, SaveInfo* numbers)
 {
     EndGestures();
     TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);
@@ -329,6 +329,8 @@ void BlueprintController::LoadChecked(TiXmlNode* document)
     for (const auto& entry : m_ControlFlowFilterMap)
         entry.second.first->UpdateLayoutTwice();
     RefreshCanvas();
+    if (numbers)
+        *numbers = saveInfo;
 }
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

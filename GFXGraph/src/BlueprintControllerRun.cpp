@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace UlvoEditor
@@ -107,41 +108,51 @@ bool BlueprintController::PrepareContinuousRun()
     return global != order.end() && !global->second.empty();
 }
 
-void BlueprintController::ExecuteGraph()
+std::optional<BlueprintController::RunFailure> BlueprintController::RunBlueprintOnce()
 {
     if (!m_pBlueprint || !m_pBlueprint->IsValidated())
-        return;
+        return std::nullopt;
     ++m_ulRuns;
     if (!m_pRunWatchdog)
         m_pRunWatchdog = std::make_unique<RunWatchdog>();
+    RunFailure failure;
     try
     {
         Ulvo::DiveDedav::DefaultScopeExecuter executer;
         executer.SetInterruptionFlag(&m_pRunWatchdog->GetFlag());
         const RunWatchdog::Watch watch(*m_pRunWatchdog);
         executer.ExecuteBlueprint(m_pBlueprint);
-        return;
+        return std::nullopt;
     }
     catch (const Ulvo::DiveDedav::RunInterrupted& interrupted)
     {
-        m_bStopExecution = true;
-        const std::string text = InterruptionText(interrupted.GetLoopName());
-        LogError(m_pLogger, "Graph execution stopped. Exception thrown:\n" + text + "\n");
-        wxMessageBox("Graph execution stopped: " + text, "Error", wxOK | wxICON_EXCLAMATION, m_pCanvas);
-        return;
+        failure.m_sText = InterruptionText(interrupted.GetLoopName());
+        failure.m_sRow = "Graph execution stopped. Exception thrown:\n" + failure.m_sText + "\n";
+        failure.m_bInterrupted = true;
     }
     catch (const std::exception& exception)
     {
-        // Set before the box opens, so no run starts while it is shown.
-        m_bStopExecution = true;
-        LogError(m_pLogger, std::string("Graph execution stopped. Exception thrown:\n") + exception.what() + "\n");
+        failure.m_sText = exception.what();
+        failure.m_sRow = std::string("Graph execution stopped. Exception thrown:\n") + exception.what() + "\n";
     }
     catch (...)
     {
-        m_bStopExecution = true;
-        LogError(m_pLogger, "Graph execution stopped. Unknown exception thrown.\n");
+        failure.m_sRow = "Graph execution stopped. Unknown exception thrown.\n";
     }
-    wxMessageBox("Graph execution stopped. See Log.", "Error", wxOK | wxICON_EXCLAMATION, m_pCanvas);
+    LogError(m_pLogger, failure.m_sRow);
+    return failure;
+}
+
+void BlueprintController::ExecuteGraph()
+{
+    const std::optional<RunFailure> failure = RunBlueprintOnce();
+    if (!failure)
+        return;
+    // Set before the box opens, so no run starts while it is shown.
+    m_bStopExecution = true;
+    wxMessageBox(failure->m_bInterrupted ? "Graph execution stopped: " + failure->m_sText
+                                         : wxString("Graph execution stopped. See Log."),
+                 "Error", wxOK | wxICON_EXCLAMATION, m_pCanvas);
 }
 
 void BlueprintController::PrepareAndRunOnce()

@@ -51,18 +51,6 @@ bool HasConfiguration(TiXmlDocument& document)
     return root && root->FirstChildElement("Configuration");
 }
 
-// Refuses a document without a blueprint ("root" / "DiveDedav") before anything is replaced.
-void CheckHoldsBlueprint(TiXmlDocument& document, const wxString& path)
-{
-    const TiXmlElement* root = document.FirstChildElement("root");
-    if (root && root->FirstChildElement("DiveDedav"))
-        return;
-    const std::string name = path.utf8_string();
-    if (HasConfiguration(document))
-        throw std::runtime_error(name + " holds a device configuration; open it in the Configuration pane.");
-    throw std::runtime_error(name + " holds no blueprint.");
-}
-
 // The staged sample graphs ("Content/Samples/" of the engine root, two levels above the program),
 // where the open dialog starts so that a user picks a sample at once; empty (the toolkit's choice)
 // when the tree has none.
@@ -80,6 +68,23 @@ Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
 }
 } // namespace
 
+BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManager* manager,
+                                 Ulvo::LoggerInterface* logger)
+{
+    auto* canvas = new BlueprintView(parent, wxDefaultPosition, wxSize(640, 480));
+    auto controller = std::make_unique<BlueprintController>(core, manager, logger);
+    auto blueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(
+        &Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core), logger);
+    blueprint->CreateGlobalScope();
+    BlueprintController* owned = controller.get();
+    canvas->SetController(std::move(controller));
+    canvas->SetBlueprint(blueprint);
+    owned->SetCanvas(canvas);
+    owned->SetBlueprint(blueprint);
+    owned->Initialize();
+    return canvas;
+}
+
 std::string RefusalText(const std::string& what, const std::exception& error)
 {
     return "Could not load " + what + ": " + Ulvo::UserText(error) + " The graph and the configuration are unchanged.";
@@ -92,19 +97,9 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
       m_pCore(&core),
       m_pLogger(logger)
 {
-    m_pCanvas = new BlueprintView(this, wxDefaultPosition, wxSize(640, 480));
+    m_pCanvas = CreateGraphCanvas(this, core, manager, logger);
     m_pCanvas->Bind(wxEVT_KEY_DOWN, &DivededavPanel::OnCanvasKeyDown, this);
-
-    auto controller = std::make_unique<BlueprintController>(core, manager, logger);
-    auto blueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(
-        &Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core), logger);
-    blueprint->CreateGlobalScope();
-    m_pController = controller.get();
-    m_pCanvas->SetController(std::move(controller));
-    m_pCanvas->SetBlueprint(blueprint);
-    m_pController->SetCanvas(m_pCanvas);
-    m_pController->SetBlueprint(blueprint);
-    m_pController->Initialize();
+    m_pController = m_pCanvas->GetController();
     m_pShaderReloader = std::make_unique<ShaderReloader>(core, *m_pController, logger);
 
     CreateToolBar();
@@ -192,36 +187,68 @@ wxString DivededavPanel::AskForBlueprintFile()
                           wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW, this);
 }
 
-void DivededavPanel::LoadBlueprintFile(const wxString& path)
+void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path)
 {
-    TiXmlDocument document;
-    if (!Ulvo::Serialization::LoadXMLDocument(document, path.ToStdWstring()))
+    const std::string name = Ulvo::Platform::EncodeUtf8(path);
+    if (!Ulvo::Serialization::LoadXMLDocument(document, path))
         throw Ulvo::ExceptionXML("Error loading xml file.", &document,
-                                 "Could not load \"" + path.utf8_string() + "\": " + Ulvo::XmlErrorText(document) +
+                                 "Could not load \"" + name + "\": " + Ulvo::XmlErrorText(document) +
                                      " The graph and the configuration are unchanged.");
-    CheckHoldsBlueprint(document, path);
-    const std::string name = "\"" + path.utf8_string() + "\"";
-    // Everything that would stop the load is checked once, and the configuration is built aside
-    // and swapped in whole, before the graph is replaced: a refused file changes nothing.
+    const TiXmlElement* root = document.FirstChildElement("root");
+    if (!root || !root->FirstChildElement("DiveDedav"))
+    {
+        if (HasConfiguration(document))
+            throw std::runtime_error(name + " holds a device configuration; open it in the Configuration pane.");
+        throw std::runtime_error(name + " holds no blueprint.");
+    }
     try
     {
         BlueprintController::CheckLoadable(&document);
     }
     catch (const std::exception& error)
     {
-        throw std::runtime_error(RefusalText(name, error));
+        throw std::runtime_error(RefusalText("\"" + name + "\"", error));
     }
-    if (m_bLoadStoreConfiguration && HasConfiguration(document))
+}
+
+void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& path,
+                                Ulvo::GFX::DeviceConfiguration& configuration)
+{
+    // Without a "Configuration" element the configuration stays as it is: reading would clear it.
+    if (!HasConfiguration(document))
+        return;
+    try
     {
-        try
-        {
-            ConfigurationOf(*m_pCore).Load(document);
-        }
-        catch (const std::exception& error)
-        {
-            throw std::runtime_error(RefusalText("the device configuration of " + name, error));
-        }
+        configuration.Load(document);
     }
+    catch (const std::exception& error)
+    {
+        throw std::runtime_error(
+            RefusalText("the device configuration of \"" + Ulvo::Platform::EncodeUtf8(path) + "\"", error));
+    }
+}
+
+void LoadConfigurationFile(Ulvo::GFX::DeviceConfiguration& configuration, const std::wstring& path)
+{
+    try
+    {
+        configuration.LoadFromFile(path);
+    }
+    catch (const std::exception& error)
+    {
+        throw std::runtime_error("Failed to load Configuration because \"" + Ulvo::Platform::EncodeUtf8(path) +
+                                 "\": " + Ulvo::UserText(error) + " The configuration is unchanged.");
+    }
+}
+
+void DivededavPanel::LoadBlueprintFile(const wxString& path)
+{
+    // Everything that would stop the load is checked once, and the configuration is built aside
+    // and swapped in whole, before the graph is replaced: a refused file changes nothing.
+    TiXmlDocument document;
+    ReadBlueprintFile(document, path.ToStdWstring());
+    if (m_bLoadStoreConfiguration)
+        LoadBlueprintConfiguration(document, path.ToStdWstring(), ConfigurationOf(*m_pCore));
 
     // Until the graph has loaded whole it has no file name, so that a graph read in half is never
     // saved over another file without asking.

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+class TiXmlDocument;
 class wxAuiManager;
 class wxAuiToolBar;
 class wxButton;
@@ -21,6 +22,10 @@ namespace Ulvo
 {
 class Core;
 class LoggerInterface;
+namespace GFX
+{
+class DeviceConfiguration;
+} // namespace GFX
 } // namespace Ulvo
 
 namespace UlvoEditor
@@ -31,9 +36,31 @@ class BlueprintController;
 class BlueprintView;
 class ShaderReloader;
 
+// A graph canvas in the parent with its controller and an empty blueprint (its global scope
+// made), as the "Flow Graph" pane holds them; the parent owns the canvas, the canvas the
+// controller. The command-line run holds its graph in one too, in a frame that is never shown.
+BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManager* manager,
+                                 Ulvo::LoggerInterface* logger);
+
 // What the refusal of a file says: "Could not load <what>: <the reader's text> The graph and the
 // configuration are unchanged."
 std::string RefusalText(const std::string& what, const std::exception& error);
+
+// The steps of the editor's load of a blueprint file, which "Load" and the command-line run take.
+// Reads the file (its path as the file system names it) into the document and checks everything
+// that would stop the load: a file that does not parse, a document without a blueprint ("root" /
+// "DiveDedav"), a configuration file, and a blueprint that BlueprintController::CheckLoadable
+// refuses are refused with the text the user is shown, changing nothing.
+void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path);
+// Loads the device configuration that the document read from the path holds into the
+// configuration, which builds it aside and swaps it in whole; a document without one leaves it as
+// it is. A configuration that cannot be built is refused (RefusalText), changing nothing.
+void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& path,
+                                Ulvo::GFX::DeviceConfiguration& configuration);
+// The configuration pane's "Load Configuration" of a file: a file that cannot be read or built is
+// refused with the text the user is shown ("Failed to load Configuration because ..."), leaving
+// the configuration as it was.
+void LoadConfigurationFile(Ulvo::GFX::DeviceConfiguration& configuration, const std::wstring& path);
 
 // Creates the one blueprint the editor edits, with its canvas and controller, and docks a
 // tool bar of its own in the main frame. Its construction ends by asking for a blueprint

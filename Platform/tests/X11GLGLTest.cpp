@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 TEST(X11GL, ClearedPixelReadsBack)
@@ -269,4 +273,122 @@ TEST(X11GL, SwapIntervalGoesToTheCurrentDrawable)
     EXPECT_FALSE(Ulvo::Platform::SetSwapIntervalOfCurrentDrawable(1));
     EXPECT_TRUE(g_SwapCalls.empty());
     Ulvo::Platform::SetSwapControlSeam({});
+}
+
+// A mapped window of the configuration with a context current on it, both gone with the object.
+class MappedGLWindow
+{
+public:
+    MappedGLWindow(int config, int width, int height)
+    {
+        m_Window = Ulvo::Platform::CreateChildWindow(0, config, 20, 20, width, height);
+        m_Context = Ulvo::Platform::CreateLegacyContext(config, nullptr);
+        m_bCurrent = m_Window && m_Context && Ulvo::Platform::MakeCurrent(m_Window, m_Context);
+    }
+    ~MappedGLWindow()
+    {
+        Ulvo::Platform::DestroyContext(m_Context);
+        Ulvo::Platform::DestroyNativeWindow(m_Window);
+    }
+    MappedGLWindow(const MappedGLWindow&) = delete;
+    MappedGLWindow& operator=(const MappedGLWindow&) = delete;
+
+    bool IsCurrent() const { return m_bCurrent; }
+    Ulvo::Platform::NativeWindow Window() const { return m_Window; }
+
+private:
+    Ulvo::Platform::NativeWindow m_Window = 0;
+    Ulvo::Platform::GLContextHandle m_Context = nullptr;
+    bool m_bCurrent = false;
+};
+
+// The back buffer's colour at (x, y) from the lower-left corner, 0xRRGGBB.
+unsigned long BackBufferColour(int x, int y)
+{
+    unsigned char pixel[3] = {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    return (static_cast<unsigned long>(pixel[0]) << 16) | (static_cast<unsigned long>(pixel[1]) << 8) | pixel[2];
+}
+
+// The whole window as the server shows it, rows from the top, once it shows the picture that
+// colour(x, y) gives (or the deadline has passed); whether it does.
+bool WaitUntilShown(Ulvo::Platform::NativeWindow window, int width, int height,
+                    const std::function<unsigned long(int, int)>& colour)
+{
+    const auto shows = [&] {
+        int shownWidth = 0, shownHeight = 0;
+        std::vector<unsigned long> shown;
+        if (!Ulvo::Platform::ReadWindowImage(window, shownWidth, shownHeight, shown) || shownWidth != width ||
+            shownHeight != height)
+            return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (shown[size_t(y * width + x)] != colour(x, y))
+                    return false;
+        return true;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!shows() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return shows();
+}
+
+// The observer sees each swapped window while its new picture is still in the back buffer and the
+// server still shows the old one, with the drawing context current; then the server shows the new.
+TEST(X11GL, TheSwapObserverSeesThePictureBeforeItIsShownAndTheServerThenShowsIt)
+{
+    ASSERT_TRUE(Ulvo::Platform::HasDisplay());
+    const int config = Ulvo::Platform::GetDefaultWindowConfig();
+    ASSERT_GE(config, 0);
+    const Ulvo::Platform::FrameBufferConfig& chosen = Ulvo::Platform::GetFrameBufferConfigs()[size_t(config)];
+    EXPECT_TRUE(chosen.rgba && chosen.doubleBuffer && chosen.drawToWindow);
+    MappedGLWindow window(config, 32, 16);
+    ASSERT_TRUE(window.IsCurrent());
+
+    // Left half red, right half blue, shown.
+    glViewport(0, 0, 32, 16);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 16, 16);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(16, 0, 16, 16);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    Ulvo::Platform::SwapBuffers(window.Window());
+    EXPECT_TRUE(WaitUntilShown(window.Window(), 32, 16, [](int x, int) { return x < 16 ? 0xFF0000ul : 0x0000FFul; }));
+
+    // Then green, swapped with the observer watching.
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<std::string> seen;
+    const Ulvo::Platform::SwapObserver previous =
+        Ulvo::Platform::SetSwapObserver([&](Ulvo::Platform::NativeWindow swapped) {
+            unsigned long shown = 0;
+            Ulvo::Platform::ReadWindowPixel(swapped, 4, 4, shown);
+            char text[64];
+            std::snprintf(text, sizeof text, "%s back %06lx shown %06lx", swapped == window.Window() ? "window" : "other",
+                          BackBufferColour(4, 4), shown);
+            seen.push_back(text);
+        });
+    EXPECT_FALSE(previous);
+    Ulvo::Platform::SwapBuffers(window.Window());
+    EXPECT_EQ(std::vector<std::string>{"window back 00ff00 shown ff0000"}, seen);
+    EXPECT_TRUE(WaitUntilShown(window.Window(), 32, 16, [](int, int) { return 0x00FF00ul; }));
+
+    // Removed, it sees no more swaps.
+    EXPECT_TRUE(Ulvo::Platform::SetSwapObserver({}));
+    Ulvo::Platform::SwapBuffers(window.Window());
+    EXPECT_EQ(1u, seen.size());
+
+    // A window that nothing shows has no image; what was given stays as it was.
+    const Ulvo::Platform::NativeWindow hidden = Ulvo::Platform::CreateHiddenWindow(config, 8, 8);
+    int width = 7, height = 7;
+    std::vector<unsigned long> shown(1, 5ul);
+    EXPECT_FALSE(Ulvo::Platform::ReadWindowImage(hidden, width, height, shown));
+    EXPECT_EQ(7, width);
+    EXPECT_EQ(std::vector<unsigned long>{5ul}, shown);
+    Ulvo::Platform::DestroyNativeWindow(hidden);
 }

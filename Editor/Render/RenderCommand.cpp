@@ -1,0 +1,548 @@
+// The command-line run: the engine started as the editor starts it, the blueprint loaded, its
+// graph run frame by frame on the run's clock, and the render windows' pictures written.
+#include "Editor/Render/RenderCommand.h"
+
+#include "Editor/Render/FrameClock.h"
+#include "Editor/Render/MemberSettings.h"
+#include "Editor/Render/Pictures.h"
+#include "Editor/Render/Progress.h"
+#include "Editor/Render/WindowPictures.h"
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/Exceptions.h"
+#include "DiveDedav/LoggerInterface.h"
+#include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Filter.h"
+#include "DiveDedav/SaveInfo.h"
+#include "EditorKit/EngineServices.h"
+#include "EditorKit/src_win/NativeToolkit.h"
+#include "Engine/CoreDesc.h"
+#include "Engine/DeviceConfiguration.h"
+#include "GFXGraph/src/BlueprintController.h"
+#include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/DivededavPanel.h"
+#include "GFXGraph/src/LoadSummary.h"
+#include "Platform/Process.h"
+#include "Platform/System.h"
+#include "Platform/Utf8.h"
+#include "Singleton/DependentSingleton.h"
+
+#include <tinyxml.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace UlvoRender
+{
+namespace
+{
+namespace fs = std::filesystem;
+using UlvoEditor::DiveDedavEditor::BlueprintController;
+
+// The editor's rows as lines on standard error, counted so that the run can tell whether a
+// step logged an error.
+class ConsoleLogger : public Ulvo::LoggerInterface
+{
+public:
+    explicit ConsoleLogger(std::ostream& err) : m_Err(err) {}
+
+    void LogWarning(const std::string& message) override { Row("Warning", "", 0, message); }
+    void LogWarningAt(const std::string& file, int line, const std::string& message) override
+    {
+        Row("Warning", file, line, message);
+    }
+    void LogError(const std::string& message) override
+    {
+        ++m_ulErrors;
+        Row("Error", "", 0, message);
+    }
+    void LogErrorAt(const std::string& file, int line, const std::string& message) override
+    {
+        ++m_ulErrors;
+        Row("Error", file, line, message);
+    }
+    void LogMessage(const std::string& message) override { m_Err << Trimmed(message) << std::endl; }
+
+    unsigned long Errors() const { return m_ulErrors; }
+
+private:
+    static std::string Trimmed(std::string text)
+    {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }
+    void Row(const char* kind, const std::string& file, int line, const std::string& message)
+    {
+        m_Err << kind << ": ";
+        if (!file.empty())
+            m_Err << file << "(" << line << "): ";
+        m_Err << Trimmed(message) << std::endl;
+    }
+
+    std::ostream& m_Err;
+    unsigned long m_ulErrors = 0;
+};
+
+// The debug channel (the log filters' lines, start-up failures, OpenGL error reports) goes to
+// standard error as it does in the editor; an OpenGL error report is noted for the run.
+class DebugChannel
+{
+public:
+    explicit DebugChannel(std::ostream& err)
+        : m_Previous(Ulvo::Platform::SetDebugOutputSink([this, &err](const std::wstring& piece) {
+              const std::string text = Ulvo::Platform::EncodeUtf8(piece);
+              if (text.rfind("OpenGL-Error: ", 0) == 0)
+                  ++m_ulGLErrors;
+              err << text << std::flush;
+          }))
+    {
+    }
+    ~DebugChannel() { Ulvo::Platform::SetDebugOutputSink(m_Previous); }
+    DebugChannel(const DebugChannel&) = delete;
+    DebugChannel& operator=(const DebugChannel&) = delete;
+
+    unsigned long GLErrors() const { return m_ulGLErrors; }
+
+private:
+    unsigned long m_ulGLErrors = 0;
+    Ulvo::Platform::DebugOutputSink m_Previous;
+};
+
+// The toolkit, started without its event loop unless the process runs it already: the graph's
+// canvas and controller are the editor's, in a frame that is never shown.
+class Toolkit
+{
+public:
+    Toolkit()
+    {
+        if (wxTheApp)
+            return;
+        // As the editor: the toolkit's settings stay in memory, without a session bus.
+        setenv("GSETTINGS_BACKEND", "memory", 0);
+        wxApp::SetInstance(new wxApp());
+        UlvoEditor::ChooseX11Backend();
+        int argc = 0;
+        char* argv[] = {nullptr};
+        m_bStarted = true;
+        if (!wxEntryStart(argc, argv))
+            throw std::runtime_error("The toolkit could not start on the display.");
+    }
+    ~Toolkit()
+    {
+        if (m_bStarted)
+            wxEntryCleanup();
+    }
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+private:
+    bool m_bStarted = false;
+};
+
+// The engine core as the editor starts it, with the run's hidden windows; released (the graph
+// and the configuration first) when it goes.
+class Engine
+{
+public:
+    explicit Engine(HiddenWindowMaker& windows)
+    {
+        Ulvo::System::Init();
+        // The editor's directories: the engine root three levels above the program's folder.
+        Ulvo::CoreDesc description;
+        description.m_sWorkingDirectory = L"./";
+        description.m_sEngineRootDirectory = L"../../../UlvoEngine";
+        UlvoEditor::PrepareEngineCore(m_Core, description,
+                                      [&windows](const Ulvo::GFX::RenderWindowDesc& desc) { return windows.Create(desc); });
+    }
+    ~Engine()
+    {
+        UlvoEditor::ClearDeviceConfiguration(m_Core);
+        UlvoEditor::ReleaseEngineCore(m_Core);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Ulvo::Core& GetCore() { return m_Core; }
+    Ulvo::GFX::DeviceConfiguration& Configuration()
+    {
+        return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(m_Core);
+    }
+
+private:
+    Ulvo::Core m_Core;
+};
+
+// The graph as the "Flow Graph" pane holds it, in a frame that is never shown. Only the run
+// runs it: the canvas's continuous run stays stopped.
+class GraphHost
+{
+public:
+    GraphHost(Ulvo::Core& core, Ulvo::LoggerInterface* logger)
+    {
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Flow Graph");
+        m_pController = UlvoEditor::DiveDedavEditor::CreateGraphCanvas(m_pFrame, core, nullptr, logger)->GetController();
+        m_pController->SetExecutionStopped(true);
+    }
+    ~GraphHost()
+    {
+        // The graph goes now, before the plug-ins that made its filters.
+        delete m_pFrame;
+    }
+    GraphHost(const GraphHost&) = delete;
+    GraphHost& operator=(const GraphHost&) = delete;
+
+    BlueprintController& Controller() { return *m_pController; }
+    // The frame, which is never shown: the settings build the filters' panes in it.
+    wxFrame* Frame() { return m_pFrame; }
+
+private:
+    wxFrame* m_pFrame = nullptr;
+    BlueprintController* m_pController = nullptr;
+};
+
+// The current folder as it was, back when the run ends.
+class CurrentFolder
+{
+public:
+    CurrentFolder() { m_Folder = fs::current_path(m_Error); }
+    ~CurrentFolder()
+    {
+        if (!m_Error)
+            fs::current_path(m_Folder, m_Error);
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::error_code m_Error;
+    fs::path m_Folder;
+};
+
+fs::path Absolute(const std::string& path)
+{
+    return fs::absolute(fs::path(path)).lexically_normal();
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "\"" + path.string() + "\"";
+}
+
+std::string FrameText(unsigned long frame)
+{
+    return "The run stopped at frame " + std::to_string(frame) + ": ";
+}
+
+std::string NameList(const std::vector<Ulvo::GFX::RenderWindow*>& windows)
+{
+    std::string list;
+    for (const Ulvo::GFX::RenderWindow* window : windows)
+        list += (list.empty() ? "" : ", ") + ("\"" + window->GetName() + "\"");
+    return list.empty() ? "none" : list;
+}
+
+} // namespace
+
+// The engine, the graph and the windows of one run.
+class RenderSession::Impl
+{
+public:
+    Impl(const RenderOptions& options, std::ostream& err)
+        : m_Options(options),
+          m_Err(err),
+          m_Blueprint(Absolute(options.m_sBlueprint)),
+          m_Output(Absolute(options.m_sOutput)),
+          m_Clock(options.m_dTimeStep),
+          m_Debug(err),
+          m_Logger(err)
+    {
+        if (!options.m_sConfiguration.empty())
+            m_Configuration = Absolute(options.m_sConfiguration);
+    }
+
+    void Prepare()
+    {
+        Start();
+        Load();
+        SetMembers();
+        Validate();
+        ChooseWindows();
+    }
+
+    std::vector<WindowPicture> RenderFrame(unsigned long frame, bool capture)
+    {
+        m_Clock.SetFrame(frame);
+        RunFrame(frame);
+        std::vector<WindowPicture> pictures;
+        if (!capture)
+            return pictures;
+        for (Ulvo::GFX::RenderWindow* window : m_Chosen)
+            if (std::optional<Picture> picture = CapturePicture(*window, frame))
+                pictures.push_back({window->GetName(), std::move(*picture)});
+        return pictures;
+    }
+
+    const fs::path& GetOutput() const { return m_Output; }
+
+private:
+    void Start()
+    {
+        try
+        {
+            m_pToolkit = std::make_unique<Toolkit>();
+            m_pEngine = std::make_unique<Engine>(m_Windows);
+            m_pGraph = std::make_unique<GraphHost>(m_pEngine->GetCore(), &m_Logger);
+        }
+        catch (const std::exception& error)
+        {
+            throw RenderStop{ExitRunError, std::string("The engine could not start: ") + Ulvo::UserText(error)};
+        }
+    }
+
+    void Load()
+    {
+        if (!m_Configuration.empty())
+        {
+            try
+            {
+                UlvoEditor::DiveDedavEditor::LoadConfigurationFile(m_pEngine->Configuration(),
+                                                                   Ulvo::Platform::WideFromPath(m_Configuration));
+            }
+            catch (const std::exception& error)
+            {
+                throw RenderStop{ExitRefused, error.what()};
+            }
+        }
+        // The editor's open dialog makes the blueprint's folder the current one: the graph's
+        // image files are named relative to it.
+        std::error_code changed;
+        fs::current_path(m_Blueprint.parent_path(), changed);
+        const unsigned long errorsBefore = m_Logger.Errors();
+        std::string problems;
+        try
+        {
+            problems = LoadBlueprint();
+        }
+        catch (const std::exception& error)
+        {
+            throw RenderStop{ExitRefused, Ulvo::UserText(error)};
+        }
+        if (problems.empty() && m_Logger.Errors() > errorsBefore)
+            problems = Quoted(m_Blueprint) + " did not load whole: see the rows above.";
+        if (!problems.empty() && !m_Options.m_bAllowPartial)
+            throw RenderStop{ExitRefused, problems + "\nA blueprint that loads only in part runs only with --allow-partial."};
+    }
+
+    // Each --set in turn, as the filter's pane would take it.
+    void SetMembers()
+    {
+        std::vector<NamedFilter> filters;
+        for (const auto& entry : Controller().GetFilterMap())
+            filters.push_back({entry.first, m_Numbers.GetPortOwnerID(entry.first.get())});
+        for (const auto& entry : Controller().GetControlFlowFilterMap())
+            filters.push_back({entry.first, m_Numbers.GetPortOwnerID(entry.first.get())});
+        // In the file's order, which every run lists alike.
+        std::sort(filters.begin(), filters.end(),
+                  [](const NamedFilter& a, const NamedFilter& b) { return a.m_uiId < b.m_uiId; });
+        for (const std::string& setting : m_Options.m_Settings)
+        {
+            const unsigned long errors = m_Logger.Errors();
+            try
+            {
+                SetMember(filters, m_pGraph->Frame(), setting);
+            }
+            catch (const std::exception& error)
+            {
+                throw RenderStop{ExitRefused, Ulvo::UserText(error)};
+            }
+            if (m_Logger.Errors() > errors)
+                throw RenderStop{ExitRefused, "--set \"" + setting + "\" was not taken (see the row above)."};
+        }
+    }
+
+    void Validate()
+    {
+        const unsigned long validationErrors = m_Logger.Errors();
+        if (!Controller().ValidateForRun())
+            throw RenderStop{ExitRunError, "The graph cannot run."};
+        if (m_Logger.Errors() > validationErrors && !m_Options.m_bAllowPartial)
+            throw RenderStop{ExitRunError, "The graph cannot run whole: see the rows above."};
+    }
+
+    // The blueprint file into the graph, and its configuration when it holds one, through the
+    // editor's load steps; the problems the editor's box would name (empty when there are none).
+    std::string LoadBlueprint()
+    {
+        const std::wstring path = Ulvo::Platform::WideFromPath(m_Blueprint);
+        TiXmlDocument document;
+        UlvoEditor::DiveDedavEditor::ReadBlueprintFile(document, path);
+        UlvoEditor::DiveDedavEditor::LoadBlueprintConfiguration(document, path, m_pEngine->Configuration());
+        Controller().LoadChecked(&document, &m_Numbers);
+        const std::size_t loaded = Controller().GetFilterMap().size() + Controller().GetControlFlowFilterMap().size() +
+                                   Controller().GetEdgeMap().size();
+        return UlvoEditor::DiveDedavEditor::DescribeLoadProblems(Ulvo::Platform::EncodeUtf8(path), document, loaded,
+                                                                 m_pEngine->Configuration());
+    }
+
+    void ChooseWindows()
+    {
+        const std::vector<Ulvo::GFX::RenderWindow*> all = m_pEngine->Configuration().GetRenderWindows();
+        if (m_Options.m_Windows.empty())
+        {
+            for (Ulvo::GFX::RenderWindow* window : all)
+                if (window->GetWindowHandler())
+                    m_Chosen.push_back(window);
+                else
+                    m_Err << "The render window \"" << window->GetName() << "\" has no window handler: it is left out."
+                          << std::endl;
+            return;
+        }
+        for (const std::string& name : m_Options.m_Windows)
+        {
+            Ulvo::GFX::RenderWindow* window = m_pEngine->Configuration().FindRenderWindow(name);
+            if (!window)
+                throw RenderStop{ExitRefused, "No render window \"" + name + "\"; the configuration has " + NameList(all) + "."};
+            if (!window->GetWindowHandler())
+                throw RenderStop{ExitRefused, "The render window \"" + name + "\" has no window handler."};
+            if (std::find(m_Chosen.begin(), m_Chosen.end(), window) == m_Chosen.end())
+                m_Chosen.push_back(window);
+        }
+    }
+
+    void RunFrame(unsigned long frame)
+    {
+        const unsigned long errors = m_Logger.Errors();
+        const unsigned long glErrors = m_Debug.GLErrors();
+        const std::optional<BlueprintController::RunFailure> failure = Controller().RunBlueprintOnce();
+        if (failure)
+            throw RenderStop{ExitRunError, FrameText(frame) + "the graph's run stopped (see the row above)."};
+        if (m_Logger.Errors() > errors)
+            throw RenderStop{ExitRunError, FrameText(frame) + "a filter logged an error (see the row above)."};
+        if (m_Debug.GLErrors() > glErrors)
+            throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error (see above)."};
+    }
+
+    std::optional<Picture> CapturePicture(Ulvo::GFX::RenderWindow& window, unsigned long frame)
+    {
+        const unsigned long glErrors = m_Debug.GLErrors();
+        std::optional<Picture> picture;
+        try
+        {
+            picture = m_Capture.Capture(window);
+        }
+        catch (const std::exception& error)
+        {
+            throw RenderStop{ExitRunError, FrameText(frame) + "the window \"" + window.GetName() +
+                                               "\" could not be painted: " + Ulvo::UserText(error)};
+        }
+        if (m_Debug.GLErrors() > glErrors)
+            throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error while the window \"" +
+                                               window.GetName() + "\" was painted (see above)."};
+        return picture;
+    }
+
+
+    BlueprintController& Controller() { return m_pGraph->Controller(); }
+
+    const RenderOptions& m_Options;
+    std::ostream& m_Err;
+    fs::path m_Blueprint;
+    fs::path m_Configuration;
+    fs::path m_Output;
+    CurrentFolder m_Folder;
+    // Made before the engine starts, so that loading reads the first frame's time; the rest go in
+    // the opposite order: the graph, the engine (configuration, then plug-ins), the windows.
+    FrameClock m_Clock;
+    DebugChannel m_Debug;
+    ConsoleLogger m_Logger;
+    std::unique_ptr<Toolkit> m_pToolkit;
+    HiddenWindowMaker m_Windows;
+    std::unique_ptr<Engine> m_pEngine;
+    std::unique_ptr<GraphHost> m_pGraph;
+    std::vector<Ulvo::GFX::RenderWindow*> m_Chosen;
+    // The numbers the blueprint file gives its items, by which a setting may name a filter.
+    Ulvo::DiveDedav::Serialization::SaveInfo m_Numbers;
+    // Made last: it watches the swaps while the windows live.
+    PictureCapture m_Capture;
+};
+
+RenderSession::RenderSession(const RenderOptions& options, std::ostream& err)
+    : m_pImpl(std::make_unique<Impl>(options, err))
+{
+}
+
+RenderSession::~RenderSession() = default;
+
+void RenderSession::Prepare()
+{
+    m_pImpl->Prepare();
+}
+
+std::vector<WindowPicture> RenderSession::RenderFrame(unsigned long frame, bool capture)
+{
+    return m_pImpl->RenderFrame(frame, capture);
+}
+
+const std::filesystem::path& RenderSession::GetOutput() const
+{
+    return m_pImpl->GetOutput();
+}
+
+int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err)
+{
+    RenderSession session(options, err);
+    unsigned long done = 0;
+    unsigned long files = 0;
+    Progress::Clock::duration writing{};
+    std::optional<Progress> progress;
+    try
+    {
+        session.Prepare();
+        const fs::path& output = session.GetOutput();
+        std::error_code made;
+        fs::create_directories(output, made);
+        if (made)
+            throw RenderStop{ExitRunError, "Could not make the folder " + output.string() + ": " + made.message()};
+        progress.emplace(out, outIsTerminal, options.m_ulFrames);
+        for (unsigned long frame = 0; frame < options.m_ulFrames; ++frame)
+        {
+            for (const WindowPicture& picture : session.RenderFrame(frame, IsKeptFrame(options, frame)))
+            {
+                const fs::path path = output / PictureFileName(picture.m_sWindow, frame, options.m_ulFrames - 1);
+                const auto start = Progress::Clock::now();
+                try
+                {
+                    WritePicture(path, picture.m_Picture);
+                }
+                catch (const std::exception& error)
+                {
+                    throw RenderStop{ExitRunError, FrameText(frame) + Ulvo::UserText(error)};
+                }
+                writing += Progress::Clock::now() - start;
+                ++files;
+            }
+            progress->FramesDone(++done);
+        }
+        progress->Finish(done, files, output.string(), writing);
+        return ExitSuccess;
+    }
+    catch (const RenderStop& stop)
+    {
+        if (progress)
+            progress->Finish(done, files, session.GetOutput().string(), writing);
+        if (!stop.m_sMessage.empty())
+            err << stop.m_sMessage << std::endl;
+        return stop.m_iStatus;
+    }
+}
+} // namespace UlvoRender

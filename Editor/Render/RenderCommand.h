@@ -1,0 +1,62 @@
+// The command-line run: a blueprint loaded as the editor loads it, run frame by frame on a
+// fixed-step clock, each kept frame's window pictures written as PNG files.
+#pragma once
+
+#include "Editor/Render/Pictures.h"
+#include "Editor/Render/RenderOptions.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace UlvoRender
+{
+// What ends a run early: the exit status and the message that says why.
+struct RenderStop
+{
+    int m_iStatus;
+    std::string m_sMessage;
+};
+
+// A window's picture of a frame.
+struct WindowPicture
+{
+    std::string m_sWindow;
+    Picture m_Picture;
+};
+
+// The steps of a run one by one, which RunRenderCommand takes in turn (and a benchmark times
+// frame by frame). While it lives, the process's clock is the run's, and the current folder is the
+// blueprint's from Prepare on. Every step throws RenderStop; the messages of the rows it logs and
+// of the debug channel go to err as they come.
+class RenderSession
+{
+public:
+    RenderSession(const RenderOptions& options, std::ostream& err);
+    // The graph goes, then the engine (its configuration, then its plug-ins), then the windows.
+    ~RenderSession();
+    RenderSession(const RenderSession&) = delete;
+    RenderSession& operator=(const RenderSession&) = delete;
+
+    // Starts the engine as the editor starts it, loads the configuration and the blueprint as the
+    // editor loads them, checks that the graph runs and chooses the windows.
+    void Prepare();
+    // Runs the graph once at the frame's time on the run's clock; with capture, each chosen window
+    // is painted and its picture returned. A failed run, an error row or an OpenGL error stops it.
+    std::vector<WindowPicture> RenderFrame(unsigned long frame, bool capture);
+    // The output folder, made absolute before the current folder changed.
+    const std::filesystem::path& GetOutput() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};
+
+// Runs the options (which ParseRenderOptions made) on the display the process has, writing
+// the progress and the summary to out (redrawn in place when it is a terminal) and every
+// message to err; returns the exit status. While it runs, the current folder is the blueprint's
+// folder, as the editor's open dialog makes it; the process's toolkit is used when it runs one.
+int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err);
+} // namespace UlvoRender

@@ -1,0 +1,59 @@
+// The command-line run's options: what the arguments ask for, and the help that lists them.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace UlvoRender
+{
+// The program's exit statuses.
+enum ExitStatus : int
+{
+    // Every frame ran and every picture was written.
+    ExitSuccess = 0,
+    // The run failed: the watchdog, an error row, a GL error, or a picture that could not be
+    // written.
+    ExitRunError = 1,
+    // Nothing ran: the arguments, the blueprint or the configuration were refused, or the load
+    // was partial without --allow-partial.
+    ExitRefused = 2
+};
+
+// An argument that cannot be taken; the text says which and why.
+class OptionError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RenderOptions
+{
+    std::string m_sBlueprint;
+    std::string m_sConfiguration; // none when empty
+    unsigned long m_ulFrames = 1;
+    std::string m_sOutput = ".";
+    unsigned long m_ulEvery = 1;
+    double m_dTimeStep = 1.0 / 60.0;
+    std::vector<std::string> m_Windows; // every window's picture when empty
+    std::vector<std::string> m_Settings; // each "<filter title or id>.<member>=<value>" as given
+    bool m_bAllowPartial = false;
+    bool m_bHelp = false;
+};
+
+// Reads the arguments after the program's name: one blueprint file and the options, each
+// value either as the next argument or after "=" ("--frames 10", "--frames=10"). Throws
+// OptionError for an unknown option, a missing or malformed value, or a missing blueprint;
+// with --help nothing else is required.
+RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
+
+// The --help text: the usage line, every option with its default, one example and the exit
+// statuses.
+std::string RenderHelpText(const std::string& program);
+
+// Whether the frame (counted from 0) keeps its pictures: every K-th frame, the first one included.
+inline bool IsKeptFrame(const RenderOptions& options, unsigned long frame)
+{
+    return frame % options.m_ulEvery == 0;
+}
+} // namespace UlvoRender

@@ -1,0 +1,501 @@
+// The command-line run on the staged samples, in the test's process and as the staged program:
+// the files it writes, the same bytes for the same arguments, the run's clock as every filter
+// that reads the time sees it, and each exit status.
+#include "Editor/Render/Pictures.h"
+#include "Editor/Render/RenderCommand.h"
+#include "Editor/Render/RenderOptions.h"
+#include "GFXGraph/src/RunWatchdog.h"
+#include "RenderTestSupport.h"
+#include "support/FailingWrites.h"
+#include "support/TestFiles.h"
+#include "support/WxToolkit.h"
+
+#include "Platform/Process.h"
+#include "Platform/Utf8.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+::testing::Environment* const g_RenderCommandEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment());
+
+namespace fs = std::filesystem;
+using namespace UlvoRender;
+using namespace RenderTest;
+
+class RenderCommandRun : public ::testing::Test
+{
+protected:
+    // The run in this process, its output into the test's folder unless the arguments name one.
+    Outcome Render(std::vector<std::string> arguments)
+    {
+        bool hasOutput = false;
+        for (const std::string& argument : arguments)
+            hasOutput = hasOutput || argument.rfind("--output", 0) == 0;
+        if (!hasOutput)
+            arguments.insert(arguments.end(), {"--output", Out().string()});
+        std::ostringstream out, err;
+        Outcome outcome;
+        outcome.status = RunRenderCommand(ParseRenderOptions(arguments), out, false, err);
+        outcome.out = out.str();
+        outcome.err = err.str();
+        return outcome;
+    }
+
+    fs::path Out() const { return m_Files.Root() / "out"; }
+    std::vector<std::string> Written() const { return UlvoTest::NamesIn(Out()); }
+
+    // A staged sample copied into the test's folder, with each replacement made in its text once.
+    std::string Copy(const std::wstring& sample, const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& replacements = {})
+    {
+        std::string text = ReadBytes(Staged(sample));
+        for (const auto& replacement : replacements)
+        {
+            const size_t at = text.find(replacement.first);
+            EXPECT_NE(std::string::npos, at) << replacement.first;
+            if (at != std::string::npos)
+                text.replace(at, replacement.first.size(), replacement.second);
+        }
+        return Ulvo::Platform::PathFromWide(m_Files.Write(name, text)).string();
+    }
+
+    UlvoTest::TestFiles m_Files{"ulvo render command"};
+};
+
+TEST_F(RenderCommandRun, OneFrameOfTheImageEffectsSampleWritesEachWindowsPicture)
+{
+    const Outcome outcome = Render({Staged(L"ImageEffects.xml")});
+    ASSERT_EQ(ExitSuccess, outcome.status) << outcome.err;
+    EXPECT_EQ((std::vector<std::string>{"Difference-0.png", "Effects-0.png"}), Written());
+    EXPECT_EQ("Frame 1 of 1 (100%), ", outcome.out.substr(0, 21));
+    EXPECT_NE(std::string::npos, outcome.out.find("Rendered 1 frame in ")) << outcome.out;
+    EXPECT_NE(std::string::npos, outcome.out.find("wrote 2 pictures to " + Out().string())) << outcome.out;
+    // "Effects" negates a picture without green: its green is full everywhere.
+    const Decoded effects = DecodePng(Out() / "Effects-0.png");
+    ASSERT_EQ(128, effects.width);
+    ASSERT_EQ(128, effects.height);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ(0xFFu, (effects.At(x, y) >> 8) & 0xFF) << x << ", " << y;
+}
+
+TEST_F(RenderCommandRun, EveryAndWindowsChooseTheFilesNamedByWindowAndFrame)
+{
+    const Outcome outcome = Render({Staged(L"ImageEffects.xml"), "--frames", "12", "--every", "5", "--windows",
+                                    "Effects"});
+    ASSERT_EQ(ExitSuccess, outcome.status) << outcome.err;
+    EXPECT_EQ((std::vector<std::string>{"Effects-00.png", "Effects-05.png", "Effects-10.png"}), Written());
+    EXPECT_EQ(ReadBytes(Out() / "Effects-00.png"), ReadBytes(Out() / "Effects-10.png")) << "nothing in it moves";
+
+    const Outcome both = Render({Staged(L"ImageEffects.xml"), "--frames", "3", "--every", "2", "--windows",
+                                 "Difference,Effects", "--output", (m_Files.Root() / "both").string()});
+    ASSERT_EQ(ExitSuccess, both.status) << both.err;
+    EXPECT_EQ((std::vector<std::string>{"Difference-0.png", "Difference-2.png", "Effects-0.png", "Effects-2.png"}),
+              UlvoTest::NamesIn(m_Files.Root() / "both"));
+}
+
+// The deferred-shading sample writes the frame rate over its picture: with the clock of the run it
+// is the same text in every run, and another one after 30 frames.
+TEST_F(RenderCommandRun, TheSameArgumentsGiveTheSameBytesAndTheRunsClockMovesThePicture)
+{
+    const std::vector<std::string> arguments = {Staged(L"DeferredShading.xml"), "--frames", "31", "--every", "30"};
+    const Outcome first = Render(arguments);
+    ASSERT_EQ(ExitSuccess, first.status) << first.err;
+    ASSERT_EQ((std::vector<std::string>{"Deferred-00.png", "Deferred-30.png"}), Written());
+    const std::string frame0 = ReadBytes(Out() / "Deferred-00.png");
+    const std::string frame30 = ReadBytes(Out() / "Deferred-30.png");
+    fs::remove_all(Out());
+
+    const Outcome second = Render(arguments);
+    ASSERT_EQ(ExitSuccess, second.status) << second.err;
+    EXPECT_TRUE(frame0 == ReadBytes(Out() / "Deferred-00.png"));
+    EXPECT_TRUE(frame30 == ReadBytes(Out() / "Deferred-30.png"));
+
+    // Only the text in the top-left corner moves: the scene stays as it was.
+    const Decoded a = DecodePng(Out() / "Deferred-00.png");
+    const Decoded b = DecodePng(Out() / "Deferred-30.png");
+    ASSERT_EQ(128, a.width);
+    int changedInText = 0, changedElsewhere = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y))
+                ++(y < 60 ? changedInText : changedElsewhere);
+    EXPECT_GT(changedInText, 0);
+    EXPECT_EQ(0, changedElsewhere);
+}
+
+// An output of a filter: its name, the handle it is stored under and its port class.
+struct Output
+{
+    std::string name, handle, portClass = "Ulvo::FloatPort";
+};
+
+// A blueprint of one filter with its outputs, the one named "logged" going into "Float.Log",
+// which writes it to the debug channel in each run.
+std::string LoggedOutputGraph(const std::string& type, const std::vector<Output>& outputs, const std::string& logged)
+{
+    std::string filterPorts, userData;
+    int source = -1;
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        filterPorts += "<Port><ID value=\"" + std::to_string(i) + "\" /><ClassName value=\"" + outputs[i].portClass +
+                       "\" /><Name value=\"" + outputs[i].name +
+                       "\" /><IsSourcePort value=\"1\" /><IsOptional value=\"0\" /></Port>";
+        userData += "<" + outputs[i].handle + " PortID=\"" + std::to_string(i) + "\" />";
+        if (outputs[i].name == logged)
+            source = int(i);
+    }
+    EXPECT_NE(-1, source) << logged;
+    const std::string in = std::to_string(outputs.size());
+    return "<?xml version=\"1.0\" ?><root><DiveDedav><Blueprint><Architecture value=\"32\" />"
+           "<VersionMajor value=\"0\" /><VersionMinor value=\"4\" /><VersionPatch value=\"3\" /><GUI>"
+           "<Zoomfactor value=\"1\" /><ViewOffsetX value=\"0\" /><ViewOffsetY value=\"0\" /></GUI></Blueprint>"
+           "<Filter><PortOwnerID value=\"1\" /><Type value=\"" +
+           type + "\" /><InScope ScopeID=\"0\" /><Ports>" + filterPorts + "</Ports><UserData>" + userData +
+           "</UserData><GUI><x value=\"20\" /><y value=\"20\" /></GUI></Filter><Filter><PortOwnerID value=\"2\" />"
+           "<Type value=\"Float.Log\" /><InScope ScopeID=\"0\" /><Ports><Port><ID value=\"" +
+           in + "\" /><ClassName value=\"Ulvo::FloatPort\" /><Name value=\"In\" /><IsSourcePort value=\"0\" />"
+                "<IsOptional value=\"0\" /></Port></Ports><UserData><hInput0 PortID=\"" +
+           in + "\" /></UserData><GUI><x value=\"300\" /><y value=\"20\" /></GUI></Filter><Edge><Source PortID=\"" +
+           std::to_string(source) + "\" /><Destination PortID=\"" + in + "\" /></Edge></DiveDedav></root>";
+}
+
+// The lines of the text that hold a number and nothing else, in order.
+std::vector<std::string> NumberLines(const std::string& text)
+{
+    std::vector<std::string> numbers;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.find_first_not_of("0123456789.-e+") == std::string::npos)
+            numbers.push_back(line);
+    return numbers;
+}
+
+// Frame k runs at k times the step, and so reads every filter that reads the time: the values
+// below are worked out by hand for a step of 0.25 s, from 0 at the load and the first frame.
+TEST_F(RenderCommandRun, EveryFilterThatReadsTheTimeReadsTheRunsClock)
+{
+    const std::vector<Output> systemTime = {{"System Time", "hOutputTime"}};
+    const std::vector<Output> deltaTime = {{"Delta Time", "hDeltaTimeOut"}, {"Accumulated", "hAccumulationOut"}};
+    const std::vector<Output> frameRate = {{"Delta Time", "hDeltaTimeOut"},
+                                           {"Avg Delta Time", "hAccumulationOut"},
+                                           {"String", "hStringOut", "Ulvo::StringPort"}};
+    const struct
+    {
+        std::string type;
+        const std::vector<Output>& outputs;
+        std::string logged;
+        std::vector<std::string> values;
+    } cases[] = {
+        {"Time.CurrentSystemTime", systemTime, "System Time", {"0", "0.25", "0.5", "0.75"}},
+        {"Time.DeltaTime", deltaTime, "Delta Time", {"0", "0.25", "0.25", "0.25"}},
+        {"Time.DeltaTime", deltaTime, "Accumulated", {"0", "0.25", "0.5", "0.75"}},
+        {"Time.FPS", frameRate, "Delta Time", {"0", "0.25", "0.25", "0.25"}},
+        // The average over the frames since the load: 0 / 1, 0.25 / 2, 0.5 / 3, 0.75 / 4.
+        {"Time.FPS", frameRate, "Avg Delta Time", {"0", "0.125", "0.166667", "0.1875"}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::wstring graph = m_Files.Write("Time.xml", LoggedOutputGraph(c.type, c.outputs, c.logged));
+        const Outcome outcome =
+            Render({Ulvo::Platform::PathFromWide(graph).string(), "--frames", "4", "--time-step", "0.25"});
+        EXPECT_EQ(ExitSuccess, outcome.status) << c.type << ": " << outcome.err;
+        EXPECT_EQ(c.values, NumberLines(outcome.err)) << c.type << " " << c.logged << ":\n"
+                                                      << outcome.err;
+    }
+
+    // The timed scope of the control-flow sample: on the run's clock its loop takes no time.
+    const Outcome timed = Render({Staged(L"ControlFlowBlueprint.xml"), "--frames", "3"});
+    EXPECT_EQ(ExitSuccess, timed.status) << timed.err;
+    std::vector<std::string> numbers = NumberLines(timed.err);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ((std::vector<std::string>{"0", "0", "0", "10", "10", "10"}), numbers) << timed.err;
+}
+
+// The watchdog's limit for the runs of a test; the previous one comes back after it.
+class ShortRunLimit
+{
+public:
+    explicit ShortRunLimit(std::chrono::milliseconds limit)
+        : m_Previous(UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(limit))
+    {
+    }
+    ~ShortRunLimit() { UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(m_Previous); }
+
+private:
+    std::chrono::milliseconds m_Previous;
+};
+
+TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMessage)
+{
+    const ShortRunLimit limit(std::chrono::milliseconds(300));
+    const std::string controlFlow = ReadBytes(Staged(L"ControlFlowBlueprint.xml"));
+    const std::string missing = (m_Files.Root() / "Missing.xml").string();
+    const std::string text = Ulvo::Platform::PathFromWide(m_Files.Write("Text.xml", "no XML at all")).string();
+    const std::string configuration = Staged(L"Configurations/CheckerboardConfiguration.xml");
+    const std::string truncated = Ulvo::Platform::PathFromWide(
+                                      m_Files.Write("Truncated.xml", ReadBytes(configuration).substr(0, 200)))
+                                      .string();
+    // One filter of a type that no plug-in registers: the load skips it and its edge.
+    const std::string partial = Copy(L"ControlFlowBlueprint.xml", "Partial.xml", {{"\"Float.Log\"", "\"No.Such.Log\""}});
+    // The loop's step 0: it never ends.
+    const std::string endless =
+        Copy(L"ControlFlowBlueprint.xml", "Endless.xml", {{"<CurrentValue value=\"1\" />", "<CurrentValue value=\"0\" />"}});
+    // Away from its folder the sample's images are missing: the loaders log an error row.
+    const std::string moved = Copy(L"ImageEffects.xml", "Moved.xml");
+    // A window without its number: the configuration the blueprint holds cannot be built.
+    const std::string brokenWindow = Copy(L"ImageEffects.xml", "BrokenWindow.xml",
+                                          {{"<ID value=\"0\" />\n            <RenderWindowDescription>",
+                                            "<RenderWindowDescription>"}});
+    const std::string aFile = Ulvo::Platform::PathFromWide(m_Files.Write("AFile", "x")).string();
+    const std::string deferred = Staged(L"DeferredShading.xml");
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"a missing file", {missing}, ExitRefused, "Could not load \"" + missing + "\": the file cannot be opened. The graph and the configuration are unchanged."},
+        {"a file that is no XML", {text}, ExitRefused, "Could not load \"" + text + "\": the file is not an XML file: it holds no XML element."},
+        {"a configuration in place of a blueprint", {configuration}, ExitRefused, configuration + " holds a device configuration; open it in the Configuration pane."},
+        {"a configuration that cannot be read", {Staged(L"CheckerboardBlueprint.xml"), "--configuration", truncated}, ExitRefused, "Failed to load Configuration because \"" + truncated + "\": "},
+        {"a blueprint whose configuration cannot be built", {brokenWindow}, ExitRefused, "Could not load the device configuration of \"" + brokenWindow + "\": Line "},
+        {"a partial load", {partial}, ExitRefused, "A blueprint that loads only in part runs only with --allow-partial."},
+        {"a partial load allowed", {partial, "--allow-partial"}, ExitSuccess, ""},
+        {"a loop that never ends", {endless}, ExitRunError, "The run did not return within 300 ms and was interrupted in the loop \"While-Loop\"."},
+        {"a loader's error row", {moved}, ExitRunError, "The run stopped at frame 0: a filter logged an error (see the row above)."},
+        {"an output folder that is a file", {Staged(L"ImageEffects.xml"), "--output", aFile}, ExitRunError, "Could not make the folder " + aFile + ": "},
+        {"a window the configuration lacks", {Staged(L"ImageEffects.xml"), "--windows", "Effects,Nowhere"}, ExitRefused, "No render window \"Nowhere\"; the configuration has \"Difference\", \"Effects\"."},
+        {"a setting of a filter the graph lacks", {Staged(L"ImageEffects.xml"), "--set", "Gamma.Value=2"}, ExitRefused, "--set \"Gamma.Value=2\" names no filter of the graph; it has \"OpenGL.Texture.LoadFromFile\" (1), \"OpenGL.Texture.LoadFromFile\" (2), \"OpenGL.GammaCorrection\" (3), \"Window: Difference\" (4), \"OpenGL.Texture.MultiSource2D\" (5), \"Window: Effects\" (6), \"OpenGL.Texture.ChannelSelection\" (7), \"OpenGL.Texture.Size\" (8), \"OpenGL.NegativeImage\" (9), \"OpenGL.NegativeImage\" (10), \"OpenGL.Texture.AbsDifference\" (11)."},
+        {"a setting of a member the filter lacks", {deferred, "--set", "OpenGL.SSAO.Radius=2"}, ExitRefused, "\"OpenGL.SSAO\" (2) has no member \"Radius\"; its pane has \"Main Device\" = 0, \"Main Context\" = 0, \"Bypass\" = 0, \"Max occlusion distance\" = 3.5, \"Number of samples\" = 64."},
+        {"a setting of a value that does not read", {deferred, "--set", "OpenGL.SSAO.Bypass=yes"}, ExitRefused, "The member \"Bypass\" of \"OpenGL.SSAO\" (2) cannot take \"yes\": it holds \"0\"."},
+        {"a setting of too few parts", {deferred, "--set", "21.Output Value=1,2"}, ExitRefused, "The member \"Output Value\" of \"Vec3f.Const\" (21) cannot take \"1,2\": it holds \"-4,10,18\", 3 parts separated by commas."},
+        {"a setting of a title that several filters have", {deferred, "--set", "Vec3f.Const.Output Value=1,2,3"}, ExitRefused, "\"Vec3f.Const\" is the title of 3 filters; name one by its id: 21, 22, 27."},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(Out());
+        const Outcome outcome = Render(c.arguments);
+        EXPECT_EQ(c.status, outcome.status) << c.what << ":\n"
+                                            << outcome.err;
+        EXPECT_NE(std::string::npos, outcome.err.find(c.message)) << c.what << ":\n"
+                                                                  << outcome.err;
+        EXPECT_EQ(std::string::npos, outcome.err.find("pathArchitecture")) << c.what << ": the start-up's folders";
+        if (c.status == ExitRefused)
+        {
+            EXPECT_FALSE(fs::exists(Out())) << c.what << ": nothing ran, so no folder was made";
+        }
+    }
+    EXPECT_NE(controlFlow, ReadBytes(endless));
+}
+
+class RenderProgram : public RenderCommandRun
+{
+protected:
+    Outcome Run(const std::vector<std::string>& arguments, bool withoutDisplay = false)
+    {
+        std::vector<std::string> command = {StagedProgram()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunProgram(command, m_Files.Root(), withoutDisplay);
+    }
+};
+
+TEST_F(RenderProgram, TheHelpAndMalformedArgumentsAnswerBeforeAnythingStarts)
+{
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(ExitSuccess, help.status);
+    EXPECT_EQ(RenderHelpText("ResearchRender"), help.out);
+
+    const Outcome unknown = Run({Staged(L"ImageEffects.xml"), "--frame", "3"});
+    EXPECT_EQ(ExitRefused, unknown.status);
+    EXPECT_EQ("Unknown option \"--frame\".\nSee ResearchRender --help.\n", unknown.err);
+    EXPECT_EQ("", unknown.out);
+}
+
+// The names of this process's children that still run; the ended ones are reaped.
+std::vector<std::string> RunningChildren()
+{
+    for (int status = 0; ::waitpid(-1, &status, WNOHANG) > 0;)
+    {
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("/proc"))
+    {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "<pid> (<name>) <state> <parent> ...": the name may hold spaces, not ") ".
+        const std::string stat = ReadBytes(entry.path() / "stat");
+        const size_t close = stat.rfind(") ");
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        if (parent == long(::getpid()) && state != 'Z')
+            names.push_back(stat.substr(stat.find('(') + 1, close - stat.find('(') - 1));
+    }
+    return names;
+}
+
+// Without a display the program starts a virtual X server of its own and ends it before it exits:
+// none is left for this process, which takes in whatever the program leaves behind.
+TEST_F(RenderProgram, WithoutADisplayItRunsOnAnXServerOfItsOwnAndEndsIt)
+{
+    ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1));
+    const Outcome outcome = Run({Staged(L"ImageEffects.xml"), "--frames", "2", "--output", Out().string()}, true);
+    const std::vector<std::string> left = RunningChildren();
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_EQ(ExitSuccess, outcome.status) << outcome.err;
+    EXPECT_EQ(std::vector<std::string>(), left) << "processes of the program were left behind";
+    EXPECT_EQ((std::vector<std::string>{"Difference-0.png", "Difference-1.png", "Effects-0.png", "Effects-1.png"}),
+              Written());
+    // Not a terminal: a line for each tenth of the two frames, then the summary.
+    EXPECT_EQ(0u, outcome.out.find("Frame 1 of 2 (50%), ")) << outcome.out;
+    EXPECT_NE(std::string::npos, outcome.out.find("\nFrame 2 of 2 (100%), ")) << outcome.out;
+    EXPECT_NE(std::string::npos, outcome.out.find("\nRendered 2 frames in ")) << outcome.out;
+    // The pictures are those that the test's own display gives.
+    const Outcome here = Render({Staged(L"ImageEffects.xml"), "--output", (m_Files.Root() / "here").string()});
+    ASSERT_EQ(ExitSuccess, here.status) << here.err;
+    EXPECT_TRUE(ReadBytes(m_Files.Root() / "here" / "Effects-0.png") == ReadBytes(Out() / "Effects-0.png"));
+}
+
+// Runs the program with its output folder on a file system of its own in a mount namespace of its
+// own (a tmpfs mounted with the options, its root the output folder), then copies what the folder
+// holds to "copy"; nothing when the system allows no such mount here.
+std::optional<Outcome> RunOnOwnFileSystem(const std::vector<std::string>& arguments, const fs::path& root,
+                                          const std::string& mountOptions)
+{
+    const fs::path folder = root / "mounted";
+    const fs::path copy = root / "copy";
+    fs::create_directories(folder);
+    fs::create_directories(copy);
+    std::string command = "\"" + StagedProgram() + "\"";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    const std::string script = "mount -t tmpfs -o " + mountOptions + " tmpfs '" + folder.string() +
+                               "' || exit 200; " + command + " --output '" + folder.string() +
+                               "'; status=$?; cp -a '" + folder.string() + "/.' '" + copy.string() +
+                               "/' 2>/dev/null; exit $status";
+    const Outcome outcome =
+        RunProgram({"unshare", "--mount", "--propagation", "private", "sh", "-c", script}, root);
+    if (outcome.status == 200 || outcome.status == -1 || outcome.err.find("unshare:") == 0)
+        return std::nullopt;
+    return outcome;
+}
+
+// A full file system stops the run with the system's reason; every picture already written is
+// whole, and no half-written file is left.
+TEST_F(RenderProgram, AFullFileSystemStopsTheRunAndLeavesEveryWrittenFileWhole)
+{
+    const std::optional<Outcome> full =
+        RunOnOwnFileSystem({Staged(L"ImageEffects.xml"), "--frames", "60"}, m_Files.Root(), "size=48k");
+    if (!full)
+        GTEST_SKIP() << "this system lets the test mount no file system";
+    EXPECT_EQ(ExitRunError, full->status) << full->err;
+    EXPECT_NE(std::string::npos, full->err.find(": No space left on device")) << full->err;
+    const fs::path out = m_Files.Root() / "copy";
+    const std::vector<std::string> names = UlvoTest::NamesIn(out);
+    ASSERT_FALSE(names.empty());
+    EXPECT_LT(names.size(), 120u);
+    for (const std::string& name : names)
+    {
+        EXPECT_EQ(".png", fs::path(name).extension().string()) << name;
+        EXPECT_EQ(128, DecodePng(out / name).width) << name << " is not whole";
+    }
+}
+
+TEST_F(RenderProgram, AReadOnlyOutputFolderStopsTheRunWithTheSystemsReason)
+{
+    const std::optional<Outcome> readOnly =
+        RunOnOwnFileSystem({Staged(L"ImageEffects.xml")}, m_Files.Root(), "ro,size=48k");
+    if (!readOnly)
+        GTEST_SKIP() << "this system lets the test mount no file system";
+    EXPECT_EQ(ExitRunError, readOnly->status) << readOnly->err;
+    EXPECT_NE(std::string::npos,
+              readOnly->err.find("Could not write " + (m_Files.Root() / "mounted" / "Difference-0.png").string() +
+                                 ": Read-only file system"))
+        << readOnly->err;
+}
+
+// A file-size limit below a picture's size stops the run with the system's reason, as the editor's
+// saves do, and leaves no temporary file.
+TEST_F(RenderProgram, AFileSizeLimitStopsTheRunWithTheSystemsReason)
+{
+    const Outcome limited = RunProgram({"sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", StagedProgram(),
+                                        Staged(L"ImageEffects.xml"), "--output", Out().string()},
+                                       m_Files.Root());
+    EXPECT_EQ(ExitRunError, limited.status) << limited.err;
+    EXPECT_NE(std::string::npos,
+              limited.err.find("Could not write " + (Out() / "Difference-0.png").string() + ": File too large"))
+        << limited.err;
+    EXPECT_EQ(std::vector<std::string>(), Written());
+}
+
+// A setting goes through the filter's pane before the run, by the filter's title or its id: its
+// widget's callback runs as an edit's does, and what it does to the graph counts.
+TEST_F(RenderCommandRun, SettingsGoThroughTheFiltersPanesBeforeTheRun)
+{
+    const std::string deferred = Staged(L"DeferredShading.xml");
+    const auto picture = [&](const std::vector<std::string>& settings) {
+        fs::remove_all(Out());
+        std::vector<std::string> arguments = {deferred, "--windows", "Deferred"};
+        for (const std::string& setting : settings)
+            arguments.insert(arguments.end(), {"--set", setting});
+        const Outcome outcome = Render(arguments);
+        EXPECT_EQ(ExitSuccess, outcome.status) << outcome.err;
+        return ReadBytes(Out() / "Deferred-0.png");
+    };
+    const std::string shipped = picture({});
+    const std::string bypassed = picture({"OpenGL.SSAO.Bypass=1"});
+    EXPECT_NE(shipped, bypassed);
+    EXPECT_EQ(bypassed, picture({"2.Bypass=1"})) << "the id names the same filter";
+    EXPECT_EQ(shipped, picture({"2.Bypass=1", "OpenGL.SSAO.Bypass=0"})) << "the settings go in order";
+    EXPECT_NE(shipped, picture({"OpenGL.SSAO.Max occlusion distance=1"}));
+    // A camera moved by a vector of three parts.
+    EXPECT_NE(shipped, picture({"21.Output Value=-4,10,30"}));
+
+    // Fewer additional ports: the filter makes its ports anew, as it does for its pane's widget,
+    // and the edges to the log filters go with the old ones.
+    const std::vector<std::string> tutorials = {Staged(L"TutorialsBlueprint.xml"), "--configuration",
+                                                Staged(L"Configurations/TutorialsConfiguration.xml"), "--set",
+                                                "Tutorial.DynamicPortChange.Number of Additional Ports=2"};
+    const Outcome fewer = Render(tutorials);
+    EXPECT_EQ(ExitRunError, fewer.status);
+    const std::string row = "Error: Float.Log: Port \"In\" requires a connection to run.\n";
+    size_t rows = 0;
+    for (size_t at = fewer.err.find(row); at != std::string::npos; at = fewer.err.find(row, at + 1))
+        ++rows;
+    EXPECT_EQ(3u, rows) << fewer.err;
+    std::vector<std::string> allowed = tutorials;
+    allowed.push_back("--allow-partial");
+    const Outcome partial = Render(allowed);
+    EXPECT_EQ(ExitSuccess, partial.status) << partial.err;
+    EXPECT_EQ(std::vector<std::string>(), NumberLines(partial.err)) << "the log filters lost their inputs";
+    const Outcome shippedTutorials = Render({tutorials[0], tutorials[1], tutorials[2]});
+    EXPECT_EQ(ExitSuccess, shippedTutorials.status) << shippedTutorials.err;
+    EXPECT_EQ(3u, NumberLines(shippedTutorials.err).size()) << shippedTutorials.err;
+}
+} // namespace
