@@ -42,7 +42,6 @@ class ShaderFileRegistryTest : public ::testing::Test
 {
 protected:
     ShaderFileRegistryTest()
-        : m_pRegistry(std::make_unique<ShaderFileRegistry>(m_Core)), m_A(m_Core, "A"), m_B(m_Core, "B"), m_C(m_Core, "C")
     {
         m_pRegistry->SetListener(&m_Listener);
         m_sShared = m_Files.Write("Shader/Shared.glsl", "");
@@ -52,9 +51,11 @@ protected:
 
     Ulvo::Core m_Core;
     UlvoTest::TestFiles m_Files{"ulvo-shader-registry"};
-    std::unique_ptr<ShaderFileRegistry> m_pRegistry;
-    FakeShaderUser m_A, m_B, m_C;
+    // The registry goes before its users and its listener, as the core's shut-down has it go
+    // before the filters that outlive it: it tells the users, which must still be there.
+    FakeShaderUser m_A{m_Core, "A"}, m_B{m_Core, "B"}, m_C{m_Core, "C"};
     RecordingShaderListener m_Listener;
+    std::unique_ptr<ShaderFileRegistry> m_pRegistry = std::make_unique<ShaderFileRegistry>(m_Core);
     std::wstring m_sShared, m_sOwnA, m_sOwnB;
 };
 

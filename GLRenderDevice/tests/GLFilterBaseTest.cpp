@@ -70,11 +70,12 @@ public:
     void ReleaseResources(Device& device, Context& context) override { g_Log.Add("release", Pair(device, context)); }
 };
 
-// The filter only hands the executer on to ExecuteGL, which ignores it here.
+// An executer running no graph: the filter hands it on to ExecuteGL, which ignores it here, and a
+// filter that cannot run logs its row through it (to no logger: there is no blueprint).
 Ulvo::DiveDedav::ScopeExecuter& UnusedExecuter()
 {
-    static char storage[64];
-    return reinterpret_cast<Ulvo::DiveDedav::ScopeExecuter&>(storage);
+    static Ulvo::DiveDedav::DefaultScopeExecuter executer;
+    return executer;
 }
 
 // What a filter without its device or context says, written out here: what it misses, the name it
