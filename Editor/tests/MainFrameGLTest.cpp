@@ -1,5 +1,6 @@
 // The main frame, its panes, the logger, the drag-and-drop data and the editor's last line against
 // exceptions, in a real toolkit under X.
+#include "support/EditCommandDouble.h"
 #include "support/CapturedDebugOutput.h"
 #include "support/FileDialogChooser.h"
 #include "support/ShaderFileUserDouble.h"
@@ -501,7 +502,7 @@ TEST_F(MainFrameTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheEditorOpen)
     ASSERT_EQ(1u, panes.size());
     UlvoEditor::DiveDedavEditor::BlueprintController& controller = *panes.front()->GetController();
     // What every command does (no filter type is registered in this program).
-    controller.SetModified(true);
+    UlvoTest::MarkEdited(controller);
     UlvoEditor::MainFrame* frame = &Frame();
 
     struct Answer

@@ -814,17 +814,11 @@ bool BlueprintController::StackLeftCleanPoint() const
 
 bool BlueprintController::IsModified() const
 {
-    return m_bChangedOutsideCommands || StackLeftCleanPoint();
+    return StackLeftCleanPoint();
 }
 
-void BlueprintController::SetModified(bool modified)
+void BlueprintController::MarkSaved()
 {
-    if (modified)
-    {
-        m_bChangedOutsideCommands = true;
-        return;
-    }
-    m_bChangedOutsideCommands = false;
     m_uiCleanDepth = m_UndoStack.size();
     m_bCleanPointReachable = true;
     m_pLastPushed = nullptr;

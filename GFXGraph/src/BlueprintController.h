@@ -467,13 +467,11 @@ public:
     bool IsMouseCaptured() const { return m_bMouseCaptured; }
     void SetMouseCaptured(bool captured) { m_bMouseCaptured = captured; }
     // Whether what a save would write may differ from the file: the command stack is not at its
-    // clean point (commands that change no saved content, a selection, do not count), or a change
-    // that is no command was marked since the clean point.
+    // clean point (commands that change no saved content, a selection, do not count).
     bool IsModified() const;
-    // false: the graph as it is now is the file's (a save, a whole load, "New"): the stack's
-    // current place becomes its clean point and the marks go. true: a change that is no command
-    // (the device configuration, an action of a parameter pane) marks the graph until then.
-    void SetModified(bool modified);
+    // The graph as it is now is the file's (a save, a whole load, "New"): the stack's current
+    // place becomes its clean point.
+    void MarkSaved();
     // Set by a failed graph run, toggled by the graph pane's start/stop button.
     bool IsExecutionStopped() const { return m_bStopExecution; }
     void SetExecutionStopped(bool stopped) { m_bStopExecution = stopped; }
@@ -554,8 +552,6 @@ private:
     // The depth of the undo stack at the clean point, while some undo or redo leads back to it.
     size_t m_uiCleanDepth = 0;
     bool m_bCleanPointReachable = true;
-    // Set by SetModified(true) until the next clean point.
-    bool m_bChangedOutsideCommands = false;
     // The command pushed last while nothing has been undone, redone or saved since: the one a
     // following command may be taken into.
     const BaseCommand* m_pLastPushed = nullptr;

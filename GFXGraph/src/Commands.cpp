@@ -512,5 +512,26 @@ void CommandSetSelection::Invert()
         if (view)
             view->SetSelected(!view->IsSelected());
 }
+CommandConfiguration::CommandConfiguration(std::function<void(const std::string&)> load, std::string before,
+                                           std::string after, unsigned long action)
+    : m_Load(std::move(load)), m_sBefore(std::move(before)), m_sAfter(std::move(after)), m_ulAction(action)
+{
+}
+
+bool CommandConfiguration::Absorb(const BaseCommand& next)
+{
+    const auto* change = dynamic_cast<const CommandConfiguration*>(&next);
+    if (!change || change->m_ulAction != m_ulAction || change->m_sBefore != m_sAfter)
+        return false;
+    m_sAfter = change->m_sAfter;
+    return true;
+}
+
+void CommandPaneAction::Undo()
+{
+    throw std::runtime_error("A button of \"" + m_sFilterName +
+                             "\" changed what the filter saves in a way that cannot be undone: the graph keeps "
+                             "it and stays modified until it is saved.");
+}
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

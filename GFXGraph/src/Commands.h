@@ -1,6 +1,7 @@
 // The editor's undoable commands: creating filters and control-flow filters (or adding a dropped
 // one), connecting two ports, deleting the selection, changing the selection, moving items,
-// resizing scopes, renaming a chained port and editing a parameter in a filter's pane.
+// resizing scopes, renaming a chained port, editing a parameter in a filter's pane and changing the
+// device configuration.
 #pragma once
 
 #include "DiveDedav/PortHandle.h"
@@ -11,6 +12,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +229,43 @@ private:
     std::vector<std::string> m_RowsAfter;
     BlueprintController::RemovedEdges m_RemovedByExecute;
     BlueprintController::RemovedEdges m_RemovedByUndo;
+};
+
+// A button of a filter's parameter pane whose action changed what a save writes (a camera's
+// "Reset", a recorder's "Clear"). An action has no value to put back, and what it changed may lie
+// beyond the pane (a recording's state, a device bound anew): it is a step that cannot be undone.
+// Its undo fails and says so; the graph keeps what the action changed and stays modified until it
+// is saved.
+class CommandPaneAction : public BaseCommand
+{
+public:
+    explicit CommandPaneAction(std::string filterName) : m_sFilterName(std::move(filterName)) {}
+    void Execute() override {}
+    void Undo() override;
+
+private:
+    std::string m_sFilterName;
+};
+
+// A change of the device configuration while the graph pane saves it with the graph: the
+// configuration as saved before and after (one user action: a load, a clear, a window made or
+// closed). Undo and redo load one of them whole through the function given, which builds it aside
+// and swaps it in; the filters bind again by name.
+class CommandConfiguration : public BaseCommand
+{
+public:
+    // Changes of one action (the same number) that follow each other are one step.
+    CommandConfiguration(std::function<void(const std::string&)> load, std::string before, std::string after,
+                         unsigned long action);
+    void Execute() override { m_Load(m_sAfter); }
+    void Undo() override { m_Load(m_sBefore); }
+    bool Absorb(const BaseCommand& next) override;
+
+private:
+    std::function<void(const std::string&)> m_Load;
+    std::string m_sBefore;
+    std::string m_sAfter;
+    unsigned long m_ulAction;
 };
 
 // Inverts the selected flag of the given views that are not selected when it is made; views

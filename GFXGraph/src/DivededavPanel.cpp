@@ -7,8 +7,10 @@
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/XMLDocumentFile.h"
 #include "Engine/DeviceConfiguration.h"
+#include "Engine/RenderWindow.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
+#include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/FileNamesForFolder.h"
 #include "GFXGraph/src/LoadSummary.h"
@@ -29,8 +31,11 @@
 #include <wx/utils.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace UlvoEditor
 {
@@ -66,6 +71,46 @@ Ulvo::GFX::DeviceConfiguration& ConfigurationOf(Ulvo::Core& core)
 {
     return Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(core);
 }
+// Loads into the configuration through the function given. A window is placed clear of the windows
+// shown when it is made: those that the load replaces leave the screen while it builds, so that its
+// own take the places stored for them; they come back when the load fails.
+template <typename Load>
+void ReplaceConfiguration(Ulvo::GFX::DeviceConfiguration& configuration, Load&& load)
+{
+    std::vector<wxWindow*> hidden;
+    for (Ulvo::GFX::RenderWindow* window : configuration.GetRenderWindows())
+    {
+        wxWindow* frame = wxGetTopLevelParent(dynamic_cast<wxWindow*>(window));
+        if (frame && frame->IsShown())
+        {
+            frame->Hide();
+            hidden.push_back(frame);
+        }
+    }
+    try
+    {
+        load();
+    }
+    catch (...)
+    {
+        for (wxWindow* frame : hidden)
+            frame->Show();
+        throw;
+    }
+}
+
+// Set while the pane replaces the configuration itself.
+class ReplacingConfiguration
+{
+public:
+    explicit ReplacingConfiguration(bool& flag) : m_bFlag(flag) { m_bFlag = true; }
+    ReplacingConfiguration(const ReplacingConfiguration&) = delete;
+    ReplacingConfiguration& operator=(const ReplacingConfiguration&) = delete;
+    ~ReplacingConfiguration() { m_bFlag = false; }
+
+private:
+    bool& m_bFlag;
+};
 } // namespace
 
 BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManager* manager,
@@ -110,6 +155,7 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
 
     m_pToolBar->Bind(wxEVT_IDLE, &DivededavPanel::OnToolBarIdle, this);
     ConfigurationOf(core).RegisterObserver(this);
+    RememberConfiguration();
 
     // The start-up file; a cancelled dialog leaves the graph empty.
     const wxString path = AskForBlueprintFile();
@@ -219,7 +265,7 @@ void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& pat
         return;
     try
     {
-        configuration.Load(document);
+        ReplaceConfiguration(configuration, [&] { configuration.Load(document); });
     }
     catch (const std::exception& error)
     {
@@ -232,7 +278,7 @@ void LoadConfigurationFile(Ulvo::GFX::DeviceConfiguration& configuration, const 
 {
     try
     {
-        configuration.LoadFromFile(path);
+        ReplaceConfiguration(configuration, [&] { configuration.LoadFromFile(path); });
     }
     catch (const std::exception& error)
     {
@@ -248,7 +294,12 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     TiXmlDocument document;
     ReadBlueprintFile(document, path.ToStdWstring());
     if (m_bLoadStoreConfiguration)
+    {
+        // The configuration comes with the graph: no step of the graph that goes.
+        const ReplacingConfiguration replacing(m_bReplacingConfiguration);
         LoadBlueprintConfiguration(document, path.ToStdWstring(), ConfigurationOf(*m_pCore));
+    }
+    RememberConfiguration();
 
     // Until the graph has loaded whole it has no file name, so that a graph read in half is never
     // saved over another file without asking.
@@ -260,7 +311,7 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     // A stored view that leaves the graph outside the canvas (a file written on a larger screen,
     // say) would show the user nothing to work on. The view is no edit: the graph stays unmodified.
     m_pCanvas->BringGraphIntoViewWhenShown();
-    m_pController->SetModified(false);
+    m_pController->MarkSaved();
     m_sFileName = path;
 
     // Items the load skipped were logged one by one; one box says so where the user acted.
@@ -276,14 +327,68 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
 
 void DivededavPanel::ConfigurationChanged()
 {
+    if (!m_pController || m_bReplacingConfiguration)
+        return;
+    RecordConfigurationChange();
+    if (m_bConfigurationActionOpen)
+        return;
+    m_bConfigurationActionOpen = true;
+    CallAfter([this] {
+        RecordConfigurationChange();
+        m_bConfigurationActionOpen = false;
+        ++m_ulConfigurationAction;
+    });
+}
+
+std::optional<std::string> DivededavPanel::StoredConfiguration() const
+{
+    TiXmlDocument document;
+    try
+    {
+        ConfigurationOf(*m_pCore).Save(document);
+    }
+    catch (const std::exception&)
+    {
+        return std::nullopt;
+    }
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return std::string(printer.CStr());
+}
+
+void DivededavPanel::RememberConfiguration()
+{
+    if (std::optional<std::string> stored = StoredConfiguration())
+        m_sRememberedConfiguration = std::move(*stored);
+}
+
+void DivededavPanel::RecordConfigurationChange()
+{
+    std::optional<std::string> now = StoredConfiguration();
+    if (!now || *now == m_sRememberedConfiguration)
+        return;
+    std::string before = std::exchange(m_sRememberedConfiguration, *now);
     // What Save writes changed only where it writes the configuration. An empty graph holds
     // nothing that a load could lose: the way to open a pair of files, "Load Configuration" and
     // then "Load", asks nothing (also after a first try without the configuration loaded nothing).
-    if (!m_pController || !m_bLoadStoreConfiguration)
+    if (!m_bLoadStoreConfiguration ||
+        (m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty()))
         return;
-    if (m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty())
-        return;
-    m_pController->SetModified(true);
+    m_pController->PushCommand(std::make_unique<CommandConfiguration>(
+        [this](const std::string& stored) { LoadConfigurationStep(stored); }, std::move(before), std::move(*now),
+        m_ulConfigurationAction));
+}
+
+void DivededavPanel::LoadConfigurationStep(const std::string& stored)
+{
+    TiXmlDocument document;
+    document.Parse(stored.c_str());
+    {
+        const ReplacingConfiguration replacing(m_bReplacingConfiguration);
+        Ulvo::GFX::DeviceConfiguration& configuration = ConfigurationOf(*m_pCore);
+        ReplaceConfiguration(configuration, [&] { configuration.Load(document); });
+    }
+    RememberConfiguration();
 }
 
 void DivededavPanel::OnRenderWindowAdded(Ulvo::GFX::RenderWindow*)
@@ -363,7 +468,8 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
         ReportHandlerError(this, m_pLogger, std::string("Failed to save Blueprint: ") + error.what());
         return false;
     }
-    m_pController->SetModified(false);
+    m_pController->MarkSaved();
+    RememberConfiguration();
     // A window closed since the file was opened is no longer part of the configuration it holds: said
     // once, where the user saved.
     const std::string problems =
@@ -387,7 +493,7 @@ void DivededavPanel::OnNew(wxCommandEvent& /*event*/)
             return;
         m_pController->NewGraph();
         m_pController->ClearCommands();
-        m_pController->SetModified(false);
+        m_pController->MarkSaved();
         m_sFileName.clear();
         m_PartialLoadItems.reset();
     });

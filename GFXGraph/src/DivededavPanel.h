@@ -129,8 +129,10 @@ public:
     ShaderReloader& GetShaderReloader() const { return *m_pShaderReloader; }
 
     // The device configuration changed (every addition and removal it tells): with the
-    // configuration option on, Save would write something else, so the graph is modified, unless
-    // it is empty.
+    // configuration option on, Save would write something else, so the change is a step on the
+    // command stack (CommandConfiguration), unless the graph is empty. The notices of one action
+    // are one step: it is completed and closed once the action is over (a window made by the
+    // wizard gets its handler after its notice).
     void ConfigurationChanged();
     void OnRenderWindowAdded(Ulvo::GFX::RenderWindow* window) override;
     void OnRenderWindowRemoved(Ulvo::GFX::RenderWindow* window) override;
@@ -159,6 +161,15 @@ private:
     bool SaveToChosenFile();
     // The question before a partial load replaces its file; true when the user said Yes.
     bool ConfirmReplacingPartialFile();
+    // The configuration as Save writes it; none while it cannot be saved (a window whose handler
+    // is not made yet).
+    std::optional<std::string> StoredConfiguration() const;
+    // Takes the configuration as it is now as the one the next change starts from.
+    void RememberConfiguration();
+    // Pushes the change since the remembered configuration as a step (see ConfigurationChanged).
+    void RecordConfigurationChange();
+    // An undo or redo of a configuration step: loads the stored configuration whole.
+    void LoadConfigurationStep(const std::string& stored);
 
     BlueprintView* m_pCanvas = nullptr;
     BlueprintController* m_pController = nullptr;
@@ -174,6 +185,14 @@ private:
     std::unique_ptr<ShaderReloader> m_pShaderReloader;
     // Cleared when the configuration goes before the pane (core shut-down).
     bool m_bObservingConfiguration = true;
+    // The configuration as saved after the last recorded change (or load, save, "New").
+    std::string m_sRememberedConfiguration;
+    // Numbers the user's actions on the configuration: changes of one action are one step.
+    unsigned long m_ulConfigurationAction = 0;
+    bool m_bConfigurationActionOpen = false;
+    // Set while the pane itself replaces the configuration (a blueprint's load, an undo or redo):
+    // those changes are no new steps.
+    bool m_bReplacingConfiguration = false;
 };
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

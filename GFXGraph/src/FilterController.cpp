@@ -52,9 +52,9 @@ void FilterController::ShowParameterPane()
             m_pParameterPane = new Instrumentation::InstrumenterWxScrolledPanel(canvas->GetParent());
             m_pParameterPane->Hide();
             // A widget's edit goes on the command stack once its callback ran, with the edges
-            // that the callback took away. An action that changed what a save writes marks the
-            // graph: it has no value to put back. A callback that throws is reported over the
-            // pane, and the editor runs on.
+            // that the callback took away; an action that changed what a save writes is a step
+            // that cannot be undone. A callback that throws is reported over the pane, and the
+            // editor runs on.
             wxWindow* pane = m_pParameterPane.get();
             BlueprintController* controller = m_pBlueprintController;
             using Panel = Instrumentation::InstrumenterWxPanel;
@@ -71,7 +71,7 @@ void FilterController::ShowParameterPane()
                     const std::string before = controller->GetSavedText();
                     guarded();
                     if (controller->GetSavedText() != before)
-                        controller->SetModified(true);
+                        controller->PushCommand(std::make_unique<CommandPaneAction>(m_pFilter->GetName()));
                     break;
                 }
                 case Panel::CallbackKind::Nothing:

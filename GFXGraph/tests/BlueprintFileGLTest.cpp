@@ -7,6 +7,7 @@
 #include "Engine/RenderWindowManager.h"
 #include "GFXGraph/src/BaseCommand.h"
 #include "GFXGraph/src/Commands.h"
+#include "support/EditCommandDouble.h"
 #include "support/FailingWrites.h"
 
 #include <wx/checkbox.h>
@@ -404,7 +405,10 @@ TEST_F(BlueprintFiles, ARefusedConfigurationPartChangesNothingTheFileNameAndTheM
     for (const bool modified : {false, true})
     {
         SCOPED_TRACE(modified ? "modified" : "saved");
-        Controller().SetModified(modified);
+        if (modified)
+            UlvoTest::MarkEdited(Controller());
+        else
+            Controller().MarkSaved();
         const int rows = ErrorRows();
         {
             // Unsaved changes are kept or dropped first (No: dropped); then the refusal's box.
@@ -1070,7 +1074,7 @@ TEST_F(PartialLoadSave, CtrlSAndTheSaveToolAskNoKeepsTheFileAndYesWritesIt)
     LoadPartly(path);
     // An edit, so that the save has something to write.
     Controller().GetFilterMap().begin()->second.first->SetPosition(wxPoint(11, 13));
-    Controller().SetModified(true);
+    UlvoTest::MarkEdited(Controller());
 
     for (const bool key : {true, false})
     {
@@ -1130,7 +1134,7 @@ TEST_F(PartialLoadSave, SaveAsAWholeLoadAndNewEndTheQuestionAndAQuestionUnderUns
     // Under the unsaved-changes question, Yes saves through the same question: No there keeps
     // both the file and the graph.
     LoadPartly(path);
-    Controller().SetModified(true);
+    UlvoTest::MarkEdited(Controller());
     std::vector<int> answers = {wxID_YES, wxID_NO};
     UlvoTest::ModalDialogRecorder dialogs([&answers](wxDialog*) {
         const int answer = answers.empty() ? static_cast<int>(wxID_CANCEL) : answers.front();

@@ -822,7 +822,7 @@ protected:
         // The next case starts from an empty graph.
         Controller().NewGraph();
         Controller().ClearCommands();
-        Controller().SetModified(false);
+        Controller().MarkSaved();
     }
 };
 

@@ -85,7 +85,7 @@ protected:
         TiXmlPrinter printer;
         document.Accept(&printer);
         const std::wstring path = m_Files.Write("View.xml", printer.CStr());
-        Controller().SetModified(false);
+        Controller().MarkSaved();
         ProcessTool(DivededavPanel::ID_NEW);
         ASSERT_TRUE(Controller().GetFilterMap().empty());
         ASSERT_EQ(1u, UseFileTool(DivededavPanel::ID_LOAD, wxString(path)).size());

@@ -11,12 +11,14 @@
 #include "EditorKit/DropContainerDivededavFilter.h"
 #include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "Engine/RenderWindow.h"
+#include "Engine/BaseWindowHandlerFactory.h"
+#include "Engine/RenderDevice.h"
 #include "Engine/RenderWindowHandler.h"
+#include "Engine/RenderWindowManager.h"
 #include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/ControlFlowFilterController.h"
 #include "GFXGraph/src/ControlFlowFilterView.h"
 #include "GFXGraph/src/FilterController.h"
-#include "support/GraphicsTestDoubles.h"
 #include "support/InstrumentationTestSupport.h"
 
 #include <wx/button.h>
@@ -30,6 +32,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textdlg.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -465,9 +468,10 @@ TEST_F(ModifiedFlag, EveryWidgetKindOfAParameterPaneIsOneUndoableStep)
     }
 }
 
-// A button is an action of its filter, with no value to put back: it is no step. One whose action
-// changes what a save writes marks the graph; one that changes nothing leaves it unmarked.
-TEST_F(ModifiedFlag, AnActionButtonMarksTheGraphOnlyWhenItChangesWhatASaveWrites)
+// A button is an action of its filter, with no value to put back. One that changes nothing a save
+// writes is no step. One that does is a step that cannot be undone: it marks the graph, and its undo
+// says so with a row and leaves the graph as the action left it, modified until it is saved.
+TEST_F(ModifiedFlag, AnActionButtonThatChangesWhatASaveWritesIsAStepThatCannotBeUndone)
 {
     Reload(m_sGraphFile);
     SaveFresh("Buttons");
@@ -475,7 +479,7 @@ TEST_F(ModifiedFlag, AnActionButtonMarksTheGraphOnlyWhenItChangesWhatASaveWrites
     EXPECT_FALSE(Controller().IsModified());
     EXPECT_TRUE(Controller().GetUndoStack().empty());
 
-    // The recorder's "Clear" sets its time back to 0, which a save writes.
+    // The recorder's "Clear" sets its time back to 0 and its state to stopped, which a save writes.
     m_Places["Recorder"] = wxPoint(420, 300);
     Controller().ExecuteCommand(std::make_unique<CommandCreateFilter>(Controller(), "Camera.Recording", m_Places.at("Recorder")));
     ASSERT_TRUE(HasFilter("Recorder"));
@@ -485,10 +489,22 @@ TEST_F(ModifiedFlag, AnActionButtonMarksTheGraphOnlyWhenItChangesWhatASaveWrites
     const std::string saved = Controller().GetSavedText();
     const size_t steps = Controller().GetUndoStack().size();
     PressButton(recorder, "Clear");
-    EXPECT_NE("", FirstDifference(saved, Controller().GetSavedText()));
-    EXPECT_EQ(steps, Controller().GetUndoStack().size());
+    const std::string cleared = Controller().GetSavedText();
+    EXPECT_NE("", FirstDifference(saved, cleared));
+    EXPECT_EQ(steps + 1, Controller().GetUndoStack().size());
     ExpectModifiedAndNewAsks();
-    // Neither an undo nor clearing the history takes the mark away; a save does.
+
+    const int rows = ErrorRows();
+    CanvasKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ("", FirstDifference(cleared, Controller().GetSavedText()));
+    EXPECT_TRUE(Controller().IsModified());
+    EXPECT_EQ(steps, Controller().GetUndoStack().size());
+    const std::vector<std::string> said = ErrorRowsFrom(rows);
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& row) {
+        return row.find("A button of \"Camera.Recording\" changed what the filter saves in a way that cannot be undone") !=
+               std::string::npos;
+    })) << ::testing::PrintToString(said);
+    // Clearing the history does not take the mark away; a save does.
     ProcessTool(DivededavPanel::ID_CLEAR_HISTORY);
     EXPECT_TRUE(Controller().IsModified());
     SaveFresh("Recorder cleared");
@@ -748,35 +764,116 @@ TEST_F(ModifiedFlag, PortsThatAnEditTakesAwayComeBackWithTheirEdgesOnUndo)
 } // namespace
 
 // A change of the device configuration changes what Save writes while the pane stores the
-// configuration with the graph: then it marks the graph modified (unless the graph is empty), and
-// not otherwise.
-TEST_F(ModifiedFlag, AConfigurationChangeMarksTheGraphWhenSaveWritesTheConfiguration)
+// configuration with the graph. Then each action on it (a load, a clear, a window closed, a window
+// made as the wizard makes it, whose handler comes after the window's notice) is one step, which
+// undo and redo take back by loading the configuration as it was; the filters bind again by name.
+// With the option off, or with an empty graph, a change is no step.
+TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfiguration)
 {
-    UlvoTest::EventLog log;
-    ASSERT_FALSE(Controller().IsModified());
-    Configuration().AddDevice("Other", Ulvo::Dictionary(), UlvoTest::MakeDevice(log, "Device"));
-    EXPECT_FALSE(Controller().IsModified()) << "Save does not write the configuration";
-
+    const std::wstring checkerboard = SamplePath(L"Configurations/CheckerboardConfiguration.xml");
+    const std::wstring other = m_Files.Path("Other.xml");
+    {
+        // The sample's configuration with its window renamed and made smaller.
+        std::string text = ReadFile(checkerboard);
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"64", "32"}, {"<Name value=\"Checkerboard\"", "<Name value=\"Other\""}})
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+        m_Files.Write("Other.xml", text);
+    }
+    const auto savedText = [&] {
+        TiXmlDocument document;
+        Configuration().Save(document);
+        Controller().Save(&document);
+        TiXmlPrinter printer;
+        document.Accept(&printer);
+        return std::string(printer.CStr());
+    };
     ClickWindow(Panel().GetToolBar()->FindControl(DivededavPanel::ID_LOAD_STORE_CONFIGURATION));
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return Panel().IsLoadStoreConfiguration(); }));
+    Reload(m_sGraphFile);
+    Configuration().LoadFromFile(checkerboard);
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    SaveFresh("Configuration");
+    const std::string saved = savedText();
+    ASSERT_NE(std::string::npos, saved.find("<Name value=\"Checkerboard\""));
+
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"a device added", [&] { Configuration().AddDevice("Other", Ulvo::Dictionary(), UlvoTest::MakeDevice(log, "Second")); }},
-        {"a context added", [&] { Configuration().AddContext("Other", nullptr, UlvoTest::MakeContext(log, "Context")); }},
-        {"the configuration cleared", [&] { Configuration().Clear(); }},
+        {"Clear Configuration", [&] { Configuration().Clear(); }},
+        {"Load Configuration", [&] { Configuration().LoadFromFile(other); }},
+        {"a window closed", [&] { Configuration().GetRenderWindows().front()->Destroy(); }},
+        {"a window made",
+         [&] {
+             Ulvo::GFX::BaseWindowHandlerFactory& factory =
+                 *Configuration().GetRenderDevices().front()->GetWindowHandlerFactory();
+             std::unique_ptr<Ulvo::GFX::RenderWindowHandler> handler = factory.Create(factory.GetAllCreators().front());
+             // The wizard's settings page takes the first device and context.
+             auto* settings = new UlvoEditor::Instrumentation::InstrumenterWxPanel(&Panel(), "", {});
+             settings->InstrumentObject(*handler);
+             settings->Destroy();
+             Ulvo::GFX::RenderWindowDesc desc;
+             desc.Size = {{16, 16}};
+             desc.Name = L"Made";
+             Ulvo::GFX::RenderWindow* window =
+                 Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(Core()).CreateRenderWindow(desc);
+             Ulvo::GFX::RenderWindowHandler* held = handler.get();
+             window->SetWindowHandler(std::move(handler));
+             held->SetRenderWindow(window);
+             held->Initialize();
+         }},
     };
     for (const auto& change : changes)
     {
         SCOPED_TRACE(change.first);
-        Controller().SetModified(false);
+        const size_t steps = Controller().GetUndoStack().size();
         change.second();
-        EXPECT_TRUE(Controller().IsModified());
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        const std::string changed = savedText();
+        ASSERT_NE(saved, changed);
+        EXPECT_EQ(steps + 1, Controller().GetUndoStack().size());
+        ExpectModifiedAndNewAsks();
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            CanvasKey('Z', wxMOD_CONTROL);
+            ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+            EXPECT_EQ("", FirstDifference(saved, savedText()));
+            EXPECT_FALSE(Controller().IsModified());
+            CanvasKey('Y', wxMOD_CONTROL);
+            ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+            EXPECT_EQ("", FirstDifference(changed, savedText()));
+            EXPECT_TRUE(Controller().IsModified());
+        }
+        CanvasKey('Z', wxMOD_CONTROL);
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        ASSERT_FALSE(Controller().IsModified());
     }
 
-    // An empty graph holds nothing that a load could lose: it stays unmodified.
-    Controller().SetModified(false);
+    // Two actions in a row are two steps.
+    Configuration().Clear();
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    Configuration().LoadFromFile(other);
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    CanvasKey('Z', wxMOD_CONTROL);
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_TRUE(Configuration().GetRenderWindows().empty());
+    CanvasKey('Z', wxMOD_CONTROL);
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_EQ("", FirstDifference(saved, savedText()));
+    EXPECT_FALSE(Controller().IsModified());
+
+    // Save does not write the configuration: no step.
+    ClickWindow(Panel().GetToolBar()->FindControl(DivededavPanel::ID_LOAD_STORE_CONFIGURATION));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !Panel().IsLoadStoreConfiguration(); }));
+    Configuration().LoadFromFile(other);
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    EXPECT_FALSE(Controller().IsModified());
+    // An empty graph holds nothing that a load could lose: no step either.
+    ClickWindow(Panel().GetToolBar()->FindControl(DivededavPanel::ID_LOAD_STORE_CONFIGURATION));
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return Panel().IsLoadStoreConfiguration(); }));
     ProcessTool(DivededavPanel::ID_NEW);
     ASSERT_TRUE(Controller().GetFilterMap().empty());
-    Configuration().AddDevice("Other", Ulvo::Dictionary(), UlvoTest::MakeDevice(log, "Third"));
+    Configuration().Clear();
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     EXPECT_FALSE(Controller().IsModified());
-    Configuration().Clear(); // before the log its device's deleter writes to goes
+    EXPECT_TRUE(Controller().GetUndoStack().empty());
 }

@@ -216,7 +216,7 @@ TEST_F(PanePortRemoval, EdgesThePaneRemovesStayConsistentThroughUndoRedoDeleteAn
         Open(c);
         const std::shared_ptr<Filter> filter = FilterOfType(c.type);
         ASSERT_NE(nullptr, filter);
-        const int rows = ErrorRows();
+        int rows = ErrorRows();
         const size_t connects = ConnectAgainByCommands(*filter);
         const size_t edgesBefore = EdgesOf(*filter).size();
         const size_t portsBefore = filter->GetPortHandles().size();
@@ -226,8 +226,23 @@ TEST_F(PanePortRemoval, EdgesThePaneRemovesStayConsistentThroughUndoRedoDeleteAn
         EXPECT_LT(EdgesOf(*filter).size(), edgesBefore) << "and edges with them";
         RunAndExpectNoFault("ports removed", rows);
         const auto kept = EdgesOf(*filter);
-        // An edit of a pane's value is a step of its own; a button's action is none.
-        const bool paneStep = Controller().GetUndoStack().size() == connects + 2;
+        // An edit of a pane's value is a step of its own. A button's action is a step that cannot be
+        // undone: its undo says so and leaves the ports as the action left them.
+        ASSERT_EQ(connects + 2, Controller().GetUndoStack().size());
+        const bool paneStep = !dynamic_cast<const UlvoEditor::DiveDedavEditor::CommandPaneAction*>(
+            Controller().GetUndoStack().back().get());
+        if (!paneStep)
+        {
+            const size_t portsLeft = filter->GetPortHandles().size();
+            Controller().Undo();
+            EXPECT_EQ(portsLeft, filter->GetPortHandles().size());
+            EXPECT_EQ(kept.size(), EdgesOf(*filter).size());
+            const std::vector<std::string> said = ErrorRowsFrom(rows);
+            ASSERT_FALSE(said.empty());
+            EXPECT_NE(std::string::npos, said.back().find("in a way that cannot be undone")) << said.back();
+            rows = ErrorRows();
+            RunAndExpectNoFault("the action's undo", rows);
+        }
         const size_t steps = connects + (paneStep ? 1 : 0);
         ASSERT_EQ(steps + 1, Controller().GetUndoStack().size());
         if (paneStep)
