@@ -12,6 +12,7 @@ namespace DiveDedav
 {
 class Blueprint;
 class ExecutionPlan;
+class PreparedScope;
 class Scope;
 
 // What an interrupted run throws: names the control-flow filter whose scope was running (empty
@@ -27,7 +28,8 @@ private:
 };
 
 // Control-flow filters receive the executer in their Execute and run their scopes
-// through it, as often as they need.
+// through it, as often as they need: once through ExecuteScope, or, for a loop's passes, through
+// the prepared scope (PreparedScope.h) that PrepareScope found once.
 class ScopeExecuter
 {
 public:
@@ -37,6 +39,11 @@ public:
     ScopeExecuter& operator=(const ScopeExecuter&) = delete;
 
     virtual void ExecuteScope(Scope* scope) = 0;
+    // The scope's run, to be run (PreparedScope::Run) as ExecuteScope would run it, within this
+    // Execute of the filter that asked and not from inside the scope itself. A scope that is
+    // running when it is prepared (the filter's scope handle names a scope that holds it) throws
+    // as ExecuteScope would.
+    virtual PreparedScope PrepareScope(Scope* scope) = 0;
 
     const std::shared_ptr<Blueprint>& GetBlueprint() const { return m_pBlueprint; }
     // One error row through the running blueprint's logger, when it has one: for a filter that
@@ -49,6 +56,8 @@ public:
     void SetInterruptionFlag(const std::atomic<bool>* pFlag) { m_pInterruption = pFlag; }
 
 protected:
+    friend class PreparedScope;
+
     // An interruption point: a null test and one relaxed load, cheap enough for every item.
     void InterruptionPoint(const Scope* scope) const
     {

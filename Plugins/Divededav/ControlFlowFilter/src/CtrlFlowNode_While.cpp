@@ -4,6 +4,7 @@
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/FilterRegistrar.h"
+#include "DiveDedav/PreparedScope.h"
 #include "DiveDedav/Scope.h"
 #include "DiveDedav/ScopeExecuter.h"
 #include "DiveDedav/Serializer.h"
@@ -16,6 +17,7 @@ using Ulvo::DiveDedav::Port;
 using Ulvo::DiveDedav::PortHandle;
 using Ulvo::DiveDedav::PortSettings;
 using Ulvo::DiveDedav::PortType;
+using Ulvo::DiveDedav::PreparedScope;
 using Ulvo::DiveDedav::Scope;
 using Ulvo::DiveDedav::ScopeHandle;
 
@@ -74,8 +76,6 @@ void CtrlFlowNode_While::AddScopePort(PortHandle<Port>& out, std::unique_ptr<Por
 
 void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
 {
-    Scope* condition = hScopeCondition.GetScope();
-    Scope* loopBody = hScopeWhile.GetScope();
     // Both scopes' chains and "Test" are resolved once for all passes, and again after a scope's run
     // that changed a chain. "Test" is resolved where it is first read, so that a handle that does
     // not resolve throws only after the condition ran.
@@ -96,54 +96,44 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         chainChanges = GetChainChanges();
     };
     keepResolved();
-    // An item that removes a port ends the whole run: the executer runs no scope of it any more, so
-    // the loop, whose "Test" would never change again, ends at once as well. Without a blueprint,
-    // which counts removed ports, everything is resolved again after every run.
-    const Ulvo::DiveDedav::Blueprint* blueprint = GetBlueprint();
-    const unsigned long portRemovals = blueprint ? blueprint->GetPortRemovals() : 0;
-    const auto runGoesOn = [&] {
-        if (!blueprint)
-            keepResolved();
-        else if (blueprint->GetPortRemovals() != portRemovals)
-            return false;
-        else if (GetChainChanges() != chainChanges)
-            keepResolved();
-        return true;
-    };
-    // Runs the condition: false when the whole run ends at once, otherwise holds tells whether
-    // "Test" holds.
-    bool holds = false;
-    const auto runCondition = [&] {
+    // The scopes' runs are found once, the body's before its first pass. A run ends the whole run at
+    // once when an item removed a port (the executer runs no scope of it any more, so the loop, whose
+    // "Test" would never change again, ends as well). Without a blueprint, which counts changes,
+    // everything is resolved again after every run. The runs are compiled into the passes below.
+    const bool withBlueprint = GetBlueprint() != nullptr;
+    const PreparedScope condition = executer.PrepareScope(hScopeCondition.GetScope());
+    Scope* const loopBody = hScopeWhile.GetScope();
+    PreparedScope body;
+    bool passed = false;
+    for (;;)
+    {
         HandOn(intoCondition);
-        executer.ExecuteScope(condition);
-        if (!runGoesOn())
-            return false;
+        if (!condition.Run())
+            return;
+        if (!withBlueprint || GetChainChanges() != chainChanges)
+            keepResolved();
         if (!test)
             test = &*hPortCondition;
         // A "Test" that nothing delivered to reads as false: the loop ends.
-        const bool* value = test->GetData();
-        holds = value && *value;
-        return true;
-    };
-    if (!runCondition())
-        return;
-    if (holds)
-    {
-        do
+        const bool* holds = test->GetData();
+        if (!holds || !*holds)
+            break;
+        if (!passed)
         {
-            HandOn(intoBody);
-            executer.ExecuteScope(loopBody);
-            if (!runGoesOn())
-                return;
-            HandOn(fedBack);
-            if (!runCondition())
-                return;
-        } while (holds);
-        // A scope output takes the last pass's result; without a pass it keeps what it had. For a
-        // loop variable this is the pointer the feedback left at its input, which it takes next in
-        // any case.
-        HandOn(*bodyChains, OutOfScope);
+            body = executer.PrepareScope(loopBody);
+            passed = true;
+        }
+        HandOn(intoBody);
+        if (!body.Run())
+            return;
+        if (!withBlueprint || GetChainChanges() != chainChanges)
+            keepResolved();
+        HandOn(fedBack);
     }
+    // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
+    // variable this is the pointer the feedback left at its input, which it takes next in any case.
+    if (passed)
+        HandOn(*bodyChains, OutOfScope);
     HandOn(*conditionChains, PastScope);
 }
 

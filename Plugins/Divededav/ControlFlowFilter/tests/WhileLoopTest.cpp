@@ -3,11 +3,17 @@
 #include "Plugins/Divededav/ControlFlowFilter/tests/support/ControlFlowTestSupport.h"
 
 #include "DiveDedav/DefaultScopeExecuter.h"
+#include "Platform/Sanitizers.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -197,26 +203,32 @@ TEST_F(WhileLoopTest, AnItemThatRemovesAPortEndsTheLoopWithTheRun)
         int m_iRuns = 0;
         PortHandle<IntPort> m_hSpare;
     };
-    // Ends a run that asks for more scope runs than the loop could need.
-    class BoundedExecuter : public DefaultScopeExecuter
-    {
-    public:
-        void ExecuteScope(Scope* scope) override
-        {
-            if (++m_iScopeRuns > 1000)
-                throw std::runtime_error("the loop does not end");
-            DefaultScopeExecuter::ExecuteScope(scope);
-        }
-        int m_iScopeRuns = 0;
-    };
     const CountingLoop c = AddCountingLoop(0);
     const auto remover = std::make_shared<Remover>(m_Core);
     remover->CreatePorts();
     m_pBlueprint->AddFilter(c.body, remover);
     ASSERT_TRUE(m_pBlueprint->Validate(&m_Logger));
 
-    BoundedExecuter executer;
-    ASSERT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint));
+    // A loop that would not end is stopped at a deadline, as the editor's watchdog stops it; the
+    // scope runs it keeps asking for are interruption points even when they run nothing.
+    DefaultScopeExecuter executer;
+    std::atomic<bool> stop{false};
+    executer.SetInterruptionFlag(&stop);
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::seconds(10 * Ulvo::Platform::SanitizedSlowdown), [&] { return done; }))
+            stop = true;
+    });
+    EXPECT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint)) << "the loop did not end";
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    ended.notify_one();
+    watchdog.join();
     EXPECT_EQ(1, remover->m_iRuns);
     EXPECT_EQ(std::vector<int>{0}, c.less->m_vSeen);
     EXPECT_FALSE(m_pBlueprint->IsValidated());

@@ -1,0 +1,134 @@
+// A scope's run, found once and then run as often as a control-flow filter needs.
+#pragma once
+
+#include "DiveDedav/Blueprint.h"
+#include "DiveDedav/ExecutionPlan.h"
+#include "DiveDedav/ScopeExecuter.h"
+#include "DiveDedav/ScopeItem.h"
+
+#include <cstdint>
+
+namespace Ulvo
+{
+namespace DiveDedav
+{
+// What ScopeExecuter::PrepareScope hands out: the plan's run of one scope together with the
+// executer and the blueprint's count of removed ports it runs under. A loop prepares its scopes
+// once in its Execute and runs them in every pass; the run is compiled into the loop, so a pass
+// neither looks the scope up nor calls the executer. Valid for the executer's current run.
+class PreparedScope
+{
+public:
+    // Runs nothing; only for a variable that is given a prepared scope before it runs.
+    PreparedScope() {}
+    // A null run runs nothing.
+    PreparedScope(ScopeExecuter& executer, const ExecutionPlan::ScopeRun* run, Scope* scope, const Blueprint* blueprint,
+                  unsigned long portRemovals)
+        : m_pExecuter(&executer), m_pRun(run), m_pScope(scope), m_pBlueprint(blueprint), m_ulPortRemovals(portRemovals)
+    {
+        if (!run)
+            return;
+        m_pFeeds = run->m_Feeds.data();
+        m_pFeedsEnd = m_pFeeds + run->m_Feeds.size();
+        m_pItems = run->m_Items.data();
+        m_pItemsEnd = m_pItems + run->m_Items.size();
+    }
+
+    // An interruption point first (a stop request ends even a loop over scopes that run nothing);
+    // then feeds the scope's inner source ports on, runs each item and hands its source ports on
+    // to their receiving ports, clears their flags and invalidates the item's receiving ports.
+    // False when the whole run ends: a port of the blueprint was removed before or during this run
+    // (by an item), so that no port the plan points to may be touched again. A scope unknown to
+    // the plan runs nothing. The scope is marked as running while it runs, and unmarked however
+    // the run ends, so that a request to run it from inside itself is refused. Compiled into its
+    // caller: a loop's pass then makes no call but its items' Execute.
+    [[gnu::always_inline]] bool Run() const;
+    // The scope asked for, null for a prepared scope that runs nothing.
+    Scope* GetScope() const { return m_pScope; }
+
+private:
+    // A scope without a run: whether the whole run still goes on.
+    bool RunsOn() const { return !m_pBlueprint || m_pBlueprint->GetPortRemovals() == m_ulPortRemovals; }
+
+    ScopeExecuter* m_pExecuter = nullptr;
+    const ExecutionPlan::ScopeRun* m_pRun = nullptr;
+    // The run's feeds and items, read in every run.
+    const ExecutionPlan::HandOff* m_pFeeds = nullptr;
+    const ExecutionPlan::HandOff* m_pFeedsEnd = nullptr;
+    const ExecutionPlan::ItemStep* m_pItems = nullptr;
+    const ExecutionPlan::ItemStep* m_pItemsEnd = nullptr;
+    Scope* m_pScope = nullptr;
+    const Blueprint* m_pBlueprint = nullptr;
+    unsigned long m_ulPortRemovals = 0;
+};
+
+inline bool PreparedScope::Run() const
+{
+    ScopeExecuter& executer = *m_pExecuter;
+    executer.InterruptionPoint(m_pScope);
+    const ExecutionPlan::ScopeRun* const run = m_pRun;
+    if (!run)
+        return RunsOn();
+    const Blueprint& blueprint = *m_pBlueprint;
+    const unsigned long portRemovals = m_ulPortRemovals;
+    if (blueprint.GetPortRemovals() != portRemovals)
+        return false;
+    struct Running
+    {
+        const ExecutionPlan::ScopeRun& m_Run;
+        ~Running() { m_Run.m_bRunning = false; }
+    };
+    run->m_bRunning = true;
+    const Running running{*run};
+
+    HandOnPlainly(m_pFeeds, m_pFeedsEnd);
+
+    const ExecutionPlan::ItemStep* step = m_pItems;
+    const ExecutionPlan::ItemStep* const end = m_pItemsEnd;
+    if (step == end)
+        return true;
+    // Where the next item's ranges start in the run's arrays, which the common item does not use.
+    const ExecutionPlan::HandOff* handOff = run->m_HandOffs.data();
+    Port* const* port = run->m_Ports.data();
+    const ExecutionPlan::OwnHandOns* own = run->m_OwnHandOns.data();
+    // The scope's interruption point above is also its first item's: only the feeds run in between.
+    for (;;)
+    {
+        step->m_pItem->Execute(executer);
+        if (blueprint.GetPortRemovals() != portRemovals)
+            return false;
+        // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
+        // touches only itself: those with their own Invalidate, and the flags of the others cleared.
+        if (Port* const destination = step->m_pHandedTo)
+            destination->Port::TakeDataFrom(*step->m_pCleared[0]);
+        const std::uint64_t counts = step->m_ulCounts;
+        if (counts != 0)
+        {
+            const ExecutionPlan::HandOff* const endPlain = handOff + step->PlainHandOffs();
+            HandOnPlainly(handOff, endPlain);
+            handOff = endPlain;
+            if (step->HasOwnHandOns())
+            {
+                for (const ExecutionPlan::HandOff* const endOwn = handOff + own->m_uHandOffs; handOff != endOwn;
+                     ++handOff)
+                    handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
+                for (Port* const* const endInvalidated = port + own->m_uInvalidated; port != endInvalidated; ++port)
+                    (*port)->Invalidate();
+                ++own;
+            }
+        }
+        // The common item is done with its hand-off and its three cleared ports (or the scratch port in
+        // their place); the flags of another one's further ports are cleared from the run's array.
+        step->m_pCleared[0]->SetValid(false);
+        step->m_pCleared[1]->SetValid(false);
+        step->m_pCleared[2]->SetValid(false);
+        if (counts != 0)
+            for (Port* const* const endCleared = port + step->MoreCleared(); port != endCleared; ++port)
+                (*port)->SetValid(false);
+        if (++step == end)
+            return true;
+        executer.InterruptionPoint(m_pScope);
+    }
+}
+} // namespace DiveDedav
+} // namespace Ulvo
