@@ -93,14 +93,17 @@ std::string Serializer::ReadOrWritePort(const std::string& strName, PortHandle<P
 std::string Serializer::MemberPortProblem(const std::string& strName, const PortHandle<Port>& hPort) const
 {
     const Port& port = *hPort;
-    const std::string names = strName + " names the port \"" + port.GetName() + "\" of ";
+    // The texts are made only for a member that fails: most members of a load fit.
+    const auto names = [&] { return strName + " names the port \"" + port.GetName() + "\" of "; };
     const std::vector<MemberPortOwner>& owners = m_pMemberPortCheck->m_Owners;
     const auto owner = std::find_if(owners.begin(), owners.end(),
                                     [&](const MemberPortOwner& entry) { return entry.m_pOwner == hPort.GetOwner(); });
     if (owner == owners.end())
-        return names + "another item.";
+        return names() + "another item.";
     const bool bItself = owner->m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
-    const std::string ownerText = bItself ? std::string("the item itself") : "its scope \"" + owner->m_pOwner->GetName() + "\"";
+    const auto ownerText = [&] {
+        return bItself ? std::string("the item itself") : "its scope \"" + owner->m_pOwner->GetName() + "\"";
+    };
     const MemberPort actual{owner->m_uiScopeIndex, port.IsSourcePort(), hPort.GetIndex()};
 
     // The entries of a list come in order: the fresh instance's entry of the same number pins the
@@ -134,7 +137,7 @@ std::string Serializer::MemberPortProblem(const std::string& strName, const Port
             pOwn = &*known;
     }
     if (!pOwn || (bPinned && *pOwn == actual))
-        return bTaken ? names + ownerText + ", which another of its members names." : std::string();
+        return bTaken ? names() + ownerText() + ", which another of its members names." : std::string();
     const MemberPort& own = *pOwn;
     if (own.m_uiScopeIndex == actual.m_uiScopeIndex && own.m_bSource != actual.m_bSource)
         return strName + " names the " + (actual.m_bSource ? "source" : "receiving") + " port \"" + port.GetName() +
@@ -142,11 +145,11 @@ std::string Serializer::MemberPortProblem(const std::string& strName, const Port
     if (own.m_uiScopeIndex == actual.m_uiScopeIndex)
     {
         const Port* pOwnPort = hPort.GetOwner()->GetPort(own.m_uiPort);
-        return names + ownerText + ", but that member names " +
+        return names() + ownerText() + ", but that member names " +
                (pOwnPort ? "its port \"" + pOwnPort->GetName() + "\"." : "another of its ports.");
     }
     const bool bExpectedItself = own.m_uiScopeIndex == MemberPortOwner::ms_uiItemItself;
-    return names + ownerText + ", but that member names a port of " +
+    return names() + ownerText() + ", but that member names a port of " +
            (bExpectedItself ? "the item itself." : bItself ? "one of its scopes."
                                                            : "another of its scopes.");
 }
