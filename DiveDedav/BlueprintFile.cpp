@@ -11,6 +11,7 @@
 #include "DiveDedav/Serializer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -27,7 +28,10 @@ using Serialization::SaveInfo;
 using Serialization::Serializer;
 using Ulvo::Serialization::CurrentNodeGuard;
 using Ulvo::Serialization::EnsureXMLDeclaration;
+using Ulvo::Serialization::FindAttribute;
+using Ulvo::Serialization::FindChildElement;
 using Ulvo::Serialization::GetOrCreateChildElement;
+using Ulvo::Serialization::NextSiblingElementNamed;
 using PortPair = std::pair<PortHandle<Port>, PortHandle<Port>>;
 // The chains as the file holds them: per scope, the outer pair (outer receiving, outer source)
 // to the inner pair (inner source, inner receiving).
@@ -67,8 +71,9 @@ TiXmlNode* EnterChild(Serializer& serializer, const std::string& strName)
 template <typename F>
 void ForEachChildElement(TiXmlNode* pNode, const char* pName, F&& action)
 {
-    for (TiXmlElement* pElement = pNode->FirstChildElement(pName); pElement;
-         pElement = pElement->NextSiblingElement(pName))
+    const std::size_t uiLength = std::strlen(pName);
+    for (TiXmlElement* pElement = FindChildElement(pNode, pName, uiLength); pElement;
+         pElement = NextSiblingElementNamed(pElement, pName, uiLength))
         action(pElement);
 }
 
@@ -138,9 +143,13 @@ void SerializeUserData(Serializer& serializer, ScopeItem& item, Serializer::Memb
         Serializer& m_Serializer;
         ~MemberPortCheckGuard() { m_Serializer.SetMemberPortCheck(nullptr); }
     } checkGuard{serializer};
-    TiXmlElement emptyUserData("UserData");
-    if (serializer.IsReader() && !serializer.HasNodeElement("UserData"))
-        serializer.SetCurrentNode(&emptyUserData);
+    std::optional<TiXmlElement> emptyUserData;
+    TiXmlElement* pUserData =
+        serializer.IsReader() ? FindChildElement(serializer.GetCurrentNode(), "UserData") : nullptr;
+    if (serializer.IsReader() && !pUserData)
+        serializer.SetCurrentNode(&emptyUserData.emplace("UserData"));
+    else if (pUserData)
+        serializer.SetCurrentNode(pUserData);
     else
         EnterChild(serializer, "UserData");
     if (pCheck)
@@ -176,8 +185,8 @@ struct ScopeRecord
 // there, but no control-flow filter read so far created that scope (its filter was skipped).
 bool IsUnknownScope(const Serializer& reader)
 {
-    const TiXmlElement* pInScope = reader.GetCurrentNode()->FirstChildElement("InScope");
-    return pInScope && pInScope->Attribute("ScopeID");
+    const TiXmlElement* pInScope = FindChildElement(reader.GetCurrentNode(), "InScope");
+    return pInScope && FindAttribute(pInScope, "ScopeID");
 }
 
 void LogLoadError(LoggerInterface* pLogger, const std::string& message)
@@ -264,11 +273,11 @@ void CheckItemHead(Serializer& reader, bool bEmptyTypeFails)
         throw EmptyTypeError(reader);
     if (sType.empty())
         return;
-    const TiXmlElement* pInScope = reader.GetCurrentNode()->FirstChildElement("InScope");
+    const TiXmlElement* pInScope = FindChildElement(reader.GetCurrentNode(), "InScope");
     if (!pInScope)
         throw DescribedException<std::runtime_error>("HasNodeElement( strName ) == IsReader()",
                                                      MissingElementText(reader.GetCurrentNode(), "InScope"));
-    if (!pInScope->Attribute("ScopeID"))
+    if (!FindAttribute(pInScope, "ScopeID"))
         throw DescribedException<ExceptionParsing>("Could not find matching value xml node.",
                                                    MissingAttributeText(pInScope, "ScopeID"));
 }
@@ -331,17 +340,17 @@ Serializer::MemberPortPlaces FreshMemberPorts(ScopeItem& fresh, const std::vecto
     return Serializer::FindMemberPorts(*pUserData, numbers, owners);
 }
 
-std::vector<Serializer::MemberPortOwner> MemberPortOwnersOf(const Filter& filter)
+// The owners whose ports the item's members may name: the item, then its scopes.
+void FindMemberPortOwners(const Filter& filter, std::vector<Serializer::MemberPortOwner>& owners)
 {
-    return {{&filter, Serializer::MemberPortOwner::ms_uiItemItself}};
+    owners.assign(1, {&filter, Serializer::MemberPortOwner::ms_uiItemItself});
 }
 
-std::vector<Serializer::MemberPortOwner> MemberPortOwnersOf(const ControlFlowFilter& filter)
+void FindMemberPortOwners(const ControlFlowFilter& filter, std::vector<Serializer::MemberPortOwner>& owners)
 {
-    std::vector<Serializer::MemberPortOwner> owners = {{&filter, Serializer::MemberPortOwner::ms_uiItemItself}};
+    owners.assign(1, {&filter, Serializer::MemberPortOwner::ms_uiItemItself});
     for (const ScopeHandle& hScope : filter.GetScopeHandles())
         owners.push_back({hScope.GetScope(), hScope.GetIndex()});
-    return owners;
 }
 
 // What the members of each item type name in a fresh instance with the ports its type declares,
@@ -378,7 +387,9 @@ private:
         }
         if (!fresh)
             return std::nullopt;
-        return FreshMemberPorts(*fresh, MemberPortOwnersOf(*fresh));
+        std::vector<Serializer::MemberPortOwner> owners;
+        FindMemberPortOwners(*fresh, owners);
+        return FreshMemberPorts(*fresh, owners);
     }
 
     std::unordered_map<std::string, std::optional<Serializer::MemberPortPlaces>> m_Places;
@@ -456,6 +467,8 @@ struct LoadContext
     FreshMembers<Filter> m_FreshFilters;
     FreshMembers<ControlFlowFilter> m_FreshControlFlowFilters;
     FilePorts m_FilePorts;
+    // The check of the item being read, one item after the other.
+    Serializer::MemberPortCheck m_MemberPortCheck;
 };
 
 const char* const sSkipFilter = "I will try to skip this filter.\n";
@@ -495,9 +508,11 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     try
     {
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
-        Serializer::MemberPortCheck check{MemberPortOwnersOf(*pFilter), context.m_FreshFilters.Get(sType, [&] {
-                                              return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
-                                          })};
+        Serializer::MemberPortCheck& check = context.m_MemberPortCheck;
+        FindMemberPortOwners(*pFilter, check.m_Owners);
+        check.Start(context.m_FreshFilters.Get(sType, [&] {
+            return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
+        }));
         SerializeUserData(reader, *pFilter, &check);
         bInitializing = true;
         pFilter->Initialize();
@@ -619,10 +634,11 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
             for (const auto& pairs : scopeChains.second)
                 pFilter->AddChain(scopeChains.first, ControlFlowFilter::Chain{pairs.first.first, pairs.first.second,
                                                                               pairs.second.first, pairs.second.second});
-        Serializer::MemberPortCheck check{
-            MemberPortOwnersOf(*pFilter), context.m_FreshControlFlowFilters.Get(sType, [&] {
-                return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0);
-            })};
+        Serializer::MemberPortCheck& check = context.m_MemberPortCheck;
+        FindMemberPortOwners(*pFilter, check.m_Owners);
+        check.Start(context.m_FreshControlFlowFilters.Get(sType, [&] {
+            return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0);
+        }));
         SerializeUserData(reader, *pFilter, &check);
         blueprint.AddControlFlowFilter(hScope, pFilter);
         saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
@@ -714,8 +730,7 @@ void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext& context)
                                          !hSource.IsEmpty(), !hDestination.IsEmpty()));
             return;
         }
-        if (blueprint.CheckConnection(hSource, hDestination, false, blueprint.GetLogger()))
-            blueprint.Connect(hSource, hDestination);
+        blueprint.Connect(hSource, hDestination, blueprint.GetLogger());
     }
     catch (const std::exception& e)
     {
