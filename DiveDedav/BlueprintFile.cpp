@@ -37,6 +37,24 @@ using PortPair = std::pair<PortHandle<Port>, PortHandle<Port>>;
 // to the inner pair (inner source, inner receiving).
 using FileChainMap = std::map<ScopeHandle, std::map<PortPair, PortPair>>;
 
+// The names of the elements that every item, port and edge of the file has, made once rather
+// than at every call: a load asks for each of them by name for every item.
+struct ElementNames
+{
+    const std::string m_PortOwnerID{"PortOwnerID"};
+    const std::string m_Type{"Type"};
+    const std::string m_InScope{"InScope"};
+    const std::string m_Ports{"Ports"};
+    const std::string m_ID{"ID"};
+    const std::string m_ClassName{"ClassName"};
+    const std::string m_Name{"Name"};
+    const std::string m_IsSourcePort{"IsSourcePort"};
+    const std::string m_IsOptional{"IsOptional"};
+    const std::string m_Source{"Source"};
+    const std::string m_Destination{"Destination"};
+};
+const ElementNames sNames;
+
 struct VersionBlock
 {
     int m_iArchitecture = 32;
@@ -80,7 +98,7 @@ void ForEachChildElement(TiXmlNode* pNode, const char* pName, F&& action)
 void WritePorts(Serializer& serializer, const PortOwner& owner)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
-    TiXmlNode* pPorts = EnterChild(serializer, "Ports");
+    TiXmlNode* pPorts = EnterChild(serializer, sNames.m_Ports);
     for (unsigned int uiIndex = 0, uiEnd = owner.GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
     {
         const Port* pPort = owner.GetPort(uiIndex);
@@ -93,11 +111,11 @@ void WritePorts(Serializer& serializer, const PortOwner& owner)
         bool bIsSourcePort = pPort->IsSourcePort();
         bool bIsOptional = pPort->IsOptional();
         serializer.SetCurrentNode(pPorts->LinkEndChild(new TiXmlElement("Port")));
-        serializer.Serialize("ID", uiID);
-        serializer.Serialize("ClassName", sClassName);
-        serializer.Serialize("Name", sName);
-        serializer.Serialize("IsSourcePort", bIsSourcePort);
-        serializer.Serialize("IsOptional", bIsOptional);
+        serializer.Serialize(sNames.m_ID, uiID);
+        serializer.Serialize(sNames.m_ClassName, sClassName);
+        serializer.Serialize(sNames.m_Name, sName);
+        serializer.Serialize(sNames.m_IsSourcePort, bIsSourcePort);
+        serializer.Serialize(sNames.m_IsOptional, bIsOptional);
     }
 }
 
@@ -107,7 +125,7 @@ template <typename Owner>
 void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
-    TiXmlNode* pPorts = EnterChild(serializer, "Ports");
+    TiXmlNode* pPorts = EnterChild(serializer, sNames.m_Ports);
     std::size_t uiPorts = 0;
     ForEachChildElement(pPorts, "Port", [&](TiXmlElement*) { ++uiPorts; });
     owner.ReservePorts(uiPorts);
@@ -118,12 +136,12 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
         std::string sName;
         bool bIsSourcePort = false;
         bool bIsOptional = false;
-        serializer.Serialize("ID", uiID);
-        serializer.Serialize("ClassName", sClassName);
-        serializer.Serialize("Name", sName);
-        serializer.Serialize("IsSourcePort", bIsSourcePort);
-        if (serializer.HasNodeElement("IsOptional"))
-            serializer.Serialize("IsOptional", bIsOptional);
+        serializer.Serialize(sNames.m_ID, uiID);
+        serializer.Serialize(sNames.m_ClassName, sClassName);
+        serializer.Serialize(sNames.m_Name, sName);
+        serializer.Serialize(sNames.m_IsSourcePort, bIsSourcePort);
+        if (serializer.HasNodeElement(sNames.m_IsOptional))
+            serializer.Serialize(sNames.m_IsOptional, bIsOptional);
         const PortSettings settings(bIsSourcePort ? PortType::Source : PortType::Receiving, sName, bIsOptional);
         PortHandle<Port> hPort;
         owner.AddPort(hPort, registry.CreatePort(sClassName, settings));
@@ -200,9 +218,9 @@ void WriteItemHead(Serializer& writer, PortOwner& item, const std::string& sType
 {
     unsigned int uiOwnerID = writer.GetSaveInfo()->GetPortOwnerID(&item);
     std::string sType = sTypeName;
-    writer.Serialize("PortOwnerID", uiOwnerID);
-    writer.Serialize("Type", sType);
-    writer.Serialize("InScope", hScope);
+    writer.Serialize(sNames.m_PortOwnerID, uiOwnerID);
+    writer.Serialize(sNames.m_Type, sType);
+    writer.Serialize(sNames.m_InScope, hScope);
 }
 
 // The item's own members. An item that cannot write them (the filter of a window that never
@@ -242,9 +260,9 @@ void WriteControlFlowFilter(Serializer& writer, ControlFlowFilter& filter, Scope
             unsigned int uiScopeID = writer.GetSaveInfo()->GetScopeID(hInner);
             std::string sName = pScope->GetName();
             writer.SetCurrentNode(pScopes->LinkEndChild(new TiXmlElement("Scope")));
-            writer.Serialize("PortOwnerID", uiOwnerID);
+            writer.Serialize(sNames.m_PortOwnerID, uiOwnerID);
             writer.Serialize("ScopeID", uiScopeID);
-            writer.Serialize("Name", sName);
+            writer.Serialize(sNames.m_Name, sName);
             WritePorts(writer, *pScope);
         }
     }
@@ -267,8 +285,8 @@ void CheckItemHead(Serializer& reader, bool bEmptyTypeFails)
 {
     unsigned int uiOwnerID = 0;
     std::string sType;
-    reader.Serialize("PortOwnerID", uiOwnerID);
-    reader.Serialize("Type", sType);
+    reader.Serialize(sNames.m_PortOwnerID, uiOwnerID);
+    reader.Serialize(sNames.m_Type, sType);
     if (sType.empty() && bEmptyTypeFails)
         throw EmptyTypeError(reader);
     if (sType.empty())
@@ -287,8 +305,8 @@ void CheckItemHead(Serializer& reader, bool bEmptyTypeFails)
 bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKind, const char* sSkipText,
                   unsigned int& uiOwnerID, std::string& sType, ScopeHandle& hScope, bool bEmptyTypeFails)
 {
-    reader.Serialize("PortOwnerID", uiOwnerID);
-    reader.Serialize("Type", sType);
+    reader.Serialize(sNames.m_PortOwnerID, uiOwnerID);
+    reader.Serialize(sNames.m_Type, sType);
     if (sType.empty())
     {
         if (bEmptyTypeFails)
@@ -297,7 +315,7 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKin
     }
     try
     {
-        reader.Serialize("InScope", hScope);
+        reader.Serialize(sNames.m_InScope, hScope);
     }
     catch (const std::runtime_error& e)
     {
@@ -617,9 +635,9 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
                 reader.SetCurrentNode(pScopeElement);
                 ScopeRecord record{0, 0, ScopeHandle()};
                 std::string sName;
-                reader.Serialize("PortOwnerID", record.m_uiPortOwnerID);
+                reader.Serialize(sNames.m_PortOwnerID, record.m_uiPortOwnerID);
                 reader.Serialize("ScopeID", record.m_uiScopeID);
-                reader.Serialize("Name", sName);
+                reader.Serialize(sNames.m_Name, sName);
                 record.m_hScope = pFilter->AddScope(std::make_unique<Scope>(sName));
                 Scope* pScope = record.m_hScope.GetScope();
                 scopes.push_back(record);
@@ -721,8 +739,8 @@ void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     {
         PortHandle<Port> hSource;
         PortHandle<Port> hDestination;
-        reader.Serialize("Source", hSource);
-        reader.Serialize("Destination", hDestination);
+        reader.Serialize(sNames.m_Source, hSource);
+        reader.Serialize(sNames.m_Destination, hDestination);
         if (hSource.IsEmpty() || hDestination.IsEmpty())
         {
             LogLoadError(blueprint.GetLogger(),
@@ -867,8 +885,8 @@ Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXm
     {
         CurrentNodeGuard<Serializer> guard(writer);
         EnterChild(writer, "Edge");
-        writer.Serialize("Source", edge.m_hSource);
-        writer.Serialize("Destination", edge.m_hDestination);
+        writer.Serialize(sNames.m_Source, edge.m_hSource);
+        writer.Serialize(sNames.m_Destination, edge.m_hDestination);
     }
     return saveInfo;
 }
