@@ -644,7 +644,7 @@ TEST_F(SerializerFixture, ChildElementsOnDemand)
 TEST_F(SerializerFixture, LookUpsByNameFindWhatTinyXmlFinds)
 {
     Parse("<root>ab<!--ab--><abc n=\"1\" /><b n=\"2\" /><a ab=\"x\" a=\"3\" /><ab n=\"4\" b=\"y\" />"
-          "<ba n=\"5\" /><ab n=\"6\" /><a n=\"7\" /></root>");
+          "a<!--a--><ba n=\"5\" /><!--ab--><ab n=\"6\" /><a n=\"7\" /></root>");
     for (const char* pName : {"a", "ab", "abc", "b", "ba", "bb", "", "abcd"})
     {
         const std::string name = pName;
