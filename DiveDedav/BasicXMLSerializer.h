@@ -36,19 +36,25 @@ void FromString(const char* text, unsigned int& value);
 void FromString(const char* text, float& value);
 void FromString(const char* text, double& value);
 
-// The first child element of the node with that name, as TiXmlNode::FirstChildElement finds it,
-// with lengths compared before bytes: a load asks for every member by name, and most of the names
-// a member passes on the way differ in length.
-inline TiXmlElement* FindChildElement(const TiXmlNode* pNode, const char* pName, std::size_t uiLength)
+// The first element of that name among the node and the siblings after it, with lengths
+// compared before bytes: a load asks for every member by name, and most of the names a member
+// passes on the way differ in length.
+inline TiXmlElement* NamedElementFrom(const TiXmlNode* pNode, const char* pName, std::size_t uiLength)
 {
-    for (const TiXmlNode* pChild = pNode->FirstChild(); pChild; pChild = pChild->NextSibling())
+    for (; pNode; pNode = pNode->NextSibling())
     {
-        const std::string& value = pChild->ValueStr();
-        if (pChild->Type() == TiXmlNode::TINYXML_ELEMENT && value.size() == uiLength &&
+        const std::string& value = pNode->ValueStr();
+        if (pNode->Type() == TiXmlNode::TINYXML_ELEMENT && value.size() == uiLength &&
             std::memcmp(value.data(), pName, uiLength) == 0)
-            return const_cast<TiXmlElement*>(static_cast<const TiXmlElement*>(pChild));
+            return const_cast<TiXmlElement*>(static_cast<const TiXmlElement*>(pNode));
     }
     return nullptr;
+}
+
+// The first child element of the node with that name, as TiXmlNode::FirstChildElement finds it.
+inline TiXmlElement* FindChildElement(const TiXmlNode* pNode, const char* pName, std::size_t uiLength)
+{
+    return NamedElementFrom(pNode->FirstChild(), pName, uiLength);
 }
 inline TiXmlElement* FindChildElement(const TiXmlNode* pNode, const std::string& strName)
 {
@@ -63,16 +69,8 @@ TiXmlElement* FindChildElement(const TiXmlNode* pNode, const char (&name)[N])
 // The next sibling element after pElement with that name, as TiXmlNode::NextSiblingElement finds it.
 inline TiXmlElement* NextSiblingElementNamed(const TiXmlElement* pElement, const char* pName, std::size_t uiLength)
 {
-    for (const TiXmlNode* pNext = pElement->NextSibling(); pNext; pNext = pNext->NextSibling())
-    {
-        const std::string& value = pNext->ValueStr();
-        if (pNext->Type() == TiXmlNode::TINYXML_ELEMENT && value.size() == uiLength &&
-            std::memcmp(value.data(), pName, uiLength) == 0)
-            return const_cast<TiXmlElement*>(static_cast<const TiXmlElement*>(pNext));
-    }
-    return nullptr;
+    return NamedElementFrom(pElement->NextSibling(), pName, uiLength);
 }
-
 template <std::size_t N>
 TiXmlElement* NextSiblingElementNamed(const TiXmlElement* pElement, const char (&name)[N])
 {

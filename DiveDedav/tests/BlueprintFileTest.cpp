@@ -950,8 +950,10 @@ TEST_F(BlueprintFileTest, EachItemsMembersAreCheckedAtTheirOwnPlaces)
     pLoaded->GetFilterSets(filters, controlFlowFilters);
     ASSERT_EQ(4u, filters.size());
     for (const auto& entry : filters)
+    {
         if (const auto* pList = dynamic_cast<const ListFilter*>(entry.first.get()))
             EXPECT_EQ(4u, pList->m_vOut.size());
+    }
 }
 
 TEST_F(BlueprintFileTest, AScopeHandleNamesTheScopeOfTheFilterThatTheSameMemberOfAFreshInstanceNames)
