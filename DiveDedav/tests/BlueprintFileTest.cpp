@@ -951,8 +951,8 @@ TEST_F(BlueprintFileTest, EachItemsMembersAreCheckedAtTheirOwnPlaces)
     ASSERT_EQ(4u, filters.size());
     for (const auto& entry : filters)
     {
-        if (const auto* pList = dynamic_cast<const ListFilter*>(entry.first.get()))
-            EXPECT_EQ(4u, pList->m_vOut.size());
+        const auto* pList = dynamic_cast<const ListFilter*>(entry.first.get());
+        EXPECT_EQ(pList ? 4u : 0u, pList ? pList->m_vOut.size() : 0u);
     }
 }
 
