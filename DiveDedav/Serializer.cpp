@@ -186,7 +186,11 @@ void FindMemberPortsBelow(const TiXmlElement& parent, const std::string& prefix,
                 return pPort && entry.m_pOwner == number->second.GetOwner();
             });
             // An entry naming nothing keeps its place, so that the entries after it are matched in order.
-            MembersAt(places, place).push_back(owner != owners.end() ? Serializer::MemberPort{owner->m_uiScopeIndex, pPort->IsSourcePort(), number->second.GetIndex()} : Serializer::MemberPort{Serializer::MemberPort::ms_uiNone, false, 0});
+            const Serializer::MemberPort named =
+                owner != owners.end()
+                    ? Serializer::MemberPort{owner->m_uiScopeIndex, pPort->IsSourcePort(), number->second.GetIndex()}
+                    : Serializer::MemberPort{Serializer::MemberPort::ms_uiNone, false, 0};
+            MembersAt(places, place).push_back(named);
         }
         else if (const char* pScopeText = pChild->Attribute("ScopeID"))
         {
