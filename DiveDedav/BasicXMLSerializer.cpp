@@ -176,7 +176,7 @@ TiXmlElement* GetOrCreateChildElement(TiXmlNode* pNode, const std::string& strNa
 {
     if (pNode)
     {
-        if (TiXmlElement* pElement = pNode->FirstChildElement(strName.c_str()))
+        if (TiXmlElement* pElement = FindChildElement(pNode, strName))
             return pElement;
         if (bCreate)
             return static_cast<TiXmlElement*>(pNode->LinkEndChild(new TiXmlElement(strName.c_str())));

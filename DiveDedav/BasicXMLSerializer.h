@@ -10,6 +10,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,65 @@ void FromString(const char* text, int& value);
 void FromString(const char* text, unsigned int& value);
 void FromString(const char* text, float& value);
 void FromString(const char* text, double& value);
+
+// The first element of that name among the node and the siblings after it, with lengths
+// compared before bytes: a load asks for every member by name, and most of the names a member
+// passes on the way differ in length.
+inline TiXmlElement* NamedElementFrom(const TiXmlNode* pNode, const char* pName, std::size_t uiLength)
+{
+    for (; pNode; pNode = pNode->NextSibling())
+    {
+        const std::string& value = pNode->ValueStr();
+        if (pNode->Type() == TiXmlNode::TINYXML_ELEMENT && value.size() == uiLength &&
+            std::memcmp(value.data(), pName, uiLength) == 0)
+            return const_cast<TiXmlElement*>(static_cast<const TiXmlElement*>(pNode));
+    }
+    return nullptr;
+}
+
+// The first child element of the node with that name, as TiXmlNode::FirstChildElement finds it.
+inline TiXmlElement* FindChildElement(const TiXmlNode* pNode, const char* pName, std::size_t uiLength)
+{
+    return NamedElementFrom(pNode->FirstChild(), pName, uiLength);
+}
+inline TiXmlElement* FindChildElement(const TiXmlNode* pNode, const std::string& strName)
+{
+    return FindChildElement(pNode, strName.data(), strName.size());
+}
+template <std::size_t N>
+TiXmlElement* FindChildElement(const TiXmlNode* pNode, const char (&name)[N])
+{
+    return FindChildElement(pNode, name, N - 1);
+}
+
+// The next sibling element after pElement with that name, as TiXmlNode::NextSiblingElement finds it.
+inline TiXmlElement* NextSiblingElementNamed(const TiXmlElement* pElement, const char* pName, std::size_t uiLength)
+{
+    return NamedElementFrom(pElement->NextSibling(), pName, uiLength);
+}
+template <std::size_t N>
+TiXmlElement* NextSiblingElementNamed(const TiXmlElement* pElement, const char (&name)[N])
+{
+    return NextSiblingElementNamed(pElement, name, N - 1);
+}
+
+// The text of the element's attribute of that name, null without one, as TiXmlElement::Attribute
+// finds it.
+inline const char* FindAttribute(const TiXmlElement* pElement, const char* pName, std::size_t uiLength)
+{
+    for (const TiXmlAttribute* pAttribute = pElement->FirstAttribute(); pAttribute; pAttribute = pAttribute->Next())
+    {
+        const std::string& name = pAttribute->NameTStr();
+        if (name.size() == uiLength && std::memcmp(name.data(), pName, uiLength) == 0)
+            return pAttribute->Value();
+    }
+    return nullptr;
+}
+template <std::size_t N>
+const char* FindAttribute(const TiXmlElement* pElement, const char (&name)[N])
+{
+    return FindAttribute(pElement, name, N - 1);
+}
 
 // The first child element of the node with that name; without one it creates and appends one
 // when bCreate is set, and otherwise throws std::invalid_argument "XML Element does not exist".
@@ -100,7 +161,7 @@ public:
     // True when the node has a child element of exactly that name; other kinds of node are passed over.
     static bool HasNodeElement(const TiXmlNode* pNode, const std::string& strName)
     {
-        return pNode && pNode->FirstChildElement(strName.c_str()) != nullptr;
+        return pNode && FindChildElement(pNode, strName) != nullptr;
     }
     bool HasNodeElement(const std::string& strName) const { return HasNodeElement(m_pCurrentNode, strName); }
 
@@ -190,8 +251,8 @@ public:
         }
         map.clear();
         TiXmlElement* pContainer = FindElement(strName);
-        for (TiXmlElement* pItem = pContainer->FirstChildElement("STL_Item"); pItem;
-             pItem = pItem->NextSiblingElement("STL_Item"))
+        for (TiXmlElement* pItem = FindChildElement(pContainer, "STL_Item"); pItem;
+             pItem = NextSiblingElementNamed(pItem, "STL_Item"))
         {
             K key{};
             V value{};
@@ -248,7 +309,7 @@ protected:
 
     TiXmlElement* FindElement(const std::string& strName) const
     {
-        return m_pCurrentNode ? m_pCurrentNode->FirstChildElement(strName.c_str()) : nullptr;
+        return m_pCurrentNode ? FindChildElement(m_pCurrentNode, strName) : nullptr;
     }
 
     // Appends a new element as the last child of the current node.
@@ -266,7 +327,7 @@ protected:
 
     static const char* ValueAttribute(const TiXmlElement* pElem)
     {
-        const char* pStr = pElem->Attribute("value");
+        const char* pStr = FindAttribute(pElem, "value");
         if (pStr == nullptr)
             throw DescribedException<std::runtime_error>("pStr != nullptr", MissingAttributeText(pElem, "value"));
         return pStr;
@@ -321,8 +382,8 @@ private:
         }
         values.clear();
         TiXmlElement* pContainer = FindElement(strName);
-        for (TiXmlElement* pItem = pContainer->FirstChildElement("STL_Item"); pItem;
-             pItem = pItem->NextSiblingElement("STL_Item"))
+        for (TiXmlElement* pItem = FindChildElement(pContainer, "STL_Item"); pItem;
+             pItem = NextSiblingElementNamed(pItem, "STL_Item"))
         {
             m_pCurrentNode = pItem;
             V item{};
@@ -364,7 +425,7 @@ void Serialize(S& serializer, const std::string& strName, O& object)
     CurrentNodeGuard<S> guard(serializer);
     TiXmlNode* pCurrent = serializer.GetCurrentNode();
     TiXmlNode* pElement = serializer.IsWriter() ? pCurrent->LinkEndChild(new TiXmlElement(strName.c_str()))
-                                                : pCurrent->FirstChildElement(strName.c_str());
+                                                : FindChildElement(pCurrent, strName);
     serializer.SetCurrentNode(pElement);
     SerializeContent(serializer, object);
 }

@@ -549,9 +549,9 @@ bool Blueprint::CheckConnection(PortHandle<Port> a, PortHandle<Port> b, bool ign
     return true;
 }
 
-bool Blueprint::Connect(PortHandle<Port> a, PortHandle<Port> b)
+bool Blueprint::Connect(PortHandle<Port> a, PortHandle<Port> b, LoggerInterface* logger)
 {
-    if (!CheckConnection(a, b, false, nullptr))
+    if (!CheckConnection(a, b, false, logger))
         return false;
     if (!a->IsSourcePort())
         std::swap(a, b);

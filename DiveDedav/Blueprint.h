@@ -94,8 +94,9 @@ public:
     // Either handle may be the source.
     bool CheckConnection(PortHandle<Port> a, PortHandle<Port> b, bool ignoreExistingEdge,
                          LoggerInterface* logger) const;
-    // Adds the edge source first when the rules allow it, reporting nothing otherwise.
-    bool Connect(PortHandle<Port> a, PortHandle<Port> b);
+    // Adds the edge source first when the rules allow it; a refusal is reported through LogError
+    // when a logger is given, and otherwise not at all.
+    bool Connect(PortHandle<Port> a, PortHandle<Port> b, LoggerInterface* logger = nullptr);
     // Removes the first edge between the two ports, if any.
     void Disconnect(PortHandle<Port> a, PortHandle<Port> b);
     // The destination forgets its value and sees a change. An edge not in the blueprint is ignored.

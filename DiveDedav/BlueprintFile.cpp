@@ -11,6 +11,7 @@
 #include "DiveDedav/Serializer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -27,11 +28,32 @@ using Serialization::SaveInfo;
 using Serialization::Serializer;
 using Ulvo::Serialization::CurrentNodeGuard;
 using Ulvo::Serialization::EnsureXMLDeclaration;
+using Ulvo::Serialization::FindAttribute;
+using Ulvo::Serialization::FindChildElement;
 using Ulvo::Serialization::GetOrCreateChildElement;
+using Ulvo::Serialization::NextSiblingElementNamed;
 using PortPair = std::pair<PortHandle<Port>, PortHandle<Port>>;
 // The chains as the file holds them: per scope, the outer pair (outer receiving, outer source)
 // to the inner pair (inner source, inner receiving).
 using FileChainMap = std::map<ScopeHandle, std::map<PortPair, PortPair>>;
+
+// The names of the elements that every item, port and edge of the file has, made once rather
+// than at every call: a load asks for each of them by name for every item.
+struct ElementNames
+{
+    const std::string m_PortOwnerID{"PortOwnerID"};
+    const std::string m_Type{"Type"};
+    const std::string m_InScope{"InScope"};
+    const std::string m_Ports{"Ports"};
+    const std::string m_ID{"ID"};
+    const std::string m_ClassName{"ClassName"};
+    const std::string m_Name{"Name"};
+    const std::string m_IsSourcePort{"IsSourcePort"};
+    const std::string m_IsOptional{"IsOptional"};
+    const std::string m_Source{"Source"};
+    const std::string m_Destination{"Destination"};
+};
+const ElementNames sNames;
 
 struct VersionBlock
 {
@@ -67,15 +89,16 @@ TiXmlNode* EnterChild(Serializer& serializer, const std::string& strName)
 template <typename F>
 void ForEachChildElement(TiXmlNode* pNode, const char* pName, F&& action)
 {
-    for (TiXmlElement* pElement = pNode->FirstChildElement(pName); pElement;
-         pElement = pElement->NextSiblingElement(pName))
+    const std::size_t uiLength = std::strlen(pName);
+    for (TiXmlElement* pElement = FindChildElement(pNode, pName, uiLength); pElement;
+         pElement = NextSiblingElementNamed(pElement, pName, uiLength))
         action(pElement);
 }
 
 void WritePorts(Serializer& serializer, const PortOwner& owner)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
-    TiXmlNode* pPorts = EnterChild(serializer, "Ports");
+    TiXmlNode* pPorts = EnterChild(serializer, sNames.m_Ports);
     for (unsigned int uiIndex = 0, uiEnd = owner.GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
     {
         const Port* pPort = owner.GetPort(uiIndex);
@@ -88,11 +111,11 @@ void WritePorts(Serializer& serializer, const PortOwner& owner)
         bool bIsSourcePort = pPort->IsSourcePort();
         bool bIsOptional = pPort->IsOptional();
         serializer.SetCurrentNode(pPorts->LinkEndChild(new TiXmlElement("Port")));
-        serializer.Serialize("ID", uiID);
-        serializer.Serialize("ClassName", sClassName);
-        serializer.Serialize("Name", sName);
-        serializer.Serialize("IsSourcePort", bIsSourcePort);
-        serializer.Serialize("IsOptional", bIsOptional);
+        serializer.Serialize(sNames.m_ID, uiID);
+        serializer.Serialize(sNames.m_ClassName, sClassName);
+        serializer.Serialize(sNames.m_Name, sName);
+        serializer.Serialize(sNames.m_IsSourcePort, bIsSourcePort);
+        serializer.Serialize(sNames.m_IsOptional, bIsOptional);
     }
 }
 
@@ -102,7 +125,7 @@ template <typename Owner>
 void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
 {
     CurrentNodeGuard<Serializer> guard(serializer);
-    TiXmlNode* pPorts = EnterChild(serializer, "Ports");
+    TiXmlNode* pPorts = EnterChild(serializer, sNames.m_Ports);
     std::size_t uiPorts = 0;
     ForEachChildElement(pPorts, "Port", [&](TiXmlElement*) { ++uiPorts; });
     owner.ReservePorts(uiPorts);
@@ -113,12 +136,12 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
         std::string sName;
         bool bIsSourcePort = false;
         bool bIsOptional = false;
-        serializer.Serialize("ID", uiID);
-        serializer.Serialize("ClassName", sClassName);
-        serializer.Serialize("Name", sName);
-        serializer.Serialize("IsSourcePort", bIsSourcePort);
-        if (serializer.HasNodeElement("IsOptional"))
-            serializer.Serialize("IsOptional", bIsOptional);
+        serializer.Serialize(sNames.m_ID, uiID);
+        serializer.Serialize(sNames.m_ClassName, sClassName);
+        serializer.Serialize(sNames.m_Name, sName);
+        serializer.Serialize(sNames.m_IsSourcePort, bIsSourcePort);
+        if (serializer.HasNodeElement(sNames.m_IsOptional))
+            serializer.Serialize(sNames.m_IsOptional, bIsOptional);
         const PortSettings settings(bIsSourcePort ? PortType::Source : PortType::Receiving, sName, bIsOptional);
         PortHandle<Port> hPort;
         owner.AddPort(hPort, registry.CreatePort(sClassName, settings));
@@ -138,9 +161,13 @@ void SerializeUserData(Serializer& serializer, ScopeItem& item, Serializer::Memb
         Serializer& m_Serializer;
         ~MemberPortCheckGuard() { m_Serializer.SetMemberPortCheck(nullptr); }
     } checkGuard{serializer};
-    TiXmlElement emptyUserData("UserData");
-    if (serializer.IsReader() && !serializer.HasNodeElement("UserData"))
-        serializer.SetCurrentNode(&emptyUserData);
+    std::optional<TiXmlElement> emptyUserData;
+    TiXmlElement* pUserData =
+        serializer.IsReader() ? FindChildElement(serializer.GetCurrentNode(), "UserData") : nullptr;
+    if (serializer.IsReader() && !pUserData)
+        serializer.SetCurrentNode(&emptyUserData.emplace("UserData"));
+    else if (pUserData)
+        serializer.SetCurrentNode(pUserData);
     else
         EnterChild(serializer, "UserData");
     if (pCheck)
@@ -176,8 +203,8 @@ struct ScopeRecord
 // there, but no control-flow filter read so far created that scope (its filter was skipped).
 bool IsUnknownScope(const Serializer& reader)
 {
-    const TiXmlElement* pInScope = reader.GetCurrentNode()->FirstChildElement("InScope");
-    return pInScope && pInScope->Attribute("ScopeID");
+    const TiXmlElement* pInScope = FindChildElement(reader.GetCurrentNode(), "InScope");
+    return pInScope && FindAttribute(pInScope, "ScopeID");
 }
 
 void LogLoadError(LoggerInterface* pLogger, const std::string& message)
@@ -191,9 +218,9 @@ void WriteItemHead(Serializer& writer, PortOwner& item, const std::string& sType
 {
     unsigned int uiOwnerID = writer.GetSaveInfo()->GetPortOwnerID(&item);
     std::string sType = sTypeName;
-    writer.Serialize("PortOwnerID", uiOwnerID);
-    writer.Serialize("Type", sType);
-    writer.Serialize("InScope", hScope);
+    writer.Serialize(sNames.m_PortOwnerID, uiOwnerID);
+    writer.Serialize(sNames.m_Type, sType);
+    writer.Serialize(sNames.m_InScope, hScope);
 }
 
 // The item's own members. An item that cannot write them (the filter of a window that never
@@ -233,9 +260,9 @@ void WriteControlFlowFilter(Serializer& writer, ControlFlowFilter& filter, Scope
             unsigned int uiScopeID = writer.GetSaveInfo()->GetScopeID(hInner);
             std::string sName = pScope->GetName();
             writer.SetCurrentNode(pScopes->LinkEndChild(new TiXmlElement("Scope")));
-            writer.Serialize("PortOwnerID", uiOwnerID);
+            writer.Serialize(sNames.m_PortOwnerID, uiOwnerID);
             writer.Serialize("ScopeID", uiScopeID);
-            writer.Serialize("Name", sName);
+            writer.Serialize(sNames.m_Name, sName);
             WritePorts(writer, *pScope);
         }
     }
@@ -258,17 +285,17 @@ void CheckItemHead(Serializer& reader, bool bEmptyTypeFails)
 {
     unsigned int uiOwnerID = 0;
     std::string sType;
-    reader.Serialize("PortOwnerID", uiOwnerID);
-    reader.Serialize("Type", sType);
+    reader.Serialize(sNames.m_PortOwnerID, uiOwnerID);
+    reader.Serialize(sNames.m_Type, sType);
     if (sType.empty() && bEmptyTypeFails)
         throw EmptyTypeError(reader);
     if (sType.empty())
         return;
-    const TiXmlElement* pInScope = reader.GetCurrentNode()->FirstChildElement("InScope");
+    const TiXmlElement* pInScope = FindChildElement(reader.GetCurrentNode(), "InScope");
     if (!pInScope)
         throw DescribedException<std::runtime_error>("HasNodeElement( strName ) == IsReader()",
                                                      MissingElementText(reader.GetCurrentNode(), "InScope"));
-    if (!pInScope->Attribute("ScopeID"))
+    if (!FindAttribute(pInScope, "ScopeID"))
         throw DescribedException<ExceptionParsing>("Could not find matching value xml node.",
                                                    MissingAttributeText(pInScope, "ScopeID"));
 }
@@ -278,8 +305,8 @@ void CheckItemHead(Serializer& reader, bool bEmptyTypeFails)
 bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKind, const char* sSkipText,
                   unsigned int& uiOwnerID, std::string& sType, ScopeHandle& hScope, bool bEmptyTypeFails)
 {
-    reader.Serialize("PortOwnerID", uiOwnerID);
-    reader.Serialize("Type", sType);
+    reader.Serialize(sNames.m_PortOwnerID, uiOwnerID);
+    reader.Serialize(sNames.m_Type, sType);
     if (sType.empty())
     {
         if (bEmptyTypeFails)
@@ -288,7 +315,7 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKin
     }
     try
     {
-        reader.Serialize("InScope", hScope);
+        reader.Serialize(sNames.m_InScope, hScope);
     }
     catch (const std::runtime_error& e)
     {
@@ -331,17 +358,17 @@ Serializer::MemberPortPlaces FreshMemberPorts(ScopeItem& fresh, const std::vecto
     return Serializer::FindMemberPorts(*pUserData, numbers, owners);
 }
 
-std::vector<Serializer::MemberPortOwner> MemberPortOwnersOf(const Filter& filter)
+// The owners whose ports the item's members may name: the item, then its scopes.
+void FindMemberPortOwners(const Filter& filter, std::vector<Serializer::MemberPortOwner>& owners)
 {
-    return {{&filter, Serializer::MemberPortOwner::ms_uiItemItself}};
+    owners.assign(1, {&filter, Serializer::MemberPortOwner::ms_uiItemItself});
 }
 
-std::vector<Serializer::MemberPortOwner> MemberPortOwnersOf(const ControlFlowFilter& filter)
+void FindMemberPortOwners(const ControlFlowFilter& filter, std::vector<Serializer::MemberPortOwner>& owners)
 {
-    std::vector<Serializer::MemberPortOwner> owners = {{&filter, Serializer::MemberPortOwner::ms_uiItemItself}};
+    owners.assign(1, {&filter, Serializer::MemberPortOwner::ms_uiItemItself});
     for (const ScopeHandle& hScope : filter.GetScopeHandles())
         owners.push_back({hScope.GetScope(), hScope.GetIndex()});
-    return owners;
 }
 
 // What the members of each item type name in a fresh instance with the ports its type declares,
@@ -378,7 +405,9 @@ private:
         }
         if (!fresh)
             return std::nullopt;
-        return FreshMemberPorts(*fresh, MemberPortOwnersOf(*fresh));
+        std::vector<Serializer::MemberPortOwner> owners;
+        FindMemberPortOwners(*fresh, owners);
+        return FreshMemberPorts(*fresh, owners);
     }
 
     std::unordered_map<std::string, std::optional<Serializer::MemberPortPlaces>> m_Places;
@@ -456,6 +485,8 @@ struct LoadContext
     FreshMembers<Filter> m_FreshFilters;
     FreshMembers<ControlFlowFilter> m_FreshControlFlowFilters;
     FilePorts m_FilePorts;
+    // The check of the item being read, one item after the other.
+    Serializer::MemberPortCheck m_MemberPortCheck;
 };
 
 const char* const sSkipFilter = "I will try to skip this filter.\n";
@@ -495,9 +526,11 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     try
     {
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
-        Serializer::MemberPortCheck check{MemberPortOwnersOf(*pFilter), context.m_FreshFilters.Get(sType, [&] {
-                                              return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
-                                          })};
+        Serializer::MemberPortCheck& check = context.m_MemberPortCheck;
+        FindMemberPortOwners(*pFilter, check.m_Owners);
+        check.Start(context.m_FreshFilters.Get(sType, [&] {
+            return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
+        }));
         SerializeUserData(reader, *pFilter, &check);
         bInitializing = true;
         pFilter->Initialize();
@@ -602,9 +635,9 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
                 reader.SetCurrentNode(pScopeElement);
                 ScopeRecord record{0, 0, ScopeHandle()};
                 std::string sName;
-                reader.Serialize("PortOwnerID", record.m_uiPortOwnerID);
+                reader.Serialize(sNames.m_PortOwnerID, record.m_uiPortOwnerID);
                 reader.Serialize("ScopeID", record.m_uiScopeID);
-                reader.Serialize("Name", sName);
+                reader.Serialize(sNames.m_Name, sName);
                 record.m_hScope = pFilter->AddScope(std::make_unique<Scope>(sName));
                 Scope* pScope = record.m_hScope.GetScope();
                 scopes.push_back(record);
@@ -619,10 +652,11 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
             for (const auto& pairs : scopeChains.second)
                 pFilter->AddChain(scopeChains.first, ControlFlowFilter::Chain{pairs.first.first, pairs.first.second,
                                                                               pairs.second.first, pairs.second.second});
-        Serializer::MemberPortCheck check{
-            MemberPortOwnersOf(*pFilter), context.m_FreshControlFlowFilters.Get(sType, [&] {
-                return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0);
-            })};
+        Serializer::MemberPortCheck& check = context.m_MemberPortCheck;
+        FindMemberPortOwners(*pFilter, check.m_Owners);
+        check.Start(context.m_FreshControlFlowFilters.Get(sType, [&] {
+            return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0);
+        }));
         SerializeUserData(reader, *pFilter, &check);
         blueprint.AddControlFlowFilter(hScope, pFilter);
         saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
@@ -705,8 +739,8 @@ void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext& context)
     {
         PortHandle<Port> hSource;
         PortHandle<Port> hDestination;
-        reader.Serialize("Source", hSource);
-        reader.Serialize("Destination", hDestination);
+        reader.Serialize(sNames.m_Source, hSource);
+        reader.Serialize(sNames.m_Destination, hDestination);
         if (hSource.IsEmpty() || hDestination.IsEmpty())
         {
             LogLoadError(blueprint.GetLogger(),
@@ -714,8 +748,7 @@ void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext& context)
                                          !hSource.IsEmpty(), !hDestination.IsEmpty()));
             return;
         }
-        if (blueprint.CheckConnection(hSource, hDestination, false, blueprint.GetLogger()))
-            blueprint.Connect(hSource, hDestination);
+        blueprint.Connect(hSource, hDestination, blueprint.GetLogger());
     }
     catch (const std::exception& e)
     {
@@ -852,8 +885,8 @@ Serialization::SaveInfo& Blueprint::Save(Serialization::SaveInfo& saveInfo, TiXm
     {
         CurrentNodeGuard<Serializer> guard(writer);
         EnterChild(writer, "Edge");
-        writer.Serialize("Source", edge.m_hSource);
-        writer.Serialize("Destination", edge.m_hDestination);
+        writer.Serialize(sNames.m_Source, edge.m_hSource);
+        writer.Serialize(sNames.m_Destination, edge.m_hDestination);
     }
     return saveInfo;
 }

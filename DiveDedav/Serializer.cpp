@@ -43,7 +43,7 @@ const char* Serializer::ReferenceAttribute(const std::string& strName, const cha
     const TiXmlElement* pElement = FindElement(strName);
     if (!pElement)
         CheckMode(strName); // throws the mode check's error
-    const char* pText = pElement->Attribute(pAttribute);
+    const char* pText = Ulvo::Serialization::FindAttribute(pElement, pAttribute, std::strlen(pAttribute));
     if (!pText)
         throw DescribedException<ExceptionParsing>("Could not find matching value xml node.",
                                                    MissingAttributeText(pElement, pAttribute));
@@ -81,7 +81,9 @@ std::string Serializer::ReadOrWritePort(const std::string& strName, PortHandle<P
     if (hPort.IsEmpty() || !hPort.operator->())
     {
         // An entry naming nothing still takes its place in its list.
-        m_pMemberPortCheck->m_Read[PlaceOf(strName)].push_back({MemberPort::ms_uiNone, false, 0});
+        const std::size_t uiPlace = FreshPlaceOf(strName);
+        if (uiPlace != ms_uiNoPlace)
+            ++m_pMemberPortCheck->m_Read[uiPlace];
         return {};
     }
     std::string problem = MemberPortProblem(strName, hPort);
@@ -110,11 +112,10 @@ std::string Serializer::MemberPortProblem(const std::string& strName, const Port
     // port. It pins none for an entry beyond its own (a list longer than at first), for an entry
     // that names nothing there and for a place it does not write (ports made from settings, such
     // as a shader's): such a member must name a port that no other member of the item names.
-    const std::string place = PlaceOf(strName);
-    std::vector<MemberPort>& read = m_pMemberPortCheck->m_Read[place];
-    const std::size_t uiEntry = read.size();
-    read.push_back(actual);
-    const std::vector<MemberPort>* pExpected = FreshMembersAt(place);
+    const std::size_t uiPlace = FreshPlaceOf(strName);
+    const std::vector<MemberPort>* pExpected =
+        uiPlace != ms_uiNoPlace ? &(*m_pMemberPortCheck->m_pPlaces)[uiPlace].m_Members : nullptr;
+    const std::size_t uiEntry = pExpected ? m_pMemberPortCheck->m_Read[uiPlace]++ : 0;
     const bool bPinned = pExpected && uiEntry < pExpected->size() &&
                          (*pExpected)[uiEntry].m_uiScopeIndex != MemberPort::ms_uiNone;
     std::vector<std::pair<MemberPort, bool>>& named = m_pMemberPortCheck->m_Named;
@@ -156,6 +157,17 @@ std::string Serializer::MemberPortProblem(const std::string& strName, const Port
 
 namespace
 {
+// The members written at the place, added to the places when it is new.
+std::vector<Serializer::MemberPort>& MembersAt(Serializer::MemberPortPlaces& places, const std::string& place)
+{
+    const auto found = std::find_if(places.begin(), places.end(),
+                                    [&](const Serializer::MemberPortPlace& entry) { return entry.m_Place == place; });
+    if (found != places.end())
+        return found->m_Members;
+    places.push_back({place, {}});
+    return places.back().m_Members;
+}
+
 void FindMemberPortsBelow(const TiXmlElement& parent, const std::string& prefix, const SaveInfo& numbers,
                           const std::vector<Serializer::MemberPortOwner>& owners,
                           Serializer::MemberPortPlaces& places)
@@ -174,9 +186,11 @@ void FindMemberPortsBelow(const TiXmlElement& parent, const std::string& prefix,
                 return pPort && entry.m_pOwner == number->second.GetOwner();
             });
             // An entry naming nothing keeps its place, so that the entries after it are matched in order.
-            places[place].push_back(owner != owners.end() ? Serializer::MemberPort{owner->m_uiScopeIndex, pPort->IsSourcePort(),
-                                                                                   number->second.GetIndex()}
-                                                          : Serializer::MemberPort{Serializer::MemberPort::ms_uiNone, false, 0});
+            const Serializer::MemberPort named =
+                owner != owners.end()
+                    ? Serializer::MemberPort{owner->m_uiScopeIndex, pPort->IsSourcePort(), number->second.GetIndex()}
+                    : Serializer::MemberPort{Serializer::MemberPort::ms_uiNone, false, 0};
+            MembersAt(places, place).push_back(named);
         }
         else if (const char* pScopeText = pChild->Attribute("ScopeID"))
         {
@@ -187,7 +201,7 @@ void FindMemberPortsBelow(const TiXmlElement& parent, const std::string& prefix,
                        entry.m_uiScopeIndex != Serializer::MemberPortOwner::ms_uiItemItself;
             });
             if (owner != owners.end())
-                places[place].push_back({owner->m_uiScopeIndex, false, Serializer::MemberPort::ms_uiScope});
+                MembersAt(places, place).push_back({owner->m_uiScopeIndex, false, Serializer::MemberPort::ms_uiScope});
         }
         FindMemberPortsBelow(*pChild, place + '/', numbers, owners, places);
     }
@@ -235,29 +249,43 @@ std::string Serializer::MemberScopeProblem(const std::string& strName, const Sco
     const std::string names = strName + " names the scope \"" + (pScope ? pScope->GetName() : std::string()) + "\"";
     if (owner == owners.end())
         return names + ", which is not one of the item's own scopes.";
-    const std::vector<MemberPort>* pExpected = FreshMembersAt(PlaceOf(strName));
+    const std::size_t uiPlace = FreshPlaceOf(strName);
+    const std::vector<MemberPort>* pExpected =
+        uiPlace != ms_uiNoPlace ? &(*m_pMemberPortCheck->m_pPlaces)[uiPlace].m_Members : nullptr;
     const MemberPort actual{owner->m_uiScopeIndex, false, MemberPort::ms_uiScope};
     if (pExpected && std::find(pExpected->begin(), pExpected->end(), actual) == pExpected->end())
         return names + " of the item, but that member names another of its scopes.";
     return {};
 }
 
-std::string Serializer::PlaceOf(const std::string& strName) const
+std::size_t Serializer::FreshPlaceOf(const std::string& strName) const
 {
-    // The names from below "UserData" down to the member's own element.
-    std::string place = strName;
-    for (const TiXmlNode* pNode = GetCurrentNode(); pNode && pNode != m_pMemberPortCheck->m_pUserData;
-         pNode = pNode->Parent())
-        place = pNode->ValueStr() + '/' + place;
-    return place;
-}
-
-const std::vector<Serializer::MemberPort>* Serializer::FreshMembersAt(const std::string& place) const
-{
-    if (!m_pMemberPortCheck->m_pPlaces)
-        return nullptr;
-    const auto fresh = m_pMemberPortCheck->m_pPlaces->find(place);
-    return fresh == m_pMemberPortCheck->m_pPlaces->end() ? nullptr : &fresh->second;
+    const MemberPortPlaces* pPlaces = m_pMemberPortCheck->m_pPlaces;
+    if (!pPlaces)
+        return ms_uiNoPlace;
+    // The place is compared where it stands, in the elements from below "UserData" down to the
+    // member's own: no text is made for it. Only a place of the same length can match.
+    const TiXmlNode* pUserData = m_pMemberPortCheck->m_pUserData;
+    std::size_t uiLength = strName.size();
+    for (const TiXmlNode* pNode = GetCurrentNode(); pNode && pNode != pUserData; pNode = pNode->Parent())
+        uiLength += pNode->ValueStr().size() + 1;
+    for (std::size_t uiPlace = 0; uiPlace < pPlaces->size(); ++uiPlace)
+    {
+        const std::string& place = (*pPlaces)[uiPlace].m_Place;
+        if (place.size() != uiLength)
+            continue;
+        std::size_t uiEnd = uiLength - strName.size();
+        bool bSame = place.compare(uiEnd, strName.size(), strName) == 0;
+        for (const TiXmlNode* pNode = GetCurrentNode(); bSame && pNode && pNode != pUserData; pNode = pNode->Parent())
+        {
+            const std::string& name = pNode->ValueStr();
+            uiEnd -= name.size() + 1;
+            bSame = place[uiEnd + name.size()] == '/' && place.compare(uiEnd, name.size(), name) == 0;
+        }
+        if (bSame)
+            return uiPlace;
+    }
+    return ms_uiNoPlace;
 }
 
 void Serializer::Serialize(const std::string& strName, std::pair<PortHandle<Port>, PortHandle<Port>>& pair)

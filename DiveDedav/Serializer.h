@@ -9,7 +9,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,21 +68,28 @@ public:
             return m_uiScopeIndex == other.m_uiScopeIndex && m_bSource == other.m_bSource && m_uiPort == other.m_uiPort;
         }
     };
-    // What the members of a fresh instance of a type name, by each member's place: the names of
-    // the elements from below "UserData" down to the member's own, joined by '/', in the order
+    // What the members of a fresh instance of a type name at one place: the names of the
+    // elements from below "UserData" down to the member's own, joined by '/', in the order
     // written. A member must name exactly what the same member names in the fresh instance: the
     // entries of a list share a place and are matched in order. What the fresh instance does not
     // pin (an entry beyond its own, one that names nothing there, a place it does not write) must
     // name a port no other member of the item names, and beyond a list's entries one of the owner
     // and direction of an entry it has.
-    using MemberPortPlaces = std::unordered_map<std::string, std::vector<MemberPort>>;
+    struct MemberPortPlace
+    {
+        std::string m_Place;
+        std::vector<MemberPort> m_Members;
+    };
+    // The places of a fresh instance in the order it first writes them.
+    using MemberPortPlaces = std::vector<MemberPortPlace>;
 
     // The places of the members below userData, which a fresh instance wrote with the ports of
     // the owners numbered by `numbers`.
     static MemberPortPlaces FindMemberPorts(const TiXmlElement& userData, const SaveInfo& numbers,
                                             const std::vector<MemberPortOwner>& owners);
 
-    // What the members of the item being read may name.
+    // What the members of the item being read may name. One check serves the items of a load in
+    // turn (Start), so that its lists keep their storage from item to item.
     struct MemberPortCheck
     {
         // The item, then its scopes: a member naming a port of any other owner fails.
@@ -92,10 +98,19 @@ public:
         const MemberPortPlaces* m_pPlaces = nullptr;
         // The item's "UserData" element, from which the places count.
         const TiXmlNode* m_pUserData = nullptr;
-        // What the entries of each place read so far name (ms_uiNone: nothing), in order.
-        mutable std::unordered_map<std::string, std::vector<MemberPort>> m_Read{};
+        // How many entries of each place of m_pPlaces were read so far, by the place's index.
+        mutable std::vector<unsigned int> m_Read{};
         // Every port the item's members named so far, and whether the fresh instance pinned it.
         mutable std::vector<std::pair<MemberPort, bool>> m_Named{};
+
+        // Begins the check of an item whose owners are already in m_Owners.
+        void Start(const MemberPortPlaces* pPlaces)
+        {
+            m_pPlaces = pPlaces;
+            m_pUserData = nullptr;
+            m_Read.assign(pPlaces ? pPlaces->size() : 0, 0);
+            m_Named.clear();
+        }
     };
     // Set while an item's own members are read; null, as at first, checks no member. The check
     // is not copied: it must outlive the reading, and is set null again after it.
@@ -133,11 +148,10 @@ private:
     std::string MemberPortProblem(const std::string& strName, const PortHandle<Port>& hPort) const;
     // Why the scope read for the member strName does not fit it, or empty.
     std::string MemberScopeProblem(const std::string& strName, const ScopeHandle& hScope) const;
-    // The member's place (see MemberPortPlaces).
-    std::string PlaceOf(const std::string& strName) const;
-    // What the member at the place names in a fresh instance of the item being read; null when
-    // that is not known.
-    const std::vector<MemberPort>* FreshMembersAt(const std::string& place) const;
+    // The index of the member's place (see MemberPortPlace) among those of the fresh instance of
+    // the item being read; ms_uiNoPlace when it writes no member there or is not known.
+    std::size_t FreshPlaceOf(const std::string& strName) const;
+    static constexpr std::size_t ms_uiNoPlace = static_cast<std::size_t>(-1);
     // The attribute's text of the element strName, after the mode check; std::runtime_error-derived
     // Ulvo::ExceptionParsing when it is missing.
     const char* ReferenceAttribute(const std::string& strName, const char* pAttribute) const;

@@ -639,6 +639,38 @@ TEST_F(SerializerFixture, ChildElementsOnDemand)
     EXPECT_EQ("<root>x<a n=\"1\" /><a n=\"2\" /><b /></root>", RootText());
 }
 
+// The look-ups by name find what TinyXML's own find: the first element of exactly that name,
+// past text, comments and elements whose names share a beginning or a length with it.
+TEST_F(SerializerFixture, LookUpsByNameFindWhatTinyXmlFinds)
+{
+    Parse("<root>ab<!--ab--><abc n=\"1\" /><b n=\"2\" /><a ab=\"x\" a=\"3\" /><ab n=\"4\" b=\"y\" />"
+          "a<!--a--><ba n=\"5\" /><!--ab--><ab n=\"6\" /><a n=\"7\" /></root>");
+    for (const char* pName : {"a", "ab", "abc", "b", "ba", "bb", "", "abcd"})
+    {
+        const std::string name = pName;
+        TiXmlElement* pFound = Ulvo::Serialization::FindChildElement(Root(), name);
+        EXPECT_EQ(Root()->FirstChildElement(pName), pFound) << name;
+        for (TiXmlElement* pExpected = Root()->FirstChildElement(pName); pExpected;
+             pExpected = pExpected->NextSiblingElement(pName))
+        {
+            ASSERT_EQ(pExpected, pFound) << name;
+            pFound = Ulvo::Serialization::NextSiblingElementNamed(pFound, name.data(), name.size());
+        }
+        EXPECT_EQ(nullptr, pFound) << name;
+        for (TiXmlElement* pElement = Root()->FirstChildElement(); pElement; pElement = pElement->NextSiblingElement())
+        {
+            const char* pExpected = pElement->Attribute(pName);
+            const char* pText = Ulvo::Serialization::FindAttribute(pElement, name.data(), name.size());
+            EXPECT_EQ(pExpected ? std::string(pExpected) : "(none)", pText ? std::string(pText) : "(none)")
+                << name << " of <" << pElement->ValueStr() << ">";
+        }
+    }
+    EXPECT_STREQ("7", Ulvo::Serialization::FindAttribute(
+                          Ulvo::Serialization::NextSiblingElementNamed(
+                              Ulvo::Serialization::FindChildElement(Root(), "a"), "a"),
+                          "n"));
+}
+
 TEST_F(SerializerFixture, TheCurrentElementMustBeAnElement)
 {
     TestSerializer onDocument(false, &m_Document, &m_Document);

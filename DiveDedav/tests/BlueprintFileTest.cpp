@@ -102,6 +102,29 @@ public:
     std::vector<PortHandle<Ulvo::FloatPort>> m_vOut;
 };
 
+// Two lists whose entries have the same name at places of the same length: "Ins" names the
+// input, "Out" the output, each in its single entry.
+class TwoListsFilter : public Filter
+{
+public:
+    TwoListsFilter(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+    void CreatePorts() override
+    {
+        m_vIns.emplace_back();
+        AddPort(m_vIns.back(), MakeFloatPort(PortType::Receiving, "in"));
+        m_vOut.emplace_back();
+        AddPort(m_vOut.back(), MakeFloatPort(PortType::Source, "out"));
+    }
+    void Serialize(Serializer& serializer) override
+    {
+        serializer.SerializeVector("Ins", m_vIns, "PortHandle");
+        serializer.SerializeVector("Out", m_vOut, "PortHandle");
+    }
+
+    std::vector<PortHandle<Ulvo::FloatPort>> m_vIns;
+    std::vector<PortHandle<Ulvo::FloatPort>> m_vOut;
+};
+
 // A control-flow filter with a float output "y" of its own and one in its scope "Inside" (which
 // feeds the items inside), both stored as members: ports that differ only in their owner.
 class GateFilter : public ControlFlowFilter
@@ -231,6 +254,9 @@ protected:
         m_Registry.RegisterControlFlowFilter("Test.Loop", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* { return new LoopFilter(core, name); });
         m_Registry.RegisterFilter("Test.List", [](Ulvo::Core& core, const std::string& name) -> Filter* {
             return new ListFilter(core, name);
+        });
+        m_Registry.RegisterFilter("Test.TwoLists", [](Ulvo::Core& core, const std::string& name) -> Filter* {
+            return new TwoListsFilter(core, name);
         });
         m_Registry.RegisterControlFlowFilter("Test.Gate", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* { return new GateFilter(core, name); });
         m_Registry.RegisterControlFlowFilter("Test.TwoScopes", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* {
@@ -501,6 +527,19 @@ std::string EdgesToUnlistedPorts(const std::string& text)
     return Replace(text, "</DiveDedav>", edges + "</DiveDedav>");
 }
 
+// The saved sample graph with two more edges that the connection rules refuse: from value 2's
+// output to its own input, and a second edge into value 3's input, which its edge from value 2
+// takes already.
+std::string EdgesTheRulesRefuse(const std::string& text)
+{
+    const std::string out = PortNumberBefore(text, "<fScale value=\"2\"", "fOut");
+    const std::string edges =
+        "<Edge><Source PortID=\"" + out + "\" /><Destination PortID=\"" +
+        PortNumberBefore(text, "<fScale value=\"2\"", "fIn") + "\" /></Edge><Edge><Source PortID=\"" + out +
+        "\" /><Destination PortID=\"" + PortNumberBefore(text, "<fScale value=\"3\"", "fIn") + "\" /></Edge>";
+    return Replace(text, "</DiveDedav>", edges + "</DiveDedav>");
+}
+
 // The saved sample graph with the member "hOut" of the filter before the marker naming that
 // filter's own port of the given name.
 std::string MemberOfOwnPort(const std::string& text, const std::string& marker, const std::string& portName)
@@ -584,6 +623,14 @@ TEST_F(BlueprintFileTest, RecoveryItemByItemAndEdgeByEdge)
          {},
          {"Test.Value: Port \"fOut\" lost its edge to port number 999 (no item of the file lists it).\n",
           neither("port number 998 (no item of the file lists it)", "port number 999 (no item of the file lists it)")},
+         "edge filter(2.000000).fOut -> loop(10).x",
+         5,
+         2,
+         5},
+        {"edges that the connection rules refuse",
+         EdgesTheRulesRefuse,
+         {},
+         {"Self Connection not allowed.\n", "Destination port \"fIn\" has already an edge assigned.\n"},
          "edge filter(2.000000).fOut -> loop(10).x",
          5,
          2,
@@ -884,6 +931,31 @@ TEST_F(BlueprintFileTest, AMemberNamesTheSamePortAsTheSameMemberOfAFreshInstance
 // A control-flow filter's scope handle must name the scope the same member names in a fresh
 // instance: the root, the scope the filter stands in, another item's scope or its own other scope
 // fail its load with a row naming the member; its own loads.
+// Each item's members are checked against the places of its own type and on their own: members
+// of the same name at places of the same length, and the same ports of another item of the
+// type (entries beyond the fresh instance's, which it does not pin), load as they were saved.
+TEST_F(BlueprintFileTest, EachItemsMembersAreCheckedAtTheirOwnPlaces)
+{
+    auto pBlueprint = NewBlueprint();
+    for (int i = 0; i < 2; ++i)
+    {
+        std::dynamic_pointer_cast<ListFilter>(pBlueprint->CreateFilter("Test.List", ScopeHandle()))->AddOutputs(2);
+        pBlueprint->CreateFilter("Test.TwoLists", ScopeHandle());
+    }
+    m_Logger.m_Errors.clear();
+    auto pLoaded = LoadText(SaveText(*pBlueprint));
+    EXPECT_TRUE(m_Logger.m_Errors.empty()) << ::testing::PrintToString(m_Logger.m_Errors);
+    Blueprint::FilterMap filters;
+    Blueprint::ControlFlowFilterMap controlFlowFilters;
+    pLoaded->GetFilterSets(filters, controlFlowFilters);
+    ASSERT_EQ(4u, filters.size());
+    for (const auto& entry : filters)
+    {
+        const auto* pList = dynamic_cast<const ListFilter*>(entry.first.get());
+        EXPECT_EQ(pList ? 4u : 0u, pList ? pList->m_vOut.size() : 0u);
+    }
+}
+
 TEST_F(BlueprintFileTest, AScopeHandleNamesTheScopeOfTheFilterThatTheSameMemberOfAFreshInstanceNames)
 {
     const struct
