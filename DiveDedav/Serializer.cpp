@@ -113,8 +113,7 @@ std::string Serializer::MemberPortProblem(const std::string& strName, const Port
     // that names nothing there and for a place it does not write (ports made from settings, such
     // as a shader's): such a member must name a port that no other member of the item names.
     const std::size_t uiPlace = FreshPlaceOf(strName);
-    const std::vector<MemberPort>* pExpected =
-        uiPlace != ms_uiNoPlace ? &(*m_pMemberPortCheck->m_pPlaces)[uiPlace].m_Members : nullptr;
+    const std::vector<MemberPort>* pExpected = FreshMembersAt(uiPlace);
     const std::size_t uiEntry = pExpected ? m_pMemberPortCheck->m_Read[uiPlace]++ : 0;
     const bool bPinned = pExpected && uiEntry < pExpected->size() &&
                          (*pExpected)[uiEntry].m_uiScopeIndex != MemberPort::ms_uiNone;
@@ -249,13 +248,16 @@ std::string Serializer::MemberScopeProblem(const std::string& strName, const Sco
     const std::string names = strName + " names the scope \"" + (pScope ? pScope->GetName() : std::string()) + "\"";
     if (owner == owners.end())
         return names + ", which is not one of the item's own scopes.";
-    const std::size_t uiPlace = FreshPlaceOf(strName);
-    const std::vector<MemberPort>* pExpected =
-        uiPlace != ms_uiNoPlace ? &(*m_pMemberPortCheck->m_pPlaces)[uiPlace].m_Members : nullptr;
+    const std::vector<MemberPort>* pExpected = FreshMembersAt(FreshPlaceOf(strName));
     const MemberPort actual{owner->m_uiScopeIndex, false, MemberPort::ms_uiScope};
     if (pExpected && std::find(pExpected->begin(), pExpected->end(), actual) == pExpected->end())
         return names + " of the item, but that member names another of its scopes.";
     return {};
+}
+
+const std::vector<Serializer::MemberPort>* Serializer::FreshMembersAt(std::size_t uiPlace) const
+{
+    return uiPlace != ms_uiNoPlace ? &(*m_pMemberPortCheck->m_pPlaces)[uiPlace].m_Members : nullptr;
 }
 
 std::size_t Serializer::FreshPlaceOf(const std::string& strName) const

@@ -152,6 +152,8 @@ private:
     // the item being read; ms_uiNoPlace when it writes no member there or is not known.
     std::size_t FreshPlaceOf(const std::string& strName) const;
     static constexpr std::size_t ms_uiNoPlace = static_cast<std::size_t>(-1);
+    // What the fresh instance's members at the place name; null for ms_uiNoPlace.
+    const std::vector<MemberPort>* FreshMembersAt(std::size_t uiPlace) const;
     // The attribute's text of the element strName, after the mode check; std::runtime_error-derived
     // Ulvo::ExceptionParsing when it is missing.
     const char* ReferenceAttribute(const std::string& strName, const char* pAttribute) const;
