@@ -4,6 +4,7 @@
 #include "GFXGraph/tests/TestApplication.h"
 
 #include "DiveDedav/BasicXMLSerializer.h"
+#include "DiveDedav/FilterRegistry.h"
 #include "Engine/RenderWindowManager.h"
 #include "GFXGraph/src/BaseCommand.h"
 #include "GFXGraph/src/Commands.h"
@@ -1151,26 +1152,38 @@ TEST_F(PartialLoadSave, SaveAsAWholeLoadAndNewEndTheQuestionAndAQuestionUnderUns
     EXPECT_TRUE(Panel().IsPartialLoad());
 }
 
-// Without the devices its filters name, none of them loads: the box says why.
+// Without the devices its filters name, the box says what the configuration lacks. Which of its
+// items load depends on whether this editor made an OpenGL device before: the device registers the
+// GL port types, so before the first device none of the file's items can be made, and after it they
+// load waiting for their names. The box is checked for the state the editor is in.
 TEST_F(BlueprintFiles, ABlueprintOpenedWithoutItsConfigurationNamesWhatItMisses)
 {
     CreatePanel();
     Configuration().Clear();
+    const std::vector<std::string> portTypes =
+        Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(Core()).GetPortNames();
+    const bool deviceMadeBefore =
+        std::find(portTypes.begin(), portTypes.end(), "Ulvo::OpenGL::TexturePort2D") != portTypes.end();
     // The file chooser takes the path as it shows it: without "..".
     const std::wstring path =
         std::filesystem::path(Ulvo::Platform::PathFromWide(SamplePath(L"CheckerboardBlueprint.xml"))).lexically_normal().wstring();
     const std::vector<Shown> boxes = Boxes(UseFileTool(DivededavPanel::ID_LOAD, path));
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("\"" + Ulvo::Platform::PathFromWide(path).string() +
-                  "\" did not load whole.\n3 of its 3 items were skipped: see the Error List.\n"
+    EXPECT_EQ("\"" + Ulvo::Platform::PathFromWide(path).string() + "\" did not load whole.\n" +
+                  (deviceMadeBefore ? "" : "3 of its 3 items were skipped: see the Error List.\n") +
                   "Its filters name what the device configuration lacks: device \"GLDevice\", "
                   "context \"MainContext\", window \"Checkerboard\".\nLoad its configuration first (the Configuration "
                   "pane's right-click menu, \"Load Configuration\"), then open the blueprint again.",
               boxes.front().message);
+    EXPECT_EQ(deviceMadeBefore ? 2u : 0u, Controller().GetFilterMap().size());
+    EXPECT_EQ(deviceMadeBefore ? 1u : 0u, Controller().GetEdgeMap().size());
 
-    // With its configuration the same blueprint opens without a box.
+    // With its configuration the same blueprint opens without a box, in either state.
+    ProcessTool(DivededavPanel::ID_NEW);
     Configuration().LoadFromFile(SamplePath(L"Configurations/CheckerboardConfiguration.xml"));
     EXPECT_TRUE(Boxes(UseFileTool(DivededavPanel::ID_LOAD, path)).empty());
+    EXPECT_EQ(2u, Controller().GetFilterMap().size());
+    EXPECT_EQ(1u, Controller().GetEdgeMap().size());
 }
 
 // With the device and context but not the window, the window filter loads with its edge and waits
