@@ -20,6 +20,7 @@
 #include "GLRenderDevice/FilterKit/BaseFilter.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
 #include "support/ContentRootCopy.h"
+#include "support/Median.h"
 #include "support/RatioReporter.h"
 #include "support/RecordingInstrumenter.h"
 
@@ -41,6 +42,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 using UlvoEditor::DiveDedavEditor::BlueprintController;
+using UlvoTest::Median;
 
 constexpr int kTrials = 5; // each: a reload each way, and an edit of a parameter each way
 constexpr int kWatchPairs = 8; // pairs of stretches, one with the watch on, one with it off
@@ -53,14 +55,6 @@ double ProcessCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
-    return values[values.size() / 2];
 }
 
 // The graph pane with the error list beside it, as the sample tests build it.

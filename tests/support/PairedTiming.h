@@ -3,6 +3,7 @@
 // of such programs (short repetitions in random order, compared by their aggregates).
 #pragma once
 
+#include "support/Median.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -41,11 +42,13 @@ inline double ThreadSeconds()
 // For work that needs no waiting (CPU work).
 inline void NoFinish() {}
 
-// Both sides in turn in every iteration, each timed on its own until finish returned (glFinish for
-// GL work) and in alternating order: the counter "ratio" is the median of the pairs' ratios, ours
-// over theirs; "ours" and "theirs" are each side's median time in seconds. Work that needs no
-// finish is the calling thread's alone and is timed in its processor time, which a busy machine's
-// other processes do not stretch; GL work, which the driver's threads do, in wall-clock time.
+// Both sides in every iteration, each timed on its own until finish returned (glFinish for GL
+// work), in both orders: ours then theirs, and theirs then ours. What one side leaves behind (the
+// caches, the allocator's free lists) then falls on the other as often as the other way round,
+// however few the iterations. The counter "ratio" is the median of the pairs' ratios, ours over
+// theirs; "ours" and "theirs" are each side's median time in seconds. Work that needs no finish is
+// the calling thread's alone and is timed in its processor time, which a busy machine's other
+// processes do not stretch; GL work, which the driver's threads do, in wall-clock time.
 inline void TimePaired(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& theirs,
                        void (*finish)())
 {
@@ -64,21 +67,17 @@ inline void TimePaired(benchmark::State& state, const std::function<void()>& our
     };
     std::vector<double> ratios, oursTimes, theirsTimes;
     for (auto _ : state)
-    {
-        const bool oursFirst = ratios.size() % 2 == 0;
-        const double first = time(oursFirst ? ours : theirs);
-        const double second = time(oursFirst ? theirs : ours);
-        oursTimes.push_back(oursFirst ? first : second);
-        theirsTimes.push_back(oursFirst ? second : first);
-        ratios.push_back(oursTimes.back() / theirsTimes.back());
-    }
-    auto median = [](std::vector<double>& values) {
-        std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    };
-    state.counters["ratio"] = median(ratios);
-    state.counters["ours"] = median(oursTimes);
-    state.counters["theirs"] = median(theirsTimes);
+        for (const bool oursFirst : {true, false})
+        {
+            const double first = time(oursFirst ? ours : theirs);
+            const double second = time(oursFirst ? theirs : ours);
+            oursTimes.push_back(oursFirst ? first : second);
+            theirsTimes.push_back(oursFirst ? second : first);
+            ratios.push_back(oursTimes.back() / theirsTimes.back());
+        }
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ours"] = Median(oursTimes);
+    state.counters["theirs"] = Median(theirsTimes);
 }
 
 // Work of this thread alone whose cost should grow linearly, timed at every size in each
@@ -106,19 +105,15 @@ inline void TimeGrowth(benchmark::State& state, const std::vector<int>& sizes,
         }
         ++rotation;
     }
-    auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    };
     for (size_t i = 0; i < sizes.size(); ++i)
     {
-        state.counters["t" + std::to_string(sizes[i])] = median(times[i]);
+        state.counters["t" + std::to_string(sizes[i])] = Median(times[i]);
         if (i == 0)
             continue;
         std::vector<double> growths;
         for (size_t j = 0; j < times[i].size(); ++j)
             growths.push_back(times[i][j] / times[i - 1][j]);
-        state.counters["growth" + std::to_string(sizes[i - 1]) + "to" + std::to_string(sizes[i])] = median(growths);
+        state.counters["growth" + std::to_string(sizes[i - 1]) + "to" + std::to_string(sizes[i])] = Median(growths);
     }
 }
 

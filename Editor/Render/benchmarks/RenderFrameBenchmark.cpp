@@ -126,8 +126,7 @@ double PngWritingSeconds(const UlvoRender::Picture& picture)
         UlvoRender::WritePicture(files.Root() / ("Deferred-" + std::to_string(i) + ".png"), picture);
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
-    return times[times.size() / 2];
+    return UlvoTest::Median(times);
 }
 } // namespace
 
