@@ -20,6 +20,7 @@ class PointerPath
 public:
     static constexpr int ResendMilliseconds = 250;
     static constexpr int DeadlineSeconds = 20;
+    static constexpr int ReleaseWaitSeconds = 5;
 
     // Each point is reached one step after the other, a step every stepMilliseconds.
     explicit PointerPath(int stepMilliseconds = 50) : m_iStep(stepMilliseconds)
@@ -41,9 +42,15 @@ public:
     // still grabs the pointer while the button is up gets the move, press and release at the
     // path's end again, every ResendMilliseconds until the drop is seen; one still running
     // DeadlineSeconds after the release is cancelled and fails the test.
+    // While a drag runs, the release also waits (at most ReleaseWaitSeconds) until the drop
+    // target under the pointer has seen the path's last point: a loaded toolkit sends the drag's
+    // positions one answer at a time, and a release before the last one would drop at the point
+    // before.
     void EndDragsFrom(wxWindow& source)
     {
         Unwatch();
+        const guint motion = g_signal_lookup("drag-motion", GTK_TYPE_WIDGET);
+        m_ulMotionHook = g_signal_add_emission_hook(motion, 0, &PointerPath::OnDragMotion, this, nullptr);
         // A drag starts from the window's client area where it has one, as the toolkit's drop
         // source does.
         m_pSource = source.m_wxwindow ? source.m_wxwindow : source.m_widget;
@@ -65,6 +72,7 @@ public:
         m_iWiggle = 0;
         m_bDone = false;
         m_iResent = 0;
+        m_LastDragMotion = wxPoint(-1, -1);
         m_GateDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         m_Timer.StartOnce(m_iStep);
     }
@@ -100,6 +108,13 @@ private:
         {
             m_Timer.StartOnce(m_iStep);
             m_Simulator.MouseMove(m_Points[m_Next++]);
+            m_ReleaseDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(ReleaseWaitSeconds);
+            return;
+        }
+        if (m_pContext && !m_Points.empty() && m_LastDragMotion != m_Points.back() &&
+            std::chrono::steady_clock::now() < m_ReleaseDeadline)
+        {
+            m_Timer.StartOnce(m_iStep);
             return;
         }
         m_bDone = true;
@@ -157,6 +172,30 @@ private:
         return gdk_display_device_is_grabbed(gdk_device_get_display(pointer), pointer) && !(state & GDK_BUTTON1_MASK);
     }
 
+    // Every drop target's "drag-motion": where on the screen it saw the pointer last.
+    static gboolean OnDragMotion(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
+    {
+        if (count < 4)
+            return TRUE;
+        GtkWidget* widget = GTK_WIDGET(g_value_get_object(&values[0]));
+        int x = g_value_get_int(&values[2]);
+        int y = g_value_get_int(&values[3]);
+        // The position is the widget's own; a widget without a window of its own lies in its parent's.
+        if (!gtk_widget_get_has_window(widget))
+        {
+            GtkAllocation allocation;
+            gtk_widget_get_allocation(widget, &allocation);
+            x += allocation.x;
+            y += allocation.y;
+        }
+        if (GdkWindow* window = gtk_widget_get_window(widget))
+        {
+            gdk_window_get_root_coords(window, x, y, &x, &y);
+            static_cast<PointerPath*>(data)->m_LastDragMotion = wxPoint(x, y);
+        }
+        return TRUE;
+    }
+
     static void OnDragBegin(GtkWidget*, GdkDragContext* context, PointerPath* self)
     {
         self->ForgetDrag();
@@ -182,6 +221,9 @@ private:
     }
     void Unwatch()
     {
+        if (m_ulMotionHook != 0)
+            g_signal_remove_emission_hook(g_signal_lookup("drag-motion", GTK_TYPE_WIDGET), m_ulMotionHook);
+        m_ulMotionHook = 0;
         for (gulong signal : m_Signals)
             g_signal_handler_disconnect(m_pSource, signal);
         m_Signals.clear();
@@ -198,6 +240,9 @@ private:
     int m_iStep;
     bool m_bDone = false;
     std::chrono::steady_clock::time_point m_GateDeadline;
+    std::chrono::steady_clock::time_point m_ReleaseDeadline;
+    gulong m_ulMotionHook = 0;
+    wxPoint m_LastDragMotion{-1, -1};
 
     GtkWidget* m_pSource = nullptr;
     std::vector<gulong> m_Signals;
