@@ -928,9 +928,6 @@ TEST_F(BlueprintFileTest, AMemberNamesTheSamePortAsTheSameMemberOfAFreshInstance
     }
 }
 
-// A control-flow filter's scope handle must name the scope the same member names in a fresh
-// instance: the root, the scope the filter stands in, another item's scope or its own other scope
-// fail its load with a row naming the member; its own loads.
 // Each item's members are checked against the places of its own type and on their own: members
 // of the same name at places of the same length, and the same ports of another item of the
 // type (entries beyond the fresh instance's, which it does not pin), load as they were saved.
@@ -949,13 +946,19 @@ TEST_F(BlueprintFileTest, EachItemsMembersAreCheckedAtTheirOwnPlaces)
     Blueprint::ControlFlowFilterMap controlFlowFilters;
     pLoaded->GetFilterSets(filters, controlFlowFilters);
     ASSERT_EQ(4u, filters.size());
+    // Each list keeps its two outputs of a fresh instance and the two added.
     for (const auto& entry : filters)
     {
-        const auto* pList = dynamic_cast<const ListFilter*>(entry.first.get());
-        EXPECT_EQ(pList ? 4u : 0u, pList ? pList->m_vOut.size() : 0u);
+        if (const auto* pList = dynamic_cast<const ListFilter*>(entry.first.get()))
+        {
+            EXPECT_EQ(4u, pList->m_vOut.size());
+        }
     }
 }
 
+// A control-flow filter's scope handle must name the scope the same member names in a fresh
+// instance: the root, the scope the filter stands in, another item's scope or its own other scope
+// fail its load with a row naming the member; its own loads.
 TEST_F(BlueprintFileTest, AScopeHandleNamesTheScopeOfTheFilterThatTheSameMemberOfAFreshInstanceNames)
 {
     const struct
