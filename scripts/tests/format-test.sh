@@ -12,10 +12,18 @@ if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   exit 0
 fi
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
-if ! clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/format-test.$$; then
-  grep -E '^[^ ].*: (error|warning):' /tmp/format-test.$$ | cut -d: -f1 | sort -u | sed 's/^/needs formatting: /'
+status=0
+clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/format-test.$$ || status=$?
+if [ "$status" -ne 0 ]; then
+  if grep -qE '^[^ ].*: (error|warning):' /tmp/format-test.$$; then
+    grep -E '^[^ ].*: (error|warning):' /tmp/format-test.$$ | cut -d: -f1 | sort -u | sed 's/^/needs formatting: /'
+    echo "FAILED: run clang-format -i on the files above"
+  else
+    # The formatter itself failed (no file named): its own words and status, not a layout verdict.
+    tail -20 /tmp/format-test.$$
+    echo "FAILED: clang-format ended with status $status without naming a file"
+  fi
   rm -f /tmp/format-test.$$
-  echo "FAILED: run clang-format -i on the files above"
   exit 1
 fi
 rm -f /tmp/format-test.$$
