@@ -24,7 +24,7 @@ public:
     // A null run runs nothing.
     PreparedScope(ScopeExecuter& executer, const ExecutionPlan::ScopeRun* run, Scope* scope, const Blueprint* blueprint,
                   unsigned long portRemovals)
-        : m_pExecuter(&executer), m_pRun(run), m_pScope(scope), m_pBlueprint(blueprint), m_ulPortRemovals(portRemovals)
+        : m_pExecuter(&executer), m_pScope(scope), m_pBlueprint(blueprint), m_ulPortRemovals(portRemovals)
     {
         if (!run)
             return;
@@ -32,6 +32,10 @@ public:
         m_pFeedsEnd = m_pFeeds + run->m_Feeds.size();
         m_pItems = run->m_Items.data();
         m_pItemsEnd = m_pItems + run->m_Items.size();
+        m_pHandOffs = run->m_HandOffs.data();
+        m_pPorts = run->m_Ports.data();
+        m_pOwnHandOns = run->m_OwnHandOns.data();
+        m_pRunning = &run->m_bRunning;
     }
 
     // An interruption point first (a stop request ends even a loop over scopes that run nothing);
@@ -51,12 +55,16 @@ private:
     bool RunsOn() const { return !m_pBlueprint || m_pBlueprint->GetPortRemovals() == m_ulPortRemovals; }
 
     ScopeExecuter* m_pExecuter = nullptr;
-    const ExecutionPlan::ScopeRun* m_pRun = nullptr;
-    // The run's feeds and items, read in every run.
+    // The run's mark while it runs; null for a scope without a run.
+    bool* m_pRunning = nullptr;
+    // The run's arrays, read in every run.
     const ExecutionPlan::HandOff* m_pFeeds = nullptr;
     const ExecutionPlan::HandOff* m_pFeedsEnd = nullptr;
     const ExecutionPlan::ItemStep* m_pItems = nullptr;
     const ExecutionPlan::ItemStep* m_pItemsEnd = nullptr;
+    const ExecutionPlan::HandOff* m_pHandOffs = nullptr;
+    Port* const* m_pPorts = nullptr;
+    const ExecutionPlan::OwnHandOns* m_pOwnHandOns = nullptr;
     Scope* m_pScope = nullptr;
     const Blueprint* m_pBlueprint = nullptr;
     unsigned long m_ulPortRemovals = 0;
@@ -66,8 +74,8 @@ inline bool PreparedScope::Run() const
 {
     ScopeExecuter& executer = *m_pExecuter;
     executer.InterruptionPoint(m_pScope);
-    const ExecutionPlan::ScopeRun* const run = m_pRun;
-    if (!run)
+    bool* const runningMark = m_pRunning;
+    if (!runningMark)
         return RunsOn();
     const Blueprint& blueprint = *m_pBlueprint;
     const unsigned long portRemovals = m_ulPortRemovals;
@@ -75,11 +83,11 @@ inline bool PreparedScope::Run() const
         return false;
     struct Running
     {
-        const ExecutionPlan::ScopeRun& m_Run;
-        ~Running() { m_Run.m_bRunning = false; }
+        bool& m_bMark;
+        ~Running() { m_bMark = false; }
     };
-    run->m_bRunning = true;
-    const Running running{*run};
+    *runningMark = true;
+    const Running running{*runningMark};
 
     HandOnPlainly(m_pFeeds, m_pFeedsEnd);
 
@@ -88,9 +96,9 @@ inline bool PreparedScope::Run() const
     if (step == end)
         return true;
     // Where the next item's ranges start in the run's arrays, which the common item does not use.
-    const ExecutionPlan::HandOff* handOff = run->m_HandOffs.data();
-    Port* const* port = run->m_Ports.data();
-    const ExecutionPlan::OwnHandOns* own = run->m_OwnHandOns.data();
+    const ExecutionPlan::HandOff* handOff = m_pHandOffs;
+    Port* const* port = m_pPorts;
+    const ExecutionPlan::OwnHandOns* own = m_pOwnHandOns;
     // The scope's interruption point above is also its first item's: only the feeds run in between.
     for (;;)
     {
