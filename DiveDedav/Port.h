@@ -32,8 +32,7 @@ public:
     virtual void TakeDataFrom(const Port& source)
     {
         m_pData = source.m_pData;
-        if (source.m_bValid)
-            m_bValid = true;
+        m_bValid |= source.m_bValid;
     }
     virtual void Invalidate() { m_bValid = false; }
     // Whether the class has its own TakeDataFrom or Invalidate, which a run must then call; those of
