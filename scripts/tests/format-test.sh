@@ -15,8 +15,9 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 status=0
 clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/format-test.$$ || status=$?
 if [ "$status" -ne 0 ]; then
-  if grep -qE '^[^ ].*: (error|warning):' /tmp/format-test.$$; then
-    grep -E '^[^ ].*: (error|warning):' /tmp/format-test.$$ | cut -d: -f1 | sort -u | sed 's/^/needs formatting: /'
+  named='^[^ ].*: (error|warning):'
+  if grep -qE "$named" /tmp/format-test.$$; then
+    grep -E "$named" /tmp/format-test.$$ | cut -d: -f1 | sort -u | sed 's/^/needs formatting: /'
     echo "FAILED: run clang-format -i on the files above"
   else
     # The formatter itself failed (no file named): its own words and status, not a layout verdict.
