@@ -74,6 +74,27 @@ TEST(FrameBufferConfigChoice, TermsFollowTheRequest)
     EXPECT_EQ(16384 * 3 + 4096 + 8192 + 1, ContextGLX::ScoreFrameBufferConfig(config, defaults));
 }
 
+// With a depth asked for (24 bits by default), the presence points go only to a configuration
+// that has both colour and depth bits.
+TEST(FrameBufferConfigChoice, ADepthRequestGivesThePresencePointsOnlyWithColourAndDepth)
+{
+    // ICD twice plus the acceleration match, double buffer, stereo match.
+    const int base = 16384 * 3 + 8192 + 1;
+    const struct
+    {
+        int colorBits, depthBits, score;
+    } cases[] = {
+        {32, 24, base + 4096 + 4096 + 4096 + 16 + 8}, // presence, depth match, depth 24, colour 32 and match
+        {32, 0, base + 16 + 8},
+        {0, 24, base + 4096 + 4096},
+        {0, 0, base},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.score, ContextGLX::ScoreFrameBufferConfig(Config(0, c.colorBits, c.depthBits, true),
+                                                              ContextDescription()))
+            << c.colorBits << " colour bits, " << c.depthBits << " depth bits";
+}
+
 TEST(FrameBufferConfigChoice, ColourIndexAndWindowlessConfigurationsAreSkipped)
 {
     FrameBufferConfig colourIndex = Config(0, 32, 24, true);
