@@ -206,6 +206,16 @@ TEST_F(GLFilterHelpersGLTest, ACompileFailureThrowsTheCompilersTextNamingFileAnd
     const std::string memoryText = ErrorText<std::runtime_error>(
         [] { BuildProgramFromMemory({{GL_COMPUTE_SHADER, "#version 430 core\nvoid main() { x; }\n"}}); });
     EXPECT_EQ(0u, memoryText.find("Failed to compile shader <From Memory>:2(")) << memoryText;
+
+    // Two shaders that fail: each message starts a line of its own, with no empty line between.
+    const std::string twoText = ErrorText<std::runtime_error>([] {
+        BuildProgramFromMemory({{GL_VERTEX_SHADER, "#version 430 core\nvoid main() { a; }\n"},
+                                {GL_FRAGMENT_SHADER, "#version 430 core\n\nvoid main() { b; }\n"}});
+    });
+    EXPECT_EQ(0u, twoText.find("Failed to compile shader <From Memory>:2(")) << twoText;
+    const size_t second = twoText.find("\nFailed to compile shader <From Memory>:3(");
+    ASSERT_NE(std::string::npos, second) << twoText;
+    EXPECT_NE('\n', twoText[second - 1]) << twoText;
 }
 
 TEST_F(GLFilterHelpersGLTest, ALinkFailureThrowsTheDriversLog)
