@@ -14,20 +14,23 @@ using Ulvo::Matrix44f;
 
 constexpr int Size = 32;
 const char* const Type = "OpenGL.ShowCoordinateSystem";
-// The view looks down -z from (0, 0, 3); the orthographic projection shows 3 units on both axes,
-// shifted by half a pixel so that the centres of pixel row and column 16 lie on the axes (the
-// shafts are thinner than a pixel), depths 0.5 to 10.
+// The view looks down -z from (0, 0, 3); the orthographic projection shows 3 units across 32
+// pixels, as many units per pixel on both axes of any target, shifted by half a pixel so that the
+// centres of the middle pixel row and column (16 of 32) lie on the axes (the shafts are thinner
+// than a pixel), depths 0.5 to 10.
 constexpr float Near = 0.5f, Far = 10.0f, Half = 1.5f, Pixel = 2 * Half / Size;
 
-Matrix44f Projection()
+Matrix44f Projection(int width = Size, int height = Size)
 {
-    return Orthographic(-Half - Pixel / 2, Half - Pixel / 2, -Half - Pixel / 2, Half - Pixel / 2, Near, Far);
+    const float x = Pixel * static_cast<float>(width) / 2, y = Pixel * static_cast<float>(height) / 2;
+    return Orthographic(-x - Pixel / 2, x - Pixel / 2, -y - Pixel / 2, y - Pixel / 2, Near, Far);
 }
 
-// The centre of pixel p in world units on the plane through the origin.
-double WorldAt(int p)
+// The centre of pixel p in world units on the plane through the origin, along an axis of size
+// pixels.
+double WorldAt(int p, int size = Size)
 {
-    return -Half + p * Pixel;
+    return (p - size / 2) * Pixel;
 }
 
 // The head-light brightness of a shaft's front line, seen at distance d along its axis: the line
@@ -40,18 +43,18 @@ double ShaftBrightness(double d, double front, double length = 1)
 class CoordinateSystemGLTest : public DrawingFilterGLTest
 {
 protected:
-    void Build(std::optional<Matrix44f> world = {})
+    void Build(std::optional<Matrix44f> world = {}, int width = Size, int height = Size)
     {
+        m_iWidth = width;
         m_pFilter = Add(Type);
         Source<MatrixSource>("Test.Source.Matrix44f", "View-Matrix")->m_Value = Translation(0, 0, -3);
-        Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix")->m_Value =
-            Projection();
+        Source<MatrixSource>("Test.Source.Matrix44f", "Projection-Matrix")->m_Value = Projection(width, height);
         if (world)
             Source<MatrixSource>("Test.Source.Matrix44f", "World-Matrix")->m_Value = *world;
         m_pDepth = Source<TextureSource2D>("Test.Source.Texture2D", "Target Depth");
         m_pColour = Source<TextureSource2D>("Test.Source.Texture2D", "Target Color");
-        m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, Size));
-        m_pColour->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, Size, Size));
+        m_pDepth->m_Value.m_uiID = Keep(MakeTexture2D(GL_DEPTH_COMPONENT32F, width, height));
+        m_pColour->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA32F, width, height));
         m_pDepthProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
         Connect(*m_pFilter, "Depth", *m_pDepthProbe, "In");
         m_pColourProbe = Add<TextureProbe2D>("Test.Probe.Texture2D");
@@ -62,56 +65,68 @@ protected:
     std::array<float, 4> Texel(int x, int y) const
     {
         const std::vector<float> texels = ReadTexture2D(m_pColour->m_Value.m_uiID);
-        const size_t i = 4u * static_cast<size_t>(y * Size + x);
+        const size_t i = 4u * static_cast<size_t>(y * m_iWidth + x);
         return {texels[i], texels[i + 1], texels[i + 2], texels[i + 3]};
     }
+
+    int m_iWidth = Size;
 };
 
-// The pixel of the centre row (or column) at world distance d along +x (or +y).
-int PixelAt(double d)
+// The pixel of the middle row (or column) of an axis of size pixels at world distance d along +x
+// (or +y).
+int PixelAt(double d, int size = Size)
 {
-    return static_cast<int>(std::lround((d + Half) / Pixel));
+    return static_cast<int>(std::lround(d / Pixel)) + size / 2;
 }
 
+// On a square, a wide and a tall target: the picture is drawn over the whole target.
 TEST_F(CoordinateSystemGLTest, TheAxesAreRedGreenAndBlueWhereTheCpuPutsThem)
 {
-    Build();
-    Run();
-    EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "CoordinateSystem"));
-    const int centre = Size / 2; // the pixel row and column on the axes
-    // Along +x: red shaft pixels; along +y: green, both as bright as the head light makes the
-    // shaft's front line; at the origin the z arrow's tip: blue.
-    for (double d : {0.3, 0.6, 0.85})
+    for (const std::array<int, 2>& size : {std::array<int, 2>{Size, Size}, {48, Size}, {Size, 48}})
     {
-        const int p = PixelAt(d);
-        const double expected = ShaftBrightness(WorldAt(p), 0.02);
-        const std::array<float, 4> x = Texel(p, centre);
-        EXPECT_NEAR(expected, x[0], 2e-3) << d;
-        EXPECT_EQ(0.0f, x[1]);
-        EXPECT_EQ(0.0f, x[2]);
-        EXPECT_EQ(1.0f, x[3]);
-        const std::array<float, 4> y = Texel(centre, p);
-        EXPECT_EQ(0.0f, y[0]);
-        EXPECT_NEAR(expected, y[1], 2e-3) << d;
-        EXPECT_EQ(0.0f, y[2]);
-    }
-    const std::array<float, 4> z = Texel(centre, centre);
-    EXPECT_EQ(0.0f, z[0]);
-    EXPECT_EQ(0.0f, z[1]);
-    EXPECT_GT(z[2], 0.5f);
-    // Nothing beyond the tips or on the negative axes.
-    for (const std::array<int, 2>& p : {std::array<int, 2>{PixelAt(1.1), centre}, {centre, PixelAt(1.1)}, {PixelAt(-0.5), centre}, {centre, PixelAt(-0.5)}, {3, 3}})
-        EXPECT_EQ(Background, Texel(p[0], p[1])) << p[0] << " " << p[1];
+        const int width = size[0], height = size[1];
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Build({}, width, height);
+        Run();
+        if (width == height)
+        {
+            EXPECT_TRUE(SaveTexturePng(m_pColour->m_Value.m_uiID, "CoordinateSystem"));
+        }
+        const int column = width / 2, row = height / 2; // the pixel column and row on the axes
+        // Along +x: red shaft pixels; along +y: green, both as bright as the head light makes the
+        // shaft's front line; at the origin the z arrow's tip: blue.
+        for (double d : {0.3, 0.6, 0.85})
+        {
+            const int px = PixelAt(d, width), py = PixelAt(d, height);
+            const std::array<float, 4> x = Texel(px, row);
+            EXPECT_NEAR(ShaftBrightness(WorldAt(px, width), 0.02), x[0], 2e-3) << d;
+            EXPECT_EQ(0.0f, x[1]);
+            EXPECT_EQ(0.0f, x[2]);
+            EXPECT_EQ(1.0f, x[3]);
+            const std::array<float, 4> y = Texel(column, py);
+            EXPECT_EQ(0.0f, y[0]);
+            EXPECT_NEAR(ShaftBrightness(WorldAt(py, height), 0.02), y[1], 2e-3) << d;
+            EXPECT_EQ(0.0f, y[2]);
+        }
+        const std::array<float, 4> z = Texel(column, row);
+        EXPECT_EQ(0.0f, z[0]);
+        EXPECT_EQ(0.0f, z[1]);
+        EXPECT_GT(z[2], 0.5f);
+        // Nothing beyond the tips or on the negative axes.
+        for (const std::array<int, 2>& p : {std::array<int, 2>{PixelAt(1.1, width), row}, {column, PixelAt(1.1, height)}, {PixelAt(-0.5, width), row}, {column, PixelAt(-0.5, height)}, {3, 3}})
+            EXPECT_EQ(Background, Texel(p[0], p[1])) << p[0] << " " << p[1];
 
-    // Depth at the origin pixel: the z arrow's cone, whose surface at distance r from the axis lies
-    // at z = 0.9215 + 0.0785 (1 - r / 0.07).
-    const double r = std::hypot(WorldAt(centre), WorldAt(centre));
-    const double surface = 0.9215 + 0.0785 * (1 - r / 0.07);
-    const double expected = (3 - surface - Near) / (Far - Near);
-    EXPECT_NEAR(expected, ReadDepth2D(m_pDepth->m_Value.m_uiID)[static_cast<size_t>(centre * Size + centre)], 2e-3);
-    EXPECT_TRUE(OutputsHandedOn());
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_EQ(0, DrawingState::Now().frameBuffer);
+        // Depth at the origin pixel: the z arrow's cone, whose surface at distance r from the axis
+        // lies at z = 0.9215 + 0.0785 (1 - r / 0.07).
+        const double r = std::hypot(WorldAt(column, width), WorldAt(row, height));
+        const double surface = 0.9215 + 0.0785 * (1 - r / 0.07);
+        const double expected = (3 - surface - Near) / (Far - Near);
+        EXPECT_NEAR(expected, ReadDepth2D(m_pDepth->m_Value.m_uiID)[static_cast<size_t>(row * width + column)], 2e-3);
+        EXPECT_TRUE(OutputsHandedOn());
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_EQ(0, DrawingState::Now().frameBuffer);
+        NextCase();
+    }
 }
 
 // A world scaled by 2: twice as long, and with the normals halved by the normal matrix (not
