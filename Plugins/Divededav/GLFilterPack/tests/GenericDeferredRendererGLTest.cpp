@@ -250,7 +250,7 @@ std::vector<float> SameAtEveryVertex(const Vec3& n)
 }
 
 // The world-space normal matrix of diag(2, 1, 0.5) is diag(0.5, 1, 2): (0, 3, 4) -> (0, 3, 8),
-// made unit length.
+// made unit length; the view (z scaled by 0.25) must not enter it.
 Vec3 UnitWorldNormal()
 {
     const Vec3 n = {0.5 * 0, 1.0 * 3, 2.0 * 4};
@@ -259,7 +259,7 @@ Vec3 UnitWorldNormal()
 }
 
 const std::vector<PixelCase> PixelCases = {
-    {"WorldNormalsComeOutUnitLength", 5, ScaledPerVertex({0, 3, 4}), Diagonal(2, 1, 0.5f), {}, {}, Matrix44f::Identity(), UnitWorldNormal(), 1},
+    {"WorldNormalsComeOutUnitLength", 5, ScaledPerVertex({0, 3, 4}), Diagonal(2, 1, 0.5f), Diagonal(1, 1, 0.25f), {}, Matrix44f::Identity(), UnitWorldNormal(), 1},
     {"DeformationTwoDoubles", 7, SameAtEveryVertex({0.5, -1, 1.5}), {}, {}, 2.0f, Matrix44f::Identity(), {1, -2, 3}, 1},
     {"UnconnectedDeformationIsOne", 7, SameAtEveryVertex({0.5, -1, 1.5}), {}, {}, {}, Matrix44f::Identity(), {0.5, -1, 1.5}, 1},
     // Without world and view the model-view matrix is the identity while the projection still
