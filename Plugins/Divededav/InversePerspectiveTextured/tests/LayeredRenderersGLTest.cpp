@@ -12,6 +12,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -51,9 +52,11 @@ std::vector<std::vector<float>> ExpectedLists(Renderer renderer, const std::vect
 }
 
 // The bound of a list at depth d between two boundaries, linear in d (the depths given lie inside
-// the list's range).
+// the list's range); a list of one layer is that layer's bound scaled through the eye.
 float BoundAt(const std::vector<float>& bounds, const std::vector<float>& depths, float d)
 {
+    if (bounds.size() == 1)
+        return bounds[0] * d / depths[0];
     for (size_t i = 0; i + 1 < depths.size(); ++i)
         if (d >= depths[i] && d <= depths[i + 1])
             return bounds[i] + (bounds[i + 1] - bounds[i]) * (d - depths[i]) / (depths[i + 1] - depths[i]);
@@ -85,6 +88,8 @@ const std::vector<PlacementCase> PlacementCases = {
     {"plain", {1, 2, 4, 8}, {1, 2, 4, 8}, {1, 2, 4, 8}, {0.6f, -0.3f, -3.0f}, 1.5f, 1.2f},
     {"twice as wide", {2, 4, 8, 16}, {1, 2, 4, 8}, {1, 2, 4, 8}, {1.0f, 0.4f, -3.0f}, 2.5f, 1.0f},
     {"narrowing layers", {1, 1.5f, 2, 2}, {1, 1, 3, 3}, {1, 2, 4, 8}, {0.2f, 0.1f, -3.0f}, 0.6f, 0.9f},
+    // One layer (the shortest list counts) twice as wide as the plain perspective.
+    {"one layer", {2}, {1, 2, 4, 8}, {1, 8}, {1.0f, 0.4f, -3.0f}, 2.5f, 1.0f},
 };
 
 using LayeredRenderersGLTest = LayeredRendererGLTest;
@@ -102,7 +107,11 @@ TEST_F(LayeredRenderersGLTest, AQuadLandsWhereItsLayerPutsIt)
             Run();
 
             const float d = -each.centre[2];
-            const float right = BoundAt(each.x, each.z, d), top = BoundAt(each.y, each.z, d);
+            const size_t layers = std::min({each.x.size(), each.y.size(), each.z.size()});
+            const auto first = [layers](const std::vector<float>& list) {
+                return std::vector<float>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(layers));
+            };
+            const float right = BoundAt(first(each.x), each.z, d), top = BoundAt(first(each.y), each.z, d);
             const auto span = QuadSpan(each.centre, each.hx, each.hy, {right, -right, top, -top}, 32, 32);
             const std::vector<std::uint8_t> colour = ColorBytes();
             UlvoTest::ExpectSpans(UlvoTest::CoveredBox(colour, 32, 32), span.first, span.second);
@@ -220,7 +229,9 @@ TEST_F(LayeredRenderersGLTest, TheProgramReceivesTheLayersTheProjectionAndTheMat
         for (const Case& each : cases)
         {
             SCOPED_TRACE(std::string(TypeOf(renderer)) + ", " + each.what);
-            SetLayers(values(each.x, 1.0f), values(each.y, 2.0f), values(each.z, 3.0f));
+            // Each case starts its lists elsewhere, so that what an earlier case sent cannot pass.
+            const float start = static_cast<float>(each.layers);
+            SetLayers(values(each.x, 1.0f + start), values(each.y, 2.0f + start), values(each.z, 3.0f + start));
             Run();
             EXPECT_EQ(each.layers, UniformInt(locations.count));
             const auto lists = ExpectedLists(renderer, m_pX->m_Value, m_pY->m_Value, m_pZ->m_Value);
