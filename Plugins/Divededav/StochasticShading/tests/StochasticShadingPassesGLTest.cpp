@@ -26,18 +26,20 @@ constexpr float Move = 0.25f;
 class StochasticShadingPassesGLTest : public StochasticShadingGLTest
 {
 protected:
-    // Runs frame A, then frame B (moved by dx), in the mode; returns "Color Target" after B. The
-    // clear colour is one no pass may clear with.
-    Pixels RenderBetween(Graph& graph, const std::vector<Quad>& quads, int mode, float dx)
+    // Runs frame A, then frame B (moved by dx), in the mode, on frames of width x height pixels;
+    // returns "Color Target" after B. The clear colour is one no pass may clear with.
+    Pixels RenderBetween(Graph& graph, const std::vector<Quad>& quads, int mode, float dx, int width = Size,
+                         int height = Size)
     {
         glClearColor(0.25f, 0.5f, 0.75f, 0.125f);
         PaneOf(*graph.filter)->Choose("Render Mode", mode);
         m_TexturesBefore = LivingNames(glIsTexture);
-        graph.Feed(DrawFrame(quads, Background), MakeTarget());
+        graph.Feed(DrawFrame(quads, Background, Ulvo::Matrix44f::Identity(), GL_DEPTH_COMPONENT32F, width, height),
+                   MakeTarget(width, height));
         Run();
         const Ulvo::Matrix44f moved = Translation(dx, 0.0f, 0.0f);
-        m_B = DrawFrame(quads, Background, moved);
-        graph.Feed(m_B, MakeTarget(), moved);
+        m_B = DrawFrame(quads, Background, moved, GL_DEPTH_COMPONENT32F, width, height);
+        graph.Feed(m_B, MakeTarget(width, height), moved);
         Run();
         EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
         return ReadTexture2D(graph.target->m_Value.m_uiID);
@@ -97,6 +99,22 @@ TEST_F(StochasticShadingPassesGLTest, EqualFramesGiveTheInputBackAndMotionWithou
         EXPECT_TRUE(MotionIs(motion.first, {}, 0.0f, 0.0f)) << "forward";
         EXPECT_TRUE(MotionIs(motion.second, {}, 0.0f, 0.0f)) << "backward";
     }
+}
+
+// Equal frames of a wide and of a tall image give the input back in every mode: each pass covers
+// the whole target, not a square of it.
+TEST_F(StochasticShadingPassesGLTest, EqualWideAndTallFramesGiveTheInputBackInEveryMode)
+{
+    for (const std::array<int, 2>& size : {std::array<int, 2>{48, Size}, {Size, 48}})
+        for (int mode : {0, 1, 2, 3, 4})
+        {
+            SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + ", mode " +
+                         std::to_string(mode));
+            m_pBlueprint = NewBlueprint();
+            Graph graph = MakeGraph({Red, Green});
+            const Pixels result = RenderBetween(graph, {Red, Green}, mode, 0.0f, size[0], size[1]);
+            EXPECT_TRUE(ImagesNear(ReadTexture2D(m_B.color), result, PassTolerance));
+        }
 }
 
 // The mask of the last run marks every pixel of B that a point of A reaches and B shows: all but

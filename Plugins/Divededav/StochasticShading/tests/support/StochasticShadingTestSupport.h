@@ -318,12 +318,14 @@ protected:
     }
 
     // The quads drawn in order over the background with the matrix (positions are taken as
-    // they are, so the identity draws them in normalised device coordinates), depth-tested.
+    // they are, so the identity draws them in normalised device coordinates), depth-tested, into
+    // a frame of width x height pixels.
     Frame DrawFrame(const std::vector<Quad>& quads, const std::array<float, 4>& background,
                     const Ulvo::Matrix44f& matrix = Ulvo::Matrix44f::Identity(),
-                    GLenum depthFormat = GL_DEPTH_COMPONENT32F)
+                    GLenum depthFormat = GL_DEPTH_COMPONENT32F, int width = Size, int height = Size)
     {
-        Frame frame{Keep(MakeTexture2D(GL_RGBA8, Size, Size)), Keep(MakeDepthTexture(depthFormat))};
+        Frame frame{Keep(MakeTexture2D(GL_RGBA8, width, height)),
+                    Keep(MakeDepthTexture(depthFormat, width, height))};
         if (m_uiProgram == 0)
         {
             m_uiProgram = Ulvo::OpenGL::BuildProgramFromMemory(
@@ -340,7 +342,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, m_uiFrameBuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame.color, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, frame.depth, 0);
-        glViewport(0, 0, Size, Size);
+        glViewport(0, 0, width, height);
         glClearBufferfv(GL_COLOR, 0, background.data());
         const float far = 1.0f;
         glClearBufferfv(GL_DEPTH, 0, &far);
