@@ -59,12 +59,13 @@ public:
 class TestWindow : public Ulvo::GFX::RenderWindow
 {
 public:
-    explicit TestWindow(const std::wstring& name) : RenderWindow(Desc(name))
+    explicit TestWindow(const std::wstring& name, int width = WindowSize, int height = WindowSize)
+        : RenderWindow(Desc(name, width, height))
     {
         const int config = FirstWindowConfig();
-        m_Parent = Ulvo::Platform::CreateHiddenWindow(config, WindowSize, WindowSize);
+        m_Parent = Ulvo::Platform::CreateHiddenWindow(config, width, height);
         Ulvo::Platform::ShowNativeWindow(m_Parent, true);
-        m_hWnd = Ulvo::Platform::CreateChildWindow(m_Parent, config, 0, 0, WindowSize, WindowSize);
+        m_hWnd = Ulvo::Platform::CreateChildWindow(m_Parent, config, 0, 0, width, height);
         m_iFrameBufferConfig = config;
         Ulvo::Platform::SyncDisplay();
     }
@@ -80,11 +81,11 @@ public:
     std::vector<std::string> m_Calls;
 
 private:
-    static Ulvo::GFX::RenderWindowDesc Desc(const std::wstring& name)
+    static Ulvo::GFX::RenderWindowDesc Desc(const std::wstring& name, int width, int height)
     {
         Ulvo::GFX::RenderWindowDesc desc;
         desc.Name = name;
-        desc.Size = {{WindowSize, WindowSize}};
+        desc.Size = {{width, height}};
         return desc;
     }
     static int FirstWindowConfig()
@@ -193,9 +194,9 @@ protected:
         return context;
     }
 
-    TestWindow* AddWindow(const std::wstring& name = L"Main")
+    TestWindow* AddWindow(const std::wstring& name = L"Main", int width = WindowSize, int height = WindowSize)
     {
-        m_Windows.push_back(std::make_unique<TestWindow>(name));
+        m_Windows.push_back(std::make_unique<TestWindow>(name, width, height));
         return m_Windows.back().get();
     }
 
@@ -239,7 +240,8 @@ protected:
         context.Activate(window);
         glFinish();
         unsigned long rgb = 0;
-        EXPECT_TRUE(Ulvo::Platform::ReadWindowPixel(window.GetWindowHandle(), x, WindowSize - 1 - y, rgb));
+        EXPECT_TRUE(
+            Ulvo::Platform::ReadWindowPixel(window.GetWindowHandle(), x, window.GetRenderWindowDesc().Size[1] - 1 - y, rgb));
         return {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xff), static_cast<int>(rgb & 0xff)};
     }
 
@@ -272,11 +274,13 @@ protected:
         Ulvo::OpenGL::WindowHandlerDefault* handler;
         std::shared_ptr<TextureSource> source;
     };
-    ShownTexture ShowQuadrants(bool withSampler, const std::string& name = "Ctx")
+    ShownTexture ShowQuadrants(bool withSampler, const std::string& name = "Ctx", int width = WindowSize,
+                               int height = WindowSize)
     {
         ShownTexture shown;
         shown.context = AddContext(name, true);
-        shown.window = AddWindow(name == "Ctx" ? std::wstring(L"Main") : std::wstring(name.begin(), name.end()));
+        shown.window = AddWindow(name == "Ctx" ? std::wstring(L"Main") : std::wstring(name.begin(), name.end()), width,
+                                 height);
         shown.handler = AddHandler<Ulvo::OpenGL::WindowHandlerDefault>("Ulvo::OpenGL::WindowHandlerDefault",
                                                                        shown.window, name);
         shown.source = ConnectSource(*shown.handler, withSampler);
@@ -403,6 +407,37 @@ TEST_F(WindowHandlerTest, ARunShowsTheTexelsInTheQuadrantsWithTheWindowSamplerOr
         EXPECT_LT(centre[channel], 200) << channel;
     }
     EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+// A wide and a tall window: the texture fills the whole window, each texel a quadrant of it.
+TEST_F(WindowHandlerTest, TheTextureFillsAWideAndATallWindow)
+{
+    for (const std::array<int, 2>& size : {std::array<int, 2>{48, 24}, {24, 48}})
+    {
+        const std::string name = "Ctx" + std::to_string(size[0]);
+        SCOPED_TRACE(name);
+        auto [context, window, handler, source] = ShowQuadrants(false, name, size[0], size[1]);
+        Run();
+        handler->Render();
+        // Near each corner and just inside each quadrant's inner edges.
+        const int right = size[0] - 1, top = size[1] - 1, midX = size[0] / 2, midY = size[1] / 2;
+        const struct
+        {
+            int x, y;
+            Pixel expected;
+        } probes[] = {
+            {0, 0, {0, 0, 255}},
+            {midX - 1, midY - 1, {0, 0, 255}},
+            {right, 0, {0, 255, 0}},
+            {midX, midY - 1, {0, 255, 0}},
+            {0, top, {255, 255, 0}},
+            {midX - 1, midY, {255, 255, 0}},
+            {right, top, {255, 0, 255}},
+            {midX, midY, {255, 0, 255}},
+        };
+        for (const auto& probe : probes)
+            EXPECT_EQ(probe.expected, ReadPixel(*context, *window, probe.x, probe.y)) << probe.x << ", " << probe.y;
+    }
 }
 
 TEST_F(WindowHandlerTest, ColourHandlerPaintsBlackThenTheColourItsFilterReceived)
