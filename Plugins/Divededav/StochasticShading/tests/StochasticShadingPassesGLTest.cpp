@@ -1,6 +1,7 @@
-// The passes of the point-based render modes on 32 x 32 frames the test draws itself: the mesh
-// binding and its failures, the motion textures, and the image between two frames, all against
-// values computed on the CPU. Frame A is the first run's frame (the history), B the second's.
+// The passes of the point-based render modes on 32 x 32 frames the test draws itself (and on wide
+// and tall ones where the sides matter): the mesh binding and its failures, the motion textures,
+// and the image between two frames, all against values computed on the CPU. Frame A is the first
+// run's frame (the history), B the second's.
 #include "Plugins/Divededav/StochasticShading/tests/support/StochasticShadingTestSupport.h"
 
 #include "support/ErrorText.h"
