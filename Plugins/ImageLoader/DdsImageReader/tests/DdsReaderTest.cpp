@@ -347,15 +347,24 @@ struct DxtChain
     Bytes LevelFile(size_t i, const Bytes& blocks) const { return MakeDds(Header(LevelWidth(i), LevelHeight(i), 1), blocks); }
 };
 
+// Every third block has two equal end colours, which random bytes almost never give: a DXT1
+// block then has three colours and black, a DXT3 or DXT5 block still four.
 DxtChain MakeChain(const char* fourCC, bool alphaFlag, uint32_t width, uint32_t height, std::mt19937& random)
 {
     DxtChain chain{fourCC, alphaFlag, width, height, {}};
+    const size_t colorHalf = chain.BlockBytes() - 8;
     for (size_t i = 0; (width >> i) > 0 || (height >> i) > 0; ++i)
     {
         const size_t blocks = size_t((chain.LevelWidth(i) + 3) / 4) * ((chain.LevelHeight(i) + 3) / 4);
         Bytes level(blocks * chain.BlockBytes());
         for (uint8_t& byte : level)
             byte = uint8_t(random());
+        for (size_t block = 0; block < blocks; block += 3)
+        {
+            uint8_t* colors = level.data() + block * chain.BlockBytes() + colorHalf;
+            colors[2] = colors[0];
+            colors[3] = colors[1];
+        }
         chain.levels.push_back(level);
     }
     return chain;
@@ -416,6 +425,7 @@ TEST_F(DdsReaderReference, EveryLevelIsTheReferenceFlipped)
         {"DXT1", true, 37, 23, IMAGEFORMAT_RGBA8},
         {"DXT1", true, 64, 32, IMAGEFORMAT_DXT1_RGBA},
         {"DXT3", false, 8, 3, IMAGEFORMAT_DXT3},
+        {"DXT3", false, 37, 23, IMAGEFORMAT_RGBA8},
         {"DXT5", false, 16, 12, IMAGEFORMAT_RGBA8},
     };
     // Per level: the reference's place in the run, our level (pixels, or blocks with their place).
