@@ -207,6 +207,13 @@ TEST(DdsReader, VolumeSlicesAreFlippedSeparately)
     EXPECT_EQ(image->Format, IMAGEFORMAT_RGB8);
     EXPECT_EQ(image->Data, (Bytes{3, 4, 5, 0, 1, 2, 9, 10, 11, 6, 7, 8, 15, 16, 17, 12, 13, 14}));
 
+    // A volume of zero slices is read as one slice.
+    h.depth = 0;
+    const auto single = Read(MakeDds(h, Sequence(6)));
+    EXPECT_EQ(single->Depth, 1u);
+    EXPECT_EQ(single->Data, (Bytes{3, 4, 5, 0, 1, 2}));
+    h.depth = 3;
+
     // A cube map is read as a single image.
     h.caps2 = 0x200000 | 0x200;
     EXPECT_EQ(Read(MakeDds(h, Sequence(18)))->Depth, 1u);
