@@ -1012,6 +1012,38 @@ TEST_F(ScopeItemRemoval, UndoingTheCreationOfAFilterJoinedInsideAScopeTakesItsEd
     ExpectNothingOrphaned();
 }
 
+// Undoing a creation takes the filter with every edge it has, also one that no command made, and
+// no chain that was there before it; the redo brings the filter and its edges back.
+TEST_F(ScopeItemRemoval, UndoingACreationTakesTheFilterWithItsEdgesAndNoChainBesides)
+{
+    // A second scope input whose connection is undone: its chain stays without an edge.
+    ConnectMenus menus;
+    View().GetController()->ConnectPort(m_pSource->m_Source[0], ConnectScopeInput);
+    View().UpdateLayoutTwice();
+    const ScopeHandle scope = ScopeView(m_pLoop).GetScopeHandle();
+    ASSERT_EQ(2u, m_pLoop->GetChains().at(scope).size());
+    m_pController->Undo();
+    ASSERT_EQ(2u, m_pLoop->GetChains().at(scope).size());
+
+    m_pController->ExecuteCommand(std::make_unique<CommandCreateFilter>(*m_pController, kInnerType, wxPoint(20, 700)));
+    auto* command = dynamic_cast<CommandCreateFilter*>(m_pController->GetUndoStack().back().get());
+    const auto created = command ? std::dynamic_pointer_cast<PortFilter>(command->GetFilter()) : nullptr;
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(m_pBlueprint->Connect(m_pSource->m_Source[0], created->m_Receiving[0]));
+
+    m_pController->Undo();
+    EXPECT_EQ(0u, m_pController->GetFilterMap().count(created));
+    EXPECT_EQ(0u, EdgesOf(created));
+    EXPECT_EQ(2u, m_pLoop->GetChains().at(scope).size());
+    ExpectNothingOrphaned();
+    m_pController->Redo();
+    ASSERT_EQ(1u, m_pController->GetFilterMap().count(created));
+    EXPECT_EQ(1u, EdgesOf(created));
+    EXPECT_TRUE(m_pBlueprint->IsPortConnected(created->m_Receiving[0]));
+    EXPECT_EQ(2u, m_pLoop->GetChains().at(scope).size());
+    ExpectNothingOrphaned();
+}
+
 TEST_F(ScopeItemRemoval, DeletingAControlFlowFilterDeletesTheItemsOfItsScopesInOneUndoableCommand)
 {
     auto inside = CreateJoinedInside();
