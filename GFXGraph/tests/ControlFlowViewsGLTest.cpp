@@ -740,7 +740,9 @@ TEST_F(ControlFlowViews, LayoutErrorsOfScopesAndControlFlowFiltersAreLoggedAndTh
     // A size too large to draw is refused alike; the scope keeps its size, the rest loads.
     TiXmlElement* secondScope = firstScope->NextSiblingElement("Scope");
     ASSERT_TRUE(secondScope);
-    secondScope->FirstChildElement("GUI")->FirstChildElement("w")->SetAttribute("value", "2000000000");
+    TiXmlElement* secondLayout = secondScope->FirstChildElement("GUI");
+    const std::string width = secondLayout->FirstChildElement("w")->Attribute("value");
+    secondLayout->FirstChildElement("w")->SetAttribute("value", "2000000000");
     m_pController->NewGraph();
     const int refusedRows = ErrorRows();
     m_pController->Load(&document);
@@ -751,6 +753,18 @@ TEST_F(ControlFlowViews, LayoutErrorsOfScopesAndControlFlowFiltersAreLoggedAndTh
     loaded = m_pController->GetControlFlowFilterMap().begin()->first;
     EXPECT_EQ(wxSize(410, 240), SizeOf(ScopeView(loaded, 1)));
     EXPECT_EQ(wxPoint(35, 45), LoopView(loaded).GetPosition());
+    // A height too large alike.
+    secondLayout->FirstChildElement("w")->SetAttribute("value", width.c_str());
+    secondLayout->FirstChildElement("h")->SetAttribute("value", "2000000000");
+    m_pController->NewGraph();
+    const int tallRows = ErrorRows();
+    m_pController->Load(&document);
+    ASSERT_EQ(tallRows + 2, ErrorRows());
+    EXPECT_EQ("Failed to load auxiliary data for controlflow filter because: Refused scope size " + width +
+                  " x 2000000000: a scope is at most 1048576 units wide and high; the scope keeps its size.",
+              ErrorRow(tallRows + 1));
+    loaded = m_pController->GetControlFlowFilterMap().begin()->first;
+    EXPECT_EQ(wxSize(410, 240), SizeOf(ScopeView(loaded, 1)));
 
     // Without its own "GUI" the control-flow filter keeps its default position alike, and the rest
     // of the layout, the view's zoom included, loads.
