@@ -103,7 +103,9 @@ public:
 };
 
 // Two lists whose entries have the same name at places of the same length: "Ins" names the
-// input, "Out" the output, each in its single entry.
+// input, "Out" the output, each in its single entry. The member "Ins_STL_Item_PortHandle", whose
+// name is the place of the entries of "Ins" ("Ins/STL_Item/PortHandle") with "_" for each "/",
+// names a second output; it is written before the lists and read after them.
 class TwoListsFilter : public Filter
 {
 public:
@@ -114,15 +116,21 @@ public:
         AddPort(m_vIns.back(), MakeFloatPort(PortType::Receiving, "in"));
         m_vOut.emplace_back();
         AddPort(m_vOut.back(), MakeFloatPort(PortType::Source, "out"));
+        AddPort(m_hLookAlike, MakeFloatPort(PortType::Source, "look-alike"));
     }
     void Serialize(Serializer& serializer) override
     {
+        if (serializer.IsWriter())
+            serializer.Serialize("Ins_STL_Item_PortHandle", m_hLookAlike);
         serializer.SerializeVector("Ins", m_vIns, "PortHandle");
         serializer.SerializeVector("Out", m_vOut, "PortHandle");
+        if (serializer.IsReader())
+            serializer.Serialize("Ins_STL_Item_PortHandle", m_hLookAlike);
     }
 
     std::vector<PortHandle<Ulvo::FloatPort>> m_vIns;
     std::vector<PortHandle<Ulvo::FloatPort>> m_vOut;
+    PortHandle<Ulvo::FloatPort> m_hLookAlike;
 };
 
 // A control-flow filter with a float output "y" of its own and one in its scope "Inside" (which
@@ -929,8 +937,9 @@ TEST_F(BlueprintFileTest, AMemberNamesTheSamePortAsTheSameMemberOfAFreshInstance
 }
 
 // Each item's members are checked against the places of its own type and on their own: members
-// of the same name at places of the same length, and the same ports of another item of the
-// type (entries beyond the fresh instance's, which it does not pin), load as they were saved.
+// of the same name at places of the same length, a member named like another's place, and the
+// same ports of another item of the type (entries beyond the fresh instance's, which it does not
+// pin), load as they were saved.
 TEST_F(BlueprintFileTest, EachItemsMembersAreCheckedAtTheirOwnPlaces)
 {
     auto pBlueprint = NewBlueprint();
@@ -952,6 +961,14 @@ TEST_F(BlueprintFileTest, EachItemsMembersAreCheckedAtTheirOwnPlaces)
         if (const auto* pList = dynamic_cast<const ListFilter*>(entry.first.get()))
         {
             EXPECT_EQ(4u, pList->m_vOut.size());
+        }
+        if (const auto* pTwo = dynamic_cast<const TwoListsFilter*>(entry.first.get()))
+        {
+            ASSERT_EQ(1u, pTwo->m_vIns.size());
+            ASSERT_FALSE(pTwo->m_vIns[0].IsEmpty());
+            EXPECT_EQ("in", pTwo->m_vIns[0]->GetName());
+            ASSERT_FALSE(pTwo->m_hLookAlike.IsEmpty());
+            EXPECT_EQ("look-alike", pTwo->m_hLookAlike->GetName());
         }
     }
 }

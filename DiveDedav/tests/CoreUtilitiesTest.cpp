@@ -48,6 +48,8 @@ TEST(StringConversion, LowerCaseExtensionOfTheLastPathElement)
         {L"README", L"readme"},
         {L"dir.v2/image", L"image"},
         {L"dir.v2/Image.OBJ", L"obj"},
+        {L"Content/dir.v2/image", L"image"},
+        {L"Content/dir.v2/archive.AZ", L"az"},
         {L"name.", L""},
         {L"", L""},
         {L"\u00c9T\u00c9.PNG", L"png"},

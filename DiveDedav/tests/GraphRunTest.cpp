@@ -4,6 +4,7 @@
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/Edge.h"
+#include "DiveDedav/PreparedScope.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,18 @@ TEST_F(GraphFixture, AnUnconnectedScopePortLeavesItsControlFlowFilterOut)
     EXPECT_EQ((RunLog{"Source"}), Run());
 }
 
+// An optional port inside a scope needs no connection; a required one leaves its filter out.
+TEST_F(GraphFixture, OnlyARequiredScopePortLeavesItsControlFlowFilterOut)
+{
+    auto kept = AddRepeat("Kept", false), left = AddRepeat("Left", false);
+    PortHandle<NumberPort> optional, required;
+    kept->AddScopePortTo(kept->m_Body, optional, MakeNumberPort(PortType::Receiving, "Spare", true));
+    left->AddScopePortTo(left->m_Body, required, MakeNumberPort(PortType::Receiving, "Spare", false));
+    ASSERT_TRUE(blueprint->Validate(&logger));
+    EXPECT_EQ((std::vector<std::string>{"Left: Port \"Spare\" requires a connection to run.\n"}), logger.m_Errors);
+    EXPECT_EQ((RunLog{"Kept"}), Run());
+}
+
 TEST_F(GraphFixture, AConsumerSeesANewValueOnlyWhenItsProducerDeliveredOne)
 {
     auto producer = AddNode("P"), consumer = AddNode("C");
@@ -450,13 +463,17 @@ TEST_F(GraphFixture, ARunStopsWhenAnItemRemovesAPort)
     {
     public:
         using PlainFilter::PlainFilter;
-        void Execute(ScopeExecuter&) override
+        // A scope the plan does not know runs nothing, and tells whether the whole run goes on.
+        void Execute(ScopeExecuter& executer) override
         {
             m_Victim->m_Log.push_back(GetName());
+            m_RunsOn.push_back(executer.PrepareScope(nullptr).Run());
             m_Victim->RemovePort(m_Port);
+            m_RunsOn.push_back(executer.PrepareScope(nullptr).Run());
         }
         std::shared_ptr<Node> m_Victim;
         PortHandle<Port> m_Port;
+        std::vector<bool> m_RunsOn;
     };
     auto a = AddNode("A"), b = AddNode("B");
     Connect(a->m_Out, b->m_Ins[0]);
@@ -474,6 +491,7 @@ TEST_F(GraphFixture, ARunStopsWhenAnItemRemovesAPort)
             break;
     }
     EXPECT_EQ(expected, Run());
+    EXPECT_EQ((std::vector<bool>{true, false}), remover->m_RunsOn);
     EXPECT_TRUE(blueprint->GetEdges().empty());
     EXPECT_FALSE(blueprint->IsValidated());
 }

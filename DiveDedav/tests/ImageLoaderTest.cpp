@@ -80,6 +80,7 @@ TEST(ImageFormatTest, ByteSizes)
         {40, 9, 9, 0},     // the count of values stores nothing
         // clang-format on
         {1, 65536, 65535, 4294901760u},
+        {28, 16384, 16383, 4294705152u}, // 16-byte pixels, just below 2^32 bytes
     };
     for (const auto& c : cases)
     {
@@ -106,6 +107,8 @@ TEST(ImageFormatTest, RefusesValuesWithoutStorage)
         {-1, 4, 4, "Unknown image format -1"},
         {1000, 4, 4, "Unknown image format 1000"},
         {28, 65536, 65536, "Image of 65536 x 65536 pixels is too large"},
+        // 2^28 pixels fit in 32 bits, their 2^32 bytes do not.
+        {28, 16384, 16384, "Image of 16384 x 16384 pixels is too large"},
         {39, 4294967295u, 4294967295u, "Image of 4294967295 x 4294967295 pixels is too large"},
     };
     for (const auto& c : cases)

@@ -1,5 +1,6 @@
-// The 4x4 inverse with its pivot rule, and column-major matrix products.
+// The 4x4 inverse with its pivot rule, the normal matrix, and column-major matrix products.
 #include "DiveDedav/MatrixT.h"
+#include "DiveDedav/NormalMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +165,26 @@ TEST(MatrixT, IsFiniteAnswersWhetherNoElementIsInfiniteOrNaN)
             m[i] = bad;
             EXPECT_FALSE(Ulvo::IsFinite(m)) << bad << " at " << i;
         }
+}
+
+// x' = 2x + y + 1, y' = 4y + 2, z' = 8z + 3: the inverse's 3x3 block is ((1/2, -1/8, 0), (0, 1/4, 0),
+// (0, 0, 1/8)) by rows, and the normal matrix its transpose, so a normal's x feeds its y, not the
+// other way round. The translation plays no part.
+TEST(NormalMatrix, IsTheTransposeOfTheInversesBlock)
+{
+    Matrix44f transform = Matrix44f::Identity();
+    transform(0, 0) = 2.0f;
+    transform(0, 1) = 1.0f;
+    transform(1, 1) = 4.0f;
+    transform(2, 2) = 8.0f;
+    transform(0, 3) = 1.0f;
+    transform(1, 3) = 2.0f;
+    transform(2, 3) = 3.0f;
+    const float expected[3][3] = {{0.5f, 0.0f, 0.0f}, {-0.125f, 0.25f, 0.0f}, {0.0f, 0.0f, 0.125f}};
+    const Ulvo::Matrix33f normal = Ulvo::NormalMatrixOf(transform);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(expected[row][column], normal(row, column)) << row << ", " << column;
+
+    EXPECT_THROW(Ulvo::NormalMatrixOf(Matrix44f()), std::runtime_error);
 }

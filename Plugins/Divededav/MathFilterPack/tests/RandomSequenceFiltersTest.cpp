@@ -55,6 +55,14 @@ const std::vector<SequenceCase>& SequenceCases()
         {"Int.RandomSeq",
          V{{"Number of values", 3u}, {"From", IntMin}, {"To", IntMax}},
          std::vector<int>{int(Draws[0] - 2147483648u), int(Draws[1] - 2147483648u), int(Draws[2] - 2147483648u)}},
+        // 2^31 values, which divide 2^32: every draw is used, modulo 2^31.
+        {"UInt.RandomSeq",
+         V{{"Number of values", 3u}, {"From", 0u}, {"To", 2147483647u}},
+         std::vector<unsigned int>{Draws[0], Draws[1] - 2147483648u, Draws[2] - 2147483648u}},
+        // 3 x 2^30 values: the draws from 3 x 2^30 up (the second and the fourth) are rejected.
+        {"UInt.RandomSeq",
+         V{{"Number of values", 3u}, {"From", 0u}, {"To", 3221225471u}},
+         std::vector<unsigned int>{Draws[0], Draws[2], Draws[4]}},
         // Equal bounds: that value.
         {"Int.RandomSeq", V{{"Number of values", 3u}, {"From", -7}, {"To", -7}}, std::vector<int>{-7, -7, -7}},
         {"UInt.RandomSeq", V{{"Number of values", 2u}, {"From", 9u}, {"To", 9u}}, std::vector<unsigned int>{9, 9}},

@@ -207,6 +207,13 @@ TEST(DdsReader, VolumeSlicesAreFlippedSeparately)
     EXPECT_EQ(image->Format, IMAGEFORMAT_RGB8);
     EXPECT_EQ(image->Data, (Bytes{3, 4, 5, 0, 1, 2, 9, 10, 11, 6, 7, 8, 15, 16, 17, 12, 13, 14}));
 
+    // A volume of zero slices is read as one slice.
+    h.depth = 0;
+    const auto single = Read(MakeDds(h, Sequence(6)));
+    EXPECT_EQ(single->Depth, 1u);
+    EXPECT_EQ(single->Data, (Bytes{3, 4, 5, 0, 1, 2}));
+    h.depth = 3;
+
     // A cube map is read as a single image.
     h.caps2 = 0x200000 | 0x200;
     EXPECT_EQ(Read(MakeDds(h, Sequence(18)))->Depth, 1u);
@@ -347,15 +354,24 @@ struct DxtChain
     Bytes LevelFile(size_t i, const Bytes& blocks) const { return MakeDds(Header(LevelWidth(i), LevelHeight(i), 1), blocks); }
 };
 
+// Every third block has two equal end colours, which random bytes almost never give: a DXT1
+// block then has three colours and black, a DXT3 or DXT5 block still four.
 DxtChain MakeChain(const char* fourCC, bool alphaFlag, uint32_t width, uint32_t height, std::mt19937& random)
 {
     DxtChain chain{fourCC, alphaFlag, width, height, {}};
+    const size_t colorHalf = chain.BlockBytes() - 8;
     for (size_t i = 0; (width >> i) > 0 || (height >> i) > 0; ++i)
     {
         const size_t blocks = size_t((chain.LevelWidth(i) + 3) / 4) * ((chain.LevelHeight(i) + 3) / 4);
         Bytes level(blocks * chain.BlockBytes());
         for (uint8_t& byte : level)
             byte = uint8_t(random());
+        for (size_t block = 0; block < blocks; block += 3)
+        {
+            uint8_t* colors = level.data() + block * chain.BlockBytes() + colorHalf;
+            colors[2] = colors[0];
+            colors[3] = colors[1];
+        }
         chain.levels.push_back(level);
     }
     return chain;
@@ -416,6 +432,7 @@ TEST_F(DdsReaderReference, EveryLevelIsTheReferenceFlipped)
         {"DXT1", true, 37, 23, IMAGEFORMAT_RGBA8},
         {"DXT1", true, 64, 32, IMAGEFORMAT_DXT1_RGBA},
         {"DXT3", false, 8, 3, IMAGEFORMAT_DXT3},
+        {"DXT3", false, 37, 23, IMAGEFORMAT_RGBA8},
         {"DXT5", false, 16, 12, IMAGEFORMAT_RGBA8},
     };
     // Per level: the reference's place in the run, our level (pixels, or blocks with their place).

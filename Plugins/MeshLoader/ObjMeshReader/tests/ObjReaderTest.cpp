@@ -281,13 +281,21 @@ TEST_F(ObjFiles, HostileLibrariesAreSkipped)
 // A library's text on its own, from memory.
 TEST(MtlText, MaterialsOfALibraryText)
 {
-    const std::string text = "newmtl a\nKd 1 0.5 0\nTr 0.25\nbump -bm 2 x.tga\nnewmtl b\nmap_Kd t.tga";
+    const std::string text = "newmtl a\nKa 0.1 0.2 0.3\nKd 1 0.5 0\nKs 0.4 0.5 0.6\nKe 0.7 0.8 0.9\nNs 10\nNi 1.5\n"
+                             "Tr 0.25\nbump -bm 2 x.tga\nnewmtl b\nmap_Kd t.tga\nbump y.tga";
     const std::vector<Ulvo::GFX::MtlMaterial> materials = Ulvo::GFX::ReadMtlText(text.data(), text.size(), L"/dir");
     ASSERT_EQ(materials.size(), 2u);
+    EXPECT_EQ(materials[0].ambient, (V3{{0.1f, 0.2f, 0.3f}}));
     EXPECT_EQ(materials[0].diffuse, (V3{{1, 0.5f, 0}}));
+    EXPECT_EQ(materials[0].specular, (V3{{0.4f, 0.5f, 0.6f}}));
+    EXPECT_EQ(materials[0].emissive, (V3{{0.7f, 0.8f, 0.9f}}));
+    EXPECT_EQ(materials[0].ns, 10.0f);
+    EXPECT_EQ(materials[0].ni, 1.5f);
     EXPECT_EQ(materials[0].d, 0.75f);
     EXPECT_EQ(materials[0].bumpMultiplier, 2.0f);
+    // A bump map without "-bm" has the multiplier 1.
+    EXPECT_EQ(materials[1].bumpMultiplier, 1.0f);
     using Texture = std::pair<std::wstring, std::string>;
     EXPECT_EQ(materials[0].textures, (std::vector<Texture>{{L"/dir/x.tga", "Bump"}}));
-    EXPECT_EQ(materials[1].textures, (std::vector<Texture>{{L"/dir/t.tga", "Diffuse"}}));
+    EXPECT_EQ(materials[1].textures, (std::vector<Texture>{{L"/dir/t.tga", "Diffuse"}, {L"/dir/y.tga", "Bump"}}));
 }
