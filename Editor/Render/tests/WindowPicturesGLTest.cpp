@@ -3,8 +3,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include "Editor/Render/WindowPictures.h"
 
-#include "Engine/RenderWindowHandler.h"
 #include "Platform/X11GL.h"
+#include "support/GraphicsTestDoubles.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -64,10 +64,12 @@ struct ReadState
 
 // Paints the cells into its window's back buffer with a context of its own, leaves the pack and
 // read state at values other than the defaults, and shows the picture.
-class CellPainter : public Ulvo::GFX::RenderWindowHandler
+class CellPainter : public UlvoTest::StubWindowHandler
 {
 public:
-    CellPainter() : m_Context(Ulvo::Platform::CreateLegacyContext(Ulvo::Platform::GetDefaultWindowConfig(), nullptr))
+    explicit CellPainter(UlvoTest::EventLog& log)
+        : StubWindowHandler(log, "Cells"),
+          m_Context(Ulvo::Platform::CreateLegacyContext(Ulvo::Platform::GetDefaultWindowConfig(), nullptr))
     {
     }
     ~CellPainter() override
@@ -81,8 +83,6 @@ public:
         Ulvo::Platform::DestroyContext(m_Context);
     }
 
-    std::string GetNameOfClass() const override { return "CellPainter"; }
-    void SetRenderWindow(Ulvo::GFX::RenderWindow* window) override { m_pWindow = window; }
     void Render() override
     {
         const Ulvo::Platform::NativeWindow window = m_pWindow->GetWindowHandle();
@@ -120,18 +120,11 @@ public:
         m_AfterShowing = ReadState::Current();
         m_GLError = glGetError();
     }
-    void OnResize(int, int) override {}
-    void Serialize(Ulvo::DiveDedav::Serialization::Serializer&) override {}
-    void Initialize() override {}
-    void RefreshRenderWindow() override {}
-    void RedrawRenderWindow() override {}
-    std::shared_ptr<Ulvo::DiveDedav::Filter> GetFilter() override { return nullptr; }
 
     ReadState m_Left, m_AfterShowing;
     GLenum m_GLError = GL_NO_ERROR;
 
 private:
-    Ulvo::GFX::RenderWindow* m_pWindow = nullptr;
     Ulvo::Platform::GLContextHandle m_Context;
     GLuint m_PackBuffer = 0, m_Framebuffer = 0;
 };
@@ -139,11 +132,13 @@ private:
 TEST(WindowPictures, TheCaptureHasEveryPixelFromTheTopRowAndLeavesTheHandlersReadStateAsItWas)
 {
     ASSERT_TRUE(Ulvo::Platform::HasDisplay());
+    // Before the window, which deletes the handler that writes into it.
+    UlvoTest::EventLog events;
     Ulvo::GFX::RenderWindowDesc desc;
     desc.Name = L"Cells";
     desc.Size = {{kPaintedWidth, kPaintedHeight}};
     UlvoRender::HiddenRenderWindow window(desc);
-    auto painter = std::make_unique<CellPainter>();
+    auto painter = std::make_unique<CellPainter>(events);
     CellPainter& handler = *painter;
     handler.SetRenderWindow(&window);
     window.SetWindowHandler(std::move(painter));
