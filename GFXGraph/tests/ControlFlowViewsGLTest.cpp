@@ -740,7 +740,9 @@ TEST_F(ControlFlowViews, LayoutErrorsOfScopesAndControlFlowFiltersAreLoggedAndTh
     // A size too large to draw is refused alike; the scope keeps its size, the rest loads.
     TiXmlElement* secondScope = firstScope->NextSiblingElement("Scope");
     ASSERT_TRUE(secondScope);
-    secondScope->FirstChildElement("GUI")->FirstChildElement("w")->SetAttribute("value", "2000000000");
+    TiXmlElement* secondLayout = secondScope->FirstChildElement("GUI");
+    const std::string width = secondLayout->FirstChildElement("w")->Attribute("value");
+    secondLayout->FirstChildElement("w")->SetAttribute("value", "2000000000");
     m_pController->NewGraph();
     const int refusedRows = ErrorRows();
     m_pController->Load(&document);
@@ -751,6 +753,18 @@ TEST_F(ControlFlowViews, LayoutErrorsOfScopesAndControlFlowFiltersAreLoggedAndTh
     loaded = m_pController->GetControlFlowFilterMap().begin()->first;
     EXPECT_EQ(wxSize(410, 240), SizeOf(ScopeView(loaded, 1)));
     EXPECT_EQ(wxPoint(35, 45), LoopView(loaded).GetPosition());
+    // A height too large alike.
+    secondLayout->FirstChildElement("w")->SetAttribute("value", width.c_str());
+    secondLayout->FirstChildElement("h")->SetAttribute("value", "2000000000");
+    m_pController->NewGraph();
+    const int tallRows = ErrorRows();
+    m_pController->Load(&document);
+    ASSERT_EQ(tallRows + 2, ErrorRows());
+    EXPECT_EQ("Failed to load auxiliary data for controlflow filter because: Refused scope size " + width +
+                  " x 2000000000: a scope is at most 1048576 units wide and high; the scope keeps its size.",
+              ErrorRow(tallRows + 1));
+    loaded = m_pController->GetControlFlowFilterMap().begin()->first;
+    EXPECT_EQ(wxSize(410, 240), SizeOf(ScopeView(loaded, 1)));
 
     // Without its own "GUI" the control-flow filter keeps its default position alike, and the rest
     // of the layout, the view's zoom included, loads.
@@ -1009,6 +1023,38 @@ TEST_F(ScopeItemRemoval, UndoingTheCreationOfAFilterJoinedInsideAScopeTakesItsEd
     EXPECT_EQ(1u, EdgesOf(inside));
     EXPECT_TRUE(m_pBlueprint->IsPortConnected(inside->m_Receiving[0]));
     EXPECT_EQ(2u, m_pController->GetEdgeMap().size());
+    ExpectNothingOrphaned();
+}
+
+// Undoing a creation takes the filter with every edge it has, also one that no command made, and
+// no chain that was there before it; the redo brings the filter and its edges back.
+TEST_F(ScopeItemRemoval, UndoingACreationTakesTheFilterWithItsEdgesAndNoChainBesides)
+{
+    // A second scope input whose connection is undone: its chain stays without an edge.
+    ConnectMenus menus;
+    View().GetController()->ConnectPort(m_pSource->m_Source[0], ConnectScopeInput);
+    View().UpdateLayoutTwice();
+    const ScopeHandle scope = ScopeView(m_pLoop).GetScopeHandle();
+    ASSERT_EQ(2u, m_pLoop->GetChains().at(scope).size());
+    m_pController->Undo();
+    ASSERT_EQ(2u, m_pLoop->GetChains().at(scope).size());
+
+    m_pController->ExecuteCommand(std::make_unique<CommandCreateFilter>(*m_pController, kInnerType, wxPoint(20, 700)));
+    auto* command = dynamic_cast<CommandCreateFilter*>(m_pController->GetUndoStack().back().get());
+    const auto created = command ? std::dynamic_pointer_cast<PortFilter>(command->GetFilter()) : nullptr;
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(m_pBlueprint->Connect(m_pSource->m_Source[0], created->m_Receiving[0]));
+
+    m_pController->Undo();
+    EXPECT_EQ(0u, m_pController->GetFilterMap().count(created));
+    EXPECT_EQ(0u, EdgesOf(created));
+    EXPECT_EQ(2u, m_pLoop->GetChains().at(scope).size());
+    ExpectNothingOrphaned();
+    m_pController->Redo();
+    ASSERT_EQ(1u, m_pController->GetFilterMap().count(created));
+    EXPECT_EQ(1u, EdgesOf(created));
+    EXPECT_TRUE(m_pBlueprint->IsPortConnected(created->m_Receiving[0]));
+    EXPECT_EQ(2u, m_pLoop->GetChains().at(scope).size());
     ExpectNothingOrphaned();
 }
 

@@ -327,17 +327,24 @@ TEST_P(BrokenStartupFile, IsLoggedAndShownAndTheGraphStaysEmpty)
 
 namespace
 {
-// Data of the filter format whose token no pending drag has.
+// Data of the filter format with the given bytes in place of a pending drag's token.
 class ForgedFilterData : public wxDataObjectSimple
 {
 public:
-    ForgedFilterData() : wxDataObjectSimple(wxDataFormat(UlvoEditor::DropContainerDivededavFilter::ms_sFormatName)) {}
-    size_t GetDataSize() const override { return 8; }
+    explicit ForgedFilterData(std::string bytes)
+        : wxDataObjectSimple(wxDataFormat(UlvoEditor::DropContainerDivededavFilter::ms_sFormatName)),
+          m_Bytes(std::move(bytes))
+    {
+    }
+    size_t GetDataSize() const override { return m_Bytes.size(); }
     bool GetDataHere(void* buffer) const override
     {
-        std::memset(buffer, 0x5A, 8);
+        std::memcpy(buffer, m_Bytes.data(), m_Bytes.size());
         return true;
     }
+
+private:
+    std::string m_Bytes;
 };
 
 class PaneDrop : public PaneFixture
@@ -400,12 +407,26 @@ TEST_F(PaneDrop, ADroppedFilterJoinsAtItsWorldPointOnceAndForgedDataAddsNothing)
     EXPECT_EQ(1u, Controller().GetUndoStack().size());
 
     // Data whose token no drag has: nothing, also after the dropped filter left the graph.
-    ForgedFilterData forged;
+    ForgedFilterData forged(std::string(8, '\x5A'));
     Drop(forged, wxPoint(200, 120));
     EXPECT_EQ(1u, Controller().GetFilterMap().size());
     Controller().RemoveFilter(filter);
     Drop(forged, wxPoint(200, 120));
     EXPECT_TRUE(Controller().GetFilterMap().empty());
+
+    // The token of a pending drag with a byte more or a byte less: nothing either.
+    auto pending = std::make_shared<CanvasTest::PortFilter>(Core(), kFilterType, "Window: Pending",
+                                                            std::vector<std::string>{"Texture?"});
+    pending->CreatePorts();
+    const UlvoEditor::DropContainerDivededavFilter pendingData(pending);
+    std::string token(pendingData.GetDataSize(), '\0');
+    ASSERT_TRUE(pendingData.GetDataHere(&token[0]));
+    for (const std::string& bytes : {token + '\x01', token.substr(0, token.size() - 1)})
+    {
+        ForgedFilterData altered(bytes);
+        Drop(altered, wxPoint(200, 120));
+        EXPECT_TRUE(Controller().GetFilterMap().empty()) << bytes.size() << " bytes";
+    }
     EXPECT_EQ(0, ErrorRows());
 }
 // A click outside the filter search popup closes it and reaches the window under the pointer as a

@@ -108,11 +108,13 @@ std::optional<std::string> InSmallFileSystem(const fs::path& folder, const std::
 TEST(WriteWholeFile, AReplacedFileKeepsItsModeAndANewFileGetsANewFilesMode)
 {
     UlvoTest::TempDirectory directory;
-    for (const mode_t mode : {0600, 0640, 0755})
+    // The set-user-id, set-group-id and sticky bits included.
+    for (const mode_t mode : {0600, 0640, 0755, 04750, 02770, 01644})
     {
         const fs::path target = directory.Path() / ("Mode" + std::to_string(mode) + ".xml");
         WriteOldFile(target);
         ASSERT_EQ(0, ::chmod(target.c_str(), mode));
+        ASSERT_EQ(mode, ModeOf(target)) << mode;
         EXPECT_EQ("", WriteError(target, kNewBytes)) << mode;
         EXPECT_EQ(kNewBytes, BytesOf(target)) << mode;
         EXPECT_EQ(mode, ModeOf(target)) << mode;
@@ -121,7 +123,8 @@ TEST(WriteWholeFile, AReplacedFileKeepsItsModeAndANewFileGetsANewFilesMode)
     EXPECT_EQ("", WriteError(created, kOldBytes));
     EXPECT_EQ(kOldBytes, BytesOf(created));
     EXPECT_EQ(NewFileMode(), ModeOf(created));
-    EXPECT_EQ((std::vector<std::string>{"Mode384.xml", "Mode416.xml", "Mode493.xml", "New.xml"}),
+    EXPECT_EQ((std::vector<std::string>{"Mode1528.xml", "Mode2536.xml", "Mode384.xml", "Mode416.xml", "Mode493.xml",
+                                        "Mode932.xml", "New.xml"}),
               NamesIn(directory.Path()));
 }
 

@@ -68,8 +68,9 @@ TEST(RenderOptions, EachOptionTakesItsValueInEitherFormAndTheDefaultsHoldOtherwi
         EXPECT_EQ((std::vector<std::string>{"Gamma.Gamma=2.2", "7.x=1"}), options->m_Settings);
         EXPECT_TRUE(options->m_bAllowPartial);
     }
-    // After "--" a name that starts with "-" is the blueprint.
+    // After "--" a name that starts with "-" is the blueprint; "-" alone is a name, not an option.
     EXPECT_EQ("-odd.xml", Parsed({"--", "-odd.xml"}).m_sBlueprint);
+    EXPECT_EQ("-", Parsed({"-", "--frames", "2"}).m_sBlueprint);
     EXPECT_TRUE(Parsed({"--help"}).m_bHelp);
     EXPECT_TRUE(Parsed({"-h", "graph.xml"}).m_bHelp);
 }

@@ -570,6 +570,14 @@ TEST_F(PanelTest, ClearingANumericFieldKeepsTheMemberAndStillCallsBack)
     simulator.Char('4');
     ASSERT_TRUE(WaitFor([&] { return object.m_Seen.size() == 2; }));
     EXPECT_EQ(4.0f, object.fNumber);
+
+    // A number below 0 is typed as any other: the minus sign first.
+    text->SelectAll();
+    simulator.Char('-');
+    simulator.Char('7');
+    ASSERT_TRUE(WaitFor([&] { return text->GetValue().EndsWith("7"); }));
+    EXPECT_EQ("-7", text->GetValue().utf8_string());
+    EXPECT_EQ(-7.0f, object.fNumber);
 }
 
 TEST_F(PanelTest, ControlASelectsAllOfAMultiLineText)
