@@ -809,6 +809,41 @@ TEST_F(ControlFlowViews, ItemsMovedIntoAScopeRunThereAndMovedOutLeaveIt)
     EXPECT_EQ(m_pBlueprint->GetGlobalScope(), m_pBlueprint->GetScopeOfItem(moved));
 }
 
+// An edge made inside the scope after a move (here by no command) is taken by the move's undo,
+// which leaves the item outside the scope, and comes back with the move's redo; twice.
+TEST_F(ControlFlowViews, RedoingAMoveIntoAScopeBringsBackTheEdgesItsUndoTook)
+{
+    auto loop = AddLoop("Loop", wxPoint(10, 10));
+    const CtrlScopeView& scope = ScopeView(loop);
+    const wxRect scopeRect = scope.GetWorldRect();
+    auto moved = AddFilter("Moved", wxPoint(20, 280), {"in"}, {"out"});
+    auto inside = AddFilter("Inside", scopeRect.GetPosition() + wxPoint(60, 120), {"in"});
+    ASSERT_EQ(scope.GetScopeHandle(), m_pBlueprint->GetScopeOfItem(inside));
+    const wxPoint from = ViewOf(moved).GetPosition();
+
+    const wxPoint start = Centre(ViewOf(moved).GetHeaderBox()->GetWorldRect());
+    const wxPoint target = scopeRect.GetPosition() + wxPoint(60, 40);
+    Drag({start, start + wxPoint(20, -100), start + (target - from)});
+    ASSERT_EQ(scope.GetScopeHandle(), m_pBlueprint->GetScopeOfItem(moved));
+    ASSERT_TRUE(m_pController->ConnectIfPossible(moved->m_Source[0], inside->m_Receiving[0]));
+    ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+
+    for (int round = 0; round < 2; ++round)
+    {
+        m_pController->Undo();
+        EXPECT_EQ(from, ViewOf(moved).GetPosition()) << round;
+        EXPECT_EQ(m_pBlueprint->GetGlobalScope(), m_pBlueprint->GetScopeOfItem(moved)) << round;
+        EXPECT_TRUE(m_pController->GetEdgeMap().empty()) << round;
+        m_pController->Redo();
+        EXPECT_EQ(target, ViewOf(moved).GetPosition()) << round;
+        EXPECT_EQ(scope.GetScopeHandle(), m_pBlueprint->GetScopeOfItem(moved)) << round;
+        const std::shared_ptr<Edge> edge = OnlyEdge();
+        ASSERT_TRUE(edge) << round;
+        EXPECT_EQ(moved->m_Source[0], edge->GetSource()) << round;
+        EXPECT_EQ(inside->m_Receiving[0], edge->GetDestination()) << round;
+    }
+}
+
 TEST_F(ControlFlowViews, WithNestedScopesTheNearestTopLeftCornerWins)
 {
     const auto loops = AddNestedLoops();
