@@ -22,14 +22,24 @@ if [ -z "${DISPLAY:-}" ]; then
   export LIBGL_ALWAYS_SOFTWARE=1
   export GALLIUM_DRIVER=llvmpipe
   if [ "${ULVO_WINDOW_MANAGER:-}" = "openbox" ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
+    # Its messages are kept, so that a failure to start says why.
+    ULVO_WM_LOG=$(mktemp)
+    trap 'kill $ULVO_WM_PID "$ULVO_XVFB_PID" 2>/dev/null || true; rm -f "$ULVO_XVFB_FD_FILE" "$ULVO_WM_LOG"' EXIT
+    openbox --sm-disable >/dev/null 2>"$ULVO_WM_LOG" &
     ULVO_WM_PID=$!
     for _ in $(seq 1 200); do
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      kill -0 "$ULVO_WM_PID" 2>/dev/null || break
       sleep 0.05
     done
     if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-      echo "the window manager did not start" >&2
+      if kill -0 "$ULVO_WM_PID" 2>/dev/null; then
+        echo "the window manager did not start: openbox still runs but does not manage the screen" >&2
+      else
+        wait "$ULVO_WM_PID" && wm_status=0 || wm_status=$?
+        echo "the window manager did not start: openbox ended with status $wm_status" >&2
+      fi
+      tail -n 20 "$ULVO_WM_LOG" >&2
       exit 1
     fi
   fi
