@@ -9,7 +9,8 @@ if [ -z "${DISPLAY:-}" ]; then
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ULVO_XVFB_FD_FILE" >/dev/null 2>&1 &
   ULVO_XVFB_PID=$!
   ULVO_WM_PID=""
-  trap 'kill $ULVO_WM_PID "$ULVO_XVFB_PID" 2>/dev/null || true; rm -f "$ULVO_XVFB_FD_FILE"' EXIT
+  ULVO_WM_LOG=""
+  trap 'kill $ULVO_WM_PID "$ULVO_XVFB_PID" 2>/dev/null || true; rm -f "$ULVO_XVFB_FD_FILE" $ULVO_WM_LOG' EXIT
   for _ in $(seq 1 200); do
     [ -s "$ULVO_XVFB_FD_FILE" ] && break
     sleep 0.05
@@ -24,7 +25,6 @@ if [ -z "${DISPLAY:-}" ]; then
   if [ "${ULVO_WINDOW_MANAGER:-}" = "openbox" ]; then
     # Its messages are kept, so that a failure to start says why.
     ULVO_WM_LOG=$(mktemp)
-    trap 'kill $ULVO_WM_PID "$ULVO_XVFB_PID" 2>/dev/null || true; rm -f "$ULVO_XVFB_FD_FILE" "$ULVO_WM_LOG"' EXIT
     openbox --sm-disable >/dev/null 2>"$ULVO_WM_LOG" &
     ULVO_WM_PID=$!
     for _ in $(seq 1 200); do
