@@ -344,6 +344,9 @@ TEST_F(MultiClearTargetsGLTest, EveryTargetIsClearedHoweverManyAndInWhateverOrde
          {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2}},
         {tenAndTwo, {}},
         {std::vector<Target>(20, Target{GL_RGBA32F}), {}},
+        // Colour targets that fill whole clears (a clear takes 8 or 16 on common drivers): no
+        // clear is left over with nothing attached.
+        {std::vector<Target>(16, Target{GL_RGBA8}), {}},
         {{{GL_DEPTH_COMPONENT16}, {GL_DEPTH_COMPONENT24}, {GL_DEPTH_COMPONENT32F}}, {}},
         {{{GL_DEPTH24_STENCIL8}}, {}},
         {{{GL_RGBA8}, {GL_DEPTH32F_STENCIL8}, {GL_DEPTH24_STENCIL8}, {GL_DEPTH_COMPONENT24}}, {}},
