@@ -160,7 +160,9 @@ TEST_F(MainFrameTest, TitleStatusBarAndPanes)
     EXPECT_EQ(4u, menus->GetMenuCount());
     EXPECT_NE(wxNOT_FOUND, menus->FindMenuItem("&Views", "Output/Error List"));
     // Without render windows the "Windows" menu says so in an item that does nothing.
-    EXPECT_NE(wxNOT_FOUND, menus->FindMenuItem("&Windows", "No render windows"));
+    const int noWindows = menus->FindMenuItem("&Windows", "No render windows");
+    ASSERT_NE(wxNOT_FOUND, noWindows);
+    EXPECT_FALSE(menus->IsEnabled(noWindows));
 }
 
 // Every menu item has an empty help text, so highlighting one leaves the status bar empty;

@@ -125,4 +125,25 @@ TEST_F(RenderWindowPlacement, NewWindowsCoverNeitherTheToolBarNorEachOther)
             EXPECT_FALSE(shown[i].Intersects(shown[j])) << "window " << j << " at " << Text(shown[j]);
     }
 }
+
+// A pane opens right of the pointer when it fits there up to the screen's last column, else left of
+// it; its top a little above the pointer.
+TEST_F(RenderWindowPlacement, APaneBesideThePointerGoesRightWhenItFitsToTheLastColumnElseLeft)
+{
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    const wxSize size(200, 150);
+    const int gap = 16;
+    const int fitting = screen.GetRight() + 1 - size.x - gap;
+    const struct
+    {
+        const char* what;
+        wxPoint pointer;
+        wxRect expected;
+    } cases[] = {
+        {"fits to the last column: right", {fitting, screen.y + 100}, {fitting + gap, screen.y + 100 - gap, 200, 150}},
+        {"one column short: left", {fitting + 1, screen.y + 100}, {fitting + 1 - gap - 200, screen.y + 100 - gap, 200, 150}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, UlvoEditor::PlaceBesidePointer(size, c.pointer)) << c.what;
+}
 } // namespace

@@ -34,6 +34,7 @@ TEST(RenderWindowPlacement, TableOfScreens)
         {"nearer below than beside", {0, 100, 200, 200}, {}, {{0, 100, 700, 20}}, screen, {0, 120}},
         // No free spot on a small screen: below the tool bar, off the corner of the window there.
         {"no room: below the tool bar", {0, 0, 300, 250}, {{0, 0, 400, 40}}, {{0, 60, 300, 240}}, {0, 0, 400, 300}, {0, 40}},
+        {"no room: below a tool bar that leaves just its height", {0, 0, 300, 250}, {{0, 0, 400, 50}}, {{0, 60, 300, 240}}, {0, 0, 400, 300}, {0, 50}},
         {"no room: cascaded off a window's corner", {0, 0, 300, 250}, {{0, 0, 400, 40}}, {{0, 40, 300, 250}}, {0, 0, 400, 300}, {32, 50}},
         {"larger than the screen: its top left corner", {50, 50, 500, 500}, {}, {}, {0, 0, 400, 300}, {0, 0}},
         // Stored positions near the integer limits: edges and distances beyond an int.

@@ -67,11 +67,12 @@ TEST_F(CanvasPaint, GridFollowsOffsetAndZoom)
             EXPECT_TRUE(VerticalLineAt(x, betweenY)) << "x " << x;
         for (int y = c.firstY; y < Height; y += c.spacing)
             EXPECT_TRUE(HorizontalLineAt(betweenX, y)) << "y " << y;
-        // Nothing before the first line, nothing between two lines.
-        if (c.firstX > 2)
-        {
-            EXPECT_TRUE(Near(Pixel(c.firstX - 2, betweenY), kBackground, 1));
-        }
+        // Nothing before the first line (with offset 0 none at the edge, inside the canvas's border
+        // pixel), nothing between two lines.
+        for (int x = 1; x + 2 <= c.firstX; ++x)
+            EXPECT_TRUE(Near(Pixel(x, betweenY), kBackground, 1)) << "x " << x;
+        for (int y = 1; y + 2 <= c.firstY; ++y)
+            EXPECT_TRUE(Near(Pixel(betweenX, y), kBackground, 1)) << "y " << y;
         EXPECT_TRUE(Near(Pixel(betweenX, betweenY), kBackground, 1));
     }
 }

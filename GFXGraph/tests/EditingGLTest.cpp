@@ -330,6 +330,46 @@ TEST_F(Editing, RectangleSelection)
     EXPECT_EQ(0, ErrorRows());
 }
 
+// The rectangle reaches the pixel of the release, whichever way it is drawn: released one pixel
+// short of a filter's edge it leaves the filter, on the edge it takes it.
+TEST_F(Editing, ARectangleReachesThePixelOfTheReleaseFromEverySide)
+{
+    m_pController->SetExecutionStopped(true);
+    Style().m_fZoom = 1.0f;
+    Style().m_iOffsetX = Style().m_iOffsetY = 0;
+    auto a = AddSetting(wxPoint(200, 110));
+    const wxRect box = ViewOf(a).GetWorldBounds();
+    const int titleY = ViewOf(a).GetHeaderBox()->GetWorldRect().y;
+    // Each press lies further off than the last: presses on one spot would make a double click.
+    const int far = 40, further = 12;
+    ASSERT_LT(box.GetRight() + far + 2 * further, Width);
+    ASSERT_LT(box.GetBottom() + far + 2 * further, Height);
+    ASSERT_GT(box.y - far - 2 * further, 0);
+    const struct
+    {
+        const char* side;
+        wxPoint press, away, shortOfEdge, onEdge;
+    } cases[] = {
+        {"from above", {box.x + 10, box.y - far}, {0, -further}, {box.x + 20, box.y - 1}, {box.x + 20, box.y}},
+        {"from below", {box.x + 10, box.GetBottom() + far}, {0, further}, {box.x + 20, box.GetBottom() + 1}, {box.x + 20, box.GetBottom()}},
+        {"from the left", {box.x - far, titleY + 2}, {-further, 0}, {box.x - 1, titleY + 8}, {box.x, titleY + 8}},
+        {"from the right", {box.GetRight() + far, titleY + 2}, {further, 0}, {box.GetRight() + 1, titleY + 8}, {box.GetRight(), titleY + 8}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.side);
+        Drag({c.press, c.shortOfEdge});
+        EXPECT_FALSE(ViewOf(a).IsSelected());
+        Drag({c.press + c.away, c.onEdge});
+        EXPECT_TRUE(ViewOf(a).IsSelected());
+        Drag({c.press + c.away + c.away, c.shortOfEdge});
+        EXPECT_FALSE(ViewOf(a).IsSelected());
+    }
+
+    EXPECT_EQ(0u, GestureListeners());
+    EXPECT_EQ(0, ErrorRows());
+}
+
 TEST_F(Editing, ATitleDragMovesByTheWorldMotionAndCtrlMovesTheSelection)
 {
     m_pController->SetExecutionStopped(true);

@@ -193,3 +193,34 @@ TEST_F(GraphInView, AControlFlowFilterOutsideTheCanvasIsBroughtIntoViewWhole)
     EXPECT_TRUE(wxRect(wxPoint(0, 0), Canvas().GetClientSize()).Contains(shown)) << Text(shown);
     EXPECT_FALSE(Controller().IsModified());
 }
+
+// On a wide and on a tall canvas, a graph partly below or partly right of it is brought into view:
+// each side is measured against its own extent.
+TEST_F(GraphInView, OnAWideAndATallCanvasAGraphPartlyOutsideIsBroughtIntoView)
+{
+    CreatePanel();
+    const wxSize frames[] = {{1250, 450}, {700, 1000}};
+    for (const wxSize& frame : frames)
+    {
+        m_pFrame->SetSize(frame);
+        m_pFrame->Layout();
+        const bool wide = frame.x > frame.y;
+        ASSERT_TRUE(UlvoTest::WaitFor([&] {
+            const wxSize client = Canvas().GetClientSize();
+            return wide ? client.x > client.y + 300 : client.y > client.x + 300;
+        }));
+        const wxSize client = Canvas().GetClientSize();
+        const ViewCase cases[] = {
+            {"partly below", {{40, client.y - 30}}, 1.0f, {0, 0}},
+            {"partly right", {{client.x - 30, 40}}, 1.0f, {0, 0}},
+        };
+        for (const ViewCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + " on a canvas of " + std::to_string(client.x) + " x " +
+                         std::to_string(client.y));
+            SaveThenLoad(c);
+            EXPECT_EQ(1.0f, Style().m_fZoom);
+            EXPECT_TRUE(wxRect(wxPoint(0, 0), client).Contains(GraphOnScreen())) << Text(GraphOnScreen());
+        }
+    }
+}

@@ -60,7 +60,8 @@ protected:
                                             "60:application/x-ulvo-recorded:*.ulvorec\n"
                                             "60:application/x-ulvo-child:*.ulvochild\n"
                                             "60:application/x-ulvo-address:*.ulvoaddress\n"
-                                            "60:application/x-ulvo-hidden:*.ulvohidden\n");
+                                            "60:application/x-ulvo-hidden:*.ulvohidden\n"
+                                            "60:application/x-ulvo-address:*.address.ulvorec\n");
         WriteFile(data / "mime" / "subclasses", "application/x-ulvo-child application/x-ulvo-recorded\n");
         WriteFile(m_Root / "config" / "mimeapps.list",
                   "[Default Applications]\n"
@@ -131,11 +132,14 @@ TEST_F(OpenDocumentTest, DefaultProgramGetsTheTargetIntact)
     const fs::path docs = m_Root / "docs";
     const std::string hostile = (docs / (std::string(kHostileName) + ".ulvorec")).string();
     const std::string child = (docs / "child file.ulvochild").string();
-    const std::string address = (docs / "a b%.ulvoaddress").string();
+    const std::string address = (docs / "a b%~.ulvoaddress").string();
+    // Both globs fit; of equal weight, the longer one names the type.
+    const std::string longer = (docs / "x.address.ulvorec").string();
     const Case cases[] = {
         {"path with blanks, quotes, ';' and '$(...)'", hostile, true, {"--target", hostile}},
         {"type known through its parent", child, true, {"--target", child}},
-        {"file as address (%u)", address, true, {"--address=file://" + Blanks(docs.string()) + "/a%20b%25.ulvoaddress"}},
+        {"file as address (%u)", address, true, {"--address=file://" + Blanks(docs.string()) + "/a%20b%25~.ulvoaddress"}},
+        {"the longer of two fitting globs", longer, true, {"--address=file://" + Blanks(docs.string()) + "/x.address.ulvorec"}},
         {"address with a scheme", "ulvotest:some thing;$(touch pwned-d)", false, {"--address=ulvotest:some thing;$(touch pwned-d)"}},
     };
     for (const Case& c : cases)

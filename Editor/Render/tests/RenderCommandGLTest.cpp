@@ -106,11 +106,14 @@ TEST_F(RenderCommandRun, EveryAndWindowsChooseTheFilesNamedByWindowAndFrame)
     EXPECT_EQ((std::vector<std::string>{"Effects-00.png", "Effects-05.png", "Effects-10.png"}), Written());
     EXPECT_EQ(ReadBytes(Out() / "Effects-00.png"), ReadBytes(Out() / "Effects-10.png")) << "nothing in it moves";
 
-    const Outcome both = Render({Staged(L"ImageEffects.xml"), "--frames", "3", "--every", "2", "--windows",
-                                 "Difference,Effects", "--output", (m_Files.Root() / "both").string()});
+    // The last frame, 9, has one digit; a window named twice is written once.
+    const Outcome both = Render({Staged(L"ImageEffects.xml"), "--frames", "10", "--every", "9", "--windows",
+                                 "Effects,Difference,Effects", "--output", (m_Files.Root() / "both").string()});
     ASSERT_EQ(ExitSuccess, both.status) << both.err;
-    EXPECT_EQ((std::vector<std::string>{"Difference-0.png", "Difference-2.png", "Effects-0.png", "Effects-2.png"}),
+    EXPECT_EQ((std::vector<std::string>{"Difference-0.png", "Difference-9.png", "Effects-0.png", "Effects-9.png"}),
               UlvoTest::NamesIn(m_Files.Root() / "both"));
+    EXPECT_NE(std::string::npos, both.out.find("Rendered 10 frames in ")) << both.out;
+    EXPECT_NE(std::string::npos, both.out.find("wrote 4 pictures to ")) << both.out;
 }
 
 // The deferred-shading sample writes the frame rate over its picture: with the clock of the run it

@@ -91,6 +91,7 @@ TEST(RenderOptions, MalformedArgumentsAreRefusedWithWhatIsWrong)
         {{"a.xml", "--frames", "-3"}, "--frames takes a whole number from 1 to 1000000000, not \"-3\"."},
         {{"a.xml", "--frames", "3x"}, "--frames takes a whole number from 1 to 1000000000, not \"3x\"."},
         {{"a.xml", "--frames", " 3"}, "--frames takes a whole number from 1 to 1000000000, not \" 3\"."},
+        {{"a.xml", "--frames", "+3"}, "--frames takes a whole number from 1 to 1000000000, not \"+3\"."},
         {{"a.xml", "--frames", "1000000001"},
          "--frames takes a whole number from 1 to 1000000000, not \"1000000001\"."},
         {{"a.xml", "--frames", "99999999999999999999999"},
@@ -251,5 +252,26 @@ TEST(RenderProgress, ATerminalGetsOneLineRedrawnInPlaceAndAFileOneLinePerTenthTh
     EXPECT_EQ("Frame 25 of 25 (100%), 10.0 frames/s", lines[9]);
     EXPECT_EQ("Rendered 25 frames in 2.50 s (10.0 frames/s); wrote 1 picture to /out (PNG writing 0.00 s).", lines[10]);
     EXPECT_EQ(std::string::npos, file.str().find('\r'));
+}
+
+TEST(RenderProgress, TheSummaryCountsFramesAndPicturesInTheirNumber)
+{
+    const struct
+    {
+        unsigned long frames, pictures;
+        std::string counts;
+    } cases[] = {
+        {0, 0, "Rendered 0 frames in 1.00 s (0.0 frames/s); wrote 0 pictures"},
+        {1, 1, "Rendered 1 frame in 1.00 s (1.0 frames/s); wrote 1 picture"},
+        {1, 2, "Rendered 1 frame in 1.00 s (1.0 frames/s); wrote 2 pictures"},
+        {2, 1, "Rendered 2 frames in 1.00 s (2.0 frames/s); wrote 1 picture"},
+    };
+    const Progress::Clock::time_point start{};
+    for (const auto& c : cases)
+    {
+        std::ostringstream out;
+        Progress(out, false, 3, start).Finish(c.frames, c.pictures, "/out", {}, start + std::chrono::seconds(1));
+        EXPECT_EQ(c.counts + " to /out (PNG writing 0.00 s).\n", out.str());
+    }
 }
 } // namespace
