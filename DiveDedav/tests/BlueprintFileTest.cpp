@@ -420,7 +420,7 @@ TEST_F(BlueprintFileTest, RoundTripReproducesScopesChainsEdgesAndSettings)
 }
 
 // Edges are saved in the order of their ports' save numbers, source first, then destination,
-// whatever the order they were made in: two sources fanning out to twelve filters each, their
+// whatever the order they were made in: two sources fanning out to six filters each, their
 // edges made anew in reverse and in a shuffled order, save to the same text.
 TEST_F(BlueprintFileTest, EdgesAreSavedByTheirPortsNumbersWhateverTheOrderTheyWereMadeIn)
 {
