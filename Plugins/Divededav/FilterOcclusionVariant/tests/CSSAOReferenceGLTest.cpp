@@ -29,6 +29,7 @@ using namespace UlvoTest::SceneGeometry;
 using UlvoTest::SceneTriangle;
 
 constexpr const char* OffsetLabel = "Normal offset (meters)";
+constexpr const char* DepthSigmaLabel = "Depth sigma (meters)";
 
 // Wider than high, each side a power of two, so that every mipmap level is made of 2 x 2 means.
 constexpr int Width = 64;
@@ -38,9 +39,9 @@ const Lens SceneLens = {0.6, 0.3, 1.0, 20.0};
 const Camera SceneCamera = Camera::LookingAt({2.0, 2.7, 3.6}, {-0.7, 0.6, -1.3});
 const std::array<float, 4> SceneColour = {0.8f, 0.6f, 0.4f, 1.0f};
 
-// The filter's values beside the component count and the normal offset (its defaults).
+// The filter's values beside the component count, the normal offset and the depth sigma (its
+// defaults).
 constexpr double BlurSigma = 0.6; // meters at unit distance
-constexpr double DepthSigma = 0.6;
 constexpr double FarClip = 20.0;
 
 // The floor, a back and a right wall, a box of 1.2 x 0.8 x 0.9 left of the middle and a ramp
@@ -129,9 +130,9 @@ double NearerShare(const Level& level, const std::array<double, 2>& place, doubl
 }
 
 // The components of every texel's depth and their mipmap chain.
-std::vector<Level> ComponentLevels(const Images& images, int components)
+std::vector<Level> ComponentLevels(const Images& images, int components, double depthSigma)
 {
-    const double s = DepthSigma / FarClip;
+    const double s = depthSigma / FarClip;
     std::vector<Level> levels(1, Level{Width, Height, components, {}});
     for (int j = 0; j < Height; ++j)
         for (int i = 0; i < Width; ++i)
@@ -148,10 +149,10 @@ std::vector<Level> ComponentLevels(const Images& images, int components)
 
 // The factor of every texel, 1 - the share of its receiver's neighbourhood in front of it.
 std::vector<double> ReferenceFactors(const Images& images, const std::vector<float>& positions, int components,
-                                     double normalOffset)
+                                     double normalOffset, double depthSigma)
 {
-    const double s = DepthSigma / FarClip;
-    const std::vector<Level> levels = ComponentLevels(images, components);
+    const double s = depthSigma / FarClip;
+    const std::vector<Level> levels = ComponentLevels(images, components, depthSigma);
 
     // Components whose weight lies below the half float's resolution are left out.
     int count = 0;
@@ -219,19 +220,28 @@ TEST_F(CSSAOReferenceGLTest, EveryTexelOfAnAsymmetricSceneIsTheConvolutionOcclus
     const std::vector<float> positions = UlvoTest::ReadTexture2D(targets.position);
 
     // Twelve components in one draw of the map; thirty-two in two, of which the occlusion uses
-    // the twenty-two above the half float's resolution.
-    for (const auto& setting : {std::pair{12, 0.5}, std::pair{32, 1.0}})
+    // the twenty-two above the half float's resolution at a depth sigma of 0.6, and all of them,
+    // up to the sixteenth layer, at 0.2.
+    const struct
     {
-        const int components = setting.first;
-        const double offset = setting.second;
-        SCOPED_TRACE(std::to_string(components) + " components, normal offset " + std::to_string(offset));
+        int components;
+        double offset;
+        double depthSigma;
+    } settings[] = {{12, 0.5, 0.6}, {32, 1.0, 0.6}, {32, 1.0, 0.2}};
+    for (const auto& setting : settings)
+    {
+        const int components = setting.components;
+        const double offset = setting.offset;
+        SCOPED_TRACE(std::to_string(components) + " components, normal offset " + std::to_string(offset) +
+                     ", depth sigma " + std::to_string(setting.depthSigma));
         SetInPane([&](UlvoTest::RecordingInstrumenter& pane) {
             pane.Set(ComponentsLabel, components);
             pane.Set(OffsetLabel, float(offset));
+            pane.Set(DepthSigmaLabel, float(setting.depthSigma));
         });
         Run();
         const std::vector<std::uint8_t> bytes = UlvoTest::ReadTextureBytes(target);
-        const std::vector<double> expected = ReferenceFactors(images, positions, components, offset);
+        const std::vector<double> expected = ReferenceFactors(images, positions, components, offset, setting.depthSigma);
 
         int wrong = 0, darkened = 0, mirrored = 0, upsideDown = 0;
         for (int j = 0; j < Height; ++j)
@@ -252,7 +262,7 @@ TEST_F(CSSAOReferenceGLTest, EveryTexelOfAnAsymmetricSceneIsTheConvolutionOcclus
         EXPECT_LT(200, darkened) << "the corners, the box and the ramp occlude";
         EXPECT_LT(400, mirrored) << "a mirrored picture differs in many texels";
         EXPECT_LT(400, upsideDown) << "an upside-down picture differs in many texels";
-        if (components == 32)
+        if (components == 32 && setting.depthSigma == 0.6)
         {
             EXPECT_TRUE(UlvoTest::SaveTexturePng(target, "ConvolutionOcclusionScene"));
         }

@@ -58,52 +58,105 @@ TEST_F(ComputeOperatorPixelsGLTest, EveryOperatorSurvivesABlueprintSaveLoadAndRu
     }
 }
 
+// A 23 by 19 target reaches past the 17 by 16 operands on the right and at the top: there every
+// operand reads as zero, alpha included, and the operator's value is that of zeros. The lean map
+// samples its input at the target's own texel centres and the greyscale shader is generated, so
+// neither reads operands texel for texel.
+TEST_F(ComputeOperatorPixelsGLTest, WhereTheTargetReachesPastItsOperandsEveryOperandReadsAsZero)
+{
+    constexpr int Width = GradientWidth + 6;
+    constexpr int Height = GradientHeight + 3;
+    for (const OperatorCase& c : OperatorCases())
+    {
+        const std::string type = c.filterType;
+        if (type == "OpenGL.Texture.LeanMap" || type == "OpenGL.Texture.ChannelSelectionToGreyscale")
+            continue;
+        for (GLenum format : TargetFormats)
+        {
+            SCOPED_TRACE(c.name + " on " + FormatName(format));
+            m_pBlueprint = NewBlueprint();
+            const OperatorGraph graph = Build(c);
+            const GLuint target = Feed(graph, c, format, Width, Height);
+            Run();
+
+            std::vector<std::vector<float>> operands;
+            for (const auto& source : graph.operands)
+                operands.push_back(ReadTexture2D(source->m_Value.m_uiID));
+            ExpectTexels(
+                ReadTexture2D(target), format, c.byteTolerance, c.floatTolerance,
+                [&](int x, int y) {
+                    std::vector<Texel> at(operands.size(), Texel{0.0f, 0.0f, 0.0f, 0.0f});
+                    if (x < GradientWidth && y < GradientHeight)
+                        for (size_t k = 0; k < operands.size(); ++k)
+                        {
+                            const size_t i = static_cast<size_t>((y * GradientWidth + x) * 4);
+                            at[k] = {operands[k][i], operands[k][i + 1], operands[k][i + 2], operands[k][i + 3]};
+                        }
+                    return c.expected(at);
+                },
+                Width, Height);
+        }
+    }
+}
+
+// Texel copies of a level shifted by an offset: past the level's far edges, and below its first
+// column and row with a negative offset (the texels reading column 0 and row 0 are copied).
 TEST_F(ComputeOperatorPixelsGLTest, TexelCopyCopiesTheChosenLevelShiftedByTheOffsetAndLeavesTheRest)
 {
-    for (GLenum format : TargetFormats)
+    const struct
     {
-        SCOPED_TRACE(FormatName(format));
-        m_pBlueprint = NewBlueprint();
-        const OperatorCase copy = SampledCase("OpenGL.Texture.TexelCopy", "Copy");
-        const OperatorGraph graph = Build(copy);
-        auto level = Add<IntSource>("Test.Source.Int");
-        auto offset = Add<Vector2iSource>("Test.Source.Vector2i");
-        Connect(*level, "Out", *graph.filter, "LoD Level");
-        Connect(*offset, "Out", *graph.filter, "Offset");
+        const char* name;
+        int level;
+        Ulvo::Vector2i offset;
+    } cases[] = {
+        {"level 1 shifted by (3, 2)", 1, {{3, 2}}},
+        {"level 0 shifted by (-2, -1)", 0, {{-2, -1}}},
+    };
+    for (const auto& c : cases)
+        for (GLenum format : TargetFormats)
+        {
+            SCOPED_TRACE(std::string(c.name) + " on " + FormatName(format));
+            m_pBlueprint = NewBlueprint();
+            const OperatorCase copy = SampledCase("OpenGL.Texture.TexelCopy", "Copy");
+            const OperatorGraph graph = Build(copy);
+            auto level = Add<IntSource>("Test.Source.Int");
+            auto offset = Add<Vector2iSource>("Test.Source.Vector2i");
+            Connect(*level, "Out", *graph.filter, "LoD Level");
+            Connect(*offset, "Out", *graph.filter, "Offset");
 
-        // Two levels: 17 by 16, then 8 by 8 with texels of their own.
-        std::vector<float> level0, level1;
-        for (int y = 0; y < GradientHeight; ++y)
-            for (int x = 0; x < GradientWidth; ++x)
-                for (float v : Gradient(0, x, y, format))
-                    level0.push_back(v);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                for (float v : Gradient(1, x, y, format))
-                    level1.push_back(v);
-        const GLuint target = Feed(graph, copy, format);
-        const GLuint input = Keep(MakeTexture2D(format, GradientWidth, GradientHeight, level0, 2));
-        glTextureSubImage2D(input, 1, 0, 0, 8, 8, GL_RGBA, GL_FLOAT, level1.data());
-        graph.operands[0]->m_Value.m_uiID = input;
-        level->m_Value = 1;
-        offset->m_Value = Ulvo::Vector2i{{3, 2}};
-        Run();
+            // Two levels: 17 by 16, then 8 by 8 with texels of their own.
+            std::vector<float> level0, level1;
+            for (int y = 0; y < GradientHeight; ++y)
+                for (int x = 0; x < GradientWidth; ++x)
+                    for (float v : Gradient(0, x, y, format))
+                        level0.push_back(v);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    for (float v : Gradient(1, x, y, format))
+                        level1.push_back(v);
+            const GLuint target = Feed(graph, copy, format);
+            const GLuint input = Keep(MakeTexture2D(format, GradientWidth, GradientHeight, level0, 2));
+            glTextureSubImage2D(input, 1, 0, 0, 8, 8, GL_RGBA, GL_FLOAT, level1.data());
+            graph.operands[0]->m_Value.m_uiID = input;
+            level->m_Value = c.level;
+            offset->m_Value = c.offset;
+            Run();
 
-        ASSERT_EQ(1u, graph.probe->m_vSeen.size());
-        EXPECT_EQ(&graph.target->m_Value, graph.probe->m_vSeen[0].m_pData);
-        EXPECT_TRUE(graph.probe->m_vSeen[0].m_bValid);
-        // texelFetch(input, (x, y) + (3, 2), 1) where that lies inside level 1.
-        const std::vector<float> stored = ReadTexture2D(input, 1);
-        ExpectTexels(
-            ReadTexture2D(target), format, 0, 0.0f, [&stored](int x, int y) {
-                const int sx = x + 3, sy = y + 2;
-                if (sx >= 8 || sy >= 8)
-                    return Texel{0.125f, 0.125f, 0.125f, 0.125f};
-                const size_t i = static_cast<size_t>((sy * 8 + sx) * 4);
-                return Texel{stored[i], stored[i + 1], stored[i + 2], stored[i + 3]};
-            },
-            GradientWidth, GradientHeight);
-    }
+            ASSERT_EQ(1u, graph.probe->m_vSeen.size());
+            EXPECT_EQ(&graph.target->m_Value, graph.probe->m_vSeen[0].m_pData);
+            EXPECT_TRUE(graph.probe->m_vSeen[0].m_bValid);
+            // texelFetch(input, (x, y) + offset, level) where that lies inside the level.
+            const CpuLevel stored = ReadLevel(input, c.level);
+            ExpectTexels(
+                ReadTexture2D(target), format, 0, 0.0f,
+                [&](int x, int y) {
+                    const int sx = x + c.offset[0], sy = y + c.offset[1];
+                    if (sx < 0 || sy < 0 || sx >= stored.width || sy >= stored.height)
+                        return Texel{0.125f, 0.125f, 0.125f, 0.125f};
+                    return stored.At(sx, sy);
+                },
+                GradientWidth, GradientHeight);
+        }
 }
 
 TEST_F(ComputeOperatorPixelsGLTest, ResamplingAFourByFourImageToSixteenBySixteenSamplesAtTheTargetTexelCentres)

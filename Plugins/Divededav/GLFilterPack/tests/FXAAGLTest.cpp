@@ -1,11 +1,13 @@
 // The FXAA pass on the real driver: a black and white step anti-aliased as the pass's formula
-// computes it on the CPU, changed only next to the step; its viewport and uniform; the drawing
-// state it leaves (a context without anisotropic filtering, which it refuses: ReducedDriverGLTest.cpp).
+// computes it on the CPU, changed only next to the step, and a coloured pattern through each of the
+// formula's outcomes; its viewport and uniform; the drawing state it leaves (a context without
+// anisotropic filtering, which it refuses: ReducedDriverGLTest.cpp).
 #include "Plugins/Divededav/GLFilterPack/tests/support/ScreenSpacePassTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 namespace
@@ -28,8 +30,20 @@ struct Greys
     double light = 1.0;
 };
 
-// The input as the filter's sampler reads it: bilinear, repeating at the edges.
-Rgb Sample(double u, double v, const Greys& greys = {})
+// An input image: the RGB of texel (x, y), row y = 0 first.
+using Image = std::function<Rgb(int, int)>;
+
+// The step in the two greys.
+Image StepImage(const Greys& greys = {})
+{
+    return [greys](int x, int y) {
+        const double value = WhiteAt(x, y) ? greys.light : greys.dark;
+        return Rgb{value, value, value};
+    };
+}
+
+// The input as the pass samples it: bilinear, repeating at the edges.
+Rgb Sample(const Image& image, double u, double v)
 {
     const double x = u * FxaaSize - 0.5;
     const double y = v * FxaaSize - 0.5;
@@ -37,15 +51,16 @@ Rgb Sample(double u, double v, const Greys& greys = {})
     const double y0 = std::floor(y);
     const double fx = x - x0;
     const double fy = y - y0;
-    auto at = [](double i, double j) {
+    auto at = [&image](double i, double j) {
         const int wrappedX = ((static_cast<int>(i) % FxaaSize) + FxaaSize) % FxaaSize;
         const int wrappedY = ((static_cast<int>(j) % FxaaSize) + FxaaSize) % FxaaSize;
-        return WhiteAt(wrappedX, wrappedY) ? 1.0 : 0.0;
+        return image(wrappedX, wrappedY);
     };
-    const double share = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
-                         (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
-    const double value = greys.dark + (greys.light - greys.dark) * share;
-    return {value, value, value};
+    Rgb value{};
+    for (size_t c = 0; c < 3; ++c)
+        value[c] = (at(x0, y0)[c] * (1 - fx) + at(x0 + 1, y0)[c] * fx) * (1 - fy) +
+                   (at(x0, y0 + 1)[c] * (1 - fx) + at(x0 + 1, y0 + 1)[c] * fx) * fy;
+    return value;
 }
 
 double Luma(const Rgb& c)
@@ -58,13 +73,30 @@ Rgb Mix(const Rgb& a, double wa, const Rgb& b, double wb)
     return {a[0] * wa + b[0] * wb, a[1] * wa + b[1] * wb, a[2] * wa + b[2] * wb};
 }
 
-// The pass's formula (its shader's header) at texel (i, j).
-Rgb Antialiased(int i, int j, const Greys& greys = {})
+// The pass's formula (its shader's header) at texel (i, j), and how it ended: centre kept, the
+// inner pair a (the outer samples left the local luma range) or the wider blend b. Near is set
+// where a test of the formula lies within rounding of its bound, so that the driver may go
+// either way.
+struct Filtered
 {
+    enum Outcome
+    {
+        Centre,
+        Inner,
+        Wide
+    };
+    Rgb colour;
+    Outcome outcome;
+    bool near;
+};
+
+Filtered AntialiasedWithOutcome(const Image& image, int i, int j)
+{
+    constexpr double Rounding = 1e-4;
     const double rcp = 1.0 / FxaaSize;
     const double u = (i + 0.5) * rcp;
     const double v = (j + 0.5) * rcp;
-    const auto at = [&greys](double su, double sv) { return Sample(su, sv, greys); };
+    const auto at = [&image](double su, double sv) { return Sample(image, su, sv); };
     const Rgb centre = at(u, v);
     const double m = Luma(centre);
     const double nw = Luma(at(u - rcp, v + rcp));
@@ -73,8 +105,9 @@ Rgb Antialiased(int i, int j, const Greys& greys = {})
     const double se = Luma(at(u + rcp, v - rcp));
     const double lo = std::min({m, nw, ne, sw, se});
     const double hi = std::max({m, nw, ne, sw, se});
-    if (hi - lo < std::max(1.0 / 16.0, hi / 8.0))
-        return centre;
+    const double threshold = std::max(1.0 / 16.0, hi / 8.0);
+    if (hi - lo < threshold)
+        return {centre, Filtered::Centre, threshold - (hi - lo) < Rounding};
     const double dx = -((nw + ne) - (sw + se));
     const double dy = (ne + se) - (nw + sw);
     const double r = std::max((nw + ne + sw + se) / 32.0, 1.0 / 128.0);
@@ -84,7 +117,16 @@ Rgb Antialiased(int i, int j, const Greys& greys = {})
     const Rgb a = Mix(at(u - sx / 6, v - sy / 6), 0.5, at(u + sx / 6, v + sy / 6), 0.5);
     const Rgb b = Mix(a, 0.5, Mix(at(u - sx / 2, v - sy / 2), 0.25, at(u + sx / 2, v + sy / 2), 0.25), 1.0);
     const double lumaB = Luma(b);
-    return lumaB < lo || lumaB > hi ? a : b;
+    const bool near = (hi - lo) - threshold < Rounding || std::fabs(lumaB - lo) < Rounding ||
+                      std::fabs(lumaB - hi) < Rounding;
+    if (lumaB < lo || lumaB > hi)
+        return {a, Filtered::Inner, near};
+    return {b, Filtered::Wide, near};
+}
+
+Rgb Antialiased(int i, int j, const Greys& greys = {})
+{
+    return AntialiasedWithOutcome(StepImage(greys), i, j).colour;
 }
 
 // Whether texel (i, j) and its eight neighbours (repeating at the edges) have one colour.
@@ -102,15 +144,22 @@ class FXAAGLTest : public ScreenSpacePassGLTest
 protected:
     PassGraph BuildWithStep(int targetSize = FxaaSize, const Greys& greys = {})
     {
+        return BuildWith(StepImage(greys), targetSize);
+    }
+
+    PassGraph BuildWith(const Image& image, int targetSize = FxaaSize)
+    {
         const PassCase c = PassCaseOf("OpenGL.FXAA");
         const PassGraph graph = Build(c);
         Feed(graph, c, targetSize, targetSize);
-        std::vector<float> step;
+        std::vector<float> texels;
         for (int y = 0; y < FxaaSize; ++y)
             for (int x = 0; x < FxaaSize; ++x)
-                for (int channel = 0; channel < 4; ++channel)
-                    step.push_back(channel == 3 ? 1.0f : float(WhiteAt(x, y) ? greys.light : greys.dark));
-        graph.inputs[0]->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, FxaaSize, FxaaSize, step));
+            {
+                const Rgb rgb = image(x, y);
+                texels.insert(texels.end(), {float(rgb[0]), float(rgb[1]), float(rgb[2]), 1.0f});
+            }
+        graph.inputs[0]->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, FxaaSize, FxaaSize, texels));
         return graph;
     }
 };
@@ -150,6 +199,53 @@ TEST_F(FXAAGLTest, AStepChangesOnlyTexelsNextToItAsThePassesFormulaDoesOnTheCpu)
         }
     EXPECT_EQ(0, wrong);
     EXPECT_GT(changed, FxaaSize) << "the step is smoothed";
+}
+
+// A coloured pattern of whole bytes, every channel its own, with features of one and two texels:
+// every texel as the formula gives it on the CPU, where each of its three outcomes occurs (the
+// centre kept, the inner pair where the wider samples leave the local luma range, the wider
+// blend). Texels where a test of the formula is within rounding of its bound are not compared.
+TEST_F(FXAAGLTest, AColouredPatternIsFilteredAsThePassesFormulaDoesOnTheCpuInEachOfItsOutcomes)
+{
+    const Image pattern = [](int x, int y) {
+        Rgb rgb{};
+        const bool flat = (x / 8 + y / 8) % 2 == 1; // 4 by 4 blocks there, 2 by 2 with fine noise elsewhere
+        for (int c = 0; c < 3; ++c)
+        {
+            const int side = flat ? 4 : 2;
+            const int blocks = ((x / side) * 7 + (y / side) * 3 + c * 5) % 9;
+            const int fine = flat ? 0 : (x * 13 + y * 29 + c * 71 + x * y) % 5;
+            rgb[size_t(c)] = double(blocks * 28 + fine * 3) / 255.0;
+        }
+        return rgb;
+    };
+    const PassGraph graph = BuildWith(pattern);
+    graph.target->m_Value.m_uiID = Keep(MakeTexture2D(GL_RGBA8, FxaaSize, FxaaSize));
+    Run();
+    ASSERT_TRUE(HandedOnTheTarget(graph));
+
+    const std::vector<float> texels = ReadTexture2D(graph.target->m_Value.m_uiID);
+    int wrong = 0;
+    std::array<int, 3> outcomes{};
+    for (int j = 0; j < FxaaSize; ++j)
+        for (int i = 0; i < FxaaSize; ++i)
+        {
+            const Filtered expected = AntialiasedWithOutcome(pattern, i, j);
+            if (expected.near)
+                continue;
+            ++outcomes[size_t(expected.outcome)];
+            const float* texel = &texels[static_cast<size_t>((j * FxaaSize + i) * 4)];
+            for (size_t channel = 0; channel < 3; ++channel)
+                if (std::fabs(texel[channel] - expected.colour[channel]) > 2.0 / 255.0 && ++wrong <= 5)
+                    ADD_FAILURE() << "texel (" << i << ", " << j << ") channel " << channel << ": " << texel[channel]
+                                  << ", expected " << expected.colour[channel] << " (outcome "
+                                  << int(expected.outcome) << ")";
+        }
+    EXPECT_EQ(0, wrong);
+    EXPECT_GT(outcomes[Filtered::Centre], 8) << "texels kept";
+    EXPECT_GT(outcomes[Filtered::Inner], 8) << "texels of the inner pair";
+    EXPECT_GT(outcomes[Filtered::Wide], 8) << "texels of the wider blend";
+    EXPECT_GT(outcomes[0] + outcomes[1] + outcomes[2], FxaaSize * FxaaSize * 9 / 10) << "texels compared";
 }
 
 // The edge threshold: a step whose contrast (light - dark in luma) lies just below

@@ -285,6 +285,8 @@ TEST_F(TextRendererGLTest, TextLandsWhereTheCellsOfItsLinesAre)
         // Bytes that are no printable ASCII (UTF-8 "é", a control code, DEL) take their cell but
         // draw nothing.
         {"BytesOutsideTheFontDrawNothing", {"\xc3\xa9|\x01\x7f|", Vector2f{{-1, 0}}}, {{'|', 20, 16, White}, {'|', 50, 16, White}}},
+        // The font's last codes, "}" and "~" (DEL after them is outside it).
+        {"TheLastCodesOfTheFont", {"}~\x7f~", Vector2f{{-1, 0}}}, {{'}', 0, 16, White}, {'~', 10, 16, White}, {'~', 30, 16, White}}},
         // A cell is 10 x 20 pixels whatever the target: on half the width the same text covers
         // twice the fraction of it.
         {"HalfTheWidth", {"AB", Vector2f{{-1, -1}}, {}, 32, 32}, {{'A', 0, 0, White}, {'B', 10, 0, White}}},

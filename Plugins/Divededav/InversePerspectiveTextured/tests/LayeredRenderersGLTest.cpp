@@ -1,6 +1,6 @@
 // The two layered-perspective renderers on the real driver: where their layers put a quad, also one
 // that reaches nearer than the first layer, the uniforms their programs receive, which groups and
-// objects they draw with which texture and sampler, the reshaping around "museum03", the GL state
+// objects they draw with which texture and sampler and which way up, the reshaping around "museum03", the GL state
 // and objects they leave, and blueprints.
 #include "Plugins/Divededav/GLFilterPack/tests/support/ClipSpaceReference.h"
 #include "Plugins/Divededav/InversePerspectiveTextured/tests/support/LayeredRendererTestSupport.h"
@@ -149,6 +149,42 @@ TEST_F(LayeredRenderersGLTest, TheNormalTargetHoldsTheWorldNormalAndAnOpaqueAlph
             EXPECT_EQ(255, normal[3]) << "alpha";
             m_pFilter.reset();
         }
+}
+
+// A 2 x 2 texture of four colours on a quad that is wider than high, in the plain perspective:
+// each quarter of the quad shows its own texel, the first row of the texture at the bottom and its
+// first column at the left, as the quad's texture coordinates (0, 0) to (1, 1) run.
+TEST_F(LayeredRenderersGLTest, EachQuarterOfAQuadShowsItsTexelOfAPatternedTexture)
+{
+    const Rgba green = {30, 210, 40, 255}, white = {240, 240, 230, 255};
+    const std::array<float, 3> centre = {0.2f, -0.1f, -3.0f};
+    const float hx = 2.0f, hy = 1.4f;
+    for (Renderer renderer : BothRenderers)
+    {
+        SCOPED_TRACE(TypeOf(renderer));
+        QuadScene scene;
+        scene.AddQuad("quad", centre, hx, hy, scene.AddMaterial({Red, green, Blue, white}, 2, 2));
+        Start(renderer, scene);
+        SetLayers({1, 2, 4, 8}, {1, 2, 4, 8}, {1, 2, 4, 8});
+        Run();
+        const float d = -centre[2];
+        const auto span = QuadSpan(centre, hx, hy, {d, -d, d, -d}, 32, 32);
+        const struct
+        {
+            float u, v;
+            Rgba texel;
+        } quarters[] = {{0.25f, 0.25f, Red}, {0.75f, 0.25f, green}, {0.25f, 0.75f, Blue}, {0.75f, 0.75f, white}};
+        for (const auto& quarter : quarters)
+        {
+            const int x = int(span.first[0] + quarter.u * (span.second[0] - span.first[0]));
+            const int y = int(span.first[1] + quarter.v * (span.second[1] - span.first[1]));
+            const Rgba shown = Pixel(m_Color, x, y);
+            for (size_t c = 0; c < 4; ++c)
+                EXPECT_NEAR(quarter.texel[c], shown[c], 48)
+                    << "pixel " << x << ", " << y << " channel " << c << " at (" << quarter.u << ", " << quarter.v << ")";
+        }
+        m_pFilter.reset();
+    }
 }
 
 // A quad whose corners lie at depths 0.6, nearer than the first layer boundary (1), 1.3 and 2.6,

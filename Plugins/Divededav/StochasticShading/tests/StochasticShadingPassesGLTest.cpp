@@ -254,6 +254,44 @@ TEST_F(StochasticShadingPassesGLTest, AModeOutsideTheTableFromABlueprintRunsTheC
     EXPECT_TRUE(ImagesNear(convexHull, ReadTexture2D(loaded.target->m_Value.m_uiID), 0));
 }
 
+// A triangle with a corner behind the camera in either frame has no hull: in the convex-hull mode
+// frame B's matrix puts the red quad's corner (x0, y0), which both its triangles share, behind the
+// camera (w = 1 + 2.5 x is negative there), so that only the first primitive's background pass
+// draws. Each pixel then shows the frame that shows the background there, where one does, and
+// otherwise the mean of both frames over the samples' times.
+TEST_F(StochasticShadingPassesGLTest, TheConvexHullModeLeavesOutTrianglesBehindTheCameraInFrameB)
+{
+    Ulvo::Matrix44f behind = Ulvo::Matrix44f::Identity();
+    behind(3, 0) = 2.5f;
+    ASSERT_GT(0.0f, 1.0f + 2.5f * Red.x0) << "the corner lies behind the camera";
+    Graph graph = MakeGraph({Red});
+    PaneOf(*graph.filter)->Choose("Render Mode", 4);
+    const Frame a = DrawFrame({Red}, Background);
+    graph.Feed(a, MakeTarget());
+    Run();
+    const Frame b = DrawFrame({Red}, Background, behind);
+    graph.Feed(b, MakeTarget(), behind);
+    Run();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+
+    const Pixels colorA = ReadTexture2D(a.color), colorB = ReadTexture2D(b.color);
+    const std::vector<float> depthA = ReadDepth2D(a.depth), depthB = ReadDepth2D(b.depth);
+    Pixels expected;
+    int differing = 0;
+    for (size_t p = 0; p < depthA.size(); ++p)
+    {
+        const bool backgroundA = depthA[p] >= 1.0f, backgroundB = depthB[p] >= 1.0f;
+        differing += backgroundA != backgroundB;
+        for (size_t c = 0; c < 4; ++c)
+        {
+            const float inA = colorA[4 * p + c], inB = colorB[4 * p + c];
+            expected.push_back(backgroundA != backgroundB ? (backgroundA ? inA : inB) : (inA + inB) / 2.0f);
+        }
+    }
+    EXPECT_LT(16, differing) << "frame B shows the quad elsewhere than frame A";
+    EXPECT_TRUE(ImagesNear(expected, ReadTexture2D(graph.target->m_Value.m_uiID), PassTolerance));
+}
+
 // A 33 x 17 image in the compute mode: the dispatch covers every pixel (its work groups round up),
 // every sub-pixel of the accumulation is counted once, and equal frames give the input back.
 TEST_F(StochasticShadingPassesGLTest, TheComputeModeWritesEveryPixelOfAnImageOfAnyShape)
