@@ -419,6 +419,55 @@ TEST_F(BlueprintFileTest, RoundTripReproducesScopesChainsEdgesAndSettings)
     EXPECT_NE(std::string::npos, text.find("value=\"Content/caf\xC3\xA9/\xE6\x96\x87.obj\""));
 }
 
+// Edges are saved in the order of their ports' save numbers, source first, then destination,
+// whatever the order they were made in: two sources fanning out to six filters each, their
+// edges made anew in reverse and in a shuffled order, save to the same text.
+TEST_F(BlueprintFileTest, EdgesAreSavedByTheirPortsNumbersWhateverTheOrderTheyWereMadeIn)
+{
+    auto pBlueprint = NewBlueprint();
+    Blueprint& blueprint = *pBlueprint;
+    const ScopeHandle hGlobal = blueprint.GetGlobalScope();
+    std::vector<std::shared_ptr<ValueFilter>> sources{AddValue(blueprint, 1, hGlobal), AddValue(blueprint, 2, hGlobal)};
+    std::vector<std::pair<PortHandle<Port>, PortHandle<Port>>> pairs;
+    for (int i = 0; i < 12; ++i)
+    {
+        auto pTarget = AddValue(blueprint, float(10 + i), hGlobal);
+        pairs.emplace_back(sources[size_t(i % 2)]->m_hOut, pTarget->m_hIn);
+    }
+    // The edges' (source, destination) port numbers in file order.
+    const auto edgeNumbers = [](const std::string& text) {
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        std::vector<std::pair<int, int>> numbers;
+        const TiXmlElement* pDiveDedav = document.RootElement()->FirstChildElement("DiveDedav");
+        for (const TiXmlElement* pEdge = pDiveDedav->FirstChildElement("Edge"); pEdge;
+             pEdge = pEdge->NextSiblingElement("Edge"))
+            numbers.emplace_back(std::stoi(pEdge->FirstChildElement("Source")->Attribute("PortID")),
+                                 std::stoi(pEdge->FirstChildElement("Destination")->Attribute("PortID")));
+        return numbers;
+    };
+    const auto connectAll = [&](const std::vector<size_t>& order) {
+        for (const auto& pair : pairs)
+            blueprint.Disconnect(pair.first, pair.second);
+        ASSERT_TRUE(blueprint.GetEdges().empty());
+        for (size_t i : order)
+            ASSERT_TRUE(blueprint.Connect(pairs[i].first, pairs[i].second));
+    };
+
+    connectAll({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    const std::string text = SaveText(blueprint);
+    const std::vector<std::pair<int, int>> numbers = edgeNumbers(text);
+    ASSERT_EQ(12u, numbers.size());
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << text;
+    EXPECT_EQ(2u, std::set<int>({numbers.front().first, numbers.back().first}).size());
+    for (const std::vector<size_t>& order : {std::vector<size_t>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+                                             std::vector<size_t>{5, 0, 9, 3, 11, 7, 1, 10, 2, 8, 4, 6}})
+    {
+        connectAll(order);
+        EXPECT_EQ(text, SaveText(blueprint)) << order.front();
+    }
+}
+
 // An item that cannot write its settings does not stop the save: it is saved with an empty
 // "UserData" and named in one error row each, the rest is saved whole, and the item loads with
 // its default settings.

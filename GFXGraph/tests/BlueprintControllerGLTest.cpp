@@ -358,6 +358,37 @@ TEST_F(Controller, ConnectsOnlyWhatTheBlueprintAllows)
     EXPECT_EQ(1u, m_pController->GetEdgeMap().size());
 }
 
+// Edges that leave while an item's ports are made anew come back to the ports of their name and
+// direction: here the item's source "x" takes the index that its receiving "x" had.
+TEST_F(Controller, EdgesTakenWhileAnItemsPortsAreMadeAnewFindThemByNameAndDirection)
+{
+    auto from = AddFilter("From", wxPoint(10, 20), {}, {"out"});
+    auto both = AddFilter("Both", wxPoint(300, 20), {"x"}, {"x"});
+    auto to = AddFilter("To", wxPoint(600, 20), {"in"});
+    ASSERT_TRUE(m_pController->ConnectIfPossible(from->m_Source[0], both->m_Receiving[0]));
+    ASSERT_TRUE(m_pController->ConnectIfPossible(both->m_Source[0], to->m_Receiving[0]));
+    const unsigned int receivingIndex = both->m_Receiving[0].GetIndex();
+
+    const BlueprintController::RemovedEdges removed = m_pController->RecordRemovedEdges([&] {
+        both->RemovePort(both->m_Receiving[0]);
+        both->RemovePort(both->m_Source[0]);
+        PortHandle<Port> source, receiving;
+        both->AddPort(source, FlowGraphTest::MakeNumberPort(PortType::Source, "x"));
+        both->AddPort(receiving, FlowGraphTest::MakeNumberPort(PortType::Receiving, "x"));
+        both->m_Source = {source};
+        both->m_Receiving = {receiving};
+    });
+    ASSERT_EQ(2u, removed.size());
+    ASSERT_TRUE(m_pBlueprint->GetEdges().empty());
+    ASSERT_EQ(receivingIndex, both->m_Source[0].GetIndex());
+
+    m_pController->ReconnectEdges(removed);
+    EXPECT_EQ(2u, m_pBlueprint->GetEdges().size());
+    EXPECT_TRUE(m_pBlueprint->IsPortConnected(both->m_Receiving[0]));
+    EXPECT_TRUE(m_pBlueprint->IsPortConnected(to->m_Receiving[0]));
+    EXPECT_EQ(2u, m_pController->GetEdgeMap().size());
+}
+
 TEST_F(Controller, FilterViewsWinOverControlFlowViewsAndBothOverEdges)
 {
     auto from = AddFilter("From", wxPoint(0, 100), {}, {"out"});

@@ -1093,6 +1093,52 @@ TEST_F(ScopeItemRemoval, UndoingACreationTakesTheFilterWithItsEdgesAndNoChainBes
     ExpectNothingOrphaned();
 }
 
+// A deletion takes the chains that it leaves without an edge on either side, so that the undo
+// brings the item back without the edge that went to such a chain; a chain that still has an edge
+// inside its scope stays, and the undo joins the item to it again.
+TEST_F(ScopeItemRemoval, ADeletionTakesTheChainsItLeavesWithoutAnEdge)
+{
+    const auto chains = [this] {
+        size_t count = 0;
+        for (const auto& entry : m_pLoop->GetChains())
+            count += entry.second.size();
+        return count;
+    };
+    ASSERT_EQ(1u, chains());
+
+    // Joined inside the scope: the chain stays, and the undo restores the edge to it.
+    auto inside = CreateJoinedInside();
+    ASSERT_TRUE(inside);
+    m_pController->ClearCommands();
+    Click(ScreenIn(ViewOf(m_pSource).GetHeaderBox()->GetWorldRect()));
+    ASSERT_TRUE(ViewOf(m_pSource).IsSelected());
+    Key(WXK_DELETE);
+    ASSERT_EQ(0u, m_pController->GetFilterMap().count(m_pSource));
+    EXPECT_EQ(1u, chains());
+    EXPECT_NE(nullptr, m_pLoop->GetPort(m_Chain.m_OuterReceiving.GetIndex()));
+    EXPECT_EQ(1u, m_pBlueprint->GetEdges().size());
+    ExpectNothingOrphaned();
+    Key('Z', wxMOD_CONTROL);
+    ASSERT_EQ(1u, m_pController->GetFilterMap().count(m_pSource));
+    EXPECT_EQ(2u, m_pBlueprint->GetEdges().size());
+    EXPECT_TRUE(m_pBlueprint->IsPortConnected(m_Chain.m_OuterReceiving));
+
+    // Nothing inside: the chain goes with the source's edge, and the undo cannot join them again.
+    m_pController->ExecuteCommand(MakeDeleteCommand(*m_pController, {inside}, {}, {}));
+    ASSERT_EQ(1u, chains());
+    m_pController->ExecuteCommand(MakeDeleteCommand(*m_pController, {m_pSource}, {}, {}));
+    ASSERT_EQ(0u, m_pController->GetFilterMap().count(m_pSource));
+    EXPECT_EQ(0u, chains());
+    EXPECT_EQ(nullptr, m_pLoop->GetPort(m_Chain.m_OuterReceiving.GetIndex()));
+    EXPECT_TRUE(m_pBlueprint->GetEdges().empty());
+    ExpectNothingOrphaned();
+    m_pController->Undo();
+    ASSERT_EQ(1u, m_pController->GetFilterMap().count(m_pSource));
+    EXPECT_EQ(0u, chains());
+    EXPECT_TRUE(m_pBlueprint->GetEdges().empty());
+    ExpectNothingOrphaned();
+}
+
 TEST_F(ScopeItemRemoval, DeletingAControlFlowFilterDeletesTheItemsOfItsScopesInOneUndoableCommand)
 {
     auto inside = CreateJoinedInside();

@@ -136,6 +136,44 @@ TEST_F(RandomVectorFiltersTest, ZeroLengthVectorsAreDrawnAgainOrRefused)
     EXPECT_EQ(2u, Vectors<Ulvo::Vector3f>().size());
 }
 
+// The redraw limit's edge: a vector is drawn once and then again at most 10,000 times. Both
+// components share a seed, so both draw the same values; with bounds of 0 and 2.6475e-23 a draw
+// squares to zero unless it lies in the top ten-thousandth of the range. Seed 7514 first gives a
+// non-zero vector in its 10,001st draw, which is taken; seed 131022 only in its 10,002nd, which
+// is past the limit.
+TEST_F(RandomVectorFiltersTest, TheLastRedrawWithinTheLimitIsTaken)
+{
+    const float bound = 2.6475e-23f;
+    // The draw that first gives a non-zero sum of squares (1 for the first), and its value.
+    const auto firstNonZero = [bound](unsigned int seed, float& value) {
+        std::mt19937 engine(seed);
+        for (int draw = 1;; ++draw)
+        {
+            value = float(engine()) / 4294967296.0f * bound;
+            float squares = 0.0f;
+            squares += value * value;
+            squares += value * value;
+            if (squares != 0.0f)
+                return draw;
+        }
+    };
+    float taken = 0.0f, late = 0.0f;
+    ASSERT_EQ(10001, firstNonZero(7514, taken));
+    ASSERT_EQ(10002, firstNonZero(131022, late));
+
+    const auto make = [&](unsigned int seed) {
+        Make("Vec2f.RandomSeq", 1,
+             {{"From", 0.0f}, {"To", bound}, {"Allow Zero Length", false}, {"Seed 0", seed}, {"Seed 1", seed}});
+    };
+    make(7514);
+    Run();
+    EXPECT_TRUE(Out().m_bValid);
+    EXPECT_EQ((std::vector<Ulvo::Vector2f>{Vec<float, 2>(taken, taken)}), Vectors<Ulvo::Vector2f>());
+
+    make(131022);
+    EXPECT_EQ("No vector of non-zero length could be drawn", ErrorText<std::runtime_error>([&] { Run(); }));
+}
+
 // A count arriving valid recomputes (the same count too); one that is not valid does not, unless
 // "Recompute" was pressed; pane edits wait for one of the two.
 TEST_F(RandomVectorFiltersTest, ACountArrivingOrRecomputeComputesAgain)

@@ -186,6 +186,44 @@ TEST(TgaReader, RunLengthPackets)
     EXPECT_EQ(Bytes(image->Data.end() - 6, image->Data.end()), (Bytes{6, 5, 4, 9, 8, 7}));
 }
 
+// The densest data: every packet a run of 128 pixels, so the bytes are exactly what the pixel
+// count needs (3 runs for 24 x 16 pixels), at both depths; one byte less is refused.
+TEST(TgaReader, RunLengthDataOfOnlyFullRunsIsEnough)
+{
+    for (const uint8_t depth : {uint8_t(24), uint8_t(32)})
+    {
+        TgaHeader h;
+        h.imageType = 10;
+        h.depth = depth;
+        h.width = 24;
+        h.height = 16;
+        const size_t bytesPerPixel = depth / 8;
+        Bytes data;
+        for (uint8_t run = 0; run < 3; ++run)
+        {
+            data.push_back(255);
+            for (size_t c = 0; c < bytesPerPixel; ++c)
+                data.push_back(uint8_t(10 * run + c + 1));
+        }
+        const auto image = Read(MakeTga(h, data));
+        ASSERT_EQ(image->Data.size(), 24u * 16 * bytesPerPixel) << int(depth);
+        for (size_t i = 0; i < 24 * 16; ++i)
+        {
+            // Stored blue, green, red (, alpha); read red, green, blue (, alpha).
+            const uint8_t base = uint8_t(10 * (i / 128));
+            Bytes expected{uint8_t(base + 3), uint8_t(base + 2), uint8_t(base + 1)};
+            if (depth == 32)
+                expected.push_back(uint8_t(base + 4));
+            ASSERT_EQ(Bytes(image->Data.begin() + long(bytesPerPixel * i),
+                            image->Data.begin() + long(bytesPerPixel * (i + 1))),
+                      expected)
+                << int(depth) << " pixel " << i;
+        }
+        data.pop_back();
+        EXPECT_EQ(ErrorOf(MakeTga(h, data)), kTruncated) << int(depth);
+    }
+}
+
 TEST(TgaReader, RunLengthFailures)
 {
     struct Case

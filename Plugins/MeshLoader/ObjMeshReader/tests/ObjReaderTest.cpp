@@ -96,6 +96,34 @@ TEST(ObjReader, MalformedIndicesFailTheRead)
     EXPECT_THROW(ReadText(std::string(kTriangle) + "f 1 x 3\n"), std::invalid_argument);
     EXPECT_THROW(ReadText(std::string(kTriangle) + "f 1/ 2 3\n"), std::invalid_argument);
     EXPECT_THROW(ReadText(std::string(kTriangle) + "f 1 2 99999999999\n"), std::out_of_range);
+    // The int range's edges, as std::stoi has them: a field of ten digits or more is range
+    // checked whole, however its digits wrap in 32 bits, and leading zeros count as digits.
+    const struct
+    {
+        const char* field;
+        bool fits;
+    } edges[] = {
+        {"2147483647", true},
+        {"2147483648", false},
+        {"+2147483647", true},
+        {"-2147483648", true},
+        {"-2147483649", false},
+        {"4294967296", false},
+        {"4294967299", false},
+        {"-4294967298", false},
+        {"9999999999", false},
+        {"0000000000003", true},
+        {"-0000000000003", true},
+        {"00000000002147483648", false},
+    };
+    for (const auto& edge : edges)
+    {
+        const std::string text = std::string(kTriangle) + "f 1 2 " + edge.field + "\n";
+        if (edge.fits)
+            EXPECT_NO_THROW(ReadText(text)) << edge.field;
+        else
+            EXPECT_THROW(ReadText(text), std::out_of_range) << edge.field;
+    }
     // Characters after the digits of a field are ignored.
     EXPECT_EQ(Indices(*ReadText(std::string(kTriangle) + "f 1a 2 3\n"), 0, 0), (std::vector<int>{0, 1, 2}));
 }
