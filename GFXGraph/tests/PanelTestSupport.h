@@ -200,6 +200,9 @@ protected:
         m_StartupDialogs = answers.GetShown();
         m_pFrame->Show();
         EXPECT_TRUE(UlvoTest::WaitFor([&] { return m_pPanel->GetCanvas()->IsShownOnScreen(); }));
+        // Shown for the toolkit is not yet on the X server's screen: a pointer moved there before the
+        // server maps the frame lands on the root window, and the canvas never sees that motion.
+        EXPECT_TRUE(UlvoTest::WaitUntilMapped(m_pFrame));
         return *m_pPanel;
     }
 
