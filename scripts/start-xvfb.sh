@@ -6,7 +6,9 @@
 # caller goes on once it manages the screen (it then names itself on the root window).
 if [ -z "${DISPLAY:-}" ]; then
   ULVO_XVFB_FD_FILE=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ULVO_XVFB_FD_FILE" >/dev/null 2>&1 &
+  # -noreset: by default the server starts over whenever its last client leaves, and drops a client
+  # that connected meanwhile (a window manager starting while a probe ends, a program after another).
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$ULVO_XVFB_FD_FILE" >/dev/null 2>&1 &
   ULVO_XVFB_PID=$!
   ULVO_WM_PID=""
   ULVO_WM_LOG=""
@@ -23,9 +25,9 @@ if [ -z "${DISPLAY:-}" ]; then
   export LIBGL_ALWAYS_SOFTWARE=1
   export GALLIUM_DRIVER=llvmpipe
   if [ "${ULVO_WINDOW_MANAGER:-}" = "openbox" ]; then
-    # Its messages are kept, so that a failure to start says why.
+    # Its messages are kept, so that a failure to start says why (it writes some to its output).
     ULVO_WM_LOG=$(mktemp)
-    openbox --sm-disable >/dev/null 2>"$ULVO_WM_LOG" &
+    openbox --sm-disable >"$ULVO_WM_LOG" 2>&1 &
     ULVO_WM_PID=$!
     for _ in $(seq 1 200); do
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
