@@ -194,12 +194,12 @@ protected:
         ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == screen; }));
         if (seen)
         {
-            ASSERT_TRUE(UlvoTest::WaitFor([&] { return m_LastMotion == point; }))
-                << "the canvas's last motion: " << m_LastMotion.x << ", " << m_LastMotion.y
-                << " (-1, -1: none since the move); the canvas's origin is now at "
-                << m_pWatchedCanvas->ClientToScreen(wxPoint()).x << ", "
-                << m_pWatchedCanvas->ClientToScreen(wxPoint()).y << " on the screen, and the pointer was moved to "
-                << screen.x << ", " << screen.y;
+            const bool arrived = UlvoTest::WaitFor([&] { return m_LastMotion == point; });
+            const wxPoint origin = m_pWatchedCanvas->ClientToScreen(wxPoint());
+            ASSERT_TRUE(arrived) << "the canvas's last motion: " << m_LastMotion.x << ", " << m_LastMotion.y
+                                 << " (-1, -1: none since the move); the canvas's origin is now at " << origin.x << ", "
+                                 << origin.y << " on the screen, and the pointer was moved to " << screen.x << ", "
+                                 << screen.y;
         }
         UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 500);
     }
