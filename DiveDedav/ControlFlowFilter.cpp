@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Blueprint.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -298,6 +299,18 @@ void ControlFlowFilter::ResolveChains()
         {&Chain::m_InnerReceiving, &Chain::m_OuterReceiving},
         {&Chain::m_OuterReceiving, &Chain::m_OuterSource},
     };
+    // The outer receiving ports that a chain feeds back into, in any scope: the others are steady.
+    std::vector<const Port*> fedBack;
+    for (const auto& entry : m_Chains)
+        if (GetOwnScope(entry.first))
+            for (const Chain& chain : entry.second)
+                if (end(chain.m_InnerReceiving))
+                    if (const Port* to = end(chain.m_OuterReceiving))
+                        fedBack.push_back(to);
+    std::sort(fedBack.begin(), fedBack.end());
+    const auto steady = [&fedBack](const Port* outerReceiving) {
+        return !std::binary_search(fedBack.begin(), fedBack.end(), outerReceiving);
+    };
     for (const auto& entry : m_Chains)
     {
         if (!GetOwnScope(entry.first))
@@ -306,12 +319,25 @@ void ControlFlowFilter::ResolveChains()
         if (index >= m_ResolvedChains.size())
             m_ResolvedChains.resize(index + 1);
         ResolvedChains& resolved = m_ResolvedChains[index];
-        for (int way = 0; way < ChainHandOnCount; ++way)
-        {
+        const auto append = [&](int way, auto&& taken) {
             for (const Chain& chain : entry.second)
                 if (Port* from = end(chain.*ways[way][0]))
                     if (Port* to = end(chain.*ways[way][1]))
-                        resolved.m_Pairs.push_back(ExecutionPlan::HandOff{from, to});
+                        if (taken(from))
+                            resolved.m_Pairs.push_back(ExecutionPlan::HandOff{from, to});
+        };
+        for (int way = 0; way < ChainHandOnCount; ++way)
+        {
+            // Into the scope, the steady pairs first: each pair writes its own inner port and reads an
+            // outer one, so their order does not matter.
+            if (way == IntoScope)
+            {
+                append(way, steady);
+                resolved.m_uSteadyIntoScope = static_cast<unsigned int>(resolved.m_Pairs.size());
+                append(way, [&steady](const Port* from) { return !steady(from); });
+            }
+            else
+                append(way, [](const Port*) { return true; });
             resolved.m_Ends[way] = static_cast<unsigned int>(resolved.m_Pairs.size());
         }
     }

@@ -73,10 +73,6 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const DestinationsOf& destina
                 Port* port = &Resolve(handle);
                 (port->HasOwnHandOn() ? invalidated : cleared).push_back(port);
             });
-            const bool ownHandOns = !ownHandOffs.empty() || !invalidated.empty();
-            if (ownHandOns)
-                run.m_OwnHandOns.push_back(OwnHandOns{static_cast<std::uint32_t>(ownHandOffs.size()),
-                                                      static_cast<std::uint32_t>(invalidated.size())});
             // The first plain hand-off and the first three cleared ports go into the step itself, that
             // hand-off's source first among them.
             Port* const scratch = m_pScratch.get();
@@ -89,13 +85,25 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const DestinationsOf& destina
             }
             const std::size_t clearedInStep = std::min<std::size_t>(cleared.size(), 3);
             std::copy(cleared.begin(), cleared.begin() + clearedInStep, step.m_pCleared);
-            step.m_ulCounts = ItemStep::Counts(plainHandOffs.size() - handOffsInStep, ownHandOns,
-                                               cleared.size() - clearedInStep);
+            if (plainHandOffs.size() > handOffsInStep || !ownHandOffs.empty() || !invalidated.empty() ||
+                cleared.size() > clearedInStep)
+            {
+                const auto at = [](const auto& array) { return static_cast<std::uint32_t>(array.size()); };
+                MoreOfItem more{};
+                more.m_uHandOffs = at(run.m_HandOffs);
+                run.m_HandOffs.insert(run.m_HandOffs.end(), plainHandOffs.begin() + handOffsInStep, plainHandOffs.end());
+                more.m_uOwnHandOffs = at(run.m_HandOffs);
+                run.m_HandOffs.insert(run.m_HandOffs.end(), ownHandOffs.begin(), ownHandOffs.end());
+                more.m_uHandOffsEnd = at(run.m_HandOffs);
+                more.m_uInvalidated = at(run.m_Ports);
+                run.m_Ports.insert(run.m_Ports.end(), invalidated.begin(), invalidated.end());
+                more.m_uCleared = at(run.m_Ports);
+                run.m_Ports.insert(run.m_Ports.end(), cleared.begin() + clearedInStep, cleared.end());
+                more.m_uPortsEnd = at(run.m_Ports);
+                run.m_More.push_back(more);
+                step.m_ulMore = run.m_More.size();
+            }
             run.m_Items.push_back(step);
-            run.m_HandOffs.insert(run.m_HandOffs.end(), plainHandOffs.begin() + handOffsInStep, plainHandOffs.end());
-            run.m_HandOffs.insert(run.m_HandOffs.end(), ownHandOffs.begin(), ownHandOffs.end());
-            run.m_Ports.insert(run.m_Ports.end(), invalidated.begin(), invalidated.end());
-            run.m_Ports.insert(run.m_Ports.end(), cleared.begin() + clearedInStep, cleared.end());
         }
     }
 }

@@ -42,37 +42,29 @@ public:
     // An item and what follows its Execute. The common item (at most one hand-off, into a port that
     // takes data plainly, no ports of their own hand-on, at most three ports whose flag is merely
     // cleared: a filter with up to two inputs and one output connected once) is this step alone: its
-    // counts are zero, its hand-off goes from m_pCleared[0] to m_pHandedTo (null when it has none),
+    // m_ulMore is zero, its hand-off goes from m_pCleared[0] to m_pHandedTo (null when it has none),
     // and its ports are cleared through m_pCleared, where an unused entry points to the plan's
-    // scratch port. Any other item's further ranges start where the one before it ended: in
-    // m_HandOffs its further hand-offs into ports that take data plainly (Port::TakeDataFrom, done
-    // inline) and then, when it has ports of their own hand-on, those into such ports; in m_Ports its
-    // receiving ports with their own Invalidate, then its cleared ports past the first three. The
-    // lengths of the ranges of its own hand-ons are its next entry in m_OwnHandOns. Forty-eight
+    // scratch port. Any other item's further ranges are its entry m_ulMore - 1 of m_More. Forty-eight
     // bytes: a run of common items reads nothing else.
     struct ItemStep
     {
-        // The counts in one word, which a single test finds zero for the common item: the further
-        // plain hand-offs in the low half, whose top bit marks own hand-ons; the further cleared
-        // ports in the high half.
-        static constexpr std::uint64_t kOwnHandOns = std::uint64_t(1) << 31;
-        static std::uint64_t Counts(std::size_t plainHandOffs, bool ownHandOns, std::size_t moreCleared)
-        {
-            return std::uint64_t(plainHandOffs) | (ownHandOns ? kOwnHandOns : 0) | (std::uint64_t(moreCleared) << 32);
-        }
-        std::uint32_t PlainHandOffs() const { return std::uint32_t(m_ulCounts) & ~std::uint32_t(kOwnHandOns); }
-        bool HasOwnHandOns() const { return (m_ulCounts & kOwnHandOns) != 0; }
-        std::uint32_t MoreCleared() const { return std::uint32_t(m_ulCounts >> 32); }
-
         ScopeItem* m_pItem;
-        std::uint64_t m_ulCounts;
+        std::uint64_t m_ulMore;
         Port* m_pHandedTo;
         Port* m_pCleared[3];
     };
-    struct OwnHandOns
+    // Where an uncommon item's further ranges lie: in m_HandOffs its further hand-offs into ports that
+    // take data plainly (Port::TakeDataFrom, done inline), then those into ports of their own
+    // hand-on; in m_Ports its receiving ports with their own Invalidate, then its cleared ports past
+    // the first three.
+    struct MoreOfItem
     {
         std::uint32_t m_uHandOffs;
+        std::uint32_t m_uOwnHandOffs;
+        std::uint32_t m_uHandOffsEnd;
         std::uint32_t m_uInvalidated;
+        std::uint32_t m_uCleared;
+        std::uint32_t m_uPortsEnd;
     };
     struct ScopeRun
     {
@@ -80,7 +72,7 @@ public:
         std::vector<ItemStep> m_Items;
         std::vector<HandOff> m_HandOffs;
         std::vector<Port*> m_Ports;
-        std::vector<OwnHandOns> m_OwnHandOns;
+        std::vector<MoreOfItem> m_More;
         // Set while an executer runs the scope, so that a run of it from inside itself is refused
         // with one test; a plan is run by one executer at a time.
         mutable bool m_bRunning = false;

@@ -34,7 +34,7 @@ public:
         m_pItemsEnd = m_pItems + run->m_Items.size();
         m_pHandOffs = run->m_HandOffs.data();
         m_pPorts = run->m_Ports.data();
-        m_pOwnHandOns = run->m_OwnHandOns.data();
+        m_pMore = run->m_More.data();
         m_pRunning = &run->m_bRunning;
     }
 
@@ -46,11 +46,18 @@ public:
     // the plan runs nothing. The scope is marked as running while it runs, and unmarked however
     // the run ends, so that a request to run it from inside itself is refused. Compiled into its
     // caller: a loop's pass then makes no call but its items' Execute.
-    [[gnu::always_inline]] bool Run() const;
+    [[gnu::always_inline]] bool Run() const { return RunTesting<true>(); }
+    // As Run, for a run that follows one of the executer's current run that returned true, with
+    // nothing in between that may remove a port (a loop's hand-ons, resolving chains, preparing a
+    // scope): it leaves out the test whether a port was removed before it, which the run before did
+    // after its last item.
+    [[gnu::always_inline]] bool RunAgain() const { return RunTesting<false>(); }
     // The scope asked for, null for a prepared scope that runs nothing.
     Scope* GetScope() const { return m_pScope; }
 
 private:
+    template <bool TestBefore>
+    [[gnu::always_inline]] bool RunTesting() const;
     // A scope without a run: whether the whole run still goes on.
     bool RunsOn() const { return !m_pBlueprint || m_pBlueprint->GetPortRemovals() == m_ulPortRemovals; }
 
@@ -64,13 +71,14 @@ private:
     const ExecutionPlan::ItemStep* m_pItemsEnd = nullptr;
     const ExecutionPlan::HandOff* m_pHandOffs = nullptr;
     Port* const* m_pPorts = nullptr;
-    const ExecutionPlan::OwnHandOns* m_pOwnHandOns = nullptr;
+    const ExecutionPlan::MoreOfItem* m_pMore = nullptr;
     Scope* m_pScope = nullptr;
     const Blueprint* m_pBlueprint = nullptr;
     unsigned long m_ulPortRemovals = 0;
 };
 
-inline bool PreparedScope::Run() const
+template <bool TestBefore>
+inline bool PreparedScope::RunTesting() const
 {
     ScopeExecuter& executer = *m_pExecuter;
     executer.InterruptionPoint(m_pScope);
@@ -79,7 +87,7 @@ inline bool PreparedScope::Run() const
         return RunsOn();
     const Blueprint& blueprint = *m_pBlueprint;
     const unsigned long portRemovals = m_ulPortRemovals;
-    if (blueprint.GetPortRemovals() != portRemovals)
+    if (TestBefore && blueprint.GetPortRemovals() != portRemovals)
         return false;
     struct Running
     {
@@ -95,10 +103,6 @@ inline bool PreparedScope::Run() const
     const ExecutionPlan::ItemStep* const end = m_pItemsEnd;
     if (step == end)
         return true;
-    // Where the next item's ranges start in the run's arrays, which the common item does not use.
-    const ExecutionPlan::HandOff* handOff = m_pHandOffs;
-    Port* const* port = m_pPorts;
-    const ExecutionPlan::OwnHandOns* own = m_pOwnHandOns;
     // The scope's interruption point above is also its first item's: only the feeds run in between.
     for (;;)
     {
@@ -109,30 +113,28 @@ inline bool PreparedScope::Run() const
         // touches only itself: those with their own Invalidate, and the flags of the others cleared.
         if (Port* const destination = step->m_pHandedTo)
             destination->Port::TakeDataFrom(*step->m_pCleared[0]);
-        const std::uint64_t counts = step->m_ulCounts;
-        if (counts != 0)
+        const std::uint64_t more = step->m_ulMore;
+        if (more != 0)
         {
-            const ExecutionPlan::HandOff* const endPlain = handOff + step->PlainHandOffs();
-            HandOnPlainly(handOff, endPlain);
-            handOff = endPlain;
-            if (step->HasOwnHandOns())
-            {
-                for (const ExecutionPlan::HandOff* const endOwn = handOff + own->m_uHandOffs; handOff != endOwn;
-                     ++handOff)
-                    handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
-                for (Port* const* const endInvalidated = port + own->m_uInvalidated; port != endInvalidated; ++port)
-                    (*port)->Invalidate();
-                ++own;
-            }
+            const ExecutionPlan::MoreOfItem& ranges = m_pMore[more - 1];
+            HandOnPlainly(m_pHandOffs + ranges.m_uHandOffs, m_pHandOffs + ranges.m_uOwnHandOffs);
+            for (const ExecutionPlan::HandOff *handOff = m_pHandOffs + ranges.m_uOwnHandOffs,
+                                              *const endOwn = m_pHandOffs + ranges.m_uHandOffsEnd;
+                 handOff != endOwn; ++handOff)
+                handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
+            for (Port* const *port = m_pPorts + ranges.m_uInvalidated, *const *const endInvalidated = m_pPorts + ranges.m_uCleared;
+                 port != endInvalidated; ++port)
+                (*port)->Invalidate();
+            // Its further ports past the three of the step below.
+            for (Port* const *port = m_pPorts + ranges.m_uCleared, *const *const endCleared = m_pPorts + ranges.m_uPortsEnd;
+                 port != endCleared; ++port)
+                (*port)->SetValid(false);
         }
         // The common item is done with its hand-off and its three cleared ports (or the scratch port in
-        // their place); the flags of another one's further ports are cleared from the run's array.
+        // their place).
         step->m_pCleared[0]->SetValid(false);
         step->m_pCleared[1]->SetValid(false);
         step->m_pCleared[2]->SetValid(false);
-        if (counts != 0)
-            for (Port* const* const endCleared = port + step->MoreCleared(); port != endCleared; ++port)
-                (*port)->SetValid(false);
         if (++step == end)
             return true;
         executer.InterruptionPoint(m_pScope);

@@ -496,6 +496,39 @@ TEST_F(GraphFixture, ARunStopsWhenAnItemRemovesAPort)
     EXPECT_FALSE(blueprint->IsValidated());
 }
 
+// A prepared scope run after a port of the blueprint was removed runs none of its items and tells
+// that the whole run ends, though its scope ran before.
+TEST_F(GraphFixture, APreparedScopeRunsNothingOnceAPortWasRemovedBeforeItsRun)
+{
+    class Remover : public Repeat
+    {
+    public:
+        using Repeat::Repeat;
+        void Execute(ScopeExecuter& executer) override
+        {
+            const PreparedScope body = executer.PrepareScope(m_Body.GetScope());
+            m_RunsOn.push_back(body.Run());
+            m_Victim->RemovePort(m_Port);
+            m_RunsOn.push_back(body.Run());
+        }
+        std::shared_ptr<Node> m_Victim;
+        PortHandle<Port> m_Port;
+        std::vector<bool> m_RunsOn;
+    };
+    auto remover = std::make_shared<Remover>(core, "Remover", log, false);
+    remover->SetBlueprint(blueprint.get());
+    remover->CreatePorts();
+    blueprint->AddControlFlowFilter(ScopeHandle(), remover);
+    auto inner = AddNode("Inner", 1, true, remover->m_Body);
+    auto victim = AddNode("Victim");
+    remover->m_Victim = victim;
+    remover->m_Port = victim->m_Out;
+    ASSERT_TRUE(blueprint->Validate(nullptr));
+    Run();
+    EXPECT_EQ((std::vector<bool>{true, false}), remover->m_RunsOn);
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), "Inner"));
+}
+
 // A control-flow filter that asks to run the scope it stands in, or the root, ends the run with
 // one error instead of running it from inside itself until the stack is gone.
 TEST_F(GraphFixture, AScopeAskedToRunFromInsideItselfEndsTheRun)

@@ -78,10 +78,12 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
 {
     // Both scopes' chains and "Test" are resolved once for all passes, and again after a scope's run
     // that changed a chain. "Test" is resolved where it is first read, so that a handle that does
-    // not resolve throws only after the condition ran.
+    // not resolve throws only after the condition ran. The first hand-on into a scope after the
+    // chains were resolved takes every chain; the later ones leave out the steady chains (scope
+    // inputs), whose hand-on would change nothing.
     const ResolvedChains* conditionChains = nullptr;
     const ResolvedChains* bodyChains = nullptr;
-    HandOffRange intoCondition{}, intoBody{}, fedBack{};
+    HandOffRange intoCondition{}, intoBody{}, fedBack{}, intoConditionAgain{}, intoBodyAgain{};
     const Ulvo::BoolPort* test = nullptr;
     unsigned long chainChanges = 0;
     const auto keepResolved = [&] {
@@ -91,6 +93,8 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         bodyChains = &ResolvedChainsOf(hScopeWhile);
         intoCondition = RangeOf(*conditionChains, IntoScope);
         intoBody = RangeOf(*bodyChains, IntoScope);
+        intoConditionAgain = UnsteadyRangeOf(*conditionChains);
+        intoBodyAgain = UnsteadyRangeOf(*bodyChains);
         fedBack = RangeOf(*bodyChains, FedBack);
         test = nullptr;
         chainChanges = GetChainChanges();
@@ -98,42 +102,48 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     keepResolved();
     // The scopes' runs are found once, the body's before its first pass. A run ends the whole run at
     // once when an item removed a port (the executer runs no scope of it any more, so the loop, whose
-    // "Test" would never change again, ends as well). Without a blueprint, which counts changes,
-    // everything is resolved again after every run. The runs are compiled into the passes below.
+    // "Test" would never change again, ends as well); only the first run tests that before it runs,
+    // since between two runs the loop does nothing that removes a port. Without a blueprint, which
+    // counts changes, everything is resolved again after every run. The runs are compiled into the
+    // passes below, the first condition apart.
     const bool withBlueprint = GetBlueprint() != nullptr;
-    const PreparedScope condition = executer.PrepareScope(hScopeCondition.GetScope());
-    Scope* const loopBody = hScopeWhile.GetScope();
-    PreparedScope body;
-    bool passed = false;
-    for (;;)
-    {
-        HandOn(intoCondition);
-        if (!condition.Run())
-            return;
+    const auto keepCurrent = [&] {
         if (!withBlueprint || GetChainChanges() != chainChanges)
             keepResolved();
+    };
+    // After a run of the condition: whether "Test" holds. One that nothing delivered to reads as false.
+    const auto holds = [&] {
+        keepCurrent();
         if (!test)
             test = &*hPortCondition;
-        // A "Test" that nothing delivered to reads as false: the loop ends.
-        const bool* holds = test->GetData();
-        if (!holds || !*holds)
-            break;
-        if (!passed)
+        const bool* value = test->GetData();
+        return value && *value;
+    };
+    const PreparedScope condition = executer.PrepareScope(hScopeCondition.GetScope());
+    HandOn(intoCondition);
+    intoCondition = intoConditionAgain;
+    if (!condition.Run())
+        return;
+    if (holds())
+    {
+        const PreparedScope body = executer.PrepareScope(hScopeWhile.GetScope());
+        do
         {
-            body = executer.PrepareScope(loopBody);
-            passed = true;
-        }
-        HandOn(intoBody);
-        if (!body.Run())
-            return;
-        if (!withBlueprint || GetChainChanges() != chainChanges)
-            keepResolved();
-        HandOn(fedBack);
-    }
-    // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
-    // variable this is the pointer the feedback left at its input, which it takes next in any case.
-    if (passed)
+            HandOn(intoBody);
+            intoBody = intoBodyAgain;
+            if (!body.RunAgain())
+                return;
+            keepCurrent();
+            HandOn(fedBack);
+            HandOn(intoCondition);
+            intoCondition = intoConditionAgain;
+            if (!condition.RunAgain())
+                return;
+        } while (holds());
+        // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
+        // variable this is the pointer the feedback left at its input, which it takes next in any case.
         HandOn(*bodyChains, OutOfScope);
+    }
     HandOn(*conditionChains, PastScope);
 }
 
