@@ -58,6 +58,18 @@ public:
 private:
     template <bool TestBefore>
     [[gnu::always_inline]] bool RunTesting() const;
+    // An uncommon item's further hand-ons, its own Invalidate calls and its flags past the three of its
+    // step cleared; out of the run's loop, which the common item then runs in fewer registers.
+    [[gnu::noinline]] void HandOnFurther(const ExecutionPlan::MoreOfItem& ranges) const
+    {
+        HandOnPlainly(m_pHandOffs + ranges.m_uHandOffs, m_pHandOffs + ranges.m_uOwnHandOffs);
+        for (std::uint32_t i = ranges.m_uOwnHandOffs; i != ranges.m_uHandOffsEnd; ++i)
+            m_pHandOffs[i].m_pDestination->TakeDataFrom(*m_pHandOffs[i].m_pSource);
+        for (std::uint32_t i = ranges.m_uInvalidated; i != ranges.m_uCleared; ++i)
+            m_pPorts[i]->Invalidate();
+        for (std::uint32_t i = ranges.m_uCleared; i != ranges.m_uPortsEnd; ++i)
+            m_pPorts[i]->SetValid(false);
+    }
     // A scope without a run: whether the whole run still goes on.
     bool RunsOn() const { return !m_pBlueprint || m_pBlueprint->GetPortRemovals() == m_ulPortRemovals; }
 
@@ -113,23 +125,8 @@ inline bool PreparedScope::RunTesting() const
         // touches only itself: those with their own Invalidate, and the flags of the others cleared.
         if (Port* const destination = step->m_pHandedTo)
             destination->Port::TakeDataFrom(*step->m_pCleared[0]);
-        const std::uint64_t more = step->m_ulMore;
-        if (more != 0)
-        {
-            const ExecutionPlan::MoreOfItem& ranges = m_pMore[more - 1];
-            HandOnPlainly(m_pHandOffs + ranges.m_uHandOffs, m_pHandOffs + ranges.m_uOwnHandOffs);
-            for (const ExecutionPlan::HandOff *handOff = m_pHandOffs + ranges.m_uOwnHandOffs,
-                                              *const endOwn = m_pHandOffs + ranges.m_uHandOffsEnd;
-                 handOff != endOwn; ++handOff)
-                handOff->m_pDestination->TakeDataFrom(*handOff->m_pSource);
-            for (Port* const *port = m_pPorts + ranges.m_uInvalidated, *const *const endInvalidated = m_pPorts + ranges.m_uCleared;
-                 port != endInvalidated; ++port)
-                (*port)->Invalidate();
-            // Its further ports past the three of the step below.
-            for (Port* const *port = m_pPorts + ranges.m_uCleared, *const *const endCleared = m_pPorts + ranges.m_uPortsEnd;
-                 port != endCleared; ++port)
-                (*port)->SetValid(false);
-        }
+        if (const std::uint64_t more = step->m_ulMore)
+            HandOnFurther(m_pMore[more - 1]);
         // The common item is done with its hand-off and its three cleared ports (or the scratch port in
         // their place).
         step->m_pCleared[0]->SetValid(false);
