@@ -319,27 +319,20 @@ void ControlFlowFilter::ResolveChains()
         if (index >= m_ResolvedChains.size())
             m_ResolvedChains.resize(index + 1);
         ResolvedChains& resolved = m_ResolvedChains[index];
-        const auto append = [&](int way, auto&& taken) {
+        for (int way = 0; way < ChainHandOnCount; ++way)
+        {
             for (const Chain& chain : entry.second)
                 if (Port* from = end(chain.*ways[way][0]))
                     if (Port* to = end(chain.*ways[way][1]))
-                        if (taken(from))
-                            resolved.m_Pairs.push_back(ExecutionPlan::HandOff{from, to});
-        };
-        for (int way = 0; way < ChainHandOnCount; ++way)
-        {
-            // Into the scope, the steady pairs first: each pair writes its own inner port and reads an
-            // outer one, so their order does not matter.
-            if (way == IntoScope)
-            {
-                append(way, steady);
-                resolved.m_uSteadyIntoScope = static_cast<unsigned int>(resolved.m_Pairs.size());
-                append(way, [&steady](const Port* from) { return !steady(from); });
-            }
-            else
-                append(way, [](const Port*) { return true; });
+                        resolved.m_Pairs.push_back(ExecutionPlan::HandOff{from, to});
             resolved.m_Ends[way] = static_cast<unsigned int>(resolved.m_Pairs.size());
         }
+        // Into the scope, the steady pairs first: each pair writes its own inner port and reads an outer
+        // one, so their order does not matter.
+        const auto intoScope = resolved.m_Pairs.begin();
+        const auto steadyEnd = std::stable_partition(intoScope, intoScope + resolved.m_Ends[IntoScope],
+                                                     [&](const ExecutionPlan::HandOff& pair) { return steady(pair.m_pSource); });
+        resolved.m_uSteadyIntoScope = static_cast<unsigned int>(steadyEnd - intoScope);
     }
 }
 
