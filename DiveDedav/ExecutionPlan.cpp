@@ -76,7 +76,7 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const DestinationsOf& destina
             // The first plain hand-off and the first three cleared ports go into the step itself, that
             // hand-off's source first among them.
             Port* const scratch = m_pScratch.get();
-            ItemStep step{item.get(), 0, nullptr, {scratch, scratch, scratch}};
+            ItemStep step{item.get(), 0, scratch, {scratch, scratch, scratch}};
             const std::size_t handOffsInStep = std::min<std::size_t>(plainHandOffs.size(), 1);
             if (handOffsInStep != 0)
             {

@@ -42,10 +42,11 @@ public:
     // An item and what follows its Execute. The common item (at most one hand-off, into a port that
     // takes data plainly, no ports of their own hand-on, at most three ports whose flag is merely
     // cleared: a filter with up to two inputs and one output connected once) is this step alone: its
-    // m_ulMore is zero, its hand-off goes from m_pCleared[0] to m_pHandedTo (null when it has none),
-    // and its ports are cleared through m_pCleared, where an unused entry points to the plan's
-    // scratch port. Any other item's further ranges are its entry m_ulMore - 1 of m_More. Forty-eight
-    // bytes: a run of common items reads nothing else.
+    // m_ulMore is zero, its hand-off goes from m_pCleared[0] to m_pHandedTo, and its ports are cleared
+    // through m_pCleared. An item without a hand-off hands into the plan's scratch port, and an unused
+    // entry of m_pCleared points to it, so that the step is done without a test. Any other item's
+    // further ranges are its entry m_ulMore - 1 of m_More. Forty-eight bytes: a run of common items
+    // reads nothing else.
     struct ItemStep
     {
         ScopeItem* m_pItem;

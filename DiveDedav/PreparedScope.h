@@ -123,8 +123,7 @@ inline bool PreparedScope::RunTesting() const
             return false;
         // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
         // touches only itself: those with their own Invalidate, and the flags of the others cleared.
-        if (Port* const destination = step->m_pHandedTo)
-            destination->Port::TakeDataFrom(*step->m_pCleared[0]);
+        step->m_pHandedTo->Port::TakeDataFrom(*step->m_pCleared[0]);
         if (const std::uint64_t more = step->m_ulMore)
             HandOnFurther(m_pMore[more - 1]);
         // The common item is done with its hand-off and its three cleared ports (or the scratch port in

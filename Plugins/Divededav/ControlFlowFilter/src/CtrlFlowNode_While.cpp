@@ -97,18 +97,18 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         intoBodyAgain = UnsteadyRangeOf(*bodyChains);
         fedBack = RangeOf(*bodyChains, FedBack);
         test = nullptr;
-        chainChanges = GetChainChanges();
+        // Without a blueprint, which counts changes, the count is taken as one that is already past,
+        // so that everything is resolved again after every run (the count only grows).
+        chainChanges = GetChainChanges() - (GetBlueprint() ? 0 : 1);
     };
     keepResolved();
     // The scopes' runs are found once, the body's before its first pass. A run ends the whole run at
     // once when an item removed a port (the executer runs no scope of it any more, so the loop, whose
     // "Test" would never change again, ends as well); only the first run tests that before it runs,
-    // since between two runs the loop does nothing that removes a port. Without a blueprint, which
-    // counts changes, everything is resolved again after every run. The runs are compiled into the
-    // passes below, the first condition apart.
-    const bool withBlueprint = GetBlueprint() != nullptr;
+    // since between two runs the loop does nothing that removes a port. The runs are compiled into
+    // the passes below, the first condition apart.
     const auto keepCurrent = [&] {
-        if (!withBlueprint || GetChainChanges() != chainChanges)
+        if (GetChainChanges() != chainChanges)
             keepResolved();
     };
     // After a run of the condition: whether "Test" holds. One that nothing delivered to reads as false.
