@@ -205,8 +205,13 @@ public:
         const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();
         return HandOffRange{pairs + (way == IntoScope ? 0 : chains.m_Ends[way - 1]), pairs + chains.m_Ends[way]};
     }
-    // The pairs into the scope less the steady ones: what a loop hands into a scope again in every
-    // pass after the first since the chains were resolved.
+    // The pairs into the scope split into the steady ones, which a loop hands on once before the scope's
+    // first run since the chains were resolved, and the others, which it hands on before every run.
+    static HandOffRange SteadyRangeOf(const ResolvedChains& chains)
+    {
+        const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();
+        return HandOffRange{pairs, pairs + chains.m_uSteadyIntoScope};
+    }
     static HandOffRange UnsteadyRangeOf(const ResolvedChains& chains)
     {
         const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();

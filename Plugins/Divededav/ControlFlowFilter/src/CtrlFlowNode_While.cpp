@@ -77,69 +77,94 @@ void CtrlFlowNode_While::AddScopePort(PortHandle<Port>& out, std::unique_ptr<Por
 void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
 {
     // Both scopes' chains and "Test" are resolved once for all passes, and again after a scope's run
-    // that changed a chain. "Test" is resolved where it is first read, so that a handle that does
-    // not resolve throws only after the condition ran. The first hand-on into a scope after the
-    // chains were resolved takes every chain; the later ones leave out the steady chains (scope
-    // inputs), whose hand-on would change nothing.
+    // that changed a chain. Each pass hands a scope's chains on before its run, but for the steady
+    // ones (scope inputs), whose hand-on would change nothing after the first: those are due once
+    // after the chains were resolved, before the scope's next run. "Test" is due after the condition
+    // ran, so that a handle that does not resolve throws only then.
     const ResolvedChains* conditionChains = nullptr;
     const ResolvedChains* bodyChains = nullptr;
-    HandOffRange intoCondition{}, intoBody{}, fedBack{}, intoConditionAgain{}, intoBodyAgain{};
+    HandOffRange intoCondition{}, intoBody{}, fedBack{};
     const Ulvo::BoolPort* test = nullptr;
-    unsigned long chainChanges = 0;
+    bool conditionSteadyDue = true, bodySteadyDue = true, testDue = true;
     const auto keepResolved = [&] {
         if (!ResolvedChainsHold())
+        {
             ResolveChains();
+            conditionSteadyDue = bodySteadyDue = testDue = true;
+        }
         conditionChains = &ResolvedChainsOf(hScopeCondition);
         bodyChains = &ResolvedChainsOf(hScopeWhile);
-        intoCondition = RangeOf(*conditionChains, IntoScope);
-        intoBody = RangeOf(*bodyChains, IntoScope);
-        intoConditionAgain = UnsteadyRangeOf(*conditionChains);
-        intoBodyAgain = UnsteadyRangeOf(*bodyChains);
+        intoCondition = UnsteadyRangeOf(*conditionChains);
+        intoBody = UnsteadyRangeOf(*bodyChains);
         fedBack = RangeOf(*bodyChains, FedBack);
-        test = nullptr;
-        // Without a blueprint, which counts changes, the count is taken as one that is already past,
-        // so that everything is resolved again after every run (the count only grows).
-        chainChanges = GetChainChanges() - (GetBlueprint() ? 0 : 1);
     };
-    keepResolved();
+    const auto handSteady = [](bool& due, const ResolvedChains& chains) {
+        if (due)
+            HandOn(SteadyRangeOf(chains));
+        due = false;
+    };
+    // The passes compare the chains' count of changes with this after each run, and catch up when it
+    // differs: it is the count itself while nothing is due, and one already past while something is
+    // (the count only grows), so that the next point of a pass catches up. Without a blueprint, whose
+    // removed ports the resolved chains cannot follow, they are resolved again after every run.
+    unsigned long chainChanges = 0;
+    const auto settle = [&] {
+        chainChanges = GetChainChanges() - (conditionSteadyDue || bodySteadyDue || testDue ? 1 : 0);
+    };
+    // After a run of the condition: whether "Test" holds. One that nothing delivered to reads as false.
+    // When it holds and the body's run is prepared, its steady chains are handed on if due.
+    const auto holds = [&](bool bodyPrepared) {
+        const auto value = [&test] {
+            const bool* data = test->GetData();
+            return data && *data;
+        };
+        if (GetChainChanges() == chainChanges)
+            return value();
+        keepResolved();
+        if (testDue)
+            test = &*hPortCondition;
+        testDue = false;
+        const bool holding = value();
+        if (holding && bodyPrepared)
+            handSteady(bodySteadyDue, *bodyChains);
+        settle();
+        return holding;
+    };
     // The scopes' runs are found once, the body's before its first pass. A run ends the whole run at
     // once when an item removed a port (the executer runs no scope of it any more, so the loop, whose
     // "Test" would never change again, ends as well); only the first run tests that before it runs,
-    // since between two runs the loop does nothing that removes a port. The runs are compiled into
-    // the passes below, the first condition apart.
-    const auto keepCurrent = [&] {
-        if (GetChainChanges() != chainChanges)
-            keepResolved();
-    };
-    // After a run of the condition: whether "Test" holds. One that nothing delivered to reads as false.
-    const auto holds = [&] {
-        keepCurrent();
-        if (!test)
-            test = &*hPortCondition;
-        const bool* value = test->GetData();
-        return value && *value;
-    };
+    // since between two runs the loop does nothing that removes a port. The runs are compiled into the
+    // passes below, the first condition apart.
+    keepResolved();
     const PreparedScope condition = executer.PrepareScope(hScopeCondition.GetScope());
+    handSteady(conditionSteadyDue, *conditionChains);
+    settle();
     HandOn(intoCondition);
-    intoCondition = intoConditionAgain;
     if (!condition.Run())
         return;
-    if (holds())
+    if (holds(false))
     {
         const PreparedScope body = executer.PrepareScope(hScopeWhile.GetScope());
+        handSteady(bodySteadyDue, *bodyChains);
+        settle();
         do
         {
             HandOn(intoBody);
-            intoBody = intoBodyAgain;
             if (!body.RunAgain())
                 return;
-            keepCurrent();
+            // The condition's steady chains, when due, go before the feedback: that writes only the outer
+            // ports of loop variables, which they do not read.
+            if (GetChainChanges() != chainChanges)
+            {
+                keepResolved();
+                handSteady(conditionSteadyDue, *conditionChains);
+                settle();
+            }
             HandOn(fedBack);
             HandOn(intoCondition);
-            intoCondition = intoConditionAgain;
             if (!condition.RunAgain())
                 return;
-        } while (holds());
+        } while (holds(true));
         // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
         // variable this is the pointer the feedback left at its input, which it takes next in any case.
         HandOn(*bodyChains, OutOfScope);

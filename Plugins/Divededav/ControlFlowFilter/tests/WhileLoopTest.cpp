@@ -184,6 +184,87 @@ TEST_F(WhileLoopTest, AChainAddedBetweenRunsCarriesTheNextRunsResult)
     EXPECT_EQ(10, LastSeen(*c.probe).m_Value);
 }
 
+// An item inside the loop that notes, in every run, where the added chain's source port in its own
+// scope points (null while there is no such chain); given a run's number, it adds that chain to the
+// loop as a scope input in that run, its outer port pointing at a value of its own.
+class ChainAdder : public Filter
+{
+public:
+    ChainAdder(Ulvo::Core& core, ControlFlowFilter& loop, ScopeHandle scope, PortHandle<Port>& added, int addAt)
+        : Filter(core, "ChainAdder", "ChainAdder"), m_Loop(loop), m_Scope(scope), m_Added(added), m_iAddAt(addAt)
+    {
+    }
+    void CreatePorts() override {}
+    void Execute(ScopeExecuter&) override
+    {
+        m_vSeen.push_back(m_Added.IsEmpty() ? nullptr : SourceIn(m_Scope));
+        if (++m_iRuns != m_iAddAt)
+            return;
+        m_Loop.AddScopePort(m_Added, std::make_unique<IntPort>(PortSettings(Receiving, "Extra")), ScopeInput,
+                            ScopeHandle());
+        static_cast<IntPort&>(*m_Added).SetData(&m_iExtra, true);
+    }
+    const void* SourceIn(const ScopeHandle& scope) const
+    {
+        return (*ChainOf(m_Loop, scope, m_Added).m_InnerSource).GetDataPointer();
+    }
+
+    ControlFlowFilter& m_Loop;
+    ScopeHandle m_Scope;
+    PortHandle<Port>& m_Added;
+    int m_iAddAt;
+    int m_iRuns = 0;
+    int m_iExtra = 7;
+    std::vector<const void*> m_vSeen;
+};
+
+// A chain added while the loop runs is handed into each scope from that scope's next run on, and
+// into no scope that does not run again. The counting loop runs its condition 11 times and its body
+// 10 times, each body run after the condition's run of the same number.
+TEST_F(WhileLoopTest, AScopeInputAddedDuringTheRunReachesEachScopeFromItsNextRunOn)
+{
+    const struct
+    {
+        const char* name;
+        bool byBody;
+        int addAt;
+        int conditionRunsWithout, bodyRunsWithout;
+    } cases[] = {
+        {"added by the body's third run", true, 3, 3, 3},
+        {"added by the condition's third run", false, 3, 3, 2},
+        {"added by the condition's last run", false, 11, 11, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pBlueprint = NewBlueprint();
+        const CountingLoop loop = AddCountingLoop(0);
+        PortHandle<Port> added;
+        const auto inCondition =
+            std::make_shared<ChainAdder>(m_Core, *loop.loop, loop.condition, added, c.byBody ? 0 : c.addAt);
+        const auto inBody = std::make_shared<ChainAdder>(m_Core, *loop.loop, loop.body, added, c.byBody ? c.addAt : 0);
+        m_pBlueprint->AddFilter(loop.condition, inCondition);
+        m_pBlueprint->AddFilter(loop.body, inBody);
+        ASSERT_TRUE(m_pBlueprint->Validate(&m_Logger));
+
+        DefaultScopeExecuter executer;
+        ASSERT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint));
+        ASSERT_FALSE(added.IsEmpty());
+        const auto expected = [&](int runs, int without) {
+            std::vector<const void*> seen(runs, &inCondition->m_iExtra);
+            if (c.byBody)
+                std::fill(seen.begin(), seen.end(), &inBody->m_iExtra);
+            std::fill(seen.begin(), seen.begin() + without, nullptr);
+            return seen;
+        };
+        EXPECT_EQ(expected(11, c.conditionRunsWithout), inCondition->m_vSeen);
+        EXPECT_EQ(expected(10, c.bodyRunsWithout), inBody->m_vSeen);
+        // What the scopes hold once the loop ended.
+        EXPECT_EQ(expected(1, c.conditionRunsWithout == 11 ? 1 : 0), std::vector<const void*>{inCondition->SourceIn(loop.condition)});
+        EXPECT_EQ(expected(1, c.bodyRunsWithout == 10 ? 1 : 0), std::vector<const void*>{inBody->SourceIn(loop.body)});
+    }
+}
+
 // An item that removes a port ends the whole run, as it does outside loops: the loop stops with
 // the pass in which that happened instead of passing again and again over scopes that the executer
 // no longer runs.
