@@ -101,10 +101,12 @@ ExecutionPlan::ExecutionPlan(ExecutionOrder order, const DestinationsOf& destina
                 run.m_Ports.insert(run.m_Ports.end(), cleared.begin() + clearedInStep, cleared.end());
                 more.m_uPortsEnd = at(run.m_Ports);
                 run.m_More.push_back(more);
-                step.m_ulMore = run.m_More.size();
+                step.m_ulMoreAndLast = run.m_More.size() << 1;
             }
             run.m_Items.push_back(step);
         }
+        if (!run.m_Items.empty())
+            run.m_Items.back().m_ulMoreAndLast |= 1;
     }
 }
 } // namespace DiveDedav

@@ -42,15 +42,16 @@ public:
     // An item and what follows its Execute. The common item (at most one hand-off, into a port that
     // takes data plainly, no ports of their own hand-on, at most three ports whose flag is merely
     // cleared: a filter with up to two inputs and one output connected once) is this step alone: its
-    // m_ulMore is zero, its hand-off goes from m_pCleared[0] to m_pHandedTo, and its ports are cleared
-    // through m_pCleared. An item without a hand-off hands into the plan's scratch port, and an unused
-    // entry of m_pCleared points to it, so that the step is done without a test. Any other item's
-    // further ranges are its entry m_ulMore - 1 of m_More. Forty-eight bytes: a run of common items
-    // reads nothing else.
+    // hand-off goes from m_pCleared[0] to m_pHandedTo, and its ports are cleared through m_pCleared.
+    // An item without a hand-off hands into the plan's scratch port, and an unused entry of m_pCleared
+    // points to it, so that the step is done without a test. Bit 0 of m_ulMoreAndLast marks the
+    // scope's last step, so that a run needs no end; the bits above are zero for the common item, and
+    // for any other one entry of m_More that holds its further ranges, plus 1. Forty-eight bytes: a
+    // run of common items reads nothing else.
     struct ItemStep
     {
         ScopeItem* m_pItem;
-        std::uint64_t m_ulMore;
+        std::uint64_t m_ulMoreAndLast;
         Port* m_pHandedTo;
         Port* m_pCleared[3];
     };

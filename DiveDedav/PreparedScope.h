@@ -24,18 +24,8 @@ public:
     // A null run runs nothing.
     PreparedScope(ScopeExecuter& executer, const ExecutionPlan::ScopeRun* run, Scope* scope, const Blueprint* blueprint,
                   unsigned long portRemovals)
-        : m_pExecuter(&executer), m_pScope(scope), m_pBlueprint(blueprint), m_ulPortRemovals(portRemovals)
+        : m_pExecuter(&executer), m_pRun(run), m_pScope(scope), m_pBlueprint(blueprint), m_ulPortRemovals(portRemovals)
     {
-        if (!run)
-            return;
-        m_pFeeds = run->m_Feeds.data();
-        m_pFeedsEnd = m_pFeeds + run->m_Feeds.size();
-        m_pItems = run->m_Items.data();
-        m_pItemsEnd = m_pItems + run->m_Items.size();
-        m_pHandOffs = run->m_HandOffs.data();
-        m_pPorts = run->m_Ports.data();
-        m_pMore = run->m_More.data();
-        m_pRunning = &run->m_bRunning;
     }
 
     // An interruption point first (a stop request ends even a loop over scopes that run nothing);
@@ -62,28 +52,22 @@ private:
     // step cleared; out of the run's loop, which the common item then runs in fewer registers.
     [[gnu::noinline]] void HandOnFurther(const ExecutionPlan::MoreOfItem& ranges) const
     {
-        HandOnPlainly(m_pHandOffs + ranges.m_uHandOffs, m_pHandOffs + ranges.m_uOwnHandOffs);
+        const ExecutionPlan::HandOff* const handOffs = m_pRun->m_HandOffs.data();
+        Port* const* const ports = m_pRun->m_Ports.data();
+        HandOnPlainly(handOffs + ranges.m_uHandOffs, handOffs + ranges.m_uOwnHandOffs);
         for (std::uint32_t i = ranges.m_uOwnHandOffs; i != ranges.m_uHandOffsEnd; ++i)
-            m_pHandOffs[i].m_pDestination->TakeDataFrom(*m_pHandOffs[i].m_pSource);
+            handOffs[i].m_pDestination->TakeDataFrom(*handOffs[i].m_pSource);
         for (std::uint32_t i = ranges.m_uInvalidated; i != ranges.m_uCleared; ++i)
-            m_pPorts[i]->Invalidate();
+            ports[i]->Invalidate();
         for (std::uint32_t i = ranges.m_uCleared; i != ranges.m_uPortsEnd; ++i)
-            m_pPorts[i]->SetValid(false);
+            ports[i]->SetValid(false);
     }
     // A scope without a run: whether the whole run still goes on.
     bool RunsOn() const { return !m_pBlueprint || m_pBlueprint->GetPortRemovals() == m_ulPortRemovals; }
 
     ScopeExecuter* m_pExecuter = nullptr;
-    // The run's mark while it runs; null for a scope without a run.
-    bool* m_pRunning = nullptr;
-    // The run's arrays, read in every run.
-    const ExecutionPlan::HandOff* m_pFeeds = nullptr;
-    const ExecutionPlan::HandOff* m_pFeedsEnd = nullptr;
-    const ExecutionPlan::ItemStep* m_pItems = nullptr;
-    const ExecutionPlan::ItemStep* m_pItemsEnd = nullptr;
-    const ExecutionPlan::HandOff* m_pHandOffs = nullptr;
-    Port* const* m_pPorts = nullptr;
-    const ExecutionPlan::MoreOfItem* m_pMore = nullptr;
+    // The plan's run of the scope, read in every run; null for a scope without a run.
+    const ExecutionPlan::ScopeRun* m_pRun = nullptr;
     Scope* m_pScope = nullptr;
     const Blueprint* m_pBlueprint = nullptr;
     unsigned long m_ulPortRemovals = 0;
@@ -94,9 +78,10 @@ inline bool PreparedScope::RunTesting() const
 {
     ScopeExecuter& executer = *m_pExecuter;
     executer.InterruptionPoint(m_pScope);
-    bool* const runningMark = m_pRunning;
-    if (!runningMark)
+    const ExecutionPlan::ScopeRun* const run = m_pRun;
+    if (!run)
         return RunsOn();
+    bool* const runningMark = &run->m_bRunning;
     const Blueprint& blueprint = *m_pBlueprint;
     const unsigned long portRemovals = m_ulPortRemovals;
     if (TestBefore && blueprint.GetPortRemovals() != portRemovals)
@@ -109,11 +94,10 @@ inline bool PreparedScope::RunTesting() const
     *runningMark = true;
     const Running running{*runningMark};
 
-    HandOnPlainly(m_pFeeds, m_pFeedsEnd);
+    HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());
 
-    const ExecutionPlan::ItemStep* step = m_pItems;
-    const ExecutionPlan::ItemStep* const end = m_pItemsEnd;
-    if (step == end)
+    const ExecutionPlan::ItemStep* step = run->m_Items.data();
+    if (run->m_Items.empty())
         return true;
     // The scope's interruption point above is also its first item's: only the feeds run in between.
     for (;;)
@@ -124,15 +108,17 @@ inline bool PreparedScope::RunTesting() const
         // The hand-ons first, as they read their sources' flags; then the item's ports, each of which
         // touches only itself: those with their own Invalidate, and the flags of the others cleared.
         step->m_pHandedTo->Port::TakeDataFrom(*step->m_pCleared[0]);
-        if (const std::uint64_t more = step->m_ulMore)
-            HandOnFurther(m_pMore[more - 1]);
+        const std::uint64_t moreAndLast = step->m_ulMoreAndLast;
+        if (moreAndLast > 1)
+            HandOnFurther(run->m_More[(moreAndLast >> 1) - 1]);
         // The common item is done with its hand-off and its three cleared ports (or the scratch port in
         // their place).
         step->m_pCleared[0]->SetValid(false);
         step->m_pCleared[1]->SetValid(false);
         step->m_pCleared[2]->SetValid(false);
-        if (++step == end)
+        if (moreAndLast & 1)
             return true;
+        ++step;
         executer.InterruptionPoint(m_pScope);
     }
 }
