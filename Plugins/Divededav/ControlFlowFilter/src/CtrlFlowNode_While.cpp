@@ -83,7 +83,10 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     // ran, so that a handle that does not resolve throws only then.
     const ResolvedChains* conditionChains = nullptr;
     const ResolvedChains* bodyChains = nullptr;
-    HandOffRange intoCondition{}, intoBody{}, fedBack{};
+    // After a body's run the feedback and the hand-on into the condition follow each other, so a copy
+    // of both is handed on as one range; the first run of the condition takes its end alone.
+    std::vector<Ulvo::DiveDedav::ExecutionPlan::HandOff> afterBody;
+    HandOffRange intoCondition{}, intoBody{}, fedBackAndIntoCondition{};
     const Ulvo::BoolPort* test = nullptr;
     bool conditionSteadyDue = true, bodySteadyDue = true, testDue = true;
     const auto keepResolved = [&] {
@@ -94,9 +97,13 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         }
         conditionChains = &ResolvedChainsOf(hScopeCondition);
         bodyChains = &ResolvedChainsOf(hScopeWhile);
-        intoCondition = UnsteadyRangeOf(*conditionChains);
         intoBody = UnsteadyRangeOf(*bodyChains);
-        fedBack = RangeOf(*bodyChains, FedBack);
+        const HandOffRange fedBack = RangeOf(*bodyChains, FedBack), into = UnsteadyRangeOf(*conditionChains);
+        afterBody.assign(fedBack.m_pBegin, fedBack.m_pEnd);
+        afterBody.insert(afterBody.end(), into.m_pBegin, into.m_pEnd);
+        fedBackAndIntoCondition = HandOffRange{afterBody.data(), afterBody.data() + afterBody.size()};
+        intoCondition = HandOffRange{fedBackAndIntoCondition.m_pEnd - (into.m_pEnd - into.m_pBegin),
+                                     fedBackAndIntoCondition.m_pEnd};
     };
     const auto handSteady = [](bool& due, const ResolvedChains& chains) {
         if (due)
@@ -160,8 +167,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
                 handSteady(conditionSteadyDue, *conditionChains);
                 settle();
             }
-            HandOn(fedBack);
-            HandOn(intoCondition);
+            HandOn(fedBackAndIntoCondition);
             if (!condition.RunAgain())
                 return;
         } while (holds(true));
