@@ -7,6 +7,7 @@
 #include "DiveDedav/ScopeItem.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace Ulvo
 {
@@ -36,18 +37,36 @@ public:
     // the plan runs nothing. The scope is marked as running while it runs, and unmarked however
     // the run ends, so that a request to run it from inside itself is refused. Compiled into its
     // caller: a loop's pass then makes no call but its items' Execute.
-    [[gnu::always_inline]] bool Run() const { return RunTesting<true>(); }
+    [[gnu::always_inline]] bool Run() const { return RunTesting<true, false>(*this); }
     // As Run, for a run that follows one of the executer's current run that returned true, with
     // nothing in between that may remove a port (a loop's hand-ons, resolving chains, preparing a
     // scope): it leaves out the test whether a port was removed before it, which the run before did
     // after its last item.
-    [[gnu::always_inline]] bool RunAgain() const { return RunTesting<false>(); }
+    [[gnu::always_inline]] bool RunAgain() const { return RunTesting<false, false>(*this); }
+    // Whether the plan has a run of the scope; a scope without one runs nothing.
+    bool HasRun() const { return m_pRun != nullptr; }
+    // The run's feeds, the first thing it does after its interruption point; none without a run.
+    std::pair<const ExecutionPlan::HandOff*, const ExecutionPlan::HandOff*> Feeds() const
+    {
+        if (!m_pRun)
+            return {nullptr, nullptr};
+        return {m_pRun->m_Feeds.data(), m_pRun->m_Feeds.data() + m_pRun->m_Feeds.size()};
+    }
+    // As RunAgain, for the passes of a loop over scopes that have runs and were prepared by one
+    // executer in its current run, when the loop hands each scope's feeds on itself, right after its
+    // chains into the scope and so before the run's interruption point (a run interrupted there
+    // leaves its items' inputs fed, which the next run would feed the same): leaves out the feeds,
+    // and takes the executer, the blueprint and its count of removed ports from the first of those
+    // scopes, so that a pass holds them once.
+    [[gnu::always_inline]] bool RunFedBeside(const PreparedScope& first) const { return RunTesting<false, true>(first); }
     // The scope asked for, null for a prepared scope that runs nothing.
     Scope* GetScope() const { return m_pScope; }
 
 private:
-    template <bool TestBefore>
-    [[gnu::always_inline]] bool RunTesting() const;
+    // Fed: the caller has handed the feeds on and knows the scope has a run. The executer, the
+    // blueprint and its count come from the prepared scope given.
+    template <bool TestBefore, bool Fed>
+    [[gnu::always_inline]] bool RunTesting(const PreparedScope& first) const;
     // An uncommon item's further hand-ons, its own Invalidate calls and its flags past the three of its
     // step cleared; out of the run's loop, which the common item then runs in fewer registers.
     [[gnu::noinline]] void HandOnFurther(const ExecutionPlan::MoreOfItem& ranges) const
@@ -73,17 +92,17 @@ private:
     unsigned long m_ulPortRemovals = 0;
 };
 
-template <bool TestBefore>
-inline bool PreparedScope::RunTesting() const
+template <bool TestBefore, bool Fed>
+inline bool PreparedScope::RunTesting(const PreparedScope& first) const
 {
-    ScopeExecuter& executer = *m_pExecuter;
+    ScopeExecuter& executer = *first.m_pExecuter;
     executer.InterruptionPoint(m_pScope);
     const ExecutionPlan::ScopeRun* const run = m_pRun;
-    if (!run)
+    if (!Fed && !run)
         return RunsOn();
     bool* const runningMark = &run->m_bRunning;
-    const Blueprint& blueprint = *m_pBlueprint;
-    const unsigned long portRemovals = m_ulPortRemovals;
+    const Blueprint& blueprint = *first.m_pBlueprint;
+    const unsigned long portRemovals = first.m_ulPortRemovals;
     if (TestBefore && blueprint.GetPortRemovals() != portRemovals)
         return false;
     struct Running
@@ -94,7 +113,8 @@ inline bool PreparedScope::RunTesting() const
     *runningMark = true;
     const Running running{*runningMark};
 
-    HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());
+    if (!Fed)
+        HandOnPlainly(run->m_Feeds.data(), run->m_Feeds.data() + run->m_Feeds.size());
 
     const ExecutionPlan::ItemStep* step = run->m_Items.data();
     if (run->m_Items.empty())

@@ -9,6 +9,7 @@
 #include "DiveDedav/ScopeExecuter.h"
 #include "DiveDedav/Serializer.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ControlFlow
@@ -83,10 +84,29 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     // ran, so that a handle that does not resolve throws only then.
     const ResolvedChains* conditionChains = nullptr;
     const ResolvedChains* bodyChains = nullptr;
-    // After a body's run the feedback and the hand-on into the condition follow each other, so a copy
-    // of both is handed on as one range; the first run of the condition takes its end alone.
-    std::vector<Ulvo::DiveDedav::ExecutionPlan::HandOff> afterBody;
+    // What a pass hands on before each run, as one range of a copy each: before the body's run the
+    // chains into it, after it the feedback and the chains into the condition, which follow each
+    // other. When both scopes have runs, the loop also hands their feeds on, which the runs would do
+    // first, right after the chains into them. The first run of the condition takes its chains alone.
+    HandOffRange conditionFeeds{}, bodyFeeds{};
+    std::vector<Ulvo::DiveDedav::ExecutionPlan::HandOff> beforeBody, afterBody;
     HandOffRange intoCondition{}, intoBody{}, fedBackAndIntoCondition{};
+    const auto append = [](std::vector<Ulvo::DiveDedav::ExecutionPlan::HandOff>& pairs, const HandOffRange& range) {
+        pairs.insert(pairs.end(), range.m_pBegin, range.m_pEnd);
+    };
+    const auto keepRanges = [&] {
+        beforeBody.clear();
+        append(beforeBody, UnsteadyRangeOf(*bodyChains));
+        append(beforeBody, bodyFeeds);
+        afterBody.clear();
+        append(afterBody, RangeOf(*bodyChains, FedBack));
+        const std::size_t fedBack = afterBody.size();
+        append(afterBody, UnsteadyRangeOf(*conditionChains));
+        intoCondition = HandOffRange{afterBody.data() + fedBack, afterBody.data() + afterBody.size()};
+        append(afterBody, conditionFeeds);
+        intoBody = HandOffRange{beforeBody.data(), beforeBody.data() + beforeBody.size()};
+        fedBackAndIntoCondition = HandOffRange{afterBody.data(), afterBody.data() + afterBody.size()};
+    };
     const Ulvo::BoolPort* test = nullptr;
     bool conditionSteadyDue = true, bodySteadyDue = true, testDue = true;
     const auto keepResolved = [&] {
@@ -97,13 +117,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         }
         conditionChains = &ResolvedChainsOf(hScopeCondition);
         bodyChains = &ResolvedChainsOf(hScopeWhile);
-        intoBody = UnsteadyRangeOf(*bodyChains);
-        const HandOffRange fedBack = RangeOf(*bodyChains, FedBack), into = UnsteadyRangeOf(*conditionChains);
-        afterBody.assign(fedBack.m_pBegin, fedBack.m_pEnd);
-        afterBody.insert(afterBody.end(), into.m_pBegin, into.m_pEnd);
-        fedBackAndIntoCondition = HandOffRange{afterBody.data(), afterBody.data() + afterBody.size()};
-        intoCondition = HandOffRange{fedBackAndIntoCondition.m_pEnd - (into.m_pEnd - into.m_pBegin),
-                                     fedBackAndIntoCondition.m_pEnd};
+        keepRanges();
     };
     const auto handSteady = [](bool& due, const ResolvedChains& chains) {
         if (due)
@@ -120,7 +134,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     };
     // After a run of the condition: whether "Test" holds. One that nothing delivered to reads as false.
     // When it holds and the body's run is prepared, its steady chains are handed on if due.
-    const auto holds = [&](bool bodyPrepared) {
+    const auto holds = [&](bool bodyPrepared) __attribute__((always_inline)) {
         const auto value = [&test] {
             const bool* data = test->GetData();
             return data && *data;
@@ -154,10 +168,21 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         const PreparedScope body = executer.PrepareScope(hScopeWhile.GetScope());
         handSteady(bodySteadyDue, *bodyChains);
         settle();
+        // When both scopes have runs, the loop hands their feeds on with their chains.
+        const bool fed = condition.HasRun() && body.HasRun();
+        if (fed)
+        {
+            const auto feeds = [](const PreparedScope& scope) {
+                return HandOffRange{scope.Feeds().first, scope.Feeds().second};
+            };
+            conditionFeeds = feeds(condition);
+            bodyFeeds = feeds(body);
+            keepRanges();
+        }
         do
         {
             HandOn(intoBody);
-            if (!body.RunAgain())
+            if (!(fed ? body.RunFedBeside(condition) : body.RunAgain()))
                 return;
             // The condition's steady chains, when due, go before the feedback: that writes only the outer
             // ports of loop variables, which they do not read.
@@ -168,7 +193,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
                 settle();
             }
             HandOn(fedBackAndIntoCondition);
-            if (!condition.RunAgain())
+            if (!(fed ? condition.RunFedBeside(condition) : condition.RunAgain()))
                 return;
         } while (holds(true));
         // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop

@@ -3,6 +3,7 @@
 #include "Plugins/Divededav/ControlFlowFilter/tests/support/ControlFlowTestSupport.h"
 
 #include "DiveDedav/DefaultScopeExecuter.h"
+#include "DiveDedav/PreparedScope.h"
 #include "Platform/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,57 @@ TEST_F(WhileLoopTest, AnItemThatRemovesAPortEndsTheLoopWithTheRun)
     EXPECT_EQ(1, remover->m_iRuns);
     EXPECT_EQ(std::vector<int>{0}, c.less->m_vSeen);
     EXPECT_FALSE(m_pBlueprint->IsValidated());
+}
+
+// A loop passes as often as its condition holds, whether its body is empty or is a scope that the
+// run does not know, which runs nothing: each pass runs the condition alone.
+TEST_F(WhileLoopTest, ABodyThatRunsNothingPassesAsOftenAsTheConditionHolds)
+{
+    // Holds in its first three runs.
+    class Countdown : public Filter
+    {
+    public:
+        Countdown(Ulvo::Core& core) : Filter(core, "Countdown", "Countdown") {}
+        void CreatePorts() override { AddPort(m_hOut, std::make_unique<BoolPort>(PortSettings(Source, "Out"))); }
+        void Execute(ScopeExecuter&) override
+        {
+            m_bValue = ++m_iRuns <= 3;
+            m_hOut->SetData(&m_bValue, true);
+        }
+        int m_iRuns = 0;
+        bool m_bValue = false;
+        PortHandle<BoolPort> m_hOut;
+    };
+    // Knows no run of the scope it hides, as for a scope that the graph's run does not hold.
+    class HidingExecuter : public DefaultScopeExecuter
+    {
+    public:
+        PreparedScope PrepareScope(Scope* scope) override
+        {
+            if (scope != m_pHidden)
+                return DefaultScopeExecuter::PrepareScope(scope);
+            return PreparedScope(*this, nullptr, scope, GetBlueprint().get(), GetBlueprint()->GetPortRemovals());
+        }
+        Scope* m_pHidden = nullptr;
+    };
+    for (const bool hidden : {false, true})
+    {
+        SCOPED_TRACE(hidden ? "a body the run does not know" : "an empty body");
+        m_pBlueprint = NewBlueprint();
+        const auto loop = AddControl("Ctrl.While");
+        const ScopeHandle condition = ScopeNamed(*loop, "Condition");
+        const auto countdown = std::make_shared<Countdown>(m_Core);
+        countdown->CreatePorts();
+        m_pBlueprint->AddFilter(condition, countdown);
+        Connect(countdown->m_hOut, InnerPort(condition, "Test", false));
+        ASSERT_TRUE(m_pBlueprint->Validate(&m_Logger));
+
+        HidingExecuter executer;
+        if (hidden)
+            executer.m_pHidden = ScopeNamed(*loop, "While").GetScope();
+        ASSERT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint));
+        EXPECT_EQ(4, countdown->m_iRuns);
+    }
 }
 
 // The loop reads "Test" only when something delivered a value to it; without one it ends.
