@@ -133,14 +133,13 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         chainChanges = GetChainChanges() - (conditionSteadyDue || bodySteadyDue || testDue ? 1 : 0);
     };
     // After a run of the condition: whether "Test" holds. One that nothing delivered to reads as false.
-    // When it holds and the body's run is prepared, its steady chains are handed on if due.
-    const auto holds = [&](bool bodyPrepared) __attribute__((always_inline)) {
-        const auto value = [&test] {
-            const bool* data = test->GetData();
-            return data && *data;
-        };
-        if (GetChainChanges() == chainChanges)
-            return value();
+    const auto value = [&test] {
+        const bool* data = test->GetData();
+        return data && *data;
+    };
+    // The same, catching up with the chains first; when "Test" holds and the body's run is prepared,
+    // its steady chains are handed on if due.
+    const auto catchUpAndHolds = [&](bool bodyPrepared) {
         keepResolved();
         if (testDue)
             test = &*hPortCondition;
@@ -150,6 +149,9 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
             handSteady(bodySteadyDue, *bodyChains);
         settle();
         return holding;
+    };
+    const auto holds = [&](bool bodyPrepared) {
+        return GetChainChanges() == chainChanges ? value() : catchUpAndHolds(bodyPrepared);
     };
     // The scopes' runs are found once, the body's before its first pass. A run ends the whole run at
     // once when an item removed a port (the executer runs no scope of it any more, so the loop, whose
