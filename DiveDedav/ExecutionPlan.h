@@ -45,9 +45,9 @@ public:
     // hand-off goes from m_pCleared[0] to m_pHandedTo, and its ports are cleared through m_pCleared.
     // An item without a hand-off hands into the plan's scratch port, and an unused entry of m_pCleared
     // points to it, so that the step is done without a test. Bit 0 of m_ulMoreAndLast marks the
-    // scope's last step, so that a run needs no end; the bits above are zero for the common item, and
-    // for any other one entry of m_More that holds its further ranges, plus 1. Forty-eight bytes: a
-    // run of common items reads nothing else.
+    // scope's last step, so that a run needs no end; the bits above hold zero for the common item, and
+    // for any other one the index of its further ranges in m_More, plus 1. Forty-eight bytes: a run of
+    // common items reads nothing else.
     struct ItemStep
     {
         ScopeItem* m_pItem;
