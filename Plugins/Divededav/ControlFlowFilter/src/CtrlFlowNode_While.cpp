@@ -175,7 +175,8 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         if (fed)
         {
             const auto feeds = [](const PreparedScope& scope) {
-                return HandOffRange{scope.Feeds().first, scope.Feeds().second};
+                const auto range = scope.Feeds();
+                return HandOffRange{range.first, range.second};
             };
             conditionFeeds = feeds(condition);
             bodyFeeds = feeds(body);

@@ -251,18 +251,20 @@ TEST_F(WhileLoopTest, AScopeInputAddedDuringTheRunReachesEachScopeFromItsNextRun
         DefaultScopeExecuter executer;
         ASSERT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint));
         ASSERT_FALSE(added.IsEmpty());
-        const auto expected = [&](int runs, int without) {
-            std::vector<const void*> seen(runs, &inCondition->m_iExtra);
-            if (c.byBody)
-                std::fill(seen.begin(), seen.end(), &inBody->m_iExtra);
+        const void* const extra = c.byBody ? &inBody->m_iExtra : &inCondition->m_iExtra;
+        const auto expected = [extra](int runs, int without) {
+            std::vector<const void*> seen(runs, extra);
             std::fill(seen.begin(), seen.begin() + without, nullptr);
             return seen;
         };
-        EXPECT_EQ(expected(11, c.conditionRunsWithout), inCondition->m_vSeen);
-        EXPECT_EQ(expected(10, c.bodyRunsWithout), inBody->m_vSeen);
-        // What the scopes hold once the loop ended.
-        EXPECT_EQ(expected(1, c.conditionRunsWithout == 11 ? 1 : 0), std::vector<const void*>{inCondition->SourceIn(loop.condition)});
-        EXPECT_EQ(expected(1, c.bodyRunsWithout == 10 ? 1 : 0), std::vector<const void*>{inBody->SourceIn(loop.body)});
+        const std::vector<const void*> inConditionRuns = expected(11, c.conditionRunsWithout);
+        const std::vector<const void*> inBodyRuns = expected(10, c.bodyRunsWithout);
+        EXPECT_EQ(inConditionRuns, inCondition->m_vSeen);
+        EXPECT_EQ(inBodyRuns, inBody->m_vSeen);
+        // Once the loop ended each scope holds what its last run saw: nothing is handed into a scope
+        // after its last run.
+        EXPECT_EQ(inConditionRuns.back(), inCondition->SourceIn(loop.condition));
+        EXPECT_EQ(inBodyRuns.back(), inBody->SourceIn(loop.body));
     }
 }
 
