@@ -21,11 +21,17 @@ namespace
 using namespace StudySample;
 
 // The staged samples folder holds exactly the graphs of EverySample(): a new sample needs a row there.
+// The copies that sample tests running beside this one save there for a while ("...Copy.xml") are
+// not samples.
 TEST(ConfigurationRoundTripSamples, TheTableListsEverySample)
 {
+    const auto isCopy = [](const std::wstring& name) {
+        const std::wstring copy = L"Copy.xml";
+        return name.size() >= copy.size() && name.compare(name.size() - copy.size(), copy.size(), copy) == 0;
+    };
     std::vector<std::wstring> staged;
     for (const auto& entry : std::filesystem::directory_iterator(Ulvo::Platform::PathFromWide(UlvoTest::SamplePath(L""))))
-        if (entry.is_regular_file() && entry.path().extension() == ".xml")
+        if (entry.is_regular_file() && entry.path().extension() == ".xml" && !isCopy(entry.path().filename().wstring()))
             staged.push_back(entry.path().filename().wstring());
     std::vector<std::wstring> listed;
     for (const SampleFiles& sample : EverySample())
