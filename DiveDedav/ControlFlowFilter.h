@@ -217,8 +217,9 @@ public:
         const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();
         return HandOffRange{pairs + chains.m_uSteadyIntoScope, pairs + chains.m_Ends[IntoScope]};
     }
-    // Plain hand-on (pointer, and the flag when set) along the resolved chains one way.
-    static void HandOn(const HandOffRange& range) { HandOnPlainly(range.m_pBegin, range.m_pEnd); }
+    // Plain hand-on (pointer, and the flag when set) along the resolved chains one way, or along a
+    // range a loop put together from them, whose pairs may follow each other along a chain.
+    static void HandOn(const HandOffRange& range) { HandOnAlong(range.m_pBegin, range.m_pEnd); }
     static void HandOn(const ResolvedChains& chains, ChainHandOn way) { HandOn(RangeOf(chains, way)); }
 
     // The name under which the filter was registered.

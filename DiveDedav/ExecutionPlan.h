@@ -123,5 +123,27 @@ inline void HandOnPlainly(const ExecutionPlan::HandOff* handOff, const Execution
     for (; handOff != end; ++handOff)
         handOff->m_pDestination->Port::TakeDataFrom(*handOff->m_pSource);
 }
+
+// The same, port by port, for pairs that follow each other along chains of ports, as a loop's
+// hand-ons between its scopes do: a pair whose source is the destination of the pair before takes
+// the pointer and flag that pair left from registers, so that a chain's ports are read back from
+// memory only where it starts, and a pass does not wait for each port's store to arrive.
+inline void HandOnAlong(const ExecutionPlan::HandOff* handOff, const ExecutionPlan::HandOff* end)
+{
+    const Port* previous = nullptr;
+    void* data = nullptr;
+    bool valid = false;
+    for (; handOff != end; ++handOff)
+    {
+        Port& source = *handOff->m_pSource;
+        if (&source != previous)
+        {
+            data = source.GetDataPointer();
+            valid = source.IsValid();
+        }
+        previous = handOff->m_pDestination;
+        handOff->m_pDestination->TakeDataAlong(data, valid);
+    }
+}
 } // namespace DiveDedav
 } // namespace Ulvo

@@ -10,6 +10,7 @@
 #include "DiveDedav/Serializer.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 namespace ControlFlow
@@ -182,23 +183,31 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
             bodyFeeds = feeds(body);
             keepRanges();
         }
-        do
-        {
-            HandOn(intoBody);
-            if (!(fed ? body.RunFedBeside(condition) : body.RunAgain()))
-                return;
-            // The condition's steady chains, when due, go before the feedback: that writes only the outer
-            // ports of loop variables, which they do not read.
-            if (GetChainChanges() != chainChanges)
+        // The passes, compiled once for each way of running the scopes (fed or not, a type here), so
+        // that a pass tests neither way and keeps more of its values in registers. False when the
+        // whole run ends.
+        const auto passes = [&](auto fedRuns) {
+            do
             {
-                keepResolved();
-                handSteady(conditionSteadyDue, *conditionChains);
-                settle();
-            }
-            HandOn(fedBackAndIntoCondition);
-            if (!(fed ? condition.RunFedBeside(condition) : condition.RunAgain()))
-                return;
-        } while (holds(true));
+                HandOn(intoBody);
+                if (!(fedRuns ? body.RunFedBeside(condition) : body.RunAgain()))
+                    return false;
+                // The condition's steady chains, when due, go before the feedback: that writes only the outer
+                // ports of loop variables, which they do not read.
+                if (GetChainChanges() != chainChanges)
+                {
+                    keepResolved();
+                    handSteady(conditionSteadyDue, *conditionChains);
+                    settle();
+                }
+                HandOn(fedBackAndIntoCondition);
+                if (!(fedRuns ? condition.RunFedBeside(condition) : condition.RunAgain()))
+                    return false;
+            } while (holds(true));
+            return true;
+        };
+        if (!(fed ? passes(std::true_type()) : passes(std::false_type())))
+            return;
         // A scope output takes the last pass's result; without a pass it keeps what it had. For a loop
         // variable this is the pointer the feedback left at its input, which it takes next in any case.
         HandOn(*bodyChains, OutOfScope);
