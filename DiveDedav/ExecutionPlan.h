@@ -127,22 +127,25 @@ inline void HandOnPlainly(const ExecutionPlan::HandOff* handOff, const Execution
 // The same, port by port, for pairs that follow each other along chains of ports, as a loop's
 // hand-ons between its scopes do: a pair whose source is the destination of the pair before takes
 // the pointer and flag that pair left from registers, so that a chain's ports are read back from
-// memory only where it starts, and a pass does not wait for each port's store to arrive.
+// memory only where it starts, and a loop's pass waits less for its own stores.
 inline void HandOnAlong(const ExecutionPlan::HandOff* handOff, const ExecutionPlan::HandOff* end)
 {
-    const Port* previous = nullptr;
-    void* data = nullptr;
-    bool valid = false;
-    for (; handOff != end; ++handOff)
+    if (handOff == end)
+        return;
+    void* data = handOff->m_pSource->GetDataPointer();
+    bool valid = handOff->m_pSource->IsValid();
+    for (;;)
     {
+        Port& destination = *handOff->m_pDestination;
+        destination.TakeDataAlong(data, valid);
+        if (++handOff == end)
+            return;
         Port& source = *handOff->m_pSource;
-        if (&source != previous)
+        if (&source != &destination)
         {
             data = source.GetDataPointer();
             valid = source.IsValid();
         }
-        previous = handOff->m_pDestination;
-        handOff->m_pDestination->TakeDataAlong(data, valid);
     }
 }
 } // namespace DiveDedav
