@@ -9,7 +9,6 @@
 #include "DiveDedav/ScopeExecuter.h"
 #include "DiveDedav/Serializer.h"
 
-#include <cstddef>
 #include <type_traits>
 #include <vector>
 
@@ -91,9 +90,11 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     // first, right after the chains into them. The first run of the condition takes its chains alone.
     HandOffRange conditionFeeds{}, bodyFeeds{};
     std::vector<Ulvo::DiveDedav::ExecutionPlan::HandOff> beforeBody, afterBody;
-    HandOffRange intoCondition{}, intoBody{}, fedBackAndIntoCondition{};
     const auto append = [](std::vector<Ulvo::DiveDedav::ExecutionPlan::HandOff>& pairs, const HandOffRange& range) {
         pairs.insert(pairs.end(), range.m_pBegin, range.m_pEnd);
+    };
+    const auto all = [](const std::vector<Ulvo::DiveDedav::ExecutionPlan::HandOff>& pairs) {
+        return HandOffRange{pairs.data(), pairs.data() + pairs.size()};
     };
     const auto keepRanges = [&] {
         beforeBody.clear();
@@ -101,12 +102,8 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         append(beforeBody, bodyFeeds);
         afterBody.clear();
         append(afterBody, RangeOf(*bodyChains, FedBack));
-        const std::size_t fedBack = afterBody.size();
         append(afterBody, UnsteadyRangeOf(*conditionChains));
-        intoCondition = HandOffRange{afterBody.data() + fedBack, afterBody.data() + afterBody.size()};
         append(afterBody, conditionFeeds);
-        intoBody = HandOffRange{beforeBody.data(), beforeBody.data() + beforeBody.size()};
-        fedBackAndIntoCondition = HandOffRange{afterBody.data(), afterBody.data() + afterBody.size()};
     };
     const Ulvo::BoolPort* test = nullptr;
     bool conditionSteadyDue = true, bodySteadyDue = true, testDue = true;
@@ -163,7 +160,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
     const PreparedScope condition = executer.PrepareScope(hScopeCondition.GetScope());
     handSteady(conditionSteadyDue, *conditionChains);
     settle();
-    HandOn(intoCondition);
+    HandOn(UnsteadyRangeOf(*conditionChains));
     if (!condition.Run())
         return;
     if (holds(false))
@@ -189,7 +186,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         const auto passes = [&](auto fedRuns) {
             do
             {
-                HandOn(intoBody);
+                HandOn(all(beforeBody));
                 if (!(fedRuns ? body.RunFedBeside(condition) : body.RunAgain()))
                     return false;
                 // The condition's steady chains, when due, go before the feedback: that writes only the outer
@@ -200,7 +197,7 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
                     handSteady(conditionSteadyDue, *conditionChains);
                     settle();
                 }
-                HandOn(fedBackAndIntoCondition);
+                HandOn(all(afterBody));
                 if (!(fedRuns ? condition.RunFedBeside(condition) : condition.RunAgain()))
                     return false;
             } while (holds(true));
