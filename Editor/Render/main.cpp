@@ -32,6 +32,15 @@ int main(int argc, char** argv)
         std::cout << UlvoRender::RenderHelpText(program);
         return UlvoRender::ExitSuccess;
     }
+    try
+    {
+        UlvoRender::MakePathsAbsolute(options);
+    }
+    catch (const UlvoRender::OptionError& error)
+    {
+        std::cerr << error.what() << std::endl;
+        return UlvoRender::ExitRefused;
+    }
 
     // As in the editor, a picture past the process's file-size limit fails with its reason
     // instead of ending the run with a temporary file left behind.
