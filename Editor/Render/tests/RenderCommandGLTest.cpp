@@ -7,6 +7,7 @@
 #include "GFXGraph/src/RunWatchdog.h"
 #include "RenderTestSupport.h"
 #include "support/FailingWrites.h"
+#include "support/Sanitizers.h"
 #include "support/TestFiles.h"
 #include "support/WxToolkit.h"
 
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -493,6 +497,48 @@ TEST_F(RenderProgram, InADeletedCurrentFolderRelativePathsAreRefusedWithTheReaso
     const Outcome absolute = runInGone({blueprint, "--output", Out().string()});
     EXPECT_EQ(ExitSuccess, absolute.status) << absolute.err;
     EXPECT_EQ((std::vector<std::string>{"Difference-0.png", "Effects-0.png"}), Written());
+}
+
+// Whether the process catches the signal, as /proc says ("SigCgt", a mask in hexadecimal).
+bool Catches(pid_t process, int signal)
+{
+    std::istringstream status(ReadBytes("/proc/" + std::to_string(process) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Ended by SIGTERM or SIGINT while it writes its pictures, the program ends by that signal and
+// leaves no new file beside them: it catches both and removes the file of a write in progress.
+TEST_F(RenderProgram, AnEndingSignalLeavesNoHalfWrittenPictureBehind)
+{
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        fs::remove_all(Out());
+        const pid_t child =
+            StartProgram({StagedProgram(), Staged(L"ImageEffects.xml"), "--frames", "100000", "--output", Out().string()},
+                         m_Files.Root());
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * UlvoTest::DeadlineFactor);
+        const auto pictures = [&] {
+            std::error_code error;
+            return fs::exists(Out(), error) && UlvoTest::NamesIn(Out()).size() >= 4;
+        };
+        while (!pictures() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(pictures()) << ReadBytes(m_Files.Root() / "stderr.txt");
+        EXPECT_TRUE(Catches(child, signal)) << ::strsignal(signal);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        for (const std::string& name : UlvoTest::NamesIn(Out()))
+        {
+            EXPECT_EQ(".png", fs::path(name).extension().string()) << name;
+            EXPECT_NE('.', name.front()) << name;
+        }
+    }
 }
 
 // Windows whose names give one file name would write over each other's pictures: such a run is
