@@ -9,15 +9,13 @@
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "Engine/FramebufferRenderWindow.h"
-#include "Engine/RenderWindowManager.h"
 #include "GLRenderDevice/Device/ContextEGL.h"
 #include "GLRenderDevice/Device/GLName.h"
 #include "GLRenderDevice/Device/WindowFramebuffer.h"
 #include "GLRenderDevice/WindowHandlers/WindowHandlerBase.h"
 #include "Platform/EGL.h"
-#include "support/CapturedDebugOutput.h"
 #include "support/ErrorText.h"
-#include "support/StagedCore.h"
+#include "support/HeadlessCore.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -173,20 +171,10 @@ TEST_P(ContextEGLTest, VersionProfileAndFlagsComeFromTheOptionsAsThroughGLX)
 
 TEST_P(ContextEGLTest, ADebugContextReportsProvokedErrorsThroughTheDebugLog)
 {
-    CapturedDebugOutput output;
-    const auto debug = Options(-1, -1, {0x2094, 1});
-    auto context = MakeCreatedGLContext("Debug", &debug);
-    output.Clear();
-    glEnable(0xFFFF);
-    glGetError();
-    EXPECT_EQ(0u, output.Text().find("Debug Callback: OpenGL Error ")) << output.Text();
-
-    const auto plain = Options(-1, -1, {0x2094, 2});
-    auto plainContext = MakeCreatedGLContext("Plain", &plain);
-    output.Clear();
-    glEnable(0xFFFF);
-    glGetError();
-    EXPECT_EQ(std::string::npos, output.Text().find("Debug Callback: ")) << output.Text();
+    const std::string text = DebugTextOfAProvokedError(Options(-1, -1, {0x2094, 1}));
+    EXPECT_EQ(0u, text.find("Debug Callback: OpenGL Error ")) << text;
+    const std::string plain = DebugTextOfAProvokedError(Options(-1, -1, {0x2094, 2}));
+    EXPECT_EQ(std::string::npos, plain.find("Debug Callback: ")) << plain;
 }
 
 TEST_P(ContextEGLTest, ContextsShareObjectsAsTheirGroupsSayAndNamesAreDeletedWhereTheyLive)
@@ -371,22 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, ContextEGLTest,
 class FramebufferWindowEGLTest : public ::testing::TestWithParam<EGLPlatformChoice>
 {
 protected:
-    FramebufferWindowEGLTest()
-    {
-        Ulvo::Platform::MakeContextsThroughEGL(GetParam());
-        Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(m_Host.m_Core)
-            .SetCreator([this](const Ulvo::GFX::RenderWindowDesc& desc) {
-                m_Windows.push_back(m_Size ? std::make_unique<FramebufferRenderWindow>(desc, *m_Size)
-                                           : std::make_unique<FramebufferRenderWindow>(desc));
-                return m_Windows.back().get();
-            });
-    }
-    ~FramebufferWindowEGLTest() override
-    {
-        m_pBlueprint.reset();
-        m_Host.Configuration().Clear();
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Host.m_Core);
-    }
+    FramebufferWindowEGLTest() : m_Host(GetParam()) {}
 
     static std::string Window(int id, const std::string& name, const std::string& handler, int width, int height)
     {
@@ -415,36 +388,28 @@ protected:
         m_Host.Configuration().Load(document);
     }
 
-    FramebufferRenderWindow& FindWindow(const std::string& name)
-    {
-        return dynamic_cast<FramebufferRenderWindow&>(*m_Host.Configuration().FindRenderWindow(name));
-    }
-
     // The handler's filter in a new graph, fed by the source.
     void Feed(Ulvo::GFX::RenderWindow& window, const std::shared_ptr<Ulvo::DiveDedav::Filter>& source)
     {
         auto& registry = Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(m_Host.m_Core);
-        m_pBlueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(&registry, nullptr);
-        m_pBlueprint->CreateGlobalScope();
+        m_Host.m_pBlueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(&registry, nullptr);
+        m_Host.m_pBlueprint->CreateGlobalScope();
         source->CreatePorts();
-        m_pBlueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), source);
+        m_Host.m_pBlueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), source);
         const std::shared_ptr<Ulvo::DiveDedav::Filter> shown = window.GetWindowHandler()->GetFilter();
-        m_pBlueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), shown);
-        ASSERT_TRUE(m_pBlueprint->Connect(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>(source.get(), 0),
-                                          Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>(shown.get(), 0)));
+        m_Host.m_pBlueprint->AddFilter(Ulvo::DiveDedav::ScopeHandle(), shown);
+        ASSERT_TRUE(m_Host.m_pBlueprint->Connect(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>(source.get(), 0),
+                                                 Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>(shown.get(), 0)));
     }
 
     void Run()
     {
-        ASSERT_TRUE(m_pBlueprint->Validate(nullptr));
+        ASSERT_TRUE(m_Host.m_pBlueprint->Validate(nullptr));
         Ulvo::DiveDedav::DefaultScopeExecuter executer;
-        executer.ExecuteBlueprint(m_pBlueprint);
+        executer.ExecuteBlueprint(m_Host.m_pBlueprint);
     }
 
-    UlvoTest::StagedCore m_Host;
-    std::optional<Ulvo::VectorT<int, 2>> m_Size;
-    std::vector<std::unique_ptr<FramebufferRenderWindow>> m_Windows;
-    std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
+    UlvoTest::HeadlessCore m_Host;
 };
 
 // The quadrant texture drawn over a window with nearest sampling, rows from the top: blue
@@ -467,11 +432,11 @@ TEST_P(FramebufferWindowEGLTest, TheDefaultHandlerDrawsTheDeliveredTextureIntoTh
 {
     for (const auto& size : {std::optional<Ulvo::VectorT<int, 2>>(), std::optional<Ulvo::VectorT<int, 2>>({{48, 18}})})
     {
-        m_Size = size;
+        m_Host.m_Size = size;
         Load(Window(0, "Quadrants", "Ulvo::OpenGL::WindowHandlerDefault", 30, 22));
         const int width = size ? (*size)[0] : 30;
         const int height = size ? (*size)[1] : 22;
-        FramebufferRenderWindow& window = FindWindow("Quadrants");
+        FramebufferRenderWindow& window = m_Host.Window("Quadrants");
         ASSERT_NE(nullptr, window.GetTarget());
         // Before a graph delivers a texture the window is red.
         window.Redraw();
@@ -488,14 +453,14 @@ TEST_P(FramebufferWindowEGLTest, TheDefaultHandlerDrawsTheDeliveredTextureIntoTh
         EXPECT_EQ(height, picture.m_iHeight);
         EXPECT_TRUE(QuadrantsOnTheCpu(width, height) == picture.m_Rgb);
         glDeleteTextures(1, &source->m_Texture.m_uiID);
-        m_pBlueprint.reset();
+        m_Host.m_pBlueprint.reset();
     }
 }
 
 TEST_P(FramebufferWindowEGLTest, TheColourHandlersFilterPaintsTheWindowWhenItRuns)
 {
     Load(Window(0, "Colour", "OpenGL.WindowHandlerColor", 16, 8) + Window(1, "Other", "OpenGL.WindowHandlerColor", 4, 4));
-    FramebufferRenderWindow& window = FindWindow("Colour");
+    FramebufferRenderWindow& window = m_Host.Window("Colour");
     auto source = std::make_shared<ColorSource>(m_Host.m_Core);
     source->m_Color = {{0.2f, 0.6f, 1.0f}};
     Feed(window, source);
@@ -503,7 +468,7 @@ TEST_P(FramebufferWindowEGLTest, TheColourHandlersFilterPaintsTheWindowWhenItRun
     // The filter's run refreshes and redraws the window: its picture is there without a paint.
     EXPECT_TRUE(Filled(16, 8, {51, 153, 255}) == window.ReadPicture().m_Rgb);
     // Another window of the context is drawn apart.
-    FramebufferRenderWindow& other = FindWindow("Other");
+    FramebufferRenderWindow& other = m_Host.Window("Other");
     other.Redraw();
     EXPECT_TRUE(Filled(4, 4, {0, 0, 0}) == other.ReadPicture().m_Rgb);
     EXPECT_TRUE(Filled(16, 8, {51, 153, 255}) == window.ReadPicture().m_Rgb);

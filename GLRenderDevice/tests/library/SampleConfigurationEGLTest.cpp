@@ -4,7 +4,7 @@
 // computes.
 #include "support/FlowGraphTestSupport.h"
 #include "support/SamplePath.h"
-#include "support/StagedCore.h"
+#include "support/HeadlessCore.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultPorts.h"
@@ -12,8 +12,6 @@
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/SaveInfo.h"
 #include "Engine/FramebufferRenderWindow.h"
-#include "Engine/RenderWindowManager.h"
-#include "Platform/EGL.h"
 #include "Platform/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -80,24 +78,10 @@ std::string FirstDifference(const std::vector<std::uint8_t>& expected, const Ulv
 class SampleConfigurationEGLTest : public ::testing::TestWithParam<Case>
 {
 protected:
-    SampleConfigurationEGLTest()
+    SampleConfigurationEGLTest() : m_Host(GetParam().platform)
     {
-        Ulvo::Platform::MakeContextsThroughEGL(GetParam().platform);
+        m_Host.m_Size = GetParam().size;
         Ulvo::DiveDedav::RegisterDefaultPorts(m_Host.m_Core);
-        Ulvo::DependentSingleton<Ulvo::GFX::RenderWindowManager>::GetInstance(m_Host.m_Core)
-            .SetCreator([this](const Ulvo::GFX::RenderWindowDesc& desc) {
-                m_Windows.push_back(GetParam().size ? std::make_unique<FramebufferRenderWindow>(desc, *GetParam().size)
-                                                    : std::make_unique<FramebufferRenderWindow>(desc));
-                return m_Windows.back().get();
-            });
-    }
-    // The graph goes, then the configuration (its windows' framebuffers, then its contexts), then the
-    // windows themselves.
-    ~SampleConfigurationEGLTest() override
-    {
-        m_pBlueprint.reset();
-        m_Host.Configuration().Clear();
-        Ulvo::DependentSingletonBase::ReleaseInstances(m_Host.m_Core);
     }
 
     void LoadAndRun(const std::wstring& configuration, const std::wstring& blueprint)
@@ -105,35 +89,32 @@ protected:
         m_Host.Configuration().LoadFromFile(UlvoTest::SamplePath(configuration));
         TiXmlDocument document;
         ASSERT_TRUE(document.LoadFile(Ulvo::Platform::EncodeUtf8(UlvoTest::SamplePath(blueprint)).c_str()));
-        m_pBlueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(
+        m_Host.m_pBlueprint = std::make_shared<Ulvo::DiveDedav::Blueprint>(
             &Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(m_Host.m_Core), &m_Logger);
-        m_pBlueprint->CreateGlobalScope();
+        m_Host.m_pBlueprint->CreateGlobalScope();
         Ulvo::DiveDedav::Serialization::SaveInfo loadInfo;
-        m_pBlueprint->Load(loadInfo, &document);
+        m_Host.m_pBlueprint->Load(loadInfo, &document);
         ASSERT_TRUE(m_Logger.m_Errors.empty()) << m_Logger.m_Errors.front();
-        ASSERT_TRUE(m_pBlueprint->Validate(&m_Logger));
+        ASSERT_TRUE(m_Host.m_pBlueprint->Validate(&m_Logger));
         Ulvo::DiveDedav::DefaultScopeExecuter executer;
-        executer.ExecuteBlueprint(m_pBlueprint);
+        executer.ExecuteBlueprint(m_Host.m_pBlueprint);
         ASSERT_TRUE(m_Logger.m_Errors.empty()) << m_Logger.m_Errors.front();
     }
 
-    UlvoTest::StagedCore m_Host;
+    UlvoTest::HeadlessCore m_Host;
     FlowGraphTest::RecordingLogger m_Logger;
-    std::vector<std::unique_ptr<FramebufferRenderWindow>> m_Windows;
-    std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
 };
 
 TEST_P(SampleConfigurationEGLTest, TheCheckerboardSampleShowsWhatTheCpuComputes)
 {
     ASSERT_EQ(nullptr, std::getenv("DISPLAY"));
     LoadAndRun(L"Configurations/CheckerboardConfiguration.xml", L"CheckerboardBlueprint.xml");
-    Ulvo::GFX::RenderWindow* window = m_Host.Configuration().FindRenderWindow("Checkerboard");
-    ASSERT_NE(nullptr, window);
+    FramebufferRenderWindow& window = m_Host.Window("Checkerboard");
     const Ulvo::VectorT<int, 2> size = GetParam().size.value_or(Ulvo::VectorT<int, 2>{{64, 64}});
-    EXPECT_EQ(size, window->GetRenderWindowDesc().Size);
+    EXPECT_EQ(size, window.GetRenderWindowDesc().Size);
 
-    window->Redraw();
-    const Ulvo::GFX::RenderWindowPicture picture = dynamic_cast<FramebufferRenderWindow&>(*window).ReadPicture();
+    window.Redraw();
+    const Ulvo::GFX::RenderWindowPicture picture = window.ReadPicture();
     EXPECT_EQ(size[0], picture.m_iWidth);
     EXPECT_EQ(size[1], picture.m_iHeight);
     EXPECT_EQ("", FirstDifference(CheckerboardOnTheCpu(size[0], size[1]), picture));
