@@ -277,6 +277,7 @@ public:
         SetMembers();
         Validate();
         ChooseWindows();
+        CheckPictureFiles();
     }
 
     std::vector<WindowPicture> RenderFrame(unsigned long frame, bool capture)
@@ -417,6 +418,17 @@ private:
             if (std::find(m_Chosen.begin(), m_Chosen.end(), window) == m_Chosen.end())
                 m_Chosen.push_back(window);
         }
+    }
+
+    // Two chosen windows must not write into the same files.
+    void CheckPictureFiles()
+    {
+        std::vector<std::string> names;
+        for (const Ulvo::GFX::RenderWindow* window : m_Chosen)
+            names.push_back(window->GetName());
+        const std::string clash = DescribePictureFileClash(names);
+        if (!clash.empty())
+            throw RenderStop{ExitRefused, clash};
     }
 
     void RunFrame(unsigned long frame)

@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
+#include <system_error>
+#include <utility>
 
 namespace UlvoRender
 {
@@ -128,6 +131,26 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments)
     if (!options.m_bHelp && options.m_sBlueprint.empty())
         throw OptionError("No blueprint file was given.");
     return options;
+}
+
+void MakePathsAbsolute(RenderOptions& options)
+{
+    const std::pair<std::string*, const char*> paths[] = {
+        {&options.m_sBlueprint, "the blueprint"},
+        {&options.m_sConfiguration, "--configuration"},
+        {&options.m_sOutput, "--output"},
+    };
+    for (const auto& path : paths)
+    {
+        if (path.first->empty() || std::filesystem::path(*path.first).is_absolute())
+            continue;
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(*path.first, error);
+        if (error)
+            throw OptionError("The relative path \"" + *path.first + "\" of " + path.second +
+                              " leads nowhere: the current folder cannot be read: " + error.message());
+        *path.first = absolute.string();
+    }
 }
 
 std::string RenderHelpText(const std::string& program)

@@ -47,6 +47,11 @@ struct RenderOptions
 // with --help nothing else is required.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
 
+// Makes the blueprint, configuration and output paths absolute against the current folder, as they
+// are before anything changes that folder. Throws OptionError with the system's reason when a path
+// is relative and the current folder cannot be read (it was deleted, or may not be searched).
+void MakePathsAbsolute(RenderOptions& options);
+
 // The --help text: the usage line, every option with its default, one example and the exit
 // statuses.
 std::string RenderHelpText(const std::string& program);

@@ -7,6 +7,7 @@
 #include "GFXGraph/src/RunWatchdog.h"
 #include "RenderTestSupport.h"
 #include "support/FailingWrites.h"
+#include "support/Sanitizers.h"
 #include "support/TestFiles.h"
 #include "support/WxToolkit.h"
 
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -455,6 +459,140 @@ TEST_F(RenderProgram, AFileSizeLimitStopsTheRunWithTheSystemsReason)
               limited.err.find("Could not write " + (Out() / "Difference-0.png").string() + ": File too large"))
         << limited.err;
     EXPECT_EQ(std::vector<std::string>(), Written());
+}
+
+// Run in a current folder that is gone (the shell enters it and removes it before the program
+// starts), a relative path is refused with the system's reason, and absolute ones run.
+TEST_F(RenderProgram, InADeletedCurrentFolderRelativePathsAreRefusedWithTheReason)
+{
+    const fs::path gone = m_Files.Root() / "gone";
+    const auto runInGone = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {"sh", "-c", "mkdir \"$0\" && cd \"$0\" && rmdir \"$0\" && exec \"$@\"",
+                                            gone.string(), StagedProgram()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunProgram(command, m_Files.Root());
+    };
+    const std::string blueprint = Staged(L"ImageEffects.xml");
+    const std::string reason = " leads nowhere: the current folder cannot be read: No such file or directory\n";
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"a relative blueprint", {"ImageEffects.xml", "--output", Out().string()}, "The relative path \"ImageEffects.xml\" of the blueprint" + reason},
+        {"the default output folder", {blueprint}, "The relative path \".\" of --output" + reason},
+        {"a relative configuration",
+         {blueprint, "--configuration", "Configurations/x.xml", "--output", Out().string()},
+         "The relative path \"Configurations/x.xml\" of --configuration" + reason},
+    };
+    for (const auto& c : cases)
+    {
+        const Outcome refused = runInGone(c.arguments);
+        EXPECT_EQ(ExitRefused, refused.status) << c.what << ":\n"
+                                               << refused.err;
+        EXPECT_EQ(c.message, refused.err) << c.what;
+        EXPECT_FALSE(fs::exists(Out())) << c.what;
+    }
+    const Outcome absolute = runInGone({blueprint, "--output", Out().string()});
+    EXPECT_EQ(ExitSuccess, absolute.status) << absolute.err;
+    EXPECT_EQ((std::vector<std::string>{"Difference-0.png", "Effects-0.png"}), Written());
+}
+
+// Whether the process catches the signal, as /proc says ("SigCgt", a mask in hexadecimal).
+bool Catches(pid_t process, int signal)
+{
+    std::istringstream status(ReadBytes("/proc/" + std::to_string(process) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Ended by SIGTERM or SIGINT while it writes its pictures, the program ends by that signal and
+// leaves no new file beside them: it catches both and removes the file of a write in progress.
+TEST_F(RenderProgram, AnEndingSignalLeavesNoHalfWrittenPictureBehind)
+{
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        fs::remove_all(Out());
+        const pid_t child =
+            StartProgram({StagedProgram(), Staged(L"ImageEffects.xml"), "--frames", "100000", "--output", Out().string()},
+                         m_Files.Root());
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * UlvoTest::DeadlineFactor);
+        const auto pictures = [&] {
+            std::error_code error;
+            return fs::exists(Out(), error) && UlvoTest::NamesIn(Out()).size() >= 4;
+        };
+        while (!pictures() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(pictures()) << ReadBytes(m_Files.Root() / "stderr.txt");
+        EXPECT_TRUE(Catches(child, signal)) << ::strsignal(signal);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        for (const std::string& name : UlvoTest::NamesIn(Out()))
+        {
+            EXPECT_EQ(".png", fs::path(name).extension().string()) << name;
+            EXPECT_NE('.', name.front()) << name;
+        }
+    }
+}
+
+// Windows whose names give one file name would write over each other's pictures: such a run is
+// refused, and the message names them; a name that starts with "." gives no hidden file.
+TEST_F(RenderCommandRun, WindowsWhoseNamesGiveOneFileAreRefusedAndNoNameHidesItsFiles)
+{
+    // The sample's windows renamed (in the configuration and in the filters that name them), its
+    // images read from the staged sample's folder.
+    const auto renamed = [&](const std::string& file, const std::string& difference, const std::string& effects) {
+        return Copy(L"ImageEffects.xml", file,
+                    {{"<Name value=\"Difference\" />", "<Name value=\"" + difference + "\" />"},
+                     {"<Name value=\"Effects\" />", "<Name value=\"" + effects + "\" />"},
+                     {"<ResourceName value=\"Difference\" />", "<ResourceName value=\"" + difference + "\" />"},
+                     {"<ResourceName value=\"Effects\" />", "<ResourceName value=\"" + effects + "\" />"},
+                     {"\"effects.dds\"", "\"" + Staged(L"effects.dds") + "\""},
+                     {"\"effects.tga\"", "\"" + Staged(L"effects.tga") + "\""}});
+    };
+    const struct
+    {
+        const char* what;
+        std::string difference, effects;
+        std::vector<std::string> windows;
+        int status;
+        std::string message;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"a/b beside a_b", "a/b", "a_b", {}, ExitRefused, "The render windows \"a/b\" and \"a_b\" would write their pictures into the same files (a_b-<frame>.png): "
+                                                          "rename one of them, or choose one with --windows.",
+         {}},
+        {"one of them chosen", "a/b", "a_b", {"--windows", "a/b"}, ExitSuccess, "", {"a_b-0.png"}},
+        {".a beside _a", ".a", "_a", {}, ExitRefused, "The render windows \".a\" and \"_a\" would write", {}},
+        {"one name twice", "Twice", "Twice", {}, ExitRefused, "\"Twice\"", {}},
+        {"a name that starts with a dot", ".hidden", "Effects", {}, ExitSuccess, "", {"Effects-0.png", "_hidden-0.png"}},
+    };
+    int file = 0;
+    for (const auto& c : cases)
+    {
+        fs::remove_all(Out());
+        std::vector<std::string> arguments = {renamed("Renamed" + std::to_string(file++) + ".xml", c.difference, c.effects)};
+        arguments.insert(arguments.end(), c.windows.begin(), c.windows.end());
+        const Outcome outcome = Render(arguments);
+        EXPECT_EQ(c.status, outcome.status) << c.what << ":\n"
+                                            << outcome.err;
+        EXPECT_NE(std::string::npos, outcome.err.find(c.message)) << c.what << ":\n"
+                                                                  << outcome.err;
+        if (c.status == ExitRefused)
+        {
+            EXPECT_FALSE(fs::exists(Out())) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(c.files, Written()) << c.what;
+        }
+    }
 }
 
 // A setting goes through the filter's pane before the run, by the filter's title or its id: its

@@ -158,7 +158,9 @@ TEST(RenderPictureFiles, NamesCarryTheWindowAndTheFrameWithAsManyDigitsAsTheLast
         {"Deferred", 30, 119, "Deferred-030.png"},
         {"Deferred", 119, 119, "Deferred-119.png"},
         {"a/b", 1, 1, "a_b-1.png"},
-        {"../up", 2, 2, ".._up-2.png"},
+        {"../up", 2, 2, "_._up-2.png"},
+        {".hidden", 0, 0, "_hidden-0.png"},
+        {"a.b.", 0, 0, "a.b.-0.png"},
         {"Two words", 0, 1000, "Two words-0000.png"},
     };
     for (const auto& c : cases)
