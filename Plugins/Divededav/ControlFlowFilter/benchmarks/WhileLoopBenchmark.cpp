@@ -52,6 +52,7 @@ struct LoopGraph
         auto less = std::dynamic_pointer_cast<LessFilter>(blueprint->CreateFilter("Test.Less", condition));
         less->m_bRecord = false;
         auto add = std::dynamic_pointer_cast<AddFilter>(blueprint->CreateFilter("Test.Add", body));
+        less->m_Bound.m_iBound = add->m_Bound.m_iBound = 0;
         const Chain variableInCondition = ChainOf(*loop, condition, variable.m_OuterReceiving);
         const Chain limitInCondition = ChainOf(*loop, condition, limitChain.m_OuterReceiving);
         const Chain variableInBody = ChainOf(*loop, body, variable.m_OuterReceiving);
@@ -109,6 +110,7 @@ struct HandLoop
         less.CreatePorts();
         add.CreatePorts();
         less.m_bRecord = false;
+        less.m_Bound.m_iBound = add.m_Bound.m_iBound = 0;
         start.SetData(&startValue, true);
         limit.SetData(&limitValue, true);
     }
