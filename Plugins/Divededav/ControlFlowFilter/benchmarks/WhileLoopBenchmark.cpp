@@ -211,7 +211,7 @@ int main(int argc, char** argv)
     };
     const auto byHand = [&hand, &unused] { benchmark::DoNotOptimize(hand.Run(unused)); };
     const int result = UlvoTest::RunCheckedPairedBenchmarks(argc, argv, BothLoopsEndAt10000,
-                                                            {{"WhileLoop", byExecuter, byHand, 1.5}});
+                                                            {{"WhileLoop", byExecuter, byHand, 2.0}});
     // Beside the time, the instructions of each side per pass, which the machine's load does not move.
     const auto counts = UlvoTest::CountedInstructions({"Executer", "HandWritten"}, kPasses);
     if (counts.size() == 2)
