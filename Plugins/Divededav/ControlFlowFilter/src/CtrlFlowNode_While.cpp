@@ -76,10 +76,10 @@ void CtrlFlowNode_While::AddScopePort(PortHandle<Port>& out, std::unique_ptr<Por
 
 void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
 {
-    // Both scopes' chains and "Test" are resolved once for all passes, and again after a scope's run
-    // that changed a chain; without a blueprint, whose removed ports the resolved chains cannot
-    // follow, after every run. "Test" is resolved where it is first read, so that a handle that does
-    // not resolve throws only after the condition ran.
+    // Both scopes' chains are resolved once for all passes, and again after a scope's run that changed
+    // a chain; without a blueprint, whose removed ports the resolved chains cannot follow, after every
+    // run. "Test" is resolved where it is first read, so that a handle that does not resolve throws
+    // only after the condition ran.
     const bool withBlueprint = GetBlueprint() != nullptr;
     const ResolvedChains* conditionChains = nullptr;
     const ResolvedChains* bodyChains = nullptr;
@@ -94,7 +94,6 @@ void CtrlFlowNode_While::Execute(Ulvo::DiveDedav::ScopeExecuter& executer)
         intoCondition = RangeOf(*conditionChains, IntoScope);
         intoBody = RangeOf(*bodyChains, IntoScope);
         fedBack = RangeOf(*bodyChains, FedBack);
-        test = nullptr;
         chainChanges = GetChainChanges();
     };
     const auto resolveIfChanged = [&] {
