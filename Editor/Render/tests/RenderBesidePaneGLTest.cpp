@@ -136,7 +136,7 @@ protected:
         throw std::runtime_error("no filter " + type);
     }
 
-    // A walk recorded in the recording study sample as its README section tells: "Camera.Recording"
+    // A walk recorded in the recording study sample as the samples' guide tells: "Camera.Recording"
     // records the view as shipped at time 0, the camera moves forward with W held, the recorder
     // records there at time 1 and plays; saved with its configuration. Played from a load, the
     // view moves from the first pose at 0 s to the second at 1 s.
