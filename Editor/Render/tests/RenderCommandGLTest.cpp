@@ -573,4 +573,24 @@ TEST_F(RenderCommandRun, ATwoFileBlueprintGivenAloneIsRefusedNamingConfiguration
         Render({blueprint, "--configuration", Staged(L"Configurations/TutorialsConfiguration.xml")});
     EXPECT_EQ(ExitSuccess, paired.status) << paired.err;
 }
+// The graph's files are taken from its blueprint's folder: a copy of the sample with its images in a
+// folder of its own renders as the shipped one, wherever the run starts, and the current folder
+// stays as it was.
+TEST_F(RenderCommandRun, ABlueprintsFilesAreTakenFromItsFolderAndTheCurrentFolderStays)
+{
+    const fs::path folder = m_Files.Root() / "copy";
+    fs::create_directories(folder);
+    for (const wchar_t* name : {L"ImageEffects.xml", L"effects.dds", L"effects.tga"})
+        fs::copy_file(Staged(name), folder / Ulvo::Platform::PathFromWide(name));
+    const fs::path current = fs::current_path();
+    const fs::path shipped = m_Files.Root() / "shipped";
+    const fs::path copied = m_Files.Root() / "copied";
+    const Outcome fromStage = Render({Staged(L"ImageEffects.xml"), "--output", shipped.string()});
+    ASSERT_EQ(ExitSuccess, fromStage.status) << fromStage.err;
+    const Outcome fromCopy = Render({(folder / "ImageEffects.xml").string(), "--output", copied.string()});
+    ASSERT_EQ(ExitSuccess, fromCopy.status) << fromCopy.err;
+    EXPECT_EQ(current, fs::current_path());
+    for (const char* picture : {"Effects-0.png", "Difference-0.png"})
+        EXPECT_EQ(ReadBytes(shipped / picture), ReadBytes(copied / picture)) << picture;
+}
 } // namespace
