@@ -116,14 +116,30 @@ void SetMember(const std::vector<NamedFilter>& filters, const std::string& setti
     }
 }
 
-void PressAction(const std::vector<NamedFilter>& filters, const std::string& press)
+namespace
+{
+// The filter and the caption of the action the press names; throws as PressAction does.
+std::pair<const NamedFilter*, std::string> NamedAction(const std::vector<NamedFilter>& filters, const std::string& press)
 {
     const auto [target, caption] = FilterAndCaption(filters, press, "--press", press);
-    MemberInstrumenter members(*target->m_pFilter);
+    const MemberInstrumenter members(*target->m_pFilter);
     const std::vector<std::string> actions = members.GetActions();
     if (std::find(actions.begin(), actions.end(), caption) == actions.end())
         throw std::runtime_error(Title(*target) + " has no action " + Quoted(caption) + "; its pane has " +
                                  ActionList(members) + ".");
+    return {target, caption};
+}
+} // namespace
+
+void CheckPress(const std::vector<NamedFilter>& filters, const std::string& press)
+{
+    NamedAction(filters, press);
+}
+
+void PressAction(const std::vector<NamedFilter>& filters, const std::string& press)
+{
+    const auto [target, caption] = NamedAction(filters, press);
+    MemberInstrumenter members(*target->m_pFilter);
     members.Press(caption);
 }
 

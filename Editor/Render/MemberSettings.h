@@ -41,6 +41,8 @@ void SetMember(const std::vector<NamedFilter>& filters, const std::string& setti
 // filter's pane. Throws std::runtime_error, changing nothing, for a filter or action that does not
 // exist (the text lists those that do); what the callback throws passes on.
 void PressAction(const std::vector<NamedFilter>& filters, const std::string& press);
+// Throws what PressAction throws for a filter or action that does not exist, pressing nothing.
+void CheckPress(const std::vector<NamedFilter>& filters, const std::string& press);
 
 // Lists each filter (id, title, type), each of its members (caption, kind, value as --set takes
 // it, range or options) and each of its actions, one line each.

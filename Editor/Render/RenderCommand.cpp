@@ -402,20 +402,24 @@ private:
         for (const MemberStep& step : m_Options.m_MemberSteps)
         {
             const bool set = step.m_Kind == MemberStep::Set;
-            if (!set && !ran && !m_Options.m_bList)
-            {
-                Validate();
-                m_Clock.SetFrame(0);
-                RunFrame(0);
-                ran = true;
-            }
             const unsigned long errors = m_Logger.Errors();
             try
             {
                 if (set)
                     SetMember(filters, step.m_sText);
                 else
+                {
+                    // A press of nothing is refused before anything runs.
+                    CheckPress(filters, step.m_sText);
+                    if (!ran && !m_Options.m_bList)
+                    {
+                        Validate();
+                        m_Clock.SetFrame(0);
+                        RunFrame(0);
+                        ran = true;
+                    }
                     PressAction(filters, step.m_sText);
+                }
             }
             catch (const std::exception& error)
             {
