@@ -344,7 +344,7 @@ void DeviceResourcesCtrl::OnLoadConfiguration(wxCommandEvent&)
     if (!ConfirmDiscard())
         return;
     const wxString path = wxFileSelector("Load Configuration", "", "", "", kConfigurationWildcard,
-                                         wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW, this);
+                                         wxFD_OPEN | wxFD_PREVIEW, this);
     if (path.empty())
         return;
     wxBusyCursor busy;

@@ -86,7 +86,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments)
          [&](const std::string& o, const std::string& v) {
              if (v.find('=') == std::string::npos || v.find('.') == std::string::npos)
                  throw OptionError(o + " takes \"<filter title or id>.<member>=<value>\", not \"" + v + "\".");
-             options.m_Settings.push_back(v);
+             options.m_MemberSteps.push_back({MemberStep::Set, v});
+         }},
+        {"--press",
+         [&](const std::string& o, const std::string& v) {
+             if (v.find('.') == std::string::npos)
+                 throw OptionError(o + " takes \"<filter title or id>.<action>\", not \"" + v + "\".");
+             options.m_MemberSteps.push_back({MemberStep::Press, v});
          }},
     };
     bool optionsEnded = false;
@@ -114,6 +120,16 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments)
         if (argument == "--allow-partial")
         {
             options.m_bAllowPartial = true;
+            continue;
+        }
+        if (argument == "--list")
+        {
+            options.m_bList = true;
+            continue;
+        }
+        if (argument == "--verbose")
+        {
+            options.m_bVerbose = true;
             continue;
         }
         const size_t equals = argument.find('=');
@@ -173,6 +189,15 @@ Options:
   --set "FILTER.MEMBER=VALUE"
                         before the run, set a member of the filter (its title or its id) as its
                         parameter pane would; may be repeated
+  --press "FILTER.ACTION"
+                        before the run, press a button of the filter's parameter pane (its
+                        caption, e.g. "Picking.Start"); may be repeated, and goes in order with
+                        --set. As in the editor, a button acts on a graph that has run: before the
+                        first press the graph runs once at frame 0's time
+  --list                list every filter (id, title, type), its members (caption, kind, value,
+                        range or options) and its actions, after the --set and --press, and end
+                        without running
+  --verbose             show every row the load logged, not only those to act on
   --allow-partial       run a blueprint that loaded only in part (refused otherwise)
   -h, --help            show this text
 

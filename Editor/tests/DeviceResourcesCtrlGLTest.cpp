@@ -82,6 +82,7 @@ protected:
         EXPECT_EQ(expected.fileName, m_FileDialogs[0].fileName);
         EXPECT_EQ("XML Files (*.xml)|*.xml|All files (*.*)|*.*", m_FileDialogs[0].wildcard);
         EXPECT_EQ(expected.style, m_FileDialogs[0].style & expected.style);
+        EXPECT_FALSE(m_FileDialogs[0].style & wxFD_CHANGE_DIR) << "no dialog changes the current folder";
     }
 
     void ExpectEmptyCategories()
@@ -283,7 +284,7 @@ TEST_F(DeviceResourcesCtrlTest, SaveClearAndLoadRoundTripThroughTheMenus)
     EXPECT_TRUE(Configuration().IsObserverRegistered(&tree));
 
     ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand, path,
-                   {"Load Configuration", "", "", wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW});
+                   {"Load Configuration", "", "", wxFD_OPEN | wxFD_PREVIEW});
     EXPECT_EQ(std::vector<std::string>{"Ulvo::OpenGL::Device - MainDevice"}, ChildTexts(tree, tree.GetDevicesItem()));
     EXPECT_EQ(std::vector<std::string>{"Ulvo::OpenGL::Context - MainContext"},
               ChildTexts(tree, tree.GetContextsItem()));

@@ -9,6 +9,7 @@
 #include "DiveDedav/LoggerInterface.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/Commands.h"
+#include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/MouseListeners.h"
 #include "GFXGraph/src/RelativeBox.h"
@@ -72,8 +73,17 @@ bool RunCommandStep(Ulvo::LoggerInterface* logger, const char* step, Step&& run,
 } // namespace
 
 BlueprintController::BlueprintController(Ulvo::Core& core, wxAuiManager* manager, Ulvo::LoggerInterface* logger)
-    : m_pAuiManager(manager), m_pLogger(logger), m_pCore(&core), m_BlueprintMembership(*this)
+    : m_pAuiManager(manager), m_pLogger(logger), m_BlueprintRun(logger), m_pCore(&core), m_BlueprintMembership(*this)
 {
+    m_BlueprintRun.SetValidationBracket([logger](bool begin) {
+        if (auto* rows = dynamic_cast<ValidationRowsLogger*>(logger))
+        {
+            if (begin)
+                rows->BeginValidationRows();
+            else
+                rows->EndValidationRows();
+        }
+    });
 }
 
 BlueprintController::~BlueprintController()

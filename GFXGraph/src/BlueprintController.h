@@ -16,7 +16,7 @@
 #include "GFXGraph/src/FilterView.h"
 #include "GFXGraph/src/PortView.h"
 #include "GFXGraph/src/RemovedEdge.h"
-#include "GFXGraph/src/RunWatchdog.h"
+#include "DiveDedav/BlueprintRun.h"
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -259,24 +259,15 @@ public:
     // run is stopped) and tells whether the continuous run has anything to run: the blueprint is
     // validated, the run is not stopped and the validation left items in the global scope.
     bool PrepareContinuousRun();
-    // What ended a run early: the exception's text (or the interruption's), the row logged for
-    // it, and whether the watchdog interrupted the run.
-    struct RunFailure
-    {
-        std::string m_sText;
-        std::string m_sRow;
-        bool m_bInterrupted = false;
-    };
-    // Runs the validated blueprint once through a fresh executer under the watchdog, which
-    // interrupts a run that has not returned within its limit. A run that throws or is
-    // interrupted is logged as an error row and returned; the stop flag stays as it is. Nothing
-    // when the blueprint is not validated or the run returned.
+    // What ended a run early (BlueprintRun's).
+    using RunFailure = Ulvo::DiveDedav::BlueprintRun::Failure;
+    // BlueprintRun::RunOnce with the controller's logger; the stop flag stays as it is.
     std::optional<RunFailure> RunBlueprintOnce();
     // RunBlueprintOnce; a failed run also sets the stop flag and is shown in a message box over
     // the canvas.
     void ExecuteGraph();
     // How often ExecuteGraph has run the blueprint: what an editor at rest must not raise.
-    unsigned long GetRunCount() const { return m_ulRuns; }
+    unsigned long GetRunCount() const { return m_BlueprintRun.GetRunCount(); }
     // Validates and runs once, also while stopped, without touching the stop flag; a
     // preparation error is logged.
     void PrepareAndRunOnce();
@@ -484,7 +475,7 @@ private:
     void SerializeItemLayouts(Ulvo::DiveDedav::Serialization::Serializer& serializer, TiXmlElement& diveDedav);
     void RefreshCanvas();
     // A change of the blueprint: the run validates it again.
-    void OnBlueprintChanged() { m_bValidationFailed = false; }
+    void OnBlueprintChanged() { m_BlueprintRun.BlueprintChanged(); }
     // Gives the canvas the keyboard focus when it lacks it.
     void FocusCanvas();
     // Makes the item's view and item controller, links them, sets them up and enters them in
@@ -557,11 +548,9 @@ private:
     const BaseCommand* m_pLastPushed = nullptr;
     // Where OnEdgeRemoved notes the edges that leave, while RecordRemovedEdges runs.
     RemovedEdges* m_pRemovedEdges = nullptr;
-    std::unique_ptr<RunWatchdog> m_pRunWatchdog; // made by the first run
-    unsigned long m_ulRuns = 0;
-    // Set when validating for the run threw; cleared by every change of the blueprint.
-    bool m_bValidationFailed = false;
     Ulvo::LoggerInterface* m_pLogger;
+    // Validation and runs, with the controller's logger.
+    Ulvo::DiveDedav::BlueprintRun m_BlueprintRun;
     Ulvo::Core* m_pCore;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::BlueprintObserver> m_BlueprintMembership;
 };

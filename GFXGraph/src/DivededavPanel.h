@@ -22,6 +22,7 @@ namespace Ulvo
 {
 class Core;
 class LoggerInterface;
+struct LoadWaysOut;
 namespace GFX
 {
 class DeviceConfiguration;
@@ -42,24 +43,14 @@ class ShaderReloader;
 BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManager* manager,
                                  Ulvo::LoggerInterface* logger);
 
-// What the refusal of a file says: "Could not load <what>: <the reader's text> The graph and the
-// configuration are unchanged."
-std::string RefusalText(const std::string& what, const std::exception& error);
+// Where the editor's refusals and load summaries send the user: its panes and the Error List.
+const Ulvo::LoadWaysOut& EditorLoadWaysOut();
 
-// The steps of the editor's load of a blueprint file, which "Load" and the command-line run take.
-// Reads the file (its path as the file system names it) into the document and checks everything
-// that would stop the load: a file that does not parse, a document without a blueprint ("root" /
-// "DiveDedav"), a configuration file, and a blueprint that BlueprintController::CheckLoadable
-// refuses are refused with the text the user is shown, changing nothing.
+// The model's load steps (Engine/BlueprintLoading.h) as the editor takes them: with its ways out,
+// and with the render windows that a configuration load replaces off the screen while it builds.
 void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path);
-// Loads the device configuration that the document read from the path holds into the
-// configuration, which builds it aside and swaps it in whole; a document without one leaves it as
-// it is. A configuration that cannot be built is refused (RefusalText), changing nothing.
 void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& path,
                                 Ulvo::GFX::DeviceConfiguration& configuration);
-// The configuration pane's "Load Configuration" of a file: a file that cannot be read or built is
-// refused with the text the user is shown ("Failed to load Configuration because ..."), leaving
-// the configuration as it was.
 void LoadConfigurationFile(Ulvo::GFX::DeviceConfiguration& configuration, const std::wstring& path);
 
 // Creates the one blueprint the editor edits, with its canvas and controller, and docks a

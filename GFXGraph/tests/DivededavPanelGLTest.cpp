@@ -233,7 +233,8 @@ TEST_F(StartupDialog, IsTheOpenDialogOfBlueprintFiles)
     EXPECT_EQ("XML Files (*.xml)|*.xml|All files (*.*)|*.*", dialog.wildcard);
     EXPECT_EQ("", dialog.fileName);
     EXPECT_TRUE(dialog.style & wxFD_OPEN);
-    EXPECT_TRUE(dialog.style & wxFD_CHANGE_DIR);
+    // The current folder stays: a graph's file names are taken from its blueprint's folder.
+    EXPECT_FALSE(dialog.style & wxFD_CHANGE_DIR);
 }
 
 // The start-up dialog and the "Load" tool both start in the staged sample graphs, so that a

@@ -4,35 +4,36 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 
 namespace Ulvo
 {
+struct LoadWaysOut;
+
 namespace GFX
 {
 class DeviceConfiguration;
 } // namespace GFX
-} // namespace Ulvo
 
-namespace UlvoEditor
-{
-namespace DiveDedavEditor
-{
 // The items (filters, control-flow filters, edges) the document's blueprint holds.
 std::size_t CountStoredItems(const TiXmlDocument& document);
 
+// What the filters of the document's blueprint name that the configuration lacks: "device \"A\"",
+// "context \"B\"", "window \"C\"", in that order; empty when it has everything named.
+std::vector<std::string> MissingResources(const TiXmlDocument& document, const GFX::DeviceConfiguration& configuration);
+
 // The text of the box shown after a load: the file, how many of its items (filters, control-flow
 // filters, edges) were skipped, and the devices, contexts and render windows its filters name that
-// the configuration lacks (a blueprint opened without its configuration). Empty when the load
-// skipped nothing and the configuration has everything named.
+// the configuration lacks (a blueprint opened without its configuration), each followed by the way
+// out. Empty when the load skipped nothing and the configuration has everything named.
 std::string DescribeLoadProblems(const std::string& fileName, const TiXmlDocument& document, std::size_t loadedItems,
-                                 const Ulvo::GFX::DeviceConfiguration& configuration);
+                                 const GFX::DeviceConfiguration& configuration, const LoadWaysOut& waysOut);
 
 // What a user is told after a save with the configuration: the devices, contexts and render
 // windows the saved graph's filters name that the saved configuration lacks (a window closed since,
 // a configuration cleared). Empty when it has all of them.
 std::string DescribeSaveProblems(const std::string& fileName, const TiXmlDocument& document,
-                                 const Ulvo::GFX::DeviceConfiguration& configuration);
-} // namespace DiveDedavEditor
-} // namespace UlvoEditor
+                                 const GFX::DeviceConfiguration& configuration);
+} // namespace Ulvo
