@@ -657,6 +657,105 @@ TEST_F(ControlFlowViews, LosingTheMouseCaptureEndsBothResizers)
     }
 }
 
+// Ctrl+Z and Ctrl+Y pressed in the middle of a gesture end it first, as losing the mouse would,
+// and only then take a step from a stack. A gesture that makes a step (a move, a resize) makes it
+// then: an undo takes that one back, and a redo finds that its push emptied the redo stack. The
+// rest of the gesture changes nothing.
+TEST_F(ControlFlowViews, UndoAndRedoDuringAGestureEndTheGestureFirst)
+{
+    std::shared_ptr<ScopeFilter> loop;
+    std::shared_ptr<PortFilter> filter;
+    struct Case
+    {
+        const char* what;
+        int button;
+        std::function<wxPoint()> start;
+        bool makesStep;
+    };
+    const Case cases[] = {
+        {"a filter's title dragged", wxMOUSE_BTN_LEFT,
+         [&] { return Style().ToScreen(ViewOf(filter).GetPosition() + wxPoint(20, 12)); }, true},
+        {"a scope widened from its strip", wxMOUSE_BTN_LEFT,
+         [&] { return ScreenIn(Reachable(LoopView(loop).GetScopeBox()->GetRightStrip())); }, true},
+        {"a connection dragged", wxMOUSE_BTN_LEFT, [&] { return ScreenIn(PortViewOf(filter->m_Source[0]).GetWorldRect()); },
+         false},
+        {"a rectangle drawn", wxMOUSE_BTN_LEFT, [&] { return Style().ToScreen(wxPoint(780, 60)); }, false},
+        {"the canvas panned", wxMOUSE_BTN_RIGHT, [&] { return Style().ToScreen(wxPoint(780, 60)); }, false},
+    };
+    // What the gestures may change of the graph.
+    const auto graph = [&] {
+        const wxPoint at = ViewOf(filter).GetPosition();
+        return std::vector<int>{at.x, at.y, ScopeView(loop).GetWidth(), int(m_pBlueprint->GetEdges().size()),
+                                int(m_pController->GetControlFlowFilterMap().size())};
+    };
+    int shift = 0;
+    for (const Case& c : cases)
+        for (const char key : {'Z', 'Y'})
+        {
+            SCOPED_TRACE(std::string(c.what) + ", Ctrl+" + key);
+            m_pController->NewGraph();
+            m_pController->ClearCommands();
+            Style().m_fZoom = 0.5f;
+            // Apart, so that the toolkit never joins two cases' presses into a double click.
+            Style().m_iOffsetX = Style().m_iOffsetY = 7 * (shift++ % 4);
+            loop = AddLoop("Loop", wxPoint(20, 20));
+            filter = AddFilter("Filter", wxPoint(40, 420), {}, {"out"});
+            // A step to redo, far off the canvas.
+            m_pController->ExecuteCommand(std::make_unique<CommandCreateControlFlowFilter>(*m_pController, kLoopType, wxPoint(1400, 20)));
+            m_pController->Undo();
+            ASSERT_EQ(1u, m_pController->GetRedoStack().size());
+            Repaint();
+            const std::vector<int> before = graph();
+
+            const wxPoint start = c.start();
+            MoveTo(start);
+            Press(c.button);
+            MoveTo(start + wxPoint(30, 10));
+            ASSERT_EQ(2u, ListenerCount());
+            const std::vector<int> during = graph();
+            m_pCanvas->SetFocus();
+            m_Simulator.Char(key, wxMOD_CONTROL);
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return ListenerCount() == 1; }));
+            ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+            EXPECT_FALSE(m_pController->IsMouseCaptured());
+            EXPECT_FALSE(m_pCanvas->HasCapture());
+            const size_t undo = m_pController->GetUndoStack().size(), redo = m_pController->GetRedoStack().size();
+            if (key == 'Z')
+            {
+                // The gesture's own step, when it made one, emptied the redo stack before the undo.
+                EXPECT_EQ(before, graph());
+                EXPECT_EQ(0u, undo);
+                ASSERT_EQ(1u, redo);
+                EXPECT_NE(c.makesStep, nullptr != dynamic_cast<CommandCreateControlFlowFilter*>(
+                                                       m_pController->GetRedoStack().back().get()));
+            }
+            else if (c.makesStep)
+            {
+                EXPECT_NE(before, during);
+                EXPECT_EQ(during, graph());
+                EXPECT_EQ(1u, undo);
+                EXPECT_EQ(0u, redo);
+            }
+            else
+            {
+                EXPECT_EQ(2, graph().back()) << "the step redone";
+                EXPECT_EQ(1u, undo);
+                EXPECT_EQ(0u, redo);
+            }
+
+            const std::vector<int> after = graph();
+            MoveTo(start + wxPoint(60, 20));
+            Release(c.button);
+            WaitForRelease();
+            EXPECT_EQ(after, graph());
+            EXPECT_EQ(undo, m_pController->GetUndoStack().size());
+            EXPECT_EQ(redo, m_pController->GetRedoStack().size());
+            EXPECT_EQ(1u, ListenerCount());
+            CloseFilterWizards();
+        }
+    EXPECT_EQ(0, ErrorRows());
+}
+
 TEST_F(ControlFlowViews, ScopeSizesAndPositionsSurviveFilesAndDeleteWithUndo)
 {
     auto loop = m_pController->CreateControlFlowFilterAt(kLoopType, wxPoint(35, 45));
