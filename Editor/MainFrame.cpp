@@ -136,8 +136,12 @@ void MainFrame::OnViewConfiguration(wxCommandEvent&)
     {
         m_pDeviceResourcesCtrl =
             new DeviceResourcesCtrl(m_pContentPanel, m_pApplication->GetCore(), m_pApplication->GetLogger());
-        m_pDeviceResourcesCtrl->SetConfirmDiscard(
-            [this] { return !m_pDivededavPanel || m_pDivededavPanel->ConfirmDiscardChanges(); });
+        m_pDeviceResourcesCtrl->SetConfigurationAction([this](const std::function<void()>& work) {
+            if (m_pDivededavPanel)
+                m_pDivededavPanel->RunConfigurationAction(work);
+            else
+                work();
+        });
         m_AuiManager.AddPane(m_pDeviceResourcesCtrl,
                              wxAuiPaneInfo().Left().PinButton(true).Caption("Configuration").MinSize(200, 100));
     }

@@ -327,17 +327,38 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
 
 void DivededavPanel::ConfigurationChanged()
 {
-    if (!m_pController || m_bReplacingConfiguration)
+    // An action's changes are recorded once, at its end.
+    if (!m_pController || m_bReplacingConfiguration || m_uiConfigurationActions > 0)
         return;
     RecordConfigurationChange();
-    if (m_bConfigurationActionOpen)
+}
+
+void DivededavPanel::RunConfigurationAction(const std::function<void()>& action)
+{
+    if (!m_pController)
+    {
+        action();
         return;
-    m_bConfigurationActionOpen = true;
-    CallAfter([this] {
+    }
+    CommandHistory& history = m_pController->GetCommandHistory();
+    history.BeginMacro();
+    ++m_uiConfigurationActions;
+    // What an action that failed half-way changed is a step as well.
+    const auto end = [&] {
+        --m_uiConfigurationActions;
         RecordConfigurationChange();
-        m_bConfigurationActionOpen = false;
-        ++m_ulConfigurationAction;
-    });
+        history.EndMacro();
+    };
+    try
+    {
+        action();
+    }
+    catch (...)
+    {
+        end();
+        throw;
+    }
+    end();
 }
 
 std::optional<std::string> DivededavPanel::StoredConfiguration() const
@@ -375,8 +396,7 @@ void DivededavPanel::RecordConfigurationChange()
         (m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty()))
         return;
     m_pController->PushCommand(std::make_unique<CommandConfiguration>(
-        [this](const std::string& stored) { LoadConfigurationStep(stored); }, std::move(before), std::move(*now),
-        m_ulConfigurationAction));
+        [this](const std::string& stored) { LoadConfigurationStep(stored); }, std::move(before), std::move(*now)));
 }
 
 void DivededavPanel::LoadConfigurationStep(const std::string& stored)
@@ -458,6 +478,14 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
     // later makes its folder: the names must lead to the same files from there.
     const std::wstring wide = path.ToStdWstring();
     ExpressFileNamesForFolder(document, Ulvo::Platform::PathFromWide(wide).parent_path());
+    // A window closed since the file was opened is no longer part of the configuration a save
+    // writes: the user says whether to save the graph so; the default keeps the file as it is.
+    const std::string problems =
+        m_bLoadStoreConfiguration ? DescribeSaveProblems(path.utf8_string(), document, ConfigurationOf(*m_pCore))
+                                  : std::string();
+    if (!problems.empty() && wxMessageBox(wxString::FromUTF8(problems), "Save Blueprint",
+                                          wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING, this) != wxOK)
+        return false;
     try
     {
         Ulvo::Serialization::SaveXMLDocument(document, wide);
@@ -470,17 +498,6 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
     }
     m_pController->MarkSaved();
     RememberConfiguration();
-    // A window closed since the file was opened is no longer part of the configuration it holds: said
-    // once, where the user saved.
-    const std::string problems =
-        m_bLoadStoreConfiguration ? DescribeSaveProblems(path.utf8_string(), document, ConfigurationOf(*m_pCore))
-                                  : std::string();
-    if (!problems.empty())
-    {
-        if (m_pLogger)
-            m_pLogger->LogWarning(problems);
-        wxMessageBox(wxString::FromUTF8(problems), "Save Blueprint", wxOK | wxICON_WARNING, this);
-    }
     return true;
 }
 

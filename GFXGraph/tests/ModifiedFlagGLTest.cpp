@@ -764,10 +764,11 @@ TEST_F(ModifiedFlag, PortsThatAnEditTakesAwayComeBackWithTheirEdgesOnUndo)
 } // namespace
 
 // A change of the device configuration changes what Save writes while the pane stores the
-// configuration with the graph. Then each action on it (a load, a clear, a window closed, a window
-// made as the wizard makes it, whose handler comes after the window's notice) is one step, which
-// undo and redo take back by loading the configuration as it was; the filters bind again by name.
-// With the option off, or with an empty graph, a change is no step.
+// configuration with the graph. Then each action on it (a load, a clear, a window made as the wizard
+// makes it, whose handler comes after the window's notice, each run as the Configuration pane runs
+// its menu commands; a window closed by its frame) is one step, which undo and redo take back by
+// loading the configuration as it was; the filters bind again by name. With the option off, or with
+// an empty graph, a change is no step.
 TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfiguration)
 {
     const std::wstring checkerboard = SamplePath(L"Configurations/CheckerboardConfiguration.xml");
@@ -798,11 +799,11 @@ TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfigura
     ASSERT_NE(std::string::npos, saved.find("<Name value=\"Checkerboard\""));
 
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"Clear Configuration", [&] { Configuration().Clear(); }},
-        {"Load Configuration", [&] { Configuration().LoadFromFile(other); }},
+        {"Clear Configuration", [&] { Panel().RunConfigurationAction([&] { Configuration().Clear(); }); }},
+        {"Load Configuration", [&] { Panel().RunConfigurationAction([&] { Configuration().LoadFromFile(other); }); }},
         {"a window closed", [&] { Configuration().GetRenderWindows().front()->Destroy(); }},
         {"a window made",
-         [&] {
+         [&] { Panel().RunConfigurationAction([&] {
              Ulvo::GFX::BaseWindowHandlerFactory& factory =
                  *Configuration().GetRenderDevices().front()->GetWindowHandlerFactory();
              std::unique_ptr<Ulvo::GFX::RenderWindowHandler> handler = factory.Create(factory.GetAllCreators().front());
@@ -819,7 +820,7 @@ TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfigura
              window->SetWindowHandler(std::move(handler));
              held->SetRenderWindow(window);
              held->Initialize();
-         }},
+         }); }},
     };
     for (const auto& change : changes)
     {
@@ -849,9 +850,9 @@ TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfigura
     }
 
     // Two actions in a row are two steps.
-    Configuration().Clear();
+    Panel().RunConfigurationAction([&] { Configuration().Clear(); });
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
-    Configuration().LoadFromFile(other);
+    Panel().RunConfigurationAction([&] { Configuration().LoadFromFile(other); });
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     CanvasKey('Z', wxMOD_CONTROL);
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
