@@ -10,6 +10,7 @@
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 
 #include <wx/menu.h>
+#include <wx/textentry.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -61,6 +62,7 @@ MainFrame::MainFrame(Editor* application, const wxString& title, const wxSize& s
 
     Maximize(true);
     m_AuiManager.Update();
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
         if (event.GetActive())
@@ -179,6 +181,13 @@ void MainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     Destroy();
+}
+
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (m_pDivededavPanel && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) && m_pDivededavPanel->OnEditKey(event))
+        return;
+    event.Skip();
 }
 
 void MainFrame::OnExit(wxCommandEvent&)

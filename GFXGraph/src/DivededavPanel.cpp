@@ -629,6 +629,20 @@ void DivededavPanel::OnToolBarIdle(wxIdleEvent& event)
         m_pStartStopButton->SetLabel(label);
 }
 
+bool DivededavPanel::OnEditKey(const wxKeyEvent& event)
+{
+    if (event.GetModifiers() != wxMOD_CONTROL)
+        return false;
+    wxCommandEvent command;
+    switch (event.GetKeyCode())
+    {
+    case 'Z': OnUndo(command); return true;
+    case 'Y': OnRedo(command); return true;
+    case 'S': Save(command); return true;
+    default: return false;
+    }
+}
+
 void DivededavPanel::OnCanvasKeyDown(wxKeyEvent& event)
 {
     if (event.GetModifiers() == wxMOD_CONTROL)

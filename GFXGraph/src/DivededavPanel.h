@@ -103,6 +103,9 @@ public:
     void OnToolBarIdle(wxIdleEvent& event);
     // Ctrl+O loads and Ctrl+S saves; every other key goes on to the canvas.
     void OnCanvasKeyDown(wxKeyEvent& event);
+    // Ctrl+Z undoes, Ctrl+Y redoes and Ctrl+S saves, as the tools do, for a key that reached
+    // another window of the editor's frame; false, doing nothing, for every other key.
+    bool OnEditKey(const wxKeyEvent& event);
 
     // Reads the file into the graph (and, with the configuration option on, the device
     // configuration it holds) and makes it the current file; throws what the readers throw.
