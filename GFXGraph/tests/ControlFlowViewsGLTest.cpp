@@ -943,6 +943,60 @@ TEST_F(ControlFlowViews, RedoingAMoveIntoAScopeBringsBackTheEdgesItsUndoTook)
     }
 }
 
+// A filter dragged out of its scope, or a scope narrowed from its strip until a filter lies outside
+// it, takes away the edges that cross the scope's border. Undone, they come back and the graph saves
+// byte for byte as before the gesture; redone, they go again.
+TEST_F(ControlFlowViews, UndoingAMoveOrAResizeThatTookEdgesBringsThemBack)
+{
+    for (const bool resize : {false, true})
+    {
+        SCOPED_TRACE(resize ? "a scope narrowed under a filter" : "a filter dragged out of its scope");
+        m_pController->NewGraph();
+        m_pController->ClearCommands();
+        Style().m_fZoom = 0.5f;
+        auto loop = AddLoop("Loop", wxPoint(10, 10));
+        ScopeView(loop).SetWidth(600);
+        LoopView(loop).UpdateLayoutTwice();
+        const wxRect scopeRect = ScopeView(loop).GetWorldRect();
+        auto source = AddFilter("Source", scopeRect.GetPosition() + wxPoint(20, 30), {}, {"out"});
+        auto far = AddFilter("Far", scopeRect.GetPosition() + wxPoint(470, 90), {"in"}, {"out"});
+        auto sink = AddFilter("Sink", scopeRect.GetPosition() + wxPoint(20, 150), {"in"});
+        for (const auto& filter : {source, far, sink})
+            ASSERT_EQ(ScopeView(loop).GetScopeHandle(), m_pBlueprint->GetScopeOfItem(filter));
+        ASSERT_TRUE(m_pController->ConnectIfPossible(source->m_Source[0], far->m_Receiving[0]));
+        ASSERT_TRUE(m_pController->ConnectIfPossible(far->m_Source[0], sink->m_Receiving[0]));
+        Repaint();
+        const std::string before = m_pController->GetSavedText();
+
+        if (resize)
+        {
+            const wxPoint strip = ScreenIn(Reachable(LoopView(loop).GetScopeBox()->GetRightStrip()));
+            Drag({strip, strip - wxPoint(60, 0), strip - wxPoint(120, 0)});
+        }
+        else
+        {
+            const wxPoint title = Style().ToScreen(Centre(ViewOf(far).GetHeaderBox()->GetWorldRect()));
+            Drag({title, title + wxPoint(0, 60), title + wxPoint(0, 140)});
+        }
+        ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+        ASSERT_EQ(m_pBlueprint->GetGlobalScope(), m_pBlueprint->GetScopeOfItem(far));
+        ASSERT_TRUE(m_pController->GetEdgeMap().empty());
+        const std::string after = m_pController->GetSavedText();
+
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            m_pController->Undo();
+            EXPECT_EQ(2u, m_pController->GetEdgeMap().size());
+            EXPECT_EQ(ScopeView(loop).GetScopeHandle(), m_pBlueprint->GetScopeOfItem(far));
+            EXPECT_EQ(before, m_pController->GetSavedText());
+            m_pController->Redo();
+            EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+            EXPECT_EQ(after, m_pController->GetSavedText());
+        }
+    }
+}
+
 TEST_F(ControlFlowViews, WithNestedScopesTheNearestTopLeftCornerWins)
 {
     const auto loops = AddNestedLoops();
