@@ -468,6 +468,51 @@ TEST_F(ModifiedFlag, EveryWidgetKindOfAParameterPaneIsOneUndoableStep)
     }
 }
 
+// Opening a filter's pane changes nothing of the graph a save writes: not for a new filter, and not
+// for a loaded one whose sliders' values lie outside their ranges (the sliders show the nearest end
+// until the user moves them). An undo after it still gives the saved graph back. (The canvas's view,
+// fitted to the canvas as the pane's frame settles, is no part of the graph.)
+TEST_F(ModifiedFlag, OpeningAPaneChangesNothingASaveWrites)
+{
+    const auto graph = [&] {
+        std::istringstream lines(Controller().GetSavedText());
+        std::string kept, line;
+        while (std::getline(lines, line))
+            if (line.find("<Zoomfactor") == std::string::npos && line.find("<ViewOffset") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    std::string outside = ReadFile(m_sGraphFile);
+    const size_t ranged = outside.find("<iRangedValue value=\"");
+    ASSERT_NE(std::string::npos, ranged);
+    const size_t value = ranged + std::string("<iRangedValue value=\"").size();
+    outside.replace(value, outside.find('"', value) - value, "0");
+    const std::wstring outsidePath = m_Files.Write("Outside.xml", outside);
+    for (const bool loaded : {false, true})
+    {
+        SCOPED_TRACE(loaded ? "a loaded filter with a value outside its slider" : "a new filter");
+        Reload(loaded ? outsidePath : m_sGraphFile);
+        const std::string file = graph();
+        if (!loaded)
+        {
+            m_Places["New"] = wxPoint(420, 20);
+            Controller().ExecuteCommand(
+                std::make_unique<CommandCreateFilter>(Controller(), kEveryWidgetType, m_Places.at("New")));
+            ASSERT_TRUE(HasFilter("New"));
+        }
+        const std::string before = graph();
+        PaneOf(loaded ? "Parameters" : "New");
+        EXPECT_EQ("", FirstDifference(before, graph()));
+        EXPECT_EQ(!loaded, Controller().IsModified());
+        if (!loaded)
+        {
+            CanvasKey('Z', wxMOD_CONTROL);
+            EXPECT_EQ("", FirstDifference(file, graph()));
+            EXPECT_FALSE(Controller().IsModified());
+        }
+    }
+}
+
 // A button is an action of its filter, with no value to put back. One that changes nothing a save
 // writes is no step. One that does is a step that cannot be undone: it marks the graph, and its undo
 // says so with a row and leaves the graph as the action left it, modified until it is saved.
