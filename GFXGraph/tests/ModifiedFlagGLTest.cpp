@@ -25,6 +25,7 @@
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/filepicker.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobox.h>
@@ -511,6 +512,26 @@ TEST_F(ModifiedFlag, OpeningAPaneChangesNothingASaveWrites)
             EXPECT_FALSE(Controller().IsModified());
         }
     }
+}
+
+// A pane opens wide enough for its rows, within the screen: every widget of the instrumentation
+// tutorial's rows shows whole, its right-aligned values and spin buttons included, beside the
+// vertical scroll bar.
+TEST_F(ModifiedFlag, APaneOpensWideEnoughForItsRows)
+{
+    ParameterPanel& pane = PaneOf("Parameters");
+    wxWindow& scrolled = *Controller().GetFilterMap().at(FilterNamed("Parameters")).second->GetParameterPane();
+    wxWindow* frame = wxGetTopLevelParent(&scrolled);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_GT(screen.width, pane.GetBestSize().x + 100) << "the screen holds the rows";
+    EXPECT_GE(scrolled.GetClientSize().x, pane.GetBestSize().x);
+    EXPECT_TRUE(screen.Contains(frame->GetScreenRect()));
+    const wxRect shown = scrolled.GetScreenRect();
+    for (wxWindow* widget : UlvoTest::Descendants<wxControl>(&pane))
+        EXPECT_LE(widget->GetScreenRect().GetRight(), shown.GetRight())
+            << widget->GetLabel().utf8_string() << " ends beyond the pane's right edge";
 }
 
 // A button is an action of its filter, with no value to put back. One that changes nothing a save
