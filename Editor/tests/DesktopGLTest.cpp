@@ -172,6 +172,23 @@ protected:
         return text;
     }
 
+    // A point of the canvas that no render window covers.
+    static wxPoint UncoveredCanvasPoint()
+    {
+        const wxRect canvas = Canvas().GetScreenRect();
+        for (int y = canvas.GetBottom() - 20; y > canvas.y; y -= 10)
+            for (int x = canvas.GetRight() - 20; x > canvas.x; x -= 10)
+            {
+                bool covered = false;
+                for (UlvoEditor::RenderWindowFrame* window : Windows())
+                    covered = covered || window->GetScreenRect().Contains(wxPoint(x, y));
+                if (!covered)
+                    return wxPoint(x, y);
+            }
+        ADD_FAILURE() << "the render windows cover the whole canvas";
+        return canvas.GetBottomRight() - wxPoint(20, 20);
+    }
+
     // Clicks with the left button at the screen point, as a user does, and waits until the main
     // frame is the active window: what the click raised is raised by then.
     static void ClickInFrame(const wxPoint& screen)
@@ -257,6 +274,36 @@ TEST_F(DesktopWindows, ARowOfTheTreeAndTheWindowsMenuBringAWindowBack)
     menu->SendEvent(menu->GetItemId(effects->GetRenderWindow()));
     EXPECT_TRUE(UlvoTest::WaitFor([&] { return effects->IsShown() && above(effects, difference); })) << StackingText();
     EXPECT_TRUE(UlvoTest::WaitUntilMapped(effects));
+}
+
+// The user's order among the render windows stays when the frame is activated: a window the user
+// brought to the front (a click on it) stays in front of the other after the next click in the frame.
+TEST_F(DesktopWindows, TheUsersOrderOfTheWindowsStaysWhenTheFrameIsActivated)
+{
+    UlvoEditor::RenderWindowFrame* effects = WindowNamed("Effects");
+    UlvoEditor::RenderWindowFrame* difference = WindowNamed("Difference");
+    ASSERT_TRUE(effects && difference);
+    const auto above = [](wxWindow* upper, wxWindow* lower) { return StackPlace(upper) > StackPlace(lower); };
+    for (UlvoEditor::RenderWindowFrame* front : {effects, difference, effects})
+    {
+        UlvoEditor::RenderWindowFrame* back = front == effects ? difference : effects;
+        SCOPED_TRACE(front->GetTitle().utf8_string() + " in front");
+        front->Raise();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return above(front, back); })) << StackingText();
+        // The user's click on the window, which a window manager makes the active one.
+        wxUIActionSimulator simulator;
+        const wxRect window = front->GetScreenRect();
+        simulator.MouseMove(window.GetPosition() + wxPoint(window.width / 2, window.height / 2));
+        UlvoTest::ProcessPending();
+        simulator.MouseClick();
+        if (WindowManagerRuns())
+        {
+            EXPECT_TRUE(UlvoTest::WaitFor([&] { return !Frame()->IsActive(); }));
+        }
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        ClickInFrame(UncoveredCanvasPoint());
+        EXPECT_TRUE(above(front, back) && WindowsAboveFrame()) << StackingText();
+    }
 }
 
 // A filter's pane opens beside the pointer where the user double-clicked its title: on the screen,
