@@ -31,10 +31,13 @@ wxWindow* EditorMainFrame()
 } // namespace
 
 // A child of the editor's main frame, floating on it: a window manager keeps it above the main frame
-// (it is transient for it) without keeping it above other programs.
+// (it is transient for it) without keeping it above other programs. It has no minimise button: a
+// window manager iconifies a transient window together with the frame it is transient for and
+// every window of that frame; the "Windows" menu and the tree's "Hide Window" show and hide one.
 RenderWindowFrame::RenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& desc)
     : wxFrame(EditorMainFrame(), wxID_ANY, wxString(desc.Name), wxPoint(desc.Position[0], desc.Position[1]),
-              wxDefaultSize, wxDEFAULT_FRAME_STYLE | (EditorMainFrame() ? wxFRAME_FLOAT_ON_PARENT : 0), "frame")
+              wxDefaultSize,
+              (wxDEFAULT_FRAME_STYLE & ~wxMINIMIZE_BOX) | (EditorMainFrame() ? wxFRAME_FLOAT_ON_PARENT : 0), "frame")
 {
     m_pRenderWindow = new Ulvo::RenderWindowWx(this, desc);
     Bind(wxEVT_CLOSE_WINDOW, &RenderWindowFrame::OnClose, this);

@@ -306,6 +306,42 @@ TEST_F(DesktopWindows, TheUsersOrderOfTheWindowsStaysWhenTheFrameIsActivated)
     }
 }
 
+// Whether the top-level window asks the window manager for a minimise button: without decoration
+// hints, or with hints that name it (or name all but others and not it).
+bool AsksForMinimiseButton(wxWindow* topLevel)
+{
+    Display* display = ToolkitDisplay();
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    constexpr unsigned long DecorationsGiven = 2, AllDecorations = 1, MinimiseDecoration = 32;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool asks = true;
+    if (XGetWindowProperty(display, UlvoEditor::GetNativeWindowId(topLevel), hints, 0, 5, False, AnyPropertyType,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && format == 32 && items >= 3)
+    {
+        const long* values = reinterpret_cast<const long*>(data);
+        const unsigned long flags = static_cast<unsigned long>(values[0]);
+        const unsigned long decorations = static_cast<unsigned long>(values[2]);
+        if (flags & DecorationsGiven)
+            asks = (decorations & AllDecorations) ? !(decorations & MinimiseDecoration) : (decorations & MinimiseDecoration) != 0;
+    }
+    if (data)
+        XFree(data);
+    return asks;
+}
+
+// A render window asks for no minimise button: a window manager iconifies a window together with the
+// frame it is transient for and every window of that frame. The frame keeps its own.
+TEST_F(DesktopWindows, RenderWindowsAskForNoMinimiseButton)
+{
+    EXPECT_TRUE(AsksForMinimiseButton(Frame()));
+    for (UlvoEditor::RenderWindowFrame* window : Windows())
+        EXPECT_FALSE(AsksForMinimiseButton(window)) << window->GetTitle();
+}
+
 // A filter's pane opens beside the pointer where the user double-clicked its title: on the screen,
 // no taller than it, clear of the render windows.
 TEST_F(DesktopWindows, AParameterPaneOpensBesideThePointer)
