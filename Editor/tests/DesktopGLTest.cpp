@@ -17,6 +17,7 @@
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/Logger.h"
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 #include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
@@ -340,6 +341,23 @@ TEST_F(DesktopWindows, RenderWindowsAskForNoMinimiseButton)
     EXPECT_TRUE(AsksForMinimiseButton(Frame()));
     for (UlvoEditor::RenderWindowFrame* window : Windows())
         EXPECT_FALSE(AsksForMinimiseButton(window)) << window->GetTitle();
+}
+
+// The render windows, kept above the frame, hide neither the canvas nor the start of the Info pane's
+// error rows (their first 300 pixels, where a row's text begins).
+TEST_F(DesktopWindows, RenderWindowsHideNeitherTheCanvasNorTheStartOfTheErrorRows)
+{
+    const wxRect canvas = Canvas().GetScreenRect();
+    const wxRect list = Frame()->GetErrorOutputNotebook()->GetErrorListCtrl()->GetScreenRect();
+    const wxRect rowsStart(list.GetPosition(), wxSize(std::min(list.width, 300), list.height));
+    for (UlvoEditor::RenderWindowFrame* window : Windows())
+    {
+        const wxRect shown = window->GetScreenRect();
+        EXPECT_FALSE(shown.Intersects(canvas)) << window->GetTitle() << " at " << RectText(shown) << " over the canvas at "
+                                               << RectText(canvas);
+        EXPECT_FALSE(shown.Intersects(rowsStart)) << window->GetTitle() << " at " << RectText(shown)
+                                                  << " over the rows' start at " << RectText(rowsStart);
+    }
 }
 
 // A filter's pane opens beside the pointer where the user double-clicked its title: on the screen,
