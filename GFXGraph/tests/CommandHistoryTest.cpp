@@ -176,7 +176,8 @@ TEST_F(CommandHistorySteps, ALongWalkOfEveryKindOfStepKeepsTheMarkRight)
         char step = kinds[random() % (sizeof(kinds) - 1)];
         if (step == ')' && open == 0)
             step = '(';
-        open += step == '(' ? 1 : step == ')' ? -1 : 0;
+        open += step == '(' ? 1 : step == ')' ? -1
+                                              : 0;
         steps += step;
     }
     steps.append(size_t(open), ')');
@@ -232,8 +233,16 @@ TEST_F(CommandHistorySteps, CommandsMergeOnlyWithTheOnePushedJustBefore)
         const char* steps;
         size_t undo;
     } cases[] = {
-        {"mmm", 1},      {"mmumm", 1},  {"mmur", 1},   {"mSm", 2},      {"m(m)", 2},
-        {"(m)m", 2},     {"(mm)", 1},   {"(mem)", 1},  {"(mm)(mm)", 2}, {"msm", 3},
+        {"mmm", 1},
+        {"mmumm", 1},
+        {"mmur", 1},
+        {"mSm", 2},
+        {"m(m)", 2},
+        {"(m)m", 2},
+        {"(mm)", 1},
+        {"(mem)", 1},
+        {"(mm)(mm)", 2},
+        {"msm", 3},
     };
     for (const auto& c : cases)
     {

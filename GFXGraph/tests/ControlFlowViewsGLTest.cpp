@@ -727,7 +727,7 @@ TEST_F(ControlFlowViews, UndoAndRedoDuringAGestureEndTheGestureFirst)
                 EXPECT_EQ(0u, undo);
                 ASSERT_EQ(1u, redo);
                 EXPECT_NE(c.makesStep, nullptr != dynamic_cast<CommandCreateControlFlowFilter*>(
-                                                       m_pController->GetRedoStack().back().get()));
+                                                      m_pController->GetRedoStack().back().get()));
             }
             else if (c.makesStep)
             {

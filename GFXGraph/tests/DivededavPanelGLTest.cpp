@@ -777,7 +777,8 @@ protected:
         EXPECT_TRUE(UlvoTest::WaitFor([&] {
             const wxSize client = wizard->GetClientSize();
             return client.x >= holds.x && client.y >= holds.y;
-        })) << wizard->GetClientSize().x << " x " << wizard->GetClientSize().y << " for " << holds.x << " x " << holds.y;
+        })) << wizard->GetClientSize().x
+            << " x " << wizard->GetClientSize().y << " for " << holds.x << " x " << holds.y;
         const wxWeakRef<wxWindow> popup(wizard);
         const wxPoint world = wizard->GetWorldPosition();
         EXPECT_EQ(Style().ToWorld(corner), world);

@@ -865,11 +865,11 @@ TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfigura
     ASSERT_NE(std::string::npos, saved.find("<Name value=\"Checkerboard\""));
 
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"Clear Configuration", [&] { Panel().RunConfigurationAction([&] { Configuration().Clear(); }); }},
-        {"Load Configuration", [&] { Panel().RunConfigurationAction([&] { Configuration().LoadFromFile(other); }); }},
+        {"Clear Configuration", [&] { Configuration().Clear(); }},
+        {"Load Configuration", [&] { Configuration().LoadFromFile(other); }},
         {"a window closed", [&] { Configuration().GetRenderWindows().front()->Destroy(); }},
         {"a window made",
-         [&] { Panel().RunConfigurationAction([&] {
+         [&] {
              Ulvo::GFX::BaseWindowHandlerFactory& factory =
                  *Configuration().GetRenderDevices().front()->GetWindowHandlerFactory();
              std::unique_ptr<Ulvo::GFX::RenderWindowHandler> handler = factory.Create(factory.GetAllCreators().front());
@@ -886,13 +886,18 @@ TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfigura
              window->SetWindowHandler(std::move(handler));
              held->SetRenderWindow(window);
              held->Initialize();
-         }); }},
+         }},
     };
     for (const auto& change : changes)
     {
         SCOPED_TRACE(change.first);
         const size_t steps = Controller().GetUndoStack().size();
-        change.second();
+        // As the Configuration pane's menu commands run them; a window closed by its frame's close
+        // box, outside any of them.
+        if (std::string(change.first) == "a window closed")
+            change.second();
+        else
+            Panel().RunConfigurationAction(change.second);
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         const std::string changed = savedText();
         ASSERT_NE(saved, changed);

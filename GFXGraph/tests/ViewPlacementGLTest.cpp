@@ -225,8 +225,7 @@ TEST_F(ViewPlacement, PortsAddedOneByOneStandWhereALayoutOfTheWholeViewPutsThem)
     {
         const char* name;
         bool source;
-    } ports[] = {{"a", true}, {"bb", false}, {"a much longer name", true}, {"c", true},
-                 {"the longest name of them all, by far", false}, {"d", false}, {"e", true}};
+    } ports[] = {{"a", true}, {"bb", false}, {"a much longer name", true}, {"c", true}, {"the longest name of them all, by far", false}, {"d", false}, {"e", true}};
     for (const auto& port : ports)
     {
         SCOPED_TRACE(port.name);
