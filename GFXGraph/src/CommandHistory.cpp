@@ -99,41 +99,31 @@ void CommandHistory::PushStep(std::unique_ptr<BaseCommand> command, bool absorb)
 
 bool CommandHistory::Undo()
 {
-    if (m_Undo.empty() || IsMacroOpen())
-        return false;
-    m_pLastPushed = nullptr;
-    std::unique_ptr<BaseCommand> command = std::move(m_Undo.back());
-    m_Undo.pop_back();
-    try
-    {
-        command->Undo();
-    }
-    catch (...)
-    {
-        m_bCleanPointReachable = false;
-        throw;
-    }
-    m_Redo.push_back(std::move(command));
-    return true;
+    return Move(m_Undo, m_Redo, &BaseCommand::Undo);
 }
 
 bool CommandHistory::Redo()
 {
-    if (m_Redo.empty() || IsMacroOpen())
+    return Move(m_Redo, m_Undo, &BaseCommand::Execute);
+}
+
+bool CommandHistory::Move(Stack& from, Stack& to, void (BaseCommand::*step)())
+{
+    if (from.empty() || IsMacroOpen())
         return false;
     m_pLastPushed = nullptr;
-    std::unique_ptr<BaseCommand> command = std::move(m_Redo.back());
-    m_Redo.pop_back();
+    std::unique_ptr<BaseCommand> command = std::move(from.back());
+    from.pop_back();
     try
     {
-        command->Execute();
+        ((*command).*step)();
     }
     catch (...)
     {
         m_bCleanPointReachable = false;
         throw;
     }
-    m_Undo.push_back(std::move(command));
+    to.push_back(std::move(command));
     return true;
 }
 

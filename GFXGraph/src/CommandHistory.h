@@ -54,7 +54,8 @@ public:
     // Whether what a save would write may differ from the file: the stack is not at its clean point
     // (commands that change nothing a save writes, a selection, do not count).
     bool IsModified() const;
-    // The graph as it is now is the file's: the current place becomes the clean point.
+    // The graph as it is now is the file's: the current place becomes the clean point. Saves come
+    // between user actions, with no macro open.
     void MarkSaved();
 
     Stack& GetUndoStack() { return m_Undo; }
@@ -67,6 +68,8 @@ private:
     static bool ChangesGraph(const Stack& stack, size_t begin, size_t end);
     // The push of a whole step: the undo stack's top may take it in when absorb is set.
     void PushStep(std::unique_ptr<BaseCommand> command, bool absorb);
+    // Undo and Redo: the top command of one stack runs the step and goes to the other.
+    bool Move(Stack& from, Stack& to, void (BaseCommand::*step)());
 
     Stack m_Undo;
     Stack m_Redo;
