@@ -565,6 +565,49 @@ TEST_F(ConnectingControlFlowFilters, ChainedPortsAreRenamedWithTheirTwins)
     EXPECT_EQ(TextWidth("renamed") + 30, View().GetLeftBox()->GetWidth());
 }
 
+// A rename in progress is the renaming dialog, which takes the keyboard: Ctrl+Z and Ctrl+Y typed into
+// it undo and redo nothing of the graph, and its OK renames the chain as one step after the ones
+// already made.
+TEST_F(ConnectingControlFlowFilters, UndoAndRedoKeysDuringARenameChangeNothingOfTheGraph)
+{
+    View().GetController()->ConnectPort(m_pSource->m_Source[0], ConnectLoopVariable);
+    View().UpdateLayoutTwice();
+    const ControlFlowFilter::Chain chain = OnlyChain(*m_pLoop);
+    ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+    m_pController->Undo();
+    m_pController->Redo();
+    // A step to redo: a selection undone.
+    m_pController->ExecuteCommand(std::make_unique<CommandSetSelection>(
+        *m_pController, std::vector<BlueprintViewChild*>{&ViewOf(m_pSource)}));
+    m_pController->Undo();
+    ASSERT_EQ(1u, m_pController->GetRedoStack().size());
+
+    bool typed = false;
+    UlvoTest::ModalDialogRecorder dialogs([&](wxDialog* dialog) -> int {
+        auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
+        if (!entry)
+            return static_cast<int>(wxID_CANCEL);
+        // Shown for real; once it is, the keys go to it, then its OK.
+        entry->CallAfter([&, entry] {
+            UlvoTest::WaitFor([&] { return entry->IsShownOnScreen(); });
+            entry->SetValue("renamed");
+            for (const char key : {'Z', 'Y'})
+                m_Simulator.Char(key, wxMOD_CONTROL);
+            UlvoTest::WaitUntilSettled();
+            typed = m_pController->GetUndoStack().size() == 1 && m_pController->GetRedoStack().size() == 1;
+            entry->EndModal(wxID_OK);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    Click(ScreenIn(PortViewOf(chain.m_InnerSource).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
+    ASSERT_EQ(1u, dialogs.GetShown().size());
+    EXPECT_TRUE(typed) << "the keys reached the graph while the dialog was open";
+    EXPECT_EQ("renamed", chain.m_OuterReceiving->GetName());
+    ASSERT_EQ(2u, m_pController->GetUndoStack().size());
+    EXPECT_TRUE(m_pController->GetRedoStack().empty());
+    EXPECT_NE(nullptr, dynamic_cast<CommandRenamePort*>(m_pController->GetUndoStack().back().get()));
+}
+
 TEST_F(ConnectingControlFlowFilters, ScopesAreResizedFromTheStripsAndNeverBelowTheirMinimum)
 {
     ControlFlowFilterViewScopeBox& box = *View().GetScopeBox();
