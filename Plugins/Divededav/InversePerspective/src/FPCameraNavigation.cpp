@@ -7,6 +7,7 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
+#include "Engine/CameraOperations.h"
 #include "Engine/FPCameraController.h"
 #include "Engine/RenderWindowLink.h"
 #include "GLRenderDevice/Device/GLName.h"
@@ -64,6 +65,9 @@ public:
         using Ulvo::OpenGL::GLState;
         DeclareState(GLState::FrameBuffers | GLState::Textures);
     }
+
+    // Walks in every run while a move key is held; otherwise it changes with the window's events.
+    bool ChangesByItself() const override { return Ulvo::HoldsMoveKey(m_pController->m_KeyboardState); }
 
     void CreatePorts() override
     {
