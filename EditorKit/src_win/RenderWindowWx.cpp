@@ -131,6 +131,7 @@ void RenderWindowWx::OnSize(wxSizeEvent& event)
     Platform::MoveResizeWindow(m_hWnd, 0, 0, size.GetWidth(), size.GetHeight());
     if (GFX::RenderWindowHandler* handler = GetWindowHandler())
         handler->OnResize(size.GetWidth(), size.GetHeight());
+    TellObserversChanged();
 }
 
 void RenderWindowWx::OnPaint(wxPaintEvent&)
