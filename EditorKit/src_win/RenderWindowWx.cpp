@@ -70,6 +70,7 @@ RenderWindowWx::RenderWindowWx(wxWindow* pParent, const GFX::RenderWindowDesc& d
         throw ExceptionApplication("Failed to create Base window");
     // The native window covers this one; the toolkit draws nothing beneath it.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(); });
 
     const Platform::NativeWindow parentWindow = UlvoEditor::GetNativeWindowId(this);
     const int config = Platform::GetDefaultWindowConfig();
@@ -131,6 +132,7 @@ void RenderWindowWx::OnSize(wxSizeEvent& event)
     Platform::MoveResizeWindow(m_hWnd, 0, 0, size.GetWidth(), size.GetHeight());
     if (GFX::RenderWindowHandler* handler = GetWindowHandler())
         handler->OnResize(size.GetWidth(), size.GetHeight());
+    m_RepaintAfterResize.StartOnce(50);
     TellObserversChanged();
 }
 

@@ -3,6 +3,7 @@
 
 #include "Engine/RenderWindow.h"
 
+#include <wx/timer.h>
 #include <wx/window.h>
 
 namespace Ulvo
@@ -50,6 +51,9 @@ public:
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
 
+    // Whether the window is still to be painted again after a resize.
+    bool AwaitsRepaint() const { return m_RepaintAfterResize.IsRunning(); }
+
     static const char* const ms_sNoHandlerText;
 
 protected:
@@ -60,6 +64,11 @@ protected:
 private:
     void Paint();
     GFX::RenderWindowKeyEvent MakeKeyEvent(const wxKeyEvent& event) const;
+
+    // Repaints the window once more a moment after a resize: the toolkit resizes the windows
+    // around the native one after the size event, and what a paint before that drew into the
+    // newly uncovered part is lost, while the graph need not run again.
+    wxTimer m_RepaintAfterResize{this};
 
     wxDECLARE_EVENT_TABLE();
 };

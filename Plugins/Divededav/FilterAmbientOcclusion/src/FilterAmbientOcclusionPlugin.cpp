@@ -78,7 +78,6 @@ OwnedSampler MakeSampler(GLint filter)
 class FilterAmbientOcclusion : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    bool ChangesByItself() const override { return false; }
     FilterAmbientOcclusion(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
         DeclareState(OcclusionFrameState | Ulvo::OpenGL::GLState::Blend, Ulvo::OpenGL::GLState::None,

@@ -84,7 +84,6 @@ bool ComputeFrameTerms(const Ulvo::Matrix44f& projection, const Ulvo::Matrix44f&
 class CSSAOFilter : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    bool ChangesByItself() const override { return false; }
     CSSAOFilter(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
         DeclareState(OcclusionFrameState, Ulvo::OpenGL::GLState::None, OcclusionPassUnits);

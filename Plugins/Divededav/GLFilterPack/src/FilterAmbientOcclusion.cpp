@@ -36,7 +36,6 @@ using Ulvo::OpenGL::TextureObject2D;
 class FilterAmbientOcclusion : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    bool ChangesByItself() const override { return false; }
     FilterAmbientOcclusion(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
         // The viewport stays at the colour texture's size, the program in use, the quad's buffer

@@ -7,7 +7,6 @@
 #include "DiveDedav/PortData.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
-#include "Engine/CameraOperations.h"
 #include "Engine/FPCameraController.h"
 #include "Engine/RenderWindowLink.h"
 #include "GLRenderDevice/Device/GLName.h"
@@ -66,8 +65,8 @@ public:
         DeclareState(GLState::FrameBuffers | GLState::Textures);
     }
 
-    // Walks in every run while a move key is held; otherwise it changes with the window's events.
-    bool ChangesByItself() const override { return Ulvo::HoldsMoveKey(m_pController->m_KeyboardState); }
+    // Every run follows the ground from where the last one left the camera.
+    bool ChangesByItself() const override { return true; }
 
     void CreatePorts() override
     {

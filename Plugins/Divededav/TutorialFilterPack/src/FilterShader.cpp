@@ -159,7 +159,6 @@ const GLfloat QuadVertices[16] = {-1, 1, -1, 1, -1, -1, -1, 1, 1, 1, -1, 1, 1, -
 class FilterShader : public Ulvo::OpenGL::BaseFilter
 {
 public:
-    bool ChangesByItself() const override { return false; }
     // A run puts the depth test, the viewport, the framebuffer, the program, the vertex array and
     // the array-buffer binding back as they were found, also when the draw throws; it draws from a
     // vertex array of its own, which the base makes and empties.

@@ -1,0 +1,237 @@
+// Every sample gives the same pictures whether the pane runs its graph when a run is due or in every
+// frame ("Run every frame"): a session of opening it, a parameter edit, its undo, a resize of a
+// render window and a drag in it shows, after each step, the same pixels in every window both ways.
+// A sample whose graph changes by itself (a clock, a recording, a history) runs in every frame both
+// ways; its pictures move with the time and are not compared.
+#include "Editor/tests/SampleTestSupport.h"
+
+#include "DiveDedav/MemberInstrumenter.h"
+#include "GFXGraph/src/Commands.h"
+
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+::testing::Environment* const g_StillPicturesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
+
+using namespace SampleTest;
+using UlvoEditor::DiveDedavEditor::CommandEditParameter;
+using UlvoEditor::DiveDedavEditor::MemberValues;
+
+// A sample: the stem of its configuration in Content/Samples/Configurations (none where the graph's
+// file holds it) and its graph.
+struct SampleRow
+{
+    const wchar_t* configuration;
+    const wchar_t* graph;
+};
+
+// Each window's picture, by name, rows from the top.
+using Pictures = std::map<std::string, std::vector<unsigned long>>;
+
+struct Session
+{
+    bool changesByItself = false;
+    std::vector<std::string> steps;
+    std::vector<Pictures> pictures;
+};
+
+class StillPictures : public SampleFixture, public ::testing::WithParamInterface<SampleRow>
+{
+protected:
+    Pictures Read()
+    {
+        Pictures pictures;
+        for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+        {
+            int width = 0;
+            int height = 0;
+            std::vector<unsigned long> rgb;
+            Ulvo::Platform::ReadWindowImage(window->GetWindowHandle(), width, height, rgb);
+            for (unsigned long& pixel : rgb)
+                pixel &= 0xFFFFFF;
+            pictures[window->GetName()] = rgb;
+        }
+        return pictures;
+    }
+
+    bool AwaitsRepaint()
+    {
+        for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
+            if (dynamic_cast<Ulvo::RenderWindowWx&>(*window).AwaitsRepaint())
+                return true;
+        return false;
+    }
+
+    // The pictures once what the last step made due has run and the windows show it: the same in
+    // three looks, with the pane at rest, or, running in every frame, with runs between them.
+    Pictures Settled(bool everyFrame)
+    {
+        Pictures last;
+        int same = 0;
+        unsigned long runs = Controller().GetRunCount();
+        EXPECT_TRUE(UlvoTest::WaitFor(
+            [&] {
+                if (everyFrame ? Controller().GetRunCount() < runs + 2
+                               : Controller().IsRunDue() || Canvas().WaitsForNextRun() || AwaitsRepaint())
+                    return false;
+                runs = Controller().GetRunCount();
+                const Pictures now = Read();
+                same = now == last ? same + 1 : 0;
+                last = now;
+                return same >= 2;
+            },
+            30000));
+        return last;
+    }
+
+    // Sets the first number member of the filters, by name, that holds one other than 0 to nine
+    // tenths of it, as the pane's edit sets it; false when no filter has one.
+    bool EditAParameter()
+    {
+        std::map<std::string, std::shared_ptr<Ulvo::DiveDedav::Filter>> byName;
+        for (const auto& entry : Controller().GetFilterMap())
+            byName.emplace(entry.first->GetName() + "#" + entry.first->GetTypeName(), entry.first);
+        for (const auto& named : byName)
+        {
+            Ulvo::MemberInstrumenter members(*named.second);
+            for (const Ulvo::MemberInstrumenter::Member* member : members.GetMembers())
+            {
+                if (member->m_sKind != "value float" && member->m_sKind != "ranged float")
+                    continue;
+                const std::string before = Ulvo::MemberInstrumenter::GetStoredValue(*member);
+                const double value = std::strtod(Ulvo::MemberInstrumenter::PartsText(before).c_str(), nullptr);
+                if (value == 0.0)
+                    continue;
+                const std::string after = members.StoredFromText(*member, std::to_string(0.9 * value));
+                Controller().ExecuteCommand(std::make_unique<CommandEditParameter>(
+                    Controller(), named.second, member->m_sCaption, before, after,
+                    MemberValues{{member->m_sCaption, before}}, MemberValues{{member->m_sCaption, after}},
+                    BlueprintController::RemovedEdges()));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A drag with the left button across the middle of the window, as a user turns a camera: one
+    // move, so that both sessions' cameras take the same motion events.
+    static void Drag(Ulvo::RenderWindowWx& window)
+    {
+        const wxRect area = window.GetScreenRect();
+        const wxPoint from(area.x + area.width / 2, area.y + area.height / 2);
+        const wxPoint to = from + wxPoint(20, 12);
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(from);
+        UlvoTest::WaitFor([&] { return wxGetMousePosition() == from; }, 1000);
+        simulator.MouseDown();
+        UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 500);
+        simulator.MouseMove(to);
+        UlvoTest::WaitFor([&] { return wxGetMousePosition() == to; }, 1000);
+        UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 500);
+        simulator.MouseUp();
+        UlvoTest::WaitFor([] { return !wxTheApp->Pending(); }, 500);
+    }
+
+    Session RunSession(const SampleRow& sample, bool everyFrame)
+    {
+        Session session;
+        if (!m_pPanel)
+            CreatePanel();
+        Controller().SetRunEveryFrame(everyFrame);
+        if (*sample.configuration)
+            Configuration().LoadFromFile(
+                UlvoTest::SamplePath(std::wstring(L"Configurations/") + sample.configuration + L"Configuration.xml"));
+        OpenSample(sample.graph);
+        EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetRunCount() > 0; }));
+        session.changesByItself = Controller().GetBlueprint()->ChangesByItself();
+        if (session.changesByItself)
+        {
+            // It runs in every frame either way.
+            const unsigned long runs = Controller().GetRunCount();
+            EXPECT_TRUE(UlvoTest::RunMainLoopUntil([&] { return Controller().GetRunCount() >= runs + 5; }, 20000));
+        }
+        else
+        {
+            const auto step = [&](const std::string& name) {
+                session.steps.push_back(name);
+                session.pictures.push_back(Settled(everyFrame));
+            };
+            step("open");
+            if (EditAParameter())
+            {
+                step("a parameter edit");
+                Controller().Undo();
+                step("its undo");
+            }
+            Ulvo::RenderWindowWx& window = dynamic_cast<Ulvo::RenderWindowWx&>(*Configuration().GetRenderWindows().front());
+            window.GetParent()->SetClientSize(window.GetParent()->GetClientSize() + wxSize(16, 8));
+            step("a window resized");
+            Drag(window);
+            step("a drag in the window");
+        }
+        CloseGraphAndConfiguration();
+        return session;
+    }
+};
+
+TEST_P(StillPictures, AreTheSameWithAndWithoutRunEveryFrame)
+{
+    const Session due = RunSession(GetParam(), false);
+    const Session every = RunSession(GetParam(), true);
+    EXPECT_EQ(due.changesByItself, every.changesByItself);
+    ASSERT_EQ(due.steps, every.steps);
+    for (size_t i = 0; i < due.steps.size(); ++i)
+    {
+        SCOPED_TRACE(due.steps[i]);
+        ASSERT_EQ(due.pictures[i].size(), every.pictures[i].size());
+        for (const auto& window : due.pictures[i])
+        {
+            EXPECT_FALSE(window.second.empty()) << window.first;
+            EXPECT_TRUE(window.second == every.pictures[i].at(window.first)) << window.first;
+        }
+    }
+    EXPECT_EQ(0, ErrorRows());
+}
+
+const SampleRow Samples[] = {
+    {L"", L"ImageEffects.xml"},
+    {L"", L"MeshAndCamera.xml"},
+    {L"", L"DeferredShading.xml"},
+    {L"", L"GenericDeferred.xml"},
+    {L"", L"CubeMap.xml"},
+    {L"", L"Volume.xml"},
+    {L"Checkerboard", L"CheckerboardBlueprint.xml"},
+    {L"ControlFlow", L"ControlFlowBlueprint.xml"},
+    {L"Tutorials", L"TutorialsBlueprint.xml"},
+    {L"ObjectAndBox", L"ObjectAndBoxBlueprint.xml"},
+    {L"CanonicalView", L"CanonicalViewBlueprint.xml"},
+    {L"Walk", L"WalkBlueprint.xml"},
+    {L"PerspectiveStudy", L"PerspectiveStudyRegularBlueprint.xml"},
+    {L"PerspectiveStudy", L"PerspectiveStudyInverseBlueprint.xml"},
+    {L"PerspectiveStudy", L"PerspectiveStudyInceptionBlueprint.xml"},
+    {L"Recording", L"RecordingBlueprint.xml"},
+    {L"LayeredTextured", L"LayeredTexturedBlueprint.xml"},
+    {L"MultiObject", L"MultiObjectBlueprint.xml"},
+    {L"LitLayers", L"LitLayersBlueprint.xml"},
+    {L"Stochastic", L"StochasticBlueprint.xml"},
+    {L"Occlusion", L"OcclusionBlueprint.xml"},
+    {L"ConvolutionOcclusion", L"ConvolutionOcclusionBlueprint.xml"},
+};
+
+std::string SampleName(const ::testing::TestParamInfo<SampleRow>& info)
+{
+    std::string name;
+    for (const wchar_t* c = info.param.graph; *c && *c != L'.'; ++c)
+        name += static_cast<char>(*c);
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySample, StillPictures, ::testing::ValuesIn(Samples), SampleName);
+} // namespace
