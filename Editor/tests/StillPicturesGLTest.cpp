@@ -24,14 +24,6 @@ using namespace SampleTest;
 using UlvoEditor::DiveDedavEditor::CommandEditParameter;
 using UlvoEditor::DiveDedavEditor::MemberValues;
 
-// A sample: the stem of its configuration in Content/Samples/Configurations (none where the graph's
-// file holds it) and its graph.
-struct SampleRow
-{
-    const wchar_t* configuration;
-    const wchar_t* graph;
-};
-
 // Each window's picture, by name, rows from the top.
 using Pictures = std::map<std::string, std::vector<unsigned long>>;
 
@@ -200,30 +192,6 @@ TEST_P(StillPictures, AreTheSameWithAndWithoutRunEveryFrame)
     EXPECT_EQ(0, ErrorRows());
 }
 
-const SampleRow Samples[] = {
-    {L"", L"ImageEffects.xml"},
-    {L"", L"MeshAndCamera.xml"},
-    {L"", L"DeferredShading.xml"},
-    {L"", L"GenericDeferred.xml"},
-    {L"", L"CubeMap.xml"},
-    {L"", L"Volume.xml"},
-    {L"Checkerboard", L"CheckerboardBlueprint.xml"},
-    {L"ControlFlow", L"ControlFlowBlueprint.xml"},
-    {L"Tutorials", L"TutorialsBlueprint.xml"},
-    {L"ObjectAndBox", L"ObjectAndBoxBlueprint.xml"},
-    {L"CanonicalView", L"CanonicalViewBlueprint.xml"},
-    {L"Walk", L"WalkBlueprint.xml"},
-    {L"PerspectiveStudy", L"PerspectiveStudyRegularBlueprint.xml"},
-    {L"PerspectiveStudy", L"PerspectiveStudyInverseBlueprint.xml"},
-    {L"PerspectiveStudy", L"PerspectiveStudyInceptionBlueprint.xml"},
-    {L"Recording", L"RecordingBlueprint.xml"},
-    {L"LayeredTextured", L"LayeredTexturedBlueprint.xml"},
-    {L"MultiObject", L"MultiObjectBlueprint.xml"},
-    {L"LitLayers", L"LitLayersBlueprint.xml"},
-    {L"Stochastic", L"StochasticBlueprint.xml"},
-    {L"Occlusion", L"OcclusionBlueprint.xml"},
-    {L"ConvolutionOcclusion", L"ConvolutionOcclusionBlueprint.xml"},
-};
 
 std::string SampleName(const ::testing::TestParamInfo<SampleRow>& info)
 {
@@ -233,5 +201,5 @@ std::string SampleName(const ::testing::TestParamInfo<SampleRow>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySample, StillPictures, ::testing::ValuesIn(Samples), SampleName);
+INSTANTIATE_TEST_SUITE_P(EverySample, StillPictures, ::testing::ValuesIn(AllSamples), SampleName);
 } // namespace

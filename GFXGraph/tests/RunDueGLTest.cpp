@@ -111,7 +111,10 @@ protected:
 
     // Whether the pane asks for no further run: what was due has run.
     bool Rests() { return !Controller().IsRunDue() && !Canvas().WaitsForNextRun(); }
-    bool WaitUntilRests() { return UlvoTest::WaitFor([&] { return Rests(); }); }
+    bool WaitUntilRests()
+    {
+        return UlvoTest::WaitFor([&] { return Rests(); });
+    }
 
     // The graph's runs after the action, until the pane rests again.
     unsigned long RunsAfter(const std::function<void()>& action)
