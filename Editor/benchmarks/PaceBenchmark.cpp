@@ -526,6 +526,9 @@ void EverySample(benchmark::State& state)
             if (still && !UlvoTest::WaitFor(
                              [&] { return !pane.Controller().IsRunDue() && !pane.Canvas().WaitsForNextRun(); }, 60000))
                 throw std::runtime_error(name + " does not come to rest");
+            // What the load and the first runs left running (the toolkit, the driver's threads) ends first.
+            if (still)
+                Settle(pane.Controller());
             const Stretch rest = MainLoopFor(pane.Controller(), 3.0, windows);
             g_Results.rests[name] = {still, rest};
             // Running in every frame, as "Run every frame" runs it.
