@@ -296,6 +296,22 @@ bool GetNativeWindowSize(NativeWindow window, int& width, int& height)
     return true;
 }
 
+bool IsWindowViewable(NativeWindow window)
+{
+    Display* display = GetDisplay();
+    if (!display || !window || !IsNativeWindow(window))
+        return false;
+    XWindowAttributes attributes;
+    const bool known = XGetWindowAttributes(display, window, &attributes) != 0;
+    XSync(display, False);
+    if (!known)
+    {
+        TakeLastXError(); // a window gone meanwhile is no failure of anybody else
+        return false;
+    }
+    return attributes.map_state == IsViewable;
+}
+
 void SyncDisplay()
 {
     if (GetDisplay())

@@ -66,6 +66,8 @@ std::vector<NativeWindow> GetTopLevelStackingOrder();
 // The window's size in pixels; false, leaving width and height as they were, when it does not
 // exist.
 bool GetNativeWindowSize(NativeWindow window, int& width, int& height);
+// Whether the server shows the window: it and all its ancestors are mapped.
+bool IsWindowViewable(NativeWindow window);
 // Fills the window with the background colour and writes one line of text with the
 // server's default font, its top-left corner at (x, y). Colours are 0xRRGGBB.
 void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, unsigned long foreground,

@@ -159,6 +159,9 @@ void RenderWindowWx::Paint()
         {
             // The window keeps what the handler drew; the next paint calls it again.
         }
+        // What went to a window the server does not show yet is lost: it is painted again.
+        if (!Platform::IsWindowViewable(m_hWnd))
+            m_RepaintAfterResize.StartOnce(50);
         return;
     }
     Platform::DrawWindowText(m_hWnd, 0, 0, ms_sNoHandlerText, RgbOf(GetForegroundColour()),

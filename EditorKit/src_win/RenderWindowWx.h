@@ -51,7 +51,7 @@ public:
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
 
-    // Whether the window is still to be painted again after a resize.
+    // Whether the window is still to be painted again (after a resize, or before it was shown).
     bool AwaitsRepaint() const { return m_RepaintAfterResize.IsRunning(); }
 
     static const char* const ms_sNoHandlerText;
@@ -65,9 +65,10 @@ private:
     void Paint();
     GFX::RenderWindowKeyEvent MakeKeyEvent(const wxKeyEvent& event) const;
 
-    // Repaints the window once more a moment after a resize: the toolkit resizes the windows
-    // around the native one after the size event, and what a paint before that drew into the
-    // newly uncovered part is lost, while the graph need not run again.
+    // Repaints the window once more a moment after a resize or after a paint while the server did
+    // not show it yet: the toolkit resizes and maps the windows around the native one after its own
+    // events, and what a paint before that drew into the part it uncovers is lost, while the graph
+    // need not run again.
     wxTimer m_RepaintAfterResize{this};
 
     wxDECLARE_EVENT_TABLE();
