@@ -99,7 +99,8 @@ bool SetSwapIntervalOfCurrentDrawable(int interval);
 
 // What the swap-interval call goes through: the extension test and the entry-point lookup.
 // Tests replace them to take either extension's path and record the call; an empty function
-// stands for the real one. Returns the previous seam.
+// stands for the real one. Returns the previous seam. One seam for the whole process, not
+// synchronised: set it on the thread that makes the call.
 struct SwapControlSeam
 {
     std::function<bool(const std::string& extension)> hasExtension;
