@@ -537,39 +537,35 @@ private:
     // nothing (no context gave the window a framebuffer).
     bool PaintWindow(Ulvo::GFX::RenderWindow& window, unsigned long frame)
     {
-        const unsigned long glErrors = m_Debug.GLErrors();
-        try
-        {
-            window.Redraw();
-        }
-        catch (const std::exception& error)
-        {
-            throw RenderStop{ExitRunError, FrameText(frame) + "the window \"" + window.GetName() +
-                                               "\" could not be painted: " + Ulvo::UserText(error)};
-        }
-        if (m_Debug.GLErrors() > glErrors)
-            throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error while the window \"" +
-                                               window.GetName() + "\" was painted (see above)."};
+        OnWindow(frame, "the window \"" + window.GetName() + "\"", "painted", [&window] { window.Redraw(); });
         return static_cast<Ulvo::GFX::FramebufferRenderWindow&>(window).GetTarget() != nullptr;
     }
 
     Picture ReadPicture(Ulvo::GFX::FramebufferRenderWindow& window, unsigned long frame)
     {
-        const unsigned long glErrors = m_Debug.GLErrors();
         Picture picture;
+        OnWindow(frame, "the picture of the window \"" + window.GetName() + "\"", "read",
+                 [&] { picture = window.ReadPicture(); });
+        return picture;
+    }
+
+    // Does the step; what it throws, or an OpenGL error reported during it, stops the run saying
+    // that the subject could not be painted or read ("could not be <done>").
+    template <typename Step>
+    void OnWindow(unsigned long frame, const std::string& subject, const char* done, Step step)
+    {
+        const unsigned long glErrors = m_Debug.GLErrors();
         try
         {
-            picture = window.ReadPicture();
+            step();
         }
         catch (const std::exception& error)
         {
-            throw RenderStop{ExitRunError, FrameText(frame) + "the picture of the window \"" + window.GetName() +
-                                               "\" could not be read: " + Ulvo::UserText(error)};
+            throw RenderStop{ExitRunError, FrameText(frame) + subject + " could not be " + done + ": " + Ulvo::UserText(error)};
         }
         if (m_Debug.GLErrors() > glErrors)
-            throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error while the picture of the window \"" +
-                                               window.GetName() + "\" was read (see above)."};
-        return picture;
+            throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error while " + subject + " was " + done +
+                                               " (see above)."};
     }
 
     // The CPU time since the previous phase ended, as the phase's.

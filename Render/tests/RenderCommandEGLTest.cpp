@@ -743,13 +743,16 @@ TEST_F(RenderCommandRun, AContextThatNoPlatformCanMakeIsRefusedNamingEachPlatfor
     {
         fs::remove_all(Out());
         const Outcome outcome = Render({tooNew, "--gl-platform", c.choice});
-        EXPECT_EQ(ExitRefused, outcome.status) << c.choice << ":\n" << outcome.err;
+        EXPECT_EQ(ExitRefused, outcome.status) << c.choice << ":\n"
+                                               << outcome.err;
         std::string named = "No EGL platform could make the OpenGL context ";
         const size_t at = outcome.err.find(named);
-        ASSERT_NE(std::string::npos, at) << c.choice << ":\n" << outcome.err;
+        ASSERT_NE(std::string::npos, at) << c.choice << ":\n"
+                                         << outcome.err;
         for (const std::string& platform : c.platforms)
             EXPECT_NE(std::string::npos, outcome.err.find("\n  " + platform + ": OpenGL 9.9 compatibility profile cannot be made (", at))
-                << c.choice << ":\n" << outcome.err;
+                << c.choice << ":\n"
+                << outcome.err;
         if (c.platforms.size() == 1)
         {
             EXPECT_EQ(std::string::npos, outcome.err.find("device platform", at)) << outcome.err;

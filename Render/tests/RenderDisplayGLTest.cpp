@@ -47,7 +47,8 @@ TEST(RenderDisplay, ARunWithDisplayEndsAsWithoutItAndWritesTheSameBytes)
             command.insert(command.end(), {"--output", out.string()});
             outcomes[withoutDisplay] = RunProgram(command, files.Root(), withoutDisplay);
         }
-        EXPECT_EQ(c.status, outcomes[0].status) << c.what << ":\n" << outcomes[0].err;
+        EXPECT_EQ(c.status, outcomes[0].status) << c.what << ":\n"
+                                                << outcomes[0].err;
         EXPECT_EQ(outcomes[1].status, outcomes[0].status) << c.what;
         EXPECT_EQ(outcomes[1].err, outcomes[0].err) << c.what;
     }
