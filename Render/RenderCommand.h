@@ -67,10 +67,9 @@ private:
     std::unique_ptr<Impl> m_pImpl;
 };
 
-// Runs the options (which ParseRenderOptions made), writing
-// the progress and the summary to out (redrawn in place when it is a terminal) and every
-// message to err; returns the exit status. The process makes its contexts through EGL on the
-// options' platform from then on. The graph's relative file names are taken from the blueprint's
-// folder, as in the editor.
+// Runs the options (which ParseRenderOptions made), writing the progress and the summary to out
+// (redrawn in place when it is a terminal) and every message to err; returns the exit status. The
+// process makes its contexts through EGL on the options' platform from then on. The graph's
+// relative file names are taken from the blueprint's folder, as in the editor.
 int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err);
 } // namespace UlvoRender
