@@ -146,6 +146,12 @@ public:
     // wrong (UserText).
     static void CheckLoadable(TiXmlNode* pDocument);
 
+    // One item's own settings as a save writes them (its "UserData" element, its member ports
+    // numbered by their index in the item), and read back into the item from such a text.
+    // Reading passes on what the item's reader throws.
+    std::string SaveItemSettings(ScopeItem& item) const;
+    void LoadItemSettings(ScopeItem& item, const std::string& settings) const;
+
     FilterRegistry* GetFilterRegistry() const;
     LoggerInterface* GetLogger() const;
 

@@ -789,6 +789,48 @@ void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext& context)
 }
 } // namespace
 
+namespace
+{
+// The numbers an item's own settings refer to: the graph's scopes and owners as a save numbers
+// them, and the item's ports by their index in the item, which stays while other ports of it come
+// and go.
+void NumberItem(const Blueprint& blueprint, ScopeItem& item, SaveInfo& saveInfo)
+{
+    blueprint.CreateSaveInfo(saveInfo);
+    saveInfo.m_PortToID.clear();
+    saveInfo.m_IDToPort.clear();
+    for (unsigned int uiIndex = 0, uiEnd = item.GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
+        if (item.GetPort(uiIndex))
+            saveInfo.MapPort(uiIndex, PortHandle<Port>(&item, uiIndex));
+}
+} // namespace
+
+std::string Blueprint::SaveItemSettings(ScopeItem& item) const
+{
+    SaveInfo saveInfo;
+    NumberItem(*this, item, saveInfo);
+    TiXmlDocument document;
+    TiXmlElement* holder = document.LinkEndChild(new TiXmlElement("Item"))->ToElement();
+    Serializer writer(true, &document, holder, &saveInfo);
+    SerializeUserData(writer, item);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.CStr();
+}
+
+void Blueprint::LoadItemSettings(ScopeItem& item, const std::string& settings) const
+{
+    SaveInfo saveInfo;
+    NumberItem(*this, item, saveInfo);
+    TiXmlDocument document;
+    document.Parse(settings.c_str());
+    TiXmlElement* holder = document.RootElement();
+    if (document.Error() || !holder)
+        throw ExceptionParsing("An item's settings could not be read back: " + settings);
+    Serializer reader(false, &document, holder, &saveInfo);
+    SerializeUserData(reader, item);
+}
+
 void Blueprint::CreateSaveInfo(Serialization::SaveInfo& saveInfo) const
 {
     NumberItems(saveInfo, GroupItemsByScope());

@@ -3,7 +3,6 @@
 
 #include "DiveDedav/Blueprint.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -299,18 +298,6 @@ void ControlFlowFilter::ResolveChains()
         {&Chain::m_InnerReceiving, &Chain::m_OuterReceiving},
         {&Chain::m_OuterReceiving, &Chain::m_OuterSource},
     };
-    // The outer receiving ports that a chain feeds back into, in any scope: the others are steady.
-    std::vector<const Port*> fedBack;
-    for (const auto& entry : m_Chains)
-        if (GetOwnScope(entry.first))
-            for (const Chain& chain : entry.second)
-                if (end(chain.m_InnerReceiving))
-                    if (const Port* to = end(chain.m_OuterReceiving))
-                        fedBack.push_back(to);
-    std::sort(fedBack.begin(), fedBack.end());
-    const auto steady = [&fedBack](const Port* outerReceiving) {
-        return !std::binary_search(fedBack.begin(), fedBack.end(), outerReceiving);
-    };
     for (const auto& entry : m_Chains)
     {
         if (!GetOwnScope(entry.first))
@@ -327,12 +314,6 @@ void ControlFlowFilter::ResolveChains()
                         resolved.m_Pairs.push_back(ExecutionPlan::HandOff{from, to});
             resolved.m_Ends[way] = static_cast<unsigned int>(resolved.m_Pairs.size());
         }
-        // Into the scope, the steady pairs first: each pair writes its own inner port and reads an outer
-        // one, so their order does not matter.
-        const auto intoScope = resolved.m_Pairs.begin();
-        const auto steadyEnd = std::stable_partition(intoScope, intoScope + resolved.m_Ends[IntoScope],
-                                                     [&](const ExecutionPlan::HandOff& pair) { return steady(pair.m_pSource); });
-        resolved.m_uSteadyIntoScope = static_cast<unsigned int>(steadyEnd - intoScope);
     }
 }
 

@@ -168,16 +168,11 @@ public:
     };
     // A scope's chains resolved for each way: the two ports of every chain that has both ends of
     // that way (an empty handle or a port that is gone has none), in chain order; the pairs of
-    // each way follow those of the way before, and m_Ends holds where each way's pairs end. The
-    // pairs into the scope start with the steady ones, m_uSteadyIntoScope of them: those whose outer
-    // receiving port no chain of the filter feeds back into, so that nothing but the run outside
-    // the filter changes it. Handing one of them on again while its filter runs changes nothing,
-    // which a loop may leave out (UnsteadyRangeOf).
+    // each way follow those of the way before, and m_Ends holds where each way's pairs end.
     struct ResolvedChains
     {
         std::vector<ExecutionPlan::HandOff> m_Pairs;
         std::array<unsigned int, ChainHandOnCount> m_Ends{};
-        unsigned int m_uSteadyIntoScope = 0;
     };
 
     // Loops hand their chains on in every pass, so the ends of every scope's chains are resolved at
@@ -205,21 +200,8 @@ public:
         const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();
         return HandOffRange{pairs + (way == IntoScope ? 0 : chains.m_Ends[way - 1]), pairs + chains.m_Ends[way]};
     }
-    // The pairs into the scope split into the steady ones, which a loop hands on once before the scope's
-    // first run since the chains were resolved, and the others, which it hands on before every run.
-    static HandOffRange SteadyRangeOf(const ResolvedChains& chains)
-    {
-        const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();
-        return HandOffRange{pairs, pairs + chains.m_uSteadyIntoScope};
-    }
-    static HandOffRange UnsteadyRangeOf(const ResolvedChains& chains)
-    {
-        const ExecutionPlan::HandOff* const pairs = chains.m_Pairs.data();
-        return HandOffRange{pairs + chains.m_uSteadyIntoScope, pairs + chains.m_Ends[IntoScope]};
-    }
-    // Plain hand-on (pointer, and the flag when set) along the resolved chains one way, or along a
-    // range a loop put together from them, whose pairs may follow each other along a chain.
-    static void HandOn(const HandOffRange& range) { HandOnAlong(range.m_pBegin, range.m_pEnd); }
+    // Plain hand-on (pointer, and the flag when set) along the resolved chains one way.
+    static void HandOn(const HandOffRange& range) { HandOnPlainly(range.m_pBegin, range.m_pEnd); }
     static void HandOn(const ResolvedChains& chains, ChainHandOn way) { HandOn(RangeOf(chains, way)); }
 
     // The name under which the filter was registered.

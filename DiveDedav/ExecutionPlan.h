@@ -5,8 +5,6 @@
 #include "DiveDedav/PortHandle.h"
 #include "DiveDedav/PortOwner.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,42 +37,33 @@ public:
         Port* m_pSource;
         Port* m_pDestination;
     };
-    // An item and what follows its Execute. The common item (at most one hand-off, into a port that
-    // takes data plainly, no ports of their own hand-on, at most three ports whose flag is merely
-    // cleared: a filter with up to two inputs and one output connected once) is this step alone: its
-    // hand-off goes from m_pCleared[0] to m_pHandedTo, and its ports are cleared through m_pCleared.
-    // An item without a hand-off hands into the plan's scratch port, and an unused entry of m_pCleared
-    // points to it, so that the step is done without a test. Bit 0 of m_ulMoreAndLast marks the
-    // scope's last step, so that a run needs no end; the bits above hold zero for the common item, and
-    // for any other one the index of its further ranges in m_More, plus 1. Forty-eight bytes: a run of
-    // common items reads nothing else.
+    // What the rare item with ports of their own hand-on (their own TakeDataFrom or Invalidate,
+    // which a run must call) does beside the plain part of its step: its hand-offs into such ports,
+    // then the Invalidate of its receiving ports that have their own.
+    struct OwnHandOns
+    {
+        std::vector<HandOff> m_HandOffs;
+        std::vector<Port*> m_Invalidated;
+    };
+    // An item and where its ranges in the run's arrays end, each starting where the item before it
+    // ended: in m_HandOffs its hand-offs into ports that take data plainly (Port::TakeDataFrom, done
+    // inline), in m_Cleared the ports whose flag is merely cleared (its source ports and its other
+    // receiving ports). m_pOwn is null but for an item with ports of their own hand-on. The pointers
+    // point into the run's own arrays, which do not change once the plan is made.
     struct ItemStep
     {
         ScopeItem* m_pItem;
-        std::uint64_t m_ulMoreAndLast;
-        Port* m_pHandedTo;
-        Port* m_pCleared[3];
-    };
-    // Where an uncommon item's further ranges lie: in m_HandOffs its further hand-offs into ports that
-    // take data plainly (Port::TakeDataFrom, done inline), then those into ports of their own
-    // hand-on; in m_Ports its receiving ports with their own Invalidate, then its cleared ports past
-    // the first three.
-    struct MoreOfItem
-    {
-        std::uint32_t m_uHandOffs;
-        std::uint32_t m_uOwnHandOffs;
-        std::uint32_t m_uHandOffsEnd;
-        std::uint32_t m_uInvalidated;
-        std::uint32_t m_uCleared;
-        std::uint32_t m_uPortsEnd;
+        const HandOff* m_pHandOffsEnd;
+        Port* const* m_pClearedEnd;
+        const OwnHandOns* m_pOwn;
     };
     struct ScopeRun
     {
         std::vector<HandOff> m_Feeds;
         std::vector<ItemStep> m_Items;
         std::vector<HandOff> m_HandOffs;
-        std::vector<Port*> m_Ports;
-        std::vector<MoreOfItem> m_More;
+        std::vector<Port*> m_Cleared;
+        std::vector<OwnHandOns> m_Own;
         // Set while an executer runs the scope, so that a run of it from inside itself is refused
         // with one test; a plan is run by one executer at a time.
         mutable bool m_bRunning = false;
@@ -101,8 +90,6 @@ private:
     ExecutionOrder m_Order;
     std::unordered_map<const Scope*, ScopeRun> m_Runs;
     unsigned long m_ulPortRemovals = 0;
-    // What the steps clear in place of the ports their items do not have.
-    std::unique_ptr<Port> m_pScratch;
 };
 
 // The handle of each port of the owner with that direction, in index order, without making
@@ -122,31 +109,6 @@ inline void HandOnPlainly(const ExecutionPlan::HandOff* handOff, const Execution
 {
     for (; handOff != end; ++handOff)
         handOff->m_pDestination->Port::TakeDataFrom(*handOff->m_pSource);
-}
-
-// The same, port by port, for pairs that follow each other along chains of ports, as a loop's
-// hand-ons between its scopes do: a pair whose source is the destination of the pair before takes
-// the pointer and flag that pair left from registers, so that a chain's ports are read back from
-// memory only where it starts, and a loop's pass waits less for its own stores.
-inline void HandOnAlong(const ExecutionPlan::HandOff* handOff, const ExecutionPlan::HandOff* end)
-{
-    if (handOff == end)
-        return;
-    void* data = handOff->m_pSource->GetDataPointer();
-    bool valid = handOff->m_pSource->IsValid();
-    for (;;)
-    {
-        Port& destination = *handOff->m_pDestination;
-        destination.TakeDataAlong(data, valid);
-        if (++handOff == end)
-            return;
-        Port& source = *handOff->m_pSource;
-        if (&source != &destination)
-        {
-            data = source.GetDataPointer();
-            valid = source.IsValid();
-        }
-    }
 }
 } // namespace DiveDedav
 } // namespace Ulvo

@@ -111,4 +111,13 @@ std::wstring GetExecutableDirectory()
         directory += L'/';
     return directory;
 }
+const std::string BlueprintFolder::ms_sSingletonName = "Ulvo::BlueprintFolder";
+
+std::wstring BlueprintFolder::Resolve(const std::wstring& name) const
+{
+    const std::filesystem::path path = Platform::PathFromWide(name);
+    if (name.empty() || path.is_absolute() || m_Folder.empty())
+        return name;
+    return Platform::WideFromPath(m_Folder / path);
+}
 } // namespace Ulvo

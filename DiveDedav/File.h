@@ -1,7 +1,10 @@
 // Whole-file reading and the program's directory.
 #pragma once
 
+#include "Singleton/DependentSingleton.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,9 +46,31 @@ bool IsRegularFile(const std::wstring& path);
 
 // What a loader reports when its file name names no regular file: "<owner>: Could not find file
 // \"<name>\" in \"<folder>\"" and a line break, with the file's name first and then the folder it
-// looked in (made absolute against the current directory, where a relative name resolves).
+// looked in (made absolute against the current directory). Loaders give the name as BlueprintFolder
+// resolved it.
 std::string MissingFileMessage(const std::string& owner, const std::wstring& name);
 
 // Directory of the running program, '/'-separated, ending in '/'.
 std::wstring GetExecutableDirectory();
+
+// The folder that a graph's relative file names (textures, meshes) are taken from: the folder of
+// the blueprint file the graph was loaded from, one per core, whatever folder is current or was
+// visited since. None (the current folder) for a graph that was never loaded.
+class BlueprintFolder : public DependentSingleton<BlueprintFolder>
+{
+public:
+    static const std::string ms_sSingletonName;
+
+    explicit BlueprintFolder(Core& core) : DependentSingleton<BlueprintFolder>(core) {}
+
+    // An empty folder stands for the current folder.
+    void Set(const std::filesystem::path& folder) { m_Folder = folder; }
+    const std::filesystem::path& Get() const { return m_Folder; }
+    // The name as the graph means it: a relative name below the folder, an absolute or empty one
+    // as it is.
+    std::wstring Resolve(const std::wstring& name) const;
+
+private:
+    std::filesystem::path m_Folder;
+};
 } // namespace Ulvo

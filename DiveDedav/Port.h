@@ -35,14 +35,6 @@ public:
         m_bValid |= source.m_bValid;
     }
     virtual void Invalidate() { m_bValid = false; }
-    // TakeDataFrom's plain hand-on from a source whose pointer and flag the caller holds; the flag
-    // this port ends with goes back into valid, for the next port along a chain of hand-ons.
-    void TakeDataAlong(void* data, bool& valid)
-    {
-        m_pData = data;
-        valid |= m_bValid;
-        m_bValid = valid;
-    }
     // Whether the class has its own TakeDataFrom or Invalidate, which a run must then call; those of
     // the other ports it does inline. A class that overrides either one answers true.
     virtual bool HasOwnHandOn() const { return false; }

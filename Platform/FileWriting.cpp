@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <system_error>
 
 namespace Ulvo
@@ -60,9 +64,49 @@ void WriteInPlace(const fs::path& target, const std::string& bytes)
         ThrowError(errno);
 }
 
+// The new file of the write in progress, which the signal handler removes. Whatever thread runs the
+// handler, it reads the path only while the flag says it is whole; a path is recorded before its
+// file is made and forgotten after the file is renamed or removed, so that no moment leaves a new
+// file unrecorded (the name holds the process's number: no other process makes a file of it).
+std::atomic<bool> g_bRecordTaken{false};
+std::atomic<bool> g_bRecorded{false};
+char g_UnfinishedPath[PATH_MAX];
+
+// Records the path when no other write holds the record; false when this write may not use it.
+bool Record(const fs::path& path, bool taken)
+{
+    if (!taken && g_bRecordTaken.exchange(true))
+        return false;
+    g_bRecorded = false;
+    if (path.native().size() < sizeof(g_UnfinishedPath))
+    {
+        std::memcpy(g_UnfinishedPath, path.c_str(), path.native().size() + 1);
+        g_bRecorded = true;
+    }
+    return true;
+}
+
+void Forget(bool taken)
+{
+    if (!taken)
+        return;
+    g_bRecorded = false;
+    g_bRecordTaken = false;
+}
+
+void RemoveUnfinishedFile(int signal)
+{
+    if (g_bRecorded)
+        ::unlink(g_UnfinishedPath);
+    // The default action is back (SA_RESETHAND): raised again, the signal ends the process as soon
+    // as the handler returns.
+    ::raise(signal);
+}
+
 // Creates a file of a name no other file has in the target's folder: the target's name, hidden,
-// with the process's number. The mode is that of any new file (0666 less the umask).
-int CreateFileBeside(const fs::path& target, fs::path& created)
+// with the process's number. The mode is that of any new file (0666 less the umask). Each name is
+// recorded before the file is made; taken says whether this write holds the record.
+int CreateFileBeside(const fs::path& target, fs::path& created, bool& taken)
 {
     // Cut, so that the name stays within the system's limit of 255 bytes.
     const std::string name = target.filename().string().substr(0, 200);
@@ -70,6 +114,7 @@ int CreateFileBeside(const fs::path& target, fs::path& created)
     for (int attempt = 0;; ++attempt)
     {
         created = target.parent_path() / (stem + (attempt ? "-" + std::to_string(attempt) : "") + ".tmp");
+        taken = Record(created, taken);
         const int file = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file >= 0 || errno != EEXIST || attempt == 100)
             return file;
@@ -107,9 +152,14 @@ void WriteWholeFile(const fs::path& path, const std::string& bytes, const FileCa
         ThrowError(errno);
 
     fs::path temporary;
-    const int file = CreateFileBeside(target, temporary);
+    bool taken = false;
+    const int file = CreateFileBeside(target, temporary, taken);
     if (file < 0)
-        ThrowError(errno);
+    {
+        const int error = errno;
+        Forget(taken);
+        ThrowError(error);
+    }
     int error = 0;
     if (exists && ::fchmod(file, existing.st_mode & 07777) != 0)
         error = errno;
@@ -124,9 +174,25 @@ void WriteWholeFile(const fs::path& path, const std::string& bytes, const FileCa
     if (error == 0 && calls.rename(temporary.c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0)
-    {
         ::unlink(temporary.c_str());
+    Forget(taken);
+    if (error != 0)
         ThrowError(error);
+}
+
+void RemoveUnfinishedFileOnSignals()
+{
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        action.sa_handler = &RemoveUnfinishedFile;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
     }
 }
 } // namespace Platform

@@ -32,5 +32,11 @@ struct FileCalls
 };
 void WriteWholeFile(const std::filesystem::path& target, const std::string& bytes,
                     const FileCalls& calls = FileCalls::System());
+
+// From now on SIGINT and SIGTERM first remove the new file of a WriteWholeFile in progress (its
+// target keeps its old bytes, or stays absent), then end the process as they would have. A signal
+// that the process ignores stays ignored. One write at a time is looked after: the first of writes
+// that run at once on several threads.
+void RemoveUnfinishedFileOnSignals();
 } // namespace Platform
 } // namespace Ulvo

@@ -21,8 +21,13 @@ function(ulvo_list_suites program list prefix label withX workingDirectory calle
       message(FATAL_ERROR "Listing the tests of ${program} failed (${result}):\n${output}${errors}")
     endif()
     file(READ "${json}" listing)
+    set(labels ${label})
     if(label STREQUAL "gl")
       set(command "\"${withX}\" --private \"${program}\"")
+    elseif(label STREQUAL "egl")
+      # OpenGL without a display: no X server is started and DISPLAY is taken away.
+      set(command "env -u DISPLAY \"${program}\"")
+      set(labels "\"gl;egl\"")
     else()
       set(command "\"${program}\"")
     endif()
@@ -36,7 +41,7 @@ function(ulvo_list_suites program list prefix label withX workingDirectory calle
         get_filename_component(file "${file}" NAME_WE)
         set(name "${prefix}_${file}.${suite}")
         string(APPEND content "add_test(\"${name}\" ${command} \"--gtest_filter=${suite}.*\")\n"
-          "set_tests_properties(\"${name}\" PROPERTIES LABELS ${label} WORKING_DIRECTORY \"${workingDirectory}\")\n")
+          "set_tests_properties(\"${name}\" PROPERTIES LABELS ${labels} WORKING_DIRECTORY \"${workingDirectory}\")\n")
         # A suite of how the editor behaves on a desktop runs a second time under a window manager.
         if(label STREQUAL "gl" AND suite MATCHES "^Desktop")
           string(APPEND content "add_test(\"${name}UnderWindowManager\" \"${withX}\" --private --window-manager "

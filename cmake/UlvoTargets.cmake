@@ -172,7 +172,9 @@ endfunction()
 
 # The tests of a folder: its *Test.cpp files that need no display form the program
 # <prefix>_Tests (label "pure"), its *GLTest.cpp files, which need an X server and OpenGL, the
-# program <prefix>_GLTests (label "gl"). A file named in ALONE forms a program of its own,
+# program <prefix>_GLTests (label "gl"), its *EGLTest.cpp files, which need OpenGL through EGL and
+# run without DISPLAY and without any X server, the program <prefix>_EGLTests (labels "gl" and
+# "egl"). A file named in ALONE forms a program of its own,
 # <prefix>_<file>: it sets process-wide state at start-up that the others must not see. The
 # sources of the folder's support/ (heavy helpers its tests share) are compiled once, into the
 # static library <prefix>TestSupport that every program of the folder links.
@@ -190,11 +192,14 @@ function(ulvo_add_tests)
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*Test.cpp)
   set(pure)
   set(gl)
+  set(egl)
   set(programs)
   foreach(src ${sources})
     get_filename_component(stem ${src} NAME_WE)
     set(label pure)
-    if(stem MATCHES "GLTest$")
+    if(stem MATCHES "EGLTest$")
+      set(label egl)
+    elseif(stem MATCHES "GLTest$")
       set(label gl)
     endif()
     if(stem IN_LIST T_ALONE)
@@ -210,6 +215,10 @@ function(ulvo_add_tests)
   if(gl)
     list(JOIN gl "," files)
     list(APPEND programs "${T_PREFIX}_GLTests|gl|${files}")
+  endif()
+  if(egl)
+    list(JOIN egl "," files)
+    list(APPEND programs "${T_PREFIX}_EGLTests|egl|${files}")
   endif()
   foreach(program ${programs})
     string(REPLACE "|" ";" fields "${program}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's pictures (screenshots/*.png): builds and stages the tree, then lets the editor
-# open every sample on an X server of its own and saves what the screen shows.
+# Makes the pictures of the README and docs/ (screenshots/*.png): builds and stages the tree, then
+# lets the editor open every sample on an X server of its own and saves what the screen shows.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ULVO_BUILD_DIR:-$ROOT/build}

@@ -11,7 +11,7 @@ BUILD_DIR=${ULVO_BUILD_DIR:-$ROOT/build}
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libwxgtk3.2-dev libgtk-3-dev libtinyxml-dev libglew-dev
-  libgl-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0
+  libgl-dev libegl-dev libegl1-mesa-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri libglx-mesa0
   xvfb xauth x11-apps x11-utils imagemagick openbox
   libgtest-dev libgmock-dev libbenchmark-dev libtinyobjloader-dev libstb-dev
   clang-format

@@ -88,8 +88,22 @@ public:
         m_Chain = chain;
     }
 
+    // Runs its body three times. Asked to run while it runs, its scope was run from inside itself,
+    // which the executer refuses: had it not, the filter fails the test and throws, so that the run
+    // ends at once instead of recursing until the stack is gone.
     void Execute(ScopeExecuter& executer) override
     {
+        if (m_bRunning)
+        {
+            ADD_FAILURE() << GetName() << " was run from inside its own run";
+            throw std::logic_error(GetName() + " was run from inside its own run");
+        }
+        m_bRunning = true;
+        struct Ran
+        {
+            bool& m_bRunning;
+            ~Ran() { m_bRunning = false; }
+        } ran{m_bRunning};
         m_Log.push_back(GetName());
         for (int i = 0; i < 3; ++i)
         {
@@ -103,6 +117,7 @@ public:
     bool m_bWithChain;
     ScopeHandle m_Body;
     Chain m_Chain;
+    bool m_bRunning = false;
 };
 
 struct GraphFixture : ::testing::Test

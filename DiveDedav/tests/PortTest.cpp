@@ -55,49 +55,6 @@ TEST(Port, SetDataAndTakeDataFromKeepASetFlag)
     EXPECT_EQ(&a, receiving.GetData());
 }
 
-// Along a chain the hand-on takes pointer and flag from registers in place of the port before: every
-// sequence of up to three pairs over four ports (chains, cycles, a port handed into twice or from
-// twice, a port into itself), from every mix of set flags, leaves each port as the plain hand-on does.
-TEST(Port, HandOnAlongChainsLeavesEveryPortAsThePlainHandOn)
-{
-    constexpr int kPorts = 4;
-    Number values[kPorts];
-    std::vector<std::unique_ptr<NumberPort>> plain, along;
-    for (int i = 0; i < kPorts; ++i)
-    {
-        plain.push_back(std::make_unique<NumberPort>(PortType::Receiving, "Plain"));
-        along.push_back(std::make_unique<NumberPort>(PortType::Receiving, "Along"));
-    }
-    const auto pairsOf = [](const std::vector<std::unique_ptr<NumberPort>>& ports, int code, int length) {
-        std::vector<ExecutionPlan::HandOff> pairs;
-        for (int k = 0; k < length; ++k, code /= kPorts * kPorts)
-            pairs.push_back({ports[code % kPorts].get(), ports[code / kPorts % kPorts].get()});
-        return pairs;
-    };
-    int differing = 0;
-    for (int length = 1; length <= 3; ++length)
-        for (int code = 0; code < 1 << (4 * length); ++code)
-            for (int flags = 0; flags < 1 << kPorts; ++flags)
-            {
-                for (int i = 0; i < kPorts; ++i)
-                    for (auto* ports : {&plain, &along})
-                    {
-                        (*ports)[i]->Invalidate();
-                        (*ports)[i]->SetData(&values[i], (flags >> i & 1) != 0);
-                    }
-                const auto plainPairs = pairsOf(plain, code, length);
-                const auto alongPairs = pairsOf(along, code, length);
-                HandOnPlainly(plainPairs.data(), plainPairs.data() + plainPairs.size());
-                HandOnAlong(alongPairs.data(), alongPairs.data() + alongPairs.size());
-                for (int i = 0; i < kPorts; ++i)
-                    if (plain[i]->GetData() != along[i]->GetData() || plain[i]->IsValid() != along[i]->IsValid())
-                        if (++differing <= 3)
-                            ADD_FAILURE() << "pairs " << code << " of " << length << ", flags " << flags << ": port " << i
-                                          << " differs";
-            }
-    EXPECT_EQ(0, differing);
-}
-
 TEST(ContainerPort, CollectsOnePointerPerSourceInHandOnOrder)
 {
     Light lights[3];

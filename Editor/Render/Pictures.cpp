@@ -5,22 +5,51 @@
 
 #include <stb_image_write.h>
 
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
 namespace UlvoRender
 {
-std::string PictureFileName(const std::string& window, unsigned long frame, unsigned long lastFrame)
+namespace
 {
-    std::string name = window;
-    for (char& c : name)
+std::string FileStem(const std::string& window)
+{
+    std::string stem = window;
+    for (char& c : stem)
         if (c == '/')
             c = '_';
+    if (!stem.empty() && stem.front() == '.')
+        stem.front() = '_';
+    return stem;
+}
+} // namespace
+
+std::string PictureFileName(const std::string& window, unsigned long frame, unsigned long lastFrame)
+{
+    const std::string name = FileStem(window);
     std::string number = std::to_string(frame);
     const size_t digits = std::to_string(lastFrame).size();
     if (number.size() < digits)
         number.insert(0, digits - number.size(), '0');
     return name + "-" + number + ".png";
+}
+
+std::string DescribePictureFileClash(const std::vector<std::string>& windows)
+{
+    // The frame number that ends every file name cannot hold a "-", so two windows share files
+    // exactly when their stems are equal.
+    std::map<std::string, const std::string*> seen;
+    for (const std::string& window : windows)
+    {
+        const std::string stem = FileStem(window);
+        const auto earlier = seen.emplace(stem, &window);
+        if (!earlier.second)
+            return "The render windows \"" + *earlier.first->second + "\" and \"" + window +
+                   "\" would write their pictures into the same files (" + stem +
+                   "-<frame>.png): rename one of them, or choose one with --windows.";
+    }
+    return "";
 }
 
 std::string EncodePng(const Picture& picture)

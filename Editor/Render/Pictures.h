@@ -18,8 +18,13 @@ struct Picture
 
 // "<window>-<frame>.png", the frame with leading zeros to as many digits as the last frame has,
 // so that the files of one run sort in frame order. A "/" in the window's name, which would
-// lead into another folder, becomes "_".
+// lead into another folder, becomes "_", and so does a "." at its start, which would hide the file.
 std::string PictureFileName(const std::string& window, unsigned long frame, unsigned long lastFrame);
+
+// What refuses a run whose windows would write their pictures into the same files (two windows of
+// one name, or names such as "a/b" and "a_b"): a text naming the first two such windows and their
+// files; empty when each window has files of its own.
+std::string DescribePictureFileClash(const std::vector<std::string>& windows);
 
 // The picture as a PNG file's bytes (the stb image writer, which gives the same bytes for the
 // same picture).

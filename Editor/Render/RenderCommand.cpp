@@ -1,5 +1,6 @@
-// The command-line run: the engine started as the editor starts it, the blueprint loaded, its
-// graph run frame by frame on the run's clock, and the render windows' pictures written.
+// The command-line run: the engine started as the editor starts it, the blueprint loaded through
+// the model's load steps, its graph run frame by frame on the run's clock, and the render windows'
+// pictures written.
 #include "Editor/Render/RenderCommand.h"
 
 #include "Editor/Render/FrameClock.h"
@@ -9,19 +10,19 @@
 #include "Editor/Render/WindowPictures.h"
 
 #include "DiveDedav/Blueprint.h"
-#include "DiveDedav/Exceptions.h"
-#include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Exceptions.h"
 #include "DiveDedav/Filter.h"
+#include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/BlueprintRun.h"
+#include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/SaveInfo.h"
 #include "EditorKit/EngineServices.h"
 #include "EditorKit/src_win/NativeToolkit.h"
+#include "Engine/BlueprintLoading.h"
 #include "Engine/CoreDesc.h"
 #include "Engine/DeviceConfiguration.h"
-#include "GFXGraph/src/BlueprintController.h"
-#include "GFXGraph/src/BlueprintView.h"
-#include "GFXGraph/src/DivededavPanel.h"
-#include "GFXGraph/src/LoadSummary.h"
+#include "Engine/LoadSummary.h"
 #include "Platform/Process.h"
 #include "Platform/System.h"
 #include "Platform/Utf8.h"
@@ -29,7 +30,6 @@
 
 #include <tinyxml.h>
 #include <wx/app.h>
-#include <wx/frame.h>
 #include <wx/init.h>
 
 #include <algorithm>
@@ -46,14 +46,50 @@ namespace UlvoRender
 namespace
 {
 namespace fs = std::filesystem;
-using UlvoEditor::DiveDedavEditor::BlueprintController;
+// Where the command's refusals and load summaries send the user: its own options.
+const Ulvo::LoadWaysOut& CommandLoadWaysOut()
+{
+    static const Ulvo::LoadWaysOut waysOut{
+        "give it with --configuration FILE beside its blueprint", "see the rows above",
+        "Give its configuration with --configuration FILE, or run it without them with --allow-partial."};
+    return waysOut;
+}
 
 // The editor's rows as lines on standard error, counted so that the run can tell whether a
-// step logged an error.
+// step logged an error. While rows are held (the load), they wait to be cut to what the user can
+// act on.
 class ConsoleLogger : public Ulvo::LoggerInterface
 {
 public:
     explicit ConsoleLogger(std::ostream& err) : m_Err(err) {}
+
+    void HoldRows() { m_bHolding = true; }
+    // Shows the held rows: all of them; none but a line that counts them, when they follow from
+    // what the configuration lacks (the summary names it); or each text once and at most
+    // kShownRows of them, with a line that says how many more --verbose shows.
+    enum class Rows
+    {
+        All,
+        Counted,
+        Cut
+    };
+    void ReleaseRows(Rows rows)
+    {
+        m_bHolding = false;
+        std::vector<std::string> shown;
+        if (rows != Rows::Counted)
+            for (const std::string& row : m_Held)
+                if (rows == Rows::All || (shown.size() < kShownRows && std::find(shown.begin(), shown.end(), row) == shown.end()))
+                    shown.push_back(row);
+        for (const std::string& row : shown)
+            m_Err << row << std::endl;
+        if (rows == Rows::Counted && !m_Held.empty())
+            m_Err << "(The load logged " << m_Held.size()
+                  << " rows that follow from what the configuration lacks: --verbose shows them.)" << std::endl;
+        else if (shown.size() < m_Held.size())
+            m_Err << "(" << m_Held.size() - shown.size() << " more rows: --verbose shows them all.)" << std::endl;
+        m_Held.clear();
+    }
 
     void LogWarning(const std::string& message) override { Row("Warning", "", 0, message); }
     void LogWarningAt(const std::string& file, int line, const std::string& message) override
@@ -83,14 +119,21 @@ private:
     }
     void Row(const char* kind, const std::string& file, int line, const std::string& message)
     {
-        m_Err << kind << ": ";
+        std::string row = std::string(kind) + ": ";
         if (!file.empty())
-            m_Err << file << "(" << line << "): ";
-        m_Err << Trimmed(message) << std::endl;
+            row += file + "(" + std::to_string(line) + "): ";
+        row += Trimmed(message);
+        if (m_bHolding)
+            m_Held.push_back(std::move(row));
+        else
+            m_Err << row << std::endl;
     }
 
+    static constexpr size_t kShownRows = 8;
     std::ostream& m_Err;
     unsigned long m_ulErrors = 0;
+    bool m_bHolding = false;
+    std::vector<std::string> m_Held;
 };
 
 // The debug channel (the log filters' lines, start-up failures, OpenGL error reports) goes to
@@ -118,8 +161,8 @@ private:
     Ulvo::Platform::DebugOutputSink m_Previous;
 };
 
-// The toolkit, started without its event loop unless the process runs it already: the graph's
-// canvas and controller are the editor's, in a frame that is never shown.
+// The toolkit, started without its event loop unless the process runs it already: the run's
+// render windows are its.
 class Toolkit
 {
 public:
@@ -182,50 +225,43 @@ private:
     Ulvo::Core m_Core;
 };
 
-// The graph as the "Flow Graph" pane holds it, in a frame that is never shown. Only the run
-// runs it: the canvas's continuous run stays stopped.
-class GraphHost
+// The graph the run loads and runs: a blueprint of the engine's filters, and its run.
+class Graph
 {
 public:
-    GraphHost(Ulvo::Core& core, Ulvo::LoggerInterface* logger)
+    Graph(Ulvo::Core& core, Ulvo::LoggerInterface* logger)
+        : m_pBlueprint(std::make_shared<Ulvo::DiveDedav::Blueprint>(
+              &Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(core), logger)),
+          m_Run(logger)
     {
-        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Flow Graph");
-        m_pController = UlvoEditor::DiveDedavEditor::CreateGraphCanvas(m_pFrame, core, nullptr, logger)->GetController();
-        m_pController->SetExecutionStopped(true);
+        m_pBlueprint->CreateGlobalScope();
     }
-    ~GraphHost()
-    {
-        // The graph goes now, before the plug-ins that made its filters.
-        delete m_pFrame;
-    }
-    GraphHost(const GraphHost&) = delete;
-    GraphHost& operator=(const GraphHost&) = delete;
+    Graph(const Graph&) = delete;
+    Graph& operator=(const Graph&) = delete;
 
-    BlueprintController& Controller() { return *m_pController; }
-    // The frame, which is never shown: the settings build the filters' panes in it.
-    wxFrame* Frame() { return m_pFrame; }
+    Ulvo::DiveDedav::Blueprint& Blueprint() { return *m_pBlueprint; }
+    Ulvo::DiveDedav::BlueprintRun& Run() { return m_Run; }
+    std::optional<Ulvo::DiveDedav::BlueprintRun::Failure> RunOnce() { return m_Run.RunOnce(m_pBlueprint); }
+
+    // The filters and control-flow filters, in the file's order (their ids), which every run lists alike.
+    std::vector<NamedFilter> Filters(const Ulvo::DiveDedav::Serialization::SaveInfo& numbers) const
+    {
+        Ulvo::DiveDedav::Blueprint::FilterMap filters;
+        Ulvo::DiveDedav::Blueprint::ControlFlowFilterMap controlFlowFilters;
+        m_pBlueprint->GetFilterSets(filters, controlFlowFilters);
+        std::vector<NamedFilter> named;
+        for (const auto& entry : filters)
+            named.push_back({entry.first, numbers.GetPortOwnerID(entry.first.get()), entry.first->GetTypeName()});
+        for (const auto& entry : controlFlowFilters)
+            named.push_back({entry.first, numbers.GetPortOwnerID(entry.first.get()), entry.first->GetTypeName()});
+        std::sort(named.begin(), named.end(),
+                  [](const NamedFilter& a, const NamedFilter& b) { return a.m_uiId < b.m_uiId; });
+        return named;
+    }
 
 private:
-    wxFrame* m_pFrame = nullptr;
-    BlueprintController* m_pController = nullptr;
-};
-
-// The current folder as it was, back when the run ends.
-class CurrentFolder
-{
-public:
-    CurrentFolder() { m_Folder = fs::current_path(m_Error); }
-    ~CurrentFolder()
-    {
-        if (!m_Error)
-            fs::current_path(m_Folder, m_Error);
-    }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    std::error_code m_Error;
-    fs::path m_Folder;
+    std::shared_ptr<Ulvo::DiveDedav::Blueprint> m_pBlueprint;
+    Ulvo::DiveDedav::BlueprintRun m_Run;
 };
 
 fs::path Absolute(const std::string& path)
@@ -270,13 +306,21 @@ public:
             m_Configuration = Absolute(options.m_sConfiguration);
     }
 
-    void Prepare()
+    // False when the run ends here (--list): everything was listed.
+    bool Prepare(std::ostream& out)
     {
         Start();
         Load();
-        SetMembers();
+        ApplyMemberSteps();
+        if (m_Options.m_bList)
+        {
+            ListFilters(m_pGraph->Filters(m_Numbers), out);
+            return false;
+        }
         Validate();
         ChooseWindows();
+        CheckPictureFiles();
+        return true;
     }
 
     std::vector<WindowPicture> RenderFrame(unsigned long frame, bool capture)
@@ -301,7 +345,7 @@ private:
         {
             m_pToolkit = std::make_unique<Toolkit>();
             m_pEngine = std::make_unique<Engine>(m_Windows);
-            m_pGraph = std::make_unique<GraphHost>(m_pEngine->GetCore(), &m_Logger);
+            m_pGraph = std::make_unique<Graph>(m_pEngine->GetCore(), &m_Logger);
         }
         catch (const std::exception& error)
         {
@@ -315,83 +359,103 @@ private:
         {
             try
             {
-                UlvoEditor::DiveDedavEditor::LoadConfigurationFile(m_pEngine->Configuration(),
-                                                                   Ulvo::Platform::WideFromPath(m_Configuration));
+                Ulvo::LoadConfigurationFile(m_pEngine->Configuration(), Ulvo::Platform::WideFromPath(m_Configuration));
             }
             catch (const std::exception& error)
             {
                 throw RenderStop{ExitRefused, error.what()};
             }
         }
-        // The editor's open dialog makes the blueprint's folder the current one: the graph's
-        // image files are named relative to it.
-        std::error_code changed;
-        fs::current_path(m_Blueprint.parent_path(), changed);
         const unsigned long errorsBefore = m_Logger.Errors();
         std::string problems;
+        bool lacking = false;
+        const ConsoleLogger::Rows cut = m_Options.m_bVerbose ? ConsoleLogger::Rows::All : ConsoleLogger::Rows::Cut;
+        m_Logger.HoldRows();
         try
         {
-            problems = LoadBlueprint();
+            problems = LoadBlueprint(lacking);
         }
         catch (const std::exception& error)
         {
+            m_Logger.ReleaseRows(cut);
             throw RenderStop{ExitRefused, Ulvo::UserText(error)};
         }
+        m_Logger.ReleaseRows(lacking && !m_Options.m_bVerbose ? ConsoleLogger::Rows::Counted : cut);
         if (problems.empty() && m_Logger.Errors() > errorsBefore)
             problems = Quoted(m_Blueprint) + " did not load whole: see the rows above.";
-        if (!problems.empty() && !m_Options.m_bAllowPartial)
+        if (problems.empty())
+            return;
+        // A listing shows what did load.
+        if (m_Options.m_bList)
+            m_Err << problems << std::endl;
+        else if (!m_Options.m_bAllowPartial)
             throw RenderStop{ExitRefused, problems + "\nA blueprint that loads only in part runs only with --allow-partial."};
     }
 
-    // Each --set in turn, as the filter's pane would take it.
-    void SetMembers()
+    // Each --set and --press in the order given, as the filter's pane would take it.
+    // A button acts on a graph that runs, as in the editor, where the graph has run before a user
+    // can press one ("Start" reads the time its filter was given): before the first press the graph
+    // runs once, at frame 0's time, unless it is only listed.
+    void ApplyMemberSteps()
     {
-        std::vector<NamedFilter> filters;
-        for (const auto& entry : Controller().GetFilterMap())
-            filters.push_back({entry.first, m_Numbers.GetPortOwnerID(entry.first.get())});
-        for (const auto& entry : Controller().GetControlFlowFilterMap())
-            filters.push_back({entry.first, m_Numbers.GetPortOwnerID(entry.first.get())});
-        // In the file's order, which every run lists alike.
-        std::sort(filters.begin(), filters.end(),
-                  [](const NamedFilter& a, const NamedFilter& b) { return a.m_uiId < b.m_uiId; });
-        for (const std::string& setting : m_Options.m_Settings)
+        const std::vector<NamedFilter> filters = m_pGraph->Filters(m_Numbers);
+        bool ran = false;
+        for (const MemberStep& step : m_Options.m_MemberSteps)
         {
+            const bool set = step.m_Kind == MemberStep::Set;
             const unsigned long errors = m_Logger.Errors();
             try
             {
-                SetMember(filters, m_pGraph->Frame(), setting);
+                if (set)
+                    SetMember(filters, step.m_sText);
+                else
+                {
+                    // A press of nothing is refused before anything runs.
+                    CheckPress(filters, step.m_sText);
+                    if (!ran && !m_Options.m_bList)
+                    {
+                        Validate();
+                        m_Clock.SetFrame(0);
+                        RunFrame(0);
+                        ran = true;
+                    }
+                    PressAction(filters, step.m_sText);
+                }
             }
             catch (const std::exception& error)
             {
                 throw RenderStop{ExitRefused, Ulvo::UserText(error)};
             }
             if (m_Logger.Errors() > errors)
-                throw RenderStop{ExitRefused, "--set \"" + setting + "\" was not taken (see the row above)."};
+                throw RenderStop{ExitRefused, std::string(set ? "--set" : "--press") + " \"" + step.m_sText +
+                                                  "\" was not taken (see the row above)."};
         }
     }
 
     void Validate()
     {
         const unsigned long validationErrors = m_Logger.Errors();
-        if (!Controller().ValidateForRun())
+        if (!m_pGraph->Run().ValidateForRun(m_pGraph->Blueprint()))
             throw RenderStop{ExitRunError, "The graph cannot run."};
         if (m_Logger.Errors() > validationErrors && !m_Options.m_bAllowPartial)
             throw RenderStop{ExitRunError, "The graph cannot run whole: see the rows above."};
     }
 
     // The blueprint file into the graph, and its configuration when it holds one, through the
-    // editor's load steps; the problems the editor's box would name (empty when there are none).
-    std::string LoadBlueprint()
+    // model's load steps; the problems the load's summary names (empty when there are none), and
+    // whether the filters name what the configuration lacks.
+    std::string LoadBlueprint(bool& lacking)
     {
         const std::wstring path = Ulvo::Platform::WideFromPath(m_Blueprint);
         TiXmlDocument document;
-        UlvoEditor::DiveDedavEditor::ReadBlueprintFile(document, path);
-        UlvoEditor::DiveDedavEditor::LoadBlueprintConfiguration(document, path, m_pEngine->Configuration());
-        Controller().LoadChecked(&document, &m_Numbers);
-        const std::size_t loaded = Controller().GetFilterMap().size() + Controller().GetControlFlowFilterMap().size() +
-                                   Controller().GetEdgeMap().size();
-        return UlvoEditor::DiveDedavEditor::DescribeLoadProblems(Ulvo::Platform::EncodeUtf8(path), document, loaded,
-                                                                 m_pEngine->Configuration());
+        Ulvo::ReadBlueprintFile(document, path, CommandLoadWaysOut());
+        Ulvo::LoadBlueprintConfiguration(document, path, m_pEngine->Configuration());
+        Ulvo::TakeFileNamesFrom(m_pEngine->GetCore(), path);
+        Ulvo::LoadGraph(m_pGraph->Blueprint(), &document, m_Numbers);
+        lacking = !Ulvo::MissingResources(document, m_pEngine->Configuration()).empty();
+        return Ulvo::DescribeLoadProblems(Ulvo::Platform::EncodeUtf8(path), document,
+                                          Ulvo::CountLoadedItems(m_pGraph->Blueprint()), m_pEngine->Configuration(),
+                                          CommandLoadWaysOut());
     }
 
     void ChooseWindows()
@@ -419,11 +483,22 @@ private:
         }
     }
 
+    // Two chosen windows must not write into the same files.
+    void CheckPictureFiles()
+    {
+        std::vector<std::string> names;
+        for (const Ulvo::GFX::RenderWindow* window : m_Chosen)
+            names.push_back(window->GetName());
+        const std::string clash = DescribePictureFileClash(names);
+        if (!clash.empty())
+            throw RenderStop{ExitRefused, clash};
+    }
+
     void RunFrame(unsigned long frame)
     {
         const unsigned long errors = m_Logger.Errors();
         const unsigned long glErrors = m_Debug.GLErrors();
-        const std::optional<BlueprintController::RunFailure> failure = Controller().RunBlueprintOnce();
+        const std::optional<Ulvo::DiveDedav::BlueprintRun::Failure> failure = m_pGraph->RunOnce();
         if (failure)
             throw RenderStop{ExitRunError, FrameText(frame) + "the graph's run stopped (see the row above)."};
         if (m_Logger.Errors() > errors)
@@ -452,14 +527,11 @@ private:
     }
 
 
-    BlueprintController& Controller() { return m_pGraph->Controller(); }
-
     const RenderOptions& m_Options;
     std::ostream& m_Err;
     fs::path m_Blueprint;
     fs::path m_Configuration;
     fs::path m_Output;
-    CurrentFolder m_Folder;
     // Made before the engine starts, so that loading reads the first frame's time; the rest go in
     // the opposite order: the graph, the engine (configuration, then plug-ins), the windows.
     FrameClock m_Clock;
@@ -468,7 +540,7 @@ private:
     std::unique_ptr<Toolkit> m_pToolkit;
     HiddenWindowMaker m_Windows;
     std::unique_ptr<Engine> m_pEngine;
-    std::unique_ptr<GraphHost> m_pGraph;
+    std::unique_ptr<Graph> m_pGraph;
     std::vector<Ulvo::GFX::RenderWindow*> m_Chosen;
     // The numbers the blueprint file gives its items, by which a setting may name a filter.
     Ulvo::DiveDedav::Serialization::SaveInfo m_Numbers;
@@ -483,9 +555,9 @@ RenderSession::RenderSession(const RenderOptions& options, std::ostream& err)
 
 RenderSession::~RenderSession() = default;
 
-void RenderSession::Prepare()
+bool RenderSession::Prepare(std::ostream& out)
 {
-    m_pImpl->Prepare();
+    return m_pImpl->Prepare(out);
 }
 
 std::vector<WindowPicture> RenderSession::RenderFrame(unsigned long frame, bool capture)
@@ -507,7 +579,8 @@ int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIs
     std::optional<Progress> progress;
     try
     {
-        session.Prepare();
+        if (!session.Prepare(out))
+            return ExitSuccess;
         const fs::path& output = session.GetOutput();
         std::error_code made;
         fs::create_directories(output, made);

@@ -28,9 +28,10 @@ struct WindowPicture
 };
 
 // The steps of a run one by one, which RunRenderCommand takes in turn (and a benchmark times
-// frame by frame). While it lives, the process's clock is the run's, and the current folder is the
-// blueprint's from Prepare on. Every step throws RenderStop; the messages of the rows it logs and
-// of the debug channel go to err as they come.
+// frame by frame). While it lives, the process's clock is the run's; the graph's relative file
+// names are taken from the blueprint's folder, and the current folder stays as it is. Every step
+// throws RenderStop; the messages of the rows it logs and of the debug channel go to err as they
+// come.
 class RenderSession
 {
 public:
@@ -40,13 +41,15 @@ public:
     RenderSession(const RenderSession&) = delete;
     RenderSession& operator=(const RenderSession&) = delete;
 
-    // Starts the engine as the editor starts it, loads the configuration and the blueprint as the
-    // editor loads them, checks that the graph runs and chooses the windows.
-    void Prepare();
+    // Starts the engine as the editor starts it, loads the configuration and the blueprint through
+    // the model's load steps, applies the --set and --press steps, checks that the graph runs and
+    // chooses the windows. With --list it lists the filters to out instead of checking the run,
+    // and returns false: nothing is to run.
+    bool Prepare(std::ostream& out);
     // Runs the graph once at the frame's time on the run's clock; with capture, each chosen window
     // is painted and its picture returned. A failed run, an error row or an OpenGL error stops it.
     std::vector<WindowPicture> RenderFrame(unsigned long frame, bool capture);
-    // The output folder, made absolute before the current folder changed.
+    // The output folder, made absolute.
     const std::filesystem::path& GetOutput() const;
 
 private:
@@ -56,7 +59,7 @@ private:
 
 // Runs the options (which ParseRenderOptions made) on the display the process has, writing
 // the progress and the summary to out (redrawn in place when it is a terminal) and every
-// message to err; returns the exit status. While it runs, the current folder is the blueprint's
-// folder, as the editor's open dialog makes it; the process's toolkit is used when it runs one.
+// message to err; returns the exit status. The graph's relative file names are taken from the
+// blueprint's folder, as in the editor; the process's toolkit is used when it runs one.
 int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err);
 } // namespace UlvoRender

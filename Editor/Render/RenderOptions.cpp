@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
+#include <system_error>
+#include <utility>
 
 namespace UlvoRender
 {
@@ -83,7 +86,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments)
          [&](const std::string& o, const std::string& v) {
              if (v.find('=') == std::string::npos || v.find('.') == std::string::npos)
                  throw OptionError(o + " takes \"<filter title or id>.<member>=<value>\", not \"" + v + "\".");
-             options.m_Settings.push_back(v);
+             options.m_MemberSteps.push_back({MemberStep::Set, v});
+         }},
+        {"--press",
+         [&](const std::string& o, const std::string& v) {
+             if (v.find('.') == std::string::npos)
+                 throw OptionError(o + " takes \"<filter title or id>.<action>\", not \"" + v + "\".");
+             options.m_MemberSteps.push_back({MemberStep::Press, v});
          }},
     };
     bool optionsEnded = false;
@@ -113,6 +122,16 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments)
             options.m_bAllowPartial = true;
             continue;
         }
+        if (argument == "--list")
+        {
+            options.m_bList = true;
+            continue;
+        }
+        if (argument == "--verbose")
+        {
+            options.m_bVerbose = true;
+            continue;
+        }
         const size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         const auto option = valued.find(name);
@@ -128,6 +147,26 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments)
     if (!options.m_bHelp && options.m_sBlueprint.empty())
         throw OptionError("No blueprint file was given.");
     return options;
+}
+
+void MakePathsAbsolute(RenderOptions& options)
+{
+    const std::pair<std::string*, const char*> paths[] = {
+        {&options.m_sBlueprint, "the blueprint"},
+        {&options.m_sConfiguration, "--configuration"},
+        {&options.m_sOutput, "--output"},
+    };
+    for (const auto& path : paths)
+    {
+        if (path.first->empty() || std::filesystem::path(*path.first).is_absolute())
+            continue;
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(*path.first, error);
+        if (error)
+            throw OptionError("The relative path \"" + *path.first + "\" of " + path.second +
+                              " leads nowhere: the current folder cannot be read: " + error.message());
+        *path.first = absolute.string();
+    }
 }
 
 std::string RenderHelpText(const std::string& program)
@@ -150,6 +189,15 @@ Options:
   --set "FILTER.MEMBER=VALUE"
                         before the run, set a member of the filter (its title or its id) as its
                         parameter pane would; may be repeated
+  --press "FILTER.ACTION"
+                        before the run, press a button of the filter's parameter pane (its
+                        caption, e.g. "Picking.Start"); may be repeated, and goes in order with
+                        --set. As in the editor, a button acts on a graph that has run: before the
+                        first press the graph runs once at frame 0's time
+  --list                list every filter (id, title, type), its members (caption, kind, value,
+                        range or options) and its actions, after the --set and --press, and end
+                        without running
+  --verbose             show every row the load logged, not only those to act on
   --allow-partial       run a blueprint that loaded only in part (refused otherwise)
   -h, --help            show this text
 

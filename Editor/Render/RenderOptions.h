@@ -27,6 +27,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A --set or a --press, kept in the order given: they are applied in that order.
+struct MemberStep
+{
+    enum Kind
+    {
+        Set,
+        Press
+    };
+    Kind m_Kind;
+    std::string m_sText; // "<filter title or id>.<member>=<value>" or "<filter title or id>.<action>"
+
+    bool operator==(const MemberStep& other) const { return m_Kind == other.m_Kind && m_sText == other.m_sText; }
+};
+
 struct RenderOptions
 {
     std::string m_sBlueprint;
@@ -36,8 +50,10 @@ struct RenderOptions
     unsigned long m_ulEvery = 1;
     double m_dTimeStep = 1.0 / 60.0;
     std::vector<std::string> m_Windows; // every window's picture when empty
-    std::vector<std::string> m_Settings; // each "<filter title or id>.<member>=<value>" as given
+    std::vector<MemberStep> m_MemberSteps;
     bool m_bAllowPartial = false;
+    bool m_bList = false;
+    bool m_bVerbose = false;
     bool m_bHelp = false;
 };
 
@@ -46,6 +62,11 @@ struct RenderOptions
 // OptionError for an unknown option, a missing or malformed value, or a missing blueprint;
 // with --help nothing else is required.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
+
+// Makes the blueprint, configuration and output paths absolute against the current folder, as they
+// are before anything changes that folder. Throws OptionError with the system's reason when a path
+// is relative and the current folder cannot be read (it was deleted, or may not be searched).
+void MakePathsAbsolute(RenderOptions& options);
 
 // The --help text: the usage line, every option with its default, one example and the exit
 // statuses.

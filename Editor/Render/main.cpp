@@ -1,6 +1,7 @@
 // The command-line run's entry: the arguments, a virtual X server when there is no display, the run.
 #include "Editor/Render/RenderCommand.h"
 #include "Editor/Render/RenderOptions.h"
+#include "Platform/FileWriting.h"
 #include "Platform/Process.h"
 #include "Platform/VirtualDisplay.h"
 
@@ -32,10 +33,21 @@ int main(int argc, char** argv)
         std::cout << UlvoRender::RenderHelpText(program);
         return UlvoRender::ExitSuccess;
     }
+    try
+    {
+        UlvoRender::MakePathsAbsolute(options);
+    }
+    catch (const UlvoRender::OptionError& error)
+    {
+        std::cerr << error.what() << std::endl;
+        return UlvoRender::ExitRefused;
+    }
 
     // As in the editor, a picture past the process's file-size limit fails with its reason
     // instead of ending the run with a temporary file left behind.
     Ulvo::Platform::IgnoreFileSizeLimitSignal();
+    // Ended by the user or the system, the run leaves no half-written picture beside the others.
+    Ulvo::Platform::RemoveUnfinishedFileOnSignals();
 
     // Without a display the run starts an X server of its own, which it ends when it is done.
     std::unique_ptr<Ulvo::Platform::VirtualDisplay> display;

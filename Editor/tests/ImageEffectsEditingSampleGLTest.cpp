@@ -1,6 +1,6 @@
 // The research loop on the image effects sample: a filter's "Reset" in its parameter pane after
 // its shader was edited, or after the device configuration it was made with has gone. The editor
-// reports what fails over the pane and runs on. And the README's example of editing a shader live:
+// reports what fails over the pane and runs on. And the example of "Editing shaders live":
 // the negative saved at half brightness, then broken, then mended, while the sample runs.
 #include "SampleTestSupport.h"
 
@@ -164,9 +164,9 @@ std::vector<int> EffectsGreens(Ulvo::RenderWindowWx& window)
     return greens;
 }
 
-TEST_F(ImageEffectsEditing, TheReadmesLiveEditOfTheNegativeShowsAtOnceAndABrokenOneIsOneRow)
+TEST_F(ImageEffectsEditing, TheGuidesLiveEditOfTheNegativeShowsAtOnceAndABrokenOneIsOneRow)
 {
-    // The sample reads its shaders from a copy, which the test edits as the README says.
+    // The sample reads its shaders from a copy, which the test edits as the guide says.
     UlvoTest::ContentRootCopy content("ulvo-live-negative", UlvoTest::Unedited);
     OpenSample(L"ImageEffects.xml");
     Ulvo::RenderWindowWx& effects = Window("Effects");

@@ -35,7 +35,7 @@ class ValueWidget
 {
 public:
     // The value the widget edits (its member, or the index of its chosen option), in the form
-    // the blueprint stores it (StoredValueText.h).
+    // the blueprint stores it (DiveDedav/StoredValueText.h).
     virtual std::string GetValueText() const = 0;
     // Puts such a value into the member (or the choice) and shows it at once, raising no event
     // and calling nothing.

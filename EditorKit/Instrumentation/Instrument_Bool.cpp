@@ -1,7 +1,7 @@
 // The check-box widget.
 #include "EditorKit/Instrumentation/Instrument_Bool.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include <wx/checkbox.h>
 
@@ -9,6 +9,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 Instrument_Bool::Instrument_Bool(wxWindow* parent, const std::string& name, bool* value,
                                  std::function<void()> callback)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),

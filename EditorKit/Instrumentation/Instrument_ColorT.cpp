@@ -1,7 +1,7 @@
 // The colour widget: conversions between the member and the picker, and its handlers.
 #include "EditorKit/Instrumentation/Instrument_ColorT.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include <cmath>
 
@@ -9,6 +9,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 namespace
 {
 unsigned char ToByte(float channel)

@@ -1,7 +1,7 @@
 // The dictionary widget.
 #include "EditorKit/Instrumentation/Instrument_Dictionary.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
@@ -11,6 +11,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 wxBEGIN_EVENT_TABLE(Instrument_Dictionary, wxPanel)
     EVT_MENU(Instrument_Dictionary::RemoveProperty, Instrument_Dictionary::OnRemoveProperty)
     EVT_MENU(Instrument_Dictionary::AddPropertyBefore, Instrument_Dictionary::OnAddPropertyBefore)

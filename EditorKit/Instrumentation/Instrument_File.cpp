@@ -1,7 +1,7 @@
 // The file-picker widget.
 #include "EditorKit/Instrumentation/Instrument_File.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include <wx/filepicker.h>
 
@@ -9,6 +9,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 Instrument_File::Instrument_File(wxWindow* parent, const std::string& name, std::wstring* fileName,
                                  const std::wstring& wildcard, std::function<void()> callback)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kInstrumentPanelStyle, "panel"),

@@ -1,7 +1,7 @@
 // The multi-line text widget.
 #include "EditorKit/Instrumentation/Instrument_MultiLineTextT.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include <wx/font.h>
 #include <wx/intl.h>
@@ -11,6 +11,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 template <typename S>
 Instrument_MultiLineTextT<S>::Instrument_MultiLineTextT(wxWindow* parent, const std::string& name, S* value,
                                                         std::function<void()> callback)

@@ -1,7 +1,7 @@
 // The check-box group widget.
 #include "EditorKit/Instrumentation/Instrument_MultiOption.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include <wx/checkbox.h>
 #include <wx/statbox.h>
@@ -10,6 +10,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 Instrument_MultiOption::Instrument_MultiOption(wxWindow* parent, const std::string& name,
                                                const std::vector<std::string>& options,
                                                std::vector<unsigned int>* selected, std::function<void()> callback)

@@ -1,7 +1,7 @@
 // The combo-box widget.
 #include "EditorKit/Instrumentation/Instrument_Option.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include <wx/combobox.h>
 
@@ -9,6 +9,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 Instrument_Option::Instrument_Option(wxWindow* parent, const std::string& name,
                                      const std::vector<std::string>& options, int selected,
                                      std::function<void(int)> callback)

@@ -1,7 +1,7 @@
 // The radio-box widget.
 #include "EditorKit/Instrumentation/Instrument_OptionAlternative.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include <wx/radiobox.h>
 
@@ -9,6 +9,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 Instrument_OptionAlternative::Instrument_OptionAlternative(wxWindow* parent, const std::string& name,
                                                            const std::vector<std::string>& options, int selected,
                                                            std::function<void(int)> callback)

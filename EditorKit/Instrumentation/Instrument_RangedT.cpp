@@ -1,7 +1,7 @@
 // The ranged widget: clamping, the three handlers and Update.
 #include "EditorKit/Instrumentation/Instrument_RangedT.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include "EditorKit/Instrumentation/NumericSteps.h"
 
@@ -11,6 +11,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 namespace
 {
 // The spin control's value as T: single precision for float, truncated toward zero and

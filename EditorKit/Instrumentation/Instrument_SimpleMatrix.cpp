@@ -1,12 +1,15 @@
 // The matrix widget.
 #include "EditorKit/Instrumentation/Instrument_SimpleMatrix.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 template <typename M>
 Instrument_SimpleMatrix<M>::Instrument_SimpleMatrix(wxWindow* parent, const std::string& name, M* value,
                                                     std::function<void()> callback)

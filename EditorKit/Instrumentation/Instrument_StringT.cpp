@@ -1,12 +1,15 @@
 // The single-line text widget.
 #include "EditorKit/Instrumentation/Instrument_StringT.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 template <typename S>
 Instrument_StringT<S>::Instrument_StringT(wxWindow* parent, const std::string& name, S* value,
                                           std::function<void()> callback)

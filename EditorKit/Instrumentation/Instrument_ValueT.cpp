@@ -2,7 +2,7 @@
 #include "EditorKit/Instrumentation/Instrument_ValueT.h"
 
 #include "EditorKit/Instrumentation/NumericSteps.h"
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 #include <limits>
 
@@ -10,6 +10,9 @@ namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 namespace
 {
 // One wheel step of a floating member: 0.01 with Control, 10 with Shift, else 1.

@@ -1,12 +1,15 @@
 // The vector widget.
 #include "EditorKit/Instrumentation/Instrument_Vector.h"
 
-#include "EditorKit/Instrumentation/StoredValueText.h"
+#include "DiveDedav/StoredValueText.h"
 
 namespace UlvoEditor
 {
 namespace Instrumentation
 {
+using Ulvo::DiveDedav::ReadStoredText;
+using Ulvo::DiveDedav::StoredText;
+
 template <typename V>
 Instrument_Vector<V>::Instrument_Vector(wxWindow* parent, const std::string& name, V* value,
                                         std::function<void()> callback)

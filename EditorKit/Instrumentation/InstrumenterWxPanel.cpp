@@ -2,6 +2,7 @@
 #include "EditorKit/Instrumentation/InstrumenterWxPanel.h"
 
 #include "DiveDedav/Instrumentable.h"
+#include "DiveDedav/MemberInstrumenter.h"
 #include "EditorKit/Instrumentation/Instrument_Bool.h"
 #include "EditorKit/Instrumentation/Instrument_Callback.h"
 #include "EditorKit/Instrumentation/Instrument_ColorT.h"
@@ -143,13 +144,7 @@ void InstrumenterWxPanel::RunGuarded(const std::function<void()>& callback, Call
 std::function<void()> InstrumenterWxPanel::Guarded(const ValueRowPointer& row, std::function<void()> callback)
 {
     return [this, row, callback = std::move(callback)] {
-        if (m_pRestoring == row.get())
-        {
-            if (callback)
-                callback();
-            return;
-        }
-        std::vector<std::string> rowsBefore = m_EditListener ? RowValues(row.get()) : std::vector<std::string>();
+        MemberValues rowsBefore = m_EditListener ? RowValues(row.get()) : MemberValues();
         RunGuarded([&] {
             if (callback)
                 callback();
@@ -163,13 +158,7 @@ std::function<void()> InstrumenterWxPanel::Guarded(const ValueRowPointer& row, s
 std::function<void(int)> InstrumenterWxPanel::Guarded(const ValueRowPointer& row, std::function<void(int)> callback)
 {
     return [this, row, callback = std::move(callback)](int index) {
-        if (m_pRestoring == row.get())
-        {
-            if (callback)
-                callback(index);
-            return;
-        }
-        std::vector<std::string> rowsBefore = m_EditListener ? RowValues(row.get()) : std::vector<std::string>();
+        MemberValues rowsBefore = m_EditListener ? RowValues(row.get()) : MemberValues();
         RunGuarded([&] {
             if (callback)
                 callback(index);
@@ -183,6 +172,8 @@ std::function<void(int)> InstrumenterWxPanel::Guarded(const ValueRowPointer& row
 Ulvo::Instrumenter::Handle InstrumenterWxPanel::EnterValueRow(const ValueRowPointer& row, wxWindow* widget)
 {
     row->m_pWidget = dynamic_cast<ValueWidget*>(widget);
+    if (auto* named = dynamic_cast<BaseInstrumentWx*>(widget))
+        row->m_sCaption = named->GetName();
     if (row->m_pWidget)
     {
         row->m_sValue = row->m_pWidget->GetValueText();
@@ -191,47 +182,30 @@ Ulvo::Instrumenter::Handle InstrumenterWxPanel::EnterValueRow(const ValueRowPoin
     return HandleOf(widget);
 }
 
-std::vector<std::string> InstrumenterWxPanel::RowValues(const ValueRow* editing) const
+InstrumenterWxPanel::MemberValues InstrumenterWxPanel::RowValues(const ValueRow* editing) const
 {
-    std::vector<std::string> values;
+    MemberValues values;
     for (wxWindow* widget : RowWidgets())
     {
         const auto found = m_ValueRows.find(widget);
         if (found == m_ValueRows.end() || !found->second->m_pWidget)
-            values.emplace_back();
-        else if (found->second.get() == editing)
-            values.push_back(editing->m_sValue);
-        else
-            values.push_back(found->second->m_pWidget->GetValueText());
+            continue;
+        const ValueRow& row = *found->second;
+        values.emplace_back(row.m_sCaption, &row == editing ? row.m_sValue : row.m_pWidget->GetValueText());
     }
     return values;
 }
 
-void InstrumenterWxPanel::RestoreRows(const std::vector<std::string>& values)
-{
-    for (size_t row = 0; row < values.size(); ++row)
-    {
-        wxWindow* widget = GetRowWidget(row);
-        const auto found = m_ValueRows.find(widget);
-        if (found != m_ValueRows.end() && found->second->m_pWidget &&
-            found->second->m_pWidget->GetValueText() != values[row])
-            RestoreValue(widget, values[row]);
-    }
-}
-
-void InstrumenterWxPanel::ReportEdit(ValueRow& row, std::vector<std::string> rowsBefore)
+void InstrumenterWxPanel::ReportEdit(ValueRow& row, MemberValues rowsBefore)
 {
     if (!row.m_pWidget)
         return;
     std::string value = row.m_pWidget->GetValueText();
     if (value == row.m_sValue)
         return;
-    wxWindow* widget = dynamic_cast<wxWindow*>(row.m_pWidget);
-    const std::vector<wxWindow*> widgets = RowWidgets();
-    const size_t place = static_cast<size_t>(std::find(widgets.begin(), widgets.end(), widget) - widgets.begin());
     const std::string before = row.m_sValue;
     row.m_sValue = value;
-    const ValueEdit edit{widget, place, before, value, std::move(rowsBefore), RowValues(nullptr)};
+    const ValueEdit edit{row.m_sCaption, before, value, std::move(rowsBefore), RowValues(nullptr)};
     m_EditListener(edit);
 }
 
@@ -257,22 +231,37 @@ wxWindow* InstrumenterWxPanel::GetRowWidget(size_t row) const
     return row < widgets.size() ? widgets[row] : nullptr;
 }
 
-bool InstrumenterWxPanel::RestoreValue(wxWindow* widget, const std::string& value)
+bool InstrumenterWxPanel::ShowMemberValues(const Ulvo::MemberInstrumenter& members)
 {
-    if (!HoldsValueWidget(widget))
-        return false;
-    // The row stays while its callback runs, also if the callback removes it.
-    const ValueRowPointer row = m_ValueRows.at(widget);
-    row->m_pWidget->SetValueText(value);
-    struct Restoring
+    std::vector<ValueRow*> rows;
+    for (wxWindow* widget : RowWidgets())
     {
-        const ValueRow*& m_pRow;
-        ~Restoring() { m_pRow = nullptr; }
-    } restoring{m_pRestoring = row.get()};
-    row->m_pWidget->RunCallback();
-    // What the callback made of the value is the value from now on.
-    row->m_sValue = row->m_pWidget->GetValueText();
+        const auto found = m_ValueRows.find(widget);
+        if (found != m_ValueRows.end() && found->second->m_pWidget)
+            rows.push_back(found->second.get());
+    }
+    const std::vector<const Ulvo::MemberInstrumenter::Member*> shown = members.GetMembers();
+    if (rows.size() != shown.size())
+        return false;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]->m_sCaption != shown[i]->m_sCaption)
+            return false;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        // A widget of a member reads the member, which holds the value already: what it shows is
+        // made anew whatever it reads.
+        rows[i]->m_pWidget->SetValueText(Ulvo::MemberInstrumenter::GetStoredValue(*shown[i]));
+        rows[i]->m_sValue = rows[i]->m_pWidget->GetValueText();
+    }
     return true;
+}
+
+void InstrumenterWxPanel::InstrumentAgain(Ulvo::Instrumentable& object)
+{
+    for (wxWindow* widget : RowWidgets())
+        RemoveInstrument(HandleOf(widget));
+    object.Instrument(*this);
+    FitRows();
 }
 
 template <typename Widget, typename... Args>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiveDedav/Instrumenter.h"
+#include "DiveDedav/MemberInstrumenter.h"
 
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -46,18 +47,18 @@ public:
     using CallbackGuard = std::function<void(const std::function<void()>& callback, CallbackKind kind)>;
     void SetCallbackGuard(CallbackGuard guard) { m_CallbackGuard = std::move(guard); }
 
-    // An edit of a widget's value, once its callback has run: the value before and after it, in
-    // the form the blueprint stores it. The row counts the panel's rows from the top. The values of
-    // all rows before and after it (empty for a row without a value) tell what the callback did
-    // to the others (a list of options made anew, say).
+    // The value rows' captions and values, from the top, in the form the blueprint stores them.
+    using MemberValues = Ulvo::MemberInstrumenter::MemberValues;
+    // An edit of a widget's value, once its callback has run: the row's caption and the value
+    // before and after it, in the form the blueprint stores it. The values of all value rows before
+    // and after it tell what the callback did to the others (a list of options made anew, say).
     struct ValueEdit
     {
-        wxWindow* m_pWidget;
-        size_t m_uiRow;
+        std::string m_sCaption;
         std::string m_sBefore;
         std::string m_sAfter;
-        std::vector<std::string> m_RowsBefore;
-        std::vector<std::string> m_RowsAfter;
+        MemberValues m_RowsBefore;
+        MemberValues m_RowsAfter;
     };
     // Hears every edit that changed a widget's value; an edit that leaves it as it was (a text
     // that does not parse) is no edit.
@@ -67,13 +68,13 @@ public:
     bool HoldsValueWidget(const wxWindow* widget) const;
     // The widget of the row, counted from the top; null past the last row.
     wxWindow* GetRowWidget(size_t row) const;
-    // Puts a value (as ValueEdit gives it) back through the widget: into its member or choice,
-    // shown at once, then its callback runs as an edit's does, unguarded (what it throws passes)
-    // and heard by no listener. False when the window is no such widget of the panel.
-    bool RestoreValue(wxWindow* widget, const std::string& value);
-    // Puts the rows' values back (as ValueEdit's lists give them) where a row shows another, each
-    // as RestoreValue does, from the top.
-    void RestoreRows(const std::vector<std::string>& values);
+    // Shows the members' values (set without the panel, as an undo sets them) in the rows that
+    // edit them, raising no event and calling nothing. The value rows must be the members, caption
+    // by caption in order; false, showing nothing, when they are not (the members' rows were made
+    // anew meanwhile).
+    bool ShowMemberValues(const Ulvo::MemberInstrumenter& members);
+    // Removes every row and instruments the object again, as the panel was first built.
+    void InstrumentAgain(Ulvo::Instrumentable& object);
 
     virtual void PreInstrument();
     // Lets the widget column take the width the captions leave.
@@ -149,10 +150,11 @@ protected:
     void FitRows();
 
 private:
-    // A widget that edits a value, and its value as last reported or put back.
+    // A widget that edits a value, its caption, and its value as last reported or shown.
     struct ValueRow
     {
         ValueWidget* m_pWidget = nullptr; // set once it is built
+        std::string m_sCaption;
         std::string m_sValue;
     };
     using ValueRowPointer = std::shared_ptr<ValueRow>;
@@ -174,10 +176,10 @@ private:
     void RunGuarded(const std::function<void()>& callback, CallbackKind kind);
     // After the row's callback ran for an edit: tells the listener when the value changed; the
     // rows' values before the edit are given.
-    void ReportEdit(ValueRow& row, std::vector<std::string> rowsBefore);
-    // The value of each row from the top, empty for a row without one; the row given counts with
-    // the value it had before its edit.
-    std::vector<std::string> RowValues(const ValueRow* editing) const;
+    void ReportEdit(ValueRow& row, MemberValues rowsBefore);
+    // The caption and value of each value row from the top; the row given counts with the value it
+    // had before its edit.
+    MemberValues RowValues(const ValueRow* editing) const;
     // The widget windows of the rows, from the top.
     std::vector<wxWindow*> RowWidgets() const;
 
@@ -187,8 +189,6 @@ private:
     CallbackGuard m_CallbackGuard;
     EditListener m_EditListener;
     std::map<const wxWindow*, ValueRowPointer> m_ValueRows;
-    // The row whose value RestoreValue is putting back.
-    const ValueRow* m_pRestoring = nullptr;
 };
 } // namespace Instrumentation
 } // namespace UlvoEditor

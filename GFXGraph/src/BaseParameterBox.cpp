@@ -30,17 +30,17 @@ void EraseEntry(Map& map, const View& view)
         map.erase(entry);
 }
 
-// Measures each view's name and returns the widest (0 without views).
+// Measures the names of the views from the first not yet measured and keeps the widest.
 template <typename View>
-int MeasureLabels(const BlueprintView& canvas, const std::vector<std::unique_ptr<View>>& views)
+void MeasureLabels(const BlueprintView& canvas, const std::vector<std::unique_ptr<View>>& views, size_t& measured,
+                   int& widest)
 {
-    int widest = 0;
-    for (const std::unique_ptr<View>& view : views)
+    for (; measured < views.size(); ++measured)
     {
-        view->SetLabelWidth(canvas.MeasureText((*view->GetHandle()).GetName()).x);
-        widest = std::max(widest, view->GetLabelWidth());
+        View& view = *views[measured];
+        view.SetLabelWidth(canvas.MeasureText((*view.GetHandle()).GetName()).x);
+        widest = std::max(widest, view.GetLabelWidth());
     }
-    return widest;
 }
 } // namespace
 
@@ -121,6 +121,16 @@ void BaseParameterBox::RemovePortView(PortHandle<Port> handle)
 
 void BaseParameterBox::UpdateLayout()
 {
+    Layout(true);
+}
+
+void BaseParameterBox::UpdateLayoutForAddedPorts()
+{
+    Layout(false);
+}
+
+void BaseParameterBox::Layout(bool measureAll)
+{
     const BlueprintView& canvas = m_pOwningView->GetCanvas();
     const int pitch = canvas.GetStyle().GetRowPitch();
     const bool left = (m_uiFlags & ShowReceivingPorts) != 0;
@@ -132,11 +142,13 @@ void BaseParameterBox::UpdateLayout()
     if (left)
         rows = std::max(rows, static_cast<int>(m_ReceivingPortViews.size()));
 
-    const int widestReceiving = MeasureLabels(canvas, m_ReceivingPortViews);
-    const int widestSource = MeasureLabels(canvas, m_SourcePortViews);
-    int labelWidth = left ? widestReceiving : 0;
+    if (measureAll)
+        m_Measured[0] = m_Measured[1] = Measured();
+    MeasureLabels(canvas, m_ReceivingPortViews, m_Measured[0].m_uiCount, m_Measured[0].m_iWidest);
+    MeasureLabels(canvas, m_SourcePortViews, m_Measured[1].m_uiCount, m_Measured[1].m_iWidest);
+    int labelWidth = left ? m_Measured[0].m_iWidest : 0;
     if (right)
-        labelWidth = std::max(labelWidth, widestSource);
+        labelWidth = std::max(labelWidth, m_Measured[1].m_iWidest);
     if (left && right)
         labelWidth *= 2;
     if ((m_uiFlags & FitOwnerName) && m_pOwner)
@@ -147,9 +159,13 @@ void BaseParameterBox::UpdateLayout()
     SetHeight(std::max(contentHeight, 20));
     SetWidth(contentWidth + 30 * ((left ? 1 : 0) + (right ? 1 : 0)));
 
-    for (size_t k = 0; k < m_ReceivingPortViews.size(); ++k)
+    const bool moved = m_Placed.m_iX != GetX() || m_Placed.m_iY != GetY() || m_Placed.m_iWidth != GetWidth() ||
+                       m_Placed.m_iPitch != pitch;
+    if (measureAll || moved)
+        m_Placed = Placement{GetX(), GetY(), GetWidth(), pitch, {0, 0}};
+    for (size_t& k = m_Placed.m_uiCounts[0]; k < m_ReceivingPortViews.size(); ++k)
         m_ReceivingPortViews[k]->SetPosition(GetX() + 5, GetY() + 5 + static_cast<int>(k) * pitch);
-    for (size_t k = 0; k < m_SourcePortViews.size(); ++k)
+    for (size_t& k = m_Placed.m_uiCounts[1]; k < m_SourcePortViews.size(); ++k)
         m_SourcePortViews[k]->SetPosition(GetX() + GetWidth() - 20, GetY() + 5 + static_cast<int>(k) * pitch);
 }
 

@@ -10,6 +10,7 @@
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/Serializer.h"
+#include "Engine/BlueprintLoading.h"
 #include "GFXGraph/src/BlueprintView.h"
 
 #include <tinyxml.h>
@@ -292,11 +293,7 @@ void BlueprintController::Save(TiXmlNode* document)
 
 void BlueprintController::CheckLoadable(TiXmlNode* document)
 {
-    Ulvo::DiveDedav::Blueprint::CheckLoadable(document);
-    TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);
-    if (!diveDedav->FirstChildElement("Blueprint"))
-        throw Ulvo::DescribedException<std::runtime_error>("pBlueprint != nullptr && \"Missing blueprint XML node.\\n\"",
-                                                           Ulvo::MissingElementText(diveDedav, "Blueprint"));
+    Ulvo::CheckBlueprintLoadable(document);
 }
 
 void BlueprintController::Load(TiXmlNode* document, SaveInfo* numbers)
@@ -311,7 +308,7 @@ void BlueprintController::LoadChecked(TiXmlNode* document, SaveInfo* numbers)
     TiXmlElement* diveDedav = GetOrCreateChildElement(GetOrCreateChildElement(document, "root", false), "DiveDedav", false);
     TiXmlElement* blueprint = diveDedav->FirstChildElement("Blueprint");
     SaveInfo saveInfo;
-    m_pBlueprint->LoadChecked(saveInfo, document);
+    Ulvo::LoadGraph(*m_pBlueprint, document, saveInfo);
     Serializer serializer(false, document, diveDedav, &saveInfo);
 
     SerializeItemLayouts(serializer, *diveDedav);

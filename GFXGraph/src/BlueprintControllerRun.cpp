@@ -2,9 +2,7 @@
 #include "GFXGraph/src/BlueprintController.h"
 
 #include "DiveDedav/Blueprint.h"
-#include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/FilterRegistry.h"
-#include "DiveDedav/LoggerInterface.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/FilterWizard.h"
@@ -22,80 +20,14 @@ namespace UlvoEditor
 {
 namespace DiveDedavEditor
 {
-namespace
-{
-void LogError(Ulvo::LoggerInterface* logger, const std::string& text)
-{
-    if (logger)
-        logger->LogError(text);
-}
-
-// What the row and the box of an interrupted run say: the limit and the loop that was running.
-std::string InterruptionText(const std::string& loopName)
-{
-    const long long milliseconds = RunWatchdog::GetLimit().count();
-    const std::string limit = milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
-                                                       : std::to_string(milliseconds) + " ms";
-    return "The run did not return within " + limit + " and was interrupted" +
-           (loopName.empty() ? std::string(".") : " in the loop \"" + loopName + "\".");
-}
-
-// Runs a preparation step; what it throws is logged as a preparation error and gives false.
-template <typename Step>
-bool LogPreparationErrors(Ulvo::LoggerInterface* logger, Step&& step)
-{
-    try
-    {
-        return step();
-    }
-    catch (const std::exception& exception)
-    {
-        LogError(logger, std::string("Exception during graph execution:\n") + exception.what());
-    }
-    catch (...)
-    {
-        LogError(logger, "Unknown exception during graph execution.\n");
-    }
-    return false;
-}
-} // namespace
-
 bool BlueprintController::ValidateBlueprint()
 {
-    // The bracket closes also when the validation throws: the rows it reported until then hold.
-    struct Rows
-    {
-        explicit Rows(Ulvo::LoggerInterface* logger) : m_pLogger(dynamic_cast<ValidationRowsLogger*>(logger))
-        {
-            if (m_pLogger)
-                m_pLogger->BeginValidationRows();
-        }
-        ~Rows()
-        {
-            if (m_pLogger)
-                m_pLogger->EndValidationRows();
-        }
-        ValidationRowsLogger* m_pLogger;
-    } rows(m_pLogger);
-    return m_pBlueprint->Validate(m_pLogger);
+    return m_BlueprintRun.Validate(*m_pBlueprint);
 }
 
 bool BlueprintController::ValidateForRun()
 {
-    if (!m_pBlueprint)
-        return false;
-    if (m_pBlueprint->IsValidated())
-        return true;
-    // A blueprint whose validation threw throws again until it changes: once is enough.
-    if (m_bValidationFailed)
-        return false;
-    const bool validated = LogPreparationErrors(m_pLogger, [&] {
-        m_bValidationFailed = true;
-        const bool done = ValidateBlueprint();
-        m_bValidationFailed = false;
-        return done;
-    });
-    return validated;
+    return m_pBlueprint && m_BlueprintRun.ValidateForRun(*m_pBlueprint);
 }
 
 bool BlueprintController::PrepareContinuousRun()
@@ -110,37 +42,7 @@ bool BlueprintController::PrepareContinuousRun()
 
 std::optional<BlueprintController::RunFailure> BlueprintController::RunBlueprintOnce()
 {
-    if (!m_pBlueprint || !m_pBlueprint->IsValidated())
-        return std::nullopt;
-    ++m_ulRuns;
-    if (!m_pRunWatchdog)
-        m_pRunWatchdog = std::make_unique<RunWatchdog>();
-    RunFailure failure;
-    try
-    {
-        Ulvo::DiveDedav::DefaultScopeExecuter executer;
-        executer.SetInterruptionFlag(&m_pRunWatchdog->GetFlag());
-        const RunWatchdog::Watch watch(*m_pRunWatchdog);
-        executer.ExecuteBlueprint(m_pBlueprint);
-        return std::nullopt;
-    }
-    catch (const Ulvo::DiveDedav::RunInterrupted& interrupted)
-    {
-        failure.m_sText = InterruptionText(interrupted.GetLoopName());
-        failure.m_sRow = "Graph execution stopped. Exception thrown:\n" + failure.m_sText + "\n";
-        failure.m_bInterrupted = true;
-    }
-    catch (const std::exception& exception)
-    {
-        failure.m_sText = exception.what();
-        failure.m_sRow = std::string("Graph execution stopped. Exception thrown:\n") + exception.what() + "\n";
-    }
-    catch (...)
-    {
-        failure.m_sRow = "Graph execution stopped. Unknown exception thrown.\n";
-    }
-    LogError(m_pLogger, failure.m_sRow);
-    return failure;
+    return m_BlueprintRun.RunOnce(m_pBlueprint);
 }
 
 void BlueprintController::ExecuteGraph()
@@ -159,7 +61,7 @@ void BlueprintController::PrepareAndRunOnce()
 {
     if (!m_pBlueprint)
         return;
-    LogPreparationErrors(m_pLogger, [&] {
+    m_BlueprintRun.LogPreparationErrors([&] {
         ValidateBlueprint();
         ExecuteGraph();
         return true;

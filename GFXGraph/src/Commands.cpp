@@ -6,7 +6,7 @@
 #include "DiveDedav/Edge.h"
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/Port.h"
-#include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
+#include "DiveDedav/MemberInstrumenter.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ControlFlowFilterView.h"
 #include "GFXGraph/src/FilterController.h"
@@ -399,77 +399,121 @@ void CommandRenamePort::Rename(const std::string& name)
         entry->second.first->UpdateLayoutTwice();
 }
 
+namespace
+{
+// Does the work on the filter's members and shows them, as the model's instrumenter that the work
+// gives back holds them, in the filter's pane when it exists; returns the edges that left the graph
+// meanwhile.
+BlueprintController::RemovedEdges ChangeMembers(
+    BlueprintController& controller, const std::shared_ptr<Ulvo::DiveDedav::Filter>& filter,
+    const std::function<std::unique_ptr<Ulvo::MemberInstrumenter>()>& work)
+{
+    const auto entry = controller.GetFilterMap().find(filter);
+    if (entry == controller.GetFilterMap().end())
+        throw std::runtime_error("The filter whose parameter changed is not in the graph.");
+    BlueprintController::RemovedEdges removed =
+        controller.RecordRemovedEdges([&] { entry->second.second->ShowMemberValues(*work()); });
+    if (BlueprintView* canvas = controller.GetCanvas())
+        canvas->Refresh();
+    return removed;
+}
+} // namespace
+
 CommandEditParameter::CommandEditParameter(BlueprintController& controller,
-                                           std::shared_ptr<Ulvo::DiveDedav::Filter> filter, wxWindow* widget,
-                                           size_t row, std::string before, std::string after,
-                                           std::vector<std::string> rowsBefore, std::vector<std::string> rowsAfter,
-                                           BlueprintController::RemovedEdges removed)
+                                           std::shared_ptr<Ulvo::DiveDedav::Filter> filter, std::string caption,
+                                           std::string before, std::string after, MemberValues membersBefore,
+                                           MemberValues membersAfter, BlueprintController::RemovedEdges removed)
     : m_pController(&controller),
       m_pFilter(std::move(filter)),
-      m_pWidget(widget),
-      m_pPanel(widget ? widget->GetParent() : nullptr),
-      m_uiRow(row),
+      m_sCaption(std::move(caption)),
       m_sBefore(std::move(before)),
       m_sAfter(std::move(after)),
-      m_RowsBefore(std::move(rowsBefore)),
-      m_RowsAfter(std::move(rowsAfter)),
+      m_MembersBefore(std::move(membersBefore)),
+      m_MembersAfter(std::move(membersAfter)),
       m_RemovedByExecute(std::move(removed))
 {
 }
 
 void CommandEditParameter::Execute()
 {
-    m_RemovedByExecute = PutBack(m_sAfter, m_RowsAfter);
+    m_RemovedByExecute = PutBack(m_sAfter, m_MembersAfter);
     m_pController->ReconnectEdges(m_RemovedByUndo);
 }
 
 void CommandEditParameter::Undo()
 {
-    m_RemovedByUndo = PutBack(m_sBefore, m_RowsBefore);
+    m_RemovedByUndo = PutBack(m_sBefore, m_MembersBefore);
     m_pController->ReconnectEdges(m_RemovedByExecute);
 }
 
 bool CommandEditParameter::Absorb(const BaseCommand& next)
 {
     const auto* edit = dynamic_cast<const CommandEditParameter*>(&next);
-    if (!edit || edit->m_pFilter != m_pFilter || !m_pWidget || edit->m_pWidget.get() != m_pWidget.get() ||
-        edit->m_sBefore != m_sAfter)
+    if (!edit || edit->m_pFilter != m_pFilter || edit->m_sCaption != m_sCaption || edit->m_sBefore != m_sAfter)
         return false;
     m_sAfter = edit->m_sAfter;
-    m_RowsAfter = edit->m_RowsAfter;
+    m_MembersAfter = edit->m_MembersAfter;
     m_RemovedByExecute.insert(m_RemovedByExecute.end(), edit->m_RemovedByExecute.begin(),
                               edit->m_RemovedByExecute.end());
     return true;
 }
 
-BlueprintController::RemovedEdges CommandEditParameter::PutBack(const std::string& value,
-                                                                const std::vector<std::string>& rows)
+BlueprintController::RemovedEdges CommandEditParameter::PutBack(const std::string& value, const MemberValues& members)
 {
-    const auto entry = m_pController->GetFilterMap().find(m_pFilter);
-    if (entry == m_pController->GetFilterMap().end())
-        throw std::runtime_error("The filter whose parameter changed is not in the graph.");
-    // The widget's pane went with the filter when it left the graph: a pane made anew holds the
-    // same row, built from the same values. In the pane that stays, the widget is the one edited.
-    FilterController& filter = *entry->second.second;
-    if (!filter.GetParameterPane() || filter.GetParameterPane()->m_pInstrumenter != m_pPanel.get())
-    {
-        filter.ShowParameterPane();
-        if (!filter.GetParameterPane())
-            throw std::runtime_error("The parameter pane of the filter could not be opened.");
-        m_pPanel = filter.GetParameterPane()->m_pInstrumenter;
-        m_pWidget = filter.GetParameterPane()->m_pInstrumenter->GetRowWidget(m_uiRow);
-    }
-    auto* panel = dynamic_cast<Instrumentation::InstrumenterWxPanel*>(m_pPanel.get());
-    if (!panel || !m_pWidget || !panel->HoldsValueWidget(m_pWidget))
-        throw std::runtime_error("The parameter is no longer in the filter's pane.");
-    BlueprintController::RemovedEdges removed =
-        m_pController->RecordRemovedEdges([&] {
-            panel->RestoreValue(m_pWidget, value);
-            panel->RestoreRows(rows);
-        });
-    if (BlueprintView* canvas = m_pController->GetCanvas())
-        canvas->Refresh();
-    return removed;
+    return ChangeMembers(*m_pController, m_pFilter, [&] {
+        auto instrumenter = std::make_unique<Ulvo::MemberInstrumenter>(*m_pFilter);
+        instrumenter->PutBackStoredValue(m_sCaption, value);
+        // What the callback made anew of the other members gets the values it had, from the top.
+        for (const auto& [caption, stored] : members)
+        {
+            const Ulvo::MemberInstrumenter::Member* member = instrumenter->FindMember(caption);
+            if (caption != m_sCaption && member && Ulvo::MemberInstrumenter::GetStoredValue(*member) != stored)
+                instrumenter->PutBackStoredValue(caption, stored);
+        }
+        return instrumenter;
+    });
+}
+
+CommandPaneAction::CommandPaneAction(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter,
+                                     std::string before, std::string after, BlueprintController::RemovedEdges removed)
+    : m_pController(&controller),
+      m_pFilter(std::move(filter)),
+      m_bSettings(true),
+      m_sBefore(std::move(before)),
+      m_sAfter(std::move(after)),
+      m_RemovedByExecute(std::move(removed))
+{
+}
+
+CommandPaneAction::CommandPaneAction(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter)
+    : m_pController(&controller), m_pFilter(std::move(filter)), m_bSettings(false)
+{
+}
+
+void CommandPaneAction::Execute()
+{
+    if (!m_bSettings)
+        return;
+    m_RemovedByExecute = PutBack(m_sAfter);
+    m_pController->ReconnectEdges(m_RemovedByUndo);
+}
+
+void CommandPaneAction::Undo()
+{
+    if (!m_bSettings)
+        throw std::runtime_error("A button of \"" + m_pFilter->GetName() +
+                                 "\" changed what the filter saves in a way that cannot be undone: the graph keeps "
+                                 "it and stays modified until it is saved.");
+    m_RemovedByUndo = PutBack(m_sBefore);
+    m_pController->ReconnectEdges(m_RemovedByExecute);
+}
+
+BlueprintController::RemovedEdges CommandPaneAction::PutBack(const std::string& settings)
+{
+    return ChangeMembers(*m_pController, m_pFilter, [&] {
+        m_pController->GetBlueprint()->LoadItemSettings(*m_pFilter, settings);
+        return std::make_unique<Ulvo::MemberInstrumenter>(*m_pFilter);
+    });
 }
 
 CommandSetSelection::CommandSetSelection(BlueprintController& controller, const std::vector<BlueprintViewChild*>& views)
@@ -513,25 +557,10 @@ void CommandSetSelection::Invert()
             view->SetSelected(!view->IsSelected());
 }
 CommandConfiguration::CommandConfiguration(std::function<void(const std::string&)> load, std::string before,
-                                           std::string after, unsigned long action)
-    : m_Load(std::move(load)), m_sBefore(std::move(before)), m_sAfter(std::move(after)), m_ulAction(action)
+                                           std::string after)
+    : m_Load(std::move(load)), m_sBefore(std::move(before)), m_sAfter(std::move(after))
 {
 }
 
-bool CommandConfiguration::Absorb(const BaseCommand& next)
-{
-    const auto* change = dynamic_cast<const CommandConfiguration*>(&next);
-    if (!change || change->m_ulAction != m_ulAction || change->m_sBefore != m_sAfter)
-        return false;
-    m_sAfter = change->m_sAfter;
-    return true;
-}
-
-void CommandPaneAction::Undo()
-{
-    throw std::runtime_error("A button of \"" + m_sFilterName +
-                             "\" changed what the filter saves in a way that cannot be undone: the graph keeps "
-                             "it and stays modified until it is saved.");
-}
 } // namespace DiveDedavEditor
 } // namespace UlvoEditor

@@ -4,13 +4,12 @@
 // device configuration.
 #pragma once
 
+#include "DiveDedav/MemberInstrumenter.h"
 #include "DiveDedav/PortHandle.h"
 #include "GFXGraph/src/BaseCommand.h"
 #include "GFXGraph/src/BlueprintController.h"
 
 #include <wx/gdicmn.h>
-#include <wx/weakref.h>
-#include <wx/window.h>
 
 #include <functional>
 #include <memory>
@@ -190,61 +189,72 @@ private:
     bool m_bDone = false;
 };
 
-// An edit of a widget in a filter's parameter pane, or a run of edits of one widget that followed
-// each other (typing a number, dragging a slider): the value before and after, in the form the
-// blueprint stores it. It is made once the edit is done. Undo and redo put a value back through
-// the widget, which shows it and runs the filter's callback as the edit did, so the filter reacts
-// alike (ports made anew, a program rebuilt). A pane that went with its filter and came back with
-// it is opened again for that. The edges that putting a value back takes away (with the ports
-// they met) come back with the opposite step.
+using MemberValues = Ulvo::MemberInstrumenter::MemberValues;
+
+// An edit of a member in a filter's parameter pane, or a run of edits of one member that followed
+// each other (typing a number, dragging a slider): the member's caption and its value before and
+// after, in the form the blueprint stores it. It is made once the edit is done. Undo and redo set
+// the member through the model's instrumenter, as the command line sets it, and run the member's
+// callback as the edit did, so the filter reacts alike (ports made anew, a program rebuilt); the
+// filter's pane shows the value when it is open and stays closed otherwise. The edges that setting
+// a value takes away (with the ports they met) come back with the opposite step.
 class CommandEditParameter : public BaseCommand
 {
 public:
-    // The rows' values before and after the edit (as the pane's ValueEdit gives them) put back the
-    // rest of the pane as well: what the callback made anew of other rows (options of ports made
-    // anew, say) gets the values it had.
+    // The members' values before and after the edit (as the pane's ValueEdit gives them) put back
+    // the rest of the filter as well: what the callback made anew of other members (options of
+    // ports made anew, say) gets the values it had.
     CommandEditParameter(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter,
-                         wxWindow* widget, size_t row, std::string before, std::string after,
-                         std::vector<std::string> rowsBefore, std::vector<std::string> rowsAfter,
-                         BlueprintController::RemovedEdges removed);
+                         std::string caption, std::string before, std::string after, MemberValues membersBefore,
+                         MemberValues membersAfter, BlueprintController::RemovedEdges removed);
     void Execute() override;
     void Undo() override;
-    // Takes in a following edit of the same widget.
+    // Takes in a following edit of the same member.
     bool Absorb(const BaseCommand& next) override;
 
 private:
-    // Puts the value back, then the other rows' values; returns the edges that left the graph
-    // meanwhile.
-    BlueprintController::RemovedEdges PutBack(const std::string& value, const std::vector<std::string>& rows);
+    // Sets the member, then the other members; returns the edges that left the graph meanwhile.
+    BlueprintController::RemovedEdges PutBack(const std::string& value, const MemberValues& members);
 
     BlueprintController* m_pController;
     std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
-    wxWeakRef<wxWindow> m_pWidget;
-    // The parameter panel that holds the widget (its parent).
-    wxWeakRef<wxWindow> m_pPanel;
-    size_t m_uiRow;
+    std::string m_sCaption;
     std::string m_sBefore;
     std::string m_sAfter;
-    std::vector<std::string> m_RowsBefore;
-    std::vector<std::string> m_RowsAfter;
+    MemberValues m_MembersBefore;
+    MemberValues m_MembersAfter;
     BlueprintController::RemovedEdges m_RemovedByExecute;
     BlueprintController::RemovedEdges m_RemovedByUndo;
 };
 
 // A button of a filter's parameter pane whose action changed what a save writes (a camera's
-// "Reset", a recorder's "Clear"). An action has no value to put back, and what it changed may lie
-// beyond the pane (a recording's state, a device bound anew): it is a step that cannot be undone.
-// Its undo fails and says so; the graph keeps what the action changed and stays modified until it
-// is saved.
+// "Reset", a recorder's "Clear"): the filter's own settings as a save writes them, before and
+// after. Undo and redo read one of them back into the filter through the blueprint, as a load
+// reads them; the pane shows the result when it is open. The edges that reading the settings
+// takes away come back with the opposite step.
+// An action that made the filter's ports anew (an attribute of a generated program added or
+// removed) cannot be taken back through the settings, which refer to the ports it replaced: it is
+// made without settings, and its undo says that it cannot be undone and leaves the graph as the
+// action left it, modified until it is saved.
 class CommandPaneAction : public BaseCommand
 {
 public:
-    explicit CommandPaneAction(std::string filterName) : m_sFilterName(std::move(filterName)) {}
-    void Execute() override {}
+    CommandPaneAction(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter,
+                      std::string before, std::string after, BlueprintController::RemovedEdges removed);
+    CommandPaneAction(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
+    void Execute() override;
     void Undo() override;
 
 private:
-    std::string m_sFilterName;
+    BlueprintController::RemovedEdges PutBack(const std::string& settings);
+
+    BlueprintController* m_pController;
+    std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
+    bool m_bSettings;
+    std::string m_sBefore;
+    std::string m_sAfter;
+    BlueprintController::RemovedEdges m_RemovedByExecute;
+    BlueprintController::RemovedEdges m_RemovedByUndo;
 };
 
 // A change of the device configuration while the graph pane saves it with the graph: the
@@ -254,18 +264,14 @@ private:
 class CommandConfiguration : public BaseCommand
 {
 public:
-    // Changes of one action (the same number) that follow each other are one step.
-    CommandConfiguration(std::function<void(const std::string&)> load, std::string before, std::string after,
-                         unsigned long action);
+    CommandConfiguration(std::function<void(const std::string&)> load, std::string before, std::string after);
     void Execute() override { m_Load(m_sAfter); }
     void Undo() override { m_Load(m_sBefore); }
-    bool Absorb(const BaseCommand& next) override;
 
 private:
     std::function<void(const std::string&)> m_Load;
     std::string m_sBefore;
     std::string m_sAfter;
-    unsigned long m_ulAction;
 };
 
 // Inverts the selected flag of the given views that are not selected when it is made; views

@@ -3,17 +3,19 @@
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Exceptions.h"
+#include "DiveDedav/File.h"
 #include "DiveDedav/FilterRegistry.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/XMLDocumentFile.h"
+#include "Engine/BlueprintLoading.h"
 #include "Engine/DeviceConfiguration.h"
+#include "Engine/LoadSummary.h"
 #include "Engine/RenderWindow.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/EventHandlerGuard.h"
 #include "GFXGraph/src/FileNamesForFolder.h"
-#include "GFXGraph/src/LoadSummary.h"
 #include "GFXGraph/src/ShaderReloader.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
@@ -47,13 +49,6 @@ const wxString& BlueprintWildcard()
 {
     static const wxString wildcard = wxString::Format("XML Files (*.xml)|*.xml|All files (%s)|%s", "*.*", "*.*");
     return wildcard;
-}
-
-// Whether the document holds a device configuration ("root" / "Configuration").
-bool HasConfiguration(TiXmlDocument& document)
-{
-    const TiXmlElement* root = document.FirstChildElement("root");
-    return root && root->FirstChildElement("Configuration");
 }
 
 // The staged sample graphs ("Content/Samples/" of the engine root, two levels above the program),
@@ -130,9 +125,13 @@ BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManage
     return canvas;
 }
 
-std::string RefusalText(const std::string& what, const std::exception& error)
+const Ulvo::LoadWaysOut& EditorLoadWaysOut()
 {
-    return "Could not load " + what + ": " + Ulvo::UserText(error) + " The graph and the configuration are unchanged.";
+    static const Ulvo::LoadWaysOut waysOut{
+        "open it in the Configuration pane", "see the Error List",
+        "Load its configuration first (the Configuration pane's right-click menu, \"Load Configuration\"), then "
+        "open the blueprint again."};
+    return waysOut;
 }
 
 DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Core& core,
@@ -229,62 +228,27 @@ void DivededavPanel::CreateToolBar()
 
 wxString DivededavPanel::AskForBlueprintFile()
 {
+    // The current folder stays: a graph's file names are taken from its blueprint's folder.
     return wxFileSelector("Load Blueprint", SampleDirectory(), wxEmptyString, wxEmptyString, BlueprintWildcard(),
-                          wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW, this);
+                          wxFD_OPEN | wxFD_PREVIEW, this);
 }
 
 void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path)
 {
-    const std::string name = Ulvo::Platform::EncodeUtf8(path);
-    if (!Ulvo::Serialization::LoadXMLDocument(document, path))
-        throw Ulvo::ExceptionXML("Error loading xml file.", &document,
-                                 "Could not load \"" + name + "\": " + Ulvo::XmlErrorText(document) +
-                                     " The graph and the configuration are unchanged.");
-    const TiXmlElement* root = document.FirstChildElement("root");
-    if (!root || !root->FirstChildElement("DiveDedav"))
-    {
-        if (HasConfiguration(document))
-            throw std::runtime_error(name + " holds a device configuration; open it in the Configuration pane.");
-        throw std::runtime_error(name + " holds no blueprint.");
-    }
-    try
-    {
-        BlueprintController::CheckLoadable(&document);
-    }
-    catch (const std::exception& error)
-    {
-        throw std::runtime_error(RefusalText("\"" + name + "\"", error));
-    }
+    Ulvo::ReadBlueprintFile(document, path, EditorLoadWaysOut());
 }
 
 void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& path,
                                 Ulvo::GFX::DeviceConfiguration& configuration)
 {
-    // Without a "Configuration" element the configuration stays as it is: reading would clear it.
-    if (!HasConfiguration(document))
-        return;
-    try
-    {
-        ReplaceConfiguration(configuration, [&] { configuration.Load(document); });
-    }
-    catch (const std::exception& error)
-    {
-        throw std::runtime_error(
-            RefusalText("the device configuration of \"" + Ulvo::Platform::EncodeUtf8(path) + "\"", error));
-    }
+    // A document without a configuration replaces no window.
+    if (Ulvo::HasConfiguration(document))
+        ReplaceConfiguration(configuration, [&] { Ulvo::LoadBlueprintConfiguration(document, path, configuration); });
 }
 
 void LoadConfigurationFile(Ulvo::GFX::DeviceConfiguration& configuration, const std::wstring& path)
 {
-    try
-    {
-        ReplaceConfiguration(configuration, [&] { configuration.LoadFromFile(path); });
-    }
-    catch (const std::exception& error)
-    {
-        throw std::runtime_error("Failed to load Configuration because \"" + Ulvo::Platform::EncodeUtf8(path) +
-                                 "\": " + Ulvo::UserText(error) + " The configuration is unchanged.");
-    }
+    ReplaceConfiguration(configuration, [&] { Ulvo::LoadConfigurationFile(configuration, path); });
 }
 
 void DivededavPanel::LoadBlueprintFile(const wxString& path)
@@ -297,7 +261,7 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     {
         // The configuration comes with the graph: no step of the graph that goes.
         const ReplacingConfiguration replacing(m_bReplacingConfiguration);
-        LoadBlueprintConfiguration(document, path.ToStdWstring(), ConfigurationOf(*m_pCore));
+        DiveDedavEditor::LoadBlueprintConfiguration(document, path.ToStdWstring(), ConfigurationOf(*m_pCore));
     }
     RememberConfiguration();
 
@@ -307,6 +271,7 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     m_PartialLoadItems.reset();
     // The commands hold items of the graph that the load replaces.
     m_pController->ClearCommands();
+    Ulvo::TakeFileNamesFrom(*m_pCore, path.ToStdWstring());
     m_pController->LoadChecked(&document);
     // A stored view that leaves the graph outside the canvas (a file written on a larger screen,
     // say) would show the user nothing to work on. The view is no edit: the graph stays unmodified.
@@ -317,27 +282,48 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
     // Items the load skipped were logged one by one; one box says so where the user acted.
     const std::size_t loaded = m_pController->GetFilterMap().size() + m_pController->GetControlFlowFilterMap().size() +
                                m_pController->GetEdgeMap().size();
-    if (loaded < CountStoredItems(document))
+    if (loaded < Ulvo::CountStoredItems(document))
         m_PartialLoadItems = loaded;
     const std::string problems =
-        DescribeLoadProblems(path.utf8_string(), document, loaded, ConfigurationOf(*m_pCore));
+        Ulvo::DescribeLoadProblems(path.utf8_string(), document, loaded, ConfigurationOf(*m_pCore), EditorLoadWaysOut());
     if (!problems.empty())
         wxMessageBox(wxString::FromUTF8(problems), "Load Blueprint", wxOK | wxICON_WARNING, this);
 }
 
 void DivededavPanel::ConfigurationChanged()
 {
-    if (!m_pController || m_bReplacingConfiguration)
+    // An action's changes are recorded once, at its end.
+    if (!m_pController || m_bReplacingConfiguration || m_uiConfigurationActions > 0)
         return;
     RecordConfigurationChange();
-    if (m_bConfigurationActionOpen)
+}
+
+void DivededavPanel::RunConfigurationAction(const std::function<void()>& action)
+{
+    if (!m_pController)
+    {
+        action();
         return;
-    m_bConfigurationActionOpen = true;
-    CallAfter([this] {
+    }
+    CommandHistory& history = m_pController->GetCommandHistory();
+    history.BeginMacro();
+    ++m_uiConfigurationActions;
+    // What an action that failed half-way changed is a step as well.
+    const auto end = [&] {
+        --m_uiConfigurationActions;
         RecordConfigurationChange();
-        m_bConfigurationActionOpen = false;
-        ++m_ulConfigurationAction;
-    });
+        history.EndMacro();
+    };
+    try
+    {
+        action();
+    }
+    catch (...)
+    {
+        end();
+        throw;
+    }
+    end();
 }
 
 std::optional<std::string> DivededavPanel::StoredConfiguration() const
@@ -375,8 +361,7 @@ void DivededavPanel::RecordConfigurationChange()
         (m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty()))
         return;
     m_pController->PushCommand(std::make_unique<CommandConfiguration>(
-        [this](const std::string& stored) { LoadConfigurationStep(stored); }, std::move(before), std::move(*now),
-        m_ulConfigurationAction));
+        [this](const std::string& stored) { LoadConfigurationStep(stored); }, std::move(before), std::move(*now)));
 }
 
 void DivededavPanel::LoadConfigurationStep(const std::string& stored)
@@ -454,10 +439,20 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
     if (m_bLoadStoreConfiguration)
         ConfigurationOf(*m_pCore).Save(document);
     m_pController->Save(&document);
-    // The loaders resolve file names against the current directory, which opening this file
-    // later makes its folder: the names must lead to the same files from there.
+    // The graph's file names are taken from the folder it was loaded from; opened again, this
+    // file's names are taken from its own folder: they must lead to the same files from there.
     const std::wstring wide = path.ToStdWstring();
-    ExpressFileNamesForFolder(document, Ulvo::Platform::PathFromWide(wide).parent_path());
+    ExpressFileNamesForFolder(document,
+                              Ulvo::DependentSingleton<Ulvo::BlueprintFolder>::GetInstance(*m_pCore).Get(),
+                              Ulvo::Platform::PathFromWide(wide).parent_path());
+    // A window closed since the file was opened is no longer part of the configuration a save
+    // writes: the user says whether to save the graph so; the default keeps the file as it is.
+    const std::string problems =
+        m_bLoadStoreConfiguration ? Ulvo::DescribeSaveProblems(path.utf8_string(), document, ConfigurationOf(*m_pCore))
+                                  : std::string();
+    if (!problems.empty() && wxMessageBox(wxString::FromUTF8(problems), "Save Blueprint",
+                                          wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING, this) != wxOK)
+        return false;
     try
     {
         Ulvo::Serialization::SaveXMLDocument(document, wide);
@@ -470,17 +465,6 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
     }
     m_pController->MarkSaved();
     RememberConfiguration();
-    // A window closed since the file was opened is no longer part of the configuration it holds: said
-    // once, where the user saved.
-    const std::string problems =
-        m_bLoadStoreConfiguration ? DescribeSaveProblems(path.utf8_string(), document, ConfigurationOf(*m_pCore))
-                                  : std::string();
-    if (!problems.empty())
-    {
-        if (m_pLogger)
-            m_pLogger->LogWarning(problems);
-        wxMessageBox(wxString::FromUTF8(problems), "Save Blueprint", wxOK | wxICON_WARNING, this);
-    }
     return true;
 }
 
@@ -492,6 +476,7 @@ void DivededavPanel::OnNew(wxCommandEvent& /*event*/)
         if (!ConfirmDiscardChanges())
             return;
         m_pController->NewGraph();
+        Ulvo::TakeFileNamesFrom(*m_pCore, std::wstring());
         m_pController->ClearCommands();
         m_pController->MarkSaved();
         m_sFileName.clear();
@@ -610,6 +595,20 @@ void DivededavPanel::OnToolBarIdle(wxIdleEvent& event)
     const wxString label = m_pController->IsExecutionStopped() ? "Start" : "Stop";
     if (m_pStartStopButton->GetLabel() != label)
         m_pStartStopButton->SetLabel(label);
+}
+
+bool DivededavPanel::OnEditKey(const wxKeyEvent& event)
+{
+    if (event.GetModifiers() != wxMOD_CONTROL)
+        return false;
+    wxCommandEvent command;
+    switch (event.GetKeyCode())
+    {
+    case 'Z': OnUndo(command); return true;
+    case 'Y': OnRedo(command); return true;
+    case 'S': Save(command); return true;
+    default: return false;
+    }
 }
 
 void DivededavPanel::OnCanvasKeyDown(wxKeyEvent& event)

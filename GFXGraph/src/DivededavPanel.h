@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ namespace Ulvo
 {
 class Core;
 class LoggerInterface;
+struct LoadWaysOut;
 namespace GFX
 {
 class DeviceConfiguration;
@@ -42,24 +44,14 @@ class ShaderReloader;
 BlueprintView* CreateGraphCanvas(wxWindow* parent, Ulvo::Core& core, wxAuiManager* manager,
                                  Ulvo::LoggerInterface* logger);
 
-// What the refusal of a file says: "Could not load <what>: <the reader's text> The graph and the
-// configuration are unchanged."
-std::string RefusalText(const std::string& what, const std::exception& error);
+// Where the editor's refusals and load summaries send the user: its panes and the Error List.
+const Ulvo::LoadWaysOut& EditorLoadWaysOut();
 
-// The steps of the editor's load of a blueprint file, which "Load" and the command-line run take.
-// Reads the file (its path as the file system names it) into the document and checks everything
-// that would stop the load: a file that does not parse, a document without a blueprint ("root" /
-// "DiveDedav"), a configuration file, and a blueprint that BlueprintController::CheckLoadable
-// refuses are refused with the text the user is shown, changing nothing.
+// The model's load steps (Engine/BlueprintLoading.h) as the editor takes them: with its ways out,
+// and with the render windows that a configuration load replaces off the screen while it builds.
 void ReadBlueprintFile(TiXmlDocument& document, const std::wstring& path);
-// Loads the device configuration that the document read from the path holds into the
-// configuration, which builds it aside and swaps it in whole; a document without one leaves it as
-// it is. A configuration that cannot be built is refused (RefusalText), changing nothing.
 void LoadBlueprintConfiguration(TiXmlDocument& document, const std::wstring& path,
                                 Ulvo::GFX::DeviceConfiguration& configuration);
-// The configuration pane's "Load Configuration" of a file: a file that cannot be read or built is
-// refused with the text the user is shown ("Failed to load Configuration because ..."), leaving
-// the configuration as it was.
 void LoadConfigurationFile(Ulvo::GFX::DeviceConfiguration& configuration, const std::wstring& path);
 
 // Creates the one blueprint the editor edits, with its canvas and controller, and docks a
@@ -102,6 +94,9 @@ public:
     void OnToolBarIdle(wxIdleEvent& event);
     // Ctrl+O loads and Ctrl+S saves; every other key goes on to the canvas.
     void OnCanvasKeyDown(wxKeyEvent& event);
+    // Ctrl+Z undoes, Ctrl+Y redoes and Ctrl+S saves, as the tools do, for a key that reached
+    // another window of the editor's frame; false, doing nothing, for every other key.
+    bool OnEditKey(const wxKeyEvent& event);
 
     // Reads the file into the graph (and, with the configuration option on, the device
     // configuration it holds) and makes it the current file; throws what the readers throw.
@@ -130,10 +125,14 @@ public:
 
     // The device configuration changed (every addition and removal it tells): with the
     // configuration option on, Save would write something else, so the change is a step on the
-    // command stack (CommandConfiguration), unless the graph is empty. The notices of one action
-    // are one step: it is completed and closed once the action is over (a window made by the
-    // wizard gets its handler after its notice).
+    // command stack (CommandConfiguration), unless the graph is empty. Outside an action each
+    // notice is a step of its own (a render window closed by its frame's close button).
     void ConfigurationChanged();
+    // Runs an action of the user on the configuration (a load, a clear, a wizard's creation, a
+    // window closed from the tree) as one step: a macro on the command stack around it, which ends
+    // with the configuration's change since the action began (a window made by the wizard gets its
+    // handler after its notice). What the action throws passes, after its change is recorded.
+    void RunConfigurationAction(const std::function<void()>& action);
     void OnRenderWindowAdded(Ulvo::GFX::RenderWindow* window) override;
     void OnRenderWindowRemoved(Ulvo::GFX::RenderWindow* window) override;
     void OnRenderDeviceAdded(Ulvo::GFX::RenderDevice* device) override;
@@ -154,7 +153,9 @@ private:
     // The open dialog; an empty name when it was cancelled.
     wxString AskForBlueprintFile();
     // Writes the graph (and the configuration, with the option on) to the path; a failed
-    // write is logged and shown, and gives false.
+    // write is logged and shown, and gives false. A configuration that lacks what the filters
+    // name is written only when the user says so (DescribeSaveProblems); "Cancel", the default,
+    // writes nothing and gives false.
     bool WriteBlueprintFile(const wxString& path);
     // Save and Save As; true when the graph was written.
     bool SaveToCurrentFile();
@@ -187,9 +188,9 @@ private:
     bool m_bObservingConfiguration = true;
     // The configuration as saved after the last recorded change (or load, save, "New").
     std::string m_sRememberedConfiguration;
-    // Numbers the user's actions on the configuration: changes of one action are one step.
-    unsigned long m_ulConfigurationAction = 0;
-    bool m_bConfigurationActionOpen = false;
+    // While not zero, an action on the configuration runs (RunConfigurationAction): notices
+    // record nothing until it ends.
+    unsigned m_uiConfigurationActions = 0;
     // Set while the pane itself replaces the configuration (a blueprint's load, an undo or redo):
     // those changes are no new steps.
     bool m_bReplacingConfiguration = false;

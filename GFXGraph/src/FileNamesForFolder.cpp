@@ -26,21 +26,24 @@ std::filesystem::path Absolute(const std::filesystem::path& path)
 }
 } // namespace
 
-std::wstring FileNameForFolder(const std::wstring& name, const std::filesystem::path& folder)
+std::wstring FileNameForFolder(const std::wstring& name, const std::filesystem::path& from,
+                               const std::filesystem::path& to)
 {
     const std::filesystem::path path = Ulvo::Platform::PathFromWide(name);
-    if (name.empty() || path.is_absolute() || !Ulvo::IsRegularFile(name))
+    const std::filesystem::path found = from / path;
+    if (name.empty() || path.is_absolute() || !Ulvo::IsRegularFile(Ulvo::Platform::WideFromPath(found)))
         return name;
-    const std::filesystem::path target = Absolute(path);
-    const std::filesystem::path base = Absolute(folder);
+    const std::filesystem::path target = Absolute(found);
+    const std::filesystem::path base = Absolute(to);
     std::error_code error;
-    if (target.empty() || base.empty() || std::filesystem::equivalent(base, std::filesystem::current_path(), error))
+    if (target.empty() || base.empty() || std::filesystem::equivalent(base, Absolute(from), error))
         return name;
     const std::filesystem::path relative = target.lexically_relative(base);
     return Ulvo::Platform::WideFromPath(relative.empty() ? target : relative);
 }
 
-void ExpressFileNamesForFolder(TiXmlDocument& document, const std::filesystem::path& folder)
+void ExpressFileNamesForFolder(TiXmlDocument& document, const std::filesystem::path& from,
+                               const std::filesystem::path& to)
 {
     TiXmlElement* root = document.FirstChildElement("root");
     TiXmlElement* graph = root ? root->FirstChildElement("DiveDedav") : nullptr;
@@ -58,7 +61,7 @@ void ExpressFileNamesForFolder(TiXmlDocument& document, const std::filesystem::p
             if (!isFileName || !text)
                 continue;
             const std::wstring name = Ulvo::Platform::WideFromPath(std::filesystem::path(text));
-            const std::wstring changed = FileNameForFolder(name, folder);
+            const std::wstring changed = FileNameForFolder(name, from, to);
             if (changed != name)
                 value->SetAttribute("value", Ulvo::Platform::PathFromWide(changed).string().c_str());
         }

@@ -1,7 +1,9 @@
 // The item controller of a plain filter: its floating parameter pane.
 #include "GFXGraph/src/FilterController.h"
 
+#include "DiveDedav/Blueprint.h"
 #include "DiveDedav/Filter.h"
+#include "DiveDedav/MemberInstrumenter.h"
 #include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "EditorKit/RenderWindowFrame.h"
 #include "GFXGraph/src/BlueprintController.h"
@@ -13,8 +15,10 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -52,8 +56,9 @@ void FilterController::ShowParameterPane()
             m_pParameterPane = new Instrumentation::InstrumenterWxScrolledPanel(canvas->GetParent());
             m_pParameterPane->Hide();
             // A widget's edit goes on the command stack once its callback ran, with the edges
-            // that the callback took away; an action that changed what a save writes is a step
-            // that cannot be undone. A callback that throws is reported over the pane, and the
+            // that the callback took away; so does an action that changed what a save writes,
+            // with the filter's settings before and after it (without them when it made the
+            // filter's ports anew). A callback that throws is reported over the pane, and the
             // editor runs on.
             wxWindow* pane = m_pParameterPane.get();
             BlueprintController* controller = m_pBlueprintController;
@@ -68,10 +73,18 @@ void FilterController::ShowParameterPane()
                     break;
                 case Panel::CallbackKind::Action:
                 {
-                    const std::string before = controller->GetSavedText();
-                    guarded();
-                    if (controller->GetSavedText() != before)
-                        controller->PushCommand(std::make_unique<CommandPaneAction>(m_pFilter->GetName()));
+                    const std::string saved = controller->GetSavedText();
+                    const Ulvo::DiveDedav::Blueprint& blueprint = *controller->GetBlueprint();
+                    const std::string before = blueprint.SaveItemSettings(*m_pFilter);
+                    const std::vector<Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>> ports = m_pFilter->GetPortHandles();
+                    RemovedEdges removed = controller->RecordRemovedEdges(guarded);
+                    if (controller->GetSavedText() == saved)
+                        break;
+                    if (m_pFilter->GetPortHandles() != ports)
+                        controller->PushCommand(std::make_unique<CommandPaneAction>(*controller, m_pFilter));
+                    else
+                        controller->PushCommand(std::make_unique<CommandPaneAction>(
+                            *controller, m_pFilter, before, blueprint.SaveItemSettings(*m_pFilter), std::move(removed)));
                     break;
                 }
                 case Panel::CallbackKind::Nothing:
@@ -81,18 +94,22 @@ void FilterController::ShowParameterPane()
             });
             panel.SetEditListener([this, controller](const Panel::ValueEdit& edit) {
                 controller->PushCommand(std::make_unique<CommandEditParameter>(
-                    *controller, m_pFilter, edit.m_pWidget, edit.m_uiRow, edit.m_sBefore, edit.m_sAfter,
-                    edit.m_RowsBefore, edit.m_RowsAfter, std::move(m_RemovedByEdit)));
+                    *controller, m_pFilter, edit.m_sCaption, edit.m_sBefore, edit.m_sAfter, edit.m_RowsBefore,
+                    edit.m_RowsAfter, std::move(m_RemovedByEdit)));
                 m_RemovedByEdit.clear();
             });
             m_pParameterPane->m_pInstrumenter->InstrumentObject(*m_pFilter);
             m_pParameterPane->Show();
+            // Wide enough for the rows beside the vertical scroll bar, at least 600 (a pane
+            // beside the pointer is fitted to the screen, and what does not fit scrolls).
+            const int width = std::max(600, m_pParameterPane->m_pInstrumenter->GetBestSize().x +
+                                                wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_pParameterPane.get()));
             // Hidden until it is placed beside the pointer (OpenPaneBesidePointer).
             manager->AddPane(m_pParameterPane.get(), wxAuiPaneInfo()
                                                          .Caption(WxStringFromUtf8(m_pFilter->GetName()))
                                                          .Float()
                                                          .MinimizeButton(true)
-                                                         .BestSize(600, 800)
+                                                         .BestSize(width, 800)
                                                          .MaximizeButton(true)
                                                          .Hide());
         }
@@ -113,6 +130,15 @@ void FilterController::ShowParameterPane()
         }
     }
     OpenPaneBesidePointer(*manager, manager->GetPane(m_pParameterPane.get()));
+}
+
+void FilterController::ShowMemberValues(const Ulvo::MemberInstrumenter& members)
+{
+    if (!m_pParameterPane)
+        return;
+    Instrumentation::InstrumenterWxPanel& panel = *m_pParameterPane->m_pInstrumenter;
+    if (!panel.ShowMemberValues(members))
+        panel.InstrumentAgain(*m_pFilter);
 }
 
 void FilterController::OpenPaneBesidePointer(wxAuiManager& manager, wxAuiPaneInfo& pane)

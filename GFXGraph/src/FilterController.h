@@ -14,6 +14,7 @@ class wxAuiPaneInfo;
 
 namespace Ulvo
 {
+class MemberInstrumenter;
 namespace DiveDedav
 {
 class Filter;
@@ -54,6 +55,10 @@ public:
     const std::shared_ptr<Ulvo::DiveDedav::Filter>& GetFilter() const { return m_pFilter; }
     // The parameter pane's window; null until it is shown, and once the toolkit destroyed it.
     Instrumentation::InstrumenterWxScrolledPanel* GetParameterPane() const { return m_pParameterPane.get(); }
+    // After the filter's members were set without the pane (an undo, a redo): a pane that exists
+    // shows their values as the model's instrumenter holds them, or is built anew where its rows
+    // no longer match the members. A closed pane stays closed.
+    void ShowMemberValues(const Ulvo::MemberInstrumenter& members);
 
 private:
     // Takes the pane out of the docking manager (when it still exists) and destroys its window.

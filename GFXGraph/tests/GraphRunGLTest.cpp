@@ -10,7 +10,7 @@
 #include "EditorKit/src_win/RenderWindowWx.h"
 #include "EditorKit/src_win/NativeToolkit.h"
 #include "GFXGraph/src/BaseCommand.h"
-#include "GFXGraph/src/RunWatchdog.h"
+#include "DiveDedav/RunWatchdog.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest-spi.h>
@@ -136,14 +136,14 @@ protected:
     // The watchdog's limit for the runs of this test; the previous one comes back after it.
     void ShortenRunLimit(std::chrono::milliseconds limit)
     {
-        const std::chrono::milliseconds previous = UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(limit);
+        const std::chrono::milliseconds previous = Ulvo::DiveDedav::RunWatchdog::SetLimit(limit);
         if (!m_PreviousLimit)
             m_PreviousLimit = previous;
     }
     void TearDown() override
     {
         if (m_PreviousLimit)
-            UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(*m_PreviousLimit);
+            Ulvo::DiveDedav::RunWatchdog::SetLimit(*m_PreviousLimit);
         PaneFixture::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include "GFXGraph/tests/TestApplication.h"
 
 #include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Serializer.h"
 #include "EditorKit/DropContainerDivededavFilter.h"
 #include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
 #include "Engine/RenderWindow.h"
@@ -21,10 +22,12 @@
 #include "GFXGraph/src/FilterController.h"
 #include "support/InstrumentationTestSupport.h"
 
+#include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/filepicker.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobox.h>
@@ -50,6 +53,47 @@ using ParameterPanel = UlvoEditor::Instrumentation::InstrumenterWxPanel;
 // The filter whose pane offers a widget of every kind, nearly all bound to a saved member and
 // most without a callback.
 constexpr const char* kEveryWidgetType = "Tutorial.Instrumentation";
+
+// A count whose callback makes one option per item anew, as a filter with one format per texture
+// does; the count and the choices are saved.
+constexpr const char* kFormatsType = "Test.Pane.Formats";
+class FormatsFilter : public CanvasTest::PortFilter
+{
+public:
+    FormatsFilter(Ulvo::Core& core, const std::string& name) : PortFilter(core, name, name, {}, {"Out"}) {}
+
+    void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
+    {
+        serializer.Serialize("Count", m_uiCount);
+        serializer.SerializeVector("Formats", m_Formats, "Item");
+    }
+
+    void Instrument(Ulvo::Instrumenter& pane) override
+    {
+        pane.AddRangedValue("Count", &m_uiCount, 1u, 4u, 1u, [this, &pane] { AddItems(pane); });
+        m_Handles[&pane].clear();
+        AddItems(pane);
+    }
+
+private:
+    void AddItems(Ulvo::Instrumenter& pane)
+    {
+        for (Ulvo::Instrumenter::Handle handle : m_Handles[&pane])
+            pane.RemoveInstrument(handle);
+        m_Handles[&pane].clear();
+        m_Formats.resize(m_uiCount, 0);
+        for (unsigned int i = 0; i < m_uiCount; ++i)
+            m_Handles[&pane].push_back(pane.AddOption("Item " + std::to_string(i), {"a", "b", "c", "d", "e", "f"},
+                                                      m_Formats[i], [this, i](int k) {
+                                                          if (i < m_Formats.size())
+                                                              m_Formats[i] = k;
+                                                      }));
+    }
+
+    unsigned int m_uiCount = 1;
+    std::vector<int> m_Formats{0};
+    std::map<Ulvo::Instrumenter*, std::vector<Ulvo::Instrumenter::Handle>> m_Handles;
+};
 
 // The widget of the pane's row with this caption, or (for check boxes and buttons, whose rows
 // have none) the widget that shows it as its label.
@@ -414,6 +458,26 @@ protected:
         EXPECT_TRUE(Controller().IsModified());
     }
 
+    // Whether the filter's pane is there and shown.
+    bool PaneShown(const std::string& name)
+    {
+        FilterController& controller = *Controller().GetFilterMap().at(FilterNamed(name)).second;
+        wxAuiManager* manager = Controller().GetAuiManager();
+        return controller.GetParameterPane() && manager &&
+               manager->GetPane(controller.GetParameterPane()).IsShown();
+    }
+    // Closes the filter's pane as its close button does: the pane is hidden.
+    void ClosePane(const std::string& name)
+    {
+        FilterController& controller = *Controller().GetFilterMap().at(FilterNamed(name)).second;
+        wxAuiManager* manager = Controller().GetAuiManager();
+        ASSERT_TRUE(controller.GetParameterPane() && manager);
+        manager->GetPane(controller.GetParameterPane()).Hide();
+        manager->Update();
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        ASSERT_FALSE(PaneShown(name));
+    }
+
     ParameterPanel& PaneOf(const std::string& name)
     {
         FilterController& controller = *Controller().GetFilterMap().at(FilterNamed(name)).second;
@@ -434,44 +498,118 @@ protected:
     DragSource* m_pSource = nullptr;
 };
 
+// Undo and redo set the member as the command line sets it: with the pane open it shows the value at
+// once; with the pane closed it stays closed, and shows the value when it is opened again.
 TEST_F(ModifiedFlag, EveryWidgetKindOfAParameterPaneIsOneUndoableStep)
 {
-    for (const PaneWidgetEdit& widgetEdit : kPaneWidgetEdits)
+    for (const bool closed : {false, true})
+        for (const PaneWidgetEdit& widgetEdit : kPaneWidgetEdits)
+        {
+            SCOPED_TRACE(std::string(widgetEdit.kind) + (closed ? ", the pane closed" : ", the pane open"));
+            Reload(m_sGraphFile);
+            // Building the pane is no edit.
+            ParameterPanel& pane = PaneOf("Parameters");
+            EXPECT_FALSE(Controller().IsModified());
+            EXPECT_TRUE(Controller().GetUndoStack().empty());
+            SaveFresh(std::string("Widget ") + widgetEdit.kind);
+            const std::string saved = Controller().GetSavedText();
+            const std::string shownBefore = widgetEdit.shown(pane);
+
+            widgetEdit.edit(pane);
+            ExpectModifiedAndNewAsks();
+            const std::string edited = Controller().GetSavedText();
+            EXPECT_EQ(widgetEdit.changesFile, edited != saved);
+            EXPECT_EQ(1u, Controller().GetUndoStack().size());
+            const std::string shownAfter = widgetEdit.shown(pane);
+            EXPECT_NE(shownBefore, shownAfter);
+
+            // The pane shows the value put back at once, after the undo and after the redo; a
+            // closed pane stays closed and shows it when it is opened.
+            if (closed)
+                ClosePane("Parameters");
+            CanvasKey('Z', wxMOD_CONTROL);
+            EXPECT_EQ("", FirstDifference(saved, Controller().GetSavedText()));
+            EXPECT_FALSE(Controller().IsModified());
+            EXPECT_EQ(!closed, PaneShown("Parameters")) << "an undo opens no pane";
+            EXPECT_EQ(shownBefore, widgetEdit.shown(pane));
+            CanvasKey('Y', wxMOD_CONTROL);
+            EXPECT_EQ("", FirstDifference(edited, Controller().GetSavedText()));
+            EXPECT_TRUE(Controller().IsModified());
+            EXPECT_EQ(!closed, PaneShown("Parameters")) << "a redo opens no pane";
+            EXPECT_EQ(shownAfter, widgetEdit.shown(PaneOf("Parameters")));
+            EXPECT_TRUE(PaneShown("Parameters"));
+        }
+}
+
+// Opening a filter's pane changes nothing of the graph a save writes: not for a new filter, and not
+// for a loaded one whose sliders' values lie outside their ranges (the sliders show the nearest end
+// until the user moves them). An undo after it still gives the saved graph back. (The canvas's view,
+// fitted to the canvas as the pane's frame settles, is no part of the graph.)
+TEST_F(ModifiedFlag, OpeningAPaneChangesNothingASaveWrites)
+{
+    const auto graph = [&] {
+        std::istringstream lines(Controller().GetSavedText());
+        std::string kept, line;
+        while (std::getline(lines, line))
+            if (line.find("<Zoomfactor") == std::string::npos && line.find("<ViewOffset") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    std::string outside = ReadFile(m_sGraphFile);
+    const size_t ranged = outside.find("<iRangedValue value=\"");
+    ASSERT_NE(std::string::npos, ranged);
+    const size_t value = ranged + std::string("<iRangedValue value=\"").size();
+    outside.replace(value, outside.find('"', value) - value, "0");
+    const std::wstring outsidePath = m_Files.Write("Outside.xml", outside);
+    for (const bool loaded : {false, true})
     {
-        SCOPED_TRACE(widgetEdit.kind);
-        Reload(m_sGraphFile);
-        // Building the pane is no edit.
-        ParameterPanel& pane = PaneOf("Parameters");
-        EXPECT_FALSE(Controller().IsModified());
-        EXPECT_TRUE(Controller().GetUndoStack().empty());
-        SaveFresh(std::string("Widget ") + widgetEdit.kind);
-        const std::string saved = Controller().GetSavedText();
-        const std::string shownBefore = widgetEdit.shown(pane);
-
-        widgetEdit.edit(pane);
-        ExpectModifiedAndNewAsks();
-        const std::string edited = Controller().GetSavedText();
-        EXPECT_EQ(widgetEdit.changesFile, edited != saved);
-        EXPECT_EQ(1u, Controller().GetUndoStack().size());
-        const std::string shownAfter = widgetEdit.shown(pane);
-        EXPECT_NE(shownBefore, shownAfter);
-
-        // The pane shows the value put back at once, after the undo and after the redo.
-        CanvasKey('Z', wxMOD_CONTROL);
-        EXPECT_EQ("", FirstDifference(saved, Controller().GetSavedText()));
-        EXPECT_FALSE(Controller().IsModified());
-        EXPECT_EQ(shownBefore, widgetEdit.shown(pane));
-        CanvasKey('Y', wxMOD_CONTROL);
-        EXPECT_EQ("", FirstDifference(edited, Controller().GetSavedText()));
-        EXPECT_TRUE(Controller().IsModified());
-        EXPECT_EQ(shownAfter, widgetEdit.shown(pane));
+        SCOPED_TRACE(loaded ? "a loaded filter with a value outside its slider" : "a new filter");
+        Reload(loaded ? outsidePath : m_sGraphFile);
+        const std::string file = graph();
+        if (!loaded)
+        {
+            m_Places["New"] = wxPoint(420, 20);
+            Controller().ExecuteCommand(
+                std::make_unique<CommandCreateFilter>(Controller(), kEveryWidgetType, m_Places.at("New")));
+            ASSERT_TRUE(HasFilter("New"));
+        }
+        const std::string before = graph();
+        PaneOf(loaded ? "Parameters" : "New");
+        EXPECT_EQ("", FirstDifference(before, graph()));
+        EXPECT_EQ(!loaded, Controller().IsModified());
+        if (!loaded)
+        {
+            CanvasKey('Z', wxMOD_CONTROL);
+            EXPECT_EQ("", FirstDifference(file, graph()));
+            EXPECT_FALSE(Controller().IsModified());
+        }
     }
 }
 
-// A button is an action of its filter, with no value to put back. One that changes nothing a save
-// writes is no step. One that does is a step that cannot be undone: it marks the graph, and its undo
-// says so with a row and leaves the graph as the action left it, modified until it is saved.
-TEST_F(ModifiedFlag, AnActionButtonThatChangesWhatASaveWritesIsAStepThatCannotBeUndone)
+// A pane opens wide enough for its rows, within the screen: every widget of the instrumentation
+// tutorial's rows shows whole, its right-aligned values and spin buttons included, beside the
+// vertical scroll bar.
+TEST_F(ModifiedFlag, APaneOpensWideEnoughForItsRows)
+{
+    ParameterPanel& pane = PaneOf("Parameters");
+    wxWindow& scrolled = *Controller().GetFilterMap().at(FilterNamed("Parameters")).second->GetParameterPane();
+    wxWindow* frame = wxGetTopLevelParent(&scrolled);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_GT(screen.width, pane.GetBestSize().x + 100) << "the screen holds the rows";
+    EXPECT_GE(scrolled.GetClientSize().x, pane.GetBestSize().x);
+    EXPECT_TRUE(screen.Contains(frame->GetScreenRect()));
+    const wxRect shown = scrolled.GetScreenRect();
+    for (wxWindow* widget : UlvoTest::Descendants<wxControl>(&pane))
+        EXPECT_LE(widget->GetScreenRect().GetRight(), shown.GetRight())
+            << widget->GetLabel().utf8_string() << " ends beyond the pane's right edge";
+}
+
+// A button is an action of its filter. One that changes nothing a save writes is no step. One that
+// does is a step that holds the filter's settings before and after: its undo gives the saved file
+// back byte for byte and opens no pane, its redo gives the action's result again.
+TEST_F(ModifiedFlag, AnActionButtonThatChangesWhatASaveWritesIsAStepThatUndoTakesBack)
 {
     Reload(m_sGraphFile);
     SaveFresh("Buttons");
@@ -485,7 +623,7 @@ TEST_F(ModifiedFlag, AnActionButtonThatChangesWhatASaveWritesIsAStepThatCannotBe
     ASSERT_TRUE(HasFilter("Recorder"));
     ParameterPanel& recorder = PaneOf("Recorder");
     TypeIntoWidget(ControlIn<wxTextCtrl>(recorder, "Time"), "2.5");
-    SaveFresh("Recorder");
+    const std::wstring file = SaveFresh("Recorder");
     const std::string saved = Controller().GetSavedText();
     const size_t steps = Controller().GetUndoStack().size();
     PressButton(recorder, "Clear");
@@ -495,19 +633,28 @@ TEST_F(ModifiedFlag, AnActionButtonThatChangesWhatASaveWritesIsAStepThatCannotBe
     ExpectModifiedAndNewAsks();
 
     const int rows = ErrorRows();
+    for (const bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed ? "the pane closed" : "the pane open");
+        if (closed)
+            ClosePane("Recorder");
+        CanvasKey('Z', wxMOD_CONTROL);
+        EXPECT_EQ("", FirstDifference(saved, Controller().GetSavedText()));
+        EXPECT_FALSE(Controller().IsModified());
+        EXPECT_EQ(steps, Controller().GetUndoStack().size());
+        EXPECT_EQ(!closed, PaneShown("Recorder")) << "an undo opens no pane";
+        EXPECT_EQ("2.5", TextIn(ControlIn<wxTextCtrl>(recorder, "Time")));
+        CanvasKey('Y', wxMOD_CONTROL);
+        EXPECT_EQ("", FirstDifference(cleared, Controller().GetSavedText()));
+        EXPECT_TRUE(Controller().IsModified());
+        EXPECT_EQ(!closed, PaneShown("Recorder")) << "a redo opens no pane";
+        EXPECT_EQ("0", TextIn(ControlIn<wxTextCtrl>(recorder, "Time")));
+    }
+    EXPECT_EQ(rows, ErrorRows()) << "no undo is an error";
+    // Undone, the graph saves the file's bytes again.
     CanvasKey('Z', wxMOD_CONTROL);
-    EXPECT_EQ("", FirstDifference(cleared, Controller().GetSavedText()));
-    EXPECT_TRUE(Controller().IsModified());
-    EXPECT_EQ(steps, Controller().GetUndoStack().size());
-    const std::vector<std::string> said = ErrorRowsFrom(rows);
-    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& row) {
-        return row.find("A button of \"Camera.Recording\" changed what the filter saves in a way that cannot be undone") !=
-               std::string::npos;
-    })) << ::testing::PrintToString(said);
-    // Clearing the history does not take the mark away; a save does.
-    ProcessTool(DivededavPanel::ID_CLEAR_HISTORY);
-    EXPECT_TRUE(Controller().IsModified());
-    SaveFresh("Recorder cleared");
+    const std::wstring again = SaveFresh("Recorder undone");
+    EXPECT_EQ(ReadFile(file), ReadFile(again));
 }
 
 TEST_F(ModifiedFlag, EveryEditOfTheGraphIsOneUndoableStep)
@@ -672,7 +819,7 @@ TEST_F(ModifiedFlag, ConsecutiveEditsOfOneWidgetAreOneStep)
 
 // A pane whose filter an undo takes away closes; the redo that brings the filter back opens none.
 // Undoing an edit of a filter whose pane went with it meanwhile (the filter deleted and brought
-// back) opens its pane again and shows the value put back.
+// back) opens no pane either: the member is set without it, and the pane opened later shows it.
 TEST_F(ModifiedFlag, APaneFollowsItsFilterThroughUndoAndRedo)
 {
     Reload(m_sGraphFile);
@@ -700,11 +847,105 @@ TEST_F(ModifiedFlag, APaneFollowsItsFilterThroughUndoAndRedo)
     EXPECT_EQ("", FirstDifference(saved, Controller().GetSavedText()));
     EXPECT_FALSE(Controller().IsModified());
     FilterController& parameters = *Controller().GetFilterMap().at(FilterNamed("Parameters")).second;
-    ASSERT_NE(nullptr, parameters.GetParameterPane());
-    EXPECT_EQ("4.5", TextIn(ControlIn<wxTextCtrl>(*parameters.GetParameterPane()->m_pInstrumenter, "Value Float")));
+    EXPECT_EQ(nullptr, parameters.GetParameterPane());
     CanvasKey('Y', wxMOD_CONTROL);
     EXPECT_EQ("", FirstDifference(edited, Controller().GetSavedText()));
-    EXPECT_EQ("6.25", TextIn(ControlIn<wxTextCtrl>(*parameters.GetParameterPane()->m_pInstrumenter, "Value Float")));
+    EXPECT_EQ(nullptr, parameters.GetParameterPane());
+    EXPECT_EQ("6.25", TextIn(ControlIn<wxTextCtrl>(PaneOf("Parameters"), "Value Float")));
+    CanvasKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ("4.5", TextIn(ControlIn<wxTextCtrl>(*parameters.GetParameterPane()->m_pInstrumenter, "Value Float")));
+}
+
+// Edits of two members never merge, also when the second starts from the value the first ended at.
+TEST_F(ModifiedFlag, EditsOfTwoMembersAreTwoStepsThoughTheSecondStartsWhereTheFirstEnded)
+{
+    Reload(m_sGraphFile);
+    ParameterPanel& pane = PaneOf("Parameters");
+    TypeIntoWidget(ControlIn<wxTextCtrl>(pane, "Value Unsigned Int"), "5");
+    SaveFresh("Two members");
+    TypeIntoWidget(ControlIn<wxTextCtrl>(pane, "Value Int"), "5");
+    const std::string first = Controller().GetSavedText();
+    const size_t steps = Controller().GetUndoStack().size();
+    TypeIntoWidget(ControlIn<wxTextCtrl>(pane, "Value Unsigned Int"), "9");
+    EXPECT_EQ(steps + 1, Controller().GetUndoStack().size());
+    CanvasKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ("", FirstDifference(first, Controller().GetSavedText()));
+    EXPECT_EQ("5", TextIn(ControlIn<wxTextCtrl>(pane, "Value Int")));
+    EXPECT_EQ("5", TextIn(ControlIn<wxTextCtrl>(pane, "Value Unsigned Int")));
+}
+
+// A count whose callback makes the pane's options anew (one format per texture): undo and redo put
+// every option back by its caption, with the pane open and with it closed.
+TEST_F(ModifiedFlag, MembersThatACallbackMakesAnewGetTheirValuesBackByCaption)
+{
+    for (const bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed ? "the pane closed" : "the pane open");
+        Reload(m_sGraphFile);
+        static const bool registered = [] {
+            Ulvo::DependentSingleton<Ulvo::DiveDedav::FilterRegistry>::GetInstance(Core()).RegisterFilter(
+                kFormatsType, [](Ulvo::Core& owner, const std::string& name) { return new FormatsFilter(owner, name); });
+            return true;
+        }();
+        ASSERT_TRUE(registered);
+        m_Places["Textures"] = wxPoint(420, 20);
+        ASSERT_TRUE(Controller().CreateFilterAt(kFormatsType, m_Places.at("Textures")));
+        ParameterPanel& pane = PaneOf("Textures");
+        const auto choose = [&](const std::string& option, int index) {
+            wxComboBox* combo = ControlIn<wxComboBox>(pane, option);
+            ASSERT_NE(nullptr, combo);
+            combo->SetSelection(index);
+            wxCommandEvent chosen(wxEVT_COMBOBOX);
+            chosen.SetInt(index);
+            SendAsToolkit(combo, chosen);
+        };
+        const auto count = [&](double value) {
+            wxSpinCtrlDouble* spin = ControlIn<wxSpinCtrlDouble>(pane, "Count");
+            ASSERT_NE(nullptr, spin);
+            spin->SetValue(value);
+            wxSpinDoubleEvent changed(wxEVT_SPINCTRLDOUBLE, spin->GetId(), value);
+            SendAsToolkit(spin, changed);
+        };
+        const auto shown = [&](const std::string& option) {
+            return ControlIn<wxComboBox>(pane, option)->GetSelection();
+        };
+        SaveFresh("Textures");
+        std::vector<std::string> texts = {Controller().GetSavedText()};
+        choose("Item 0", 3);
+        texts.push_back(Controller().GetSavedText());
+        count(3);
+        texts.push_back(Controller().GetSavedText());
+        choose("Item 2", 5);
+        texts.push_back(Controller().GetSavedText());
+        count(1);
+        texts.push_back(Controller().GetSavedText());
+        ASSERT_EQ(texts.size() - 1, Controller().GetUndoStack().size());
+
+        for (size_t step = texts.size() - 1; step > 0; --step)
+        {
+            if (closed)
+                ClosePane("Textures");
+            CanvasKey('Z', wxMOD_CONTROL);
+            EXPECT_EQ("", FirstDifference(texts[step - 1], Controller().GetSavedText())) << "undo to " << step - 1;
+            EXPECT_EQ(!closed, PaneShown("Textures"));
+        }
+        EXPECT_EQ(0, shown("Item 0"));
+        for (size_t step = 1; step < texts.size(); ++step)
+        {
+            if (closed)
+                ClosePane("Textures");
+            CanvasKey('Y', wxMOD_CONTROL);
+            EXPECT_EQ("", FirstDifference(texts[step], Controller().GetSavedText())) << "redo to " << step;
+            EXPECT_EQ(!closed, PaneShown("Textures"));
+            if (step == 3)
+            {
+                EXPECT_EQ(3, shown("Item 0"));
+                EXPECT_EQ(5, shown("Item 2"));
+            }
+        }
+        CanvasKey('Z', wxMOD_CONTROL);
+        EXPECT_EQ(5, shown("Item 2")) << "the option made anew by the undone count has its value back";
+    }
 }
 
 // Lowering the number of a filter's dynamic ports under existing edges takes the edges with the
@@ -764,10 +1005,11 @@ TEST_F(ModifiedFlag, PortsThatAnEditTakesAwayComeBackWithTheirEdgesOnUndo)
 } // namespace
 
 // A change of the device configuration changes what Save writes while the pane stores the
-// configuration with the graph. Then each action on it (a load, a clear, a window closed, a window
-// made as the wizard makes it, whose handler comes after the window's notice) is one step, which
-// undo and redo take back by loading the configuration as it was; the filters bind again by name.
-// With the option off, or with an empty graph, a change is no step.
+// configuration with the graph. Then each action on it (a load, a clear, a window made as the wizard
+// makes it, whose handler comes after the window's notice, each run as the Configuration pane runs
+// its menu commands; a window closed by its frame) is one step, which undo and redo take back by
+// loading the configuration as it was; the filters bind again by name. With the option off, or with
+// an empty graph, a change is no step.
 TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfiguration)
 {
     const std::wstring checkerboard = SamplePath(L"Configurations/CheckerboardConfiguration.xml");
@@ -825,7 +1067,12 @@ TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfigura
     {
         SCOPED_TRACE(change.first);
         const size_t steps = Controller().GetUndoStack().size();
-        change.second();
+        // As the Configuration pane's menu commands run them; a window closed by its frame's close
+        // box, outside any of them.
+        if (std::string(change.first) == "a window closed")
+            change.second();
+        else
+            Panel().RunConfigurationAction(change.second);
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         const std::string changed = savedText();
         ASSERT_NE(saved, changed);
@@ -849,9 +1096,9 @@ TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfigura
     }
 
     // Two actions in a row are two steps.
-    Configuration().Clear();
+    Panel().RunConfigurationAction([&] { Configuration().Clear(); });
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
-    Configuration().LoadFromFile(other);
+    Panel().RunConfigurationAction([&] { Configuration().LoadFromFile(other); });
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     CanvasKey('Z', wxMOD_CONTROL);
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());

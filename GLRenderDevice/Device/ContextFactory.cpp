@@ -2,8 +2,10 @@
 #include "GLRenderDevice/Device/ContextFactory.h"
 
 #include "GLRenderDevice/Device/ContextDescription.h"
+#include "GLRenderDevice/Device/ContextEGL.h"
 #include "GLRenderDevice/Device/ContextGLX.h"
 #include "GLRenderDevice/Device/EntryPoints.h"
+#include "Platform/EGL.h"
 
 #include <stdexcept>
 
@@ -30,6 +32,8 @@ GFX::BaseContextPtr ContextFactory::CreateContext(const std::string& name, const
 
 std::unique_ptr<Context> ContextFactory::CreateContextImpl(const std::string& name, Context* sharedContext)
 {
+    if (Platform::GetEGLContextChoice())
+        return std::make_unique<ContextEGL>(name, sharedContext);
     return std::make_unique<ContextGLX>(name, sharedContext);
 }
 

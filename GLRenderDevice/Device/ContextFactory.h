@@ -24,6 +24,8 @@ public:
                                       GFX::BaseContext* sharedContext) override;
 
 private:
+    // Through EGL when the process makes its contexts so (Platform::GetEGLContextChoice), else
+    // through GLX.
     std::unique_ptr<Context> CreateContextImpl(const std::string& name, Context* sharedContext);
     // Made and created at once from the settings' options; nothing calls it.
     std::unique_ptr<Context> CreateContextImpl(const std::string& name, const Dictionary& settings,

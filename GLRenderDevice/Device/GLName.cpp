@@ -3,7 +3,7 @@
 
 #include "GLRenderDevice/Device/Context.h"
 #include "GLRenderDevice/Device/DebugLogGL.h"
-#include "Platform/X11GL.h"
+#include "Platform/EGL.h"
 
 #include <exception>
 
@@ -129,8 +129,7 @@ void DeleteGLObjects(GLObjectKind kind, const GLuint* names, std::size_t count, 
         return;
     }
     // Another context is current: delete in the owner's, then make the caller's current again.
-    const Platform::GLContextHandle callersContext = Platform::GetCurrentContext();
-    const Platform::NativeWindow callersDrawable = Platform::GetCurrentDrawable();
+    const Platform::CurrentGL callers = Platform::GetCurrentGL();
     try
     {
         owner->Activate();
@@ -140,7 +139,7 @@ void DeleteGLObjects(GLObjectKind kind, const GLuint* names, std::size_t count, 
     {
         GetDebugLog() << "Deleting a GL object failed: " << error.what() << "\n";
     }
-    Platform::MakeCurrent(callersContext ? callersDrawable : 0, callersContext);
+    Platform::MakeCurrentAgain(callers);
 }
 } // namespace Detail
 } // namespace OpenGL

@@ -8,6 +8,7 @@
 #include "GLRenderDevice/Device/GLStateScope.h"
 #include "GLRenderDevice/Shaders/ShaderCompiler.h"
 #include "GLRenderDevice/Device/TextureFunctions.h"
+#include "GLRenderDevice/Device/WindowFramebuffer.h"
 
 namespace Ulvo
 {
@@ -133,7 +134,8 @@ void WindowHandlerDefault::Render()
     const bool hasTexture = m_Texture.m_uiID != 0 && glIsTexture(m_Texture.m_uiID);
     const VectorT<int, 2>& size = window->GetRenderWindowDesc().Size;
     glViewport(0, 0, size[0], size[1]);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The window's own framebuffer: the default one of a native window.
+    glBindFramebuffer(GL_FRAMEBUFFER, WindowFramebuffer::FramebufferOf(*window));
     if (hasTexture)
     {
         // The depth test, the program, attribute 0 and unit 0's texture are put back as found; the

@@ -5,7 +5,6 @@
 #include "DiveDedav/Exceptions.h"
 #include "Engine/RenderWindow.h"
 #include "GLRenderDevice/Device/DebugLogGL.h"
-#include "support/CapturedDebugOutput.h"
 #include "support/FlowGraphTestSupport.h"
 
 #include <GL/glew.h>
@@ -226,24 +225,14 @@ TEST(ContextGLX, OptionsOfAnotherKindAreRefused)
 
 TEST(ContextGLX, DebugContextReportsProvokedErrorsThroughTheDebugLog)
 {
-    CapturedDebugOutput output;
-    const auto debug = Options(-1, -1, {0x2094, 1});
-    auto context = MakeCreatedGLContext("Debug", &debug);
-    output.Clear();
-    glEnable(0xFFFF);
-    glGetError();
-    const std::string text = output.Text();
+    const std::string text = DebugTextOfAProvokedError(Options(-1, -1, {0x2094, 1}));
     EXPECT_EQ(0u, text.find("Debug Callback: OpenGL Error ")) << text;
     EXPECT_NE(std::string::npos, text.find(" Msg: ")) << text;
     EXPECT_EQ('\n', text.back());
 
     // Without the debug bit nothing is installed.
-    const auto plain = Options(-1, -1, {0x2094, 2});
-    auto plainContext = MakeCreatedGLContext("Plain", &plain);
-    output.Clear();
-    glEnable(0xFFFF);
-    glGetError();
-    EXPECT_EQ(std::string::npos, output.Text().find("Debug Callback: ")) << output.Text();
+    const std::string plain = DebugTextOfAProvokedError(Options(-1, -1, {0x2094, 2}));
+    EXPECT_EQ(std::string::npos, plain.find("Debug Callback: ")) << plain;
 }
 
 TEST(ContextGLX, ActivateSwitchesBetweenContextsAndReleasesForOneNeverCreated)

@@ -9,6 +9,9 @@
 #include "GLRenderDevice/Device/ContextGLX.h"
 #include "GLRenderDevice/Device/Device.h"
 #include "GLRenderDevice/Device/EntryPoints.h"
+#include "support/CapturedDebugOutput.h"
+
+#include <GL/glew.h>
 
 #include <string>
 #include <vector>
@@ -57,6 +60,18 @@ inline Ulvo::OpenGL::ContextDescription Options(int major, int minor, std::vecto
     options.m_iMinorVersion = minor;
     options.m_vAttributes = std::move(attributes);
     return options;
+}
+
+// What the debug channel gets when a context of the options, made current, is made to report a
+// GL error.
+inline std::string DebugTextOfAProvokedError(const Ulvo::OpenGL::ContextDescription& options)
+{
+    CapturedDebugOutput output;
+    Ulvo::GFX::BaseContextPtr context = MakeCreatedGLContext("Provoked", &options);
+    output.Clear();
+    glEnable(0xFFFF);
+    glGetError();
+    return output.Text();
 }
 
 inline std::wstring Row(const std::vector<std::pair<std::wstring, std::wstring>>& rows, const std::wstring& label)

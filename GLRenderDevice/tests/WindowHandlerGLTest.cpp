@@ -1,6 +1,7 @@
 // Tests of the OpenGL window handlers on the real driver: what they paint into a window, how
 // their filters drive them, their settings, and that nothing dangles once a side goes.
 #include "GLRenderDevice/tests/GLDeviceTestSupport.h"
+#include "GLRenderDevice/tests/WindowHandlerTestSupport.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/DefaultScopeExecuter.h"
@@ -35,9 +36,6 @@ namespace
 // Mesa gives every new object a fresh name unless asked to reuse freed names, as other
 // drivers do; set before the first context is made.
 const bool g_bReuseNames = ::setenv("force_gl_names_reuse", "true", 1) == 0;
-
-using Pixel = std::array<int, 3>;
-const Pixel HandlerRed = {255, 0, 0};
 
 constexpr int WindowSize = 32;
 
@@ -98,71 +96,6 @@ private:
     Ulvo::Platform::NativeWindow m_Parent = 0;
 };
 
-// Hands on a texture holder (none once m_bDeliver is cleared) and, when asked, a sampler, as a
-// producing GL filter does.
-class TextureSource : public Ulvo::DiveDedav::Filter
-{
-public:
-    TextureSource(Ulvo::Core& core, bool withSampler)
-        : Filter(core, "Test.TextureSource", "Source"), m_bWithSampler(withSampler)
-    {
-    }
-    void CreatePorts() override
-    {
-        AddPort(m_hTexture, std::make_unique<Ulvo::OpenGL::TexturePort2D>(
-                                Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Source, "Texture")));
-        AddPort(m_hSampler, std::make_unique<Ulvo::OpenGL::GLuintPort>(
-                                Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Source, "Sampler")));
-    }
-    void Execute(Ulvo::DiveDedav::ScopeExecuter&) override
-    {
-        m_hTexture->SetData(m_bDeliver ? &m_Texture : nullptr, true);
-        if (m_bWithSampler)
-            m_hSampler->SetData(&m_uiSampler, true);
-    }
-
-    Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::TexturePort2D> m_hTexture;
-    Ulvo::DiveDedav::PortHandle<Ulvo::OpenGL::GLuintPort> m_hSampler;
-    Ulvo::OpenGL::TextureObject2D m_Texture;
-    GLuint m_uiSampler = 0;
-    bool m_bDeliver = true;
-
-private:
-    bool m_bWithSampler;
-};
-
-class ColorSource : public Ulvo::DiveDedav::Filter
-{
-public:
-    explicit ColorSource(Ulvo::Core& core) : Filter(core, "Test.ColorSource", "Colour") {}
-    void CreatePorts() override
-    {
-        AddPort(m_hColor,
-                std::make_unique<Ulvo::Vector3fPort>(Ulvo::DiveDedav::PortSettings(Ulvo::DiveDedav::Source, "Colour")));
-    }
-    void Execute(Ulvo::DiveDedav::ScopeExecuter&) override { m_hColor->SetData(&m_Color, true); }
-
-    Ulvo::DiveDedav::PortHandle<Ulvo::Vector3fPort> m_hColor;
-    Ulvo::Vector3f m_Color = {{0.0f, 1.0f, 0.0f}};
-};
-
-// A 2x2 RGBA texture: texel (0, 0) blue, (1, 0) green, (0, 1) yellow, (1, 1) magenta.
-GLuint MakeQuadrantTexture()
-{
-    const GLubyte texels[16] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 255, 0, 255, 255, 0, 255, 255};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    // The texture's own state would blend; the handler's samplers decide.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
-
 // A device, contexts in the configuration, and handlers on test windows. Members are
 // declared so that windows (with their handlers) go before the configuration.
 class WindowHandlerTest : public ::testing::Test
@@ -198,24 +131,6 @@ protected:
     {
         m_Windows.push_back(std::make_unique<TestWindow>(name, width, height));
         return m_Windows.back().get();
-    }
-
-    // The settings a configuration file gives a handler.
-    static std::string Settings(const std::string& device, const std::string& context)
-    {
-        return "<WindowHandlerSettings><MainDevice><ClassName value=\"Ulvo::OpenGL::Device\" /><ResourceName value=\"" +
-               device + "\" /></MainDevice><MainContext><ClassName value=\"Ulvo::OpenGL::Context\" />"
-                        "<ResourceName value=\"" +
-               context + "\" /></MainContext></WindowHandlerSettings>";
-    }
-
-    static void ReadSettings(Ulvo::GFX::RenderWindowHandler& handler, const std::string& xml)
-    {
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        Ulvo::DiveDedav::Serialization::SaveInfo saveInfo;
-        Ulvo::DiveDedav::Serialization::Serializer reader(false, &document, document.RootElement(), &saveInfo);
-        handler.Serialize(reader);
     }
 
     // A handler of that creator on the window, set up as the configuration reader does.

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -321,4 +323,71 @@ TEST(WriteWholeFile, OnAFullFileSystemTheTargetKeepsItsBytesAndNothingIsLeft)
     if (!result)
         GTEST_SKIP() << "this system lets the test mount no file system";
     EXPECT_EQ("No space left on device; No space left on device; kept; Kept.xml ", *result);
+}
+
+namespace
+{
+// A write that the signal interrupts: the first write call raises it.
+int g_iSignalDuringWrite = 0;
+ssize_t WriteRaisingTheSignal(int file, const void* bytes, size_t count)
+{
+    ::raise(g_iSignalDuringWrite);
+    return ::write(file, bytes, count);
+}
+
+// Runs a whole-file write in a child process whose first write call raises the signal, with the
+// handlers of RemoveUnfinishedFileOnSignals installed (the signal ignored before, when asked);
+// returns the child's wait status.
+int WriteInterruptedBy(int signal, const fs::path& target, bool ignored)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (ignored)
+            ::signal(signal, SIG_IGN);
+        Ulvo::Platform::RemoveUnfinishedFileOnSignals();
+        g_iSignalDuringWrite = signal;
+        Ulvo::Platform::FileCalls calls = Ulvo::Platform::FileCalls::System();
+        calls.write = &WriteRaisingTheSignal;
+        try
+        {
+            WriteWholeFile(target, kNewBytes, calls);
+        }
+        catch (...)
+        {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+} // namespace
+
+// SIGINT or SIGTERM during a write ends the program as it would, without the new file beside the
+// target; a signal the program ignores changes nothing, and the write completes.
+TEST(WriteWholeFile, AnEndingSignalDuringAWriteLeavesNothingBesideTheTarget)
+{
+    for (const int signal : {SIGINT, SIGTERM})
+        for (const bool existing : {true, false})
+        {
+            const std::string what = std::string(::strsignal(signal)) + (existing ? " over a file" : " as a new file");
+            UlvoTest::TempDirectory directory;
+            const fs::path target = directory.Path() / "Target.png";
+            if (existing)
+                WriteOldFile(target);
+            const std::vector<std::string> before = NamesIn(directory.Path());
+            const int status = WriteInterruptedBy(signal, target, false);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << what << ": " << status;
+            EXPECT_EQ(before, NamesIn(directory.Path())) << what;
+            if (existing)
+            {
+                EXPECT_EQ(kOldBytes, BytesOf(target)) << what;
+            }
+
+            const int ignoredStatus = WriteInterruptedBy(signal, target, true);
+            EXPECT_TRUE(WIFEXITED(ignoredStatus) && WEXITSTATUS(ignoredStatus) == 0) << what << ": " << ignoredStatus;
+            EXPECT_EQ(kNewBytes, BytesOf(target)) << what;
+        }
 }

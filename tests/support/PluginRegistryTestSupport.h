@@ -102,7 +102,7 @@ inline void ExpectDescriptionRecord(const Ulvo::PluginDescription& description, 
 }
 
 // The registry's filter names beyond the ids, sorted: filters a developer added to a shipped
-// plug-in beside its own ones, as "Writing a filter" in the README places them.
+// plug-in beside its own ones, as "Writing a filter" (docs/writing-a-filter.md) places them.
 inline std::vector<std::string> FurtherFilterNames(const Ulvo::DiveDedav::FilterRegistry& registry,
                                                    const std::vector<std::string>& ids)
 {

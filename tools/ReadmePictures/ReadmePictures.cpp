@@ -1,5 +1,5 @@
-// Makes the README's pictures: for each sample a fresh editor opens it as a user does, and the
-// whole screen is saved as a PNG, nothing moved, resized or zoomed.
+// Makes the pictures of the README and docs/: for each sample a fresh editor opens it as a user
+// does, and the whole screen is saved as a PNG, nothing moved, resized or zoomed.
 // Run from the staged tree's bin/Tests/ on an X server of its own (scripts/readme-pictures.sh).
 // With one argument, the folder the pictures go to, it makes every picture, each in a program of
 // its own (as a user starts the editor); with the picture's name as second argument, that one.
@@ -93,7 +93,7 @@ void ChooseWithFile(wxWindow& window, wxEventType type, int id, const wxString& 
     EXPECT_TRUE(answers.MessageBoxes().empty());
 }
 
-// Opens the picture's sample as the README tells a user to. A sample in one file is picked in
+// Opens the picture's sample as the samples' guide tells a user to. A sample in one file is picked in
 // the start-up dialog. A sample in two files: the start-up dialog cancelled, "Load Configuration"
 // in the "Configuration" pane, then "Load" on the "Flow Graph" pane's tool bar.
 void OpenAsAUserDoes(const Picture& picture)

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -101,7 +102,7 @@ std::unique_ptr<PaneFrames> g_pPane;
 // Both first frames alike, pixel for pixel, on the same clock at frame 0.
 bool FirstFramesAlike()
 {
-    g_pCommand->session->Prepare();
+    g_pCommand->session->Prepare(std::cout);
     const UlvoRender::Picture command = g_pCommand->Frame();
     g_pPane->Frame();
     UlvoTest::WaitUntilSettled();

@@ -4,6 +4,8 @@
 // deferred-shading samples and for a walk recorded in the recording study sample.
 #include "RenderTestSupport.h"
 
+#include "DiveDedav/ControlFlowFilter.h"
+#include "DiveDedav/Filter.h"
 #include "Editor/Render/FrameClock.h"
 #include "EditorKit/src_win/RenderWindowWx.h"
 #include "Editor/tests/StudySamples/StudySampleFixture.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <wx/event.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,7 +140,7 @@ protected:
         throw std::runtime_error("no filter " + type);
     }
 
-    // A walk recorded in the recording study sample as its README section tells: "Camera.Recording"
+    // A walk recorded in the recording study sample as the samples' guide tells: "Camera.Recording"
     // records the view as shipped at time 0, the camera moves forward with W held, the recorder
     // records there at time 1 and plays; saved with its configuration. Played from a load, the
     // view moves from the first pose at 0 s to the second at 1 s.
@@ -221,3 +225,63 @@ TEST_F(CommandBesidePane, ASettingGivesWhatTheSameEditInThePaneGives)
     ExpectPaneShows("Deferred", set, "the setting");
 }
 } // namespace
+
+// --list names every filter of the graph by its title and type, and under it every member and
+// every button of the filter's pane as the filter instruments them there (recorded here by the
+// tests' own instrumenter), each once; the program runs nothing and writes no picture.
+TEST_F(CommandBesidePane, TheListNamesEveryFilterWithTheMembersAndButtonsOfItsPane)
+{
+    const std::string sample = Staged(L"DeferredShading.xml");
+    const fs::path out = m_Files.Root() / "listed";
+    const Outcome listed = RunProgram({StagedProgram(), sample, "--list", "--output", out.string()}, m_Files.Root());
+    ASSERT_EQ(0, listed.status) << listed.err;
+    EXPECT_FALSE(fs::exists(out)) << "nothing ran";
+
+    // The listing's blocks: a filter's line ("<id> \"<title>\" <type>"), then its indented lines.
+    std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("  ", 0) != 0)
+            blocks.push_back({line.substr(line.find(' ') + 1), {}});
+        else if (!blocks.empty())
+            blocks.back().second.push_back(line);
+    }
+
+    OpenInPane(sample);
+    std::vector<std::shared_ptr<Ulvo::DiveDedav::ScopeItem>> items;
+    for (const auto& entry : Controller().GetFilterMap())
+        items.push_back(entry.first);
+    for (const auto& entry : Controller().GetControlFlowFilterMap())
+        items.push_back(entry.first);
+    ASSERT_EQ(items.size(), blocks.size()) << listed.out;
+    for (const std::shared_ptr<Ulvo::DiveDedav::ScopeItem>& item : items)
+    {
+        const auto* filter = dynamic_cast<const Ulvo::DiveDedav::Filter*>(item.get());
+        const auto* loop = dynamic_cast<const Ulvo::DiveDedav::ControlFlowFilter*>(item.get());
+        const std::string head = "\"" + item->GetName() + "\" " + (filter ? filter->GetTypeName() : loop->GetTypeName());
+        UlvoTest::RecordingInstrumenter pane;
+        item->Instrument(pane);
+        std::vector<std::string> expected;
+        for (const UlvoTest::InstrumentRow& row : pane.Rows())
+        {
+            if (row.m_bRemoved || row.m_sKind == "AddInfoText" || row.m_sKind == "AddLabel" ||
+                row.m_sKind == "AddOpenButton" || row.m_sKind == "AddWindow")
+                continue;
+            expected.push_back((row.m_sKind == "AddCallback" ? "  action \"" : "  member \"") + row.m_sLabel + "\"");
+        }
+        const bool found = std::any_of(blocks.begin(), blocks.end(), [&](const auto& block) {
+            if (block.first != head || block.second.size() != expected.size())
+                return false;
+            std::vector<std::string> named;
+            for (const std::string& line : block.second)
+                named.push_back(line.substr(0, line.find('"', line.find('"') + 1) + 1));
+            std::vector<std::string> sortedNamed = named, sortedExpected = expected;
+            std::sort(sortedNamed.begin(), sortedNamed.end());
+            std::sort(sortedExpected.begin(), sortedExpected.end());
+            return sortedNamed == sortedExpected;
+        });
+        EXPECT_TRUE(found) << head << " with " << ::testing::PrintToString(expected) << " is not listed:\n"
+                           << listed.out;
+    }
+}

@@ -4,9 +4,10 @@
 #include "Editor/Render/Pictures.h"
 #include "Editor/Render/RenderCommand.h"
 #include "Editor/Render/RenderOptions.h"
-#include "GFXGraph/src/RunWatchdog.h"
+#include "DiveDedav/RunWatchdog.h"
 #include "RenderTestSupport.h"
 #include "support/FailingWrites.h"
+#include "support/Sanitizers.h"
 #include "support/TestFiles.h"
 #include "support/WxToolkit.h"
 
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +33,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -239,10 +243,10 @@ class ShortRunLimit
 {
 public:
     explicit ShortRunLimit(std::chrono::milliseconds limit)
-        : m_Previous(UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(limit))
+        : m_Previous(Ulvo::DiveDedav::RunWatchdog::SetLimit(limit))
     {
     }
-    ~ShortRunLimit() { UlvoEditor::DiveDedavEditor::RunWatchdog::SetLimit(m_Previous); }
+    ~ShortRunLimit() { Ulvo::DiveDedav::RunWatchdog::SetLimit(m_Previous); }
 
 private:
     std::chrono::milliseconds m_Previous;
@@ -281,7 +285,7 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
     } cases[] = {
         {"a missing file", {missing}, ExitRefused, "Could not load \"" + missing + "\": the file cannot be opened. The graph and the configuration are unchanged."},
         {"a file that is no XML", {text}, ExitRefused, "Could not load \"" + text + "\": the file is not an XML file: it holds no XML element."},
-        {"a configuration in place of a blueprint", {configuration}, ExitRefused, configuration + " holds a device configuration; open it in the Configuration pane."},
+        {"a configuration in place of a blueprint", {configuration}, ExitRefused, configuration + " holds a device configuration; give it with --configuration FILE beside its blueprint."},
         {"a configuration that cannot be read", {Staged(L"CheckerboardBlueprint.xml"), "--configuration", truncated}, ExitRefused, "Failed to load Configuration because \"" + truncated + "\": "},
         {"a blueprint whose configuration cannot be built", {brokenWindow}, ExitRefused, "Could not load the device configuration of \"" + brokenWindow + "\": Line "},
         {"a partial load", {partial}, ExitRefused, "A blueprint that loads only in part runs only with --allow-partial."},
@@ -292,7 +296,10 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
         {"a window the configuration lacks", {Staged(L"ImageEffects.xml"), "--windows", "Effects,Nowhere"}, ExitRefused, "No render window \"Nowhere\"; the configuration has \"Difference\", \"Effects\"."},
         {"a setting of a filter the graph lacks", {Staged(L"ImageEffects.xml"), "--set", "Gamma.Value=2"}, ExitRefused, "--set \"Gamma.Value=2\" names no filter of the graph; it has \"OpenGL.Texture.LoadFromFile\" (1), \"OpenGL.Texture.LoadFromFile\" (2), \"OpenGL.GammaCorrection\" (3), \"Window: Difference\" (4), \"OpenGL.Texture.MultiSource2D\" (5), \"Window: Effects\" (6), \"OpenGL.Texture.ChannelSelection\" (7), \"OpenGL.Texture.Size\" (8), \"OpenGL.NegativeImage\" (9), \"OpenGL.NegativeImage\" (10), \"OpenGL.Texture.AbsDifference\" (11)."},
         {"a setting of a member the filter lacks", {deferred, "--set", "OpenGL.SSAO.Radius=2"}, ExitRefused, "\"OpenGL.SSAO\" (2) has no member \"Radius\"; its pane has \"Main Device\" = 0, \"Main Context\" = 0, \"Bypass\" = 0, \"Max occlusion distance\" = 3.5, \"Number of samples\" = 64."},
-        {"a setting of a value that does not read", {deferred, "--set", "OpenGL.SSAO.Bypass=yes"}, ExitRefused, "The member \"Bypass\" of \"OpenGL.SSAO\" (2) cannot take \"yes\": it holds \"0\"."},
+        {"a setting of a value that does not read", {deferred, "--set", "OpenGL.SSAO.Bypass=yes"}, ExitRefused, "The member \"Bypass\" of \"OpenGL.SSAO\" (2) cannot take \"yes\": it holds \"0\". It takes 0 or 1."},
+        {"a setting outside the member's range", {deferred, "--set", "OpenGL.SSAO.Number of samples=100000"}, ExitRefused, "The member \"Number of samples\" of \"OpenGL.SSAO\" (2) cannot take \"100000\": it holds \"64\". It takes a whole number from "},
+        {"a press of a filter the graph lacks", {deferred, "--press", "Nothing.Start"}, ExitRefused, "--press \"Nothing.Start\" names no filter of the graph; it has \"Matrix44f.Translation\" (1), \"OpenGL.SSAO\" (2), "},
+        {"a press of an action the filter lacks", {deferred, "--press", "OpenGL.SSAO.Start"}, ExitRefused, "\"OpenGL.SSAO\" (2) has no action \"Start\"; its pane has \"Reset\"."},
         {"a setting of too few parts", {deferred, "--set", "21.Output Value=1,2"}, ExitRefused, "The member \"Output Value\" of \"Vec3f.Const\" (21) cannot take \"1,2\": it holds \"-4,10,18\", 3 parts separated by commas."},
         {"a setting of a title that several filters have", {deferred, "--set", "Vec3f.Const.Output Value=1,2,3"}, ExitRefused, "\"Vec3f.Const\" is the title of 3 filters; name one by its id: 21, 22, 27."},
     };
@@ -305,6 +312,8 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
         EXPECT_NE(std::string::npos, outcome.err.find(c.message)) << c.what << ":\n"
                                                                   << outcome.err;
         EXPECT_EQ(std::string::npos, outcome.err.find("pathArchitecture")) << c.what << ": the start-up's folders";
+        EXPECT_EQ(std::string::npos, outcome.err.find("Configuration pane")) << c.what << ": the editor's way out";
+        EXPECT_EQ(std::string::npos, outcome.err.find("Error List")) << c.what << ": the editor's way out";
         if (c.status == ExitRefused)
         {
             EXPECT_FALSE(fs::exists(Out())) << c.what << ": nothing ran, so no folder was made";
@@ -457,6 +466,140 @@ TEST_F(RenderProgram, AFileSizeLimitStopsTheRunWithTheSystemsReason)
     EXPECT_EQ(std::vector<std::string>(), Written());
 }
 
+// Run in a current folder that is gone (the shell enters it and removes it before the program
+// starts), a relative path is refused with the system's reason, and absolute ones run.
+TEST_F(RenderProgram, InADeletedCurrentFolderRelativePathsAreRefusedWithTheReason)
+{
+    const fs::path gone = m_Files.Root() / "gone";
+    const auto runInGone = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {"sh", "-c", "mkdir \"$0\" && cd \"$0\" && rmdir \"$0\" && exec \"$@\"",
+                                            gone.string(), StagedProgram()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunProgram(command, m_Files.Root());
+    };
+    const std::string blueprint = Staged(L"ImageEffects.xml");
+    const std::string reason = " leads nowhere: the current folder cannot be read: No such file or directory\n";
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"a relative blueprint", {"ImageEffects.xml", "--output", Out().string()}, "The relative path \"ImageEffects.xml\" of the blueprint" + reason},
+        {"the default output folder", {blueprint}, "The relative path \".\" of --output" + reason},
+        {"a relative configuration",
+         {blueprint, "--configuration", "Configurations/x.xml", "--output", Out().string()},
+         "The relative path \"Configurations/x.xml\" of --configuration" + reason},
+    };
+    for (const auto& c : cases)
+    {
+        const Outcome refused = runInGone(c.arguments);
+        EXPECT_EQ(ExitRefused, refused.status) << c.what << ":\n"
+                                               << refused.err;
+        EXPECT_EQ(c.message, refused.err) << c.what;
+        EXPECT_FALSE(fs::exists(Out())) << c.what;
+    }
+    const Outcome absolute = runInGone({blueprint, "--output", Out().string()});
+    EXPECT_EQ(ExitSuccess, absolute.status) << absolute.err;
+    EXPECT_EQ((std::vector<std::string>{"Difference-0.png", "Effects-0.png"}), Written());
+}
+
+// Whether the process catches the signal, as /proc says ("SigCgt", a mask in hexadecimal).
+bool Catches(pid_t process, int signal)
+{
+    std::istringstream status(ReadBytes("/proc/" + std::to_string(process) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Ended by SIGTERM or SIGINT while it writes its pictures, the program ends by that signal and
+// leaves no new file beside them: it catches both and removes the file of a write in progress.
+TEST_F(RenderProgram, AnEndingSignalLeavesNoHalfWrittenPictureBehind)
+{
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        fs::remove_all(Out());
+        const pid_t child =
+            StartProgram({StagedProgram(), Staged(L"ImageEffects.xml"), "--frames", "100000", "--output", Out().string()},
+                         m_Files.Root());
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * UlvoTest::DeadlineFactor);
+        const auto pictures = [&] {
+            std::error_code error;
+            return fs::exists(Out(), error) && UlvoTest::NamesIn(Out()).size() >= 4;
+        };
+        while (!pictures() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(pictures()) << ReadBytes(m_Files.Root() / "stderr.txt");
+        EXPECT_TRUE(Catches(child, signal)) << ::strsignal(signal);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        for (const std::string& name : UlvoTest::NamesIn(Out()))
+        {
+            EXPECT_EQ(".png", fs::path(name).extension().string()) << name;
+            EXPECT_NE('.', name.front()) << name;
+        }
+    }
+}
+
+// Windows whose names give one file name would write over each other's pictures: such a run is
+// refused, and the message names them; a name that starts with "." gives no hidden file.
+TEST_F(RenderCommandRun, WindowsWhoseNamesGiveOneFileAreRefusedAndNoNameHidesItsFiles)
+{
+    // The sample's windows renamed (in the configuration and in the filters that name them), its
+    // images read from the staged sample's folder.
+    const auto renamed = [&](const std::string& file, const std::string& difference, const std::string& effects) {
+        return Copy(L"ImageEffects.xml", file,
+                    {{"<Name value=\"Difference\" />", "<Name value=\"" + difference + "\" />"},
+                     {"<Name value=\"Effects\" />", "<Name value=\"" + effects + "\" />"},
+                     {"<ResourceName value=\"Difference\" />", "<ResourceName value=\"" + difference + "\" />"},
+                     {"<ResourceName value=\"Effects\" />", "<ResourceName value=\"" + effects + "\" />"},
+                     {"\"effects.dds\"", "\"" + Staged(L"effects.dds") + "\""},
+                     {"\"effects.tga\"", "\"" + Staged(L"effects.tga") + "\""}});
+    };
+    const struct
+    {
+        const char* what;
+        std::string difference, effects;
+        std::vector<std::string> windows;
+        int status;
+        std::string message;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"a/b beside a_b", "a/b", "a_b", {}, ExitRefused, "The render windows \"a/b\" and \"a_b\" would write their pictures into the same files (a_b-<frame>.png): "
+                                                          "rename one of them, or choose one with --windows.",
+         {}},
+        {"one of them chosen", "a/b", "a_b", {"--windows", "a/b"}, ExitSuccess, "", {"a_b-0.png"}},
+        {".a beside _a", ".a", "_a", {}, ExitRefused, "The render windows \".a\" and \"_a\" would write", {}},
+        {"one name twice", "Twice", "Twice", {}, ExitRefused, "\"Twice\"", {}},
+        {"a name that starts with a dot", ".hidden", "Effects", {}, ExitSuccess, "", {"Effects-0.png", "_hidden-0.png"}},
+    };
+    int file = 0;
+    for (const auto& c : cases)
+    {
+        fs::remove_all(Out());
+        std::vector<std::string> arguments = {renamed("Renamed" + std::to_string(file++) + ".xml", c.difference, c.effects)};
+        arguments.insert(arguments.end(), c.windows.begin(), c.windows.end());
+        const Outcome outcome = Render(arguments);
+        EXPECT_EQ(c.status, outcome.status) << c.what << ":\n"
+                                            << outcome.err;
+        EXPECT_NE(std::string::npos, outcome.err.find(c.message)) << c.what << ":\n"
+                                                                  << outcome.err;
+        if (c.status == ExitRefused)
+        {
+            EXPECT_FALSE(fs::exists(Out())) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(c.files, Written()) << c.what;
+        }
+    }
+}
+
 // A setting goes through the filter's pane before the run, by the filter's title or its id: its
 // widget's callback runs as an edit's does, and what it does to the graph counts.
 TEST_F(RenderCommandRun, SettingsGoThroughTheFiltersPanesBeforeTheRun)
@@ -500,5 +643,92 @@ TEST_F(RenderCommandRun, SettingsGoThroughTheFiltersPanesBeforeTheRun)
     const Outcome shippedTutorials = Render({tutorials[0], tutorials[1], tutorials[2]});
     EXPECT_EQ(ExitSuccess, shippedTutorials.status) << shippedTutorials.err;
     EXPECT_EQ(3u, NumberLines(shippedTutorials.err).size()) << shippedTutorials.err;
+}
+// The perspective-study samples draw their stimuli once the "Picking" pane's "Start" is pressed;
+// the started state is not saved, so without --press every window stays black.
+TEST_F(RenderCommandRun, PressingStartMakesEachPerspectiveStudySampleDrawItsStimuli)
+{
+    const std::string configuration = Staged(L"Configurations/PerspectiveStudyConfiguration.xml");
+    for (const wchar_t* sample : {L"PerspectiveStudyRegularBlueprint.xml", L"PerspectiveStudyInverseBlueprint.xml",
+                                  L"PerspectiveStudyInceptionBlueprint.xml"})
+    {
+        SCOPED_TRACE(Ulvo::Platform::EncodeUtf8(sample));
+        // The pixels that are not black, over every window's picture.
+        const auto drawn = [&](const std::vector<std::string>& presses) {
+            fs::remove_all(Out());
+            std::vector<std::string> arguments = {Staged(sample), "--configuration", configuration};
+            for (const std::string& press : presses)
+                arguments.insert(arguments.end(), {"--press", press});
+            const Outcome outcome = Render(arguments);
+            EXPECT_EQ(ExitSuccess, outcome.status) << outcome.err;
+            EXPECT_FALSE(Written().empty());
+            size_t pixels = 0;
+            for (const std::string& name : Written())
+            {
+                const Decoded picture = DecodePng(Out() / name);
+                for (int y = 0; y < picture.height; ++y)
+                    for (int x = 0; x < picture.width; ++x)
+                        pixels += picture.At(x, y) != 0 ? 1 : 0;
+            }
+            return pixels;
+        };
+        EXPECT_EQ(0u, drawn({}));
+        EXPECT_GT(drawn({"Picking.Start"}), 0u);
+    }
+}
+
+// A blueprint whose configuration is a file of its own, given alone: its filters name what the
+// configuration lacks. The refusal names the command's ways out, the rows before it, which all
+// follow from the missing configuration, are only counted (--verbose shows them), and the same
+// blueprint with its configuration runs.
+TEST_F(RenderCommandRun, ATwoFileBlueprintGivenAloneIsRefusedNamingConfiguration)
+{
+    const std::string blueprint = Staged(L"TutorialsBlueprint.xml");
+    const Outcome alone = Render({blueprint});
+    EXPECT_EQ(ExitRefused, alone.status);
+    EXPECT_NE(std::string::npos, alone.err.find("Give its configuration with --configuration FILE, or run it without "
+                                                "them with --allow-partial."))
+        << alone.err;
+    EXPECT_NE(std::string::npos, alone.err.find("A blueprint that loads only in part runs only with --allow-partial."));
+    EXPECT_EQ(std::string::npos, alone.err.find("Configuration pane")) << alone.err;
+    EXPECT_EQ(std::string::npos, alone.err.find("Error List")) << alone.err;
+    const auto rows = [](const std::string& err) {
+        size_t count = 0;
+        std::istringstream lines(err);
+        for (std::string line; std::getline(lines, line);)
+            count += line.rfind("Error: ", 0) == 0 || line.rfind("Warning: ", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    // The rows follow from the configuration it lacks: they are counted, and --verbose shows them.
+    const Outcome verbose = Render({blueprint, "--verbose"});
+    EXPECT_EQ(ExitRefused, verbose.status);
+    EXPECT_EQ(0u, rows(alone.err)) << alone.err;
+    EXPECT_NE(std::string::npos, alone.err.find("rows that follow from what the configuration lacks: --verbose shows them.")) << alone.err;
+    EXPECT_GT(rows(verbose.err), 10u) << verbose.err;
+    EXPECT_NE(std::string::npos, verbose.err.find("Give its configuration with --configuration FILE"));
+
+    const Outcome paired =
+        Render({blueprint, "--configuration", Staged(L"Configurations/TutorialsConfiguration.xml")});
+    EXPECT_EQ(ExitSuccess, paired.status) << paired.err;
+}
+// The graph's files are taken from its blueprint's folder: a copy of the sample with its images in a
+// folder of its own renders as the shipped one, wherever the run starts, and the current folder
+// stays as it was.
+TEST_F(RenderCommandRun, ABlueprintsFilesAreTakenFromItsFolderAndTheCurrentFolderStays)
+{
+    const fs::path folder = m_Files.Root() / "copy";
+    fs::create_directories(folder);
+    for (const wchar_t* name : {L"ImageEffects.xml", L"effects.dds", L"effects.tga"})
+        fs::copy_file(Staged(name), folder / Ulvo::Platform::PathFromWide(name));
+    const fs::path current = fs::current_path();
+    const fs::path shipped = m_Files.Root() / "shipped";
+    const fs::path copied = m_Files.Root() / "copied";
+    const Outcome fromStage = Render({Staged(L"ImageEffects.xml"), "--output", shipped.string()});
+    ASSERT_EQ(ExitSuccess, fromStage.status) << fromStage.err;
+    const Outcome fromCopy = Render({(folder / "ImageEffects.xml").string(), "--output", copied.string()});
+    ASSERT_EQ(ExitSuccess, fromCopy.status) << fromCopy.err;
+    EXPECT_EQ(current, fs::current_path());
+    for (const char* picture : {"Effects-0.png", "Difference-0.png"})
+        EXPECT_EQ(ReadBytes(shipped / picture), ReadBytes(copied / picture)) << picture;
 }
 } // namespace

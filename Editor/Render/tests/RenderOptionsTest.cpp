@@ -44,18 +44,20 @@ TEST(RenderOptions, EachOptionTakesItsValueInEitherFormAndTheDefaultsHoldOtherwi
     EXPECT_EQ(1u, defaults.m_ulEvery);
     EXPECT_DOUBLE_EQ(1.0 / 60.0, defaults.m_dTimeStep);
     EXPECT_TRUE(defaults.m_Windows.empty());
-    EXPECT_TRUE(defaults.m_Settings.empty());
+    EXPECT_TRUE(defaults.m_MemberSteps.empty());
     EXPECT_FALSE(defaults.m_bAllowPartial);
+    EXPECT_FALSE(defaults.m_bList);
+    EXPECT_FALSE(defaults.m_bVerbose);
     EXPECT_FALSE(defaults.m_bHelp);
 
     const RenderOptions spaced =
         Parsed({"--configuration", "c.xml", "--frames", "30", "--output", "out dir", "--every", "3", "--time-step",
-                "0.25", "--windows", "Effects,Difference", "--set", "Gamma.Gamma=2.2", "--set", "7.x=1",
-                "--allow-partial", "graph.xml"});
+                "0.25", "--windows", "Effects,Difference", "--set", "Gamma.Gamma=2.2", "--press", "Picking.Start",
+                "--set", "7.x=1", "--allow-partial", "--list", "--verbose", "graph.xml"});
     const RenderOptions joined =
         Parsed({"graph.xml", "--configuration=c.xml", "--frames=30", "--output=out dir", "--every=3",
-                "--time-step=0.25", "--windows=Effects,Difference", "--set=Gamma.Gamma=2.2", "--set=7.x=1",
-                "--allow-partial"});
+                "--time-step=0.25", "--windows=Effects,Difference", "--set=Gamma.Gamma=2.2", "--press=Picking.Start",
+                "--set=7.x=1", "--allow-partial", "--list", "--verbose"});
     for (const RenderOptions* options : {&spaced, &joined})
     {
         EXPECT_EQ("graph.xml", options->m_sBlueprint);
@@ -65,8 +67,14 @@ TEST(RenderOptions, EachOptionTakesItsValueInEitherFormAndTheDefaultsHoldOtherwi
         EXPECT_EQ(3u, options->m_ulEvery);
         EXPECT_DOUBLE_EQ(0.25, options->m_dTimeStep);
         EXPECT_EQ((std::vector<std::string>{"Effects", "Difference"}), options->m_Windows);
-        EXPECT_EQ((std::vector<std::string>{"Gamma.Gamma=2.2", "7.x=1"}), options->m_Settings);
+        EXPECT_EQ((std::vector<MemberStep>{{MemberStep::Set, "Gamma.Gamma=2.2"},
+                                           {MemberStep::Press, "Picking.Start"},
+                                           {MemberStep::Set, "7.x=1"}}),
+                  options->m_MemberSteps)
+            << "in the order given";
         EXPECT_TRUE(options->m_bAllowPartial);
+        EXPECT_TRUE(options->m_bList);
+        EXPECT_TRUE(options->m_bVerbose);
     }
     // After "--" a name that starts with "-" is the blueprint; "-" alone is a name, not an option.
     EXPECT_EQ("-odd.xml", Parsed({"--", "-odd.xml"}).m_sBlueprint);
@@ -112,6 +120,8 @@ TEST(RenderOptions, MalformedArgumentsAreRefusedWithWhatIsWrong)
          "--set takes \"<filter title or id>.<member>=<value>\", not \"Gamma=2\"."},
         {{"a.xml", "--set", "Gamma.Value"},
          "--set takes \"<filter title or id>.<member>=<value>\", not \"Gamma.Value\"."},
+        {{"a.xml", "--press", "Start"}, "--press takes \"<filter title or id>.<action>\", not \"Start\"."},
+        {{"a.xml", "--press"}, "--press needs a value."},
     };
     for (const auto& c : cases)
     {
@@ -158,7 +168,9 @@ TEST(RenderPictureFiles, NamesCarryTheWindowAndTheFrameWithAsManyDigitsAsTheLast
         {"Deferred", 30, 119, "Deferred-030.png"},
         {"Deferred", 119, 119, "Deferred-119.png"},
         {"a/b", 1, 1, "a_b-1.png"},
-        {"../up", 2, 2, ".._up-2.png"},
+        {"../up", 2, 2, "_._up-2.png"},
+        {".hidden", 0, 0, "_hidden-0.png"},
+        {"a.b.", 0, 0, "a.b.-0.png"},
         {"Two words", 0, 1000, "Two words-0000.png"},
     };
     for (const auto& c : cases)

@@ -81,9 +81,9 @@ inline std::string StagedProgram()
         .string();
 }
 
-// Runs the command (found on PATH when it names no folder) in a process of its own, without
-// DISPLAY when asked, its standard output and error into files of the folder.
-inline Outcome RunProgram(const std::vector<std::string>& command, const fs::path& folder, bool withoutDisplay = false)
+// Starts the command (found on PATH when it names no folder) in a process of its own, without
+// DISPLAY when asked, its standard output and error into files of the folder; -1 when it cannot.
+inline pid_t StartProgram(const std::vector<std::string>& command, const fs::path& folder, bool withoutDisplay = false)
 {
     const fs::path out = folder / "stdout.txt";
     const fs::path err = folder / "stderr.txt";
@@ -104,12 +104,19 @@ inline Outcome RunProgram(const std::vector<std::string>& command, const fs::pat
     pid_t child = -1;
     const int spawned = posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&files);
+    return spawned == 0 ? child : -1;
+}
+
+// Runs the command as StartProgram starts it and waits until it ends.
+inline Outcome RunProgram(const std::vector<std::string>& command, const fs::path& folder, bool withoutDisplay = false)
+{
+    const pid_t child = StartProgram(command, folder, withoutDisplay);
     Outcome outcome;
     int status = 0;
-    if (spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
         outcome.status = WEXITSTATUS(status);
-    outcome.out = ReadBytes(out);
-    outcome.err = ReadBytes(err);
+    outcome.out = ReadBytes(folder / "stdout.txt");
+    outcome.err = ReadBytes(folder / "stderr.txt");
     return outcome;
 }
 } // namespace RenderTest

@@ -21,17 +21,11 @@ namespace
 using namespace StudySample;
 
 // The staged samples folder holds exactly the graphs of EverySample(): a new sample needs a row there.
-// The copies that sample tests running beside this one save there for a while ("...Copy.xml") are
-// not samples.
 TEST(ConfigurationRoundTripSamples, TheTableListsEverySample)
 {
-    const auto isCopy = [](const std::wstring& name) {
-        const std::wstring copy = L"Copy.xml";
-        return name.size() >= copy.size() && name.compare(name.size() - copy.size(), copy.size(), copy) == 0;
-    };
     std::vector<std::wstring> staged;
     for (const auto& entry : std::filesystem::directory_iterator(Ulvo::Platform::PathFromWide(UlvoTest::SamplePath(L""))))
-        if (entry.is_regular_file() && entry.path().extension() == ".xml" && !isCopy(entry.path().filename().wstring()))
+        if (entry.is_regular_file() && entry.path().extension() == ".xml")
             staged.push_back(entry.path().filename().wstring());
     std::vector<std::wstring> listed;
     for (const SampleFiles& sample : EverySample())
@@ -155,10 +149,14 @@ protected:
         CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         if (!sample.configuration.empty())
-            Configuration().LoadFromFile(UlvoTest::SamplePath(sample.configuration));
-        Panel().LoadBlueprintFile(UlvoTest::SamplePath(sample.blueprint));
+            Configuration().LoadFromFile(InSamples(sample.configuration));
+        Panel().LoadBlueprintFile(InSamples(sample.blueprint));
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     }
+
+    // The test's own copy of the samples' folder, in which it opens the samples and saves them.
+    std::wstring InSamples(const std::wstring& name) const { return Ulvo::Platform::WideFromPath(m_Samples / name); }
+    const std::filesystem::path m_Samples = UlvoTest::CopyOfSamples(m_Files.Root());
 };
 
 TEST_F(ConfigurationRoundTrip, EverySampleComesBackWholeAfterItsConfigurationWasClearedAndLoadedAgainAndSaved)
@@ -166,7 +164,7 @@ TEST_F(ConfigurationRoundTrip, EverySampleComesBackWholeAfterItsConfigurationWas
     CreatePanel();
     Controller().SetExecutionStopped(true);
     const wxString previousDirectory = wxGetCwd();
-    wxSetWorkingDirectory(wxString(UlvoTest::SamplePath(L"")));
+    wxSetWorkingDirectory(wxString(InSamples(L"")));
     for (const SampleFiles& sample : EverySample())
     {
         SCOPED_TRACE(Ulvo::Platform::PathFromWide(sample.blueprint).string());
@@ -182,17 +180,13 @@ TEST_F(ConfigurationRoundTrip, EverySampleComesBackWholeAfterItsConfigurationWas
         Configuration().Clear();
         Configuration().CompactObservers();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
-        Configuration().LoadFromFile(
-            UlvoTest::SamplePath(sample.configuration.empty() ? sample.blueprint : sample.configuration));
+        Configuration().LoadFromFile(InSamples(sample.configuration.empty() ? sample.blueprint : sample.configuration));
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         EXPECT_TRUE(Controller().IsModified()) << "the configuration changed what Save writes";
         EXPECT_EQ(before, SavedText(Controller(), Configuration())) << "what Save would write now";
 
         // Saved beside the sample, so that its relative names stay valid, and opened in a fresh pane.
-        // (The file chooser takes the path as it shows it: without "..".)
-        const std::wstring copy = std::filesystem::path(Ulvo::Platform::PathFromWide(UlvoTest::SamplePath(L"RoundTripCopy.xml")))
-                                      .lexically_normal()
-                                      .wstring();
+        const std::wstring copy = InSamples(L"RoundTripCopy.xml");
         UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
         // The filters bound again by name: the graph's first run draws what it drew before.
         EXPECT_EQ(picturesBefore, FirstRunPictures()) << "the first run after the configuration was loaded again";

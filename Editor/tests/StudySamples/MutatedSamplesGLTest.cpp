@@ -14,7 +14,7 @@
 #include "DiveDedav/SaveInfo.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/XMLDocumentFile.h"
-#include "GFXGraph/src/RunWatchdog.h"
+#include "DiveDedav/RunWatchdog.h"
 #include "support/Sanitizers.h"
 
 #include <sys/resource.h>
@@ -35,7 +35,7 @@ namespace
     ::testing::AddGlobalTestEnvironment(new UlvoTest::WxEnvironment(L"../../../UlvoEngine"));
 
 using namespace StudySample;
-using UlvoEditor::DiveDedavEditor::RunWatchdog;
+using Ulvo::DiveDedav::RunWatchdog;
 
 // The samples mutated (a spread over the plug-ins; every sample would take too long).
 const SampleFiles kSamples[] = {

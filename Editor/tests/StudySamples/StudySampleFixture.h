@@ -208,22 +208,19 @@ protected:
         OpenBlueprint(UlvoTest::SamplePath(blueprint + L"Blueprint.xml"));
     }
 
-    // The graph saved with "Save As" under another name beside the staged sample (the pane stores
-    // the configuration with it; file names relative to the sample's folder stay valid),
-    // everything closed, and the copy opened again as a user does; the copy is then deleted.
+    // The graph saved with "Save As" under another name into this test's own copy of the samples'
+    // folder (the pane stores the configuration with it; the sample's file names still lead to its
+    // files), everything closed, and the saved file opened again as a user does.
     void SaveAndOpenCopy()
     {
-        const std::wstring copy = std::filesystem::path(Ulvo::Platform::PathFromWide(
-                                                            UlvoTest::SamplePath(m_sStem + L"Copy.xml")))
-                                      .lexically_normal()
-                                      .wstring();
+        const std::wstring copy =
+            Ulvo::Platform::WideFromPath(UlvoTest::CopyOfSamples(m_Files.Root()) / (m_sStem + L"Copy.xml"));
         UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
         ASSERT_EQ(copy, Panel().GetFileName().ToStdWstring());
         CloseGraphAndConfiguration();
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         ASSERT_TRUE(Configuration().GetRenderWindows().empty());
         OpenBlueprint(copy);
-        std::filesystem::remove(Ulvo::Platform::PathFromWide(copy));
     }
 
     // The sample's render window of that name.

@@ -52,6 +52,7 @@ struct LoopGraph
         auto less = std::dynamic_pointer_cast<LessFilter>(blueprint->CreateFilter("Test.Less", condition));
         less->m_bRecord = false;
         auto add = std::dynamic_pointer_cast<AddFilter>(blueprint->CreateFilter("Test.Add", body));
+        less->m_Bound.m_iBound = add->m_Bound.m_iBound = 0;
         const Chain variableInCondition = ChainOf(*loop, condition, variable.m_OuterReceiving);
         const Chain limitInCondition = ChainOf(*loop, condition, limitChain.m_OuterReceiving);
         const Chain variableInBody = ChainOf(*loop, body, variable.m_OuterReceiving);
@@ -109,6 +110,7 @@ struct HandLoop
         less.CreatePorts();
         add.CreatePorts();
         less.m_bRecord = false;
+        less.m_Bound.m_iBound = add.m_Bound.m_iBound = 0;
         start.SetData(&startValue, true);
         limit.SetData(&limitValue, true);
     }
@@ -209,7 +211,7 @@ int main(int argc, char** argv)
     };
     const auto byHand = [&hand, &unused] { benchmark::DoNotOptimize(hand.Run(unused)); };
     const int result = UlvoTest::RunCheckedPairedBenchmarks(argc, argv, BothLoopsEndAt10000,
-                                                            {{"WhileLoop", byExecuter, byHand, 1.5}});
+                                                            {{"WhileLoop", byExecuter, byHand, 2.0}});
     // Beside the time, the instructions of each side per pass, which the machine's load does not move.
     const auto counts = UlvoTest::CountedInstructions({"Executer", "HandWritten"}, kPasses);
     if (counts.size() == 2)

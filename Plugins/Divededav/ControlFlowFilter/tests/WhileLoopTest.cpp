@@ -68,6 +68,38 @@ protected:
     }
 };
 
+// Interrupts the executer's run once it has not ended by a deadline, as the editor's watchdog does,
+// so that a loop that does not end and runs nothing that counts its passes (a body that runs
+// nothing) fails its test instead of hanging. The executer must not run past the watchdog's life.
+class Watchdog
+{
+public:
+    explicit Watchdog(ScopeExecuter& executer) { executer.SetInterruptionFlag(&m_Stop); }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bDone = true;
+        }
+        m_Ended.notify_one();
+        m_Thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::atomic<bool> m_Stop{false};
+    std::mutex m_Mutex;
+    std::condition_variable m_Ended;
+    bool m_bDone = false;
+    // Started last, once what it waits on is made.
+    std::thread m_Thread{[this] {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        if (!m_Ended.wait_for(lock, std::chrono::seconds(10 * Ulvo::Platform::SanitizedSlowdown), [this] { return m_bDone; }))
+            m_Stop = true;
+    }};
+};
+
 std::vector<int> Counting(int from, int to)
 {
     std::vector<int> values;
@@ -296,23 +328,10 @@ TEST_F(WhileLoopTest, AnItemThatRemovesAPortEndsTheLoopWithTheRun)
     // A loop that would not end is stopped at a deadline, as the editor's watchdog stops it; the
     // scope runs it keeps asking for are interruption points even when they run nothing.
     DefaultScopeExecuter executer;
-    std::atomic<bool> stop{false};
-    executer.SetInterruptionFlag(&stop);
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!ended.wait_for(lock, std::chrono::seconds(10 * Ulvo::Platform::SanitizedSlowdown), [&] { return done; }))
-            stop = true;
-    });
-    EXPECT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint)) << "the loop did not end";
     {
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
+        const Watchdog watchdog(executer);
+        EXPECT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint)) << "the loop did not end";
     }
-    ended.notify_one();
-    watchdog.join();
     EXPECT_EQ(1, remover->m_iRuns);
     EXPECT_EQ(std::vector<int>{0}, c.less->m_vSeen);
     EXPECT_FALSE(m_pBlueprint->IsValidated());
@@ -330,9 +349,11 @@ TEST_F(WhileLoopTest, ABodyThatRunsNothingPassesAsOftenAsTheConditionHolds)
         void CreatePorts() override { AddPort(m_hOut, std::make_unique<BoolPort>(PortSettings(Source, "Out"))); }
         void Execute(ScopeExecuter&) override
         {
+            m_Bound.Count(GetName());
             m_bValue = ++m_iRuns <= 3;
             m_hOut->SetData(&m_bValue, true);
         }
+        RunBound m_Bound;
         int m_iRuns = 0;
         bool m_bValue = false;
         PortHandle<BoolPort> m_hOut;
@@ -364,7 +385,10 @@ TEST_F(WhileLoopTest, ABodyThatRunsNothingPassesAsOftenAsTheConditionHolds)
         HidingExecuter executer;
         if (hidden)
             executer.m_pHidden = ScopeNamed(*loop, "While").GetScope();
-        ASSERT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint));
+        {
+            const Watchdog watchdog(executer);
+            ASSERT_NO_THROW(executer.ExecuteBlueprint(m_pBlueprint));
+        }
         EXPECT_EQ(4, countdown->m_iRuns);
     }
 }

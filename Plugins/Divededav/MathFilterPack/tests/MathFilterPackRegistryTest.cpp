@@ -1,6 +1,6 @@
 // The staged math plug-in: its entry, its description record, and every name it registers with
 // the class and ports behind it (the family tables of support/MathFilterTables.h). The same tests
-// run on the copy that the README's examples check builds with the guide's "Float.Twice" beside the
+// run on the copy that the guide's examples check builds with the guide's "Float.Twice" beside the
 // shipped sources, as "Writing a filter" places it: the shipped names stay exact, and a filter added
 // that way passes with a record, ports and a save and load of its own.
 #include "support/MathFilterTables.h"
@@ -229,7 +229,7 @@ TEST_P(MathFilterPackRegistryTest, TheRegistryHoldsExactlyTheListedNamesWithoutR
     }
 }
 
-// A filter added beside the shipped ones ("Writing a filter" in the README) needs no row in the
+// A filter added beside the shipped ones (as "Writing a filter" says) needs no row in the
 // tables: its record is its own, naming its source file, and it comes back alike from a file. The
 // guide-placed copy holds the guide's filter.
 TEST_P(MathFilterPackRegistryTest, FiltersAddedBesideTheShippedOnesHaveRecordsOfTheirOwnAndSurviveAFile)

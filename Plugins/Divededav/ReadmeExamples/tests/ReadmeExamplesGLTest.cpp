@@ -1,7 +1,7 @@
-// The README's example filters, compiled from README.md into the test plug-in: each is made through
-// the registry, run once on 16 by 16 textures and its results compared with values computed here
-// from the formulas in the shaders' headers; the full-screen pass also goes through a blueprint
-// file and keeps its ports, edges and device.
+// The example filters of "Writing a filter", compiled from the guide into the test plug-in: each is
+// made through the registry, run once on 16 by 16 textures and its results compared with values
+// computed here from the formulas in the shaders' headers; the full-screen pass also goes through
+// a blueprint file and keeps its ports, edges and device.
 #include "DiveDedav/DefaultPorts.h"
 #include "DiveDedav/LightSource.h"
 #include "DiveDedav/MatrixT.h"

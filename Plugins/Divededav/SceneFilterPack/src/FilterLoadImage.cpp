@@ -53,7 +53,7 @@ public:
             bLoaded = LoadImage();
             m_bReload = false;
             if (!bLoaded && !FileName.empty())
-                executer.LogError(Ulvo::MissingFileMessage(GetName(), FileName));
+                executer.LogError(Ulvo::MissingFileMessage(GetName(), Path()));
         }
         hImageOut->SetData(m_pImage.get(), bLoaded && m_pImage);
     }
@@ -61,13 +61,20 @@ public:
     void SetDirty() { m_bReload = true; }
 
 private:
+    // The file the name means: a relative name below the blueprint's folder.
+    std::wstring Path()
+    {
+        return Ulvo::DependentSingleton<Ulvo::BlueprintFolder>::GetInstance(GetCore()).Resolve(FileName);
+    }
+
     // False when the name names no regular file.
     bool LoadImage()
     {
-        if (!Ulvo::IsRegularFile(FileName))
+        const std::wstring path = Path();
+        if (!Ulvo::IsRegularFile(path))
             return false;
         std::unique_ptr<Ulvo::GFX::ImageData> image =
-            Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(GetCore()).Load(FileName);
+            Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(GetCore()).Load(path);
         if (image)
             m_pImage = std::move(image);
         return true;
@@ -75,7 +82,7 @@ private:
 
     PortHandle<Ulvo::GFX::ImagePort> hImageOut;
     std::unique_ptr<Ulvo::GFX::ImageData> m_pImage;
-    std::wstring FileName; // used as it is
+    std::wstring FileName; // a relative name resolves against the blueprint's folder
     bool m_bReload = true;
 };
 

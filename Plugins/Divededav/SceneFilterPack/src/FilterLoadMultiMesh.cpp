@@ -85,21 +85,24 @@ private:
     bool LoadMeshes()
     {
         m_sMissingFile.clear();
-        if (!Ulvo::IsRegularFile(Filename))
+        // A relative name resolves against the blueprint's folder.
+        const std::wstring first =
+            Ulvo::DependentSingleton<Ulvo::BlueprintFolder>::GetInstance(GetCore()).Resolve(Filename);
+        if (!Ulvo::IsRegularFile(first))
         {
-            m_sMissingFile = Filename;
+            m_sMissingFile = first;
             return false;
         }
-        const std::size_t dot = Filename.rfind(L'.');
+        const std::size_t dot = first.rfind(L'.');
         if (dot == std::wstring::npos)
             return false;
         std::size_t digits = dot;
-        while (digits > 0 && IsDigit(Filename[digits - 1]))
+        while (digits > 0 && IsDigit(first[digits - 1]))
             --digits;
-        const std::wstring prefix = Filename.substr(0, digits);
-        const std::wstring extension = Filename.substr(dot);
+        const std::wstring prefix = first.substr(0, digits);
+        const std::wstring extension = first.substr(dot);
         int number = 0;
-        std::wistringstream(Filename.substr(digits, dot - digits)) >> number; // too many digits: INT_MAX
+        std::wistringstream(first.substr(digits, dot - digits)) >> number; // too many digits: INT_MAX
 
         Ulvo::GFX::MeshLoader& loader = Ulvo::DependentSingleton<Ulvo::GFX::MeshLoader>::GetInstance(GetCore());
         std::vector<Ulvo::GFX::Mesh> meshes;

@@ -27,6 +27,24 @@ using FloatProbe = UlvoTest::ProbeFilterT<float>;
 using BoolPort = Ulvo::BoolPort;
 using IntPort = SimplePortT<int>;
 
+// The tests' loops pass a few dozen times. A test filter that runs more often than its bound is in
+// a loop that does not end: it fails the test and throws, which ends the graph's run at once
+// instead of at CI's time limit or once the memory is full. The benchmark's loop, which passes
+// 10,000 times in every run, lifts the bound (0).
+struct RunBound
+{
+    // Counts a run of the filter; past the bound, fails the test and throws.
+    void Count(const std::string& filter)
+    {
+        if (m_iBound == 0 || ++m_iRuns <= m_iBound)
+            return;
+        ADD_FAILURE() << filter << " ran more than " << m_iBound << " times: its loop does not end";
+        throw std::runtime_error(filter + " ran more than " + std::to_string(m_iBound) + " times");
+    }
+    int m_iBound = 1000;
+    int m_iRuns = 0;
+};
+
 // "Out" = "A" < "B"; "B" is optional and reads as 10 without a value. Records every "A" it saw.
 class LessFilter : public Filter
 {
@@ -46,6 +64,7 @@ public:
     }
     void Execute(ScopeExecuter&) override
     {
+        m_Bound.Count(GetName());
         if (!HaveData(m_hA))
             return;
         const int a = *m_hA->GetData();
@@ -55,6 +74,7 @@ public:
         m_hOut->SetData(&m_bValue, true);
     }
 
+    RunBound m_Bound;
     bool m_bRecord = true;
     bool m_bValue = false;
     std::vector<int> m_vSeen;
@@ -81,6 +101,7 @@ public:
     }
     void Execute(ScopeExecuter&) override
     {
+        m_Bound.Count(GetName());
         if (!HaveData(m_hA))
             return;
         ++m_iRuns;
@@ -88,6 +109,7 @@ public:
         m_hSum->SetData(&m_iValue, true);
     }
 
+    RunBound m_Bound;
     int m_iRuns = 0;
     int m_iValue = 0;
     PortHandle<IntPort> m_hA, m_hB;

@@ -118,15 +118,16 @@ private:
     bool LoadTexture()
     {
         m_sMissingFile.clear();
-        if (!Ulvo::IsRegularFile(FileName))
+        const std::wstring path = Ulvo::DependentSingleton<Ulvo::BlueprintFolder>::GetInstance(GetCore()).Resolve(FileName);
+        if (!Ulvo::IsRegularFile(path))
         {
             if (Kind::EmptiesWithoutFile)
                 m_Texture.Reset();
-            m_sMissingFile = FileName;
+            m_sMissingFile = path;
             return false;
         }
         const std::unique_ptr<Ulvo::GFX::ImageData> image =
-            Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(GetCore()).Load(FileName);
+            Ulvo::DependentSingleton<Ulvo::GFX::ImageLoader>::GetInstance(GetCore()).Load(path);
         const GLuint name = image ? Kind::Load(*image, bTextureIsMutable, bCreateMipMaps) : 0;
         if (name && bCreateMipMaps)
         {
@@ -140,7 +141,7 @@ private:
 
     Ulvo::DiveDedav::PortHandle<TexturePort> hOutTexture;
     Ulvo::OpenGL::OwnedHolder<Texture> m_Texture;
-    std::wstring FileName; // used as it is: a relative name resolves against the current directory
+    std::wstring FileName; // a relative name resolves against the blueprint's folder
     bool m_bReload = true;
     bool bTextureIsMutable = true;
     bool bCreateMipMaps = true;

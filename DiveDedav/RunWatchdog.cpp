@@ -1,9 +1,9 @@
 // The watchdog's thread: sleeps until the armed run's deadline and then sets the flag.
-#include "GFXGraph/src/RunWatchdog.h"
+#include "DiveDedav/RunWatchdog.h"
 
-namespace UlvoEditor
+namespace Ulvo
 {
-namespace DiveDedavEditor
+namespace DiveDedav
 {
 namespace
 {
@@ -101,5 +101,5 @@ void RunWatchdog::WatchRuns()
         }
     }
 }
-} // namespace DiveDedavEditor
-} // namespace UlvoEditor
+} // namespace DiveDedav
+} // namespace Ulvo

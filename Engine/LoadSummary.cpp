@@ -1,5 +1,7 @@
-// The box after a load that did not load whole.
-#include "GFXGraph/src/LoadSummary.h"
+// What a user is told after a load that did not load whole, or a save that lacks what its filters name.
+#include "Engine/LoadSummary.h"
+
+#include "Engine/BlueprintLoading.h"
 
 #include "Engine/BaseContext.h"
 #include "Engine/DeviceConfiguration.h"
@@ -13,9 +15,7 @@
 #include <set>
 #include <vector>
 
-namespace UlvoEditor
-{
-namespace DiveDedavEditor
+namespace Ulvo
 {
 namespace
 {
@@ -64,9 +64,8 @@ const TiXmlElement* StoredGraph(const TiXmlDocument& document)
     return root ? root->FirstChildElement("DiveDedav") : nullptr;
 }
 
-// What the filters of the stored graph name that the configuration lacks: "device \"A\"",
-// "context \"B\"", "window \"C\"", in that order.
-std::vector<std::string> MissingResources(const TiXmlElement& graph, const Ulvo::GFX::DeviceConfiguration& configuration)
+// MissingResources of the stored graph.
+std::vector<std::string> MissingIn(const TiXmlElement& graph, const GFX::DeviceConfiguration& configuration)
 {
     NamedResources names;
     for (const TiXmlElement* item = graph.FirstChildElement(); item; item = item->NextSiblingElement())
@@ -88,6 +87,12 @@ std::string Listed(const std::vector<std::string>& missing)
 }
 } // namespace
 
+std::vector<std::string> MissingResources(const TiXmlDocument& document, const GFX::DeviceConfiguration& configuration)
+{
+    const TiXmlElement* graph = StoredGraph(document);
+    return graph ? MissingIn(*graph, configuration) : std::vector<std::string>();
+}
+
 std::size_t CountStoredItems(const TiXmlDocument& document)
 {
     const TiXmlElement* graph = StoredGraph(document);
@@ -102,13 +107,13 @@ std::size_t CountStoredItems(const TiXmlDocument& document)
 }
 
 std::string DescribeLoadProblems(const std::string& fileName, const TiXmlDocument& document, std::size_t loadedItems,
-                                 const Ulvo::GFX::DeviceConfiguration& configuration)
+                                 const GFX::DeviceConfiguration& configuration, const LoadWaysOut& waysOut)
 {
     const TiXmlElement* graph = StoredGraph(document);
     if (!graph)
         return std::string();
     const std::size_t storedItems = CountStoredItems(document);
-    const std::vector<std::string> missing = MissingResources(*graph, configuration);
+    const std::vector<std::string> missing = MissingIn(*graph, configuration);
 
     const std::size_t skipped = storedItems > loadedItems ? storedItems - loadedItems : 0;
     if (skipped == 0 && missing.empty())
@@ -116,27 +121,24 @@ std::string DescribeLoadProblems(const std::string& fileName, const TiXmlDocumen
     std::string text = "\"" + fileName + "\" did not load whole.";
     if (skipped > 0)
         text += "\n" + std::to_string(skipped) + " of its " + std::to_string(storedItems) +
-                " items were skipped: see the Error List.";
+                " items were skipped: " + waysOut.m_sSeeRows + ".";
     if (!missing.empty())
     {
-        text += "\nIts filters name what the device configuration lacks:" + Listed(missing) +
-                ".\nLoad its configuration first (the Configuration pane's right-click menu, \"Load "
-                "Configuration\"), then open the blueprint again.";
+        text += "\nIts filters name what the device configuration lacks:" + Listed(missing) + ".\n" +
+                waysOut.m_sLoadConfigurationFirst;
     }
     return text;
 }
 std::string DescribeSaveProblems(const std::string& fileName, const TiXmlDocument& document,
-                                 const Ulvo::GFX::DeviceConfiguration& configuration)
+                                 const GFX::DeviceConfiguration& configuration)
 {
     const TiXmlElement* graph = StoredGraph(document);
-    const std::vector<std::string> missing = graph ? MissingResources(*graph, configuration) : std::vector<std::string>();
+    const std::vector<std::string> missing = graph ? MissingIn(*graph, configuration) : std::vector<std::string>();
     if (missing.empty())
         return std::string();
-    return "\"" + fileName + "\" is saved, but the configuration saved with it lacks what its filters name:" +
-           Listed(missing) +
+    return "The configuration saved with \"" + fileName + "\" would lack what its filters name:" + Listed(missing) +
            ".\nA render window that was closed is no longer part of the configuration. Opened again, these "
-           "filters wait for objects of those names: make them again (the Configuration pane's right-click menu) "
-           "and save, or load a configuration that has them.";
+           "filters wait for objects of those names: make them again (the Configuration pane's right-click menu), "
+           "or load a configuration that has them.\nSave anyway?";
 }
-} // namespace DiveDedavEditor
-} // namespace UlvoEditor
+} // namespace Ulvo

@@ -1,5 +1,5 @@
 // The run watchdog: its flag is set once an armed run passes the limit, cleared when the run ends.
-#include "GFXGraph/src/RunWatchdog.h"
+#include "DiveDedav/RunWatchdog.h"
 #include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace
 {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
-using UlvoEditor::DiveDedavEditor::RunWatchdog;
+using Ulvo::DiveDedav::RunWatchdog;
 
 class RunWatchdogTest : public ::testing::Test
 {
@@ -40,7 +40,7 @@ TEST_F(RunWatchdogTest, ARunsDeadlineIsTheShippedLimitAfterItStarted)
 {
     const milliseconds shipped(10000);
     const milliseconds limit = shipped * (UlvoTest::UnderAddressSanitizer ? UlvoTest::DeadlineFactor : 1);
-    EXPECT_EQ(shipped, UlvoEditor::DiveDedavEditor::kRunTimeLimit);
+    EXPECT_EQ(shipped, Ulvo::DiveDedav::kRunTimeLimit);
     EXPECT_EQ(limit, RunWatchdog::GetLimit());
 
     RunWatchdog watchdog;

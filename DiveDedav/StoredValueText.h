@@ -1,5 +1,5 @@
-// A widget's value as text in the form the blueprint stores it, and back: the serializer's own
-// element for the value, so that an edit taken back gives the saved file's bytes again.
+// A member's value as text in the form the blueprint stores it, and back: the serializer's own
+// element for the value, so that a value put back gives the saved file's bytes again.
 #pragma once
 
 #include "DiveDedav/BasicXMLSerializer.h"
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace UlvoEditor
+namespace Ulvo
 {
-namespace Instrumentation
+namespace DiveDedav
 {
 namespace Detail
 {
@@ -79,5 +79,5 @@ void ReadStoredText(const std::string& text, T& value)
     Detail::SerializeValue(reader, read);
     value = read;
 }
-} // namespace Instrumentation
-} // namespace UlvoEditor
+} // namespace DiveDedav
+} // namespace Ulvo

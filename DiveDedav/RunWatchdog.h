@@ -9,9 +9,9 @@
 #include <mutex>
 #include <thread>
 
-namespace UlvoEditor
+namespace Ulvo
 {
-namespace DiveDedavEditor
+namespace DiveDedav
 {
 // How long one run of the edited graph may take before it is interrupted: a loop whose test
 // never fails would otherwise hold the editor (and its unsaved graph) for good.
@@ -71,5 +71,5 @@ private:
     std::atomic<bool> m_bExpired{false};
     std::thread m_Thread;
 };
-} // namespace DiveDedavEditor
-} // namespace UlvoEditor
+} // namespace DiveDedav
+} // namespace Ulvo
