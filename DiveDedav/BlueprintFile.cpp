@@ -213,6 +213,22 @@ void LogLoadError(LoggerInterface* pLogger, const std::string& message)
         pLogger->LogError(message);
 }
 
+// One row for the members of an item that a fresh instance could not confirm (see
+// Serializer::MemberPortCheck::m_Unconfirmed); they are loaded as stored.
+void ReportUnconfirmedMembers(LoggerInterface* pLogger, const std::string& sKind, const std::string& sType,
+                              const Serializer::MemberPortCheck& check)
+{
+    if (check.m_Unconfirmed.empty())
+        return;
+    std::string sMembers;
+    for (const std::string& member : check.m_Unconfirmed)
+        sMembers += (sMembers.empty() ? "" : "; ") + member;
+    if (pLogger)
+        pLogger->LogWarning("The " + sKind + Quoted(sType) + " was loaded with members that could not be checked: " +
+                            sMembers + ". A fresh " + Quoted(sType) + " to compare them with could not be written: " +
+                            check.m_sFreshFailure + "\n");
+}
+
 // "PortOwnerID", "Type" and "InScope" of an item.
 void WriteItemHead(Serializer& writer, PortOwner& item, const std::string& sTypeName, ScopeHandle hScope)
 {
@@ -328,10 +344,19 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKin
     return true;
 }
 
+// What the members of a fresh instance of an item type name, and what writing it threw (empty when
+// it wrote whole).
+struct FreshMemberPortsOfType
+{
+    Serializer::MemberPortPlaces m_Places;
+    std::string m_sFailure;
+};
+
 // What the members of a fresh instance of the item name: its user data written with the ports
 // of its owners (the item, then its scopes) numbered. What it writes before a failure (a window
-// filter without its window) still counts; a member it would write after one is not checked.
-Serializer::MemberPortPlaces FreshMemberPorts(ScopeItem& fresh, const std::vector<Serializer::MemberPortOwner>& owners)
+// filter without its window) still counts; the failure is kept, so that a member it would write
+// after one is reported when the check cannot tell which port it should name.
+FreshMemberPortsOfType FreshMemberPorts(ScopeItem& fresh, const std::vector<Serializer::MemberPortOwner>& owners)
 {
     SaveInfo numbers;
     unsigned int uiNumber = 0;
@@ -347,15 +372,16 @@ Serializer::MemberPortPlaces FreshMemberPorts(ScopeItem& fresh, const std::vecto
     TiXmlDocument document;
     TiXmlElement* pUserData = static_cast<TiXmlElement*>(document.LinkEndChild(new TiXmlElement("UserData")));
     Serializer writer(true, &document, pUserData, &numbers);
+    std::string sFailure;
     try
     {
         fresh.Serialize(writer);
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
-        // What it wrote until then is checked; members after the failure are not.
+        sFailure = UserText(e);
     }
-    return Serializer::FindMemberPorts(*pUserData, numbers, owners);
+    return {Serializer::FindMemberPorts(*pUserData, numbers, owners), sFailure};
 }
 
 // The owners whose ports the item's members may name: the item, then its scopes.
@@ -378,20 +404,23 @@ template <typename Item>
 class FreshMembers
 {
 public:
-    // The places of the type, found with an instance that create() makes at its first item; null
-    // when none can be made.
+    // Starts the check with the places of the type, found with an instance that create() makes at
+    // its first item (none when it cannot be made), and what writing that instance threw.
     template <typename Create>
-    const Serializer::MemberPortPlaces* Get(const std::string& sType, Create&& create)
+    void Start(Serializer::MemberPortCheck& check, const std::string& sType, Create&& create)
     {
         auto found = m_Places.find(sType);
         if (found == m_Places.end())
             found = m_Places.emplace(sType, Find(create)).first;
-        return found->second ? &*found->second : nullptr;
+        if (found->second)
+            check.Start(&found->second->m_Places, found->second->m_sFailure);
+        else
+            check.Start(nullptr);
     }
 
 private:
     template <typename Create>
-    static std::optional<Serializer::MemberPortPlaces> Find(Create& create)
+    static std::optional<FreshMemberPortsOfType> Find(Create& create)
     {
         std::shared_ptr<Item> fresh;
         try
@@ -410,7 +439,7 @@ private:
         return FreshMemberPorts(*fresh, owners);
     }
 
-    std::unordered_map<std::string, std::optional<Serializer::MemberPortPlaces>> m_Places;
+    std::unordered_map<std::string, std::optional<FreshMemberPortsOfType>> m_Places;
 };
 
 // A port as the file lists it: its name and what holds it, written as the head of a row
@@ -528,10 +557,11 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
         Serializer::MemberPortCheck& check = context.m_MemberPortCheck;
         FindMemberPortOwners(*pFilter, check.m_Owners);
-        check.Start(context.m_FreshFilters.Get(sType, [&] {
+        context.m_FreshFilters.Start(check, sType, [&] {
             return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
-        }));
+        });
         SerializeUserData(reader, *pFilter, &check);
+        ReportUnconfirmedMembers(pLogger, "filter ", sType, check);
         bInitializing = true;
         pFilter->Initialize();
         blueprint.AddFilter(hScope, pFilter);
@@ -654,10 +684,11 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
                                                                               pairs.second.first, pairs.second.second});
         Serializer::MemberPortCheck& check = context.m_MemberPortCheck;
         FindMemberPortOwners(*pFilter, check.m_Owners);
-        check.Start(context.m_FreshControlFlowFilters.Get(sType, [&] {
+        context.m_FreshControlFlowFilters.Start(check, sType, [&] {
             return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0);
-        }));
+        });
         SerializeUserData(reader, *pFilter, &check);
+        ReportUnconfirmedMembers(pLogger, "control-flow filter ", sType, check);
         blueprint.AddControlFlowFilter(hScope, pFilter);
         saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
         return;

@@ -102,6 +102,34 @@ public:
     std::vector<PortHandle<Ulvo::FloatPort>> m_vOut;
 };
 
+// Two float inputs and an output, stored after a name that a filter made for no name cannot write
+// (as a window filter made for no window): a fresh instance writes none of its members.
+class NamedFilter : public Filter
+{
+public:
+    NamedFilter(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+    void CreatePorts() override
+    {
+        AddPort(m_hA, MakeFloatPort(PortType::Receiving, "a"));
+        AddPort(m_hB, MakeFloatPort(PortType::Receiving, "b"));
+        AddPort(m_hOut, MakeFloatPort(PortType::Source, "out"));
+    }
+    void Serialize(Serializer& serializer) override
+    {
+        if (serializer.IsWriter() && m_sName.empty())
+            throw std::runtime_error("No name to write.");
+        serializer.Serialize("sName", m_sName);
+        serializer.Serialize("hA", m_hA);
+        serializer.Serialize("hB", m_hB);
+        serializer.Serialize("hOut", m_hOut);
+    }
+
+    std::string m_sName;
+    PortHandle<Ulvo::FloatPort> m_hA;
+    PortHandle<Ulvo::FloatPort> m_hB;
+    PortHandle<Ulvo::FloatPort> m_hOut;
+};
+
 // Two lists whose entries have the same name at places of the same length: "Ins" names the
 // input, "Out" the output, each in its single entry. The member "Ins_STL_Item_PortHandle", whose
 // name is the place of the entries of "Ins" ("Ins/STL_Item/PortHandle") with "_" for each "/",
@@ -265,6 +293,9 @@ protected:
         });
         m_Registry.RegisterFilter("Test.TwoLists", [](Ulvo::Core& core, const std::string& name) -> Filter* {
             return new TwoListsFilter(core, name);
+        });
+        m_Registry.RegisterFilter("Test.Named", [](Ulvo::Core& core, const std::string& name) -> Filter* {
+            return new NamedFilter(core, name);
         });
         m_Registry.RegisterControlFlowFilter("Test.Gate", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* { return new GateFilter(core, name); });
         m_Registry.RegisterControlFlowFilter("Test.TwoScopes", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* {
@@ -983,6 +1014,48 @@ TEST_F(BlueprintFileTest, AMemberNamesTheSamePortAsTheSameMemberOfAFreshInstance
                                                c.error + "\nTrying to initialize without serialization.\n"},
                       m_Logger.m_Errors);
     }
+}
+
+// A fresh instance that cannot be written (it throws before its members) cannot say which port a
+// member names. A member whose item has another port of its kind it might name instead is reported
+// in one row, as loaded; a member that can name only its own port is not; nothing is refused.
+TEST_F(BlueprintFileTest, AMemberAFreshInstanceCouldNotConfirmIsARowAndLoadsAsStored)
+{
+    struct WarningLogger : FlowGraphTest::RecordingLogger
+    {
+        void LogWarning(const std::string& message) override { m_Warnings.push_back(message); }
+        std::vector<std::string> m_Warnings;
+    } logger;
+    auto pBlueprint = NewBlueprint();
+    auto pNamed = std::dynamic_pointer_cast<NamedFilter>(pBlueprint->CreateFilter("Test.Named", ScopeHandle()));
+    pNamed->m_sName = "named";
+    TiXmlDocument document;
+    SaveInfo saved;
+    pBlueprint->Save(saved, &document);
+    TiXmlElement* hA = ElementAt(document.FirstChildElement("root")->FirstChildElement("DiveDedav"),
+                                 {"Filter", "UserData", "hA"});
+    ASSERT_NE(nullptr, hA);
+    hA->SetAttribute("PortID", static_cast<int>(saved.GetPortID(PortHandle<Port>(pNamed->m_hB))));
+    TiXmlElement* hB = ElementAt(document.FirstChildElement("root")->FirstChildElement("DiveDedav"),
+                                 {"Filter", "UserData", "hB"});
+    hB->SetAttribute("PortID", static_cast<int>(saved.GetPortID(PortHandle<Port>(pNamed->m_hA))));
+
+    auto pLoaded = std::make_shared<Blueprint>(&m_Registry, &logger);
+    pLoaded->CreateGlobalScope();
+    SaveInfo loaded;
+    pLoaded->Load(loaded, &document);
+    EXPECT_TRUE(logger.m_Errors.empty()) << ::testing::PrintToString(logger.m_Errors);
+    EXPECT_EQ(std::vector<std::string>{"The filter \"Test.Named\" was loaded with members that could not be checked: "
+                                       "hA names the port \"b\"; hB names the port \"a\". A fresh \"Test.Named\" to "
+                                       "compare them with could not be written: No name to write.\n"},
+              logger.m_Warnings);
+    Blueprint::FilterMap filters;
+    Blueprint::ControlFlowFilterMap controlFlowFilters;
+    pLoaded->GetFilterSets(filters, controlFlowFilters);
+    ASSERT_EQ(1u, filters.size());
+    const auto& loadedNamed = dynamic_cast<const NamedFilter&>(*filters.begin()->first);
+    EXPECT_EQ("b", loadedNamed.m_hA->GetName());
+    EXPECT_EQ("out", loadedNamed.m_hOut->GetName());
 }
 
 // Each item's members are checked against the places of its own type and on their own: members
