@@ -30,6 +30,19 @@ void EraseEntry(Map& map, const View& view)
         map.erase(entry);
 }
 
+// Inserts the view after the last one of a smaller port index, so that the rows keep the order
+// of the ports, also for a port put back under the index it had; returns it. A new port has the
+// largest index, so the search from the back ends at once.
+template <typename View>
+View* InsertInPortOrder(std::vector<std::unique_ptr<View>>& views, std::unique_ptr<View> view)
+{
+    const unsigned int index = view->GetHandle().GetIndex();
+    const auto before = std::find_if(views.rbegin(), views.rend(), [index](const std::unique_ptr<View>& other) {
+        return other->GetHandle().GetIndex() < index;
+    });
+    return views.insert(before.base(), std::move(view))->get();
+}
+
 // Measures each view's name and returns the widest (0 without views).
 template <typename View>
 int MeasureLabels(const BlueprintView& canvas, const std::vector<std::unique_ptr<View>>& views)
@@ -84,15 +97,15 @@ void BaseParameterBox::AddPortView(PortHandle<Port> handle)
     {
         if (!(m_uiFlags & ShowSourcePorts))
             return;
-        m_SourcePortViews.push_back(std::make_unique<SourcePortView>(handle, *m_pOwningView));
-        GetController().GetSourcePortViews()[handle] = m_SourcePortViews.back().get();
+        GetController().GetSourcePortViews()[handle] =
+            InsertInPortOrder(m_SourcePortViews, std::make_unique<SourcePortView>(handle, *m_pOwningView));
     }
     else
     {
         if (!(m_uiFlags & ShowReceivingPorts))
             return;
-        m_ReceivingPortViews.push_back(std::make_unique<ReceivingPortView>(handle, *m_pOwningView));
-        GetController().GetReceivingPortViews()[handle] = m_ReceivingPortViews.back().get();
+        GetController().GetReceivingPortViews()[handle] =
+            InsertInPortOrder(m_ReceivingPortViews, std::make_unique<ReceivingPortView>(handle, *m_pOwningView));
     }
 }
 
