@@ -262,9 +262,19 @@ std::unique_ptr<wxMenu> DeviceResourcesCtrl::CreateConfigurationMenu()
     return menu;
 }
 
+void DeviceResourcesCtrl::RunAction(const std::function<void()>& work)
+{
+    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] {
+        if (m_RunAction)
+            m_RunAction(work);
+        else
+            work();
+    });
+}
+
 void DeviceResourcesCtrl::OnCreateWindow(wxCommandEvent&)
 {
-    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] { RunWindowWizard(this, m_Core); });
+    RunAction([&] { RunWindowWizard(this, m_Core); });
 }
 
 Ulvo::GFX::RenderWindow* DeviceResourcesCtrl::SelectedWindow() const
@@ -278,7 +288,7 @@ Ulvo::GFX::RenderWindow* DeviceResourcesCtrl::SelectedWindow() const
 // The window tells the configuration that it closes, which tells the tree to delete the item.
 void DeviceResourcesCtrl::OnCloseWindow(wxCommandEvent&)
 {
-    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] {
+    RunAction([&] {
         if (Ulvo::GFX::RenderWindow* window = SelectedWindow())
             window->Destroy();
     });
@@ -325,24 +335,16 @@ void DeviceResourcesCtrl::OnBeginDrag(wxTreeEvent& event)
 
 void DeviceResourcesCtrl::OnCreateDevice(wxCommandEvent&)
 {
-    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] { RunDeviceWizard(this, m_Core); });
+    RunAction([&] { RunDeviceWizard(this, m_Core); });
 }
 
 void DeviceResourcesCtrl::OnCreateContext(wxCommandEvent&)
 {
-    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] { RunContextWizard(this, m_Core); });
-}
-
-bool DeviceResourcesCtrl::ConfirmDiscard() const
-{
-    return !m_ConfirmDiscard || m_ConfirmDiscard();
+    RunAction([&] { RunContextWizard(this, m_Core); });
 }
 
 void DeviceResourcesCtrl::OnLoadConfiguration(wxCommandEvent&)
 {
-    // The graph's unsaved changes are saved or dropped first: a load changes what it saves.
-    if (!ConfirmDiscard())
-        return;
     const wxString path = wxFileSelector("Load Configuration", "", "", "", kConfigurationWildcard,
                                          wxFD_OPEN | wxFD_PREVIEW, this);
     if (path.empty())
@@ -350,7 +352,11 @@ void DeviceResourcesCtrl::OnLoadConfiguration(wxCommandEvent&)
     wxBusyCursor busy;
     try
     {
-        UlvoEditor::DiveDedavEditor::LoadConfigurationFile(Configuration(), path.ToStdWstring());
+        const auto load = [&] { UlvoEditor::DiveDedavEditor::LoadConfigurationFile(Configuration(), path.ToStdWstring()); };
+        if (m_RunAction)
+            m_RunAction(load);
+        else
+            load();
     }
     catch (const std::exception& exception)
     {
@@ -381,9 +387,7 @@ void DeviceResourcesCtrl::OnSaveConfiguration(wxCommandEvent&)
 
 void DeviceResourcesCtrl::OnClearConfiguration(wxCommandEvent&)
 {
-    DiveDedavEditor::GuardEventHandler(this, m_pLogger, [&] {
-        if (!ConfirmDiscard())
-            return;
+    RunAction([&] {
         Ulvo::GFX::DeviceConfiguration& configuration = Configuration();
         configuration.Clear();
         configuration.CompactObservers();

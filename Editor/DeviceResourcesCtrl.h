@@ -110,10 +110,12 @@ public:
     // The window item whose menu was opened last; the window commands act on it.
     const wxTreeItemId& GetCurrentSelection() const { return m_CurrentSelection; }
 
-    // Asked before "Load Configuration" and "Clear Configuration" replace the configuration (the
-    // graph's unsaved changes are saved or dropped first); false leaves everything as it is.
-    // Without one nothing is asked.
-    void SetConfirmDiscard(std::function<bool()> confirm) { m_ConfirmDiscard = std::move(confirm); }
+    // Each menu command that changes the configuration (a load, a clear, a wizard's creation, a
+    // window closed) runs its work through this function, so that the graph pane can make the
+    // action one step that undo takes back: a load or a clear asks nothing first. Without one the
+    // work runs as it is.
+    using ActionRunner = std::function<void(const std::function<void()>&)>;
+    void SetConfigurationAction(ActionRunner run) { m_RunAction = std::move(run); }
 
     // The menu an item offers (null when it offers none) and the configuration menu,
     // as the tree pops them up.
@@ -122,7 +124,8 @@ public:
 
 private:
     Ulvo::GFX::DeviceConfiguration& Configuration() const;
-    bool ConfirmDiscard() const;
+    // The work through the action runner, inside the handler's guard: what it throws is reported.
+    void RunAction(const std::function<void()>& work);
     wxTreeItemId FindItemWithData(const wxTreeItemId& category, const void* object) const;
 
     void OnCreateWindow(wxCommandEvent& event);
@@ -156,7 +159,7 @@ private:
     wxTreeItemId m_RenderWindows;
     wxTreeItemId m_Contexts;
     wxTreeItemId m_CurrentSelection;
-    std::function<bool()> m_ConfirmDiscard;
+    ActionRunner m_RunAction;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -10,6 +10,7 @@
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 
 #include <wx/menu.h>
+#include <wx/textentry.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -61,6 +62,7 @@ MainFrame::MainFrame(Editor* application, const wxString& title, const wxSize& s
 
     Maximize(true);
     m_AuiManager.Update();
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
         event.Skip();
         if (event.GetActive())
@@ -136,8 +138,12 @@ void MainFrame::OnViewConfiguration(wxCommandEvent&)
     {
         m_pDeviceResourcesCtrl =
             new DeviceResourcesCtrl(m_pContentPanel, m_pApplication->GetCore(), m_pApplication->GetLogger());
-        m_pDeviceResourcesCtrl->SetConfirmDiscard(
-            [this] { return !m_pDivededavPanel || m_pDivededavPanel->ConfirmDiscardChanges(); });
+        m_pDeviceResourcesCtrl->SetConfigurationAction([this](const std::function<void()>& work) {
+            if (m_pDivededavPanel)
+                m_pDivededavPanel->RunConfigurationAction(work);
+            else
+                work();
+        });
         m_AuiManager.AddPane(m_pDeviceResourcesCtrl,
                              wxAuiPaneInfo().Left().PinButton(true).Caption("Configuration").MinSize(200, 100));
     }
@@ -175,6 +181,13 @@ void MainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     Destroy();
+}
+
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (m_pDivededavPanel && !dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) && m_pDivededavPanel->OnEditKey(event))
+        return;
+    event.Skip();
 }
 
 void MainFrame::OnExit(wxCommandEvent&)

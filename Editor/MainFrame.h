@@ -49,6 +49,10 @@ public:
 
 private:
     void OnClose(wxCloseEvent& event);
+    // Ctrl+Z, Ctrl+Y and Ctrl+S reach the graph pane wherever the keyboard is in the frame (the
+    // Configuration tree keeps it after a window was dragged from it, say); a text field keeps
+    // its keys.
+    void OnCharHook(wxKeyEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void CreateMenuBar();

@@ -31,10 +31,13 @@ wxWindow* EditorMainFrame()
 } // namespace
 
 // A child of the editor's main frame, floating on it: a window manager keeps it above the main frame
-// (it is transient for it) without keeping it above other programs.
+// (it is transient for it) without keeping it above other programs. It has no minimise button: a
+// window manager iconifies a transient window together with the frame it is transient for and
+// every window of that frame; the "Windows" menu and the tree's "Hide Window" show and hide one.
 RenderWindowFrame::RenderWindowFrame(const Ulvo::GFX::RenderWindowDesc& desc)
     : wxFrame(EditorMainFrame(), wxID_ANY, wxString(desc.Name), wxPoint(desc.Position[0], desc.Position[1]),
-              wxDefaultSize, wxDEFAULT_FRAME_STYLE | (EditorMainFrame() ? wxFRAME_FLOAT_ON_PARENT : 0), "frame")
+              wxDefaultSize,
+              (wxDEFAULT_FRAME_STYLE & ~wxMINIMIZE_BOX) | (EditorMainFrame() ? wxFRAME_FLOAT_ON_PARENT : 0), "frame")
 {
     m_pRenderWindow = new Ulvo::RenderWindowWx(this, desc);
     Bind(wxEVT_CLOSE_WINDOW, &RenderWindowFrame::OnClose, this);
@@ -234,6 +237,9 @@ std::vector<wxRect> ShownRenderWindows(const wxWindow* except)
 
 // Pixels between the pointer and a pane opened beside it.
 constexpr int kPointerGap = 16;
+// How much of the error rows' width, from their left, the windows leave in sight: the start of a
+// row's text.
+constexpr int kRowStart = 480;
 } // namespace
 
 wxRect PlaceBesidePointer(const wxSize& size, const wxPoint& pointer)
@@ -259,21 +265,27 @@ void MoveToFreePosition(RenderWindowFrame& frame)
     const std::vector<wxRect> windows = ShownRenderWindows(&frame);
     std::vector<wxRect> canvases;
     std::set<const wxWindow*> centrePanes;
+    std::set<const wxWindow*> infoPanes;
     for (wxWindow* window : wxTopLevelWindows)
     {
         if (window == &frame || !window->IsShown() || dynamic_cast<RenderWindowFrame*>(window))
             continue;
-        // The tool bars and the "Configuration" tree (the editor's one tree) stay in sight, and
-        // the graph's canvas where there is room elsewhere: the user works in them while the
-        // windows show.
+        // The tool bars, the "Configuration" tree (the editor's one tree) and the start of the
+        // "Info" pane's rows stay in sight, and the graph's canvas where there is room elsewhere:
+        // the user works in them while the windows show.
         ForEachShownDescendant(*window, [&](wxWindow& child) {
             if (dynamic_cast<wxToolBar*>(&child) || dynamic_cast<wxAuiToolBar*>(&child) ||
                 dynamic_cast<wxTreeCtrl*>(&child))
                 toolBars.push_back(child.GetScreenRect());
+            else if (infoPanes.count(&child))
+            {
+                const wxRect info = child.GetScreenRect();
+                toolBars.emplace_back(info.GetPosition(), wxSize(std::min(info.width, kRowStart), info.height));
+            }
             else if (centrePanes.count(&child))
                 canvases.push_back(child.GetScreenRect());
-            // The centre panes of a docking manager (the main frame's graph pane) are among the
-            // children of the window it manages, which come after it.
+            // The panes of a docking manager (the main frame's graph pane and "Info" pane) are among
+            // the children of the window it manages, which come after it.
             wxAuiManager* manager = wxAuiManager::GetManager(&child);
             if (!manager || manager->GetManagedWindow() != &child)
                 return;
@@ -281,6 +293,8 @@ void MoveToFreePosition(RenderWindowFrame& frame)
             for (size_t i = 0; i < panes.GetCount(); ++i)
                 if (panes[i].dock_direction == wxAUI_DOCK_CENTER)
                     centrePanes.insert(panes[i].window);
+                else if (panes[i].caption == "Info")
+                    infoPanes.insert(panes[i].window);
         });
     }
     wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;

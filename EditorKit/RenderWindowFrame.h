@@ -71,8 +71,9 @@ wxRect PlaceBesidePointer(const wxSize& size, const wxPoint& pointer);
 void ShowAndRaise(Ulvo::GFX::RenderWindow& window);
 
 // Moves the frame, sized but not yet shown, to its free position among the shown render windows
-// and the tool bars and trees of the other top-level windows (the main frame's tool bars and its
-// "Configuration" tree, which takes the part of a tool bar here), clear of their graph canvases
-// where there is room, on the main frame's screen.
+// and the tool bars and trees of the other top-level windows (the main frame's tool bars, its
+// "Configuration" tree and the left part of its "Info" pane, where the rows' text begins, each
+// taking the part of a tool bar here), clear of their graph canvases where there is room, on the
+// main frame's screen.
 void MoveToFreePosition(RenderWindowFrame& frame);
 } // namespace UlvoEditor

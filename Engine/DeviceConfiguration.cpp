@@ -173,9 +173,10 @@ void DeviceConfiguration::OnRenderWindowClosed(RenderWindow* window)
 {
     if (!Holds(m_RenderWindows, window))
         return;
-    NotifyObservers([window](ConfigurationObserver& observer) { observer.OnRenderWindowRemoved(window); });
     window->UnregisterObserver(this);
     m_RenderWindows.erase(std::find(m_RenderWindows.begin(), m_RenderWindows.end(), window));
+    // Told once the window has left: what the configuration saves then lacks it.
+    NotifyObservers([window](ConfigurationObserver& observer) { observer.OnRenderWindowRemoved(window); });
 }
 
 void DeviceConfiguration::ForgetRenderWindows()

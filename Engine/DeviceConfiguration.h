@@ -128,7 +128,10 @@ private:
     std::vector<DeviceEntry> m_Devices;
     std::vector<RenderWindow*> m_RenderWindows;
     std::vector<ContextEntry> m_Contexts;
-    // While a load builds: what it made so far, found by name before the configuration's own.
+    // While set, the lookups by name (FindRenderDevice, FindContext, FindRenderWindow) find what a
+    // load has staged so far before the configuration's own, so that the objects a load builds
+    // find each other. Set by the load for the length of Build and cleared when it returns or
+    // throws.
     const Staged* m_pStaged = nullptr;
 };
 } // namespace GFX

@@ -136,10 +136,9 @@ std::string DescribeSaveProblems(const std::string& fileName, const TiXmlDocumen
     const std::vector<std::string> missing = graph ? MissingIn(*graph, configuration) : std::vector<std::string>();
     if (missing.empty())
         return std::string();
-    return "\"" + fileName + "\" is saved, but the configuration saved with it lacks what its filters name:" +
-           Listed(missing) +
+    return "The configuration saved with \"" + fileName + "\" would lack what its filters name:" + Listed(missing) +
            ".\nA render window that was closed is no longer part of the configuration. Opened again, these "
-           "filters wait for objects of those names: make them again (the Configuration pane's right-click menu) "
-           "and save, or load a configuration that has them.";
+           "filters wait for objects of those names: make them again (the Configuration pane's right-click menu), "
+           "or load a configuration that has them.\nSave anyway?";
 }
 } // namespace Ulvo

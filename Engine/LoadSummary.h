@@ -1,5 +1,5 @@
-// What a user is told after opening a blueprint file that did not load whole, and after saving one
-// whose configuration lacks what its filters name.
+// What a user is told after opening a blueprint file that did not load whole, and asked before saving
+// one whose configuration lacks what its filters name.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +31,9 @@ std::vector<std::string> MissingResources(const TiXmlDocument& document, const G
 std::string DescribeLoadProblems(const std::string& fileName, const TiXmlDocument& document, std::size_t loadedItems,
                                  const GFX::DeviceConfiguration& configuration, const LoadWaysOut& waysOut);
 
-// What a user is told after a save with the configuration: the devices, contexts and render
-// windows the saved graph's filters name that the saved configuration lacks (a window closed since,
-// a configuration cleared). Empty when it has all of them.
+// What a user is asked before a save with the configuration: the devices, contexts and render
+// windows the graph's filters name that the configuration to be saved lacks (a window closed since,
+// a configuration cleared), and whether to save anyway. Empty when it has all of them.
 std::string DescribeSaveProblems(const std::string& fileName, const TiXmlDocument& document,
                                  const GFX::DeviceConfiguration& configuration);
 } // namespace Ulvo

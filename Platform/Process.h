@@ -18,7 +18,8 @@ void WriteDebugOutput(const std::wstring& text);
 void WriteStandardError(const std::wstring& text);
 
 // Replaces the channel, for tests that read what was sent piece by piece; an empty
-// function restores standard error. Returns the previous sink.
+// function restores standard error. Returns the previous sink. The sink is one for the whole
+// process and not synchronised: set it, write and put the previous one back on one thread.
 using DebugOutputSink = std::function<void(const std::wstring&)>;
 DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
 

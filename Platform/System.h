@@ -24,7 +24,8 @@ namespace Platform
 // Seconds, as GetCurrentSystemTime hands them out.
 using ClockSource = std::function<double()>;
 // Replaces the clock for the whole process (tests step time by hand); an empty function
-// restores the monotonic clock. Returns the previous source.
+// restores the monotonic clock. Returns the previous source. Not synchronised: the clock is set
+// and read on one thread, as everything of the editor runs on the GUI thread.
 ClockSource SetClockSource(ClockSource source);
 } // namespace Platform
 } // namespace Ulvo

@@ -94,7 +94,8 @@ GLContextHandle GetCurrentContext();
 void SwapBuffers(NativeWindow window);
 // Called by SwapBuffers with the window just before its back buffer is shown, while the context
 // that drew the picture is current on it: there the picture can be read back, also from a window
-// that nothing shows. An empty function removes it. Returns the previous observer.
+// that nothing shows. An empty function removes it. Returns the previous observer. One observer
+// for the whole process, not synchronised: set it on the thread that swaps.
 using SwapObserver = std::function<void(NativeWindow window)>;
 SwapObserver SetSwapObserver(SwapObserver observer);
 // The swap interval of the current drawable (0: no vertical synchronisation) through
@@ -104,7 +105,8 @@ bool SetSwapIntervalOfCurrentDrawable(int interval);
 
 // What the swap-interval call goes through: the extension test and the entry-point lookup.
 // Tests replace them to take either extension's path and record the call; an empty function
-// stands for the real one. Returns the previous seam.
+// stands for the real one. Returns the previous seam. One seam for the whole process, not
+// synchronised: set it on the thread that makes the call.
 struct SwapControlSeam
 {
     std::function<bool(const std::string& extension)> hasExtension;

@@ -22,7 +22,7 @@ mkdir -p "$OUTPUT"
 
 PROGRAMS=(
   "DiveDedav_GraphGrowthBenchmark Build Clear DisconnectNewestFirst DisconnectRandomOrder ValidateAndSaveLoops"
-  "GFXGraph_EditingGrowthBenchmark SelectAll UndoSelectAll DeleteAll UndoDeleteAll HitTestEmptySpotx100"
+  "GFXGraph_EditingGrowthBenchmark SelectAll UndoSelectAll DeleteAll UndoDeleteAll HitTestEmptySpotx100 AddPortsOneByOne"
 )
 
 # Runs the program's chosen operations once each at one size under callgrind, uninstrumented

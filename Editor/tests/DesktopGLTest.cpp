@@ -17,6 +17,7 @@
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
+#include "GFXGraph/src/Logger.h"
 #include "GFXGraph/src/FilterController.h"
 #include "GFXGraph/src/FilterView.h"
 #include "EditorKit/Instrumentation/InstrumenterWxScrolledPanel.h"
@@ -172,6 +173,23 @@ protected:
         return text;
     }
 
+    // A point of the canvas that no render window covers.
+    static wxPoint UncoveredCanvasPoint()
+    {
+        const wxRect canvas = Canvas().GetScreenRect();
+        for (int y = canvas.GetBottom() - 20; y > canvas.y; y -= 10)
+            for (int x = canvas.GetRight() - 20; x > canvas.x; x -= 10)
+            {
+                bool covered = false;
+                for (UlvoEditor::RenderWindowFrame* window : Windows())
+                    covered = covered || window->GetScreenRect().Contains(wxPoint(x, y));
+                if (!covered)
+                    return wxPoint(x, y);
+            }
+        ADD_FAILURE() << "the render windows cover the whole canvas";
+        return canvas.GetBottomRight() - wxPoint(20, 20);
+    }
+
     // Clicks with the left button at the screen point, as a user does, and waits until the main
     // frame is the active window: what the click raised is raised by then.
     static void ClickInFrame(const wxPoint& screen)
@@ -257,6 +275,89 @@ TEST_F(DesktopWindows, ARowOfTheTreeAndTheWindowsMenuBringAWindowBack)
     menu->SendEvent(menu->GetItemId(effects->GetRenderWindow()));
     EXPECT_TRUE(UlvoTest::WaitFor([&] { return effects->IsShown() && above(effects, difference); })) << StackingText();
     EXPECT_TRUE(UlvoTest::WaitUntilMapped(effects));
+}
+
+// The user's order among the render windows stays when the frame is activated: a window the user
+// brought to the front (a click on it) stays in front of the other after the next click in the frame.
+TEST_F(DesktopWindows, TheUsersOrderOfTheWindowsStaysWhenTheFrameIsActivated)
+{
+    UlvoEditor::RenderWindowFrame* effects = WindowNamed("Effects");
+    UlvoEditor::RenderWindowFrame* difference = WindowNamed("Difference");
+    ASSERT_TRUE(effects && difference);
+    const auto above = [](wxWindow* upper, wxWindow* lower) { return StackPlace(upper) > StackPlace(lower); };
+    for (UlvoEditor::RenderWindowFrame* front : {effects, difference, effects})
+    {
+        UlvoEditor::RenderWindowFrame* back = front == effects ? difference : effects;
+        SCOPED_TRACE(front->GetTitle().utf8_string() + " in front");
+        front->Raise();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return above(front, back); })) << StackingText();
+        // The user's click on the window, which a window manager makes the active one.
+        wxUIActionSimulator simulator;
+        const wxRect window = front->GetScreenRect();
+        simulator.MouseMove(window.GetPosition() + wxPoint(window.width / 2, window.height / 2));
+        UlvoTest::ProcessPending();
+        simulator.MouseClick();
+        if (WindowManagerRuns())
+        {
+            EXPECT_TRUE(UlvoTest::WaitFor([&] { return !Frame()->IsActive(); }));
+        }
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        ClickInFrame(UncoveredCanvasPoint());
+        EXPECT_TRUE(above(front, back) && WindowsAboveFrame()) << StackingText();
+    }
+}
+
+// Whether the top-level window asks the window manager for a minimise button: without decoration
+// hints, or with hints that name it (or name all but others and not it).
+bool AsksForMinimiseButton(wxWindow* topLevel)
+{
+    Display* display = ToolkitDisplay();
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    constexpr unsigned long DecorationsGiven = 2, AllDecorations = 1, MinimiseDecoration = 32;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool asks = true;
+    if (XGetWindowProperty(display, UlvoEditor::GetNativeWindowId(topLevel), hints, 0, 5, False, AnyPropertyType,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && format == 32 && items >= 3)
+    {
+        const long* values = reinterpret_cast<const long*>(data);
+        const unsigned long flags = static_cast<unsigned long>(values[0]);
+        const unsigned long decorations = static_cast<unsigned long>(values[2]);
+        if (flags & DecorationsGiven)
+            asks = (decorations & AllDecorations) ? !(decorations & MinimiseDecoration) : (decorations & MinimiseDecoration) != 0;
+    }
+    if (data)
+        XFree(data);
+    return asks;
+}
+
+// A render window asks for no minimise button: a window manager iconifies a window together with the
+// frame it is transient for and every window of that frame. The frame keeps its own.
+TEST_F(DesktopWindows, RenderWindowsAskForNoMinimiseButton)
+{
+    EXPECT_TRUE(AsksForMinimiseButton(Frame()));
+    for (UlvoEditor::RenderWindowFrame* window : Windows())
+        EXPECT_FALSE(AsksForMinimiseButton(window)) << window->GetTitle();
+}
+
+// The render windows, kept above the frame, hide neither the canvas nor the start of the Info pane's
+// error rows (their first 300 pixels, where a row's text begins).
+TEST_F(DesktopWindows, RenderWindowsHideNeitherTheCanvasNorTheStartOfTheErrorRows)
+{
+    const wxRect canvas = Canvas().GetScreenRect();
+    const wxRect list = Frame()->GetErrorOutputNotebook()->GetErrorListCtrl()->GetScreenRect();
+    const wxRect rowsStart(list.GetPosition(), wxSize(std::min(list.width, 300), list.height));
+    for (UlvoEditor::RenderWindowFrame* window : Windows())
+    {
+        const wxRect shown = window->GetScreenRect();
+        EXPECT_FALSE(shown.Intersects(canvas)) << window->GetTitle() << " at " << RectText(shown) << " over the canvas at "
+                                               << RectText(canvas);
+        EXPECT_FALSE(shown.Intersects(rowsStart)) << window->GetTitle() << " at " << RectText(shown)
+                                                  << " over the rows' start at " << RectText(rowsStart);
+    }
 }
 
 // A filter's pane opens beside the pointer where the user double-clicked its title: on the screen,

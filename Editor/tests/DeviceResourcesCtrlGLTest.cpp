@@ -381,37 +381,35 @@ TEST_F(DeviceResourcesCtrlTest, AFileThatIsNoConfigurationIsLoggedShownAndChange
     }
 }
 
-// "Load Configuration" and "Clear Configuration" ask first (through the hook the main frame sets to
-// the graph's unsaved-changes question): a No leaves the configuration and asks for no file.
-TEST_F(DeviceResourcesCtrlTest, LoadAndClearConfigurationAskFirst)
+// "Load Configuration" and "Clear Configuration" run their work through the action runner the main
+// frame sets (the graph pane makes each one step, which undo takes back) and ask nothing first.
+TEST_F(DeviceResourcesCtrlTest, LoadAndClearConfigurationRunAsActionsAndAskNothing)
 {
     MakeDevice("MainDevice");
-    int asked = 0;
-    bool answer = false;
-    Tree().SetConfirmDiscard([&] {
-        ++asked;
-        return answer;
+    int actions = 0;
+    size_t devicesDuringAction = 0;
+    Tree().SetConfigurationAction([&](const std::function<void()>& work) {
+        ++actions;
+        work();
+        devicesDuringAction = Configuration().GetRenderDevices().size();
     });
     UlvoTest::TestFiles files("ulvo-configuration-pane");
     const std::wstring path = files.Path("Saved.xml");
     Configuration().SaveToFile(path);
+    Ulvo::GFX::RenderDevice* const before = Configuration().GetRenderDevices().front();
+
+    ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand, path, {"Load Configuration", "", "", wxFD_OPEN});
+    EXPECT_EQ(1, actions);
+    ASSERT_EQ(1u, Configuration().GetRenderDevices().size());
+    EXPECT_NE(before, Configuration().GetRenderDevices().front());
+    EXPECT_EQ(1u, devicesDuringAction);
     {
-        UlvoTest::ModalDialogRecorder none(AnswerFilesWith(path));
-        Choose(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand);
+        UlvoTest::ModalDialogRecorder none;
         Choose(UlvoEditor::DeviceResourcesCtrl::ClearConfigurationCommand);
         EXPECT_TRUE(none.GetShown().empty());
     }
-    EXPECT_EQ(2, asked);
-    EXPECT_EQ(1u, Configuration().GetRenderDevices().size());
-    Ulvo::GFX::RenderDevice* const before = Configuration().GetRenderDevices().front();
-
-    answer = true;
-    ChooseWithFile(UlvoEditor::DeviceResourcesCtrl::LoadConfigurationCommand, path, {"Load Configuration", "", "", wxFD_OPEN});
-    EXPECT_EQ(3, asked);
-    ASSERT_EQ(1u, Configuration().GetRenderDevices().size());
-    EXPECT_NE(before, Configuration().GetRenderDevices().front());
-    Choose(UlvoEditor::DeviceResourcesCtrl::ClearConfigurationCommand);
-    EXPECT_EQ(4, asked);
+    EXPECT_EQ(2, actions);
+    EXPECT_EQ(0u, devicesDuringAction);
     EXPECT_TRUE(Configuration().GetRenderDevices().empty());
     EXPECT_TRUE(m_Logger.m_Errors.empty());
 }

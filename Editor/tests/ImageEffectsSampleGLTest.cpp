@@ -120,32 +120,39 @@ TEST_F(ImageEffectsSample, SavedIntoAnotherFolderItStillFindsItsImages)
     EXPECT_NE(std::string::npos, saved.find("Content/Samples/effects.tga\""));
 }
 
-// A window closed before a save: closing changed what Save writes, the save names the window the
-// saved configuration lacks, and the file opened again has every filter and edge, the window's
-// filter waiting for a window of its name.
+// A window closed before a save: closing changed what Save writes, the save asks first, naming the
+// window the configuration would lack, with "Cancel" (which writes nothing) as its default; and the
+// file saved anyway and opened again has every filter and edge, the window's filter waiting for a
+// window of its name.
 TEST_F(ImageEffectsSample, AWindowClosedBeforeASaveIsNamedByTheSaveAndItsFilterKeepsItsEdge)
 {
     OpenSample(EffectsSample);
     ExpectBothWindows("");
     const std::multiset<std::string> before = GraphDescription(Controller());
+    const wxString opened = Panel().GetFileName();
     Window("Effects").GetParent()->Close(true);
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return Configuration().GetRenderWindows().size() == 1; }));
     EXPECT_TRUE(Controller().IsModified());
 
     const std::wstring path = m_Files.Path("Closed.xml");
+    for (const int answer : {wxID_CANCEL, wxID_OK})
     {
+        SCOPED_TRACE(answer == wxID_OK ? "saved anyway" : "cancelled");
         UlvoTest::FileDialogAnswers answers({wxString(path)});
+        answers.SetOtherAnswer(answer);
         ProcessTool(DivededavPanel::ID_SAVE_AS);
         ASSERT_EQ(1u, answers.MessageBoxes().size());
-        EXPECT_EQ("\"" + wxString(path).utf8_string() +
-                      "\" is saved, but the configuration saved with it lacks what its filters name: window "
-                      "\"Effects\".\nA render window that was closed is no longer part of the configuration. Opened "
-                      "again, these filters wait for objects of those names: make them again (the Configuration "
-                      "pane's right-click menu) and save, or load a configuration that has them.",
+        EXPECT_EQ("The configuration saved with \"" + wxString(path).utf8_string() +
+                      "\" would lack what its filters name: window \"Effects\".\nA render window that was closed is "
+                      "no longer part of the configuration. Opened again, these filters wait for objects of those "
+                      "names: make them again (the Configuration pane's right-click menu), or load a configuration "
+                      "that has them.\nSave anyway?",
                   answers.MessageBoxes().front().message);
+        EXPECT_EQ(wxOK | wxCANCEL | wxCANCEL_DEFAULT, answers.MessageBoxes().front().style & (wxOK | wxCANCEL | wxCANCEL_DEFAULT));
+        EXPECT_EQ(answer == wxID_OK, std::filesystem::exists(std::filesystem::path(path)));
+        EXPECT_EQ(answer == wxID_OK ? wxString(path) : opened, Panel().GetFileName());
+        EXPECT_EQ(answer != wxID_OK, Controller().IsModified());
     }
-    EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
-    EXPECT_FALSE(Controller().IsModified());
 
     CloseGraphAndConfiguration();
     UlvoTest::FileDialogAnswers answers({wxString(path)});

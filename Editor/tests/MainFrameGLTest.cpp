@@ -8,6 +8,7 @@
 #include "support/WxTestApp.h"
 
 #include "DiveDedav/DebugLog.h"
+#include "Editor/DeviceResourcesCtrl.h"
 #include "Editor/InfoDialog.h"
 #include "Editor/MainFrame.h"
 #include "Engine/ShaderFileRegistry.h"
@@ -23,6 +24,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <functional>
 #include <memory>
@@ -431,6 +433,56 @@ TEST_F(MainFrameTest, ClosedInfoPaneComesBackWithItsRows)
     EXPECT_EQ(notebook, Frame().GetErrorOutputNotebook());
     EXPECT_TRUE(Frame().GetAuiManager().GetPane(notebook).IsShown());
     EXPECT_EQ(rows, ErrorList().GetItemCount());
+}
+
+// Ctrl+Z, Ctrl+Y and Ctrl+S reach the graph wherever the keyboard is in the frame: the
+// Configuration tree keeps it after a window was dragged from it onto the canvas, the Info pane's
+// list after a click on a row. A text field keeps them.
+TEST_F(MainFrameTest, UndoRedoAndSaveKeysWorkWhereverTheKeyboardIsInTheFrame)
+{
+    UlvoEditor::DiveDedavEditor::DivededavPanel& panel = *Frame().GetDivededavPanel();
+    UlvoEditor::DiveDedavEditor::BlueprintController& controller = *panel.GetController();
+    controller.ClearCommands();
+    UlvoTest::MarkEdited(controller);
+    UlvoTest::MarkEdited(controller);
+    auto* field = new wxTextCtrl(Frame().GetDeviceResourcesCtrl()->GetParent(), wxID_ANY, "text", wxPoint(0, 0), wxSize(80, 24));
+    const std::pair<const char*, wxWindow*> places[] = {
+        {"the Configuration tree", Frame().GetDeviceResourcesCtrl()},
+        {"the Info pane's error list", &ErrorList()},
+        {"the canvas", panel.GetCanvas()},
+        {"a text field", field},
+    };
+    wxUIActionSimulator simulator;
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.first);
+        wxWindow& window = *place.second;
+        const bool textField = &window == field;
+        // Without a window manager the keys go to the window under the pointer.
+        const wxPoint inside = window.GetScreenPosition() + wxPoint(5, 5);
+        simulator.MouseMove(inside);
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxGetMousePosition() == inside; }));
+        window.SetFocus();
+        ASSERT_TRUE(UlvoTest::WaitFor([&] { return wxWindow::FindFocus() == &window; }));
+        ASSERT_EQ(2u, controller.GetUndoStack().size());
+
+        simulator.Char('Z', wxMOD_CONTROL);
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_EQ(textField ? 2u : 1u, controller.GetUndoStack().size());
+        simulator.Char('Y', wxMOD_CONTROL);
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_EQ(2u, controller.GetUndoStack().size());
+        EXPECT_TRUE(controller.GetRedoStack().empty());
+        // The graph has no file yet: a save asks for one (here: cancelled).
+        UlvoTest::FileDialogAnswers answers({wxString()});
+        simulator.Char('S', wxMOD_CONTROL);
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        EXPECT_EQ(textField ? 0u : 1u, answers.FileDialogs().size());
+        EXPECT_EQ(&window, wxWindow::FindFocus());
+    }
+    field->Destroy();
+    controller.ClearCommands();
+    controller.MarkSaved();
 }
 
 TEST_F(MainFrameTest, InfoDialogTakesContentAboveItsButton)

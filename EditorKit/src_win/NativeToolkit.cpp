@@ -63,7 +63,12 @@ void RaiseWithoutFocus(const std::vector<wxWindow*>& topLevels)
         GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
         if (!window || !GDK_IS_X11_WINDOW(window))
             continue;
-        const auto place = std::find(order.begin(), order.end(), gdk_x11_window_get_xid(window));
+        // A reparenting window manager keeps only its frames among the root's children: the
+        // window stands where the frame around it does.
+        Ulvo::Platform::NativeWindow standing = gdk_x11_window_get_xid(window);
+        auto place = order.end();
+        while (standing && (place = std::find(order.begin(), order.end(), standing)) == order.end())
+            standing = Ulvo::Platform::GetParentWindow(standing);
         raised.emplace_back(std::size_t(place - order.begin()), window);
     }
     std::stable_sort(raised.begin(), raised.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

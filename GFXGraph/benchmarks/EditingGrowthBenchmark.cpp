@@ -1,6 +1,7 @@
 // The editor's edits of a whole graph timed at 10,000, 100,000 and 300,000 filters (each with one
 // edge) on a shown canvas: a rectangle selection of everything as the rectangle listener makes it,
-// its undo and redo, deleting everything and its undo, and a hit test on empty canvas. Selecting
+// its undo and redo, deleting everything and its undo, and a hit test on empty canvas; and as many
+// ports added one by one to a filter on the canvas, as a pane's count of outputs adds them. Selecting
 // 10,000 filters and its undo must each take under 50 ms. The time growth is printed beside
 // plainly linear reference work, for the record: linearity is judged by instruction counts of the
 // single-run mode ("--single=<operations>:<size>", scripts/linearity.sh). Each edit's result is
@@ -8,6 +9,7 @@
 #include "GFXGraph/benchmarks/CanvasBenchmarkSupport.h"
 
 #include "GFXGraph/src/Commands.h"
+#include "GFXGraph/src/FilterView.h"
 #include "support/PairedTiming.h"
 #include "support/ReferenceGrowth.h"
 #include "support/SingleRun.h"
@@ -112,6 +114,55 @@ std::function<void()> PrepareHitTest(int n)
     };
 }
 
+// A filter whose outputs are added one at a time, each told to its view as it comes; their names
+// repeat after a hundred, so that the canvas measures a hundred names.
+class GrowingFilter : public Filter
+{
+public:
+    explicit GrowingFilter(Ulvo::Core& core) : Filter(core, "Growing", "Growing") {}
+    void CreatePorts() override {}
+    void AddOutputs(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            PortHandle<Port> handle;
+            AddPort(handle, std::unique_ptr<Port>(new Ulvo::FloatPort(
+                                PortSettings(PortType::Source, "Texture " + std::to_string(i % 100), false))));
+        }
+    }
+};
+
+// The growing filter made last, on the scene of one filter; it goes before the scenes.
+std::shared_ptr<GrowingFilter> g_pGrowing;
+
+// A new growing filter on a canvas of one other filter, in place of the last one.
+std::shared_ptr<GrowingFilter> NewGrowingFilter()
+{
+    Scene& scene = Restored(1);
+    if (g_pGrowing)
+        scene.controller->RemoveFilter(g_pGrowing);
+    g_pGrowing = std::make_shared<GrowingFilter>(scene.core);
+    scene.controller->AddFilterAt(wxPoint(400, 20), g_pGrowing);
+    return g_pGrowing;
+}
+
+std::function<void()> PrepareAddPorts(int n)
+{
+    std::shared_ptr<GrowingFilter> filter = NewGrowingFilter();
+    return [filter, n] { filter->AddOutputs(n); };
+}
+
+// The port squares of the filter's view as a layout of the whole view places them.
+std::vector<wxRect> PortSquares(const FilterView& view)
+{
+    std::vector<wxRect> squares;
+    for (const auto& port : view.GetParameterBox()->GetSourcePortViews())
+        squares.push_back(port->GetWorldRect());
+    squares.push_back(view.GetParameterBox()->GetWorldRect());
+    squares.push_back(view.GetHeaderBox()->GetWorldRect());
+    return squares;
+}
+
 bool Check()
 {
     const int n = 1000;
@@ -137,6 +188,13 @@ bool Check()
                                                              scene.blueprint->GetEdges().size() == views - n);
     report("Nothing is hit on the empty spot", scene.controller->FindItemViewAt(EmptySpot(n)) == nullptr);
     Restored(n);
+    const std::shared_ptr<GrowingFilter> growing = NewGrowingFilter();
+    growing->AddOutputs(n);
+    FilterView& view = *Restored(1).controller->GetFilterMap().at(growing).first;
+    const std::vector<wxRect> added = PortSquares(view);
+    view.UpdateLayout(growing.get());
+    report("Ports added one by one stand where a layout of the whole view puts them",
+           added.size() == size_t(n) + 2 && added == PortSquares(view));
     return good;
 }
 
@@ -148,6 +206,7 @@ const std::pair<const char*, Prepare> kOperations[] = {
     {"DeleteAll", PrepareDelete},
     {"UndoDeleteAll", PrepareUndoDelete},
     {"HitTestEmptySpotx100", PrepareHitTest},
+    {"AddPortsOneByOne", PrepareAddPorts},
 };
 
 } // namespace
@@ -179,6 +238,7 @@ int main(int argc, char** argv)
                                     1e3 * reporter.CounterOf(std::string(name) + "/iterations:5", "t10000"),
                                     kSelectGoalMs);
     }
+    g_pGrowing.reset();
     g_Scenes.clear();
     wxEntryCleanup();
     if (!once)

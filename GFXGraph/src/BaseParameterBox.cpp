@@ -31,29 +31,29 @@ void EraseEntry(Map& map, const View& view)
 }
 
 // Inserts the view after the last one of a smaller port index, so that the rows keep the order
-// of the ports, also for a port put back under the index it had; returns it. A new port has the
-// largest index, so the search from the back ends at once.
+// of the ports, also for a port put back under the index it had; returns its position. A new port
+// has the largest index, so the search from the back ends at once.
 template <typename View>
-View* InsertInPortOrder(std::vector<std::unique_ptr<View>>& views, std::unique_ptr<View> view)
+size_t InsertInPortOrder(std::vector<std::unique_ptr<View>>& views, std::unique_ptr<View> view)
 {
     const unsigned int index = view->GetHandle().GetIndex();
     const auto before = std::find_if(views.rbegin(), views.rend(), [index](const std::unique_ptr<View>& other) {
         return other->GetHandle().GetIndex() < index;
     });
-    return views.insert(before.base(), std::move(view))->get();
+    return static_cast<size_t>(views.insert(before.base(), std::move(view)) - views.begin());
 }
 
-// Measures each view's name and returns the widest (0 without views).
+// Measures the names of the views from the first not yet measured and keeps the widest.
 template <typename View>
-int MeasureLabels(const BlueprintView& canvas, const std::vector<std::unique_ptr<View>>& views)
+void MeasureLabels(const BlueprintView& canvas, const std::vector<std::unique_ptr<View>>& views, size_t& measured,
+                   int& widest)
 {
-    int widest = 0;
-    for (const std::unique_ptr<View>& view : views)
+    for (; measured < views.size(); ++measured)
     {
-        view->SetLabelWidth(canvas.MeasureText((*view->GetHandle()).GetName()).x);
-        widest = std::max(widest, view->GetLabelWidth());
+        View& view = *views[measured];
+        view.SetLabelWidth(canvas.MeasureText((*view.GetHandle()).GetName()).x);
+        widest = std::max(widest, view.GetLabelWidth());
     }
-    return widest;
 }
 } // namespace
 
@@ -92,21 +92,24 @@ void BaseParameterBox::CreatePortViews()
 
 void BaseParameterBox::AddPortView(PortHandle<Port> handle)
 {
+    // A view inserted before the end of its column moves those after it: the next layout measures
+    // and places that column again from the inserted one.
+    const auto add = [&](auto& views, auto& map, auto view, size_t column) {
+        const size_t position = InsertInPortOrder(views, std::move(view));
+        map[handle] = views[position].get();
+        m_Measured[column].m_uiCount = std::min(m_Measured[column].m_uiCount, position);
+        m_Placed.m_uiCounts[column] = std::min(m_Placed.m_uiCounts[column], position);
+    };
     const Port& port = *handle;
     if (port.IsSourcePort())
     {
-        if (!(m_uiFlags & ShowSourcePorts))
-            return;
-        GetController().GetSourcePortViews()[handle] =
-            InsertInPortOrder(m_SourcePortViews, std::make_unique<SourcePortView>(handle, *m_pOwningView));
+        if (m_uiFlags & ShowSourcePorts)
+            add(m_SourcePortViews, GetController().GetSourcePortViews(),
+                std::make_unique<SourcePortView>(handle, *m_pOwningView), 1);
     }
-    else
-    {
-        if (!(m_uiFlags & ShowReceivingPorts))
-            return;
-        GetController().GetReceivingPortViews()[handle] =
-            InsertInPortOrder(m_ReceivingPortViews, std::make_unique<ReceivingPortView>(handle, *m_pOwningView));
-    }
+    else if (m_uiFlags & ShowReceivingPorts)
+        add(m_ReceivingPortViews, GetController().GetReceivingPortViews(),
+            std::make_unique<ReceivingPortView>(handle, *m_pOwningView), 0);
 }
 
 void BaseParameterBox::RemovePortView(PortHandle<Port> handle)
@@ -134,6 +137,16 @@ void BaseParameterBox::RemovePortView(PortHandle<Port> handle)
 
 void BaseParameterBox::UpdateLayout()
 {
+    Layout(true);
+}
+
+void BaseParameterBox::UpdateLayoutForAddedPorts()
+{
+    Layout(false);
+}
+
+void BaseParameterBox::Layout(bool measureAll)
+{
     const BlueprintView& canvas = m_pOwningView->GetCanvas();
     const int pitch = canvas.GetStyle().GetRowPitch();
     const bool left = (m_uiFlags & ShowReceivingPorts) != 0;
@@ -145,11 +158,13 @@ void BaseParameterBox::UpdateLayout()
     if (left)
         rows = std::max(rows, static_cast<int>(m_ReceivingPortViews.size()));
 
-    const int widestReceiving = MeasureLabels(canvas, m_ReceivingPortViews);
-    const int widestSource = MeasureLabels(canvas, m_SourcePortViews);
-    int labelWidth = left ? widestReceiving : 0;
+    if (measureAll)
+        m_Measured[0] = m_Measured[1] = Measured();
+    MeasureLabels(canvas, m_ReceivingPortViews, m_Measured[0].m_uiCount, m_Measured[0].m_iWidest);
+    MeasureLabels(canvas, m_SourcePortViews, m_Measured[1].m_uiCount, m_Measured[1].m_iWidest);
+    int labelWidth = left ? m_Measured[0].m_iWidest : 0;
     if (right)
-        labelWidth = std::max(labelWidth, widestSource);
+        labelWidth = std::max(labelWidth, m_Measured[1].m_iWidest);
     if (left && right)
         labelWidth *= 2;
     if ((m_uiFlags & FitOwnerName) && m_pOwner)
@@ -160,9 +175,13 @@ void BaseParameterBox::UpdateLayout()
     SetHeight(std::max(contentHeight, 20));
     SetWidth(contentWidth + 30 * ((left ? 1 : 0) + (right ? 1 : 0)));
 
-    for (size_t k = 0; k < m_ReceivingPortViews.size(); ++k)
+    const bool moved = m_Placed.m_iX != GetX() || m_Placed.m_iY != GetY() || m_Placed.m_iWidth != GetWidth() ||
+                       m_Placed.m_iPitch != pitch;
+    if (measureAll || moved)
+        m_Placed = Placement{GetX(), GetY(), GetWidth(), pitch, {0, 0}};
+    for (size_t& k = m_Placed.m_uiCounts[0]; k < m_ReceivingPortViews.size(); ++k)
         m_ReceivingPortViews[k]->SetPosition(GetX() + 5, GetY() + 5 + static_cast<int>(k) * pitch);
-    for (size_t k = 0; k < m_SourcePortViews.size(); ++k)
+    for (size_t& k = m_Placed.m_uiCounts[1]; k < m_SourcePortViews.size(); ++k)
         m_SourcePortViews[k]->SetPosition(GetX() + GetWidth() - 20, GetY() + 5 + static_cast<int>(k) * pitch);
 }
 

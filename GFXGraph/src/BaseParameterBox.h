@@ -5,6 +5,7 @@
 #include "GFXGraph/src/PortView.h"
 #include "GFXGraph/src/RelativeBox.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,13 @@ public:
     // Size from the owner's ports and names; the port views are placed from the box's
     // current position and the new width.
     void UpdateLayout();
+    // UpdateLayout after port views were added at the ends of their columns, and nothing else
+    // changed since the last layout but the box's place: only the new views' names are measured,
+    // and the others are placed again only when the box moved or its width changed (a new widest
+    // name). Adding N ports one by one so costs in proportion to N.
+    void UpdateLayoutForAddedPorts();
+    // The widest name among the port views, as the last layout measured them.
+    int GetWidestLabelWidth() const { return std::max(m_Measured[0].m_iWidest, m_Measured[1].m_iWidest); }
     void Draw(wxDC& dc, const ViewStyle& style) const;
 
     // The first port view whose square holds the point, or null.
@@ -75,6 +83,29 @@ public:
 
 private:
     BlueprintController& GetController() const;
+    // Measures the names from the first view not yet measured (all of them when measureAll is set)
+    // and places the views from the first not yet placed (all of them when the box moved or its
+    // width changed since).
+    void Layout(bool measureAll);
+
+    // Of each column (receiving, source): how many views, from the first, the last layout measured,
+    // and the widest of their names.
+    struct Measured
+    {
+        size_t m_uiCount = 0;
+        int m_iWidest = 0;
+    };
+    Measured m_Measured[2];
+    // Where the last layout placed the views from, and how many of each column it placed.
+    struct Placement
+    {
+        int m_iX = 0;
+        int m_iY = 0;
+        int m_iWidth = 0;
+        int m_iPitch = 0;
+        size_t m_uiCounts[2] = {0, 0};
+    };
+    Placement m_Placed;
 
     unsigned int m_uiFlags;
     Ulvo::DiveDedav::PortOwner* m_pOwner;

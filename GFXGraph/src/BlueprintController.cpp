@@ -375,9 +375,9 @@ bool BlueprintController::DropFilterAt(const wxPoint& window, std::shared_ptr<Fi
     // inserted again under the view it has.
     if (!filter || !m_pCanvas || m_FilterMap.count(filter))
         return false;
-    const size_t done = m_UndoStack.size();
+    const size_t done = GetUndoStack().size();
     ExecuteCommand(std::make_unique<CommandCreateFilter>(*this, filter, m_pCanvas->GetStyle().ToWorld(window)));
-    return m_UndoStack.size() > done;
+    return GetUndoStack().size() > done;
 }
 
 void BlueprintController::OnBackgroundLeftDown(wxMouseEvent& event)
@@ -738,100 +738,20 @@ void BlueprintController::ExecuteCommand(std::unique_ptr<BaseCommand> command, w
     RefreshCanvas();
 }
 
-void BlueprintController::PushCommand(std::unique_ptr<BaseCommand> command)
-{
-    // Where the clean point lies among the commands that the push discards, the graph is still
-    // as saved when none of those between here and there changes what a save writes.
-    if (m_bCleanPointReachable && m_uiCleanDepth > m_UndoStack.size())
-    {
-        const size_t ahead = m_uiCleanDepth - m_UndoStack.size();
-        m_bCleanPointReachable = !ChangesGraph(m_RedoStack, m_RedoStack.size() - ahead, m_RedoStack.size());
-        m_uiCleanDepth = m_UndoStack.size();
-    }
-    // The command pushed last is forgotten by every undo, redo and new clean point, so that no
-    // step takes in an edit made across them.
-    if (m_pLastPushed && !m_UndoStack.empty() && m_UndoStack.back().get() == m_pLastPushed &&
-        m_UndoStack.back()->Absorb(*command))
-        return;
-    m_pLastPushed = command.get();
-    m_UndoStack.push_back(std::move(command));
-    while (!m_RedoStack.empty())
-        m_RedoStack.pop_back();
-}
-
 void BlueprintController::Undo()
 {
-    if (m_UndoStack.empty())
-        return;
+    // The gestures end before the stack is looked at: ending one may push its own command (a
+    // move), which is then the one undone, and which empties the redo stack.
     EndGestures();
-    // Ending a gesture may have pushed its own command, which is then the one undone.
-    m_pLastPushed = nullptr;
-    std::unique_ptr<BaseCommand> command = std::move(m_UndoStack.back());
-    m_UndoStack.pop_back();
-    if (RunCommandStep(m_pLogger, "Undo", [&] { command->Undo(); }))
-        m_RedoStack.push_back(std::move(command));
-    else
-        m_bCleanPointReachable = false; // what the failed step changed, nothing takes back
+    RunCommandStep(m_pLogger, "Undo", [&] { m_Commands.Undo(); });
     RefreshCanvas();
 }
 
 void BlueprintController::Redo()
 {
-    if (m_RedoStack.empty())
-        return;
     EndGestures();
-    m_pLastPushed = nullptr;
-    std::unique_ptr<BaseCommand> command = std::move(m_RedoStack.back());
-    m_RedoStack.pop_back();
-    if (RunCommandStep(m_pLogger, "Redo", [&] { command->Execute(); }))
-        m_UndoStack.push_back(std::move(command));
-    else
-        m_bCleanPointReachable = false;
+    RunCommandStep(m_pLogger, "Redo", [&] { m_Commands.Redo(); });
     RefreshCanvas();
-}
-
-void BlueprintController::ClearCommands()
-{
-    const bool leftCleanPoint = StackLeftCleanPoint();
-    m_pLastPushed = nullptr;
-    while (!m_RedoStack.empty())
-        m_RedoStack.pop_back();
-    while (!m_UndoStack.empty())
-        m_UndoStack.pop_back();
-    m_uiCleanDepth = 0;
-    m_bCleanPointReachable = !leftCleanPoint;
-}
-
-bool BlueprintController::ChangesGraph(const CommandStack& stack, size_t begin, size_t end)
-{
-    for (size_t i = begin; i < end && i < stack.size(); ++i)
-        if (stack[i]->ChangesGraph())
-            return true;
-    return false;
-}
-
-bool BlueprintController::StackLeftCleanPoint() const
-{
-    if (!m_bCleanPointReachable)
-        return true;
-    const size_t depth = m_UndoStack.size();
-    if (m_uiCleanDepth <= depth)
-        return ChangesGraph(m_UndoStack, m_uiCleanDepth, depth);
-    // The clean point lies under the top commands of the redo stack.
-    const size_t ahead = m_uiCleanDepth - depth;
-    return ahead > m_RedoStack.size() || ChangesGraph(m_RedoStack, m_RedoStack.size() - ahead, m_RedoStack.size());
-}
-
-bool BlueprintController::IsModified() const
-{
-    return StackLeftCleanPoint();
-}
-
-void BlueprintController::MarkSaved()
-{
-    m_uiCleanDepth = m_UndoStack.size();
-    m_bCleanPointReachable = true;
-    m_pLastPushed = nullptr;
 }
 
 BlueprintController::RemovedEdge::End BlueprintController::DescribeEnd(const PortHandle<Port>& port) const

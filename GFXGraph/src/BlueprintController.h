@@ -7,6 +7,7 @@
 #include "DiveDedav/ScopeHandle.h"
 #include "DiveDedav/SubjectMembershipsT.h"
 #include "GFXGraph/src/BaseCommand.h"
+#include "GFXGraph/src/CommandHistory.h"
 #include "GFXGraph/src/ControlFlowFilterController.h"
 #include "GFXGraph/src/ControlFlowFilterView.h"
 #include "GFXGraph/src/CtrlScopeView.h"
@@ -84,7 +85,7 @@ public:
     using SourcePortViewMap = std::map<Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>, SourcePortView*>;
     // Width and height of each scope of a control-flow filter.
     using ScopeSizeMap = std::map<Ulvo::DiveDedav::ScopeHandle, wxSize>;
-    using CommandStack = std::deque<std::unique_ptr<BaseCommand>>;
+    using CommandStack = CommandHistory::Stack;
 
     // Canvas and blueprint are set afterwards, then Initialize.
     BlueprintController(Ulvo::Core& core, wxAuiManager* manager, Ulvo::LoggerInterface* logger);
@@ -219,19 +220,15 @@ public:
     // destroyed. The canvas is refreshed either way. When the user chose the command in a
     // window (reportTo), a failure's text is also shown in a message box over that window.
     void ExecuteCommand(std::unique_ptr<BaseCommand> command, wxWindow* reportTo = nullptr);
-    // Puts the command on the undo stack and destroys the redo stack's commands. A command that
-    // follows the one pushed last, with no undo, redo or clean point between them, may be taken
-    // into it (BaseCommand::Absorb) instead.
-    void PushCommand(std::unique_ptr<BaseCommand> command);
-    // The top command of the undo stack is undone and goes to the redo stack; Redo executes
-    // the top of the redo stack again and puts it back on the undo stack. A command that fails
-    // is logged and destroyed. Nothing happens on an empty stack.
+    // CommandHistory::Push of a command that has run.
+    void PushCommand(std::unique_ptr<BaseCommand> command) { m_Commands.Push(std::move(command)); }
+    // The gestures in progress end first (EndGestures), then CommandHistory::Undo or Redo; a
+    // command that fails is logged. Then a refresh.
     void Undo();
     void Redo();
-    // Deletes every command of the redo stack, then of the undo stack, each from the top. The
-    // modified flag stays as it is: a graph with unsaved changes stays modified until the next
-    // clean point.
-    void ClearCommands();
+    // CommandHistory::Clear: the modified flag stays as it is, so a graph with unsaved changes
+    // stays modified until the next clean point.
+    void ClearCommands() { m_Commands.Clear(); }
 
     using RemovedEdge = DiveDedavEditor::RemovedEdge;
     using RemovedEdges = DiveDedavEditor::RemovedEdges;
@@ -446,8 +443,9 @@ public:
     SourcePortViewMap& GetSourcePortViews() { return m_SourcePortViews; }
     const SourcePortViewMap& GetSourcePortViews() const { return m_SourcePortViews; }
     wxAuiManager* GetAuiManager() const { return m_pAuiManager; }
-    CommandStack& GetUndoStack() { return m_UndoStack; }
-    CommandStack& GetRedoStack() { return m_RedoStack; }
+    CommandHistory& GetCommandHistory() { return m_Commands; }
+    CommandStack& GetUndoStack() { return m_Commands.GetUndoStack(); }
+    CommandStack& GetRedoStack() { return m_Commands.GetRedoStack(); }
     // Window pixels of the last left and right press on empty canvas.
     wxPoint GetLeftPressPosition() const { return wxPoint(m_iLeftPressX, m_iLeftPressY); }
     wxPoint GetRightPressPosition() const { return wxPoint(m_iRightPressX, m_iRightPressY); }
@@ -457,12 +455,10 @@ public:
     // Set while a mouse listener holds the mouse capture for the canvas.
     bool IsMouseCaptured() const { return m_bMouseCaptured; }
     void SetMouseCaptured(bool captured) { m_bMouseCaptured = captured; }
-    // Whether what a save would write may differ from the file: the command stack is not at its
-    // clean point (commands that change no saved content, a selection, do not count).
-    bool IsModified() const;
-    // The graph as it is now is the file's (a save, a whole load, "New"): the stack's current
-    // place becomes its clean point.
-    void MarkSaved();
+    // Whether what a save would write may differ from the file (CommandHistory::IsModified).
+    bool IsModified() const { return m_Commands.IsModified(); }
+    // The graph as it is now is the file's (a save, a whole load, "New").
+    void MarkSaved() { m_Commands.MarkSaved(); }
     // Set by a failed graph run, toggled by the graph pane's start/stop button.
     bool IsExecutionStopped() const { return m_bStopExecution; }
     void SetExecutionStopped(bool stopped) { m_bStopExecution = stopped; }
@@ -488,11 +484,6 @@ private:
     void AddControlFlowFilterIn(const Ulvo::DiveDedav::ScopeHandle& scope, const wxPoint& world,
                                 const std::shared_ptr<Ulvo::DiveDedav::ControlFlowFilter>& filter,
                                 const ScopeSizeMap& scopeSizes);
-    // Whether a command of the stack from begin to end (exclusive) changes what a save writes.
-    static bool ChangesGraph(const CommandStack& stack, size_t begin, size_t end);
-    // Whether the commands between the stack's place and its clean point change what a save
-    // writes (or no undo or redo leads back to it).
-    bool StackLeftCleanPoint() const;
     // A port of an edge as RemovedEdge keeps it.
     RemovedEdge::End DescribeEnd(const Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>& port) const;
     // The filter or control-flow filter that owns the ports of the owner (a scope's is the
@@ -529,8 +520,7 @@ private:
     ReceivingPortViewMap m_ReceivingPortViews;
     SourcePortViewMap m_SourcePortViews;
     wxAuiManager* m_pAuiManager;
-    CommandStack m_UndoStack;
-    CommandStack m_RedoStack;
+    CommandHistory m_Commands;
     int m_iLeftPressX = 0;
     int m_iLeftPressY = 0;
     int m_iRightPressX = 0;
@@ -540,13 +530,9 @@ private:
     const float m_fMinZoom = 0.2f;
     bool m_bMouseCaptured = false;
     bool m_bStopExecution = false;
-    // The depth of the undo stack at the clean point, while some undo or redo leads back to it.
-    size_t m_uiCleanDepth = 0;
-    bool m_bCleanPointReachable = true;
-    // The command pushed last while nothing has been undone, redone or saved since: the one a
-    // following command may be taken into.
-    const BaseCommand* m_pLastPushed = nullptr;
-    // Where OnEdgeRemoved notes the edges that leave, while RecordRemovedEdges runs.
+    // While set, OnEdgeRemoved describes every edge that leaves into it, as well as dropping its
+    // view. RecordRemovedEdges sets it for the length of its work and puts back the one it found
+    // (recordings nest) when the work returns or throws.
     RemovedEdges* m_pRemovedEdges = nullptr;
     Ulvo::LoggerInterface* m_pLogger;
     // Validation and runs, with the controller's logger.

@@ -545,18 +545,9 @@ void CommandSetSelection::Invert()
             view->SetSelected(!view->IsSelected());
 }
 CommandConfiguration::CommandConfiguration(std::function<void(const std::string&)> load, std::string before,
-                                           std::string after, unsigned long action)
-    : m_Load(std::move(load)), m_sBefore(std::move(before)), m_sAfter(std::move(after)), m_ulAction(action)
+                                           std::string after)
+    : m_Load(std::move(load)), m_sBefore(std::move(before)), m_sAfter(std::move(after))
 {
-}
-
-bool CommandConfiguration::Absorb(const BaseCommand& next)
-{
-    const auto* change = dynamic_cast<const CommandConfiguration*>(&next);
-    if (!change || change->m_ulAction != m_ulAction || change->m_sBefore != m_sAfter)
-        return false;
-    m_sAfter = change->m_sAfter;
-    return true;
 }
 
 } // namespace DiveDedavEditor

@@ -259,18 +259,14 @@ private:
 class CommandConfiguration : public BaseCommand
 {
 public:
-    // Changes of one action (the same number) that follow each other are one step.
-    CommandConfiguration(std::function<void(const std::string&)> load, std::string before, std::string after,
-                         unsigned long action);
+    CommandConfiguration(std::function<void(const std::string&)> load, std::string before, std::string after);
     void Execute() override { m_Load(m_sAfter); }
     void Undo() override { m_Load(m_sBefore); }
-    bool Absorb(const BaseCommand& next) override;
 
 private:
     std::function<void(const std::string&)> m_Load;
     std::string m_sBefore;
     std::string m_sAfter;
-    unsigned long m_ulAction;
 };
 
 // Inverts the selected flag of the given views that are not selected when it is made; views

@@ -292,17 +292,38 @@ void DivededavPanel::LoadBlueprintFile(const wxString& path)
 
 void DivededavPanel::ConfigurationChanged()
 {
-    if (!m_pController || m_bReplacingConfiguration)
+    // An action's changes are recorded once, at its end.
+    if (!m_pController || m_bReplacingConfiguration || m_uiConfigurationActions > 0)
         return;
     RecordConfigurationChange();
-    if (m_bConfigurationActionOpen)
+}
+
+void DivededavPanel::RunConfigurationAction(const std::function<void()>& action)
+{
+    if (!m_pController)
+    {
+        action();
         return;
-    m_bConfigurationActionOpen = true;
-    CallAfter([this] {
+    }
+    CommandHistory& history = m_pController->GetCommandHistory();
+    history.BeginMacro();
+    ++m_uiConfigurationActions;
+    // What an action that failed half-way changed is a step as well.
+    const auto end = [&] {
+        --m_uiConfigurationActions;
         RecordConfigurationChange();
-        m_bConfigurationActionOpen = false;
-        ++m_ulConfigurationAction;
-    });
+        history.EndMacro();
+    };
+    try
+    {
+        action();
+    }
+    catch (...)
+    {
+        end();
+        throw;
+    }
+    end();
 }
 
 std::optional<std::string> DivededavPanel::StoredConfiguration() const
@@ -340,8 +361,7 @@ void DivededavPanel::RecordConfigurationChange()
         (m_pController->GetFilterMap().empty() && m_pController->GetControlFlowFilterMap().empty()))
         return;
     m_pController->PushCommand(std::make_unique<CommandConfiguration>(
-        [this](const std::string& stored) { LoadConfigurationStep(stored); }, std::move(before), std::move(*now),
-        m_ulConfigurationAction));
+        [this](const std::string& stored) { LoadConfigurationStep(stored); }, std::move(before), std::move(*now)));
 }
 
 void DivededavPanel::LoadConfigurationStep(const std::string& stored)
@@ -425,6 +445,14 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
     ExpressFileNamesForFolder(document,
                               Ulvo::DependentSingleton<Ulvo::BlueprintFolder>::GetInstance(*m_pCore).Get(),
                               Ulvo::Platform::PathFromWide(wide).parent_path());
+    // A window closed since the file was opened is no longer part of the configuration a save
+    // writes: the user says whether to save the graph so; the default keeps the file as it is.
+    const std::string problems =
+        m_bLoadStoreConfiguration ? Ulvo::DescribeSaveProblems(path.utf8_string(), document, ConfigurationOf(*m_pCore))
+                                  : std::string();
+    if (!problems.empty() && wxMessageBox(wxString::FromUTF8(problems), "Save Blueprint",
+                                          wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING, this) != wxOK)
+        return false;
     try
     {
         Ulvo::Serialization::SaveXMLDocument(document, wide);
@@ -437,17 +465,6 @@ bool DivededavPanel::WriteBlueprintFile(const wxString& path)
     }
     m_pController->MarkSaved();
     RememberConfiguration();
-    // A window closed since the file was opened is no longer part of the configuration it holds: said
-    // once, where the user saved.
-    const std::string problems =
-        m_bLoadStoreConfiguration ? Ulvo::DescribeSaveProblems(path.utf8_string(), document, ConfigurationOf(*m_pCore))
-                                  : std::string();
-    if (!problems.empty())
-    {
-        if (m_pLogger)
-            m_pLogger->LogWarning(problems);
-        wxMessageBox(wxString::FromUTF8(problems), "Save Blueprint", wxOK | wxICON_WARNING, this);
-    }
     return true;
 }
 
@@ -578,6 +595,20 @@ void DivededavPanel::OnToolBarIdle(wxIdleEvent& event)
     const wxString label = m_pController->IsExecutionStopped() ? "Start" : "Stop";
     if (m_pStartStopButton->GetLabel() != label)
         m_pStartStopButton->SetLabel(label);
+}
+
+bool DivededavPanel::OnEditKey(const wxKeyEvent& event)
+{
+    if (event.GetModifiers() != wxMOD_CONTROL)
+        return false;
+    wxCommandEvent command;
+    switch (event.GetKeyCode())
+    {
+    case 'Z': OnUndo(command); return true;
+    case 'Y': OnRedo(command); return true;
+    case 'S': Save(command); return true;
+    default: return false;
+    }
 }
 
 void DivededavPanel::OnCanvasKeyDown(wxKeyEvent& event)

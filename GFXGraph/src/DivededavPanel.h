@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,9 @@ public:
     void OnToolBarIdle(wxIdleEvent& event);
     // Ctrl+O loads and Ctrl+S saves; every other key goes on to the canvas.
     void OnCanvasKeyDown(wxKeyEvent& event);
+    // Ctrl+Z undoes, Ctrl+Y redoes and Ctrl+S saves, as the tools do, for a key that reached
+    // another window of the editor's frame; false, doing nothing, for every other key.
+    bool OnEditKey(const wxKeyEvent& event);
 
     // Reads the file into the graph (and, with the configuration option on, the device
     // configuration it holds) and makes it the current file; throws what the readers throw.
@@ -121,10 +125,14 @@ public:
 
     // The device configuration changed (every addition and removal it tells): with the
     // configuration option on, Save would write something else, so the change is a step on the
-    // command stack (CommandConfiguration), unless the graph is empty. The notices of one action
-    // are one step: it is completed and closed once the action is over (a window made by the
-    // wizard gets its handler after its notice).
+    // command stack (CommandConfiguration), unless the graph is empty. Outside an action each
+    // notice is a step of its own (a render window closed by its frame's close button).
     void ConfigurationChanged();
+    // Runs an action of the user on the configuration (a load, a clear, a wizard's creation, a
+    // window closed from the tree) as one step: a macro on the command stack around it, which ends
+    // with the configuration's change since the action began (a window made by the wizard gets its
+    // handler after its notice). What the action throws passes, after its change is recorded.
+    void RunConfigurationAction(const std::function<void()>& action);
     void OnRenderWindowAdded(Ulvo::GFX::RenderWindow* window) override;
     void OnRenderWindowRemoved(Ulvo::GFX::RenderWindow* window) override;
     void OnRenderDeviceAdded(Ulvo::GFX::RenderDevice* device) override;
@@ -145,7 +153,9 @@ private:
     // The open dialog; an empty name when it was cancelled.
     wxString AskForBlueprintFile();
     // Writes the graph (and the configuration, with the option on) to the path; a failed
-    // write is logged and shown, and gives false.
+    // write is logged and shown, and gives false. A configuration that lacks what the filters
+    // name is written only when the user says so (DescribeSaveProblems); "Cancel", the default,
+    // writes nothing and gives false.
     bool WriteBlueprintFile(const wxString& path);
     // Save and Save As; true when the graph was written.
     bool SaveToCurrentFile();
@@ -178,9 +188,9 @@ private:
     bool m_bObservingConfiguration = true;
     // The configuration as saved after the last recorded change (or load, save, "New").
     std::string m_sRememberedConfiguration;
-    // Numbers the user's actions on the configuration: changes of one action are one step.
-    unsigned long m_ulConfigurationAction = 0;
-    bool m_bConfigurationActionOpen = false;
+    // While not zero, an action on the configuration runs (RunConfigurationAction): notices
+    // record nothing until it ends.
+    unsigned m_uiConfigurationActions = 0;
     // Set while the pane itself replaces the configuration (a blueprint's load, an undo or redo):
     // those changes are no new steps.
     bool m_bReplacingConfiguration = false;

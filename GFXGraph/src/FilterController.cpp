@@ -15,8 +15,10 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -92,12 +94,16 @@ void FilterController::ShowParameterPane()
             });
             m_pParameterPane->m_pInstrumenter->InstrumentObject(*m_pFilter);
             m_pParameterPane->Show();
+            // Wide enough for the rows beside the vertical scroll bar, at least 600 (a pane
+            // beside the pointer is fitted to the screen, and what does not fit scrolls).
+            const int width = std::max(600, m_pParameterPane->m_pInstrumenter->GetBestSize().x +
+                                                wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_pParameterPane.get()));
             // Hidden until it is placed beside the pointer (OpenPaneBesidePointer).
             manager->AddPane(m_pParameterPane.get(), wxAuiPaneInfo()
                                                          .Caption(WxStringFromUtf8(m_pFilter->GetName()))
                                                          .Float()
                                                          .MinimizeButton(true)
-                                                         .BestSize(600, 800)
+                                                         .BestSize(width, 800)
                                                          .MaximizeButton(true)
                                                          .Hide());
         }

@@ -37,14 +37,8 @@ void FilterViewHeaderBox::UpdateLayout(Ulvo::DiveDedav::Filter* filter)
     const BlueprintView& canvas = m_pOwner->GetCanvas();
     // The parameter box shows every port of the filter and has just measured their names;
     // a port that is being removed has already lost its view.
-    int widestPort = 0;
-    if (const FilterViewParameterBox* box = m_pOwner->GetParameterBox())
-    {
-        for (const auto& view : box->GetReceivingPortViews())
-            widestPort = std::max(widestPort, view->GetLabelWidth());
-        for (const auto& view : box->GetSourcePortViews())
-            widestPort = std::max(widestPort, view->GetLabelWidth());
-    }
+    const FilterViewParameterBox* box = m_pOwner->GetParameterBox();
+    const int widestPort = box ? box->GetWidestLabelWidth() : 0;
     const int nameWidth = canvas.MeasureText(filter->GetName()).x;
     SetWidth(std::max(2 * widestPort, nameWidth) + 55);
     SetHeight(canvas.GetStyle().GetRowPitch());
@@ -71,7 +65,7 @@ void FilterViewParameterBox::UpdateLayout(Ulvo::DiveDedav::Filter* /*filter*/)
 void FilterViewParameterBox::OnPortAdded(Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port> handle)
 {
     AddPortView(handle);
-    m_Owner.UpdateLayout(m_Owner.GetFilter().get());
+    m_Owner.UpdateLayoutForAddedPort();
     m_Owner.GetCanvas().Refresh();
 }
 
@@ -106,6 +100,19 @@ void FilterView::UpdateLayout(Ulvo::DiveDedav::Filter* filter)
     if (!m_pHeaderBox || !m_pParameterBox)
         return;
     m_pParameterBox->UpdateLayout(filter);
+    FitBoxes(filter);
+}
+
+void FilterView::UpdateLayoutForAddedPort()
+{
+    if (!m_pHeaderBox || !m_pParameterBox)
+        return;
+    m_pParameterBox->UpdateLayoutForAddedPorts();
+    FitBoxes(m_pFilter.get());
+}
+
+void FilterView::FitBoxes(Ulvo::DiveDedav::Filter* filter)
+{
     m_pHeaderBox->UpdateLayout(filter);
     if (m_pParameterBox->GetFlags() & BaseParameterBox::FitOwnerName)
     {

@@ -67,6 +67,8 @@ public:
     void CreateBoxes();
     // Parameter box, then title box; equal widths; the parameter box 5 below the title.
     void UpdateLayout(Ulvo::DiveDedav::Filter* filter) override;
+    // The same after a port of the filter was added (BaseParameterBox::UpdateLayoutForAddedPorts).
+    void UpdateLayoutForAddedPort();
 
     // A press on the title selects the view.
     // A title press selects the view and starts moving the selection; a port press starts
@@ -97,6 +99,9 @@ public:
     bool IsMarked() const { return m_bMarked; }
 
 private:
+    // The title box after the parameter box's layout, both at equal widths, one below the other.
+    void FitBoxes(Ulvo::DiveDedav::Filter* filter);
+
     std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
     FilterController* m_pController;
     std::unique_ptr<FilterViewHeaderBox> m_pHeaderBox;

@@ -65,8 +65,12 @@ FilterWizard::FilterWizard(wxWindow* parent, BlueprintController* controller,
     Bind(wxEVT_CHAR_HOOK, &FilterWizard::OnCharHook, this);
 
     FillList(wxEmptyString);
+    // The list scrolls both ways: it asks for room for a few rows of its first column only, so
+    // that the popup's frame holds it also under a window manager's title bar.
+    m_pList->SetMinSize(wxSize(m_pList->GetColumnWidth(0), 120));
     SetSizer(sizer);
     sizer->Fit(this);
+    SetMinClientSize(sizer->GetMinSize());
     m_pText->SetFocus();
 }
 

@@ -565,6 +565,49 @@ TEST_F(ConnectingControlFlowFilters, ChainedPortsAreRenamedWithTheirTwins)
     EXPECT_EQ(TextWidth("renamed") + 30, View().GetLeftBox()->GetWidth());
 }
 
+// A rename in progress is the renaming dialog, which takes the keyboard: Ctrl+Z and Ctrl+Y typed into
+// it undo and redo nothing of the graph, and its OK renames the chain as one step after the ones
+// already made.
+TEST_F(ConnectingControlFlowFilters, UndoAndRedoKeysDuringARenameChangeNothingOfTheGraph)
+{
+    View().GetController()->ConnectPort(m_pSource->m_Source[0], ConnectLoopVariable);
+    View().UpdateLayoutTwice();
+    const ControlFlowFilter::Chain chain = OnlyChain(*m_pLoop);
+    ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+    m_pController->Undo();
+    m_pController->Redo();
+    // A step to redo: a selection undone.
+    m_pController->ExecuteCommand(std::make_unique<CommandSetSelection>(
+        *m_pController, std::vector<BlueprintViewChild*>{&ViewOf(m_pSource)}));
+    m_pController->Undo();
+    ASSERT_EQ(1u, m_pController->GetRedoStack().size());
+
+    bool typed = false;
+    UlvoTest::ModalDialogRecorder dialogs([&](wxDialog* dialog) -> int {
+        auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
+        if (!entry)
+            return static_cast<int>(wxID_CANCEL);
+        // Shown for real; once it is, the keys go to it, then its OK.
+        entry->CallAfter([&, entry] {
+            UlvoTest::WaitFor([&] { return entry->IsShownOnScreen(); });
+            entry->SetValue("renamed");
+            for (const char key : {'Z', 'Y'})
+                m_Simulator.Char(key, wxMOD_CONTROL);
+            UlvoTest::WaitUntilSettled();
+            typed = m_pController->GetUndoStack().size() == 1 && m_pController->GetRedoStack().size() == 1;
+            entry->EndModal(wxID_OK);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    Click(ScreenIn(PortViewOf(chain.m_InnerSource).GetWorldRect()), false, wxMOUSE_BTN_RIGHT);
+    ASSERT_EQ(1u, dialogs.GetShown().size());
+    EXPECT_TRUE(typed) << "the keys reached the graph while the dialog was open";
+    EXPECT_EQ("renamed", chain.m_OuterReceiving->GetName());
+    ASSERT_EQ(2u, m_pController->GetUndoStack().size());
+    EXPECT_TRUE(m_pController->GetRedoStack().empty());
+    EXPECT_NE(nullptr, dynamic_cast<CommandRenamePort*>(m_pController->GetUndoStack().back().get()));
+}
+
 TEST_F(ConnectingControlFlowFilters, ScopesAreResizedFromTheStripsAndNeverBelowTheirMinimum)
 {
     ControlFlowFilterViewScopeBox& box = *View().GetScopeBox();
@@ -655,6 +698,105 @@ TEST_F(ControlFlowViews, LosingTheMouseCaptureEndsBothResizers)
         Release();
         WaitForRelease();
     }
+}
+
+// Ctrl+Z and Ctrl+Y pressed in the middle of a gesture end it first, as losing the mouse would,
+// and only then take a step from a stack. A gesture that makes a step (a move, a resize) makes it
+// then: an undo takes that one back, and a redo finds that its push emptied the redo stack. The
+// rest of the gesture changes nothing.
+TEST_F(ControlFlowViews, UndoAndRedoDuringAGestureEndTheGestureFirst)
+{
+    std::shared_ptr<ScopeFilter> loop;
+    std::shared_ptr<PortFilter> filter;
+    struct Case
+    {
+        const char* what;
+        int button;
+        std::function<wxPoint()> start;
+        bool makesStep;
+    };
+    const Case cases[] = {
+        {"a filter's title dragged", wxMOUSE_BTN_LEFT,
+         [&] { return Style().ToScreen(ViewOf(filter).GetPosition() + wxPoint(20, 12)); }, true},
+        {"a scope widened from its strip", wxMOUSE_BTN_LEFT,
+         [&] { return ScreenIn(Reachable(LoopView(loop).GetScopeBox()->GetRightStrip())); }, true},
+        {"a connection dragged", wxMOUSE_BTN_LEFT, [&] { return ScreenIn(PortViewOf(filter->m_Source[0]).GetWorldRect()); },
+         false},
+        {"a rectangle drawn", wxMOUSE_BTN_LEFT, [&] { return Style().ToScreen(wxPoint(780, 60)); }, false},
+        {"the canvas panned", wxMOUSE_BTN_RIGHT, [&] { return Style().ToScreen(wxPoint(780, 60)); }, false},
+    };
+    // What the gestures may change of the graph.
+    const auto graph = [&] {
+        const wxPoint at = ViewOf(filter).GetPosition();
+        return std::vector<int>{at.x, at.y, ScopeView(loop).GetWidth(), int(m_pBlueprint->GetEdges().size()),
+                                int(m_pController->GetControlFlowFilterMap().size())};
+    };
+    int shift = 0;
+    for (const Case& c : cases)
+        for (const char key : {'Z', 'Y'})
+        {
+            SCOPED_TRACE(std::string(c.what) + ", Ctrl+" + key);
+            m_pController->NewGraph();
+            m_pController->ClearCommands();
+            Style().m_fZoom = 0.5f;
+            // Apart, so that the toolkit never joins two cases' presses into a double click.
+            Style().m_iOffsetX = Style().m_iOffsetY = 7 * (shift++ % 4);
+            loop = AddLoop("Loop", wxPoint(20, 20));
+            filter = AddFilter("Filter", wxPoint(40, 420), {}, {"out"});
+            // A step to redo, far off the canvas.
+            m_pController->ExecuteCommand(std::make_unique<CommandCreateControlFlowFilter>(*m_pController, kLoopType, wxPoint(1400, 20)));
+            m_pController->Undo();
+            ASSERT_EQ(1u, m_pController->GetRedoStack().size());
+            Repaint();
+            const std::vector<int> before = graph();
+
+            const wxPoint start = c.start();
+            MoveTo(start);
+            Press(c.button);
+            MoveTo(start + wxPoint(30, 10));
+            ASSERT_EQ(2u, ListenerCount());
+            const std::vector<int> during = graph();
+            m_pCanvas->SetFocus();
+            m_Simulator.Char(key, wxMOD_CONTROL);
+            ASSERT_TRUE(UlvoTest::WaitFor([&] { return ListenerCount() == 1; }));
+            ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+            EXPECT_FALSE(m_pController->IsMouseCaptured());
+            EXPECT_FALSE(m_pCanvas->HasCapture());
+            const size_t undo = m_pController->GetUndoStack().size(), redo = m_pController->GetRedoStack().size();
+            if (key == 'Z')
+            {
+                // The gesture's own step, when it made one, emptied the redo stack before the undo.
+                EXPECT_EQ(before, graph());
+                EXPECT_EQ(0u, undo);
+                ASSERT_EQ(1u, redo);
+                EXPECT_NE(c.makesStep, nullptr != dynamic_cast<CommandCreateControlFlowFilter*>(
+                                                      m_pController->GetRedoStack().back().get()));
+            }
+            else if (c.makesStep)
+            {
+                EXPECT_NE(before, during);
+                EXPECT_EQ(during, graph());
+                EXPECT_EQ(1u, undo);
+                EXPECT_EQ(0u, redo);
+            }
+            else
+            {
+                EXPECT_EQ(2, graph().back()) << "the step redone";
+                EXPECT_EQ(1u, undo);
+                EXPECT_EQ(0u, redo);
+            }
+
+            const std::vector<int> after = graph();
+            MoveTo(start + wxPoint(60, 20));
+            Release(c.button);
+            WaitForRelease();
+            EXPECT_EQ(after, graph());
+            EXPECT_EQ(undo, m_pController->GetUndoStack().size());
+            EXPECT_EQ(redo, m_pController->GetRedoStack().size());
+            EXPECT_EQ(1u, ListenerCount());
+            CloseFilterWizards();
+        }
+    EXPECT_EQ(0, ErrorRows());
 }
 
 TEST_F(ControlFlowViews, ScopeSizesAndPositionsSurviveFilesAndDeleteWithUndo)
@@ -841,6 +983,60 @@ TEST_F(ControlFlowViews, RedoingAMoveIntoAScopeBringsBackTheEdgesItsUndoTook)
         ASSERT_TRUE(edge) << round;
         EXPECT_EQ(moved->m_Source[0], edge->GetSource()) << round;
         EXPECT_EQ(inside->m_Receiving[0], edge->GetDestination()) << round;
+    }
+}
+
+// A filter dragged out of its scope, or a scope narrowed from its strip until a filter lies outside
+// it, takes away the edges that cross the scope's border. Undone, they come back and the graph saves
+// byte for byte as before the gesture; redone, they go again.
+TEST_F(ControlFlowViews, UndoingAMoveOrAResizeThatTookEdgesBringsThemBack)
+{
+    for (const bool resize : {false, true})
+    {
+        SCOPED_TRACE(resize ? "a scope narrowed under a filter" : "a filter dragged out of its scope");
+        m_pController->NewGraph();
+        m_pController->ClearCommands();
+        Style().m_fZoom = 0.5f;
+        auto loop = AddLoop("Loop", wxPoint(10, 10));
+        ScopeView(loop).SetWidth(600);
+        LoopView(loop).UpdateLayoutTwice();
+        const wxRect scopeRect = ScopeView(loop).GetWorldRect();
+        auto source = AddFilter("Source", scopeRect.GetPosition() + wxPoint(20, 30), {}, {"out"});
+        auto far = AddFilter("Far", scopeRect.GetPosition() + wxPoint(470, 90), {"in"}, {"out"});
+        auto sink = AddFilter("Sink", scopeRect.GetPosition() + wxPoint(20, 150), {"in"});
+        for (const auto& filter : {source, far, sink})
+            ASSERT_EQ(ScopeView(loop).GetScopeHandle(), m_pBlueprint->GetScopeOfItem(filter));
+        ASSERT_TRUE(m_pController->ConnectIfPossible(source->m_Source[0], far->m_Receiving[0]));
+        ASSERT_TRUE(m_pController->ConnectIfPossible(far->m_Source[0], sink->m_Receiving[0]));
+        Repaint();
+        const std::string before = m_pController->GetSavedText();
+
+        if (resize)
+        {
+            const wxPoint strip = ScreenIn(Reachable(LoopView(loop).GetScopeBox()->GetRightStrip()));
+            Drag({strip, strip - wxPoint(60, 0), strip - wxPoint(120, 0)});
+        }
+        else
+        {
+            const wxPoint title = Style().ToScreen(Centre(ViewOf(far).GetHeaderBox()->GetWorldRect()));
+            Drag({title, title + wxPoint(0, 60), title + wxPoint(0, 140)});
+        }
+        ASSERT_EQ(1u, m_pController->GetUndoStack().size());
+        ASSERT_EQ(m_pBlueprint->GetGlobalScope(), m_pBlueprint->GetScopeOfItem(far));
+        ASSERT_TRUE(m_pController->GetEdgeMap().empty());
+        const std::string after = m_pController->GetSavedText();
+
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            m_pController->Undo();
+            EXPECT_EQ(2u, m_pController->GetEdgeMap().size());
+            EXPECT_EQ(ScopeView(loop).GetScopeHandle(), m_pBlueprint->GetScopeOfItem(far));
+            EXPECT_EQ(before, m_pController->GetSavedText());
+            m_pController->Redo();
+            EXPECT_TRUE(m_pController->GetEdgeMap().empty());
+            EXPECT_EQ(after, m_pController->GetSavedText());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "GFXGraph/src/BaseCommand.h"
 #include "GFXGraph/src/Commands.h"
 #include "GFXGraph/src/FilterWizard.h"
+#include "support/GtkWarnings.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -772,6 +773,13 @@ protected:
             return wizard != nullptr;
         }));
         ASSERT_TRUE(UlvoTest::WaitUntilMapped(wizard));
+        // Its frame holds what it holds: the field, the list and the button at the sizes they ask for.
+        const wxSize holds = wizard->GetSizer()->GetMinSize();
+        EXPECT_TRUE(UlvoTest::WaitFor([&] {
+            const wxSize client = wizard->GetClientSize();
+            return client.x >= holds.x && client.y >= holds.y;
+        })) << wizard->GetClientSize().x
+            << " x " << wizard->GetClientSize().y << " for " << holds.x << " x " << holds.y;
         const wxWeakRef<wxWindow> popup(wizard);
         const wxPoint world = wizard->GetWorldPosition();
         EXPECT_EQ(Style().ToWorld(corner), world);
@@ -853,6 +861,8 @@ TEST_F(PopupAsAUserMeetsIt, WithoutAWindowManager)
     RunTheTable();
 }
 
+// Under a title bar too the popup holds its field, list and button at their sizes: the toolkit
+// reports no allocation smaller than they ask for.
 TEST_F(PopupAsAUserMeetsIt, UnderAWindowManager)
 {
     CreatePanel();
@@ -862,6 +872,8 @@ TEST_F(PopupAsAUserMeetsIt, UnderAWindowManager)
     // The manager frames the editor's window, which moves the canvas on the screen.
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return Canvas().GetScreenPosition() != unmanaged; }));
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
+    const UlvoTest::GtkWarnings warnings;
     RunTheTable();
+    EXPECT_EQ(std::vector<std::string>(), warnings.GetMessages());
 }
 } // namespace

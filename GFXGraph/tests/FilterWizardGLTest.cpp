@@ -615,12 +615,11 @@ TEST_F(FilterSearch, SpaceOnTheCanvasOpensThePopupAtThePointerAndEveryOpeningMak
     }
 }
 
-TEST_F(FilterSearch, DismissingTakesOffOnlyThePopupsOwnHandlerAndThePopupGoesWithTheCanvas)
+TEST_F(FilterSearch, DismissingHidesThePopupAndItGoesWithTheCanvas)
 {
     FilterWizard* wizard = OpenAt(wxPoint(30, 30));
     ASSERT_NE(nullptr, wizard);
     const wxWeakRef<wxWindow> dismissed(wizard);
-    EXPECT_NE(wizard, wizard->GetEventHandler());
     wizard->Dismiss();
     EXPECT_FALSE(wizard->IsShown());
     EXPECT_FALSE(wizard->HoldsPointer());
@@ -797,7 +796,8 @@ TEST_F(FilterSearch, ClosingAPopupThatIsClosingAlreadyDoesNothing)
         ASSERT_NE(nullptr, wizard);
         const wxWeakRef<wxWindow> popup(wizard);
         first.second(*wizard);
-        ASSERT_TRUE(wizard->IsClosing());
+        ASSERT_FALSE(wizard->IsShown());
+        ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(wizard));
         wizard->Dismiss();
         wxMouseCaptureLostEvent lost(wizard->GetId());
         lost.SetEventObject(wizard);

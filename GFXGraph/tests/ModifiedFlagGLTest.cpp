@@ -27,6 +27,7 @@
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/filepicker.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobox.h>
@@ -540,6 +541,71 @@ TEST_F(ModifiedFlag, EveryWidgetKindOfAParameterPaneIsOneUndoableStep)
         }
 }
 
+// Opening a filter's pane changes nothing of the graph a save writes: not for a new filter, and not
+// for a loaded one whose sliders' values lie outside their ranges (the sliders show the nearest end
+// until the user moves them). An undo after it still gives the saved graph back. (The canvas's view,
+// fitted to the canvas as the pane's frame settles, is no part of the graph.)
+TEST_F(ModifiedFlag, OpeningAPaneChangesNothingASaveWrites)
+{
+    const auto graph = [&] {
+        std::istringstream lines(Controller().GetSavedText());
+        std::string kept, line;
+        while (std::getline(lines, line))
+            if (line.find("<Zoomfactor") == std::string::npos && line.find("<ViewOffset") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    std::string outside = ReadFile(m_sGraphFile);
+    const size_t ranged = outside.find("<iRangedValue value=\"");
+    ASSERT_NE(std::string::npos, ranged);
+    const size_t value = ranged + std::string("<iRangedValue value=\"").size();
+    outside.replace(value, outside.find('"', value) - value, "0");
+    const std::wstring outsidePath = m_Files.Write("Outside.xml", outside);
+    for (const bool loaded : {false, true})
+    {
+        SCOPED_TRACE(loaded ? "a loaded filter with a value outside its slider" : "a new filter");
+        Reload(loaded ? outsidePath : m_sGraphFile);
+        const std::string file = graph();
+        if (!loaded)
+        {
+            m_Places["New"] = wxPoint(420, 20);
+            Controller().ExecuteCommand(
+                std::make_unique<CommandCreateFilter>(Controller(), kEveryWidgetType, m_Places.at("New")));
+            ASSERT_TRUE(HasFilter("New"));
+        }
+        const std::string before = graph();
+        PaneOf(loaded ? "Parameters" : "New");
+        EXPECT_EQ("", FirstDifference(before, graph()));
+        EXPECT_EQ(!loaded, Controller().IsModified());
+        if (!loaded)
+        {
+            CanvasKey('Z', wxMOD_CONTROL);
+            EXPECT_EQ("", FirstDifference(file, graph()));
+            EXPECT_FALSE(Controller().IsModified());
+        }
+    }
+}
+
+// A pane opens wide enough for its rows, within the screen: every widget of the instrumentation
+// tutorial's rows shows whole, its right-aligned values and spin buttons included, beside the
+// vertical scroll bar.
+TEST_F(ModifiedFlag, APaneOpensWideEnoughForItsRows)
+{
+    ParameterPanel& pane = PaneOf("Parameters");
+    wxWindow& scrolled = *Controller().GetFilterMap().at(FilterNamed("Parameters")).second->GetParameterPane();
+    wxWindow* frame = wxGetTopLevelParent(&scrolled);
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_GT(screen.width, pane.GetBestSize().x + 100) << "the screen holds the rows";
+    EXPECT_GE(scrolled.GetClientSize().x, pane.GetBestSize().x);
+    EXPECT_TRUE(screen.Contains(frame->GetScreenRect()));
+    const wxRect shown = scrolled.GetScreenRect();
+    for (wxWindow* widget : UlvoTest::Descendants<wxControl>(&pane))
+        EXPECT_LE(widget->GetScreenRect().GetRight(), shown.GetRight())
+            << widget->GetLabel().utf8_string() << " ends beyond the pane's right edge";
+}
+
 // A button is an action of its filter. One that changes nothing a save writes is no step. One that
 // does is a step that holds the filter's settings before and after: its undo gives the saved file
 // back byte for byte and opens no pane, its redo gives the action's result again.
@@ -939,10 +1005,11 @@ TEST_F(ModifiedFlag, PortsThatAnEditTakesAwayComeBackWithTheirEdgesOnUndo)
 } // namespace
 
 // A change of the device configuration changes what Save writes while the pane stores the
-// configuration with the graph. Then each action on it (a load, a clear, a window closed, a window
-// made as the wizard makes it, whose handler comes after the window's notice) is one step, which
-// undo and redo take back by loading the configuration as it was; the filters bind again by name.
-// With the option off, or with an empty graph, a change is no step.
+// configuration with the graph. Then each action on it (a load, a clear, a window made as the wizard
+// makes it, whose handler comes after the window's notice, each run as the Configuration pane runs
+// its menu commands; a window closed by its frame) is one step, which undo and redo take back by
+// loading the configuration as it was; the filters bind again by name. With the option off, or with
+// an empty graph, a change is no step.
 TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfiguration)
 {
     const std::wstring checkerboard = SamplePath(L"Configurations/CheckerboardConfiguration.xml");
@@ -1000,7 +1067,12 @@ TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfigura
     {
         SCOPED_TRACE(change.first);
         const size_t steps = Controller().GetUndoStack().size();
-        change.second();
+        // As the Configuration pane's menu commands run them; a window closed by its frame's close
+        // box, outside any of them.
+        if (std::string(change.first) == "a window closed")
+            change.second();
+        else
+            Panel().RunConfigurationAction(change.second);
         ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         const std::string changed = savedText();
         ASSERT_NE(saved, changed);
@@ -1024,9 +1096,9 @@ TEST_F(ModifiedFlag, EachConfigurationChangeIsOneStepWhileSaveWritesTheConfigura
     }
 
     // Two actions in a row are two steps.
-    Configuration().Clear();
+    Panel().RunConfigurationAction([&] { Configuration().Clear(); });
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
-    Configuration().LoadFromFile(other);
+    Panel().RunConfigurationAction([&] { Configuration().LoadFromFile(other); });
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());
     CanvasKey('Z', wxMOD_CONTROL);
     ASSERT_TRUE(UlvoTest::WaitUntilSettled());

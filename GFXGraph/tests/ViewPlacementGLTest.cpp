@@ -188,3 +188,53 @@ TEST_F(ViewPlacement, AViewPlacedByAnyPathIsHitAndPaintedThereAndNoLongerWhereIt
     }
 }
 } // namespace
+
+namespace
+{
+// A filter whose ports come one at a time after it joined the graph, as a pane's count adds them.
+class GrowingFilter : public PortFilter
+{
+public:
+    explicit GrowingFilter(Ulvo::Core& core) : PortFilter(core, "Test.Growing", "Growing") {}
+    void Add(const std::string& name, bool source)
+    {
+        PortHandle<Port> handle;
+        AddPort(handle, FlowGraphTest::MakeNumberPort(source ? PortType::Source : PortType::Receiving, name, true));
+    }
+};
+
+// What the layout of a filter's view decided: its boxes and every port square.
+std::vector<wxRect> LaidOut(const FilterView& view)
+{
+    std::vector<wxRect> rects = {view.GetHeaderBox()->GetWorldRect(), view.GetParameterBox()->GetWorldRect()};
+    for (const auto& port : view.GetParameterBox()->GetReceivingPortViews())
+        rects.push_back(port->GetWorldRect());
+    for (const auto& port : view.GetParameterBox()->GetSourcePortViews())
+        rects.push_back(port->GetWorldRect());
+    return rects;
+}
+
+// Ports added one by one stand, after each addition, where a layout of the whole view puts them:
+// also when a longer name widens the box and moves the source column, or a short one follows.
+TEST_F(ViewPlacement, PortsAddedOneByOneStandWhereALayoutOfTheWholeViewPutsThem)
+{
+    auto filter = std::make_shared<GrowingFilter>(m_Core);
+    filter->CreatePorts();
+    m_pController->AddFilterAt(wxPoint(30, 40), filter);
+    const struct
+    {
+        const char* name;
+        bool source;
+    } ports[] = {{"a", true}, {"bb", false}, {"a much longer name", true}, {"c", true}, {"the longest name of them all, by far", false}, {"d", false}, {"e", true}};
+    for (const auto& port : ports)
+    {
+        SCOPED_TRACE(port.name);
+        filter->Add(port.name, port.source);
+        FilterView& view = ViewOf(filter);
+        const std::vector<wxRect> added = LaidOut(view);
+        view.UpdateLayout(filter.get());
+        EXPECT_EQ(LaidOut(view), added);
+    }
+    EXPECT_EQ(4u, ViewOf(filter).GetParameterBox()->GetSourcePortViews().size());
+}
+} // namespace

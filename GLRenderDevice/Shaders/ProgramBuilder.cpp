@@ -118,6 +118,9 @@ GLuint Link(const std::function<void(ShaderCompiler&, std::vector<OwnedShader>&,
     return program.Release();
 }
 
+// While set, BuildProgramFromFiles on this thread records into it and may take its prebuilt
+// programs instead of compiling. A recording's constructor sets it to itself and its destructor
+// puts back the one it found, so that recordings nest.
 thread_local ProgramRecording* t_pCurrentRecording = nullptr;
 
 // Empty: the default root below the program's directory.

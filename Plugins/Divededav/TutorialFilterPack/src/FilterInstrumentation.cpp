@@ -83,14 +83,10 @@ public:
         instrumenter.AddRangedValue("Ranged Value Float (0...0.1)", &m_fRangedValue, 0.0f, 0.1f, 0.01f, {});
         instrumenter.AddRangedValue("Ranged Value Float (0...100)", &m_fRangedValue2, 0.0f, 100.0f, 1.0f,
                                     [this] { DoNothing(); });
-        // A value the sliders cannot show (a new filter's 0) becomes one they can; a loaded or
-        // edited value inside the range stays.
-        if (m_iRangedValue < 20 || m_iRangedValue > 50)
-            m_iRangedValue = 37;
+        // Opening the pane changes nothing saved: a new filter starts inside the sliders' ranges,
+        // and a loaded value outside them stays until the user moves a slider.
         instrumenter.AddRangedValue("Ranged Value Int (20...50)", &m_iRangedValue, 20, 50, 1, {});
         instrumenter.AddRangedValue("Ranged Value Int (20...50 step 2)", &m_iRangedValue, 20, 50, 2, {});
-        if (m_uiRangedValue < 3 || m_uiRangedValue > 23)
-            m_uiRangedValue = 3;
         instrumenter.AddRangedValue("Ranged Value UInt (3...23 step 2)", &m_uiRangedValue, 3u, 23u, 2u, {});
         instrumenter.AddColor("Color3f", &m_vCol3f, {});
         instrumenter.AddColor("Color3i", &m_vCol3i, {});
@@ -136,7 +132,8 @@ private:
     float m_fRangedValue2 = 0.0f;
     float m_fRangedValue = 0.001f;
     unsigned int m_uiRangedValue = 3;
-    int m_iRangedValue = 0;
+    // The value its sliders start from, inside their range.
+    int m_iRangedValue = 37;
     bool m_bSwitch = true;
     Ulvo::Vector3f m_vCol3f{{1, 0, 0}};
     Ulvo::Vector3i m_vCol3i{{11, 10, 19}};

@@ -156,7 +156,7 @@ TEST_F(FilterInstrumenterDemoTest, ANewFilterShowsItsInitialValues)
     EXPECT_EQ(2u, pane.Bound<unsigned int>("Value Unsigned Int"));
     EXPECT_EQ(0.001f, pane.Bound<float>("Ranged Value Float (0...0.1)"));
     EXPECT_EQ(0.0f, pane.Bound<float>("Ranged Value Float (0...100)"));
-    EXPECT_EQ(37, pane.Bound<int>("Ranged Value Int (20...50)")) << "a new filter's 0 lies outside the slider";
+    EXPECT_EQ(37, pane.Bound<int>("Ranged Value Int (20...50)")) << "a new filter starts inside the slider";
     EXPECT_EQ(3u, pane.Bound<unsigned int>("Ranged Value UInt (3...23 step 2)"));
     EXPECT_TRUE(pane.Bound<bool>("Switch"));
     EXPECT_EQ((Ulvo::Vector3f{{1, 0, 0}}), pane.Bound<Ulvo::Vector3f>("Color3f"));
@@ -368,19 +368,20 @@ TEST_F(FilterInstrumenterDemoTest, EverySavedKeyRoundTrips)
     }
 }
 
-// The sliders' values are replaced only when they lie outside the sliders' ranges.
-TEST_F(FilterInstrumenterDemoTest, ALoadedRangedValueInsideItsSliderSurvivesThePaneOpening)
+// Opening the pane changes no loaded value, inside the sliders' ranges or outside them (the
+// sliders show those at the nearest end of the range until the user moves them).
+TEST_F(FilterInstrumenterDemoTest, ALoadedRangedValueSurvivesThePaneOpening)
 {
     const struct
     {
         const char* stored;
         int shown;
-    } intCases[] = {{"44", 44}, {"20", 20}, {"50", 50}, {"19", 37}, {"51", 37}, {"-5", 37}};
+    } intCases[] = {{"44", 44}, {"20", 20}, {"50", 50}, {"19", 19}, {"51", 51}, {"-5", -5}};
     const struct
     {
         const char* stored;
         unsigned int shown;
-    } unsignedCases[] = {{"9", 9}, {"3", 3}, {"23", 23}, {"2", 3}, {"24", 3}, {"0", 3}};
+    } unsignedCases[] = {{"9", 9}, {"3", 3}, {"23", 23}, {"2", 2}, {"24", 24}, {"0", 0}};
     for (std::size_t i = 0; i < std::size(intCases); ++i)
     {
         SCOPED_TRACE(std::string(intCases[i].stored) + " and " + unsignedCases[i].stored);
