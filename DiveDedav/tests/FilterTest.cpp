@@ -150,8 +150,7 @@ TEST_F(FilterFixture, APortPutBackTakesItsIndexWhenNoPortHoldsIt)
         bool added;
         std::vector<unsigned int> indices;
         unsigned int next;
-    } cases[] = {{1, true, {0, 1, 2}, 3}, {3, true, {0, 2, 3}, 4}, {5, true, {0, 2, 5}, 6},
-                 {0, false, {0, 2}, 3}, {2, false, {0, 2}, 3}};
+    } cases[] = {{1, true, {0, 1, 2}, 3}, {3, true, {0, 2, 3}, 4}, {5, true, {0, 2, 5}, 6}, {0, false, {0, 2}, 3}, {2, false, {0, 2}, 3}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.index);

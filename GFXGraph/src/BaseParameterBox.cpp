@@ -40,7 +40,8 @@ size_t InsertInPortOrder(std::vector<std::unique_ptr<View>>& views, std::unique_
     const auto before = std::find_if(views.rbegin(), views.rend(), [index](const std::unique_ptr<View>& other) {
         return other->GetHandle().GetIndex() < index;
     });
-    return static_cast<size_t>(views.insert(before.base(), std::move(view)) - views.begin());
+    const auto inserted = views.insert(before.base(), std::move(view));
+    return static_cast<size_t>(inserted - views.begin());
 }
 
 // Measures the names of the views from the first not yet measured and keeps the widest.

@@ -367,7 +367,9 @@ void ExpectSameSaveButProgramNames(const std::string& expected, const std::strin
     for (size_t i = 0; i < std::min(want.size(), got.size()); ++i)
         if (want[i] != got[i] && !(isProgramName(want[i]) && isProgramName(got[i])))
         {
-            ADD_FAILURE() << "line " << i + 1 << " is\n" << got[i] << "\ninstead of\n" << want[i];
+            ADD_FAILURE() << "line " << i + 1 << " is\n"
+                          << got[i] << "\ninstead of\n"
+                          << want[i];
             return;
         }
     EXPECT_EQ(want.size(), got.size()) << "lines";
