@@ -836,13 +836,7 @@ void Blueprint::LoadItemSettings(Filter& filter, const std::string& settings) co
     std::vector<std::pair<unsigned int, std::unique_ptr<Port>>> missing;
     for (const auto& [uiIndex, port] : stored)
         if (const Port* pHere = filter.GetPort(uiIndex); !pHere || !IsStoredPort(*pHere, port))
-        {
-            std::unique_ptr<Port> pMade = GetFilterRegistry()->CreatePort(port.m_sClassName, port.m_Settings);
-            if (!pMade)
-                throw ExceptionParsing("The port \"" + port.m_Settings.m_sName + "\" of class " + port.m_sClassName +
-                                       " could not be made again.");
-            missing.emplace_back(uiIndex, std::move(pMade));
-        }
+            missing.emplace_back(uiIndex, GetFilterRegistry()->CreatePort(port.m_sClassName, port.m_Settings));
 
     // The ports that the stored form does not hold go with their edges, then the missing ones
     // come back under their indices, so that the members' references and the edges that met

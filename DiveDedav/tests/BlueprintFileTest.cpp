@@ -1152,6 +1152,9 @@ TEST_F(BlueprintFileTest, AStoredFormThatCannotBePutBackChangesNothing)
     const std::string stored = blueprint.SaveItemSettings(*pList);
     pList->RemovePort(pList->m_vOut[1]);
     pList->m_vOut.pop_back();
+    // A port that the stored form does not hold, which putting it back would remove.
+    PortHandle<Ulvo::FloatPort> extra;
+    pList->AddPort(extra, MakeFloatPort(PortType::Source, "extra"));
     const std::string text = SaveText(blueprint);
     const std::vector<std::string> table = PortTable(*pList);
 

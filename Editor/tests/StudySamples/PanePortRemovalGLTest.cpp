@@ -469,6 +469,17 @@ TEST_F(PanePortRemoval, AnActionThatMakesPortsAnewIsAStepThatUndoAndRedoPutBackB
         Controller().Undo();
         boxes.reset();
         ExpectSameSaveButProgramNames(PanelTest::ReadFile(before), PanelTest::ReadFile(SaveAs("Undone.xml")));
+
+        // A later action takes only the ports of what it removes: nothing that the undone action
+        // made is left behind to take other ports with it.
+        boxes.emplace([](wxDialog*) { return wxID_OK; });
+        PressButton(type, "Remove Attribute Normals");
+        std::vector<std::string> kept;
+        for (const std::string& port : ports)
+            if (port.find(" Normals") == std::string::npos)
+                kept.push_back(port);
+        EXPECT_EQ(kept, PortList(*filter));
+        boxes.reset();
     }
     wxSetWorkingDirectory(previousDirectory);
 }
