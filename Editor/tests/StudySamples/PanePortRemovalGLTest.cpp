@@ -471,9 +471,13 @@ TEST_F(PanePortRemoval, AnActionThatMakesPortsAnewIsAStepThatUndoAndRedoPutBackB
         ExpectSameSaveButProgramNames(PanelTest::ReadFile(before), PanelTest::ReadFile(SaveAs("Undone.xml")));
 
         // A later action takes only the ports of what it removes: nothing that the undone action
-        // made is left behind to take other ports with it.
+        // made is left behind to take other ports with it. (The rows that the pane made anew
+        // replace the old ones, hidden at once, once the events being handled are done.)
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
         boxes.emplace([](wxDialog*) { return wxID_OK; });
+        const int rowsBeforePress = ErrorRows();
         PressButton(type, "Remove Attribute Normals");
+        EXPECT_EQ(std::vector<std::string>(), ErrorRowsFrom(rowsBeforePress));
         std::vector<std::string> kept;
         for (const std::string& port : ports)
             if (port.find(" Normals") == std::string::npos)
