@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1153,6 +1154,98 @@ TEST_F(BlueprintFileTest, AScopeHandleNamesTheScopeOfTheFilterThatTheSameMemberO
         EXPECT_EQ(0u, m_Logger.m_Errors[0].find("ExceptionParsing during serialization (load) of filter \"Test.TwoScopes\":\n"))
             << m_Logger.m_Errors[0];
         EXPECT_NE(std::string::npos, m_Logger.m_Errors[0].find("<hFirst>: " + error)) << m_Logger.m_Errors[0];
+    }
+}
+
+// Each port of the owner by index: its name, direction and whether it is optional.
+std::vector<std::string> PortTable(const PortOwner& owner)
+{
+    std::vector<std::string> table;
+    for (const PortHandle<Port>& hPort : owner.GetPortHandles())
+        table.push_back(std::to_string(hPort.GetIndex()) + " " + hPort->GetName() +
+                        (hPort->IsSourcePort() ? " source" : " receiving") + (hPort->IsOptional() ? " optional" : ""));
+    return table;
+}
+
+// A filter put back in its stored form has the ports it had under their indices (those that went
+// are made again, those that came in their place go with their edges), its members naming them,
+// and the optional flags stored; with the edges that met its ports connected again, the graph
+// saves the same bytes.
+TEST_F(BlueprintFileTest, AFilterPutBackInItsStoredFormHasItsPortsUnderTheirIndices)
+{
+    auto pBlueprint = NewBlueprint();
+    Blueprint& blueprint = *pBlueprint;
+    const ScopeHandle hGlobal = blueprint.GetGlobalScope();
+    auto pList = std::dynamic_pointer_cast<ListFilter>(blueprint.CreateFilter("Test.List", hGlobal));
+    pList->AddOutputs(2);
+    auto pOne = AddValue(blueprint, 1, hGlobal);
+    auto pThree = AddValue(blueprint, 3, hGlobal);
+    const std::vector<std::pair<PortHandle<Port>, PortHandle<Port>>> edges = {
+        {pList->m_vOut[1], pOne->m_hIn}, {pList->m_vOut[3], pThree->m_hIn}, {pOne->m_hOut, pList->m_hIn}};
+    for (const auto& edge : edges)
+        ASSERT_TRUE(blueprint.Connect(edge.first, edge.second));
+    pList->m_vOut[2]->SetOptional(true);
+    const std::string text = SaveText(blueprint);
+    const std::vector<std::string> table = PortTable(*pList);
+    const std::string stored = blueprint.SaveItemSettings(*pList);
+
+    // "out 1" and "out 3" go with their edges, a port of another name comes under the index of
+    // "out 3", and "out 2" is required.
+    pList->RemovePort(pList->m_vOut[1]);
+    pList->RemovePort(pList->m_vOut[3]);
+    PortHandle<Ulvo::FloatPort> other;
+    pList->AddPort(other, MakeFloatPort(PortType::Source, "other"));
+    EXPECT_EQ(4u, other.GetIndex());
+    pList->m_vOut = {pList->m_vOut[0], pList->m_vOut[2], other};
+    pList->m_vOut[1]->SetOptional(false);
+    ASSERT_EQ(1u, blueprint.GetEdges().size());
+
+    blueprint.LoadItemSettings(*pList, stored);
+    EXPECT_EQ(table, PortTable(*pList));
+    ASSERT_EQ(4u, pList->m_vOut.size());
+    for (unsigned int i = 0; i < 4; ++i)
+        EXPECT_EQ(i + 1, pList->m_vOut[i].GetIndex());
+    EXPECT_EQ(1u, blueprint.GetEdges().size()) << "putting a filter back connects nothing";
+    EXPECT_TRUE(blueprint.Connect(edges[0].first, edges[0].second));
+    EXPECT_TRUE(blueprint.Connect(edges[1].first, edges[1].second));
+    EXPECT_EQ(text, SaveText(blueprint));
+    EXPECT_EQ(stored, blueprint.SaveItemSettings(*pList));
+}
+
+// A stored form that does not parse, lacks its port list or names a port class that cannot be
+// made is refused before anything changes: the ports, the members and the edges stay.
+TEST_F(BlueprintFileTest, AStoredFormThatCannotBePutBackChangesNothing)
+{
+    auto pBlueprint = NewBlueprint();
+    Blueprint& blueprint = *pBlueprint;
+    const ScopeHandle hGlobal = blueprint.GetGlobalScope();
+    auto pList = std::dynamic_pointer_cast<ListFilter>(blueprint.CreateFilter("Test.List", hGlobal));
+    auto pValue = AddValue(blueprint, 1, hGlobal);
+    ASSERT_TRUE(blueprint.Connect(pList->m_vOut[0], pValue->m_hIn));
+    const std::string stored = blueprint.SaveItemSettings(*pList);
+    pList->RemovePort(pList->m_vOut[1]);
+    pList->m_vOut.pop_back();
+    // A port that the stored form does not hold, which putting it back would remove.
+    PortHandle<Ulvo::FloatPort> extra;
+    pList->AddPort(extra, MakeFloatPort(PortType::Source, "extra"));
+    const std::string text = SaveText(blueprint);
+    const std::vector<std::string> table = PortTable(*pList);
+
+    // The last port listed is "out 1", which putting the form back would make again.
+    std::string unknownClass = stored;
+    unknownClass.replace(unknownClass.rfind("Ulvo::FloatPort"), std::strlen("Ulvo::FloatPort"), "Test::NoSuchPort");
+    const std::pair<const char*, std::string> cases[] = {
+        {"not XML", "<Item><Ports>"},
+        {"no port list", "<Item><UserData /></Item>"},
+        {"a port class that is not registered", unknownClass},
+    };
+    for (const auto& [what, settings] : cases)
+    {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(blueprint.LoadItemSettings(*pList, settings), std::exception);
+        EXPECT_EQ(table, PortTable(*pList));
+        EXPECT_EQ(1u, pList->m_vOut.size());
+        EXPECT_EQ(text, SaveText(blueprint));
     }
 }
 } // namespace
