@@ -340,7 +340,15 @@ TEST_F(RenderProgram, WithoutADisplayItRunsAloneAndLeavesNoProcessBehind)
     ASSERT_EQ(nullptr, std::getenv("DISPLAY"));
     ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1));
     const Outcome outcome = Run({Staged(L"ImageEffects.xml"), "--frames", "2", "--output", Out().string()});
-    const std::vector<std::string> left = RunningChildren();
+    // A helper that ends with the program may outlive it for a moment (a sanitized build's
+    // symbolizer ends when its pipe closes); what still runs after the deadline was left behind.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5 * UlvoTest::DeadlineFactor);
+    std::vector<std::string> left = RunningChildren();
+    while (!left.empty() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        left = RunningChildren();
+    }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_EQ(ExitSuccess, outcome.status) << outcome.err;
     EXPECT_EQ(std::vector<std::string>(), left) << "processes of the program were left behind";
