@@ -8,6 +8,7 @@
 #include "DiveDedav/RunWatchdog.h"
 #include "RenderTestSupport.h"
 #include "support/FailingWrites.h"
+#include "support/HoldsWithin.h"
 #include "support/Sanitizers.h"
 #include "support/TestFiles.h"
 
@@ -33,7 +34,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -342,13 +342,11 @@ TEST_F(RenderProgram, WithoutADisplayItRunsAloneAndLeavesNoProcessBehind)
     const Outcome outcome = Run({Staged(L"ImageEffects.xml"), "--frames", "2", "--output", Out().string()});
     // A helper that ends with the program may outlive it for a moment (a sanitized build's
     // symbolizer ends when its pipe closes); what still runs after the deadline was left behind.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5 * UlvoTest::DeadlineFactor);
-    std::vector<std::string> left = RunningChildren();
-    while (!left.empty() && std::chrono::steady_clock::now() < deadline)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<std::string> left;
+    UlvoTest::HoldsWithin(std::chrono::seconds(5 * UlvoTest::DeadlineFactor), [&] {
         left = RunningChildren();
-    }
+        return left.empty();
+    });
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_EQ(ExitSuccess, outcome.status) << outcome.err;
     EXPECT_EQ(std::vector<std::string>(), left) << "processes of the program were left behind";
@@ -494,14 +492,12 @@ TEST_F(RenderProgram, AnEndingSignalLeavesNoHalfWrittenPictureBehind)
             StartProgram({StagedProgram(), Staged(L"ImageEffects.xml"), "--frames", "100000", "--output", Out().string()},
                          m_Files.Root());
         ASSERT_GT(child, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * UlvoTest::DeadlineFactor);
         const auto pictures = [&] {
             std::error_code error;
             return fs::exists(Out(), error) && UlvoTest::NamesIn(Out()).size() >= 4;
         };
-        while (!pictures() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(pictures()) << ReadBytes(m_Files.Root() / "stderr.txt");
+        EXPECT_TRUE(UlvoTest::HoldsWithin(std::chrono::seconds(60 * UlvoTest::DeadlineFactor), pictures))
+            << ReadBytes(m_Files.Root() / "stderr.txt");
         EXPECT_TRUE(Catches(child, signal)) << ::strsignal(signal);
         ::kill(child, signal);
         int status = 0;
