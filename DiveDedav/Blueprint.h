@@ -149,11 +149,16 @@ public:
     // wrong (UserText).
     static void CheckLoadable(TiXmlNode* pDocument);
 
-    // One item's own settings as a save writes them (its "UserData" element, its member ports
-    // numbered by their index in the item), and read back into the item from such a text.
-    // Reading passes on what the item's reader throws.
-    std::string SaveItemSettings(ScopeItem& item) const;
-    void LoadItemSettings(ScopeItem& item, const std::string& settings) const;
+    // A filter's stored form as a save writes it: its "Ports" list and its "UserData" element,
+    // every port numbered by its index in the filter. Reading such a text back puts the filter in
+    // that form in place: the ports it does not hold (of another class, name or direction at their
+    // index) go with their edges, those missing are made through the registry under their
+    // indices, then the members are read as a load reads them and the ports take their stored
+    // optional flags. Reading passes on what the filter's reader throws; a text that does not
+    // parse, or names a port class that cannot be made, throws Ulvo::ExceptionParsing or the
+    // registry's exception before anything changes.
+    std::string SaveItemSettings(Filter& filter) const;
+    void LoadItemSettings(Filter& filter, const std::string& settings) const;
 
     FilterRegistry* GetFilterRegistry() const;
     LoggerInterface* GetLogger() const;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Ulvo
@@ -119,6 +120,32 @@ void WritePorts(Serializer& serializer, const PortOwner& owner)
     }
 }
 
+// A "Port" element of a port list: the file's number of the port, its class and its settings.
+struct StoredPort
+{
+    unsigned int m_uiID;
+    std::string m_sClassName;
+    PortSettings m_Settings;
+};
+
+// The "Port" element that is current.
+StoredPort ReadStoredPort(Serializer& serializer)
+{
+    unsigned int uiID = 0;
+    std::string sClassName;
+    std::string sName;
+    bool bIsSourcePort = false;
+    bool bIsOptional = false;
+    serializer.Serialize(sNames.m_ID, uiID);
+    serializer.Serialize(sNames.m_ClassName, sClassName);
+    serializer.Serialize(sNames.m_Name, sName);
+    serializer.Serialize(sNames.m_IsSourcePort, bIsSourcePort);
+    if (serializer.HasNodeElement(sNames.m_IsOptional))
+        serializer.Serialize(sNames.m_IsOptional, bIsOptional);
+    return StoredPort{uiID, std::move(sClassName),
+                      PortSettings(bIsSourcePort ? PortType::Source : PortType::Receiving, sName, bIsOptional)};
+}
+
 // Creates each port of the list through the registry, adds it with the owner's own AddPort
 // and maps the file's number to the new handle.
 template <typename Owner>
@@ -131,22 +158,11 @@ void ReadPorts(Serializer& serializer, FilterRegistry& registry, Owner& owner)
     owner.ReservePorts(uiPorts);
     ForEachChildElement(pPorts, "Port", [&](TiXmlElement* pPortElement) {
         serializer.SetCurrentNode(pPortElement);
-        unsigned int uiID = 0;
-        std::string sClassName;
-        std::string sName;
-        bool bIsSourcePort = false;
-        bool bIsOptional = false;
-        serializer.Serialize(sNames.m_ID, uiID);
-        serializer.Serialize(sNames.m_ClassName, sClassName);
-        serializer.Serialize(sNames.m_Name, sName);
-        serializer.Serialize(sNames.m_IsSourcePort, bIsSourcePort);
-        if (serializer.HasNodeElement(sNames.m_IsOptional))
-            serializer.Serialize(sNames.m_IsOptional, bIsOptional);
-        const PortSettings settings(bIsSourcePort ? PortType::Source : PortType::Receiving, sName, bIsOptional);
+        const StoredPort stored = ReadStoredPort(serializer);
         PortHandle<Port> hPort;
-        owner.AddPort(hPort, registry.CreatePort(sClassName, settings));
+        owner.AddPort(hPort, registry.CreatePort(stored.m_sClassName, stored.m_Settings));
         if (!hPort.IsEmpty())
-            serializer.GetSaveInfo()->MapPort(uiID, hPort);
+            serializer.GetSaveInfo()->MapPort(stored.m_uiID, hPort);
     });
 }
 
@@ -211,6 +227,22 @@ void LogLoadError(LoggerInterface* pLogger, const std::string& message)
 {
     if (pLogger)
         pLogger->LogError(message);
+}
+
+// One row for the members of an item that a fresh instance could not confirm (see
+// Serializer::MemberPortCheck::m_Unconfirmed); they are loaded as stored.
+void ReportUnconfirmedMembers(LoggerInterface* pLogger, const std::string& sKind, const std::string& sType,
+                              const Serializer::MemberPortCheck& check)
+{
+    if (check.m_Unconfirmed.empty())
+        return;
+    std::string sMembers;
+    for (const std::string& member : check.m_Unconfirmed)
+        sMembers += (sMembers.empty() ? "" : "; ") + member;
+    if (pLogger)
+        pLogger->LogWarning("The " + sKind + Quoted(sType) + " was loaded with members that could not be checked: " +
+                            sMembers + ". A fresh " + Quoted(sType) + " to compare them with could not be written: " +
+                            check.m_sFreshFailure + "\n");
 }
 
 // "PortOwnerID", "Type" and "InScope" of an item.
@@ -328,10 +360,19 @@ bool ReadItemHead(Serializer& reader, LoggerInterface* pLogger, const char* sKin
     return true;
 }
 
+// What the members of a fresh instance of an item type name, and what writing it threw (empty when
+// it wrote whole).
+struct FreshMemberPortsOfType
+{
+    Serializer::MemberPortPlaces m_Places;
+    std::string m_sFailure;
+};
+
 // What the members of a fresh instance of the item name: its user data written with the ports
 // of its owners (the item, then its scopes) numbered. What it writes before a failure (a window
-// filter without its window) still counts; a member it would write after one is not checked.
-Serializer::MemberPortPlaces FreshMemberPorts(ScopeItem& fresh, const std::vector<Serializer::MemberPortOwner>& owners)
+// filter without its window) still counts; the failure is kept, so that a member it would write
+// after one is reported when the check cannot tell which port it should name.
+FreshMemberPortsOfType FreshMemberPorts(ScopeItem& fresh, const std::vector<Serializer::MemberPortOwner>& owners)
 {
     SaveInfo numbers;
     unsigned int uiNumber = 0;
@@ -347,15 +388,16 @@ Serializer::MemberPortPlaces FreshMemberPorts(ScopeItem& fresh, const std::vecto
     TiXmlDocument document;
     TiXmlElement* pUserData = static_cast<TiXmlElement*>(document.LinkEndChild(new TiXmlElement("UserData")));
     Serializer writer(true, &document, pUserData, &numbers);
+    std::string sFailure;
     try
     {
         fresh.Serialize(writer);
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
-        // What it wrote until then is checked; members after the failure are not.
+        sFailure = UserText(e);
     }
-    return Serializer::FindMemberPorts(*pUserData, numbers, owners);
+    return {Serializer::FindMemberPorts(*pUserData, numbers, owners), sFailure};
 }
 
 // The owners whose ports the item's members may name: the item, then its scopes.
@@ -378,20 +420,23 @@ template <typename Item>
 class FreshMembers
 {
 public:
-    // The places of the type, found with an instance that create() makes at its first item; null
-    // when none can be made.
+    // Starts the check with the places of the type, found with an instance that create() makes at
+    // its first item (none when it cannot be made), and what writing that instance threw.
     template <typename Create>
-    const Serializer::MemberPortPlaces* Get(const std::string& sType, Create&& create)
+    void Start(Serializer::MemberPortCheck& check, const std::string& sType, Create&& create)
     {
         auto found = m_Places.find(sType);
         if (found == m_Places.end())
             found = m_Places.emplace(sType, Find(create)).first;
-        return found->second ? &*found->second : nullptr;
+        if (found->second)
+            check.Start(&found->second->m_Places, found->second->m_sFailure);
+        else
+            check.Start(nullptr);
     }
 
 private:
     template <typename Create>
-    static std::optional<Serializer::MemberPortPlaces> Find(Create& create)
+    static std::optional<FreshMemberPortsOfType> Find(Create& create)
     {
         std::shared_ptr<Item> fresh;
         try
@@ -410,7 +455,7 @@ private:
         return FreshMemberPorts(*fresh, owners);
     }
 
-    std::unordered_map<std::string, std::optional<Serializer::MemberPortPlaces>> m_Places;
+    std::unordered_map<std::string, std::optional<FreshMemberPortsOfType>> m_Places;
 };
 
 // A port as the file lists it: its name and what holds it, written as the head of a row
@@ -528,10 +573,11 @@ void LoadFilter(Blueprint& blueprint, Serializer& reader, LoadContext& context)
         ReadPorts(reader, *blueprint.GetFilterRegistry(), *pFilter);
         Serializer::MemberPortCheck& check = context.m_MemberPortCheck;
         FindMemberPortOwners(*pFilter, check.m_Owners);
-        check.Start(context.m_FreshFilters.Get(sType, [&] {
+        context.m_FreshFilters.Start(check, sType, [&] {
             return blueprint.GetFilterRegistry()->CreateFilter(sType, FilterRegistry::CreateFlagSkipInitialize);
-        }));
+        });
         SerializeUserData(reader, *pFilter, &check);
+        ReportUnconfirmedMembers(pLogger, "filter ", sType, check);
         bInitializing = true;
         pFilter->Initialize();
         blueprint.AddFilter(hScope, pFilter);
@@ -654,10 +700,11 @@ void LoadControlFlowFilter(Blueprint& blueprint, Serializer& reader, LoadContext
                                                                               pairs.second.first, pairs.second.second});
         Serializer::MemberPortCheck& check = context.m_MemberPortCheck;
         FindMemberPortOwners(*pFilter, check.m_Owners);
-        check.Start(context.m_FreshControlFlowFilters.Get(sType, [&] {
+        context.m_FreshControlFlowFilters.Start(check, sType, [&] {
             return blueprint.GetFilterRegistry()->CreateControlFlowFilter(sType, nullptr, 0);
-        }));
+        });
         SerializeUserData(reader, *pFilter, &check);
+        ReportUnconfirmedMembers(pLogger, "control-flow filter ", sType, check);
         blueprint.AddControlFlowFilter(hScope, pFilter);
         saveInfo.MapPortOwner(uiOwnerID, pFilter.get());
         return;
@@ -760,44 +807,85 @@ void LoadEdge(Blueprint& blueprint, Serializer& reader, LoadContext& context)
 
 namespace
 {
-// The numbers an item's own settings refer to: the graph's scopes and owners as a save numbers
-// them, and the item's ports by their index in the item, which stays while other ports of it come
+// The numbers a filter's stored form refers to: the graph's scopes and owners as a save numbers
+// them, and the filter's ports by their index in it, which stays while other ports of it come
 // and go.
-void NumberItem(const Blueprint& blueprint, ScopeItem& item, SaveInfo& saveInfo)
+void NumberItem(const Blueprint& blueprint, Filter& filter, SaveInfo& saveInfo)
 {
     blueprint.CreateSaveInfo(saveInfo);
     saveInfo.m_PortToID.clear();
     saveInfo.m_IDToPort.clear();
-    for (unsigned int uiIndex = 0, uiEnd = item.GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
-        if (item.GetPort(uiIndex))
-            saveInfo.MapPort(uiIndex, PortHandle<Port>(&item, uiIndex));
+    for (unsigned int uiIndex = 0, uiEnd = filter.GetNextPortID(); uiIndex < uiEnd; ++uiIndex)
+        if (filter.GetPort(uiIndex))
+            saveInfo.MapPort(uiIndex, PortHandle<Port>(&filter, uiIndex));
+}
+
+// The port is the one the stored entry describes: its class, name and direction.
+bool IsStoredPort(const Port& port, const StoredPort& stored)
+{
+    return port.GetNameOfClass() == stored.m_sClassName && port.GetName() == stored.m_Settings.m_sName &&
+           port.IsSourcePort() == (stored.m_Settings.m_Type == PortType::Source);
 }
 } // namespace
 
-std::string Blueprint::SaveItemSettings(ScopeItem& item) const
+std::string Blueprint::SaveItemSettings(Filter& filter) const
 {
     SaveInfo saveInfo;
-    NumberItem(*this, item, saveInfo);
+    NumberItem(*this, filter, saveInfo);
     TiXmlDocument document;
     TiXmlElement* holder = document.LinkEndChild(new TiXmlElement("Item"))->ToElement();
     Serializer writer(true, &document, holder, &saveInfo);
-    SerializeUserData(writer, item);
+    WritePorts(writer, filter);
+    SerializeUserData(writer, filter);
     TiXmlPrinter printer;
     document.Accept(&printer);
     return printer.CStr();
 }
 
-void Blueprint::LoadItemSettings(ScopeItem& item, const std::string& settings) const
+void Blueprint::LoadItemSettings(Filter& filter, const std::string& settings) const
 {
-    SaveInfo saveInfo;
-    NumberItem(*this, item, saveInfo);
     TiXmlDocument document;
     document.Parse(settings.c_str());
     TiXmlElement* holder = document.RootElement();
     if (document.Error() || !holder)
         throw ExceptionParsing("An item's settings could not be read back: " + settings);
+    SaveInfo saveInfo;
     Serializer reader(false, &document, holder, &saveInfo);
-    SerializeUserData(reader, item);
+
+    // The ports as stored, by index. Those missing are made before any port changes, so that a
+    // port that cannot be made leaves the filter as it was.
+    std::map<unsigned int, StoredPort> stored;
+    {
+        CurrentNodeGuard<Serializer> guard(reader);
+        ForEachChildElement(EnterChild(reader, sNames.m_Ports), "Port", [&](TiXmlElement* pPortElement) {
+            reader.SetCurrentNode(pPortElement);
+            StoredPort port = ReadStoredPort(reader);
+            const unsigned int uiIndex = port.m_uiID;
+            stored.emplace(uiIndex, std::move(port));
+        });
+    }
+    std::vector<std::pair<unsigned int, std::unique_ptr<Port>>> missing;
+    for (const auto& [uiIndex, port] : stored)
+        if (const Port* pHere = filter.GetPort(uiIndex); !pHere || !IsStoredPort(*pHere, port))
+            missing.emplace_back(uiIndex, GetFilterRegistry()->CreatePort(port.m_sClassName, port.m_Settings));
+
+    // The ports that the stored form does not hold go with their edges, then the missing ones
+    // come back under their indices, so that the members' references and the edges that met
+    // them find them there.
+    for (const PortHandle<Port>& hPort : filter.GetPortHandles())
+    {
+        const auto found = stored.find(hPort.GetIndex());
+        if (found == stored.end() || !IsStoredPort(*hPort, found->second))
+            filter.RemovePort(hPort);
+    }
+    for (auto& [uiIndex, pPort] : missing)
+        filter.AddPortAt(uiIndex, std::move(pPort));
+    NumberItem(*this, filter, saveInfo);
+    SerializeUserData(reader, filter);
+    // Last, since reading the members may change them (a port waiting for its variable is optional).
+    for (const auto& [uiIndex, port] : stored)
+        if (Port* pPort = filter.GetPort(uiIndex))
+            pPort->SetOptional(port.m_Settings.m_bOptional);
 }
 
 void Blueprint::CreateSaveInfo(Serialization::SaveInfo& saveInfo) const

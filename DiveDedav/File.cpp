@@ -65,12 +65,20 @@ void File::Load(const std::wstring& path)
 
 std::vector<char> ReadWholeFile(const std::wstring& path)
 {
+    return ReadWholeFile(path, std::numeric_limits<std::uintmax_t>::max(), std::string());
+}
+
+std::vector<char> ReadWholeFile(const std::wstring& path, std::uintmax_t maxBytes, const std::string& what)
+{
     // A FIFO would block the reading thread until a writer comes, a device such as /dev/zero
     // would never end: only regular files are read.
     if (!IsRegularFile(path))
         throw ExceptionFileMissing("Could not open file " + WStringToString(path));
     std::ifstream stream;
     const std::streamoff size = OpenForReading(path, stream);
+    if (static_cast<std::uintmax_t>(size) > maxBytes)
+        throw ExceptionFileIO(WStringToString(path) + " holds " + std::to_string(size) + " bytes, more than the " +
+                              std::to_string(maxBytes) + " " + what + " may hold");
     std::vector<char> bytes(static_cast<size_t>(size));
     stream.read(bytes.data(), size);
     if (stream.gcount() != size)

@@ -3,6 +3,7 @@
 
 #include "Singleton/DependentSingleton.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ private:
 // "Could not open file " + path for a path that is not a regular file (a directory, a FIFO, a
 // device) or cannot be opened, and ExceptionFileIO "Could not read file " + path for a short read.
 std::vector<char> ReadWholeFile(const std::wstring& path);
+// The same for a file that may hold at most maxBytes: a larger one is refused before anything is
+// allocated or read, with ExceptionFileIO "<path> holds N bytes, more than the M " + what + " may
+// hold".
+std::vector<char> ReadWholeFile(const std::wstring& path, std::uintmax_t maxBytes, const std::string& what);
 
 // True when the path names an existing regular file (or a link to one); false for a directory,
 // an empty path or anything that cannot be examined. Never throws.

@@ -1,4 +1,4 @@
-// Plain filters: port removal with notification.
+// Plain filters: port insertion and removal with notification.
 #include "DiveDedav/Filter.h"
 
 namespace Ulvo
@@ -8,6 +8,14 @@ namespace DiveDedav
 Filter::Filter(Core& core, const std::string& typeName, const std::string& name) : BaseFilter(core, typeName, name) {}
 
 Filter::~Filter() {}
+
+PortHandle<Port> Filter::AddPortAt(unsigned int index, std::unique_ptr<Port> port)
+{
+    const PortHandle<Port> added = PortOwner::AddPortAt(index, std::move(port));
+    if (!added.IsEmpty())
+        NotifyObservers([&](FilterObserver& observer) { observer.OnPortAdded(added); });
+    return added;
+}
 
 void Filter::RemovePort(PortHandle<Port> handle)
 {

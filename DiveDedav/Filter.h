@@ -22,11 +22,13 @@ public:
     template <typename T>
     void AddPort(PortHandle<T>& handle, std::unique_ptr<Port> port)
     {
-        const PortHandle<Port> added = PortOwner::AddPort(std::move(port));
-        handle = added;
-        if (!added.IsEmpty())
-            NotifyObservers([&](FilterObserver& observer) { observer.OnPortAdded(added); });
+        handle = AddPortAt(GetNextPortID(), std::move(port));
     }
+
+    // Inserts the port under an index that holds none (a port put back where it was, see
+    // PortOwner::AddPortAt) and then tells the observers; the empty handle when nothing was
+    // inserted.
+    PortHandle<Port> AddPortAt(unsigned int index, std::unique_ptr<Port> port);
 
     // Tells the observers while the port still exists, then destroys it. A handle that
     // is empty, belongs to another owner or whose port is gone changes nothing.

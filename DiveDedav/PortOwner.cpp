@@ -11,10 +11,16 @@ PortOwner::~PortOwner() {}
 
 PortHandle<Port> PortOwner::AddPort(std::unique_ptr<Port> port)
 {
-    if (!port)
+    return AddPortAt(GetNextPortID(), std::move(port));
+}
+
+PortHandle<Port> PortOwner::AddPortAt(unsigned int index, std::unique_ptr<Port> port)
+{
+    if (!port || GetPort(index))
         return PortHandle<Port>();
-    const unsigned int index = GetNextPortID();
-    m_Ports.push_back(std::move(port));
+    if (index >= m_Ports.size())
+        m_Ports.resize(size_t(index) + 1);
+    m_Ports[index] = std::move(port);
     return PortHandle<Port>(this, index);
 }
 

@@ -34,6 +34,10 @@ public:
     // filters and scopes add ports through their own AddPort. A null port is not inserted
     // and yields the empty handle.
     PortHandle<Port> AddPort(std::unique_ptr<Port> port);
+    // The raw insertion under an index that holds no port (a gap, the next index or one beyond
+    // it, which leaves gaps before it), for a port put back where it was. A null port or an index
+    // in use inserts nothing and yields the empty handle.
+    PortHandle<Port> AddPortAt(unsigned int index, std::unique_ptr<Port> port);
     // Room for that many more ports, when they are known to come (a loaded port list).
     void ReservePorts(std::size_t count) { m_Ports.reserve(m_Ports.size() + count); }
     Port* GetPort(unsigned int index) const { return index < m_Ports.size() ? m_Ports[index].get() : nullptr; }

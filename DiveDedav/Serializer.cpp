@@ -136,6 +136,18 @@ std::string Serializer::MemberPortProblem(const std::string& strName, const Port
         if (known != pExpected->end() && uiEntry >= pExpected->size() && !bFits)
             pOwn = &*known;
     }
+    if (!pOwn && !bTaken && !m_pMemberPortCheck->m_sFreshFailure.empty() && !pExpected)
+    {
+        // Written after the fresh instance's failure: nothing pins it. When another port of the
+        // owner has the same kind and direction, the member might have named that one instead.
+        for (const PortHandle<Port>& hOther : hPort.GetOwner()->GetPortHandles())
+            if (hOther.GetIndex() != hPort.GetIndex() && hOther->IsSourcePort() == port.IsSourcePort() &&
+                hOther->GetNameOfClass() == port.GetNameOfClass())
+            {
+                m_pMemberPortCheck->m_Unconfirmed.push_back(strName + " names the port \"" + port.GetName() + "\"");
+                break;
+            }
+    }
     if (!pOwn || (bPinned && *pOwn == actual))
         return bTaken ? names() + ownerText() + ", which another of its members names." : std::string();
     const MemberPort& own = *pOwn;

@@ -96,6 +96,13 @@ public:
         std::vector<MemberPortOwner> m_Owners;
         // What the same member names in a fresh instance of the type; null when none could be made.
         const MemberPortPlaces* m_pPlaces = nullptr;
+        // What writing the fresh instance threw (its members after that are not in m_pPlaces);
+        // empty when it wrote whole.
+        std::string m_sFreshFailure;
+        // The members that the fresh instance could not confirm because its writing failed before
+        // them, while their item has another port of the same kind they might have named instead:
+        // "<member> names the port "<name>"", one each, in the order read.
+        mutable std::vector<std::string> m_Unconfirmed{};
         // The item's "UserData" element, from which the places count.
         const TiXmlNode* m_pUserData = nullptr;
         // How many entries of each place of m_pPlaces were read so far, by the place's index.
@@ -104,12 +111,14 @@ public:
         mutable std::vector<std::pair<MemberPort, bool>> m_Named{};
 
         // Begins the check of an item whose owners are already in m_Owners.
-        void Start(const MemberPortPlaces* pPlaces)
+        void Start(const MemberPortPlaces* pPlaces, const std::string& sFreshFailure = std::string())
         {
             m_pPlaces = pPlaces;
+            m_sFreshFailure = sFreshFailure;
             m_pUserData = nullptr;
             m_Read.assign(pPlaces ? pPlaces->size() : 0, 0);
             m_Named.clear();
+            m_Unconfirmed.clear();
         }
     };
     // Set while an item's own members are read; null, as at first, checks no member. The check

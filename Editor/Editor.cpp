@@ -7,6 +7,7 @@
 #include "EditorKit/RenderWindowFrame.h"
 #include "EditorKit/src_win/NativeToolkit.h"
 #include "Engine/EngineDebugLog.h"
+#include "Engine/EngineStart.h"
 #include "GFXGraph/src/Logger.h"
 #include "Platform/Process.h"
 #include "Platform/System.h"
@@ -46,7 +47,7 @@ Editor::Editor() : m_PreviousAssertHandler(wxSetAssertHandler(&Editor::OnToolkit
 
 Editor::~Editor()
 {
-    ReleaseEngineCore(m_Core);
+    Ulvo::ReleaseEngineCore(m_Core);
     delete m_pLogger;
     m_pLogger = nullptr;
     // The settings, unless the application's exit deleted them.

@@ -4,8 +4,8 @@
 #include "Editor/DeviceResourcesCtrl.h"
 #include "Editor/Editor.h"
 #include "Editor/WindowsMenu.h"
-#include "EditorKit/EngineServices.h"
 #include "EditorKit/RenderWindowFrame.h"
+#include "Engine/EngineStart.h"
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 
@@ -72,7 +72,7 @@ MainFrame::MainFrame(Editor* application, const wxString& title, const wxSize& s
 
 MainFrame::~MainFrame()
 {
-    ClearDeviceConfiguration(m_pApplication->GetCore());
+    Ulvo::ClearDeviceConfiguration(m_pApplication->GetCore());
     m_AuiManager.UnInit();
 }
 

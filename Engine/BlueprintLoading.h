@@ -19,7 +19,7 @@ namespace DiveDedav
 class Blueprint;
 namespace Serialization
 {
-class SaveInfo;
+struct SaveInfo;
 } // namespace Serialization
 } // namespace DiveDedav
 namespace GFX

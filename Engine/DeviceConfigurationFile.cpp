@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/Serializer.h"
+#include "DiveDedav/StringConversion.h"
 #include "DiveDedav/XMLDocumentFile.h"
 #include "Engine/BaseWindowHandlerFactory.h"
 #include "Engine/ConfigurationSerializer.h"
@@ -167,11 +168,33 @@ void CheckModuleOf(const TiXmlElement& element, const std::string& moduleName)
                                 "\"" + moduleName + "\" is no render-device module; expected " + known + "."));
 }
 
+// Filters find their device, context and window by name: a second object of a kind with the name
+// of an earlier one is refused, naming the element that gives it again.
+class NamesOfAKind
+{
+public:
+    explicit NamesOfAKind(const char* kind) : m_sKind(kind) {}
+
+    void Add(const std::string& name, const TiXmlElement* nameElement)
+    {
+        if (m_Names.insert(name).second)
+            return;
+        throw DescribedException<std::runtime_error>(
+            "Two " + m_sKind + "s are named \"" + name + "\"",
+            ElementText(nameElement, "a second " + m_sKind + " named \"" + name +
+                                         "\"; filters find their " + m_sKind + " by name, so each name is given once."));
+    }
+
+private:
+    std::string m_sKind;
+    std::set<std::string> m_Names;
+};
+
 // Reads every value of the devices, contexts and windows that Load reads itself, checks that
-// each "ModuleName" names a known render-device module, that contexts share only with contexts
-// of the file and windows name devices of the file; run before anything is cleared or loaded, so
-// a file refused for any of these changes nothing. What the options and handlers read of their
-// own settings is checked when they read them.
+// each "ModuleName" names a known render-device module, that no two objects of a kind share a
+// name, that contexts share only with contexts of the file and windows name devices of the file;
+// run before anything is cleared or loaded, so a file refused for any of these changes nothing.
+// What the options and handlers read of their own settings is checked when they read them.
 void CheckLoadable(TiXmlNode& document, TiXmlElement& configuration)
 {
     ConfigurationSerializer serializer(false, &document, &configuration);
@@ -184,12 +207,15 @@ void CheckLoadable(TiXmlNode& document, TiXmlElement& configuration)
         }
     };
     std::set<unsigned int> deviceIds;
+    NamesOfAKind deviceNames("render device");
     forEach("RenderDevice", [&](TiXmlElement& element) {
         const StoredDevice device = ReadDevice(serializer);
         CheckModuleOf(element, device.moduleName);
+        deviceNames.Add(device.resourceName, element.FirstChildElement("ResourceName"));
         deviceIds.insert(device.id);
     });
     OrderBySharedContexts(document, configuration);
+    NamesOfAKind contextNames("context");
     forEach("BaseContext", [&](TiXmlElement& element) {
         std::string className;
         std::string moduleName;
@@ -198,10 +224,15 @@ void CheckLoadable(TiXmlNode& document, TiXmlElement& configuration)
         serializer.Serialize("ModuleName", moduleName);
         serializer.Serialize("ResourceName", resourceName);
         CheckModuleOf(element, moduleName);
+        contextNames.Add(resourceName, element.FirstChildElement("ResourceName"));
         GetOrCreateChildElement(&element, "ContextOptions", false);
     });
+    NamesOfAKind windowNames("render window");
     forEach("RenderWindow", [&](TiXmlElement& element) {
-        const unsigned int deviceId = ReadWindow(serializer).deviceId;
+        const StoredWindow window = ReadWindow(serializer);
+        const TiXmlElement* description = element.FirstChildElement("RenderWindowDescription");
+        windowNames.Add(WStringToString(window.desc.Name), description ? description->FirstChildElement("Name") : &element);
+        const unsigned int deviceId = window.deviceId;
         if (!deviceIds.count(deviceId))
             throw DescribedException<std::runtime_error>(
                 "Render device " + std::to_string(deviceId) + " is not part of the configuration",

@@ -18,12 +18,14 @@ class Filter;
 namespace GFX
 {
 // One row of a shader build that failed: its text, the file it names and the line there, counted
-// from 1 (-1 when it names none).
+// from 1 (-1 when it names none), and what stands behind the text (a compiler's whole log, of
+// which the text is the first error), empty when the text says all.
 struct ShaderBuildMessage
 {
     std::string m_sFile;
     int m_iLine = -1;
     std::string m_sText;
+    std::string m_sDetail;
 };
 
 enum class ShaderRebuild

@@ -27,7 +27,9 @@ enum class EGLPlatformChoice
 
 // The process makes its OpenGL contexts through EGL on the chosen platform from now on, instead of
 // through GLX on the X display (what it does unless told, and what the editor keeps). Chosen once,
-// at start, before the first context is made: contexts made before stay what they are.
+// at start, before the first context is made: contexts made before stay what they are. From then on
+// the process does without X altogether, whatever DISPLAY says: it has no display (HasDisplay is
+// false, the pointer has no position), so that nothing it does depends on one.
 void MakeContextsThroughEGL(EGLPlatformChoice choice);
 // The choice when the process makes its contexts through EGL; none when it makes them through GLX.
 std::optional<EGLPlatformChoice> GetEGLContextChoice();

@@ -1,6 +1,8 @@
 // X11 windows and GLX contexts.
 #include "Platform/X11GL.h"
 
+#include "Platform/EGL.h"
+
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -78,8 +80,11 @@ Connection& GetConnection()
     return *connection;
 }
 
+// None once the process makes its contexts through EGL: it then does without X.
 Display* GetDisplay()
 {
+    if (Ulvo::Platform::GetEGLContextChoice())
+        return nullptr;
     return GetConnection().display;
 }
 
@@ -129,7 +134,8 @@ bool HasDisplay()
 
 const std::vector<FrameBufferConfig>& GetFrameBufferConfigs()
 {
-    return GetConnection().infos;
+    static const std::vector<FrameBufferConfig> none;
+    return GetDisplay() ? GetConnection().infos : none;
 }
 
 int GetDefaultWindowConfig()
@@ -437,26 +443,10 @@ GLContextHandle GetCurrentContext()
     return glXGetCurrentContext();
 }
 
-namespace
-{
-SwapObserver& ObserverOfSwaps()
-{
-    static SwapObserver observer;
-    return observer;
-}
-} // namespace
-
-SwapObserver SetSwapObserver(SwapObserver observer)
-{
-    return std::exchange(ObserverOfSwaps(), std::move(observer));
-}
-
 void SwapBuffers(NativeWindow window)
 {
     if (!GetDisplay() || !window)
         return;
-    if (const SwapObserver& observer = ObserverOfSwaps())
-        observer(window);
     glXSwapBuffers(GetDisplay(), window);
 }
 

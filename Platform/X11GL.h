@@ -92,14 +92,8 @@ void DestroyContext(GLContextHandle context);
 // Makes the context current on the window; window 0 with a null context releases.
 bool MakeCurrent(NativeWindow window, GLContextHandle context);
 GLContextHandle GetCurrentContext();
-// Shows the back buffer of the window's current drawing, after telling the swap observer.
+// Shows the back buffer of the window's current drawing.
 void SwapBuffers(NativeWindow window);
-// Called by SwapBuffers with the window just before its back buffer is shown, while the context
-// that drew the picture is current on it: there the picture can be read back, also from a window
-// that nothing shows. An empty function removes it. Returns the previous observer. One observer
-// for the whole process, not synchronised: set it on the thread that swaps.
-using SwapObserver = std::function<void(NativeWindow window)>;
-SwapObserver SetSwapObserver(SwapObserver observer);
 // The swap interval of the current drawable (0: no vertical synchronisation) through
 // GLX_EXT_swap_control, else GLX_MESA_swap_control. Makes no call without a current drawable,
 // without either extension or without its entry point; false then.

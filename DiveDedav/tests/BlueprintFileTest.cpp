@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -100,6 +101,34 @@ public:
 
     PortHandle<Ulvo::FloatPort> m_hIn;
     std::vector<PortHandle<Ulvo::FloatPort>> m_vOut;
+};
+
+// Two float inputs and an output, stored after a name that a filter made for no name cannot write
+// (as a window filter made for no window): a fresh instance writes none of its members.
+class NamedFilter : public Filter
+{
+public:
+    NamedFilter(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
+    void CreatePorts() override
+    {
+        AddPort(m_hA, MakeFloatPort(PortType::Receiving, "a"));
+        AddPort(m_hB, MakeFloatPort(PortType::Receiving, "b"));
+        AddPort(m_hOut, MakeFloatPort(PortType::Source, "out"));
+    }
+    void Serialize(Serializer& serializer) override
+    {
+        if (serializer.IsWriter() && m_sName.empty())
+            throw std::runtime_error("No name to write.");
+        serializer.Serialize("sName", m_sName);
+        serializer.Serialize("hA", m_hA);
+        serializer.Serialize("hB", m_hB);
+        serializer.Serialize("hOut", m_hOut);
+    }
+
+    std::string m_sName;
+    PortHandle<Ulvo::FloatPort> m_hA;
+    PortHandle<Ulvo::FloatPort> m_hB;
+    PortHandle<Ulvo::FloatPort> m_hOut;
 };
 
 // Two lists whose entries have the same name at places of the same length: "Ins" names the
@@ -265,6 +294,9 @@ protected:
         });
         m_Registry.RegisterFilter("Test.TwoLists", [](Ulvo::Core& core, const std::string& name) -> Filter* {
             return new TwoListsFilter(core, name);
+        });
+        m_Registry.RegisterFilter("Test.Named", [](Ulvo::Core& core, const std::string& name) -> Filter* {
+            return new NamedFilter(core, name);
         });
         m_Registry.RegisterControlFlowFilter("Test.Gate", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* { return new GateFilter(core, name); });
         m_Registry.RegisterControlFlowFilter("Test.TwoScopes", [](Ulvo::Core& core, const std::string& name) -> ControlFlowFilter* {
@@ -985,6 +1017,48 @@ TEST_F(BlueprintFileTest, AMemberNamesTheSamePortAsTheSameMemberOfAFreshInstance
     }
 }
 
+// A fresh instance that cannot be written (it throws before its members) cannot say which port a
+// member names. A member whose item has another port of its kind it might name instead is reported
+// in one row, as loaded; a member that can name only its own port is not; nothing is refused.
+TEST_F(BlueprintFileTest, AMemberAFreshInstanceCouldNotConfirmIsARowAndLoadsAsStored)
+{
+    struct WarningLogger : FlowGraphTest::RecordingLogger
+    {
+        void LogWarning(const std::string& message) override { m_Warnings.push_back(message); }
+        std::vector<std::string> m_Warnings;
+    } logger;
+    auto pBlueprint = NewBlueprint();
+    auto pNamed = std::dynamic_pointer_cast<NamedFilter>(pBlueprint->CreateFilter("Test.Named", ScopeHandle()));
+    pNamed->m_sName = "named";
+    TiXmlDocument document;
+    SaveInfo saved;
+    pBlueprint->Save(saved, &document);
+    TiXmlElement* hA = ElementAt(document.FirstChildElement("root")->FirstChildElement("DiveDedav"),
+                                 {"Filter", "UserData", "hA"});
+    ASSERT_NE(nullptr, hA);
+    hA->SetAttribute("PortID", static_cast<int>(saved.GetPortID(PortHandle<Port>(pNamed->m_hB))));
+    TiXmlElement* hB = ElementAt(document.FirstChildElement("root")->FirstChildElement("DiveDedav"),
+                                 {"Filter", "UserData", "hB"});
+    hB->SetAttribute("PortID", static_cast<int>(saved.GetPortID(PortHandle<Port>(pNamed->m_hA))));
+
+    auto pLoaded = std::make_shared<Blueprint>(&m_Registry, &logger);
+    pLoaded->CreateGlobalScope();
+    SaveInfo loaded;
+    pLoaded->Load(loaded, &document);
+    EXPECT_TRUE(logger.m_Errors.empty()) << ::testing::PrintToString(logger.m_Errors);
+    EXPECT_EQ(std::vector<std::string>{"The filter \"Test.Named\" was loaded with members that could not be checked: "
+                                       "hA names the port \"b\"; hB names the port \"a\". A fresh \"Test.Named\" to "
+                                       "compare them with could not be written: No name to write.\n"},
+              logger.m_Warnings);
+    Blueprint::FilterMap filters;
+    Blueprint::ControlFlowFilterMap controlFlowFilters;
+    pLoaded->GetFilterSets(filters, controlFlowFilters);
+    ASSERT_EQ(1u, filters.size());
+    const auto& loadedNamed = dynamic_cast<const NamedFilter&>(*filters.begin()->first);
+    EXPECT_EQ("b", loadedNamed.m_hA->GetName());
+    EXPECT_EQ("out", loadedNamed.m_hOut->GetName());
+}
+
 // Each item's members are checked against the places of its own type and on their own: members
 // of the same name at places of the same length, a member named like another's place, and the
 // same ports of another item of the type (entries beyond the fresh instance's, which it does not
@@ -1080,6 +1154,98 @@ TEST_F(BlueprintFileTest, AScopeHandleNamesTheScopeOfTheFilterThatTheSameMemberO
         EXPECT_EQ(0u, m_Logger.m_Errors[0].find("ExceptionParsing during serialization (load) of filter \"Test.TwoScopes\":\n"))
             << m_Logger.m_Errors[0];
         EXPECT_NE(std::string::npos, m_Logger.m_Errors[0].find("<hFirst>: " + error)) << m_Logger.m_Errors[0];
+    }
+}
+
+// Each port of the owner by index: its name, direction and whether it is optional.
+std::vector<std::string> PortTable(const PortOwner& owner)
+{
+    std::vector<std::string> table;
+    for (const PortHandle<Port>& hPort : owner.GetPortHandles())
+        table.push_back(std::to_string(hPort.GetIndex()) + " " + hPort->GetName() +
+                        (hPort->IsSourcePort() ? " source" : " receiving") + (hPort->IsOptional() ? " optional" : ""));
+    return table;
+}
+
+// A filter put back in its stored form has the ports it had under their indices (those that went
+// are made again, those that came in their place go with their edges), its members naming them,
+// and the optional flags stored; with the edges that met its ports connected again, the graph
+// saves the same bytes.
+TEST_F(BlueprintFileTest, AFilterPutBackInItsStoredFormHasItsPortsUnderTheirIndices)
+{
+    auto pBlueprint = NewBlueprint();
+    Blueprint& blueprint = *pBlueprint;
+    const ScopeHandle hGlobal = blueprint.GetGlobalScope();
+    auto pList = std::dynamic_pointer_cast<ListFilter>(blueprint.CreateFilter("Test.List", hGlobal));
+    pList->AddOutputs(2);
+    auto pOne = AddValue(blueprint, 1, hGlobal);
+    auto pThree = AddValue(blueprint, 3, hGlobal);
+    const std::vector<std::pair<PortHandle<Port>, PortHandle<Port>>> edges = {
+        {pList->m_vOut[1], pOne->m_hIn}, {pList->m_vOut[3], pThree->m_hIn}, {pOne->m_hOut, pList->m_hIn}};
+    for (const auto& edge : edges)
+        ASSERT_TRUE(blueprint.Connect(edge.first, edge.second));
+    pList->m_vOut[2]->SetOptional(true);
+    const std::string text = SaveText(blueprint);
+    const std::vector<std::string> table = PortTable(*pList);
+    const std::string stored = blueprint.SaveItemSettings(*pList);
+
+    // "out 1" and "out 3" go with their edges, a port of another name comes under the index of
+    // "out 3", and "out 2" is required.
+    pList->RemovePort(pList->m_vOut[1]);
+    pList->RemovePort(pList->m_vOut[3]);
+    PortHandle<Ulvo::FloatPort> other;
+    pList->AddPort(other, MakeFloatPort(PortType::Source, "other"));
+    EXPECT_EQ(4u, other.GetIndex());
+    pList->m_vOut = {pList->m_vOut[0], pList->m_vOut[2], other};
+    pList->m_vOut[1]->SetOptional(false);
+    ASSERT_EQ(1u, blueprint.GetEdges().size());
+
+    blueprint.LoadItemSettings(*pList, stored);
+    EXPECT_EQ(table, PortTable(*pList));
+    ASSERT_EQ(4u, pList->m_vOut.size());
+    for (unsigned int i = 0; i < 4; ++i)
+        EXPECT_EQ(i + 1, pList->m_vOut[i].GetIndex());
+    EXPECT_EQ(1u, blueprint.GetEdges().size()) << "putting a filter back connects nothing";
+    EXPECT_TRUE(blueprint.Connect(edges[0].first, edges[0].second));
+    EXPECT_TRUE(blueprint.Connect(edges[1].first, edges[1].second));
+    EXPECT_EQ(text, SaveText(blueprint));
+    EXPECT_EQ(stored, blueprint.SaveItemSettings(*pList));
+}
+
+// A stored form that does not parse, lacks its port list or names a port class that cannot be
+// made is refused before anything changes: the ports, the members and the edges stay.
+TEST_F(BlueprintFileTest, AStoredFormThatCannotBePutBackChangesNothing)
+{
+    auto pBlueprint = NewBlueprint();
+    Blueprint& blueprint = *pBlueprint;
+    const ScopeHandle hGlobal = blueprint.GetGlobalScope();
+    auto pList = std::dynamic_pointer_cast<ListFilter>(blueprint.CreateFilter("Test.List", hGlobal));
+    auto pValue = AddValue(blueprint, 1, hGlobal);
+    ASSERT_TRUE(blueprint.Connect(pList->m_vOut[0], pValue->m_hIn));
+    const std::string stored = blueprint.SaveItemSettings(*pList);
+    pList->RemovePort(pList->m_vOut[1]);
+    pList->m_vOut.pop_back();
+    // A port that the stored form does not hold, which putting it back would remove.
+    PortHandle<Ulvo::FloatPort> extra;
+    pList->AddPort(extra, MakeFloatPort(PortType::Source, "extra"));
+    const std::string text = SaveText(blueprint);
+    const std::vector<std::string> table = PortTable(*pList);
+
+    // The last port listed is "out 1", which putting the form back would make again.
+    std::string unknownClass = stored;
+    unknownClass.replace(unknownClass.rfind("Ulvo::FloatPort"), std::strlen("Ulvo::FloatPort"), "Test::NoSuchPort");
+    const std::pair<const char*, std::string> cases[] = {
+        {"not XML", "<Item><Ports>"},
+        {"no port list", "<Item><UserData /></Item>"},
+        {"a port class that is not registered", unknownClass},
+    };
+    for (const auto& [what, settings] : cases)
+    {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(blueprint.LoadItemSettings(*pList, settings), std::exception);
+        EXPECT_EQ(table, PortTable(*pList));
+        EXPECT_EQ(1u, pList->m_vOut.size());
+        EXPECT_EQ(text, SaveText(blueprint));
     }
 }
 } // namespace

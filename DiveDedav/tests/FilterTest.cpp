@@ -140,6 +140,43 @@ TEST_F(FilterFixture, ObserversHearAfterAddingAndBeforeRemoving)
     EXPECT_EQ((std::vector<unsigned int>{1}), Indices());
 }
 
+// A port put back under an index fills a gap, or lands at or beyond the end (leaving gaps before
+// it); an index in use takes nothing. Observers hear each port that came.
+TEST_F(FilterFixture, APortPutBackTakesItsIndexWhenNoPortHoldsIt)
+{
+    struct Case
+    {
+        unsigned int index; // after ports 0, 1 and 2 were added and 1 removed
+        bool added;
+        std::vector<unsigned int> indices;
+        unsigned int next;
+    } cases[] = {{1, true, {0, 1, 2}, 3}, {3, true, {0, 2, 3}, 4}, {5, true, {0, 2, 5}, 6}, {0, false, {0, 2}, 3}, {2, false, {0, 2}, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        filter = std::make_shared<PlainFilter>(core, "F");
+        std::vector<std::string> log;
+        RecordingObserver observer(log);
+        observer.m_Memberships.Join(*filter, filter);
+        Add(PortType::Receiving, "a");
+        const PortHandle<Port> b = Add(PortType::Source, "b");
+        Add(PortType::Receiving, "c");
+        filter->RemovePort(b);
+        log.clear();
+        const PortHandle<Port> back = filter->AddPortAt(c.index, MakeNumberPort(PortType::Source, "back"));
+        EXPECT_EQ(c.added, !back.IsEmpty());
+        if (c.added)
+        {
+            EXPECT_EQ(c.index, back.GetIndex());
+            EXPECT_EQ("back", PortHandle<Port>(filter.get(), c.index)->GetName());
+        }
+        EXPECT_EQ(c.indices, Indices());
+        EXPECT_EQ(c.next, filter->GetNextPortID());
+        EXPECT_EQ(c.added ? std::vector<std::string>{"added back"} : std::vector<std::string>{}, log);
+    }
+    EXPECT_TRUE(filter->AddPortAt(7, nullptr).IsEmpty());
+}
+
 TEST_F(FilterFixture, RemovingAPortOfAnotherOwnerChangesNothing)
 {
     std::vector<std::string> log;

@@ -96,6 +96,11 @@ public:
     }
     unsigned long PixelAt(const wxPoint& at) { return PixelOf(Window("Deferred"), at.x, at.y); }
 
+private:
+    // The editor's main loop, in which the file watcher is made.
+    UlvoTest::ActiveEventLoop m_Loop;
+
+public:
     // Runs the main loop until the scene is the same in three reads in a row; returns it.
     std::vector<unsigned long> SettledScene()
     {

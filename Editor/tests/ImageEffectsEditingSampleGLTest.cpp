@@ -87,6 +87,8 @@ protected:
         return answers.MessageBoxes();
     }
 
+    // The editor's main loop, in which the shader files' watcher is made; it outlives the pane.
+    UlvoTest::ActiveEventLoop m_Loop;
     std::shared_ptr<Ulvo::DiveDedav::Filter> m_pGamma;
     wxWindow* m_pPane = nullptr;
 };

@@ -14,14 +14,19 @@
 #include "GFXGraph/src/PortView.h"
 #include "GFXGraph/src/ShaderReloader.h"
 #include "GLRenderDevice/Shaders/ProgramBuilder.h"
+#include "GLRenderDevice/Shaders/ShaderParser.h"
 #include "Platform/Utf8.h"
 
 #include <tinyxml.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +59,7 @@ protected:
     void SetUp() override
     {
         PaneFixture::SetUp();
+        m_Loop.emplace();
         UlvoTest::RegisterLiveShaderFilters(Core());
         m_sPreviousRoot = Ulvo::OpenGL::SetContentRoot(Ulvo::Platform::WideFromPath(m_Shaders.Root()));
         m_Shaders.Write("Live/Pass.vert", UlvoTest::StripVertexShader());
@@ -69,6 +75,7 @@ protected:
     {
         m_Passes.clear();
         PaneFixture::TearDown();
+        m_Loop.reset();
         Ulvo::OpenGL::SetContentRoot(m_sPreviousRoot);
     }
 
@@ -181,6 +188,8 @@ protected:
         return shown.Red() > 200 && shown.Green() < 60 && shown.Blue() < 60;
     }
 
+    // The editor's main loop, which runs while a user edits shaders.
+    std::optional<UlvoTest::ActiveEventLoop> m_Loop;
     UlvoTest::TestFiles m_Shaders{"ulvo-live-shaders"};
     std::wstring m_sPreviousRoot;
     std::vector<Pass> m_Passes;
@@ -242,6 +251,25 @@ TEST_F(LiveShaders, APortThatComesShowsOnTheCanvasAtOnceAndOneThatGoesKeepsItsEd
     EXPECT_EQ(std::vector<std::string>({"Target Texture", "Level", "Gain"}), shownPorts());
 }
 
+// The new file still declares and annotates "Level" but no longer reads it, so the compiler removes
+// it: the new picture shows, the port and its edge stay, and no row is added.
+TEST_F(LiveShaders, AnInputTheNewFileNoLongerReadsKeepsItsEdgeAndTheNewPictureShows)
+{
+    m_Shaders.Write("Live/A.frag", LiveFragment(LiveLevel, "vec4(Level, 0.4, 0.6, 1.0)"));
+    const Pass& pass = AddPass("A", {"Level"});
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return pass.target->Shows(LiveExpected(0.2f, 0.4f, 0.6f)); }));
+    const auto edges = Edges();
+    const int rows = ErrorRows();
+
+    const unsigned long runs = SaveAndAwaitEvent("Live/A.frag", LiveFragment(LiveLevel, "vec4(0.8, 0.4, 0.6, 1.0)"));
+    ASSERT_TRUE(AwaitRuns(runs, 2));
+    EXPECT_TRUE(pass.target->Shows(LiveExpected(0.8f, 0.4f, 0.6f)));
+    EXPECT_EQ(edges, Edges());
+    EXPECT_FALSE(Reloader().IsMarked(*pass.pass));
+    EXPECT_FALSE(Controller().IsExecutionStopped());
+    EXPECT_EQ(rows, ErrorRows()) << ::testing::PrintToString(ErrorRowsFrom(rows));
+}
+
 TEST_F(LiveShaders, ABrokenShaderIsOneRowAndAMarkedBoxUntilItBuildsAgain)
 {
     const std::string common = "vec4 Shade()\n{\n    return vec4(0.2, 0.4, 0.6, 1.0);\n}\n";
@@ -293,6 +321,54 @@ TEST_F(LiveShaders, ABrokenShaderIsOneRowAndAMarkedBoxUntilItBuildsAgain)
         EXPECT_FALSE(Reloader().IsMarked(*pass.pass));
         EXPECT_FALSE(ShowsMark(pass.pass, "LiveShadersMended"));
     }
+}
+
+// The staged tree links each shader to the repository's file: a row names the file the link leads
+// to, with the line of the first error and that error as its text; the driver's whole log comes with
+// the row's whole text.
+TEST_F(LiveShaders, ARowNamesTheLinkedFileAndShowsTheFirstErrorWithTheWholeLogBehindIt)
+{
+    const std::string working = LiveFragment("", "vec4(0.2, 0.4, 0.6, 1.0)");
+    m_Shaders.Write("Repository/A.frag", working);
+    std::filesystem::create_symlink(m_Shaders.Root() / "Repository/A.frag", m_Shaders.Root() / "Live/A.frag");
+    const Pass& pass = AddPass("A", {});
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return pass.target->Shows(LiveExpected(0.2f, 0.4f, 0.6f)); }));
+
+    const int rows = ErrorRows();
+    const std::string broken = LiveFragment("", "vec4(FirstMissing) + vec4(SecondMissing)");
+    const unsigned long runs = SaveAndAwaitEvent("Repository/A.frag", broken, Saving::InPlace);
+    ASSERT_TRUE(AwaitRuns(runs, 2));
+    ASSERT_EQ(rows + 1, ErrorRows());
+    UlvoEditor::ErrorListCtrl& list = *m_pFrame->Info().GetErrorListCtrl();
+    EXPECT_EQ(Canonical(std::string("Repository/A.frag")), list.GetTextValue(rows, 2).utf8_string());
+    EXPECT_EQ(std::to_string(UlvoTest::LiveLineOf(broken, "FirstMissing")), list.GetTextValue(rows, 3).utf8_string());
+    const std::string shown = ErrorRow(rows);
+    EXPECT_NE(std::string::npos, shown.find("FirstMissing")) << shown;
+    EXPECT_EQ(std::string::npos, shown.find("SecondMissing")) << shown;
+    EXPECT_EQ(std::string::npos, shown.find('\n')) << shown;
+    const std::string whole = list.GetRowText(static_cast<unsigned>(rows)).utf8_string();
+    EXPECT_NE(std::string::npos, whole.find("SecondMissing")) << whole;
+}
+
+// A file far larger than any shader (a log saved under its name, say) is refused before it is read:
+// a row names it, without a line, the old picture stays, and the editor goes on at once.
+TEST_F(LiveShaders, AShaderFileLargerThanAnyShaderIsARowNamingIt)
+{
+    m_Shaders.Write("Live/A.frag", LiveFragment("", "vec4(0.2, 0.4, 0.6, 1.0)"));
+    const Pass& pass = AddPass("A", {});
+    ASSERT_TRUE(UlvoTest::WaitFor([&] { return pass.target->Shows(LiveExpected(0.2f, 0.4f, 0.6f)); }));
+
+    const int rows = ErrorRows();
+    std::string huge = LiveFragment("", "vec4(0.8, 0.4, 0.6, 1.0)");
+    huge.resize(2 * Ulvo::OpenGL::ShaderParser::MaxFileBytes, '\n');
+    const unsigned long runs = SaveAndAwaitEvent("Live/A.frag", huge);
+    ASSERT_TRUE(AwaitRuns(runs, 2));
+    ASSERT_EQ(rows + 1, ErrorRows());
+    const std::string shown = ErrorRow(rows);
+    EXPECT_NE(std::string::npos, shown.find("A.frag holds " + std::to_string(huge.size()) + " bytes")) << shown;
+    EXPECT_EQ("", m_pFrame->Info().GetErrorListCtrl()->GetTextValue(rows, 3).utf8_string());
+    EXPECT_TRUE(Reloader().IsMarked(*pass.pass));
+    EXPECT_TRUE(pass.target->Shows(LiveExpected(0.2f, 0.4f, 0.6f)));
 }
 
 TEST_F(LiveShaders, TheRowOfAFileStillBrokenStandsWhileAnotherIsMended)
@@ -347,6 +423,35 @@ TEST_F(LiveShaders, ReloadShadersBuildsEveryProgramWithoutAFileEvent)
     EXPECT_EQ(1u, Reloader().GetWatchedFolders().size());
 }
 
+// Files that programs read before the editor's event loop runs (a graph opened at start-up) are
+// watched once the loop runs: the watcher is made in the loop, not in one made up for the moment.
+TEST_F(LiveShaders, TheWatcherIsMadeOnceTheEventLoopRuns)
+{
+    m_Loop.reset();
+    m_Shaders.Write("Live/A.frag", LiveFragment("", "vec4(0.2, 0.4, 0.6, 1.0)"));
+    const Pass& pass = AddPass("A", {});
+    EXPECT_FALSE(Reloader().HasWatcher());
+    EXPECT_TRUE(Reloader().GetWatchedFolders().empty());
+
+    // The loop runs until the watcher is there, or for ten seconds at most.
+    wxGUIEventLoop loop;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    wxTimer look;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (Reloader().HasWatcher() || std::chrono::steady_clock::now() > deadline)
+            loop.Exit();
+    });
+    look.Start(5);
+    loop.Run();
+    look.Stop();
+    ASSERT_TRUE(Reloader().HasWatcher());
+    EXPECT_EQ(1u, Reloader().GetWatchedFolders().size());
+
+    const unsigned long runs = SaveAndAwaitEvent("Live/A.frag", LiveFragment("", "vec4(0.8, 0.4, 0.6, 1.0)"));
+    ASSERT_TRUE(AwaitRuns(runs, 2));
+    EXPECT_TRUE(pass.target->Shows(LiveExpected(0.8f, 0.4f, 0.6f)));
+}
+
 TEST_F(LiveShaders, TheWatchCoversTheFoldersInUseAndGoesWithTheLastProgram)
 {
     m_Shaders.Write("Shared/Common.glsl", "vec4 Shade() { return vec4(0.2, 0.4, 0.6, 1.0); }\n");
@@ -356,7 +461,8 @@ TEST_F(LiveShaders, TheWatchCoversTheFoldersInUseAndGoesWithTheLastProgram)
     std::shared_ptr<Filter> b = AddPass("B", {}).pass;
     const std::wstring live = Ulvo::Platform::CanonicalPath(Ulvo::Platform::WideFromPath(m_Shaders.Root() / "Live"));
     const std::wstring shared = Ulvo::Platform::CanonicalPath(Ulvo::Platform::WideFromPath(m_Shaders.Root() / "Shared"));
-    EXPECT_EQ(std::vector<std::wstring>({live, shared}), Reloader().GetWatchedFolders());
+    EXPECT_TRUE(UlvoTest::WaitFor(
+        [&] { return Reloader().GetWatchedFolders() == std::vector<std::wstring>({live, shared}); }));
 
     // A file beside them that no program reads is no event.
     const unsigned long events = Reloader().GetFileEvents();

@@ -18,6 +18,7 @@
 #include "GFXGraph/src/DivededavPanel.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/Logger.h"
+#include "Platform/Utf8.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/uiaction.h>
@@ -209,7 +210,8 @@ TEST_F(MainFrameTest, ReloadShadersAndF5BuildEveryProgramAgain)
     auto& registry = Ulvo::DependentSingleton<Ulvo::GFX::ShaderFileRegistry>::GetInstance(core);
     UlvoTest::TestFiles files("ulvo-reload");
     UlvoTest::ShaderFileUserDouble user(core, "Test.Shaded");
-    registry.SetFiles(user, {files.Write("Shaded.frag", "")});
+    const std::wstring shaded = files.Write("Shaded.frag", "");
+    registry.SetFiles(user, {shaded});
     // A user the registry would still name after the test is none of the editor's.
     struct Unregister
     {
@@ -218,7 +220,7 @@ TEST_F(MainFrameTest, ReloadShadersAndF5BuildEveryProgramAgain)
         ~Unregister() { registry.Remove(user); }
     } unregister{registry, user};
     user.m_Outcome = Ulvo::GFX::ShaderRebuild::Failed;
-    user.m_Messages = {{"Shaded.frag", 7, "0:7(3): error: something is wrong"}};
+    user.m_Messages = {{Ulvo::Platform::EncodeUtf8(shaded), 7, "0:7(3): error: something is wrong", std::string()}};
     const int rows = ErrorList().GetItemCount();
 
     wxCommandEvent chosen(wxEVT_MENU, id);
@@ -226,7 +228,7 @@ TEST_F(MainFrameTest, ReloadShadersAndF5BuildEveryProgramAgain)
     EXPECT_EQ(1, user.m_iRebuilds);
     ASSERT_EQ(rows + 1, ErrorList().GetItemCount());
     EXPECT_EQ("0:7(3): error: something is wrong", LastRow().message);
-    EXPECT_EQ("Shaded.frag", LastRow().file);
+    EXPECT_EQ(Ulvo::Platform::EncodeUtf8(Ulvo::Platform::CanonicalPath(shaded)), LastRow().file);
     EXPECT_EQ("7", LastRow().line);
 
     // F5 over the canvas, typed as a user does.
@@ -386,6 +388,30 @@ TEST_F(MainFrameTest, TextThatIsNoAsciiIsKept)
               LastRow().file);
     EXPECT_EQ(wxString::FromUTF8("Fehler \xE2\x80\x94 \n") + wxString("bytes \xFF\xFE\n", wxConvISO8859_1),
               Output().GetValue());
+
+    // Text that is UTF-8 only in part (a driver's log quoting a Latin-1 source, say): what is UTF-8
+    // shows as its characters, every other byte as the character of its value, and no surrogate
+    // (which the toolkit cannot show) comes out of a byte sequence that would encode one.
+    const struct
+    {
+        const char* bytes;
+        const wchar_t* shown;
+    } mixed[] = {
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e \xFF",
+         L"Gr\u00FC\u00DFe \u00FF"},
+        {"a\xED\xA0\x80"
+         "b",
+         L"a\u00ED\u00A0\u0080b"},
+        {"\xC0\x80"
+         "c\xE2\x80\x94",
+         L"\u00C0\u0080c\u2014"},
+    };
+    for (const auto& text : mixed)
+    {
+        Log().LogError(text.bytes);
+        EXPECT_EQ(wxString(text.shown), ErrorList().GetTextValue(ErrorList().GetItemCount() - 1, 1)) << text.bytes;
+    }
 }
 
 TEST_F(MainFrameTest, TheErrorListScrollsToItsNewestRow)

@@ -432,6 +432,19 @@ TEST_F(DeviceConfigurationFileTest, AFileLackingWhatTheLoadNeedsChangesNothingAn
          "Render device 3 is not part of the configuration", "<DeviceID>: names no render device of the file."},
         {"device of an unknown module", DeviceXml(0, "Device", "../GLRenderDevice"), "../GLRenderDevice",
          "<ModuleName>: \"../GLRenderDevice\" is no render-device module; expected \"GLRenderDevice\"."},
+        // Filters find their device, context and window by name: which of two would they take?
+        {"two devices of one name", DeviceXml(0, "Device") + DeviceXml(1, "Device"),
+         "Two render devices are named \"Device\"",
+         "<ResourceName>: a second render device named \"Device\"; filters find their render "
+         "device by name, so each name is given once."},
+        {"two contexts of one name", DeviceXml(0, "Device") + ContextXml(0, "Context") + ContextXml(1, "Context", 0),
+         "Two contexts are named \"Context\"",
+         "<ResourceName>: a second context named \"Context\"; filters find their context by "
+         "name, so each name is given once."},
+        {"two windows of one name", DeviceXml(0, "Device") + WindowXml(0, "Fenêtre", 0) + WindowXml(1, "Fenêtre", 0),
+         "Two render windows are named \"Fenêtre\"",
+         "<Name>: a second render window named \"Fenêtre\"; filters find their render window "
+         "by name, so each name is given once."},
     };
     for (const auto& c : cases)
     {

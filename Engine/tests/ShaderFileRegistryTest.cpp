@@ -98,7 +98,7 @@ TEST_F(ShaderFileRegistryTest, TheMarkedAreBuiltInTheOrderTheyCameAndEachOutcome
     m_pRegistry->SetFiles(m_A, {m_sShared});
     m_pRegistry->SetFiles(m_C, {m_sOwnA});
     m_A.m_Outcome = ShaderRebuild::Failed;
-    m_A.m_Messages = {{"Shared.glsl", 3, "error"}};
+    m_A.m_Messages = {{"Shared.glsl", 3, "error", std::string()}};
     m_C.m_Outcome = ShaderRebuild::Skipped;
     m_pRegistry->MarkAll();
     m_pRegistry->RebuildMarked();

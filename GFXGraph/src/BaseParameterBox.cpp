@@ -30,6 +30,20 @@ void EraseEntry(Map& map, const View& view)
         map.erase(entry);
 }
 
+// Inserts the view after the last one of a smaller port index, so that the rows keep the order
+// of the ports, also for a port put back under the index it had; returns its position. A new port
+// has the largest index, so the search from the back ends at once.
+template <typename View>
+size_t InsertInPortOrder(std::vector<std::unique_ptr<View>>& views, std::unique_ptr<View> view)
+{
+    const unsigned int index = view->GetHandle().GetIndex();
+    const auto before = std::find_if(views.rbegin(), views.rend(), [index](const std::unique_ptr<View>& other) {
+        return other->GetHandle().GetIndex() < index;
+    });
+    const auto inserted = views.insert(before.base(), std::move(view));
+    return static_cast<size_t>(inserted - views.begin());
+}
+
 // Measures the names of the views from the first not yet measured and keeps the widest.
 template <typename View>
 void MeasureLabels(const BlueprintView& canvas, const std::vector<std::unique_ptr<View>>& views, size_t& measured,
@@ -79,21 +93,24 @@ void BaseParameterBox::CreatePortViews()
 
 void BaseParameterBox::AddPortView(PortHandle<Port> handle)
 {
+    // A view inserted before the end of its column moves those after it: the next layout measures
+    // and places that column again from the inserted one.
+    const auto add = [&](auto& views, auto& map, auto view, size_t column) {
+        const size_t position = InsertInPortOrder(views, std::move(view));
+        map[handle] = views[position].get();
+        m_Measured[column].m_uiCount = std::min(m_Measured[column].m_uiCount, position);
+        m_Placed.m_uiCounts[column] = std::min(m_Placed.m_uiCounts[column], position);
+    };
     const Port& port = *handle;
     if (port.IsSourcePort())
     {
-        if (!(m_uiFlags & ShowSourcePorts))
-            return;
-        m_SourcePortViews.push_back(std::make_unique<SourcePortView>(handle, *m_pOwningView));
-        GetController().GetSourcePortViews()[handle] = m_SourcePortViews.back().get();
+        if (m_uiFlags & ShowSourcePorts)
+            add(m_SourcePortViews, GetController().GetSourcePortViews(),
+                std::make_unique<SourcePortView>(handle, *m_pOwningView), 1);
     }
-    else
-    {
-        if (!(m_uiFlags & ShowReceivingPorts))
-            return;
-        m_ReceivingPortViews.push_back(std::make_unique<ReceivingPortView>(handle, *m_pOwningView));
-        GetController().GetReceivingPortViews()[handle] = m_ReceivingPortViews.back().get();
-    }
+    else if (m_uiFlags & ShowReceivingPorts)
+        add(m_ReceivingPortViews, GetController().GetReceivingPortViews(),
+            std::make_unique<ReceivingPortView>(handle, *m_pOwningView), 0);
 }
 
 void BaseParameterBox::RemovePortView(PortHandle<Port> handle)

@@ -478,32 +478,20 @@ CommandPaneAction::CommandPaneAction(BlueprintController& controller, std::share
                                      std::string before, std::string after, BlueprintController::RemovedEdges removed)
     : m_pController(&controller),
       m_pFilter(std::move(filter)),
-      m_bSettings(true),
       m_sBefore(std::move(before)),
       m_sAfter(std::move(after)),
       m_RemovedByExecute(std::move(removed))
 {
 }
 
-CommandPaneAction::CommandPaneAction(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter)
-    : m_pController(&controller), m_pFilter(std::move(filter)), m_bSettings(false)
-{
-}
-
 void CommandPaneAction::Execute()
 {
-    if (!m_bSettings)
-        return;
     m_RemovedByExecute = PutBack(m_sAfter);
     m_pController->ReconnectEdges(m_RemovedByUndo);
 }
 
 void CommandPaneAction::Undo()
 {
-    if (!m_bSettings)
-        throw std::runtime_error("A button of \"" + m_pFilter->GetName() +
-                                 "\" changed what the filter saves in a way that cannot be undone: the graph keeps "
-                                 "it and stays modified until it is saved.");
     m_RemovedByUndo = PutBack(m_sBefore);
     m_pController->ReconnectEdges(m_RemovedByExecute);
 }

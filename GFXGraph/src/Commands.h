@@ -228,20 +228,16 @@ private:
 };
 
 // A button of a filter's parameter pane whose action changed what a save writes (a camera's
-// "Reset", a recorder's "Clear"): the filter's own settings as a save writes them, before and
-// after. Undo and redo read one of them back into the filter through the blueprint, as a load
-// reads them; the pane shows the result when it is open. The edges that reading the settings
-// takes away come back with the opposite step.
-// An action that made the filter's ports anew (an attribute of a generated program added or
-// removed) cannot be taken back through the settings, which refer to the ports it replaced: it is
-// made without settings, and its undo says that it cannot be undone and leaves the graph as the
-// action left it, modified until it is saved.
+// "Reset", a recorder's "Clear", an attribute of a generated program added or removed): the
+// filter's stored form (its ports and its settings) before and after. Undo and redo put one of
+// them back into the filter through the blueprint, ports included, as a load reads them; the pane
+// shows the result when it is open. The edges that putting a form back takes away come back with
+// the opposite step.
 class CommandPaneAction : public BaseCommand
 {
 public:
     CommandPaneAction(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter,
                       std::string before, std::string after, BlueprintController::RemovedEdges removed);
-    CommandPaneAction(BlueprintController& controller, std::shared_ptr<Ulvo::DiveDedav::Filter> filter);
     void Execute() override;
     void Undo() override;
 
@@ -250,7 +246,6 @@ private:
 
     BlueprintController* m_pController;
     std::shared_ptr<Ulvo::DiveDedav::Filter> m_pFilter;
-    bool m_bSettings;
     std::string m_sBefore;
     std::string m_sAfter;
     BlueprintController::RemovedEdges m_RemovedByExecute;

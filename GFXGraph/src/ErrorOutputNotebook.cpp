@@ -1,6 +1,7 @@
 // The error list, the output text and the notebook that holds them.
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 
+#include "DiveDedav/StringConversion.h"
 #include "GFXGraph/src/wxToggleButtonWithBitmap.h"
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
@@ -34,10 +35,9 @@ void AddTextColumn(wxDataViewListCtrl& list, const wxString& title, int width, i
 
 wxString WxStringFromUtf8(const std::string& text)
 {
-    wxString converted = wxString::FromUTF8(text.data(), text.size());
-    if (converted.empty() && !text.empty())
-        converted = wxString(text.data(), wxConvISO8859_1, text.size());
-    return converted;
+    // Decoded strictly where the bytes are UTF-8 (never to a surrogate, which the toolkit could not
+    // show), every other byte kept as the character of its value.
+    return wxString(Ulvo::StringToWString(text));
 }
 
 // The list's rows, with the flag of each that shows it as past.
@@ -96,19 +96,24 @@ bool ErrorListCtrl::AddEntry(int line, const std::string& message, bool isError,
             return false;
         }
     }
+    AppendRow(wxString::Format("%d", line), message, isError, file);
+    if (m_iValidationDepth > 0)
+        m_StandingRows.emplace(std::move(key), static_cast<unsigned int>(GetItemCount() - 1));
+    return true;
+}
+
+void ErrorListCtrl::AppendRow(const wxString& lineText, const std::string& message, bool isError,
+                              const std::string& file)
+{
     wxVector<wxVariant> row;
     wxVariant icon;
     icon << wxDataViewIconText(wxEmptyString, isError ? m_ErrorIcon : m_WarningIcon);
     row.push_back(icon);
     row.push_back(wxVariant(WxStringFromUtf8(message)));
     row.push_back(wxVariant(WxStringFromUtf8(file)));
-    row.push_back(wxVariant(wxString::Format("%d", line)));
+    row.push_back(wxVariant(lineText));
     AppendItem(row);
-    const unsigned int added = static_cast<unsigned int>(GetItemCount() - 1);
-    if (m_iValidationDepth > 0)
-        m_StandingRows.emplace(std::move(key), added);
-    EnsureVisible(RowToItem(static_cast<int>(added)));
-    return true;
+    EnsureVisible(RowToItem(GetItemCount() - 1));
 }
 
 void ErrorListCtrl::AddError(const std::string& message)
@@ -162,8 +167,11 @@ std::vector<FaultRowsLogger::Row> ErrorListCtrl::ReportFaultRows(const void* fau
             previous.erase(same);
             continue;
         }
-        AddEntry(row.m_iLine, row.m_sMessage, true, row.m_sFile);
-        standing.emplace_back(std::move(key), static_cast<unsigned int>(GetItemCount() - 1));
+        AppendRow(row.m_iLine < 0 ? wxString() : wxString::Format("%d", row.m_iLine), row.m_sMessage, true, row.m_sFile);
+        const unsigned int shown = static_cast<unsigned int>(GetItemCount() - 1);
+        if (!row.m_sDetail.empty())
+            m_Details[shown] = WxStringFromUtf8(row.m_sDetail);
+        standing.emplace_back(std::move(key), shown);
         added.push_back(row);
     }
     for (const auto& mended : previous)
@@ -186,7 +194,11 @@ wxString ErrorListCtrl::GetRowText(unsigned int row) const
     const wxString line = GetTextValue(row, 3);
     if (!file.empty())
         text << "\n"
-             << file << (line == "-1" ? wxString() : ":" + line);
+             << file << (line == "-1" || line.empty() ? wxString() : ":" + line);
+    const auto detail = m_Details.find(row);
+    if (detail != m_Details.end())
+        text << "\n\n"
+             << detail->second;
     return text;
 }
 

@@ -30,11 +30,14 @@ public:
 class FaultRowsLogger
 {
 public:
+    // A row names its file and line (-1: none, shown as an empty column); its detail (a
+    // compiler's whole log, say) shows with the row's whole text.
     struct Row
     {
         std::string m_sFile;
         int m_iLine = -1;
         std::string m_sMessage;
+        std::string m_sDetail;
     };
     virtual ~FaultRowsLogger() = default;
     // The fault's error rows as they are now: a row the fault already shows stays as it is, its
@@ -64,7 +67,7 @@ public:
     bool IsPastRow(unsigned int row) const;
     // The rows of one fault (FaultRowsLogger::ReportFaultRows); returns the rows it added.
     std::vector<FaultRowsLogger::Row> ReportFaultRows(const void* fault, const std::vector<FaultRowsLogger::Row>& rows);
-    // The row's whole text and its file and line, as its tooltip shows them.
+    // The row's whole text and its file and line, then its detail, as its tooltip shows them.
     wxString GetRowText(unsigned int row) const;
 
     const wxIcon& GetErrorIcon() const { return m_ErrorIcon; }
@@ -73,6 +76,8 @@ public:
 private:
     class RowStore;
     void OnMotion(wxMouseEvent& event);
+    // Appends the row; its line column shows lineText.
+    void AppendRow(const wxString& lineText, const std::string& message, bool isError, const std::string& file);
 
     RowStore* m_pStore; // owned by the control
     wxIcon m_ErrorIcon;
@@ -84,6 +89,8 @@ private:
     int m_iValidationDepth = 0;
     // The rows that each standing fault shows, with the text that tells them apart.
     std::unordered_map<const void*, std::vector<std::pair<std::string, unsigned int>>> m_FaultRows;
+    // The details of the rows that have one.
+    std::unordered_map<unsigned int, wxString> m_Details;
 };
 
 // Text is appended unchanged, but every logged message takes a line of its own.

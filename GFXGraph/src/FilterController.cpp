@@ -57,9 +57,8 @@ void FilterController::ShowParameterPane()
             m_pParameterPane->Hide();
             // A widget's edit goes on the command stack once its callback ran, with the edges
             // that the callback took away; so does an action that changed what a save writes,
-            // with the filter's settings before and after it (without them when it made the
-            // filter's ports anew). A callback that throws is reported over the pane, and the
-            // editor runs on.
+            // with the filter's stored form before and after it. A callback that throws is
+            // reported over the pane, and the editor runs on.
             wxWindow* pane = m_pParameterPane.get();
             BlueprintController* controller = m_pBlueprintController;
             using Panel = Instrumentation::InstrumenterWxPanel;
@@ -78,13 +77,8 @@ void FilterController::ShowParameterPane()
                     const std::string saved = controller->GetSavedText();
                     const Ulvo::DiveDedav::Blueprint& blueprint = *controller->GetBlueprint();
                     const std::string before = blueprint.SaveItemSettings(*m_pFilter);
-                    const std::vector<Ulvo::DiveDedav::PortHandle<Ulvo::DiveDedav::Port>> ports = m_pFilter->GetPortHandles();
                     RemovedEdges removed = controller->RecordRemovedEdges(guarded);
-                    if (controller->GetSavedText() == saved)
-                        break;
-                    if (m_pFilter->GetPortHandles() != ports)
-                        controller->PushCommand(std::make_unique<CommandPaneAction>(*controller, m_pFilter));
-                    else
+                    if (controller->GetSavedText() != saved)
                         controller->PushCommand(std::make_unique<CommandPaneAction>(
                             *controller, m_pFilter, before, blueprint.SaveItemSettings(*m_pFilter), std::move(removed)));
                     break;

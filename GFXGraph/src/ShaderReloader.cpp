@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Filter.h"
 #include "DiveDedav/LoggerInterface.h"
+#include "DiveDedav/StringConversion.h"
 #include "GFXGraph/src/BlueprintController.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
@@ -22,6 +23,8 @@ namespace
 {
 // What a watcher's event says of a file that may be read: it was written, made, or renamed into place.
 constexpr int WatchedEvents = wxFSW_EVENT_CREATE | wxFSW_EVENT_MODIFY | wxFSW_EVENT_RENAME;
+// How soon a watch that waits for the application's event loop looks again.
+constexpr int WatchRetryMilliseconds = 20;
 
 std::wstring FolderOf(const std::wstring& file)
 {
@@ -43,6 +46,8 @@ ShaderReloader::ShaderReloader(Ulvo::Core& core, BlueprintController& controller
 {
     m_Registry.SetListener(this);
     Bind(wxEVT_FSWATCHER, &ShaderReloader::OnFileSystemEvent, this);
+    m_WatchLater.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateWatches(); });
     UpdateWatches();
 }
 
@@ -95,15 +100,14 @@ void ShaderReloader::UpdateWatches()
     }
     if (!m_pWatcher)
     {
-        // The watcher hangs its descriptor on the running event loop; before the main loop runs
-        // (a graph opened at start-up) and in tests, a loop is made active for that moment only,
-        // which the toolkit's own main context then serves.
-        std::unique_ptr<wxEventLoopBase> loop;
-        std::unique_ptr<wxEventLoopActivator> active;
+        // The watcher hangs its descriptor on the running event loop. Before the application's loop
+        // runs (a graph opened at start-up) there is none: the timer, which the loop serves once it
+        // runs, comes back then.
         if (!wxEventLoopBase::GetActive())
         {
-            loop.reset(new wxEventLoop());
-            active = std::make_unique<wxEventLoopActivator>(loop.get());
+            if (!m_WatchLater.IsRunning())
+                m_WatchLater.StartOnce(WatchRetryMilliseconds);
+            return;
         }
         m_pWatcher = std::make_unique<wxFileSystemWatcher>();
         m_pWatcher->SetOwner(this);
@@ -182,12 +186,18 @@ void ShaderReloader::OnShaderFileUserRemoved(Ulvo::GFX::ShaderFileUser& user)
 
 void ShaderReloader::ReportFailures()
 {
-    // One row per failing file and error, however many filters read the file.
+    // One row per failing file and error, however many filters read the file. A row names the file
+    // itself, not a link to it (the staged tree links every shader to the repository's file, which
+    // is the one the user edits).
     std::vector<FaultRowsLogger::Row> rows;
     for (const Failure& failure : m_Failures)
         for (const Ulvo::GFX::ShaderBuildMessage& message : failure.second)
         {
-            const FaultRowsLogger::Row row{message.m_sFile, message.m_iLine, message.m_sText};
+            const std::string file =
+                message.m_sFile.empty()
+                    ? std::string()
+                    : Ulvo::Platform::EncodeUtf8(Ulvo::Platform::CanonicalPath(Ulvo::StringToWString(message.m_sFile)));
+            const FaultRowsLogger::Row row{file, message.m_iLine, message.m_sText, message.m_sDetail};
             if (std::none_of(rows.begin(), rows.end(), [&row](const FaultRowsLogger::Row& other) {
                     return other.m_sFile == row.m_sFile && other.m_iLine == row.m_iLine &&
                            other.m_sMessage == row.m_sMessage;

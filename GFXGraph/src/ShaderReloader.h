@@ -6,6 +6,7 @@
 
 #include <wx/event.h>
 #include <wx/fswatcher.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <set>
@@ -58,7 +59,8 @@ public:
     bool IsWatching() const { return m_bWatching; }
     // The folders watched now, canonical and sorted.
     std::vector<std::wstring> GetWatchedFolders() const;
-    // Whether the toolkit's watcher exists (it is made for the first file, dropped after the last).
+    // Whether the toolkit's watcher exists (it is made for the first file once an event loop runs,
+    // dropped after the last).
     bool HasWatcher() const { return m_pWatcher != nullptr; }
     // How many events of the watcher named a file that a program reads.
     unsigned long GetFileEvents() const { return m_ulFileEvents; }
@@ -84,6 +86,8 @@ private:
     BlueprintController& m_Controller;
     Ulvo::LoggerInterface* m_pLogger;
     std::unique_ptr<wxFileSystemWatcher> m_pWatcher;
+    // Brings UpdateWatches back once an event loop runs, when a watch was wanted before one did.
+    wxTimer m_WatchLater;
     std::set<std::wstring> m_Folders;
     std::set<const Ulvo::DiveDedav::Filter*> m_Marked;
     // The filters whose last build failed, in the order they failed, with what they failed on.

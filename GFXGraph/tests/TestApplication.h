@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EditorKit/EngineServices.h"
+#include "Engine/EngineStart.h"
 #include "Platform/System.h"
 #include "Singleton/Core.h"
 #include "support/WxTestEnvironment.h"
@@ -16,7 +17,7 @@ class GraphTestApplication : public wxApp
 {
 public:
     GraphTestApplication() { Ulvo::System::Init(); }
-    ~GraphTestApplication() override { UlvoEditor::ReleaseEngineCore(m_Core); }
+    ~GraphTestApplication() override { Ulvo::ReleaseEngineCore(m_Core); }
 
     void Prepare(const Ulvo::ApplicationDesc& description) { UlvoEditor::PrepareEngineCore(m_Core, description); }
     Ulvo::Core& GetCore() { return m_Core; }

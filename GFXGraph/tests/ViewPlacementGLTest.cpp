@@ -237,4 +237,59 @@ TEST_F(ViewPlacement, PortsAddedOneByOneStandWhereALayoutOfTheWholeViewPutsThem)
     }
     EXPECT_EQ(4u, ViewOf(filter).GetParameterBox()->GetSourcePortViews().size());
 }
+
+// The port indices of a column's views, top to bottom.
+template <typename Views>
+std::vector<unsigned int> IndicesOf(const Views& views)
+{
+    std::vector<unsigned int> indices;
+    for (const auto& view : views)
+        indices.push_back(view->GetHandle().GetIndex());
+    return indices;
+}
+
+// The measured width of each port's name, receiving column first.
+std::vector<int> LabelWidths(const BaseParameterBox& box)
+{
+    std::vector<int> widths;
+    for (const auto& view : box.GetReceivingPortViews())
+        widths.push_back(view->GetLabelWidth());
+    for (const auto& view : box.GetSourcePortViews())
+        widths.push_back(view->GetLabelWidth());
+    return widths;
+}
+
+// A port put back under the index it had (first, middle or last of its column, in either column)
+// stands between its neighbours by index, where a layout of the whole view puts it, its name
+// measured.
+TEST_F(ViewPlacement, APortPutBackUnderItsIndexStandsBetweenItsNeighbours)
+{
+    auto filter = std::make_shared<GrowingFilter>(m_Core);
+    filter->CreatePorts();
+    m_pController->AddFilterAt(wxPoint(30, 40), filter);
+    for (const char* name : {"a", "bb", "a longer name"})
+    {
+        filter->Add(name, true);
+        filter->Add(name, false);
+    }
+    const std::vector<PortHandle<Port>> handles = filter->GetPortHandles();
+    for (const PortHandle<Port>& handle : handles)
+    {
+        const std::string name = handle->GetName();
+        const bool source = handle->IsSourcePort();
+        SCOPED_TRACE(name + (source ? " source" : " receiving"));
+        filter->RemovePort(handle);
+        filter->AddPortAt(handle.GetIndex(), FlowGraphTest::MakeNumberPort(
+                                                 source ? PortType::Source : PortType::Receiving, name, true));
+        FilterView& view = ViewOf(filter);
+        const BaseParameterBox& box = *view.GetParameterBox();
+        EXPECT_EQ((std::vector<unsigned int>{0, 2, 4}), IndicesOf(box.GetSourcePortViews()));
+        EXPECT_EQ((std::vector<unsigned int>{1, 3, 5}), IndicesOf(box.GetReceivingPortViews()));
+        const std::vector<wxRect> putBack = LaidOut(view);
+        const std::vector<int> widths = LabelWidths(box);
+        view.UpdateLayout(filter.get());
+        EXPECT_EQ(LaidOut(view), putBack);
+        EXPECT_EQ(LabelWidths(box), widths);
+    }
+}
 } // namespace

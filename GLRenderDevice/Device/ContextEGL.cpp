@@ -2,6 +2,7 @@
 #include "GLRenderDevice/Device/ContextEGL.h"
 
 #include "DiveDedav/Exceptions.h"
+#include "DiveDedav/StringConversion.h"
 #include "Engine/FramebufferRenderWindow.h"
 #include "GLRenderDevice/Device/ContextSetup.h"
 #include "GLRenderDevice/Device/WindowFramebuffer.h"
@@ -291,6 +292,7 @@ std::vector<std::pair<std::wstring, std::wstring>> ContextEGL::GetDescription()
     rows.emplace_back(L"Palletted", TruthText(false));
     rows.emplace_back(L"Draw to Bitmap", TruthText(false));
     rows.emplace_back(L"Draw to Window", TruthText(false));
+    rows.emplace_back(L"EGL Platform", StringToWString(m_sPlatformName));
     return rows;
 }
 } // namespace OpenGL

@@ -29,7 +29,7 @@ public:
 
     // Makes this context current, then describes it in the rows of a GLX context: the colour,
     // depth and stencil bits are those its windows' framebuffers get, "PixelFormatIndex" is its EGL
-    // configuration's id.
+    // configuration's id, and a last row "EGL Platform" names the display it was made on.
     std::vector<std::pair<std::wstring, std::wstring>> GetDescription() override;
     // A new description holding the defaults, owned by the caller.
     std::unique_ptr<GFX::ContextOptions> CreateOptions() override;

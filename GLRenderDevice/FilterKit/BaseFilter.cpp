@@ -97,7 +97,7 @@ GFX::ShaderRebuild BaseFilter::RebuildShaderPrograms(std::vector<GFX::ShaderBuil
         catch (const std::exception& error)
         {
             failed = true;
-            messages.push_back({std::string(), -1, error.what()});
+            messages.push_back({std::string(), -1, error.what(), std::string()});
         }
     }
     if (failed)
@@ -114,7 +114,11 @@ GFX::ShaderRebuild BaseFilter::RebuildShaderPrograms(std::vector<GFX::ShaderBuil
     }
     catch (const std::exception& error)
     {
-        messages.push_back({std::string(), -1, error.what()});
+        // The old objects are gone and the new ones made in part: what was made goes too, and the
+        // filter initialises again at its next run, as after a deferred Initialize.
+        messages.push_back({std::string(), -1, error.what(), std::string()});
+        ReleaseResources(*m_pDevice, *m_pContext);
+        m_bInitializePending = true;
         KeepShaderPrograms(recording);
         return GFX::ShaderRebuild::Failed;
     }

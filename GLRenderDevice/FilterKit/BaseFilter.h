@@ -73,8 +73,9 @@ public:
     // everything it has (the old programs run on) and the messages say why. Otherwise the filter's
     // resources are made again as "Reset" makes them (ReleaseResources, then InitResources, whose
     // builds take the programs just built): the shader ports follow the files through the hooker's
-    // own path, keeping the ports and edges of the variables that stayed. Skipped without a device,
-    // a context or a program built from files.
+    // own path, keeping the ports and edges of the variables that stayed. When that initialisation
+    // throws, what it made is released and the filter initialises again at its next run, as after a
+    // deferred Initialize. Skipped without a device, a context or a program built from files.
     GFX::ShaderRebuild RebuildShaderPrograms(std::vector<GFX::ShaderBuildMessage>& messages) override;
     DiveDedav::Filter& GetShaderFileFilter() override { return *this; }
     void OnShaderFileRegistryDestroyed() override { m_pShaderFiles = nullptr; }

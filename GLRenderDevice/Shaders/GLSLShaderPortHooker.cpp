@@ -407,6 +407,12 @@ void GLSLShaderPortHooker::RemoveTemporaryPorts()
     m_pImpl->m_TemporaryHooks.clear();
 }
 
+void GLSLShaderPortHooker::Clear()
+{
+    m_pImpl->m_TemporaryHooks.clear();
+    m_pImpl->m_ProgramHooks.clear();
+}
+
 int GLSLShaderPortHooker::UpdateUniformVariables(unsigned int program, int textureUnit)
 {
     const auto found = m_pImpl->m_ProgramHooks.find(program);

@@ -52,6 +52,10 @@ public:
     void RemoveHooks(unsigned int program);
     // Removes the ports of every set-aside hook from the filter and destroys those hooks.
     void RemoveTemporaryPorts();
+    // Destroys every hook, current or set aside, as the destructor does; the ports stay on the
+    // filter. A filter whose stored form is read back while it exists clears its hooker first, so
+    // that the hooks read are the only ones set aside, as after a load.
+    void Clear();
 
     // Returns the next free texture unit; samplers take units in the byte order of their names.
     int UpdateUniformVariables(unsigned int program, int textureUnit);

@@ -30,9 +30,16 @@ public:
     std::string m_sText;
 };
 
+// Whether a compiler's log line reports an error, not a warning or a note.
+bool IsErrorLine(const std::string& text)
+{
+    return text.find("error") != std::string::npos || text.find("ERROR") != std::string::npos;
+}
+
 // The rows of the shaders that failed to compile: per shader, one row per file its log names, in
-// the order they first appear, with the first line named there; lines that name no file join the
-// row of the shader's own source.
+// the order they first appear. A row's text is the first error named in its file (its first line
+// when it names no error there), its line that error's; its detail is the shader's whole log.
+// Lines that name no file belong to the shader's own source.
 std::vector<GFX::ShaderBuildMessage> CompileMessages(ShaderCompiler& compiler, const std::vector<OwnedShader>& shaders,
                                                      const std::vector<std::wstring>& sourceNames)
 {
@@ -43,24 +50,32 @@ std::vector<GFX::ShaderBuildMessage> CompileMessages(ShaderCompiler& compiler, c
         glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &status);
         if (status != 0)
             continue;
-        const size_t first = messages.size();
-        auto rowOf = [&](const std::string& file) -> GFX::ShaderBuildMessage& {
-            for (size_t row = first; row < messages.size(); ++row)
-                if (messages[row].m_sFile == file)
-                    return messages[row];
-            messages.push_back({file, -1, std::string()});
-            return messages.back();
-        };
         const std::string ownFile = WStringToString(sourceNames[i]);
         std::vector<ShaderLogLine> lines = compiler.GetLocatedLog(shaders[i]);
         if (lines.empty())
             lines.push_back({std::wstring(), -1, "Failed to compile shader"});
+        std::string log;
+        for (const ShaderLogLine& line : lines)
+            log += (log.empty() ? "" : "\n") + line.m_sText;
+        const size_t first = messages.size();
+        std::vector<bool> namesError;
         for (const ShaderLogLine& line : lines)
         {
-            GFX::ShaderBuildMessage& row = rowOf(line.m_sFile.empty() ? ownFile : WStringToString(line.m_sFile));
-            if (row.m_iLine < 0)
-                row.m_iLine = line.m_iLine;
-            row.m_sText += (row.m_sText.empty() ? "" : "\n") + line.m_sText;
+            const std::string file = line.m_sFile.empty() ? ownFile : WStringToString(line.m_sFile);
+            size_t row = first;
+            while (row < messages.size() && messages[row].m_sFile != file)
+                ++row;
+            if (row == messages.size())
+            {
+                messages.push_back({file, line.m_iLine, line.m_sText, log});
+                namesError.push_back(IsErrorLine(line.m_sText));
+            }
+            else if (!namesError[row - first] && IsErrorLine(line.m_sText))
+            {
+                messages[row].m_iLine = line.m_iLine;
+                messages[row].m_sText = line.m_sText;
+                namesError[row - first] = true;
+            }
         }
     }
     return messages;
@@ -113,7 +128,7 @@ GLuint Link(const std::function<void(ShaderCompiler&, std::vector<OwnedShader>&,
     if (!CheckProgram(program, &linkLogger))
     {
         const std::string text = "Failed to link program " + linkLogger.m_sText;
-        throw ProgramBuildError(text, {{JoinedNames(sourceNames), -1, text}});
+        throw ProgramBuildError(text, {{JoinedNames(sourceNames), -1, text, std::string()}});
     }
     return program.Release();
 }

@@ -1,6 +1,7 @@
 // Compiles GLSL sources through the shader parser and reports failures with file and line.
 #include "GLRenderDevice/Shaders/ShaderCompiler.h"
 
+#include "DiveDedav/Exceptions.h"
 #include "DiveDedav/File.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/StringConversion.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <stdexcept>
 
 namespace Ulvo
@@ -164,8 +166,16 @@ ShaderCompiler::ShaderCompiler(LoggerInterface* logger) : m_pLogger(logger) {}
 
 GLuint ShaderCompiler::Create(unsigned int shaderType, const std::wstring& path, const std::wstring& commandLine)
 {
-    const std::vector<char> bytes = ReadWholeFile(path);
-    return CreateFromMemoryTagged(shaderType, std::string(bytes.begin(), bytes.end()), commandLine, path);
+    try
+    {
+        const std::vector<char> bytes = ShaderParser::ReadFile(path);
+        return CreateFromMemoryTagged(shaderType, std::string(bytes.begin(), bytes.end()), commandLine, path);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Reading, copying and parsing the file and its includes allocate: the text says which.
+        throw ExceptionFileIO("Not enough memory to read the shader file " + WStringToString(path));
+    }
 }
 
 GLuint ShaderCompiler::CreateFromMemory(unsigned int shaderType, const std::string& source,

@@ -46,7 +46,9 @@ class ShaderCompiler
 public:
     explicit ShaderCompiler(LoggerInterface* logger = nullptr);
 
-    // The file is read whole and tagged with its path; includes resolve against its directory.
+    // The file is read whole and tagged with its path; includes resolve against its directory. A
+    // file above ShaderParser::MaxFileBytes, and one that memory does not suffice to read and
+    // parse, throw ExceptionFileIO naming it.
     GLuint Create(unsigned int shaderType, const std::wstring& path, const std::wstring& commandLine);
     // Tagged "<From Memory>"; includes resolve against the working directory.
     GLuint CreateFromMemory(unsigned int shaderType, const std::string& source, const std::wstring& commandLine);

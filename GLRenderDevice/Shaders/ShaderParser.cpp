@@ -165,9 +165,14 @@ std::wstring ResolveIncludePath(const std::string& includeName, const std::wstri
 }
 } // namespace
 
+std::vector<char> ShaderParser::ReadFile(const std::wstring& path)
+{
+    return ReadWholeFile(path, MaxFileBytes, "a shader file");
+}
+
 Detail::ShaderParserOutput ShaderParser::Parse(Detail::ShaderCommandLine& commandLine, const std::wstring& fileName)
 {
-    const std::vector<char> bytes = ReadWholeFile(fileName);
+    const std::vector<char> bytes = ReadFile(fileName);
     return ParseGeneric(commandLine, std::string(bytes.begin(), bytes.end()), fileName);
 }
 
@@ -254,7 +259,7 @@ void ShaderParser::IncludeFile(Detail::ShaderParserOutput& output, Detail::Shade
         throw ExceptionParsing("Shader includes nested deeper than " + std::to_string(MaxIncludeDepth) +
                                " levels at " + WStringToString(path));
 
-    const std::vector<char> bytes = ReadWholeFile(path);
+    const std::vector<char> bytes = ReadFile(path);
     chain.push_back(identity);
     Detail::ShaderParserOutput included =
         ParseGeneric_Internal(commandLine, std::string(bytes.begin(), bytes.end()), path, chain);

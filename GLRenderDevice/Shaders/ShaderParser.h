@@ -1,6 +1,7 @@
 // The GLSL preprocessor: comments, version lines, includes, and where every line came from.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -57,6 +58,13 @@ class ShaderParser
 {
 public:
     static const int MaxIncludeDepth = 32;
+    // GLSL sources run to kilobytes. A file larger than this is no shader (a log or an image saved
+    // under a shader's name) and is refused before it is read, so that it cannot stall the editor.
+    static const std::uintmax_t MaxFileBytes = std::uintmax_t(1) << 20;
+
+    // The bytes of a shader file (or include): ExceptionFileMissing when it is missing,
+    // ExceptionFileIO naming it when it holds more than MaxFileBytes or cannot be read.
+    static std::vector<char> ReadFile(const std::wstring& path);
 
     // Reads the file's bytes unchanged; a missing file (or include) raises ExceptionFileMissing.
     Detail::ShaderParserOutput Parse(Detail::ShaderCommandLine& commandLine, const std::wstring& fileName);

@@ -8,6 +8,7 @@
 #include "DiveDedav/DefaultScopeExecuter.h"
 #include "DiveDedav/Exceptions.h"
 #include "DiveDedav/FilterRegistry.h"
+#include "DiveDedav/StringConversion.h"
 #include "Engine/FramebufferRenderWindow.h"
 #include "GLRenderDevice/Device/ContextEGL.h"
 #include "GLRenderDevice/Device/GLName.h"
@@ -117,7 +118,7 @@ TEST_P(ContextEGLTest, TheFactoryMakesTheContextOnThePlatformWithoutAnyDisplay)
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 
     const auto rows = context->GetDescription();
-    ASSERT_EQ(21u, rows.size());
+    ASSERT_EQ(22u, rows.size());
     EXPECT_EQ(L"Ulvo::OpenGL::Context", Row(rows, L"Class Name"));
     EXPECT_EQ(std::to_wstring(Integer(GL_MAJOR_VERSION)) + L"." + std::to_wstring(Integer(GL_MINOR_VERSION)),
               Row(rows, L"OpenGL Version"));
@@ -130,6 +131,7 @@ TEST_P(ContextEGLTest, TheFactoryMakesTheContextOnThePlatformWithoutAnyDisplay)
     // Mesa here renders in software on both platforms.
     EXPECT_EQ(L"True", Row(rows, L"Software Rendering"));
     EXPECT_EQ(L"False", Row(rows, L"Hardware Accelerated"));
+    EXPECT_EQ(Ulvo::StringToWString(egl.GetPlatformName()), Row(rows, L"EGL Platform"));
 }
 
 TEST_P(ContextEGLTest, VersionProfileAndFlagsComeFromTheOptionsAsThroughGLX)

@@ -1,8 +1,19 @@
-// Tests of the rewriting of driver compile logs into file and line locations.
+// Tests of the rewriting of driver compile logs into file and line locations, and of a shader file
+// that memory does not suffice to read.
 #include "GLRenderDevice/Shaders/ShaderCompiler.h"
+#include "GLRenderDevice/tests/ShaderTestFiles.h"
+
+#include "DiveDedav/Exceptions.h"
+#include "Platform/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -113,5 +124,44 @@ TEST(LocateLogLines, NameTheFileAndLineOfEachLocation)
         EXPECT_EQ(expected[i].line, located[i].m_iLine);
         EXPECT_EQ(expected[i].text, located[i].m_sText);
     }
+}
+} // namespace
+
+namespace
+{
+// Reads the file through the compiler with little more address space than the process has now,
+// so that the file's bytes do not fit; exits 0, writing the text, when it throws ExceptionFileIO.
+[[noreturn]] void CreateWithLittleMemory(const std::wstring& path)
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t now = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + 256 * 1024, now + 256 * 1024};
+    setrlimit(RLIMIT_AS, &limit);
+    try
+    {
+        Ulvo::OpenGL::ShaderCompiler().Create(GL_FRAGMENT_SHADER, path, L"");
+    }
+    catch (const Ulvo::ExceptionFileIO& error)
+    {
+        std::fputs(error.what(), stderr);
+        std::_Exit(0);
+    }
+    catch (...)
+    {
+    }
+    std::_Exit(1);
+}
+
+// Without the memory to read a shader file, what the compiler throws names the file: a bare
+// std::bad_alloc would leave the user guessing which of a graph's files it was.
+TEST(ShaderCompilerMemory, AFileThatMemoryDoesNotSufficeToReadIsNamed)
+{
+    if (Ulvo::Platform::UnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the program where memory runs out";
+    UlvoTest::ShaderTestFiles files;
+    const std::wstring path = files.Write("large.frag", std::string(Ulvo::OpenGL::ShaderParser::MaxFileBytes, '\n'));
+    EXPECT_EXIT(CreateWithLittleMemory(path), ::testing::ExitedWithCode(0),
+                "Not enough memory to read the shader file " + files.Root().string() + "/large.frag");
 }
 } // namespace

@@ -328,3 +328,36 @@ TEST(ShaderParserTest, IncludeDepthIsLimited)
         }
     }
 }
+
+// A file above the size a shader may have is refused before it is read, the top file as an include,
+// with the file's name; one of exactly that size is read.
+TEST(ShaderParserTest, AFileAboveTheLargestShaderSizeIsRefusedNamingIt)
+{
+    UlvoTest::ShaderTestFiles files;
+    // Comment lines: the text that stays is the one line after them.
+    const auto sized = [](std::uintmax_t bytes) {
+        std::string text = "keep;\n";
+        while (text.size() + 64 <= bytes)
+            text += "//" + std::string(61, 'x') + "\n";
+        return text + "//" + std::string(bytes - text.size() - 3, 'x') + "\n";
+    };
+    const std::wstring largest = files.Write("largest.frag", sized(ShaderParser::MaxFileBytes));
+    const std::wstring above = files.Write("above.glsl", sized(ShaderParser::MaxFileBytes + 1));
+    const std::wstring includer = files.Write("includer.frag", "#include \"above.glsl\"\n");
+    ShaderCommandLine commandLine(L"");
+    EXPECT_EQ("keep;\n", ShaderParser().Parse(commandLine, largest).m_sText);
+    const std::string refusal = " holds " + std::to_string(ShaderParser::MaxFileBytes + 1) + " bytes, more than the " +
+                                std::to_string(ShaderParser::MaxFileBytes) + " a shader file may hold";
+    for (const std::wstring& path : {above, includer})
+    {
+        try
+        {
+            ShaderParser().Parse(commandLine, path);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const Ulvo::ExceptionFileIO& e)
+        {
+            EXPECT_EQ(files.Root().string() + "/above.glsl" + refusal, e.what());
+        }
+    }
+}

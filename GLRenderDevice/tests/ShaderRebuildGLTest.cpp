@@ -62,6 +62,27 @@ public:
     }
 };
 
+// A pass whose initialisation throws once, when asked to, before it makes its objects: a setup step
+// that fails after the rebuild has built the programs (a texture it cannot make, say).
+class FailingOncePass : public FullScreenPassFilter
+{
+public:
+    FailingOncePass(Ulvo::Core& core, const std::string& name)
+        : FullScreenPassFilter(core, name, L"Live/Pass.vert", L"Live/A.frag")
+    {
+    }
+    void InitResources(Device& device, Context& context) override
+    {
+        if (m_bFailNext)
+        {
+            m_bFailNext = false;
+            throw std::runtime_error("The pass could not be set up");
+        }
+        FullScreenPassFilter::InitResources(device, context);
+    }
+    bool m_bFailNext = false;
+};
+
 // Hears what each rebuild gave, as the editor's listener does.
 struct LiveOutcomes : Ulvo::GFX::ShaderFileListener
 {
@@ -282,6 +303,79 @@ TEST_F(ShaderRebuildGLTest, UniformsComeGoAndComeBackWithTheirPortsAndEdges)
     EXPECT_EQ(std::vector<std::string>({"Target Texture", "Out", "Level", "Gain"}), PortNames(*pass.pass));
     Run();
     EXPECT_TRUE(Shows(*pass.target, LiveExpected(0.2f, 0.8f, 0.2f)));
+}
+
+// A uniform the new file still declares and annotates but no longer reads is removed by the
+// compiler: its port goes aside as for a uniform that went, and the new picture shows.
+TEST_F(ShaderRebuildGLTest, AnInputTheNewFileNoLongerReadsGoesAsideAndTheNewPictureShows)
+{
+    m_Files.Write("Live/A.frag", LiveFragment(LevelDeclaration, "vec4(Level, 0.4, 0.6, 1.0)"));
+    const Pass pass = AddPass("A", {"Level"});
+    Run();
+    EXPECT_TRUE(Shows(*pass.target, LiveExpected(0.2f, 0.4f, 0.6f)));
+    const PortHandle<Port> level = FindPort(*pass.pass, "Level");
+
+    Save("Live/A.frag", LiveFragment(LevelDeclaration, "vec4(0.8, 0.4, 0.6, 1.0)"));
+    ASSERT_EQ(1u, m_Outcomes.m_Outcomes.size());
+    EXPECT_EQ(Ulvo::GFX::ShaderRebuild::Built, m_Outcomes.m_Outcomes[0].outcome);
+    EXPECT_EQ(level, FindPort(*pass.pass, "Level"));
+    EXPECT_TRUE(level->IsOptional());
+    EXPECT_EQ(1u, m_pBlueprint->GetEdgesOfPort(level).size());
+    Run();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(Shows(*pass.target, LiveExpected(0.8f, 0.4f, 0.6f)));
+
+    // Read again, it is required again, with its edge.
+    Save("Live/A.frag", LiveFragment(LevelDeclaration, "vec4(Level, 0.2, 0.6, 1.0)"));
+    EXPECT_FALSE(level->IsOptional());
+    Run();
+    EXPECT_TRUE(Shows(*pass.target, LiveExpected(0.2f, 0.2f, 0.6f)));
+}
+
+// Of two textures, the new file reads only the second: the first's port goes aside with its edge, and
+// the second is read from the unit its sampler is given now.
+TEST_F(ShaderRebuildGLTest, ATextureTheNewFileNoLongerReadsLeavesTheOtherReadFromItsOwnUnit)
+{
+    const std::string samplers = "uniform sampler2D First;\n#pragma ULVO_PORT_UNIFORM(First, \"First\");\n"
+                                 "uniform sampler2D Second;\n#pragma ULVO_PORT_UNIFORM(Second, \"Second\");\n";
+    const std::string first = "texelFetch(First, ivec2(gl_FragCoord.xy), 0)";
+    const std::string second = "texelFetch(Second, ivec2(gl_FragCoord.xy), 0)";
+    m_Files.Write("Live/A.frag", LiveFragment(samplers, "vec4(" + first + ".rg, " + second + ".ba)"));
+    m_Files.Write("Live/B.frag", LiveFragment("", "vec4(0.2, 0.4, 0.6, 0.8)"));
+    m_Files.Write("Live/C.frag", LiveFragment("", "vec4(0.8, 0.6, 0.4, 1.0)"));
+    const Pass a = AddPass("A", {}), b = AddPass("B", {}), c = AddPass("C", {});
+    ASSERT_TRUE(m_pBlueprint->Connect(FindPort(*b.pass, "Out"), FindPort(*a.pass, "First")));
+    ASSERT_TRUE(m_pBlueprint->Connect(FindPort(*c.pass, "Out"), FindPort(*a.pass, "Second")));
+    Run();
+    EXPECT_TRUE(Shows(*a.target, LiveTexel{51, 102, 102, 255}));
+
+    Save("Live/A.frag", LiveFragment(samplers, second));
+    EXPECT_TRUE(FindPort(*a.pass, "First")->IsOptional());
+    Run();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(Shows(*a.target, LiveExpected(0.8f, 0.6f, 0.4f)));
+}
+
+// Programs that build, then an initialisation that throws: the rebuild fails and says why, and the
+// filter is not left on the objects it released: its next run initialises it again and draws.
+TEST_F(ShaderRebuildGLTest, ARebuildWhoseInitialisationThrowsLeavesAFilterThatBuildsAgainAtItsNextRun)
+{
+    Ulvo::DependentSingleton<FilterRegistry>::GetInstance(m_Core).RegisterFilter(
+        "Test.LivePassE", [](Ulvo::Core& core, const std::string& name) { return new FailingOncePass(core, name); });
+    m_Files.Write("Live/A.frag", LiveFragment("", "vec4(0.2, 0.4, 0.6, 1.0)"));
+    const Pass pass = AddPass("E", {});
+    Run();
+    EXPECT_TRUE(Shows(*pass.target, LiveExpected(0.2f, 0.4f, 0.6f)));
+
+    dynamic_cast<FailingOncePass&>(*pass.pass).m_bFailNext = true;
+    Save("Live/A.frag", LiveFragment("", "vec4(0.8, 0.4, 0.6, 1.0)"));
+    ASSERT_EQ(1u, m_Outcomes.m_Outcomes.size());
+    EXPECT_EQ(Ulvo::GFX::ShaderRebuild::Failed, m_Outcomes.m_Outcomes[0].outcome);
+    ASSERT_EQ(1u, m_Outcomes.m_Outcomes[0].messages.size());
+    EXPECT_EQ("The pass could not be set up", m_Outcomes.m_Outcomes[0].messages[0].m_sText);
+    Run();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(Shows(*pass.target, LiveExpected(0.8f, 0.4f, 0.6f)));
 }
 
 TEST_F(ShaderRebuildGLTest, AnIncludedFileRebuildsEveryProgramThatIncludesItAndNoOther)

@@ -302,16 +302,6 @@ private:
     bool m_bCurrent = false;
 };
 
-// The back buffer's colour at (x, y) from the lower-left corner, 0xRRGGBB.
-unsigned long BackBufferColour(int x, int y)
-{
-    unsigned char pixel[3] = {};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
-    return (static_cast<unsigned long>(pixel[0]) << 16) | (static_cast<unsigned long>(pixel[1]) << 8) | pixel[2];
-}
-
 // The whole window as the server shows it, rows from the top, once it shows the picture that
 // colour(x, y) gives (or the deadline has passed); whether it does.
 bool WaitUntilShown(Ulvo::Platform::NativeWindow window, int width, int height,
@@ -335,9 +325,8 @@ bool WaitUntilShown(Ulvo::Platform::NativeWindow window, int width, int height,
     return shows();
 }
 
-// The observer sees each swapped window while its new picture is still in the back buffer and the
-// server still shows the old one, with the drawing context current; then the server shows the new.
-TEST(X11GL, TheSwapObserverSeesThePictureBeforeItIsShownAndTheServerThenShowsIt)
+// A swap shows the window's new picture; a window that nothing shows has no image.
+TEST(X11GL, ASwapShowsTheBackBufferAndAHiddenWindowHasNoImage)
 {
     ASSERT_TRUE(Ulvo::Platform::HasDisplay());
     const int config = Ulvo::Platform::GetDefaultWindowConfig();
@@ -360,28 +349,11 @@ TEST(X11GL, TheSwapObserverSeesThePictureBeforeItIsShownAndTheServerThenShowsIt)
     Ulvo::Platform::SwapBuffers(window.Window());
     EXPECT_TRUE(WaitUntilShown(window.Window(), 32, 16, [](int x, int) { return x < 16 ? 0xFF0000ul : 0x0000FFul; }));
 
-    // Then green, swapped with the observer watching.
+    // Then green.
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    std::vector<std::string> seen;
-    const Ulvo::Platform::SwapObserver previous =
-        Ulvo::Platform::SetSwapObserver([&](Ulvo::Platform::NativeWindow swapped) {
-            unsigned long shown = 0;
-            Ulvo::Platform::ReadWindowPixel(swapped, 4, 4, shown);
-            char text[64];
-            std::snprintf(text, sizeof text, "%s back %06lx shown %06lx", swapped == window.Window() ? "window" : "other",
-                          BackBufferColour(4, 4), shown);
-            seen.push_back(text);
-        });
-    EXPECT_FALSE(previous);
     Ulvo::Platform::SwapBuffers(window.Window());
-    EXPECT_EQ(std::vector<std::string>{"window back 00ff00 shown ff0000"}, seen);
     EXPECT_TRUE(WaitUntilShown(window.Window(), 32, 16, [](int, int) { return 0x00FF00ul; }));
-
-    // Removed, it sees no more swaps.
-    EXPECT_TRUE(Ulvo::Platform::SetSwapObserver({}));
-    Ulvo::Platform::SwapBuffers(window.Window());
-    EXPECT_EQ(1u, seen.size());
 
     // A window that nothing shows has no image; what was given stays as it was.
     const Ulvo::Platform::NativeWindow hidden = Ulvo::Platform::CreateHiddenWindow(config, 8, 8);

@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/debug.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -142,6 +143,21 @@ bool WaitFor(Condition&& condition, int timeoutMilliseconds = 10000)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
+
+// While it lives, an event loop is active without running, as the editor's main loop is while the
+// editor runs; tests wait in the toolkit's main context, which serves it. What is made only once an
+// application's loop runs (a file watcher) is made then.
+class ActiveEventLoop
+{
+public:
+    ActiveEventLoop() : m_Active(&m_Loop) {}
+    ActiveEventLoop(const ActiveEventLoop&) = delete;
+    ActiveEventLoop& operator=(const ActiveEventLoop&) = delete;
+
+private:
+    wxGUIEventLoop m_Loop;
+    wxEventLoopActivator m_Active;
+};
 
 // Runs the toolkit's own main loop for the time, as a program's loop runs with no input at all:
 // nothing here sends events or asks for idle events; a timer of the main loop ends the wait.

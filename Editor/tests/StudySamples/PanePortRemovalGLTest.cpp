@@ -1,7 +1,8 @@
 // A filter's pane removes ports that have edges (a lower port count, a removed attribute), then the
 // commands that connected those edges are undone and redone, and the filter is deleted, brought
 // back and deleted again: no command fails, no edge or view is left to a port that is gone, and the
-// graph still saves and loads.
+// graph still saves and loads. A button's action that makes ports anew is undone and redone to
+// the bytes a save writes and the picture the windows show.
 #include "StudySampleFixture.h"
 
 #include "DiveDedav/Blueprint.h"
@@ -13,9 +14,12 @@
 #include <wx/spinctrl.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +129,14 @@ protected:
         return edges.size();
     }
 
+    // The edges that touch the filter's ports, whatever the order they were made in.
+    using EdgeSet = std::set<std::pair<PortHandle<Port>, PortHandle<Port>>>;
+    EdgeSet EdgeSetOf(const Filter& filter)
+    {
+        const auto edges = EdgesOf(filter);
+        return EdgeSet(edges.begin(), edges.end());
+    }
+
     const UlvoEditor::DiveDedavEditor::PortViewBase* PortView(const PortHandle<Port>& handle)
     {
         const auto receiving = Controller().GetReceivingPortViews().find(handle);
@@ -180,6 +192,29 @@ protected:
         return faults;
     }
 
+    // Every port of the filter has its view on the canvas, each column in port order.
+    void ExpectPortViewsInPortOrder(const Filter& filter)
+    {
+        int lastY[2] = {INT_MIN, INT_MIN};
+        for (const PortHandle<Port>& handle : filter.GetPortHandles())
+        {
+            const UlvoEditor::DiveDedavEditor::PortViewBase* view = PortView(handle);
+            ASSERT_NE(nullptr, view) << handle->GetName();
+            int& last = lastY[handle->IsSourcePort() ? 1 : 0];
+            EXPECT_LT(last, view->GetWorldCentre().y) << handle->GetName();
+            last = view->GetWorldCentre().y;
+        }
+    }
+
+    // The graph saved with "Save As" under that name in the test's folder; the file's path.
+    std::wstring SaveAs(const std::string& name)
+    {
+        const std::wstring path = m_Files.Write(name, "");
+        UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(path));
+        EXPECT_EQ(path, Panel().GetFileName().ToStdWstring());
+        return path;
+    }
+
     // Runs the graph once; a run that stops on a required input that lost its edge only reports.
     void RunAndExpectNoFault(const std::string& step, int rows)
     {
@@ -216,7 +251,7 @@ TEST_F(PanePortRemoval, EdgesThePaneRemovesStayConsistentThroughUndoRedoDeleteAn
         Open(c);
         const std::shared_ptr<Filter> filter = FilterOfType(c.type);
         ASSERT_NE(nullptr, filter);
-        int rows = ErrorRows();
+        const int rows = ErrorRows();
         const size_t connects = ConnectAgainByCommands(*filter);
         const size_t edgesBefore = EdgesOf(*filter).size();
         const size_t portsBefore = filter->GetPortHandles().size();
@@ -226,40 +261,19 @@ TEST_F(PanePortRemoval, EdgesThePaneRemovesStayConsistentThroughUndoRedoDeleteAn
         EXPECT_LT(EdgesOf(*filter).size(), edgesBefore) << "and edges with them";
         RunAndExpectNoFault("ports removed", rows);
         const auto kept = EdgesOf(*filter);
-        // An edit of a pane's value is a step of its own. A button's action is a step that cannot be
-        // undone: its undo says so and leaves the ports as the action left them.
-        ASSERT_EQ(connects + 2, Controller().GetUndoStack().size());
-        const bool paneStep = !dynamic_cast<const UlvoEditor::DiveDedavEditor::CommandPaneAction*>(
-            Controller().GetUndoStack().back().get());
-        if (!paneStep)
-        {
-            const size_t portsLeft = filter->GetPortHandles().size();
-            Controller().Undo();
-            EXPECT_EQ(portsLeft, filter->GetPortHandles().size());
-            EXPECT_EQ(kept.size(), EdgesOf(*filter).size());
-            const std::vector<std::string> said = ErrorRowsFrom(rows);
-            ASSERT_FALSE(said.empty());
-            EXPECT_NE(std::string::npos, said.back().find("in a way that cannot be undone")) << said.back();
-            rows = ErrorRows();
-            RunAndExpectNoFault("the action's undo", rows);
-        }
-        const size_t steps = connects + (paneStep ? 1 : 0);
+        // An edit of a pane's value and a button's action are each a step of their own: undone, it
+        // gives back the ports with their edges; redone, it takes them again.
+        const size_t steps = connects + 1;
         ASSERT_EQ(steps + 1, Controller().GetUndoStack().size());
-        if (paneStep)
-        {
-            // Undone, the edit gives back the ports with their edges; redone, it takes them again.
-            Controller().Undo();
-            EXPECT_EQ(portsBefore, filter->GetPortHandles().size());
-            EXPECT_EQ(edgesBefore, EdgesOf(*filter).size());
-            RunAndExpectNoFault("the pane's edit undone", rows);
-            Controller().Redo();
-            using EdgeSet = std::set<std::pair<PortHandle<Port>, PortHandle<Port>>>;
-            const auto again = EdgesOf(*filter);
-            EXPECT_EQ(EdgeSet(kept.begin(), kept.end()), EdgeSet(again.begin(), again.end()));
-            RunAndExpectNoFault("the pane's edit redone", rows);
-        }
+        Controller().Undo();
+        EXPECT_EQ(portsBefore, filter->GetPortHandles().size());
+        EXPECT_EQ(edgesBefore, EdgesOf(*filter).size());
+        RunAndExpectNoFault("the pane's change undone", rows);
+        Controller().Redo();
+        EXPECT_EQ(EdgeSet(kept.begin(), kept.end()), EdgeSetOf(*filter));
+        RunAndExpectNoFault("the pane's change redone", rows);
 
-        // Each step undone (the pane's edit first, when it is one), then the delete of the edges
+        // Each step undone (the pane's change first), then the delete of the edges
         // before them (it brings back those whose ports are still there), then all of it redone.
         for (size_t i = 0; i < steps; ++i)
         {
@@ -311,17 +325,165 @@ TEST_F(PanePortRemoval, EdgesThePaneRemovesStayConsistentThroughUndoRedoDeleteAn
         // The graph saves and loads as it is.
         const size_t filters = Controller().GetFilterMap().size();
         const size_t edges = Controller().GetBlueprint()->GetEdges().size();
-        const std::wstring copy = m_Files.Write("PanePortRemoval.xml", "");
         boxes.reset();
-        UseFileTool(DivededavPanel::ID_SAVE_AS, wxString(copy));
+        const std::wstring copy = SaveAs("PanePortRemoval.xml");
         boxes.emplace([](wxDialog*) { return wxID_OK; });
-        EXPECT_EQ(copy, Panel().GetFileName().ToStdWstring());
         const int loadRows = ErrorRows();
         Panel().LoadBlueprintFile(copy);
         EXPECT_EQ(std::vector<std::string>(), ErrorRowsFrom(loadRows)) << "the saved graph loads whole";
         EXPECT_EQ(filters, Controller().GetFilterMap().size());
         EXPECT_EQ(edges, Controller().GetBlueprint()->GetEdges().size());
         RunAndExpectNoFault("saved and loaded", loadRows);
+    }
+    wxSetWorkingDirectory(previousDirectory);
+}
+
+// Each port of the filter by index: its class and name; the ports of the saved form.
+std::vector<std::string> PortList(const Filter& filter)
+{
+    std::vector<std::string> ports;
+    for (const PortHandle<Port>& handle : filter.GetPortHandles())
+        ports.push_back(std::to_string(handle.GetIndex()) + " " + handle->GetNameOfClass() + " " + handle->GetName());
+    return ports;
+}
+
+// The two saved texts are the same bytes but for the values of "GLSLProgramID": the name the
+// driver gives a program, which it gives anew each time the filter builds its program again (a
+// load reads no such name). The first other line that differs is named.
+void ExpectSameSaveButProgramNames(const std::string& expected, const std::string& actual)
+{
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> split;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            split.push_back(line);
+        return split;
+    };
+    const std::vector<std::string> want = lines(expected);
+    const std::vector<std::string> got = lines(actual);
+    const auto isProgramName = [](const std::string& line) {
+        return line.find("<GLSLProgramID value=\"") != std::string::npos;
+    };
+    for (size_t i = 0; i < std::min(want.size(), got.size()); ++i)
+        if (want[i] != got[i] && !(isProgramName(want[i]) && isProgramName(got[i])))
+        {
+            ADD_FAILURE() << "line " << i + 1 << " is\n"
+                          << got[i] << "\ninstead of\n"
+                          << want[i];
+            return;
+        }
+    EXPECT_EQ(want.size(), got.size()) << "lines";
+}
+
+// What the generic-deferred sample's windows show, computed here: the cube's +z face lies across
+// each window's centre, where "Normals" shows the face's normal (0, 0, 1) and "TexCoords" its
+// texture coordinates (0.5, 0.5) within a pixel; a corner shows the targets' clear colour, grey
+// 0.25, without blue in "TexCoords".
+bool ShowsTheSample(const std::string& window, const std::vector<Rgb>& picture)
+{
+    constexpr int size = 128;
+    const auto at = [&](int x, int y) { return picture[size_t(y / 2) * (size / 2) + size_t(x / 2)]; };
+    if (picture.size() != size_t(size / 2) * (size / 2))
+        return false;
+    if (window == "Normals")
+        return Within(at(64, 64), {0, 0, 255}, 2) && Within(at(0, 0), {64, 64, 64}, 2);
+    return Within(at(64, 64), {128, 128, 0}, 3) && Within(at(0, 0), {64, 64, 0}, 2);
+}
+
+// A button's action that makes the renderer's ports anew, as a user takes it in the pane: the
+// button's label and the name typed into the pane before, if any.
+struct AttributeAction
+{
+    const char* button;
+    const char* name;
+};
+
+// Adding an attribute, removing the last one, and removing the first one (whose successor then
+// gets ports of its own anew) are each one step. Undone, the graph saves the sample's bytes again:
+// the ports under their indices, the edges that met them, the canvas showing them in port order,
+// and the windows show the sample's picture again; redone, the graph is as the action left it.
+TEST_F(PanePortRemoval, AnActionThatMakesPortsAnewIsAStepThatUndoAndRedoPutBackByteForByte)
+{
+    const char* const type = "OpenGL.GenericDeferred";
+    const AttributeAction actions[] = {
+        {"Add Attribute", "Tangents"},
+        {"Remove Attribute Normals", nullptr},
+        {"Remove Attribute TexCoords", nullptr},
+    };
+    const std::vector<std::string> windows = {"Normals", "TexCoords"};
+    std::optional<UlvoTest::ModalDialogRecorder> boxes;
+    const wxString previousDirectory = wxGetCwd();
+    for (const AttributeAction& action : actions)
+    {
+        SCOPED_TRACE(action.button);
+        Open({type, L"", L"GenericDeferred.xml", {}});
+        const std::shared_ptr<Filter> filter = FilterOfType(type);
+        ASSERT_NE(nullptr, filter);
+        std::map<std::string, std::vector<Rgb>> pictures;
+        for (const std::string& window : windows)
+            pictures[window] = SteadyPictureOf(window, 128, [&](const std::vector<Rgb>& picture) {
+                return ShowsTheSample(window, picture);
+            });
+        const std::wstring before = SaveAs("Before.xml");
+        // Whatever the run says of inputs the action leaves unconnected is answered at once.
+        boxes.emplace([](wxDialog*) { return wxID_OK; });
+        if (action.name)
+            TypeIntoRow(type, "New Attribute Name", action.name);
+        const int rows = ErrorRows();
+        const std::string saved = Controller().GetSavedText();
+        const std::vector<std::string> ports = PortList(*filter);
+        const EdgeSet edges = EdgeSetOf(*filter);
+        const size_t steps = Controller().GetUndoStack().size();
+
+        PressButton(type, action.button);
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        ASSERT_EQ(steps + 1, Controller().GetUndoStack().size());
+        const std::string taken = Controller().GetSavedText();
+        const std::vector<std::string> portsTaken = PortList(*filter);
+        const EdgeSet edgesTaken = EdgeSetOf(*filter);
+        EXPECT_NE(ports, portsTaken);
+        RunAndExpectNoFault("the action taken", rows);
+
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            Controller().Undo();
+            ExpectSameSaveButProgramNames(saved, Controller().GetSavedText());
+            EXPECT_EQ(ports, PortList(*filter));
+            EXPECT_EQ(edges, EdgeSetOf(*filter));
+            ExpectPortViewsInPortOrder(*filter);
+            EXPECT_EQ(steps, Controller().GetUndoStack().size());
+            RunAndExpectNoFault("undone", rows);
+            for (const std::string& window : windows)
+                SteadyPictureOf(window, 128, [&](const std::vector<Rgb>& picture) { return picture == pictures[window]; });
+
+            Controller().Redo();
+            ExpectSameSaveButProgramNames(taken, Controller().GetSavedText());
+            EXPECT_EQ(portsTaken, PortList(*filter));
+            EXPECT_EQ(edgesTaken, EdgeSetOf(*filter));
+            ExpectPortViewsInPortOrder(*filter);
+            RunAndExpectNoFault("redone", rows);
+        }
+
+        // Undone, the graph saves the bytes of the file saved before the action.
+        Controller().Undo();
+        boxes.reset();
+        ExpectSameSaveButProgramNames(PanelTest::ReadFile(before), PanelTest::ReadFile(SaveAs("Undone.xml")));
+
+        // A later action takes only the ports of what it removes: nothing that the undone action
+        // made is left behind to take other ports with it. (The rows that the pane made anew
+        // replace the old ones, hidden at once, once the events being handled are done.)
+        ASSERT_TRUE(UlvoTest::WaitUntilSettled());
+        boxes.emplace([](wxDialog*) { return wxID_OK; });
+        const int rowsBeforePress = ErrorRows();
+        PressButton(type, "Remove Attribute Normals");
+        EXPECT_EQ(std::vector<std::string>(), ErrorRowsFrom(rowsBeforePress));
+        std::vector<std::string> kept;
+        for (const std::string& port : ports)
+            if (port.find(" Normals") == std::string::npos)
+                kept.push_back(port);
+        EXPECT_EQ(kept, PortList(*filter));
+        boxes.reset();
     }
     wxSetWorkingDirectory(previousDirectory);
 }

@@ -31,9 +31,12 @@ TEST_P(GLFilterPackRoundTrip, LoadsAsSavedResetsAndLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(GLFilterPack, GLFilterPackRoundTrip, ::testing::ValuesIn(GLFilterPackRows()),
                          [](const ::testing::TestParamInfo<Row>& info) { return FileStem(info.param.name); });
 
+// A filter added to the GL plug-in as "Writing a filter" places it needs no row when each of its
+// required inputs is a texture or a number: it goes through the round trip on its own, fed by
+// default. One with inputs of other kinds is named with the inputs that need a row.
 TEST(GLFilterPackRoundTripRows, NameEveryFilterOfTheGLAndSamplePlugins)
 {
-    ExpectRowsNameEveryFilterOf({L"GLFilterPack", L"SampleFilters"}, GLFilterPackRows());
+    ExpectRowsNameEveryFilterOf({L"GLFilterPack", L"SampleFilters"}, GLFilterPackRows(), WithoutRow::FedByDefault);
 }
 
 // A staged content file through the loader of the type ("OpenGL.Texture.LoadFromFile",
@@ -390,4 +393,41 @@ const std::vector<Row>& GLFilterPackRows()
     };
     return rows;
 }
+
+// The copy that the guide's examples check builds with "OpenGL.Gain" beside the shipped sources.
+const std::wstring GuidePlaced = Ulvo::GetExecutableDirectory() + L"GuidePlaced/";
+
+// The rows of the GL plug-in's own filters.
+std::vector<Row> PackRows()
+{
+    std::vector<Row> rows;
+    for (const Row& row : GLFilterPackRows())
+        if (row.plugins == Pack)
+            rows.push_back(row);
+    return rows;
+}
+
+TEST(GLFilterPackRoundTripRows, NameEveryFilterOfTheGuidePlacedCopy)
+{
+    ExpectRowsNameEveryFilterOf({L"GLFilterPack"}, PackRows(), WithoutRow::FedByDefault, GuidePlaced);
+}
+
+// The filters without a row of their own that are fed by default, in the plug-in as shipped and in
+// the copy with the guide's filter placed in it.
+TEST(GLFilterPackRoundTripOfFiltersWithoutRow, LoadAsSavedResetAndLeaveNothingBehind)
+{
+    for (const std::string& name : FiltersFedByDefault({L"GLFilterPack"}, PackRows()))
+    {
+        SCOPED_TRACE(name);
+        CheckRoundTrip(DefaultRow(name, Pack));
+    }
+    const std::vector<std::string> placed = FiltersFedByDefault({L"GLFilterPack"}, PackRows(), GuidePlaced);
+    EXPECT_EQ(std::vector<std::string>{"OpenGL.Gain"}, placed);
+    for (const std::string& name : placed)
+    {
+        SCOPED_TRACE(name + " in the guide-placed copy");
+        CheckRoundTrip(DefaultRow(name, Pack), L"GLFilterPack", GuidePlaced);
+    }
+}
+
 } // namespace

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -362,6 +363,13 @@ public:
         m_Window = std::make_unique<UlvoTest::StubWindow>(m_WindowLog, UlvoTest::MakeDesc(L"Window"));
         m_Staged.Configuration().AddRenderWindow(m_Window.get());
     }
+    // The same with a copy of a staged plug-in (the stem's library in another directory) whose
+    // registrations take the place of the staged one's, as a plug-in with filters added would.
+    FullCore(const std::wstring& copyStem, const std::wstring& copyDirectory) : FullCore()
+    {
+        m_Copy.emplace(copyStem, copyDirectory);
+        m_Copy->Description()->m_InitCallback(m_Staged.m_Core);
+    }
 
     Ulvo::Core& Core() { return m_Staged.m_Core; }
     Ulvo::DiveDedav::FilterRegistry& Registry()
@@ -383,6 +391,8 @@ public:
     }
 
 private:
+    // The copy's code outlives the core, whose registry holds its factories.
+    std::optional<UlvoTest::StagedPlugin> m_Copy;
     // The window outlives the core, whose configuration lets go of it when it goes.
     UlvoTest::EventLog m_WindowLog;
     std::unique_ptr<UlvoTest::StubWindow> m_Window;

@@ -28,7 +28,9 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace RoundTrip
@@ -370,9 +372,20 @@ inline std::string FileStem(const std::string& text)
 // The whole round trip of the row's filter: built, run, saved and destroyed; loaded and run (the
 // same outputs, pane, log and listeners); reset through its "Reset" button and run (the same
 // pixels, no object more); deleted from its graph; then nothing of it remains.
+inline void CheckRoundTrip(const Row& row, RoundTrip::FullCore& core);
 inline void CheckRoundTrip(const Row& row)
 {
     RoundTrip::FullCore core;
+    CheckRoundTrip(row, core);
+}
+// With the staged plug-in of the stem replaced by its copy in the directory.
+inline void CheckRoundTrip(const Row& row, const std::wstring& copyStem, const std::wstring& copyDirectory)
+{
+    RoundTrip::FullCore core(copyStem, copyDirectory);
+    CheckRoundTrip(row, core);
+}
+inline void CheckRoundTrip(const Row& row, RoundTrip::FullCore& core)
+{
     core.MakeContextCurrent();
     const auto baseline = RoundTrip::LivingObjects();
 
@@ -458,30 +471,6 @@ inline void CheckRoundTrip(const Row& row)
     core.MakeContextCurrent();
     EXPECT_EQ(baseline, RoundTrip::LivingObjects());
     EXPECT_EQ(0, core.Listeners());
-}
-
-// The rows name every filter and control-flow filter the plug-ins of the stems register, each with
-// the plug-ins that register it, and nothing else.
-inline void ExpectRowsNameEveryFilterOf(const std::vector<std::wstring>& stems, const std::vector<Row>& rowList)
-{
-    std::map<std::string, std::set<std::wstring>> registered;
-    for (const std::wstring& stem : stems)
-    {
-        UlvoTest::StagedPlugin plugin(stem);
-        Ulvo::Core core;
-        RegisterDefaultPorts(core);
-        plugin.Description()->m_InitCallback(core);
-        auto& registry = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core);
-        for (const std::string& name : registry.GetFilterNames())
-            registered[name].insert(stem);
-        for (const std::string& name : registry.GetControlFlowFilterNames())
-            registered[name].insert(stem);
-        Ulvo::DependentSingletonBase::ReleaseInstances(core);
-    }
-    std::map<std::string, std::set<std::wstring>> rows;
-    for (const Row& row : rowList)
-        EXPECT_TRUE(rows.emplace(row.name, row.plugins).second) << row.name << " has two rows";
-    EXPECT_EQ(registered, rows);
 }
 
 using FilterPtr = std::shared_ptr<Filter>;
@@ -601,5 +590,168 @@ inline FilterPtr Light(Graph& g)
     FilterPtr light = g.Add("Light.LightSource");
     g.Connect(*Const<Ulvo::Vector3f>(g, "Vec3f", Ulvo::Vector3f{{7.0f, 20.0f, 20.0f}}), "Const", *light, "Position");
     return light;
+}
+
+// What feeds a required input of a port class in the round trip of a filter without a row of its
+// own: a fresh RGBA8 target for a texture, a constant for a number. The producer's output.
+struct DefaultFeeder
+{
+    const char* portClass;
+    std::function<std::pair<FilterPtr, std::string>(Graph&)> produce;
+};
+inline const std::vector<DefaultFeeder>& DefaultFeeders()
+{
+    static const std::vector<DefaultFeeder> feeders = {
+        {"Ulvo::OpenGL::TexturePort2D", [](Graph& g) { return std::make_pair(Targets(g, {Rgba8}), Target(0)); }},
+        {"Ulvo::FloatPort", [](Graph& g) { return std::make_pair(Const<float>(g, "Float", 0.5f), std::string("Const")); }},
+        {"Ulvo::IntPort", [](Graph& g) { return std::make_pair(Const<int>(g, "Int", 1), std::string("Const")); }},
+    };
+    return feeders;
+}
+inline const DefaultFeeder* DefaultFeederOf(const Port& port)
+{
+    for (const DefaultFeeder& feeder : DefaultFeeders())
+        if (port.GetNameOfClass() == feeder.portClass)
+            return &feeder;
+    return nullptr;
+}
+
+// The required inputs of the filter that no default feeder takes, as "\"<name>\" (<port class>)".
+inline std::vector<std::string> InputsWithoutDefaultFeeder(const PortOwner& filter)
+{
+    std::vector<std::string> inputs;
+    for (const auto& port : filter.GetPortHandles())
+        if (!port->IsSourcePort() && !port->IsOptional() && !DefaultFeederOf(*port))
+            inputs.push_back("\"" + port->GetName() + "\" (" + port->GetNameOfClass() + ")");
+    return inputs;
+}
+
+// The row of a filter that has none of its own (one added to a plug-in as "Writing a filter"
+// places it): the filter alone, each required input fed by the default feeder of its class, and no
+// output that must show something drawn.
+inline Row DefaultRow(const std::string& name, const std::set<std::wstring>& plugins)
+{
+    return {name, plugins, [](Graph& g) {
+                FilterPtr tested = g.Tested();
+                for (const auto& port : tested->GetPortHandles())
+                {
+                    if (port->IsSourcePort() || port->IsOptional())
+                        continue;
+                    const DefaultFeeder* feeder = DefaultFeederOf(*port);
+                    if (!feeder)
+                        throw std::logic_error("no default feeder for \"" + port->GetName() + "\"");
+                    const std::pair<FilterPtr, std::string> producer = feeder->produce(g);
+                    g.Connect(*producer.first, producer.second, *tested, port->GetName());
+                }
+            },
+            {}};
+}
+
+// Whether a filter without a row of its own goes through the round trip by DefaultRow (when every
+// required input has a default feeder) or is named as lacking a row.
+enum class WithoutRow
+{
+    Named,
+    FedByDefault
+};
+
+// The filters and control-flow filters that the plug-ins of the stems in the directory register,
+// each with the plug-ins that register it, and, for a filter, the required inputs that no default
+// feeder takes (a control-flow filter has one such entry, its scopes).
+struct Registered
+{
+    std::set<std::wstring> plugins;
+    std::vector<std::string> unfed;
+};
+inline std::map<std::string, Registered> RegisteredFilters(const std::vector<std::wstring>& stems,
+                                                           const std::wstring& directory)
+{
+    std::map<std::string, Registered> registered;
+    for (const std::wstring& stem : stems)
+    {
+        UlvoTest::StagedPlugin plugin(stem, directory);
+        {
+            Ulvo::Core core;
+            RegisterDefaultPorts(core);
+            plugin.Description()->m_InitCallback(core);
+            auto& registry = Ulvo::DependentSingleton<FilterRegistry>::GetInstance(core);
+            for (const std::string& name : registry.GetFilterNames())
+            {
+                Registered& entry = registered[name];
+                entry.plugins.insert(stem);
+                const std::shared_ptr<Filter> filter = registry.CreateFilter(name, FilterRegistry::CreateFlagSkipInitialize);
+                entry.unfed = filter ? InputsWithoutDefaultFeeder(*filter) : std::vector<std::string>{"none: it is not made"};
+            }
+            for (const std::string& name : registry.GetControlFlowFilterNames())
+            {
+                Registered& entry = registered[name];
+                entry.plugins.insert(stem);
+                entry.unfed = {"its scopes"};
+            }
+            Ulvo::DependentSingletonBase::ReleaseInstances(core);
+        }
+    }
+    return registered;
+}
+
+// The filters that the plug-ins of the stems in the directory register, that no row names and whose
+// required inputs all have a default feeder.
+inline std::vector<std::string> FiltersFedByDefault(const std::vector<std::wstring>& stems, const std::vector<Row>& rows,
+                                                    const std::wstring& directory = UlvoTest::StagedPluginDirectory())
+{
+    std::set<std::string> named;
+    for (const Row& row : rows)
+        named.insert(row.name);
+    std::vector<std::string> fed;
+    for (const auto& entry : RegisteredFilters(stems, directory))
+        if (!named.count(entry.first) && entry.second.unfed.empty())
+            fed.push_back(entry.first);
+    return fed;
+}
+
+// The rows name every filter and control-flow filter the plug-ins of the stems register, each with
+// the plug-ins that register it, and nothing else; with WithoutRow::FedByDefault a filter whose
+// required inputs all have a default feeder needs no row. What fails is named: a filter that lacks
+// a row (and the inputs that need one), a row of a filter that no plug-in registers, a row with
+// other plug-ins than those that register its filter.
+inline void ExpectRowsNameEveryFilterOf(const std::vector<std::wstring>& stems, const std::vector<Row>& rowList,
+                                        WithoutRow withoutRow = WithoutRow::Named,
+                                        const std::wstring& directory = UlvoTest::StagedPluginDirectory())
+{
+    const std::map<std::string, Registered> registered = RegisteredFilters(stems, directory);
+    const auto names = [](const std::set<std::wstring>& plugins) {
+        std::string text;
+        for (const std::wstring& plugin : plugins)
+            text += (text.empty() ? "" : ", ") + Ulvo::Platform::EncodeUtf8(plugin);
+        return text;
+    };
+    std::string problems;
+    std::set<std::string> rows;
+    for (const Row& row : rowList)
+    {
+        if (!rows.insert(row.name).second)
+            problems += row.name + " has two rows\n";
+        const auto found = registered.find(row.name);
+        if (found == registered.end())
+            problems += row.name + " has a row, but no plug-in registers it\n";
+        else if (found->second.plugins != row.plugins)
+            problems += row.name + " has a row of " + names(row.plugins) + ", but " + names(found->second.plugins) +
+                        " register it\n";
+    }
+    for (const auto& entry : registered)
+    {
+        if (rows.count(entry.first) || (withoutRow == WithoutRow::FedByDefault && entry.second.unfed.empty()))
+            continue;
+        problems += entry.first + " of " + names(entry.second.plugins) + " lacks a row";
+        if (withoutRow == WithoutRow::FedByDefault)
+        {
+            std::string unfed;
+            for (const std::string& input : entry.second.unfed)
+                unfed += (unfed.empty() ? "" : ", ") + input;
+            problems += ": nothing feeds " + unfed + " by default";
+        }
+        problems += "\n";
+    }
+    EXPECT_EQ("", problems);
 }
 } // namespace RoundTrip

@@ -69,9 +69,15 @@ public:
         DeclareState(Ulvo::OpenGL::DrawingRunState, GLState::Depth | GLState::Viewport);
     }
 
+    // Read back into a filter that exists (an undone or redone pane action, after the blueprint put
+    // its stored ports back), the stored form replaces the current one as a load makes it: the
+    // hooks read are the only ones, and a filter with its GL objects builds the program of the
+    // list read at once, which takes them back with their ports and edges.
     void Serialize(Serialization::Serializer& serializer) override
     {
         BaseFilter::Serialize(serializer);
+        if (serializer.IsReader())
+            m_ShaderHelper.Clear();
         Ulvo::Serialization::Serialize(serializer, "ShaderHelper", m_ShaderHelper);
         serializer.Serialize("hMatWorld", hMatWorld);
         serializer.Serialize("hMatView", hMatView);
@@ -84,6 +90,11 @@ public:
             WriteAttributes(serializer);
         else
             ReadAttributes(serializer);
+        if (serializer.IsReader() && m_GL.frameBuffer != 0 && m_pContext)
+        {
+            MakeCurrent();
+            RebuildProgram();
+        }
     }
 
     void CreatePorts() override

@@ -1,7 +1,15 @@
 // The staged GL filter plug-in: its entry, its description record and the filters it registers.
-// The tables hold every shipped filter of the plug-in: 54 records and one control-flow filter.
+// The tables hold every shipped filter of the plug-in: 54 records and one control-flow filter. The
+// same tests run on the copy that the guide's examples check builds with the guide's "OpenGL.Gain"
+// beside the shipped sources, as "Writing a filter" places it: the shipped names stay exact, and the
+// filter added that way passes with a record and ports of its own.
 #include "Plugins/Divededav/GLFilterPack/tests/support/GLFilterPackTestSupport.h"
 #include "support/PluginRegistryTestSupport.h"
+
+#include "DiveDedav/File.h"
+#include "Platform/Utf8.h"
+
+#include <ostream>
 
 namespace
 {
@@ -133,18 +141,36 @@ const std::vector<Row> FilterRows = {
 // Every control-flow filter it registers by name: {id, class}.
 const std::vector<ControlFlowRow> ControlFlowRows = {{"Ctrl.TimingScopeOpenGL", "CtrlTimedScopeWithQuery"}};
 
-class GLFilterPackRegistryTest : public UlvoTest::PluginRegistryTest
+// Where the plug-in under test comes from, and the filters added to it that it must hold.
+struct GLPluginCopy
 {
-protected:
-    GLFilterPackRegistryTest() : PluginRegistryTest(L"GLFilterPack") {}
+    std::wstring directory;
+    std::vector<std::string> addedFilters;
 };
-
-TEST_F(GLFilterPackRegistryTest, ThePluginExportsOnlyItsEntry)
+void PrintTo(const GLPluginCopy& copy, std::ostream* os)
 {
-    EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"}, ExportedSymbols(StagedPluginPath()));
+    *os << Ulvo::Platform::EncodeUtf8(copy.directory);
 }
 
-TEST_F(GLFilterPackRegistryTest, TheDescriptionRecordIsExactAndStaysTheSame)
+class GLFilterPackRegistryTest : public UlvoTest::PluginRegistryTest, public ::testing::WithParamInterface<GLPluginCopy>
+{
+protected:
+    GLFilterPackRegistryTest() : PluginRegistryTest(L"GLFilterPack", GetParam().directory) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Shipped, GLFilterPackRegistryTest,
+                         ::testing::Values(GLPluginCopy{UlvoTest::StagedPluginDirectory(), {}}));
+INSTANTIATE_TEST_SUITE_P(GuidePlaced, GLFilterPackRegistryTest,
+                         ::testing::Values(GLPluginCopy{Ulvo::GetExecutableDirectory() + L"GuidePlaced/",
+                                                        {"OpenGL.Gain"}}));
+
+TEST_P(GLFilterPackRegistryTest, ThePluginExportsOnlyItsEntry)
+{
+    EXPECT_EQ(std::vector<std::string>{"GetPluginDescription"},
+              ExportedSymbols(GetParam().directory + L"GLFilterPack.so"));
+}
+
+TEST_P(GLFilterPackRegistryTest, TheDescriptionRecordIsExactAndStaysTheSame)
 {
     Ulvo::PluginDescription* description = m_Plugin.Description();
     ASSERT_NE(nullptr, description);
@@ -153,7 +179,7 @@ TEST_F(GLFilterPackRegistryTest, TheDescriptionRecordIsExactAndStaysTheSame)
     ExpectDescriptionRecord(*description, "DivededavGLFilterPack", "Divededav filter regarding OpenGL");
 }
 
-TEST_F(GLFilterPackRegistryTest, EveryRegisteredFilterHasItsRowAndMakesItsClassUnderItsId)
+TEST_P(GLFilterPackRegistryTest, EveryRegisteredFilterHasItsRowAndMakesItsClassUnderItsId)
 {
     m_Plugin.Description()->m_InitCallback(m_Core);
     // Without a device the filters cannot initialise: ports only.
@@ -162,9 +188,10 @@ TEST_F(GLFilterPackRegistryTest, EveryRegisteredFilterHasItsRowAndMakesItsClassU
     ExpectRegisteredControlFlowRows(RegistryOf(m_Core), ControlFlowRows, "DivededavGLFilterPack");
 }
 
-// The plug-in is complete: its 54 filters, each under its own id, and the GPU-timed scope. A filter
-// added beside them needs no row: EveryRegisteredFilterHasItsRow... checks it as a further filter.
-TEST_F(GLFilterPackRegistryTest, TheRegistryHoldsTheFiftyFourFiltersAndTheTimingScope)
+// The plug-in is complete: its 54 filters, each under its own id, and the GPU-timed scope; a copy
+// with filters added holds those as well. A filter added beside them needs no row:
+// EveryRegisteredFilterHasItsRow... checks it as a further filter.
+TEST_P(GLFilterPackRegistryTest, TheRegistryHoldsTheFiftyFourFiltersAndTheTimingScope)
 {
     m_Plugin.Description()->m_InitCallback(m_Core);
     FilterRegistry& registry = RegistryOf(m_Core);
@@ -176,10 +203,11 @@ TEST_F(GLFilterPackRegistryTest, TheRegistryHoldsTheFiftyFourFiltersAndTheTiming
     EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end())) << "an id twice";
     const std::vector<std::string> names = Sorted(registry.GetFilterNames());
     EXPECT_TRUE(std::includes(names.begin(), names.end(), ids.begin(), ids.end()));
+    EXPECT_EQ(Sorted(GetParam().addedFilters), UlvoTest::FurtherFilterNames(registry, ids));
     EXPECT_EQ(std::vector<std::string>{"Ctrl.TimingScopeOpenGL"}, Sorted(registry.GetControlFlowFilterNames()));
 }
 
-TEST_F(GLFilterPackRegistryTest, ASecondInitKeepsTheSetAndAnotherCoreKeepsItsOwnRegistry)
+TEST_P(GLFilterPackRegistryTest, ASecondInitKeepsTheSetAndAnotherCoreKeepsItsOwnRegistry)
 {
     FilterRegistry& registry = RegistryOf(m_Core);
     ExpectSecondInitRestoresRows([&] { m_Plugin.Description()->m_InitCallback(m_Core); }, registry, FilterRows);

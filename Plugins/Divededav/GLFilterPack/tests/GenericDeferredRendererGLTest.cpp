@@ -189,6 +189,26 @@ TEST_F(GenericDeferredRendererGLTest, AnEmptyListWritesDepthOnly)
     EXPECT_TRUE(m_pDepthOut->m_vSeen.back().m_bValid);
 }
 
+// What a run hands on to the next filter, whatever the state was before it: the viewport at the depth
+// target's size and the depth test on; framebuffer 0 bound and no program in use.
+TEST_F(GenericDeferredRendererGLTest, ARunHandsOnTheViewportOfTheDepthTargetAndTheDepthTest)
+{
+    Build();
+    FeedPositions();
+    glViewport(1, 2, 3, 4);
+    glDisable(GL_DEPTH_TEST);
+    Run();
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ((std::array<GLint, 4>{0, 0, GenericSize, GenericSize}), viewport);
+    EXPECT_EQ(GL_TRUE, glIsEnabled(GL_DEPTH_TEST));
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(0, bound);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    EXPECT_EQ(0, bound);
+}
+
 TEST_F(GenericDeferredRendererGLTest, AddingNormalsAddsItsThreePortsAndWritesAttachmentZero)
 {
     Build();

@@ -84,6 +84,77 @@ TEST_F(FilterUsingOpenGLGLTest, InitialisationMakesAFramebufferTheBackgroundText
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 
+// The program the filter builds, drawn as a full-screen strip with its texture into a 16 x 16 target
+// at the colour number it binds "o_FragData" to, through a sampler of nearest texels: each pixel
+// centre falls on a texel centre, so the target holds the sample image's texels, each in its own
+// channels.
+TEST_F(FilterUsingOpenGLGLTest, ItsProgramDrawsTheTextureTexelForTexel)
+{
+    const LiveObjects before = LiveObjects::Now();
+    std::shared_ptr<Filter> filter = Add(UsingOpenGLType);
+    const LiveObjects made = LiveObjects::Now();
+    const GLuint texture = Only(Added(before.textures, made.textures));
+    const GLuint program = Only(Added(before.programs, made.programs));
+
+    const GLuint target = MakeTexture(16, 16);
+    GLuint frameBuffer = 0, vertexArray = 0, sampler = 0, buffers[2] = {};
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, target, 0);
+    const GLenum drawBuffers[3] = {GL_NONE, GL_NONE, GL_COLOR_ATTACHMENT2};
+    glDrawBuffers(3, drawBuffers);
+    ASSERT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+
+    // "Position" (location 0) at the corners, "TexCoord" (location 1) from 0 to 1 across them.
+    const float positions[16] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
+    const float coordinates[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(positions), positions, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(coordinates), coordinates, GL_STATIC_DRAW);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(1);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindSampler(0, sampler);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "Texture"), 0);
+    glViewport(0, 0, 16, 16);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+
+    glUseProgram(0);
+    glBindSampler(0, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    const std::vector<Rgba> drawn = ReadTexture(target, 16, 16);
+    glDeleteBuffers(2, buffers);
+    glDeleteSamplers(1, &sampler);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteTextures(1, &target);
+
+    // The sample image: red rising to the right, green upwards, blue falling to the right.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ((Rgba{std::uint8_t(16 * x + 8), std::uint8_t(16 * y + 8), std::uint8_t(248 - 16 * x), 255}),
+                      drawn[static_cast<std::size_t>(y * 16 + x)])
+                << x << ", " << y;
+}
+
 TEST_F(FilterUsingOpenGLGLTest, ResetAndDestructionDeleteEveryObjectItMade)
 {
     const LiveObjects before = LiveObjects::Now();

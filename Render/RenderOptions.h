@@ -1,6 +1,10 @@
 // The command-line run's options: what the arguments ask for, and the help that lists them.
 #pragma once
 
+#include "DiveDedav/VectorT.h"
+#include "Platform/EGL.h"
+
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,6 +55,11 @@ struct RenderOptions
     double m_dTimeStep = 1.0 / 60.0;
     std::vector<std::string> m_Windows; // every window's picture when empty
     std::vector<MemberStep> m_MemberSteps;
+    // Every render window at this size (width, height) in place of its own.
+    std::optional<Ulvo::VectorT<int, 2>> m_Size;
+    // Where the contexts are made: the device platform, the surfaceless one, or the first that works.
+    Ulvo::Platform::EGLPlatformChoice m_GLPlatform = Ulvo::Platform::EGLPlatformChoice::Auto;
+    std::string m_sTimings; // the CSV file of each frame's times; none when empty
     bool m_bAllowPartial = false;
     bool m_bList = false;
     bool m_bVerbose = false;
@@ -63,7 +72,7 @@ struct RenderOptions
 // with --help nothing else is required.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments);
 
-// Makes the blueprint, configuration and output paths absolute against the current folder, as they
+// Makes the blueprint, configuration, output and timings paths absolute against the current folder, as they
 // are before anything changes that folder. Throws OptionError with the system's reason when a path
 // is relative and the current folder cannot be read (it was deleted, or may not be searched).
 void MakePathsAbsolute(RenderOptions& options);

@@ -1,5 +1,5 @@
 // The progress line and the summary of a command-line run.
-#include "Editor/Render/Progress.h"
+#include "Render/Progress.h"
 
 #include <cstdio>
 
@@ -18,11 +18,6 @@ std::string Fixed(double value, int decimals)
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
-
-std::string Rate(unsigned long done, double seconds)
-{
-    return seconds > 0.0 ? Fixed(static_cast<double>(done) / seconds, 1) : std::string("-");
-}
 } // namespace
 
 Progress::Progress(std::ostream& out, bool onTerminal, unsigned long frames, Clock::time_point start)
@@ -30,19 +25,28 @@ Progress::Progress(std::ostream& out, bool onTerminal, unsigned long frames, Clo
 {
 }
 
-std::string Progress::Line(unsigned long done, unsigned long frames, double seconds)
+double Progress::Rate(unsigned long done, Clock::time_point now) const
+{
+    const bool afterFirst = m_FirstDone && done > 1 && now > *m_FirstDone;
+    const double seconds = Seconds(now - (afterFirst ? *m_FirstDone : m_Start));
+    return seconds > 0.0 ? static_cast<double>(afterFirst ? done - 1 : done) / seconds : 0.0;
+}
+
+std::string Progress::Line(unsigned long done, unsigned long frames, double rate)
 {
     std::string line = "Frame " + std::to_string(done) + " of " + std::to_string(frames) + " (" +
                        std::to_string(static_cast<unsigned long long>(done) * 100 / frames) + "%), " +
-                       Rate(done, seconds) + " frames/s";
-    if (done > 0 && done < frames)
-        line += ", " + Fixed(seconds / static_cast<double>(done) * static_cast<double>(frames - done), 1) + " s left";
+                       (rate > 0.0 ? Fixed(rate, 1) : std::string("-")) + " frames/s";
+    if (done > 0 && done < frames && rate > 0.0)
+        line += ", " + Fixed(static_cast<double>(frames - done) / rate, 1) + " s left";
     return line;
 }
 
 void Progress::FramesDone(unsigned long done, Clock::time_point now)
 {
-    const std::string line = Line(done, m_ulFrames, Seconds(now - m_Start));
+    if (done == 1)
+        m_FirstDone = now;
+    const std::string line = Line(done, m_ulFrames, Rate(done, now));
     if (m_bOnTerminal)
     {
         // Back to the line's start, the new text, and the rest of the old one cleared.
@@ -62,9 +66,10 @@ void Progress::Finish(unsigned long done, unsigned long files, const std::string
     if (m_bLineOpen)
         m_Out << "\n";
     m_bLineOpen = false;
-    const double seconds = Seconds(now - m_Start);
-    m_Out << "Rendered " << done << (done == 1 ? " frame" : " frames") << " in " << Fixed(seconds, 2) << " s ("
-          << Rate(done, seconds) << " frames/s); wrote " << files << (files == 1 ? " picture" : " pictures")
-          << " to " << folder << " (PNG writing " << Fixed(Seconds(writing), 2) << " s)." << std::endl;
+    const double rate = Rate(done, now);
+    m_Out << "Rendered " << done << (done == 1 ? " frame" : " frames") << " in " << Fixed(Seconds(now - m_Start), 2)
+          << " s (" << (rate > 0.0 || done == 0 ? Fixed(rate, 1) : std::string("-")) << " frames/s); wrote " << files
+          << (files == 1 ? " picture" : " pictures") << " to " << folder << " (PNG writing "
+          << Fixed(Seconds(writing), 2) << " s)." << std::endl;
 }
 } // namespace UlvoRender

@@ -1,17 +1,14 @@
-// The command-line run's entry: the arguments, a virtual X server when there is no display, the run.
-#include "Editor/Render/RenderCommand.h"
-#include "Editor/Render/RenderOptions.h"
+// The command-line run's entry: the arguments, then the run, which needs no display.
+#include "Render/RenderCommand.h"
+#include "Render/RenderOptions.h"
 #include "Platform/FileWriting.h"
 #include "Platform/Process.h"
-#include "Platform/VirtualDisplay.h"
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,20 +46,5 @@ int main(int argc, char** argv)
     // Ended by the user or the system, the run leaves no half-written picture beside the others.
     Ulvo::Platform::RemoveUnfinishedFileOnSignals();
 
-    // Without a display the run starts an X server of its own, which it ends when it is done.
-    std::unique_ptr<Ulvo::Platform::VirtualDisplay> display;
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name)
-    {
-        try
-        {
-            display = std::make_unique<Ulvo::Platform::VirtualDisplay>();
-        }
-        catch (const std::exception& error)
-        {
-            std::cerr << error.what() << std::endl;
-            return UlvoRender::ExitRunError;
-        }
-    }
     return UlvoRender::RunRenderCommand(options, std::cout, ::isatty(STDOUT_FILENO) != 0, std::cerr);
 }

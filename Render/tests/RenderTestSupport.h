@@ -12,6 +12,8 @@
 #include <stb_image.h>
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +66,47 @@ inline Decoded DecodePng(const fs::path& path)
     return decoded;
 }
 
+// An output of a filter: its name, the handle it is stored under and its port class.
+struct Output
+{
+    std::string name, handle, portClass = "Ulvo::FloatPort";
+};
+
+// A blueprint of one filter with its outputs, the one named "logged" going into the log filter
+// (of the output's port class: "Float.Log" or "Int.Log"), which writes it to the debug channel in
+// each run.
+inline std::string LoggedOutputGraph(const std::string& type, const std::vector<Output>& outputs,
+                                     const std::string& logged)
+{
+    std::string filterPorts, userData;
+    int source = -1;
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        filterPorts += "<Port><ID value=\"" + std::to_string(i) + "\" /><ClassName value=\"" + outputs[i].portClass +
+                       "\" /><Name value=\"" + outputs[i].name +
+                       "\" /><IsSourcePort value=\"1\" /><IsOptional value=\"0\" /></Port>";
+        userData += "<" + outputs[i].handle + " PortID=\"" + std::to_string(i) + "\" />";
+        if (outputs[i].name == logged)
+            source = int(i);
+    }
+    EXPECT_NE(-1, source) << logged;
+    const std::string logClass = source >= 0 ? outputs[size_t(source)].portClass : "Ulvo::FloatPort";
+    const std::string log = logClass == "Ulvo::IntPort" ? "Int.Log" : "Float.Log";
+    const std::string in = std::to_string(outputs.size());
+    return "<?xml version=\"1.0\" ?><root><DiveDedav><Blueprint><Architecture value=\"32\" />"
+           "<VersionMajor value=\"0\" /><VersionMinor value=\"4\" /><VersionPatch value=\"3\" /><GUI>"
+           "<Zoomfactor value=\"1\" /><ViewOffsetX value=\"0\" /><ViewOffsetY value=\"0\" /></GUI></Blueprint>"
+           "<Filter><PortOwnerID value=\"1\" /><Type value=\"" +
+           type + "\" /><InScope ScopeID=\"0\" /><Ports>" + filterPorts + "</Ports><UserData>" + userData +
+           "</UserData><GUI><x value=\"20\" /><y value=\"20\" /></GUI></Filter><Filter><PortOwnerID value=\"2\" />"
+           "<Type value=\"" +
+           log + "\" /><InScope ScopeID=\"0\" /><Ports><Port><ID value=\"" + in + "\" /><ClassName value=\"" + logClass +
+           "\" /><Name value=\"In\" /><IsSourcePort value=\"0\" />"
+           "<IsOptional value=\"0\" /></Port></Ports><UserData><hInput0 PortID=\"" +
+           in + "\" /></UserData><GUI><x value=\"300\" /><y value=\"20\" /></GUI></Filter><Edge><Source PortID=\"" +
+           std::to_string(source) + "\" /><Destination PortID=\"" + in + "\" /></Edge></DiveDedav></root>";
+}
+
 // How a run ended: its exit status (-1 when it did not exit) and what it wrote.
 struct Outcome
 {
@@ -83,7 +126,8 @@ inline std::string StagedProgram()
 
 // Starts the command (found on PATH when it names no folder) in a process of its own, without
 // DISPLAY when asked, its standard output and error into files of the folder; -1 when it cannot.
-inline pid_t StartProgram(const std::vector<std::string>& command, const fs::path& folder, bool withoutDisplay = false)
+inline pid_t StartProgram(const std::vector<std::string>& command, const fs::path& folder,
+                          bool withoutDisplay = false)
 {
     const fs::path out = folder / "stdout.txt";
     const fs::path err = folder / "stderr.txt";

@@ -1,7 +1,7 @@
 // The command-line run's arguments, file names, pictures as PNG and progress lines.
-#include "Editor/Render/Pictures.h"
-#include "Editor/Render/Progress.h"
-#include "Editor/Render/RenderOptions.h"
+#include "Render/Pictures.h"
+#include "Render/Progress.h"
+#include "Render/RenderOptions.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +49,20 @@ TEST(RenderOptions, EachOptionTakesItsValueInEitherFormAndTheDefaultsHoldOtherwi
     EXPECT_FALSE(defaults.m_bList);
     EXPECT_FALSE(defaults.m_bVerbose);
     EXPECT_FALSE(defaults.m_bHelp);
+    EXPECT_FALSE(defaults.m_Size);
+    EXPECT_EQ(Ulvo::Platform::EGLPlatformChoice::Auto, defaults.m_GLPlatform);
+    EXPECT_EQ("", defaults.m_sTimings);
 
     const RenderOptions spaced =
         Parsed({"--configuration", "c.xml", "--frames", "30", "--output", "out dir", "--every", "3", "--time-step",
                 "0.25", "--windows", "Effects,Difference", "--set", "Gamma.Gamma=2.2", "--press", "Picking.Start",
-                "--set", "7.x=1", "--allow-partial", "--list", "--verbose", "graph.xml"});
+                "--set", "7.x=1", "--size", "640,360", "--gl-platform", "surfaceless", "--timings", "t.csv",
+                "--allow-partial", "--list", "--verbose", "graph.xml"});
     const RenderOptions joined =
         Parsed({"graph.xml", "--configuration=c.xml", "--frames=30", "--output=out dir", "--every=3",
                 "--time-step=0.25", "--windows=Effects,Difference", "--set=Gamma.Gamma=2.2", "--press=Picking.Start",
-                "--set=7.x=1", "--allow-partial", "--list", "--verbose"});
+                "--set=7.x=1", "--size=640,360", "--gl-platform=surfaceless", "--timings=t.csv", "--allow-partial",
+                "--list", "--verbose"});
     for (const RenderOptions* options : {&spaced, &joined})
     {
         EXPECT_EQ("graph.xml", options->m_sBlueprint);
@@ -72,6 +77,11 @@ TEST(RenderOptions, EachOptionTakesItsValueInEitherFormAndTheDefaultsHoldOtherwi
                                            {MemberStep::Set, "7.x=1"}}),
                   options->m_MemberSteps)
             << "in the order given";
+        ASSERT_TRUE(options->m_Size);
+        EXPECT_EQ(640, (*options->m_Size)[0]);
+        EXPECT_EQ(360, (*options->m_Size)[1]);
+        EXPECT_EQ(Ulvo::Platform::EGLPlatformChoice::Surfaceless, options->m_GLPlatform);
+        EXPECT_EQ("t.csv", options->m_sTimings);
         EXPECT_TRUE(options->m_bAllowPartial);
         EXPECT_TRUE(options->m_bList);
         EXPECT_TRUE(options->m_bVerbose);
@@ -79,6 +89,9 @@ TEST(RenderOptions, EachOptionTakesItsValueInEitherFormAndTheDefaultsHoldOtherwi
     // After "--" a name that starts with "-" is the blueprint; "-" alone is a name, not an option.
     EXPECT_EQ("-odd.xml", Parsed({"--", "-odd.xml"}).m_sBlueprint);
     EXPECT_EQ("-", Parsed({"-", "--frames", "2"}).m_sBlueprint);
+    EXPECT_EQ(Ulvo::Platform::EGLPlatformChoice::Device, Parsed({"g.xml", "--gl-platform", "device"}).m_GLPlatform);
+    EXPECT_EQ(Ulvo::Platform::EGLPlatformChoice::Auto,
+              Parsed({"g.xml", "--gl-platform", "device", "--gl-platform", "auto"}).m_GLPlatform);
     EXPECT_TRUE(Parsed({"--help"}).m_bHelp);
     EXPECT_TRUE(Parsed({"-h", "graph.xml"}).m_bHelp);
 }
@@ -122,6 +135,15 @@ TEST(RenderOptions, MalformedArgumentsAreRefusedWithWhatIsWrong)
          "--set takes \"<filter title or id>.<member>=<value>\", not \"Gamma.Value\"."},
         {{"a.xml", "--press", "Start"}, "--press takes \"<filter title or id>.<action>\", not \"Start\"."},
         {{"a.xml", "--press"}, "--press needs a value."},
+        {{"a.xml", "--size", "640"}, "--size takes a width and a height in pixels, each from 1 to 16384, as W,H, not \"640\"."},
+        {{"a.xml", "--size", "640,0"}, "--size takes a width and a height in pixels, each from 1 to 16384, as W,H, not \"640,0\"."},
+        {{"a.xml", "--size", "16385,8"}, "--size takes a width and a height in pixels, each from 1 to 16384, as W,H, not \"16385,8\"."},
+        {{"a.xml", "--size", "8,-8"}, "--size takes a width and a height in pixels, each from 1 to 16384, as W,H, not \"8,-8\"."},
+        {{"a.xml", "--size", "8,8,8"}, "--size takes a width and a height in pixels, each from 1 to 16384, as W,H, not \"8,8,8\"."},
+        {{"a.xml", "--size", "8x8"}, "--size takes a width and a height in pixels, each from 1 to 16384, as W,H, not \"8x8\"."},
+        {{"a.xml", "--gl-platform", "glx"}, "--gl-platform takes auto, device or surfaceless, not \"glx\"."},
+        {{"a.xml", "--gl-platform", "Device"}, "--gl-platform takes auto, device or surfaceless, not \"Device\"."},
+        {{"a.xml", "--timings="}, "--timings takes a file or folder name, not an empty one."},
     };
     for (const auto& c : cases)
     {
@@ -137,7 +159,9 @@ TEST(RenderOptions, TheHelpNamesEveryOptionAndGivesAnExample)
     const std::string help = RenderHelpText("ResearchRender");
     EXPECT_EQ(0u, help.find("Usage: ResearchRender BLUEPRINT [options]"));
     for (const char* option : {"--configuration FILE", "--frames N", "--output DIR", "--every K", "--time-step S",
-                               "--windows NAME,...", "--set \"FILTER.MEMBER=VALUE\"", "--allow-partial", "--help"})
+                               "--windows NAME,...", "--set \"FILTER.MEMBER=VALUE\"", "--press \"FILTER.ACTION\"",
+                               "--list", "--verbose", "--size W,H", "--gl-platform P", "--timings FILE",
+                               "--allow-partial", "--help"})
         EXPECT_NE(std::string::npos, help.find(option)) << option;
     EXPECT_NE(std::string::npos, help.find("Example:\n  ResearchRender "));
     EXPECT_NE(std::string::npos, help.find("Exit status: 0"));
@@ -264,6 +288,30 @@ TEST(RenderProgress, ATerminalGetsOneLineRedrawnInPlaceAndAFileOneLinePerTenthTh
     EXPECT_EQ("Frame 25 of 25 (100%), 10.0 frames/s", lines[9]);
     EXPECT_EQ("Rendered 25 frames in 2.50 s (10.0 frames/s); wrote 1 picture to /out (PNG writing 0.00 s).", lines[10]);
     EXPECT_EQ(std::string::npos, file.str().find('\r'));
+}
+
+// The first frame builds the shaders: once a second frame is done, frames per second count the
+// frames after it over the time since it ended, and the time left follows from that rate.
+TEST(RenderProgress, FramesPerSecondLeaveTheFirstFrameOut)
+{
+    using Clock = Progress::Clock;
+    const Clock::time_point start{};
+    const auto at = [&](double seconds) {
+        return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    };
+    std::ostringstream out;
+    Progress progress(out, true, 5, start);
+    // The first frame takes 2 s, each later one 0.25 s.
+    for (unsigned long done = 1; done <= 5; ++done)
+        progress.FramesDone(done, at(2.0 + 0.25 * double(done - 1)));
+    progress.Finish(5, 5, "/out", {}, at(3.0));
+    EXPECT_EQ("\rFrame 1 of 5 (20%), 0.5 frames/s, 8.0 s left\033[K"
+              "\rFrame 2 of 5 (40%), 4.0 frames/s, 0.8 s left\033[K"
+              "\rFrame 3 of 5 (60%), 4.0 frames/s, 0.5 s left\033[K"
+              "\rFrame 4 of 5 (80%), 4.0 frames/s, 0.2 s left\033[K"
+              "\rFrame 5 of 5 (100%), 4.0 frames/s\033[K\n"
+              "Rendered 5 frames in 3.00 s (4.0 frames/s); wrote 5 pictures to /out (PNG writing 0.00 s).\n",
+              out.str());
 }
 
 TEST(RenderProgress, TheSummaryCountsFramesAndPicturesInTheirNumber)

@@ -2,11 +2,11 @@
 // for pixel, what the pane's window shows after its first run of the same graph, and a frame
 // further on what it shows after as many runs on the same clock: for the image-effects and
 // deferred-shading samples and for a walk recorded in the recording study sample.
-#include "RenderTestSupport.h"
+#include "Render/tests/RenderTestSupport.h"
 
 #include "DiveDedav/ControlFlowFilter.h"
 #include "DiveDedav/Filter.h"
-#include "Editor/Render/FrameClock.h"
+#include "Render/FrameClock.h"
 #include "EditorKit/src_win/RenderWindowWx.h"
 #include "Editor/tests/StudySamples/StudySampleFixture.h"
 #include "Platform/X11GL.h"

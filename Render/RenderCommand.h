@@ -2,8 +2,9 @@
 // fixed-step clock, each kept frame's window pictures written as PNG files.
 #pragma once
 
-#include "Editor/Render/Pictures.h"
-#include "Editor/Render/RenderOptions.h"
+#include "Render/Pictures.h"
+#include "Render/RenderOptions.h"
+#include "Render/Timings.h"
 
 #include <filesystem>
 #include <memory>
@@ -47,8 +48,17 @@ public:
     // and returns false: nothing is to run.
     bool Prepare(std::ostream& out);
     // Runs the graph once at the frame's time on the run's clock; with capture, each chosen window
-    // is painted and its picture returned. A failed run, an error row or an OpenGL error stops it.
+    // is painted into its framebuffer and its picture read from there. A failed run, an error row or
+    // an OpenGL error stops it.
     std::vector<WindowPicture> RenderFrame(unsigned long frame, bool capture);
+    // The times of the last frame (with --timings; the writing time is the caller's).
+    const FrameTimes& GetFrameTimes() const;
+    // What renders, one line for each kind of context of the configuration, as Prepare found it:
+    // "OpenGL: <renderer>, <version> (EGL: <platform>)."
+    const std::vector<std::string>& GetRenderers() const;
+    // The process's CPU time of Prepare's parts: "plug-ins" (the engine's start), "configuration"
+    // (the device configuration loaded, its contexts made), "load" (the graph loaded and checked).
+    const std::vector<StartupPhase>& GetStartupPhases() const;
     // The output folder, made absolute.
     const std::filesystem::path& GetOutput() const;
 
@@ -57,9 +67,9 @@ private:
     std::unique_ptr<Impl> m_pImpl;
 };
 
-// Runs the options (which ParseRenderOptions made) on the display the process has, writing
-// the progress and the summary to out (redrawn in place when it is a terminal) and every
-// message to err; returns the exit status. The graph's relative file names are taken from the
-// blueprint's folder, as in the editor; the process's toolkit is used when it runs one.
+// Runs the options (which ParseRenderOptions made), writing the progress and the summary to out
+// (redrawn in place when it is a terminal) and every message to err; returns the exit status. The
+// process makes its contexts through EGL on the options' platform from then on. The graph's
+// relative file names are taken from the blueprint's folder, as in the editor.
 int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err);
 } // namespace UlvoRender

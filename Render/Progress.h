@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -23,14 +24,20 @@ public:
     void Finish(unsigned long done, unsigned long files, const std::string& folder, Clock::duration writing,
                 Clock::time_point now = Clock::now());
 
-    // "Frame 12 of 120 (10%), 45.2 frames/s, 2.4 s left"
-    static std::string Line(unsigned long done, unsigned long frames, double seconds);
+    // "Frame 12 of 120 (10%), 45.2 frames/s, 2.4 s left"; a rate of 0 is not known ("-").
+    static std::string Line(unsigned long done, unsigned long frames, double rate);
 
 private:
+    // Frames per second leave the start-up out: once more than one frame is done, the frames after
+    // the first over the time since it ended (the first frame builds the shaders); until then the
+    // frames over the time since the start.
+    double Rate(unsigned long done, Clock::time_point now) const;
+
     std::ostream& m_Out;
     bool m_bOnTerminal;
     unsigned long m_ulFrames;
     Clock::time_point m_Start;
+    std::optional<Clock::time_point> m_FirstDone;
     bool m_bLineOpen = false;
 };
 } // namespace UlvoRender

@@ -1,15 +1,16 @@
-// The command-line run on the staged samples, in the test's process and as the staged program:
-// the files it writes, the same bytes for the same arguments, the run's clock as every filter
-// that reads the time sees it, and each exit status.
-#include "Editor/Render/Pictures.h"
-#include "Editor/Render/RenderCommand.h"
-#include "Editor/Render/RenderOptions.h"
+// The command-line run on the staged samples, in the test's process and as the staged program,
+// without DISPLAY and without any X server: the files it writes, the same bytes for the same
+// arguments on either EGL platform, the run's clock as every filter that reads the time sees it,
+// the windows' size, each frame's times and each exit status.
+#include "Render/Pictures.h"
+#include "Render/RenderCommand.h"
+#include "Render/RenderOptions.h"
 #include "DiveDedav/RunWatchdog.h"
 #include "RenderTestSupport.h"
 #include "support/FailingWrites.h"
+#include "support/HoldsWithin.h"
 #include "support/Sanitizers.h"
 #include "support/TestFiles.h"
-#include "support/WxToolkit.h"
 
 #include "Platform/Process.h"
 #include "Platform/Utf8.h"
@@ -33,14 +34,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-::testing::Environment* const g_RenderCommandEnvironment =
-    ::testing::AddGlobalTestEnvironment(new UlvoTest::WxToolkitEnvironment());
-
 namespace fs = std::filesystem;
 using namespace UlvoRender;
 using namespace RenderTest;
@@ -148,42 +145,6 @@ TEST_F(RenderCommandRun, TheSameArgumentsGiveTheSameBytesAndTheRunsClockMovesThe
                 ++(y < 60 ? changedInText : changedElsewhere);
     EXPECT_GT(changedInText, 0);
     EXPECT_EQ(0, changedElsewhere);
-}
-
-// An output of a filter: its name, the handle it is stored under and its port class.
-struct Output
-{
-    std::string name, handle, portClass = "Ulvo::FloatPort";
-};
-
-// A blueprint of one filter with its outputs, the one named "logged" going into "Float.Log",
-// which writes it to the debug channel in each run.
-std::string LoggedOutputGraph(const std::string& type, const std::vector<Output>& outputs, const std::string& logged)
-{
-    std::string filterPorts, userData;
-    int source = -1;
-    for (size_t i = 0; i < outputs.size(); ++i)
-    {
-        filterPorts += "<Port><ID value=\"" + std::to_string(i) + "\" /><ClassName value=\"" + outputs[i].portClass +
-                       "\" /><Name value=\"" + outputs[i].name +
-                       "\" /><IsSourcePort value=\"1\" /><IsOptional value=\"0\" /></Port>";
-        userData += "<" + outputs[i].handle + " PortID=\"" + std::to_string(i) + "\" />";
-        if (outputs[i].name == logged)
-            source = int(i);
-    }
-    EXPECT_NE(-1, source) << logged;
-    const std::string in = std::to_string(outputs.size());
-    return "<?xml version=\"1.0\" ?><root><DiveDedav><Blueprint><Architecture value=\"32\" />"
-           "<VersionMajor value=\"0\" /><VersionMinor value=\"4\" /><VersionPatch value=\"3\" /><GUI>"
-           "<Zoomfactor value=\"1\" /><ViewOffsetX value=\"0\" /><ViewOffsetY value=\"0\" /></GUI></Blueprint>"
-           "<Filter><PortOwnerID value=\"1\" /><Type value=\"" +
-           type + "\" /><InScope ScopeID=\"0\" /><Ports>" + filterPorts + "</Ports><UserData>" + userData +
-           "</UserData><GUI><x value=\"20\" /><y value=\"20\" /></GUI></Filter><Filter><PortOwnerID value=\"2\" />"
-           "<Type value=\"Float.Log\" /><InScope ScopeID=\"0\" /><Ports><Port><ID value=\"" +
-           in + "\" /><ClassName value=\"Ulvo::FloatPort\" /><Name value=\"In\" /><IsSourcePort value=\"0\" />"
-                "<IsOptional value=\"0\" /></Port></Ports><UserData><hInput0 PortID=\"" +
-           in + "\" /></UserData><GUI><x value=\"300\" /><y value=\"20\" /></GUI></Filter><Edge><Source PortID=\"" +
-           std::to_string(source) + "\" /><Destination PortID=\"" + in + "\" /></Edge></DiveDedav></root>";
 }
 
 // The lines of the text that hold a number and nothing else, in order.
@@ -325,11 +286,11 @@ TEST_F(RenderCommandRun, EachRefusalAndFailureEndsWithItsStatusAndTheEditorsMess
 class RenderProgram : public RenderCommandRun
 {
 protected:
-    Outcome Run(const std::vector<std::string>& arguments, bool withoutDisplay = false)
+    Outcome Run(const std::vector<std::string>& arguments)
     {
         std::vector<std::string> command = {StagedProgram()};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return RunProgram(command, m_Files.Root(), withoutDisplay);
+        return RunProgram(command, m_Files.Root());
     }
 };
 
@@ -372,13 +333,20 @@ std::vector<std::string> RunningChildren()
     return names;
 }
 
-// Without a display the program starts a virtual X server of its own and ends it before it exits:
-// none is left for this process, which takes in whatever the program leaves behind.
-TEST_F(RenderProgram, WithoutADisplayItRunsOnAnXServerOfItsOwnAndEndsIt)
+// The program starts no other process (no X server) and leaves none behind: this process takes in
+// whatever the program leaves. Its pictures are those of a run in this process.
+TEST_F(RenderProgram, WithoutADisplayItRunsAloneAndLeavesNoProcessBehind)
 {
+    ASSERT_EQ(nullptr, std::getenv("DISPLAY"));
     ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1));
-    const Outcome outcome = Run({Staged(L"ImageEffects.xml"), "--frames", "2", "--output", Out().string()}, true);
-    const std::vector<std::string> left = RunningChildren();
+    const Outcome outcome = Run({Staged(L"ImageEffects.xml"), "--frames", "2", "--output", Out().string()});
+    // A helper that ends with the program may outlive it for a moment (a sanitized build's
+    // symbolizer ends when its pipe closes); what still runs after the deadline was left behind.
+    std::vector<std::string> left;
+    UlvoTest::HoldsWithin(std::chrono::seconds(5 * UlvoTest::DeadlineFactor), [&] {
+        left = RunningChildren();
+        return left.empty();
+    });
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_EQ(ExitSuccess, outcome.status) << outcome.err;
     EXPECT_EQ(std::vector<std::string>(), left) << "processes of the program were left behind";
@@ -388,7 +356,6 @@ TEST_F(RenderProgram, WithoutADisplayItRunsOnAnXServerOfItsOwnAndEndsIt)
     EXPECT_EQ(0u, outcome.out.find("Frame 1 of 2 (50%), ")) << outcome.out;
     EXPECT_NE(std::string::npos, outcome.out.find("\nFrame 2 of 2 (100%), ")) << outcome.out;
     EXPECT_NE(std::string::npos, outcome.out.find("\nRendered 2 frames in ")) << outcome.out;
-    // The pictures are those that the test's own display gives.
     const Outcome here = Render({Staged(L"ImageEffects.xml"), "--output", (m_Files.Root() / "here").string()});
     ASSERT_EQ(ExitSuccess, here.status) << here.err;
     EXPECT_TRUE(ReadBytes(m_Files.Root() / "here" / "Effects-0.png") == ReadBytes(Out() / "Effects-0.png"));
@@ -525,14 +492,12 @@ TEST_F(RenderProgram, AnEndingSignalLeavesNoHalfWrittenPictureBehind)
             StartProgram({StagedProgram(), Staged(L"ImageEffects.xml"), "--frames", "100000", "--output", Out().string()},
                          m_Files.Root());
         ASSERT_GT(child, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * UlvoTest::DeadlineFactor);
         const auto pictures = [&] {
             std::error_code error;
             return fs::exists(Out(), error) && UlvoTest::NamesIn(Out()).size() >= 4;
         };
-        while (!pictures() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(pictures()) << ReadBytes(m_Files.Root() / "stderr.txt");
+        EXPECT_TRUE(UlvoTest::HoldsWithin(std::chrono::seconds(60 * UlvoTest::DeadlineFactor), pictures))
+            << ReadBytes(m_Files.Root() / "stderr.txt");
         EXPECT_TRUE(Catches(child, signal)) << ::strsignal(signal);
         ::kill(child, signal);
         int status = 0;
@@ -730,5 +695,139 @@ TEST_F(RenderCommandRun, ABlueprintsFilesAreTakenFromItsFolderAndTheCurrentFolde
     EXPECT_EQ(current, fs::current_path());
     for (const char* picture : {"Effects-0.png", "Difference-0.png"})
         EXPECT_EQ(ReadBytes(shipped / picture), ReadBytes(copied / picture)) << picture;
+}
+
+// Each platform choice makes the contexts where it says, the summary names the renderer it used,
+// and the pictures are the same bytes on both platforms (Mesa's software renderer on each here).
+TEST_F(RenderCommandRun, EachGLPlatformRendersTheSameBytesAndTheSummaryNamesTheRenderer)
+{
+    const struct
+    {
+        const char* choice;
+        std::string platform;
+    } cases[] = {
+        {"device", "device platform, device 0 (software)"},
+        {"surfaceless", "surfaceless platform"},
+        {"auto", "device platform, device 0 (software)"},
+    };
+    std::string first;
+    for (const auto& c : cases)
+    {
+        const fs::path out = m_Files.Root() / c.choice;
+        const Outcome outcome = Render({Staged(L"ImageEffects.xml"), "--gl-platform", c.choice, "--output", out.string()});
+        ASSERT_EQ(ExitSuccess, outcome.status) << c.choice << ": " << outcome.err;
+        const size_t summary = outcome.out.find("\nOpenGL: llvmpipe");
+        EXPECT_NE(std::string::npos, summary) << c.choice << ": " << outcome.out;
+        EXPECT_NE(std::string::npos, outcome.out.find(" Mesa ", summary)) << outcome.out;
+        EXPECT_NE(std::string::npos, outcome.out.find(" (EGL: " + c.platform + ").\n", summary)) << outcome.out;
+        const std::string bytes = ReadBytes(out / "Effects-0.png");
+        ASSERT_FALSE(bytes.empty()) << c.choice;
+        if (first.empty())
+            first = bytes;
+        EXPECT_TRUE(first == bytes) << c.choice;
+    }
+}
+
+// A context that no platform can make (OpenGL 9.9) is refused before anything runs, naming each
+// platform tried and why it failed.
+TEST_F(RenderCommandRun, AContextThatNoPlatformCanMakeIsRefusedNamingEachPlatformTried)
+{
+    const std::string tooNew = Copy(L"ImageEffects.xml", "TooNew.xml",
+                                    {{"<MajorVersion value=\"-1\" />\n                <MinoVersion value=\"-1\" />",
+                                      "<MajorVersion value=\"9\" />\n                <MinoVersion value=\"9\" />"}});
+    const struct
+    {
+        const char* choice;
+        std::vector<std::string> platforms;
+    } cases[] = {
+        {"auto", {"device platform, device 0 (software)", "surfaceless platform"}},
+        {"surfaceless", {"surfaceless platform"}},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(Out());
+        const Outcome outcome = Render({tooNew, "--gl-platform", c.choice});
+        EXPECT_EQ(ExitRefused, outcome.status) << c.choice << ":\n"
+                                               << outcome.err;
+        std::string named = "No EGL platform could make the OpenGL context ";
+        const size_t at = outcome.err.find(named);
+        ASSERT_NE(std::string::npos, at) << c.choice << ":\n"
+                                         << outcome.err;
+        for (const std::string& platform : c.platforms)
+            EXPECT_NE(std::string::npos, outcome.err.find("\n  " + platform + ": OpenGL 9.9 compatibility profile cannot be made (", at))
+                << c.choice << ":\n"
+                << outcome.err;
+        if (c.platforms.size() == 1)
+        {
+            EXPECT_EQ(std::string::npos, outcome.err.find("device platform", at)) << outcome.err;
+        }
+        EXPECT_FALSE(fs::exists(Out())) << c.choice << ": nothing ran";
+    }
+}
+
+// --size renders every window at that size in place of its own; what the windows show scales with
+// it: "Effects" still has full green everywhere.
+TEST_F(RenderCommandRun, SizeRendersEveryWindowAtThatSize)
+{
+    const Outcome outcome = Render({Staged(L"ImageEffects.xml"), "--size", "40,24"});
+    ASSERT_EQ(ExitSuccess, outcome.status) << outcome.err;
+    for (const char* name : {"Effects-0.png", "Difference-0.png"})
+    {
+        const Decoded picture = DecodePng(Out() / name);
+        EXPECT_EQ(40, picture.width) << name;
+        EXPECT_EQ(24, picture.height) << name;
+    }
+    const Decoded effects = DecodePng(Out() / "Effects-0.png");
+    for (int y = 0; y < effects.height; ++y)
+        for (int x = 0; x < effects.width; ++x)
+            ASSERT_EQ(0xFFu, (effects.At(x, y) >> 8) & 0xFF) << x << ", " << y;
+}
+
+// --timings writes a row per frame: its number, its time on the run's clock, and the times measured
+// around it; a file that cannot be written fails the run with the system's reason.
+TEST_F(RenderCommandRun, TimingsGiveARowPerFrameWithItsClockAndItsTimes)
+{
+    const fs::path timings = m_Files.Root() / "times.csv";
+    const Outcome outcome =
+        Render({Staged(L"DeferredShading.xml"), "--frames", "4", "--every", "2", "--time-step", "0.25", "--timings", timings.string()});
+    ASSERT_EQ(ExitSuccess, outcome.status) << outcome.err;
+    std::istringstream csv(ReadBytes(timings));
+    std::string line;
+    ASSERT_TRUE(std::getline(csv, line));
+    EXPECT_EQ("frame,clock_s,wall_ms,cpu_ms,gpu_ms,read_ms,write_ms", line);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        ASSERT_TRUE(std::getline(csv, line)) << frame;
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        ASSERT_EQ(7u, fields.size()) << line;
+        EXPECT_EQ(std::to_string(frame), fields[0]);
+        EXPECT_DOUBLE_EQ(0.25 * frame, std::stod(fields[1])) << line;
+        for (size_t measured = 2; measured <= 4; ++measured)
+            EXPECT_GT(std::stod(fields[measured]), 0.0) << line;
+        // Only the kept frames read and write pictures.
+        if (frame % 2 == 0)
+        {
+            EXPECT_GT(std::stod(fields[5]), 0.0) << line;
+            EXPECT_GT(std::stod(fields[6]), 0.0) << line;
+        }
+        else
+        {
+            EXPECT_EQ(0.0, std::stod(fields[5])) << line;
+            EXPECT_EQ(0.0, std::stod(fields[6])) << line;
+        }
+    }
+    EXPECT_FALSE(std::getline(csv, line)) << line;
+    // The summary splits the start-up's CPU time into its parts.
+    EXPECT_NE(std::string::npos, outcome.out.find("\nStart-up (CPU time): plug-ins ")) << outcome.out;
+    EXPECT_NE(std::string::npos, outcome.out.find(" ms, configuration ")) << outcome.out;
+    EXPECT_NE(std::string::npos, outcome.out.find(" ms, load ")) << outcome.out;
+
+    const std::string nowhere = (m_Files.Root() / "missing" / "times.csv").string();
+    const Outcome failed = Render({Staged(L"ImageEffects.xml"), "--timings", nowhere});
+    EXPECT_EQ(ExitRunError, failed.status) << failed.err;
+    EXPECT_NE(std::string::npos, failed.err.find("Could not write " + nowhere + ": No such file or directory")) << failed.err;
 }
 } // namespace

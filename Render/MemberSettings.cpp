@@ -1,5 +1,5 @@
 // A filter's members set, its actions pressed and everything listed, from the command line.
-#include "Editor/Render/MemberSettings.h"
+#include "Render/MemberSettings.h"
 
 #include "DiveDedav/MemberInstrumenter.h"
 #include "DiveDedav/ScopeItem.h"

@@ -1,5 +1,5 @@
 // Pictures into PNG files through the stb image writer.
-#include "Editor/Render/Pictures.h"
+#include "Render/Pictures.h"
 
 #include "Platform/FileWriting.h"
 

@@ -1,6 +1,8 @@
 // Render windows' pictures as files: their names and their PNG bytes, written whole.
 #pragma once
 
+#include "Engine/FramebufferRenderWindow.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,12 +11,7 @@
 namespace UlvoRender
 {
 // A window's picture: 8-bit red, green and blue per pixel, rows from the top.
-struct Picture
-{
-    int m_iWidth = 0;
-    int m_iHeight = 0;
-    std::vector<std::uint8_t> m_Rgb;
-};
+using Picture = Ulvo::GFX::RenderWindowPicture;
 
 // "<window>-<frame>.png", the frame with leading zeros to as many digits as the last frame has,
 // so that the files of one run sort in frame order. A "/" in the window's name, which would

@@ -1,13 +1,13 @@
-// The command-line run: the engine started as the editor starts it, the blueprint loaded through
-// the model's load steps, its graph run frame by frame on the run's clock, and the render windows'
-// pictures written.
-#include "Editor/Render/RenderCommand.h"
+// The command-line run: the engine started as the editor starts it, its contexts made through EGL,
+// the blueprint loaded through the model's load steps, its graph run frame by frame on the run's
+// clock, and the render windows' pictures read from their framebuffers and written.
+#include "Render/RenderCommand.h"
 
-#include "Editor/Render/FrameClock.h"
-#include "Editor/Render/MemberSettings.h"
-#include "Editor/Render/Pictures.h"
-#include "Editor/Render/Progress.h"
-#include "Editor/Render/WindowPictures.h"
+#include "Render/FrameClock.h"
+#include "Render/MemberSettings.h"
+#include "Render/Pictures.h"
+#include "Render/Progress.h"
+#include "Render/Timings.h"
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/ControlFlowFilter.h"
@@ -17,20 +17,21 @@
 #include "DiveDedav/BlueprintRun.h"
 #include "DiveDedav/LoggerInterface.h"
 #include "DiveDedav/SaveInfo.h"
-#include "EditorKit/EngineServices.h"
-#include "EditorKit/src_win/NativeToolkit.h"
+#include "DiveDedav/StringConversion.h"
+#include "Engine/BaseContext.h"
 #include "Engine/BlueprintLoading.h"
 #include "Engine/CoreDesc.h"
 #include "Engine/DeviceConfiguration.h"
+#include "Engine/EngineStart.h"
+#include "Engine/FramebufferRenderWindow.h"
 #include "Engine/LoadSummary.h"
+#include "Platform/EGL.h"
 #include "Platform/Process.h"
 #include "Platform/System.h"
 #include "Platform/Utf8.h"
 #include "Singleton/DependentSingleton.h"
 
 #include <tinyxml.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -161,56 +162,44 @@ private:
     Ulvo::Platform::DebugOutputSink m_Previous;
 };
 
-// The toolkit, started without its event loop unless the process runs it already: the run's
-// render windows are its.
-class Toolkit
+// The run's render windows: framebuffer windows, each of its own size or all of the size given,
+// kept until the maker goes, which must be after the device configuration let go of them.
+class FramebufferWindowMaker
 {
 public:
-    Toolkit()
+    explicit FramebufferWindowMaker(const std::optional<Ulvo::VectorT<int, 2>>& size) : m_Size(size) {}
+
+    Ulvo::GFX::RenderWindow* Create(const Ulvo::GFX::RenderWindowDesc& desc)
     {
-        if (wxTheApp)
-            return;
-        // As the editor: the toolkit's settings stay in memory, without a session bus.
-        setenv("GSETTINGS_BACKEND", "memory", 0);
-        wxApp::SetInstance(new wxApp());
-        UlvoEditor::ChooseX11Backend();
-        int argc = 0;
-        char* argv[] = {nullptr};
-        m_bStarted = true;
-        if (!wxEntryStart(argc, argv))
-            throw std::runtime_error("The toolkit could not start on the display.");
+        m_Windows.push_back(m_Size ? std::make_unique<Ulvo::GFX::FramebufferRenderWindow>(desc, *m_Size)
+                                   : std::make_unique<Ulvo::GFX::FramebufferRenderWindow>(desc));
+        return m_Windows.back().get();
     }
-    ~Toolkit()
-    {
-        if (m_bStarted)
-            wxEntryCleanup();
-    }
-    Toolkit(const Toolkit&) = delete;
-    Toolkit& operator=(const Toolkit&) = delete;
 
 private:
-    bool m_bStarted = false;
+    std::optional<Ulvo::VectorT<int, 2>> m_Size;
+    std::vector<std::unique_ptr<Ulvo::GFX::FramebufferRenderWindow>> m_Windows;
 };
 
-// The engine core as the editor starts it, with the run's hidden windows; released (the graph
+// The engine core as the editor starts it, with the run's framebuffer windows; released (the graph
 // and the configuration first) when it goes.
 class Engine
 {
 public:
-    explicit Engine(HiddenWindowMaker& windows)
+    explicit Engine(FramebufferWindowMaker& windows)
     {
         Ulvo::System::Init();
         // The editor's directories: the engine root three levels above the program's folder.
         Ulvo::CoreDesc description;
         description.m_sWorkingDirectory = L"./";
         description.m_sEngineRootDirectory = L"../../../UlvoEngine";
-        UlvoEditor::PrepareEngineCore(m_Core, description,
-                                      [&windows](const Ulvo::GFX::RenderWindowDesc& desc) { return windows.Create(desc); });
+        Ulvo::PrepareEngineCore(m_Core, description,
+                                [&windows](const Ulvo::GFX::RenderWindowDesc& desc) { return windows.Create(desc); });
     }
     ~Engine()
     {
-        UlvoEditor::ClearDeviceConfiguration(m_Core);
-        UlvoEditor::ReleaseEngineCore(m_Core);
+        Ulvo::ClearDeviceConfiguration(m_Core);
+        Ulvo::ReleaseEngineCore(m_Core);
     }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -279,6 +268,11 @@ std::string FrameText(unsigned long frame)
     return "The run stopped at frame " + std::to_string(frame) + ": ";
 }
 
+double Milliseconds(Progress::Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
 std::string NameList(const std::vector<Ulvo::GFX::RenderWindow*>& windows)
 {
     std::string list;
@@ -300,7 +294,8 @@ public:
           m_Output(Absolute(options.m_sOutput)),
           m_Clock(options.m_dTimeStep),
           m_Debug(err),
-          m_Logger(err)
+          m_Logger(err),
+          m_Windows(options.m_Size)
     {
         if (!options.m_sConfiguration.empty())
             m_Configuration = Absolute(options.m_sConfiguration);
@@ -309,7 +304,9 @@ public:
     // False when the run ends here (--list): everything was listed.
     bool Prepare(std::ostream& out)
     {
+        m_dPhaseStart = ProcessCpuMs();
         Start();
+        EndPhase("plug-ins");
         Load();
         ApplyMemberSteps();
         if (m_Options.m_bList)
@@ -320,22 +317,50 @@ public:
         Validate();
         ChooseWindows();
         CheckPictureFiles();
+        DescribeRenderers();
+        EndPhase("load");
         return true;
     }
 
     std::vector<WindowPicture> RenderFrame(unsigned long frame, bool capture)
     {
+        const bool timed = !m_Options.m_sTimings.empty();
+        m_Times = FrameTimes();
+        m_Times.m_ulFrame = frame;
         m_Clock.SetFrame(frame);
+        m_Times.m_dClock = m_Clock.Now();
+        GpuFrameTimer gpu;
+        const double cpuStart = timed ? ProcessCpuMs() : 0.0;
+        const auto wallStart = Progress::Clock::now();
+        if (timed)
+            gpu.Begin();
         RunFrame(frame);
+        std::vector<Ulvo::GFX::FramebufferRenderWindow*> painted;
+        if (capture)
+            for (Ulvo::GFX::RenderWindow* window : m_Chosen)
+                if (PaintWindow(*window, frame))
+                    painted.push_back(static_cast<Ulvo::GFX::FramebufferRenderWindow*>(window));
+        if (timed)
+        {
+            gpu.End();
+            m_Times.m_dCpuMs = ProcessCpuMs() - cpuStart;
+            m_Times.m_dWallMs = Milliseconds(Progress::Clock::now() - wallStart);
+        }
+        const auto readStart = Progress::Clock::now();
         std::vector<WindowPicture> pictures;
-        if (!capture)
-            return pictures;
-        for (Ulvo::GFX::RenderWindow* window : m_Chosen)
-            if (std::optional<Picture> picture = CapturePicture(*window, frame))
-                pictures.push_back({window->GetName(), std::move(*picture)});
+        for (Ulvo::GFX::FramebufferRenderWindow* window : painted)
+            pictures.push_back({window->GetName(), ReadPicture(*window, frame)});
+        if (timed)
+        {
+            m_Times.m_dReadMs = painted.empty() ? 0.0 : Milliseconds(Progress::Clock::now() - readStart);
+            m_Times.m_GpuMs = gpu.Read();
+        }
         return pictures;
     }
 
+    const FrameTimes& GetFrameTimes() const { return m_Times; }
+    const std::vector<StartupPhase>& GetStartupPhases() const { return m_Phases; }
+    const std::vector<std::string>& GetRenderers() const { return m_Renderers; }
     const fs::path& GetOutput() const { return m_Output; }
 
 private:
@@ -343,7 +368,7 @@ private:
     {
         try
         {
-            m_pToolkit = std::make_unique<Toolkit>();
+            Ulvo::Platform::MakeContextsThroughEGL(m_Options.m_GLPlatform);
             m_pEngine = std::make_unique<Engine>(m_Windows);
             m_pGraph = std::make_unique<Graph>(m_pEngine->GetCore(), &m_Logger);
         }
@@ -450,6 +475,7 @@ private:
         TiXmlDocument document;
         Ulvo::ReadBlueprintFile(document, path, CommandLoadWaysOut());
         Ulvo::LoadBlueprintConfiguration(document, path, m_pEngine->Configuration());
+        EndPhase("configuration");
         Ulvo::TakeFileNamesFrom(m_pEngine->GetCore(), path);
         Ulvo::LoadGraph(m_pGraph->Blueprint(), &document, m_Numbers);
         lacking = !Ulvo::MissingResources(document, m_pEngine->Configuration()).empty();
@@ -507,25 +533,76 @@ private:
             throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error (see above)."};
     }
 
-    std::optional<Picture> CapturePicture(Ulvo::GFX::RenderWindow& window, unsigned long frame)
+    // Paints the window through its handler into its framebuffer; false when the handler drew
+    // nothing (no context gave the window a framebuffer).
+    bool PaintWindow(Ulvo::GFX::RenderWindow& window, unsigned long frame)
     {
-        const unsigned long glErrors = m_Debug.GLErrors();
-        std::optional<Picture> picture;
-        try
-        {
-            picture = m_Capture.Capture(window);
-        }
-        catch (const std::exception& error)
-        {
-            throw RenderStop{ExitRunError, FrameText(frame) + "the window \"" + window.GetName() +
-                                               "\" could not be painted: " + Ulvo::UserText(error)};
-        }
-        if (m_Debug.GLErrors() > glErrors)
-            throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error while the window \"" +
-                                               window.GetName() + "\" was painted (see above)."};
+        OnWindow(frame, "the window \"" + window.GetName() + "\"", "painted", [&window] { window.Redraw(); });
+        return static_cast<Ulvo::GFX::FramebufferRenderWindow&>(window).GetTarget() != nullptr;
+    }
+
+    Picture ReadPicture(Ulvo::GFX::FramebufferRenderWindow& window, unsigned long frame)
+    {
+        Picture picture;
+        OnWindow(frame, "the picture of the window \"" + window.GetName() + "\"", "read",
+                 [&] { picture = window.ReadPicture(); });
         return picture;
     }
 
+    // Does the step; what it throws, or an OpenGL error reported during it, stops the run saying
+    // that the subject could not be painted or read ("could not be <done>").
+    template <typename Step>
+    void OnWindow(unsigned long frame, const std::string& subject, const char* done, Step step)
+    {
+        const unsigned long glErrors = m_Debug.GLErrors();
+        try
+        {
+            step();
+        }
+        catch (const std::exception& error)
+        {
+            throw RenderStop{ExitRunError, FrameText(frame) + subject + " could not be " + done + ": " + Ulvo::UserText(error)};
+        }
+        if (m_Debug.GLErrors() > glErrors)
+            throw RenderStop{ExitRunError, FrameText(frame) + "OpenGL reported an error while " + subject + " was " + done +
+                                               " (see above)."};
+    }
+
+    // The CPU time since the previous phase ended, as the phase's.
+    void EndPhase(const char* name)
+    {
+        const double now = ProcessCpuMs();
+        m_Phases.push_back({name, now - m_dPhaseStart});
+        m_dPhaseStart = now;
+    }
+
+    // What renders: each context's GL renderer, version and EGL platform, once for contexts alike.
+    void DescribeRenderers()
+    {
+        for (Ulvo::GFX::BaseContext* context : m_pEngine->Configuration().GetContexts())
+        {
+            std::vector<std::pair<std::wstring, std::wstring>> rows;
+            try
+            {
+                rows = context->GetDescription();
+            }
+            catch (const std::exception&)
+            {
+                // A context that was never made renders nothing.
+                continue;
+            }
+            const auto row = [&rows](const wchar_t* name) {
+                for (const auto& entry : rows)
+                    if (entry.first == name)
+                        return Ulvo::WStringToString(entry.second);
+                return std::string("?");
+            };
+            const std::string line =
+                "OpenGL: " + row(L"GL_RENDERER") + ", " + row(L"GL_VERSION") + " (EGL: " + row(L"EGL Platform") + ").";
+            if (std::find(m_Renderers.begin(), m_Renderers.end(), line) == m_Renderers.end())
+                m_Renderers.push_back(line);
+        }
+    }
 
     const RenderOptions& m_Options;
     std::ostream& m_Err;
@@ -537,15 +614,16 @@ private:
     FrameClock m_Clock;
     DebugChannel m_Debug;
     ConsoleLogger m_Logger;
-    std::unique_ptr<Toolkit> m_pToolkit;
-    HiddenWindowMaker m_Windows;
+    FramebufferWindowMaker m_Windows;
     std::unique_ptr<Engine> m_pEngine;
     std::unique_ptr<Graph> m_pGraph;
     std::vector<Ulvo::GFX::RenderWindow*> m_Chosen;
     // The numbers the blueprint file gives its items, by which a setting may name a filter.
     Ulvo::DiveDedav::Serialization::SaveInfo m_Numbers;
-    // Made last: it watches the swaps while the windows live.
-    PictureCapture m_Capture;
+    FrameTimes m_Times;
+    std::vector<std::string> m_Renderers;
+    double m_dPhaseStart = 0.0;
+    std::vector<StartupPhase> m_Phases;
 };
 
 RenderSession::RenderSession(const RenderOptions& options, std::ostream& err)
@@ -570,6 +648,53 @@ const std::filesystem::path& RenderSession::GetOutput() const
     return m_pImpl->GetOutput();
 }
 
+const FrameTimes& RenderSession::GetFrameTimes() const
+{
+    return m_pImpl->GetFrameTimes();
+}
+
+const std::vector<std::string>& RenderSession::GetRenderers() const
+{
+    return m_pImpl->GetRenderers();
+}
+
+const std::vector<StartupPhase>& RenderSession::GetStartupPhases() const
+{
+    return m_pImpl->GetStartupPhases();
+}
+
+namespace
+{
+// The summary and the timings file of a run that ended, whole or stopped; a timings file that cannot
+// be written stops a run that would have succeeded.
+int EndRun(const RenderOptions& options, const RenderSession& session, std::optional<Progress>& progress,
+           unsigned long done, unsigned long files, Progress::Clock::duration writing,
+           const std::vector<FrameTimes>& times, std::ostream& out, std::ostream& err, int status)
+{
+    if (progress)
+    {
+        progress->Finish(done, files, session.GetOutput().string(), writing);
+        for (const std::string& renderer : session.GetRenderers())
+            out << renderer << std::endl;
+        if (!options.m_sTimings.empty())
+            out << StartupLine(session.GetStartupPhases()) << std::endl;
+    }
+    if (progress && !options.m_sTimings.empty())
+    {
+        try
+        {
+            WriteTimings(options.m_sTimings, times);
+        }
+        catch (const std::exception& error)
+        {
+            err << Ulvo::UserText(error) << std::endl;
+            return status == ExitSuccess ? ExitRunError : status;
+        }
+    }
+    return status;
+}
+} // namespace
+
 int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIsTerminal, std::ostream& err)
 {
     RenderSession session(options, err);
@@ -577,6 +702,7 @@ int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIs
     unsigned long files = 0;
     Progress::Clock::duration writing{};
     std::optional<Progress> progress;
+    std::vector<FrameTimes> times;
     try
     {
         if (!session.Prepare(out))
@@ -589,10 +715,11 @@ int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIs
         progress.emplace(out, outIsTerminal, options.m_ulFrames);
         for (unsigned long frame = 0; frame < options.m_ulFrames; ++frame)
         {
-            for (const WindowPicture& picture : session.RenderFrame(frame, IsKeptFrame(options, frame)))
+            const std::vector<WindowPicture> pictures = session.RenderFrame(frame, IsKeptFrame(options, frame));
+            const auto written = Progress::Clock::now();
+            for (const WindowPicture& picture : pictures)
             {
                 const fs::path path = output / PictureFileName(picture.m_sWindow, frame, options.m_ulFrames - 1);
-                const auto start = Progress::Clock::now();
                 try
                 {
                     WritePicture(path, picture.m_Picture);
@@ -601,21 +728,24 @@ int RunRenderCommand(const RenderOptions& options, std::ostream& out, bool outIs
                 {
                     throw RenderStop{ExitRunError, FrameText(frame) + Ulvo::UserText(error)};
                 }
-                writing += Progress::Clock::now() - start;
                 ++files;
+            }
+            writing += Progress::Clock::now() - written;
+            if (!options.m_sTimings.empty())
+            {
+                times.push_back(session.GetFrameTimes());
+                times.back().m_dWriteMs = pictures.empty() ? 0.0 : Milliseconds(Progress::Clock::now() - written);
             }
             progress->FramesDone(++done);
         }
-        progress->Finish(done, files, output.string(), writing);
-        return ExitSuccess;
+        return EndRun(options, session, progress, done, files, writing, times, out, err, ExitSuccess);
     }
     catch (const RenderStop& stop)
     {
-        if (progress)
-            progress->Finish(done, files, session.GetOutput().string(), writing);
+        const int status = EndRun(options, session, progress, done, files, writing, times, out, err, stop.m_iStatus);
         if (!stop.m_sMessage.empty())
             err << stop.m_sMessage << std::endl;
-        return stop.m_iStatus;
+        return status;
     }
 }
 } // namespace UlvoRender

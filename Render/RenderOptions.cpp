@@ -1,5 +1,5 @@
 // Reading the command-line run's arguments.
-#include "Editor/Render/RenderOptions.h"
+#include "Render/RenderOptions.h"
 
 #include <cctype>
 #include <cerrno>
@@ -62,6 +62,38 @@ std::vector<std::string> ReadNames(const std::string& option, const std::string&
     return names;
 }
 
+// The largest side of a window that --size takes: beyond what any GL here draws into at once.
+constexpr int kMaxSide = 16384;
+
+Ulvo::VectorT<int, 2> ReadSize(const std::string& option, const std::string& text)
+{
+    const OptionError refusal(option + " takes a width and a height in pixels, each from 1 to " +
+                              std::to_string(kMaxSide) + ", as W,H, not \"" + text + "\".");
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        throw refusal;
+    try
+    {
+        return Ulvo::VectorT<int, 2>{{static_cast<int>(ReadCount(option, text.substr(0, comma), kMaxSide)),
+                                      static_cast<int>(ReadCount(option, text.substr(comma + 1), kMaxSide))}};
+    }
+    catch (const OptionError&)
+    {
+        throw refusal;
+    }
+}
+
+Ulvo::Platform::EGLPlatformChoice ReadPlatform(const std::string& option, const std::string& text)
+{
+    using Ulvo::Platform::EGLPlatformChoice;
+    const std::map<std::string, EGLPlatformChoice> choices = {
+        {"auto", EGLPlatformChoice::Auto}, {"device", EGLPlatformChoice::Device}, {"surfaceless", EGLPlatformChoice::Surfaceless}};
+    const auto choice = choices.find(text);
+    if (choice == choices.end())
+        throw OptionError(option + " takes auto, device or surfaceless, not \"" + text + "\".");
+    return choice->second;
+}
+
 std::string ReadFileName(const std::string& option, const std::string& text)
 {
     if (text.empty())
@@ -82,6 +114,9 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& arguments)
         {"--every", [&](const std::string& o, const std::string& v) { options.m_ulEvery = ReadCount(o, v, kMaxFrames); }},
         {"--time-step", [&](const std::string& o, const std::string& v) { options.m_dTimeStep = ReadTimeStep(o, v); }},
         {"--windows", [&](const std::string& o, const std::string& v) { options.m_Windows = ReadNames(o, v); }},
+        {"--size", [&](const std::string& o, const std::string& v) { options.m_Size = ReadSize(o, v); }},
+        {"--gl-platform", [&](const std::string& o, const std::string& v) { options.m_GLPlatform = ReadPlatform(o, v); }},
+        {"--timings", [&](const std::string& o, const std::string& v) { options.m_sTimings = ReadFileName(o, v); }},
         {"--set",
          [&](const std::string& o, const std::string& v) {
              if (v.find('=') == std::string::npos || v.find('.') == std::string::npos)
@@ -155,6 +190,7 @@ void MakePathsAbsolute(RenderOptions& options)
         {&options.m_sBlueprint, "the blueprint"},
         {&options.m_sConfiguration, "--configuration"},
         {&options.m_sOutput, "--output"},
+        {&options.m_sTimings, "--timings"},
     };
     for (const auto& path : paths)
     {
@@ -176,7 +212,8 @@ std::string RenderHelpText(const std::string& program)
 Loads the blueprint as the editor does (the same plug-ins, loaders and checks), runs its graph
 frame after frame on a clock that advances by a fixed step per frame, and writes each render
 window's picture after each kept frame as OUTPUT/<window>-<frame>.png. The same arguments give
-the same files, byte for byte. Without DISPLAY it starts a virtual X server of its own.
+the same files, byte for byte. It needs no display: its OpenGL contexts are made through EGL
+and each window is drawn into a framebuffer of its own; DISPLAY makes no difference.
 
 Options:
   --configuration FILE  load this device configuration first, as the "Configuration" pane does
@@ -186,6 +223,12 @@ Options:
   --every K             keep the pictures of every K-th frame: 0, K, 2K, ... (default 1)
   --time-step S         seconds the clock advances per frame (default 1/60); frame k runs at k * S
   --windows NAME,...    write only these windows' pictures (default: every window)
+  --size W,H            render every window at W x H pixels (default: each window's own size)
+  --gl-platform P       where the OpenGL contexts come from: device (EGL's device platform, a GPU
+                        before a software renderer), surfaceless (Mesa's surfaceless platform) or
+                        auto, the first of the two that makes the contexts (default auto)
+  --timings FILE        write each frame's times into FILE as CSV: frame, clock time, CPU time,
+                        GPU time, picture reading and writing time
   --set "FILTER.MEMBER=VALUE"
                         before the run, set a member of the filter (its title or its id) as its
                         parameter pane would; may be repeated
@@ -210,8 +253,9 @@ Example:
 
 Exit status: 0 when every frame ran and every picture was written; 1 when the run failed
 (the watchdog, an error row, an OpenGL error, or a picture that could not be written);
-2 when nothing ran (the arguments, the blueprint or the configuration were refused, or the
-load was partial without --allow-partial).
+2 when nothing ran (the arguments, the blueprint or the configuration were refused, no EGL
+platform could make a context the configuration asks for, or the load was partial without
+--allow-partial).
 )";
 }
 } // namespace UlvoRender
