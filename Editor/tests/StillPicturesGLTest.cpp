@@ -10,6 +10,7 @@
 
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -37,28 +38,50 @@ struct Session
 class StillPictures : public SampleFixture, public ::testing::WithParamInterface<SampleRow>
 {
 protected:
-    Pictures Read()
+    // The pictures the server shows; false while a window is not shown yet or the toolkit, the
+    // render window, the native window and the toolkit's window around it on the server disagree
+    // on its size: a resize is on its way, and the server shows no defined picture where the
+    // window around still clips the native one.
+    bool Read(Pictures& pictures)
     {
-        Pictures pictures;
+        pictures.clear();
         for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
         {
+            const wxSize client = dynamic_cast<Ulvo::RenderWindowWx&>(*window).GetClientSize();
+            const Ulvo::VectorT<int, 2>& size = window->GetRenderWindowDesc().Size;
+            int around[2] = {0, 0};
             int width = 0;
             int height = 0;
             std::vector<unsigned long> rgb;
-            Ulvo::Platform::ReadWindowImage(window->GetWindowHandle(), width, height, rgb);
+            if (!Ulvo::Platform::GetNativeWindowSize(Ulvo::Platform::GetParentWindow(window->GetWindowHandle()),
+                                                     around[0], around[1]) ||
+                !Ulvo::Platform::ReadWindowImage(window->GetWindowHandle(), width, height, rgb) ||
+                width != size[0] || height != size[1] || client != wxSize(width, height) || around[0] != width ||
+                around[1] != height)
+                return false;
             for (unsigned long& pixel : rgb)
                 pixel &= 0xFFFFFF;
             pictures[window->GetName()] = rgb;
         }
-        return pictures;
+        return true;
     }
 
-    bool AwaitsRepaint()
+    // Whether the toolkit painted every window with a handler after the given run of the graph: a
+    // run asks its windows for a paint, which the toolkit makes on its next round.
+    bool PaintedAfterRun(unsigned long run)
     {
         for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
-            if (dynamic_cast<Ulvo::RenderWindowWx&>(*window).AwaitsRepaint())
-                return true;
-        return false;
+        {
+            auto& shown = dynamic_cast<Ulvo::RenderWindowWx&>(*window);
+            if (m_PaintedAfterRun.emplace(&shown, 0).second)
+                shown.Bind(wxEVT_PAINT, [this, &shown](wxPaintEvent& event) {
+                    m_PaintedAfterRun[&shown] = Controller().GetRunCount();
+                    event.Skip();
+                });
+            if (window->GetWindowHandler() && m_PaintedAfterRun[&shown] < run)
+                return false;
+        }
+        return true;
     }
 
     // The pictures once what the last step made due has run and the windows show it: the same in
@@ -70,11 +93,17 @@ protected:
         unsigned long runs = Controller().GetRunCount();
         EXPECT_TRUE(UlvoTest::WaitFor(
             [&] {
-                if (everyFrame ? Controller().GetRunCount() < runs + 2
-                               : Controller().IsRunDue() || Canvas().WaitsForNextRun() || AwaitsRepaint())
+                if (everyFrame ? Controller().GetRunCount() < runs + 2 || !PaintedAfterRun(runs + 1)
+                               : Controller().IsRunDue() || Canvas().WaitsForNextRun() ||
+                                     !PaintedAfterRun(Controller().GetRunCount()))
                     return false;
                 runs = Controller().GetRunCount();
-                const Pictures now = Read();
+                Pictures now;
+                if (!Read(now))
+                {
+                    same = 0;
+                    return false;
+                }
                 same = now == last ? same + 1 : 0;
                 last = now;
                 return same >= 2;
@@ -163,14 +192,20 @@ protected:
                 step("its undo");
             }
             Ulvo::RenderWindowWx& window = dynamic_cast<Ulvo::RenderWindowWx&>(*Configuration().GetRenderWindows().front());
+            const wxSize resized = window.GetClientSize() + wxSize(16, 8);
             window.GetParent()->SetClientSize(window.GetParent()->GetClientSize() + wxSize(16, 8));
+            EXPECT_TRUE(UlvoTest::WaitFor([&] { return window.GetClientSize() == resized; }));
             step("a window resized");
             Drag(window);
             step("a drag in the window");
         }
         CloseGraphAndConfiguration();
+        m_PaintedAfterRun.clear();
         return session;
     }
+
+    // The run count when the toolkit last painted each render window.
+    std::map<Ulvo::RenderWindowWx*, unsigned long> m_PaintedAfterRun;
 };
 
 TEST_P(StillPictures, AreTheSameWithAndWithoutRunEveryFrame)
@@ -186,7 +221,14 @@ TEST_P(StillPictures, AreTheSameWithAndWithoutRunEveryFrame)
         for (const auto& window : due.pictures[i])
         {
             EXPECT_FALSE(window.second.empty()) << window.first;
-            EXPECT_TRUE(window.second == every.pictures[i].at(window.first)) << window.first;
+            const std::vector<unsigned long>& other = every.pictures[i].at(window.first);
+            EXPECT_EQ(window.second.size(), other.size()) << window.first;
+            const auto differ = std::mismatch(window.second.begin(), window.second.end(), other.begin(), other.end());
+            EXPECT_TRUE(differ.first == window.second.end())
+                << window.first << ": pixel " << (differ.first - window.second.begin()) << " of "
+                << window.second.size() << " is " << std::hex
+                << (differ.first == window.second.end() ? 0 : *differ.first) << " when due, "
+                << (differ.second == other.end() ? 0 : *differ.second) << " in every frame";
         }
     }
     EXPECT_EQ(0, ErrorRows());

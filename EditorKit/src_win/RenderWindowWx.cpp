@@ -8,6 +8,10 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace Ulvo
 {
 namespace
@@ -40,6 +44,40 @@ MouseHandler MouseHandlerFor(wxEventType type)
 }
 } // namespace
 
+// An exposed render window paints its last picture again, without a run of the graph. One watch for
+// the process, as the platform has one connection; it lives while render windows do.
+class RenderWindowWx::Exposures
+{
+public:
+    static Exposures& Get()
+    {
+        static Exposures* exposures = new Exposures(); // outlives the windows of static objects
+        return *exposures;
+    }
+
+    void Add(RenderWindowWx& window)
+    {
+        m_Windows.push_back(&window);
+        if (!m_pWatch)
+            m_pWatch = std::make_unique<UlvoEditor::ExposureWatch>([this](Platform::NativeWindow exposed) {
+                for (RenderWindowWx* window : m_Windows)
+                    if (window->GetWindowHandle() == exposed)
+                        window->Paint();
+            });
+    }
+
+    void Remove(RenderWindowWx& window)
+    {
+        m_Windows.erase(std::remove(m_Windows.begin(), m_Windows.end(), &window), m_Windows.end());
+        if (m_Windows.empty())
+            m_pWatch.reset();
+    }
+
+private:
+    std::vector<RenderWindowWx*> m_Windows;
+    std::unique_ptr<UlvoEditor::ExposureWatch> m_pWatch;
+};
+
 const char* const RenderWindowWx::ms_sNoHandlerText = "This window has no WindowHandler assigned";
 
 wxBEGIN_EVENT_TABLE(RenderWindowWx, wxWindow)
@@ -70,7 +108,6 @@ RenderWindowWx::RenderWindowWx(wxWindow* pParent, const GFX::RenderWindowDesc& d
         throw ExceptionApplication("Failed to create Base window");
     // The native window covers this one; the toolkit draws nothing beneath it.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(); });
 
     const Platform::NativeWindow parentWindow = UlvoEditor::GetNativeWindowId(this);
     const int config = Platform::GetDefaultWindowConfig();
@@ -79,6 +116,7 @@ RenderWindowWx::RenderWindowWx(wxWindow* pParent, const GFX::RenderWindowDesc& d
                  : 0;
     if (!m_hWnd)
         throw ExceptionApplication("Failed to create X11 window");
+    Exposures::Get().Add(*this);
 }
 
 RenderWindowWx::~RenderWindowWx()
@@ -86,6 +124,7 @@ RenderWindowWx::~RenderWindowWx()
     // Observers and the handler go while the native window still exists; the render
     // window's own destructor then finds nothing left to do.
     GFX::RenderWindow::Destroy();
+    Exposures::Get().Remove(*this);
     Platform::DestroyNativeWindow(m_hWnd);
     m_hWnd = 0;
 }
@@ -104,6 +143,7 @@ void RenderWindowWx::ShowRenderWindow(bool show)
 void RenderWindowWx::DestroyRenderWindow()
 {
     GFX::RenderWindow::Destroy();
+    Exposures::Get().Remove(*this);
     Platform::DestroyNativeWindow(m_hWnd);
     m_hWnd = 0;
     wxWindow::Destroy();
@@ -132,7 +172,6 @@ void RenderWindowWx::OnSize(wxSizeEvent& event)
     Platform::MoveResizeWindow(m_hWnd, 0, 0, size.GetWidth(), size.GetHeight());
     if (GFX::RenderWindowHandler* handler = GetWindowHandler())
         handler->OnResize(size.GetWidth(), size.GetHeight());
-    m_RepaintAfterResize.StartOnce(50);
     TellObserversChanged();
 }
 
@@ -159,9 +198,6 @@ void RenderWindowWx::Paint()
         {
             // The window keeps what the handler drew; the next paint calls it again.
         }
-        // What went to a window the server does not show yet is lost: it is painted again.
-        if (!Platform::IsWindowViewable(m_hWnd))
-            m_RepaintAfterResize.StartOnce(50);
         return;
     }
     Platform::DrawWindowText(m_hWnd, 0, 0, ms_sNoHandlerText, RgbOf(GetForegroundColour()),

@@ -3,7 +3,6 @@
 
 #include "Engine/RenderWindow.h"
 
-#include <wx/timer.h>
 #include <wx/window.h>
 
 namespace Ulvo
@@ -51,9 +50,6 @@ public:
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
 
-    // Whether the window is still to be painted again (after a resize, or before it was shown).
-    bool AwaitsRepaint() const { return m_RepaintAfterResize.IsRunning(); }
-
     static const char* const ms_sNoHandlerText;
 
 protected:
@@ -62,14 +58,10 @@ protected:
     void DestroyRenderWindow() override;
 
 private:
+    class Exposures;
+
     void Paint();
     GFX::RenderWindowKeyEvent MakeKeyEvent(const wxKeyEvent& event) const;
-
-    // Repaints the window once more a moment after a resize or after a paint while the server did
-    // not show it yet: the toolkit resizes and maps the windows around the native one after its own
-    // events, and what a paint before that drew into the part it uncovers is lost, while the graph
-    // need not run again.
-    wxTimer m_RepaintAfterResize{this};
 
     wxDECLARE_EVENT_TABLE();
 };
