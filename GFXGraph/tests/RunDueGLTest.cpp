@@ -243,22 +243,25 @@ TEST_F(RunDue, AFilterThatSaysNothingRunsInEveryFrame)
     EXPECT_EQ(0u, RunsAtRest(200));
 }
 
-// Covered by another frame and shown again, the render window shows the board again from the
-// picture the graph last delivered: the graph does not run for it.
+// Covered by another window and uncovered again, the render window shows the board again from the
+// picture the graph last delivered: the graph does not run for it. The cover is a bare window of
+// the server, and the main loop turns only for what the program asks.
 TEST_F(RunDue, AnExposedWindowShowsItsLastPictureWithoutARun)
 {
     const unsigned long runs = Controller().GetRunCount();
-    auto* cover = new wxFrame(nullptr, wxID_ANY, "Cover", m_pWindow->GetScreenPosition() - wxPoint(20, 20),
-                              m_pWindow->GetSize() + wxSize(40, 40));
-    cover->SetBackgroundColour(wxColour(0, 0, 255));
-    cover->Show();
-    cover->Raise();
-    ASSERT_TRUE(UlvoTest::WaitUntilMapped(cover));
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !ShowsBoard(); }));
-    cover->Destroy();
-    ASSERT_TRUE(UlvoTest::WaitFor([&] { return !wxTopLevelWindows.Find(cover); }));
+    const wxRect area = m_pWindow->GetScreenRect();
+    const Ulvo::Platform::NativeWindow cover = Ulvo::Platform::CreateChildWindow(
+        0, Ulvo::Platform::GetDefaultWindowConfig(), area.x, area.y, area.width, area.height);
+    ASSERT_NE(0u, cover);
+    ASSERT_TRUE(UlvoTest::RunMainLoopUntil(
+        [&] {
+            Ulvo::Platform::DrawWindowText(cover, 0, 0, "", 0x0000FF, 0x0000FF);
+            return !ShowsBoard();
+        },
+        10000));
+    Ulvo::Platform::DestroyNativeWindow(cover);
 
-    EXPECT_TRUE(UlvoTest::WaitFor([&] { return ShowsBoard(); }));
+    EXPECT_TRUE(UlvoTest::RunMainLoopUntil([&] { return ShowsBoard(); }, 10000));
     EXPECT_EQ(runs, Controller().GetRunCount());
 }
 
