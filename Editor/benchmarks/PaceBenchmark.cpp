@@ -218,6 +218,12 @@ public:
     ~Pane() override { TearDown(); }
     void TestBody() override {}
 
+private:
+    // The editor's loop is active while it runs: what waits for one (the shader files' watcher) is made.
+    UlvoTest::ActiveEventLoop m_Loop;
+
+public:
+
     using SampleFixture::Canvas;
     using SampleFixture::Configuration;
     using SampleFixture::Controller;

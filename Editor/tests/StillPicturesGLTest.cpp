@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,13 +73,8 @@ protected:
     {
         for (Ulvo::GFX::RenderWindow* window : Configuration().GetRenderWindows())
         {
-            auto& shown = dynamic_cast<Ulvo::RenderWindowWx&>(*window);
-            if (m_PaintedAfterRun.emplace(&shown, 0).second)
-                shown.Bind(wxEVT_PAINT, [this, &shown](wxPaintEvent& event) {
-                    m_PaintedAfterRun[&shown] = Controller().GetRunCount();
-                    event.Skip();
-                });
-            if (window->GetWindowHandler() && m_PaintedAfterRun[&shown] < run)
+            const auto painted = m_Paints.runs.find(dynamic_cast<wxWindow*>(window));
+            if (window->GetWindowHandler() && (painted == m_Paints.runs.end() || painted->second < run))
                 return false;
         }
         return true;
@@ -200,12 +196,39 @@ protected:
             step("a drag in the window");
         }
         CloseGraphAndConfiguration();
-        m_PaintedAfterRun.clear();
+        m_Paints.runs.clear();
         return session;
     }
 
-    // The run count when the toolkit last painted each render window.
-    std::map<Ulvo::RenderWindowWx*, unsigned long> m_PaintedAfterRun;
+    void SetUp() override
+    {
+        SampleFixture::SetUp();
+        m_Paints.controller = [this]() -> const BlueprintController* { return m_pPanel ? &Controller() : nullptr; };
+        wxEvtHandler::AddFilter(&m_Paints);
+    }
+
+    void TearDown() override
+    {
+        wxEvtHandler::RemoveFilter(&m_Paints);
+        SampleFixture::TearDown();
+    }
+
+    // The run count at each render window's last paint, seen before any handler of the toolkit's: from
+    // the window's first paint on, whatever asked for it.
+    struct Paints : wxEventFilter
+    {
+        int FilterEvent(wxEvent& event) override
+        {
+            const BlueprintController* pane = controller();
+            if (event.GetEventType() == wxEVT_PAINT && pane && dynamic_cast<Ulvo::RenderWindowWx*>(event.GetEventObject()))
+                runs[static_cast<wxWindow*>(event.GetEventObject())] = pane->GetRunCount();
+            return Event_Skip;
+        }
+
+        std::function<const BlueprintController*()> controller;
+        std::map<wxWindow*, unsigned long> runs;
+    };
+    Paints m_Paints;
 };
 
 TEST_P(StillPictures, AreTheSameWithAndWithoutRunEveryFrame)

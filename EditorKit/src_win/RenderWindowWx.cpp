@@ -44,8 +44,10 @@ MouseHandler MouseHandlerFor(wxEventType type)
 }
 } // namespace
 
-// An exposed render window paints its last picture again, without a run of the graph. One watch for
-// the process, as the platform has one connection; it lives while render windows do.
+// An exposed render window paints its last picture again at once, without a run of the graph: a
+// paint the toolkit makes for its own window may come before the windows around are sized on the
+// server, and the part they clipped is exposed afterwards. One watch for the process, as the
+// platform has one connection; it lives while render windows do.
 class RenderWindowWx::Exposures
 {
 public:
@@ -84,7 +86,6 @@ wxBEGIN_EVENT_TABLE(RenderWindowWx, wxWindow)
     EVT_SIZE(RenderWindowWx::OnSize)
     EVT_PAINT(RenderWindowWx::OnPaint)
     EVT_ERASE_BACKGROUND(RenderWindowWx::OnEraseBackground)
-    EVT_IDLE(RenderWindowWx::OnIdle)
     EVT_LEFT_DOWN(RenderWindowWx::OnMouse)
     EVT_LEFT_UP(RenderWindowWx::OnMouse)
     EVT_LEFT_DCLICK(RenderWindowWx::OnMouse)
@@ -206,11 +207,6 @@ void RenderWindowWx::Paint()
 
 void RenderWindowWx::OnEraseBackground(wxEraseEvent&)
 {
-}
-
-void RenderWindowWx::OnIdle(wxIdleEvent&)
-{
-    Refresh();
 }
 
 void RenderWindowWx::OnMouse(wxMouseEvent& event)
