@@ -223,7 +223,6 @@ private:
     UlvoTest::ActiveEventLoop m_Loop;
 
 public:
-
     using SampleFixture::Canvas;
     using SampleFixture::Configuration;
     using SampleFixture::Controller;
