@@ -915,6 +915,15 @@ const Blueprint::ExecutionOrder& Blueprint::GetExecutionOrder() const
     return m_pPrivate->m_pPlan ? m_pPrivate->m_pPlan->GetExecutionOrder() : empty;
 }
 
+bool Blueprint::ChangesByItself() const
+{
+    for (const auto& scope : GetExecutionOrder())
+        for (const std::shared_ptr<ScopeItem>& item : scope.second)
+            if (item->ChangesByItself())
+                return true;
+    return false;
+}
+
 std::shared_ptr<const ExecutionPlan> Blueprint::GetExecutionPlan() const
 {
     return m_pPrivate->m_pPlan;

@@ -122,6 +122,9 @@ public:
     bool Validate(LoggerInterface* logger);
     bool IsValidated() const;
     const ExecutionOrder& GetExecutionOrder() const;
+    // Whether an item the execution order runs, in any scope, changes by itself
+    // (ScopeItem::ChangesByItself): its next run may give other outputs with nothing changed.
+    bool ChangesByItself() const;
     // The plan of the last successful validation; empty before one.
     std::shared_ptr<const ExecutionPlan> GetExecutionPlan() const;
     // How many ports of the blueprint's items and scopes were removed so far; a plan made

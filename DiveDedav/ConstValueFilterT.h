@@ -26,6 +26,7 @@ template <typename T, typename Row>
 class ConstValueFilterT : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     ConstValueFilterT(Core& core, const std::string& name) : Filter(core, name, name) {}
 
     void CreatePorts() override

@@ -30,6 +30,10 @@ public:
     virtual void Initialize();
     // Runs once per graph run.
     virtual void Execute(ScopeExecuter& executer);
+    // Whether the item's outputs may differ from one run to the next with nothing of its inputs
+    // or members changed (time, playback, accumulation, input it polls). An item that does not
+    // say counts as changing: the editor runs a graph holding one in every frame.
+    virtual bool ChangesByItself() const { return true; }
     // Reads or writes the item's members by name, positioned inside its "UserData" element.
     virtual void Serialize(Serialization::Serializer& serializer);
     // Whether every required (non-optional receiving) port has an edge. Every port is

@@ -32,6 +32,7 @@ template <typename Row>
 class TextListFilterT : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     TextListFilterT(Core& core, const std::string& name) : Filter(core, name, name) {}
 
     void CreatePorts() override

@@ -12,6 +12,7 @@
 #include "Platform/Process.h"
 #include "Platform/System.h"
 
+#include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/thread.h>
 
@@ -49,6 +50,8 @@ Editor::~Editor()
     Ulvo::ReleaseEngineCore(m_Core);
     delete m_pLogger;
     m_pLogger = nullptr;
+    // The settings, unless the application's exit deleted them.
+    delete wxConfigBase::Set(nullptr);
     // Only its own: a handler installed after it (a test's) stays.
     if (wxTheAssertHandler == &Editor::OnToolkitAssertion)
         wxSetAssertHandler(m_PreviousAssertHandler);
@@ -65,6 +68,8 @@ void Editor::Prepare(const Ulvo::ApplicationDesc& description)
     for (const char* c = kVersion; *c; ++c)
         title << static_cast<wchar_t>(*c);
     SetAppName(wxString(title.str()));
+    // The editor's settings ("Run every frame") in one file of the user's, whatever the title says.
+    delete wxConfigBase::Set(new wxFileConfig("UlvoEditor"));
 
     // A failure releases what was made: the application object is not deleted after a failed
     // start-up, and the plug-ins must go before the process's static clean-up.

@@ -40,32 +40,50 @@ void MoveAlongAxis(VectorT<float, 3>& position, const VectorT<float, 3>& axis, f
         position[i] += step * axis[i];
 }
 
+namespace
+{
+// The keys that move a camera in each run they are held, a pair for each axis direction.
+struct KeyStep
+{
+    int key;
+    int otherKey;
+    int row;
+    float sign;
+};
+const KeyStep MoveSteps[] = {
+    {'W', EngineKey::Up, 2, -1.0f},
+    {'S', EngineKey::Down, 2, 1.0f},
+    {'A', EngineKey::Left, 0, -1.0f},
+    {'D', EngineKey::Right, 0, 1.0f},
+    {'R', EngineKey::PageUp, 1, 1.0f},
+    {'F', EngineKey::PageDown, 1, -1.0f},
+};
+
+bool IsHeld(const BaseKeyboardState& keys, const KeyStep& keyStep)
+{
+    return keys.IsPressed(keyStep.key) || keys.IsPressed(keyStep.otherKey);
+}
+} // namespace
+
 bool MoveByKeys(const BaseKeyboardState& keys, const QuaternionT<float>& orientation, VectorT<float, 3>& position,
                 float step)
 {
-    struct KeyStep
-    {
-        int key;
-        int otherKey;
-        int row;
-        float sign;
-    };
-    static const KeyStep steps[] = {
-        {'W', EngineKey::Up, 2, -1.0f},
-        {'S', EngineKey::Down, 2, 1.0f},
-        {'A', EngineKey::Left, 0, -1.0f},
-        {'D', EngineKey::Right, 0, 1.0f},
-        {'R', EngineKey::PageUp, 1, 1.0f},
-        {'F', EngineKey::PageDown, 1, -1.0f},
-    };
     bool moved = false;
-    for (const KeyStep& keyStep : steps)
+    for (const KeyStep& keyStep : MoveSteps)
     {
-        if (!keys.IsPressed(keyStep.key) && !keys.IsPressed(keyStep.otherKey))
+        if (!IsHeld(keys, keyStep))
             continue;
         MoveAlongAxis(position, GetCameraAxis(orientation, keyStep.row), keyStep.sign * step);
         moved = true;
     }
     return moved;
+}
+
+bool HoldsMoveKey(const BaseKeyboardState& keys)
+{
+    for (const KeyStep& keyStep : MoveSteps)
+        if (IsHeld(keys, keyStep))
+            return true;
+    return false;
 }
 } // namespace Ulvo

@@ -31,4 +31,7 @@ void MoveAlongAxis(VectorT<float, 3>& position, const VectorT<float, 3>& axis, f
 // pair was held.
 bool MoveByKeys(const BaseKeyboardState& keys, const QuaternionT<float>& orientation, VectorT<float, 3>& position,
                 float step);
+// Whether any key of those pairs is held: a camera that moves by held keys changes in every run
+// until they are let go.
+bool HoldsMoveKey(const BaseKeyboardState& keys);
 } // namespace Ulvo

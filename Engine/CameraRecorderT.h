@@ -80,6 +80,9 @@ public:
 
     CameraRecorderT(Core& core, const std::string& name) : Filter(core, name, Timing::FilterName(name)) {}
 
+    // A playback moves on in every run; otherwise the output is the input.
+    bool ChangesByItself() const override { return m_State == RecorderState::Playing; }
+
     void CreatePorts() override
     {
         using namespace DiveDedav;

@@ -17,6 +17,9 @@ public:
     virtual ~ConfigurationObserver() {}
     virtual void OnRenderWindowAdded(RenderWindow* /*window*/) {}
     virtual void OnRenderWindowRemoved(RenderWindow* /*window*/) {}
+    // One of its windows was resized or handed an event to its listeners
+    // (RenderWindowObserver::OnRenderWindowChanged).
+    virtual void OnRenderWindowChanged(RenderWindow* /*window*/) {}
     virtual void OnRenderDeviceAdded(RenderDevice* /*device*/) {}
     virtual void OnRenderDeviceRemoved(RenderDevice* /*device*/) {}
     virtual void OnContextAdded(BaseContext* /*context*/) {}

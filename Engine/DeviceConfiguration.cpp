@@ -179,6 +179,11 @@ void DeviceConfiguration::OnRenderWindowClosed(RenderWindow* window)
     NotifyObservers([window](ConfigurationObserver& observer) { observer.OnRenderWindowRemoved(window); });
 }
 
+void DeviceConfiguration::OnRenderWindowChanged(RenderWindow* window)
+{
+    NotifyObservers([window](ConfigurationObserver& observer) { observer.OnRenderWindowChanged(window); });
+}
+
 void DeviceConfiguration::ForgetRenderWindows()
 {
     for (RenderWindow* window : m_RenderWindows)

@@ -64,6 +64,8 @@ public:
 
     // Tells the observers the window is removed, then forgets it.
     void OnRenderWindowClosed(RenderWindow* window) override;
+    // Tells the observers that one of its windows was resized or took input.
+    void OnRenderWindowChanged(RenderWindow* window) override;
 
     // Writes every device, context and window under the document's "root" and its
     // "Configuration" element (both made when missing), numbering them in list order; a

@@ -118,12 +118,19 @@ void RenderWindow::FireMouseEvent(void (RenderWindowMouseListener::*handler)(con
                                   const RenderWindowMouseEvent& event)
 {
     Deliver(m_MouseListeners, handler, event);
+    TellObserversChanged();
 }
 
 void RenderWindow::FireKeyEvent(void (RenderWindowKeyboardListener::*handler)(const RenderWindowKeyEvent&),
                                 const RenderWindowKeyEvent& event)
 {
     Deliver(m_KeyboardListeners, handler, event);
+    TellObserversChanged();
+}
+
+void RenderWindow::TellObserversChanged()
+{
+    NotifyObservers([this](RenderWindowObserver& observer) { observer.OnRenderWindowChanged(this); });
 }
 
 void RenderWindow::TellObserversClosed()

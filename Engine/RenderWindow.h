@@ -82,6 +82,9 @@ public:
                         const RenderWindowMouseEvent& event);
     void FireKeyEvent(void (RenderWindowKeyboardListener::*handler)(const RenderWindowKeyEvent&),
                       const RenderWindowKeyEvent& event);
+    // Tells every observer that the window changed (OnRenderWindowChanged); the events above tell
+    // it after their listeners, a derived class after a resize.
+    void TellObserversChanged();
 
 protected:
     Platform::NativeWindow m_hWnd = 0;

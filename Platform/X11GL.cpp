@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -300,6 +301,35 @@ bool GetNativeWindowSize(NativeWindow window, int& width, int& height)
     width = attributes.width;
     height = attributes.height;
     return true;
+}
+
+int GetDisplayFileDescriptor()
+{
+    return GetDisplay() ? ConnectionNumber(GetDisplay()) : -1;
+}
+
+bool HasQueuedEvents()
+{
+    return GetDisplay() && XEventsQueued(GetDisplay(), QueuedAlready) > 0;
+}
+
+std::vector<NativeWindow> TakeExposedWindows()
+{
+    Display* display = GetDisplay();
+    std::vector<NativeWindow> exposed;
+    if (!display)
+        return exposed;
+    // The windows select exposures and structure notes only; nothing else reads this connection's
+    // events, so every one is taken here and the queue does not grow.
+    while (XPending(display) > 0)
+    {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == Expose &&
+            std::find(exposed.begin(), exposed.end(), event.xexpose.window) == exposed.end())
+            exposed.push_back(event.xexpose.window);
+    }
+    return exposed;
 }
 
 void SyncDisplay()

@@ -66,6 +66,17 @@ std::vector<NativeWindow> GetTopLevelStackingOrder();
 // The window's size in pixels; false, leaving width and height as they were, when it does not
 // exist.
 bool GetNativeWindowSize(NativeWindow window, int& width, int& height);
+// The file descriptor of the connection to the X server, readable when events came; -1 when there
+// is no display.
+int GetDisplayFileDescriptor();
+// Whether events are queued on the connection that nothing took yet: a round trip to the server
+// reads the events that came meanwhile, and the descriptor is then no longer readable for them.
+// Reads nothing from the server.
+bool HasQueuedEvents();
+// Reads every event that came for the windows made here and returns, each once and in the order
+// of their first exposure, those the server exposed: what they showed is lost in part or whole and
+// is to be painted again. Events already queued are included.
+std::vector<NativeWindow> TakeExposedWindows();
 // Fills the window with the background colour and writes one line of text with the
 // server's default font, its top-left corner at (x, y). Colours are 0xRRGGBB.
 void DrawWindowText(NativeWindow window, int x, int y, const std::string& text, unsigned long foreground,

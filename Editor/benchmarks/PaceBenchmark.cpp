@@ -1,7 +1,7 @@
 // The editor's pace in the real graph pane, each case for 10 s of the toolkit's own main loop with no
 // input: an empty graph and a stopped run (each once the work of a pane just shown or a run just
-// stopped has ended), the image-effects and the deferred-shading samples running,
-// and a chain of 10,000 cheap filters running while the pointer moves over the canvas from a thread
+// stopped has ended), the image-effects sample running with "Run every frame" (its picture is still)
+// and the deferred-shading sample running (its frame-rate readout changes by itself), and a chain of 10,000 cheap filters running while the pointer moves over the canvas from a thread
 // of its own, as a user's hand does. Prints for each the graph's runs per second and the process's
 // CPU time per second of wall time (the GL driver's threads included); checks that the samples'
 // pictures stay (image effects) or change only where the sample animates (the timing text written
@@ -11,8 +11,9 @@
 // the frames); for the chain a run in every frame and 95% of the pointer moves answered within a
 // frame. For each sample it also prints the CPU of a run in the loop and of one frame made back to
 // back, split into the graph's run and the windows' drawing, and how often the windows and the
-// graph's canvas were painted per run, and a table of the same for every sample of Content/Samples,
-// for the record. Moves the pointer, so scripts/benchmarks.sh runs it on a
+// graph's canvas were painted per run, and a table of the same for every sample of Content/Samples
+// with "Run every frame", beside the CPU each takes at rest (open, nothing moving): the goal for a
+// still sample is under 2% of a core, one that changes by itself runs as with "Run every frame". Moves the pointer, so scripts/benchmarks.sh runs it on a
 // private X server:
 //     scripts/with-x.sh --private build/UlvoEngine/bin/Benchmarks/Editor_PaceBenchmark
 #include "Editor/tests/SampleTestSupport.h"
@@ -217,6 +218,11 @@ public:
     ~Pane() override { TearDown(); }
     void TestBody() override {}
 
+private:
+    // The editor's loop is active while it runs: what waits for one (the shader files' watcher) is made.
+    UlvoTest::ActiveEventLoop m_Loop;
+
+public:
     using SampleFixture::Canvas;
     using SampleFixture::Configuration;
     using SampleFixture::Controller;
@@ -282,6 +288,8 @@ struct Results
     double frame = 0.0; // the display's frame, seconds
     std::vector<double> latencies; // the chain's, milliseconds, sorted
     int moves = 0;
+    // Every sample at rest, by name: whether it is still, and the stretch.
+    std::map<std::string, std::pair<bool, Stretch>> rests;
 };
 Results g_Results;
 
@@ -401,6 +409,9 @@ void ImageEffects(benchmark::State& state)
     Measure(state, "ImageEffects", [&] {
         const std::vector<std::string> windows = {"Effects", "Difference"};
         Pane pane;
+        pane.CreatePanel();
+        // Its picture is still: "Run every frame" runs it in every frame, as for timing it.
+        pane.Controller().SetRunEveryFrame(true);
         pane.OpenSample(L"ImageEffects.xml");
         pane.WaitUntilPicturesSettle("image-effects", windows);
         const std::vector<unsigned long> before[] = {pane.Picture(windows[0]), pane.Picture(windows[1])};
@@ -494,43 +505,18 @@ void ManyFilters(benchmark::State& state)
 // back with all its windows; a sample that reports an error or does not run fails.
 void EverySample(benchmark::State& state)
 {
-    // {configuration stem or none, graph file}
-    const std::vector<std::pair<std::wstring, std::wstring>> samples = {
-        {L"", L"ImageEffects.xml"},
-        {L"", L"MeshAndCamera.xml"},
-        {L"", L"DeferredShading.xml"},
-        {L"", L"GenericDeferred.xml"},
-        {L"", L"CubeMap.xml"},
-        {L"", L"Volume.xml"},
-        {L"Checkerboard", L"CheckerboardBlueprint.xml"},
-        {L"ControlFlow", L"ControlFlowBlueprint.xml"},
-        {L"Tutorials", L"TutorialsBlueprint.xml"},
-        {L"ObjectAndBox", L"ObjectAndBoxBlueprint.xml"},
-        {L"CanonicalView", L"CanonicalViewBlueprint.xml"},
-        {L"Walk", L"WalkBlueprint.xml"},
-        {L"PerspectiveStudy", L"PerspectiveStudyRegularBlueprint.xml"},
-        {L"PerspectiveStudy", L"PerspectiveStudyInverseBlueprint.xml"},
-        {L"PerspectiveStudy", L"PerspectiveStudyInceptionBlueprint.xml"},
-        {L"Recording", L"RecordingBlueprint.xml"},
-        {L"LayeredTextured", L"LayeredTexturedBlueprint.xml"},
-        {L"MultiObject", L"MultiObjectBlueprint.xml"},
-        {L"LitLayers", L"LitLayersBlueprint.xml"},
-        {L"Stochastic", L"StochasticBlueprint.xml"},
-        {L"Occlusion", L"OcclusionBlueprint.xml"},
-        {L"ConvolutionOcclusion", L"ConvolutionOcclusionBlueprint.xml"},
-    };
     Measure(state, "EverySample", [&] {
-        std::printf("%-40s %8s %8s %10s %12s %10s %10s %8s\n", "sample", "runs/s", "% core", "ms/run", "ms/frame",
-                    "graph ms", "windows ms", "paints");
-        for (const auto& sample : samples)
+        std::printf("%-40s %6s %8s %8s %8s %8s %10s %12s %10s %10s %8s\n", "sample", "still", "rest r/s", "rest %",
+                    "runs/s", "% core", "ms/run", "ms/frame", "graph ms", "windows ms", "paints");
+        for (const SampleTest::SampleRow& sample : SampleTest::AllSamples)
         {
-            const std::string name = Ulvo::Platform::EncodeUtf8(sample.second);
+            const std::string name = Ulvo::Platform::EncodeUtf8(sample.graph);
             Pane pane;
             pane.CreatePanel();
-            if (!sample.first.empty())
-                pane.Configuration().LoadFromFile(
-                    UlvoTest::SamplePath(L"Configurations/" + sample.first + L"Configuration.xml"));
-            pane.OpenSample(sample.second);
+            if (*sample.configuration)
+                pane.Configuration().LoadFromFile(UlvoTest::SamplePath(std::wstring(L"Configurations/") +
+                                                                       sample.configuration + L"Configuration.xml"));
+            pane.OpenSample(sample.graph);
             std::vector<Ulvo::RenderWindowWx*> windows;
             std::vector<std::string> names;
             for (Ulvo::GFX::RenderWindow* window : pane.Configuration().GetRenderWindows())
@@ -538,9 +524,23 @@ void EverySample(benchmark::State& state)
                 windows.push_back(dynamic_cast<Ulvo::RenderWindowWx*>(window));
                 names.push_back(window->GetName());
             }
+            if (!UlvoTest::WaitFor([&] { return pane.Controller().GetRunCount() > 0; }, 60000))
+                throw std::runtime_error(name + " does not run");
+            // At rest: a still graph once it ran what was due, with nothing moving.
+            const bool still = !pane.Controller().GetBlueprint()->ChangesByItself();
+            if (still && !UlvoTest::WaitFor(
+                             [&] { return !pane.Controller().IsRunDue() && !pane.Canvas().WaitsForNextRun(); }, 60000))
+                throw std::runtime_error(name + " does not come to rest");
+            // What the load and the first runs left running (the toolkit, the driver's threads) ends first.
+            if (still)
+                Settle(pane.Controller());
+            const Stretch rest = MainLoopFor(pane.Controller(), 3.0, windows);
+            g_Results.rests[name] = {still, rest};
+            // Running in every frame, as "Run every frame" runs it.
+            pane.Controller().SetRunEveryFrame(true);
             const unsigned long started = pane.Controller().GetRunCount();
             if (!UlvoTest::WaitFor([&] { return pane.Controller().GetRunCount() > started + 10; }, 60000))
-                throw std::runtime_error(name + " does not run");
+                throw std::runtime_error(name + " does not run in every frame");
             const Stretch stretch = MainLoopFor(pane.Controller(), 3.0, windows);
             const int errors = pane.ErrorRows();
             if (errors != 0)
@@ -548,12 +548,15 @@ void EverySample(benchmark::State& state)
             double graph = 0.0;
             double drawing = 0.0;
             const double frame = FrameCpu(pane, names, graph, drawing);
-            std::printf("%-40s %8.2f %8.2f %10.2f %12.2f %10.2f %10.2f %8.2f\n", name.c_str(), stretch.RunsPerSecond(),
+            std::printf("%-40s %6s %8.2f %8.2f %8.2f %8.2f %10.2f %12.2f %10.2f %10.2f %8.2f\n", name.c_str(),
+                        still ? "yes" : "no", rest.RunsPerSecond(), 100.0 * rest.CpuShare(), stretch.RunsPerSecond(),
                         100.0 * stretch.CpuShare(), 1e3 * stretch.CpuPerRun(), 1e3 * frame, 1e3 * graph,
                         1e3 * drawing, stretch.runs > 0 ? double(stretch.paints) / double(stretch.runs) : 0.0);
         }
-        std::printf("(ms/run: CPU of a run in the loop; ms/frame: one frame made back to back, of which the graph's "
-                    "run and the windows' drawing; paints: paints of all its windows per run)\n");
+        std::printf("(still: no filter of the graph changes by itself; rest: with the sample open and nothing moving; "
+                    "runs/s and %% core: with \"Run every frame\"; ms/run: CPU of a run in the loop; ms/frame: one "
+                    "frame made back to back, of which the graph's run and the windows' drawing; paints: paints of all "
+                    "its windows per run)\n");
         state.SetIterationTime(1.0);
     });
 }
@@ -593,6 +596,14 @@ void PrintGoals()
         UlvoTest::PrintGoal(std::string(samples[i]) + " CPU share / its frames' own CPU share",
                             frames > 0 ? s.CpuShare() / frames : 0.0, 1.5);
     }
+    // A still sample at rest costs next to nothing; one that changes by itself runs in every frame at
+    // rest as with "Run every frame".
+    for (const auto& rest : r.rests)
+        if (rest.second.first)
+            UlvoTest::PrintGoal(rest.first + " at rest CPU share of a core", share(rest.second.second), 0.02);
+        else
+            std::printf("%s changes by itself: at rest %.2f runs a second, %.2f%% of a core\n", rest.first.c_str(),
+                        rest.second.second.RunsPerSecond(), 100.0 * rest.second.second.CpuShare());
     const Stretch many = stretch("ManyFilters");
     const double frameRate = r.frame > 0 ? 1.0 / r.frame : 0.0;
     std::printf("ManyFilters: pointer moves answered after %.2f ms (median), %.2f ms (95%%), %.2f ms (most); a frame "

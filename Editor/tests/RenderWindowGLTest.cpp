@@ -167,6 +167,7 @@ TEST_F(RenderWindowTest, ResizeUpdatesTheDescriptionAndTellsTheHandler)
     EXPECT_GT(painter->m_iRenders, 0);
 }
 
+// The window keeps no paint from its handler: one that threw is called at the next paint again.
 TEST_F(RenderWindowTest, AHandlerThatThrowsIsCalledAgain)
 {
     Ulvo::RenderWindowWx* window = Create(32, 32);
@@ -175,12 +176,13 @@ TEST_F(RenderWindowTest, AHandlerThatThrowsIsCalledAgain)
     PaintingHandler* painter = handler.get();
     window->SetWindowHandler(std::move(handler));
     window->Refresh();
-    EXPECT_TRUE(UlvoTest::WaitFor([&] { return painter->m_iRenders > 1; }));
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return painter->m_iRenders > 0; }));
     EXPECT_TRUE(UlvoTest::WaitUntilSettled());
     const int painted = painter->m_iRenders;
-    EXPECT_GT(painted, 1);
+    window->Refresh();
+    EXPECT_TRUE(UlvoTest::WaitFor([&] { return painter->m_iRenders > painted; }));
     EXPECT_NO_THROW(window->Redraw());
-    EXPECT_EQ(painted + 1, painter->m_iRenders);
+    EXPECT_EQ(painted + 2, painter->m_iRenders);
 }
 
 TEST_F(RenderWindowTest, CloseButtonDestroysTheWindowAndTellsObserversOnce)

@@ -134,6 +134,38 @@ inline std::multiset<std::string> GraphDescription(BlueprintController& controll
     return description;
 }
 
+// A sample of Content/Samples: the stem of its configuration in Content/Samples/Configurations
+// (empty where the graph's file holds it) and its graph.
+struct SampleRow
+{
+    const wchar_t* configuration;
+    const wchar_t* graph;
+};
+inline constexpr SampleRow AllSamples[] = {
+    {L"", L"ImageEffects.xml"},
+    {L"", L"MeshAndCamera.xml"},
+    {L"", L"DeferredShading.xml"},
+    {L"", L"GenericDeferred.xml"},
+    {L"", L"CubeMap.xml"},
+    {L"", L"Volume.xml"},
+    {L"Checkerboard", L"CheckerboardBlueprint.xml"},
+    {L"ControlFlow", L"ControlFlowBlueprint.xml"},
+    {L"Tutorials", L"TutorialsBlueprint.xml"},
+    {L"ObjectAndBox", L"ObjectAndBoxBlueprint.xml"},
+    {L"CanonicalView", L"CanonicalViewBlueprint.xml"},
+    {L"Walk", L"WalkBlueprint.xml"},
+    {L"PerspectiveStudy", L"PerspectiveStudyRegularBlueprint.xml"},
+    {L"PerspectiveStudy", L"PerspectiveStudyInverseBlueprint.xml"},
+    {L"PerspectiveStudy", L"PerspectiveStudyInceptionBlueprint.xml"},
+    {L"Recording", L"RecordingBlueprint.xml"},
+    {L"LayeredTextured", L"LayeredTexturedBlueprint.xml"},
+    {L"MultiObject", L"MultiObjectBlueprint.xml"},
+    {L"LitLayers", L"LitLayersBlueprint.xml"},
+    {L"Stochastic", L"StochasticBlueprint.xml"},
+    {L"Occlusion", L"OcclusionBlueprint.xml"},
+    {L"ConvolutionOcclusion", L"ConvolutionOcclusionBlueprint.xml"},
+};
+
 class SampleFixture : public PanelTest::PaneFixture
 {
 protected:

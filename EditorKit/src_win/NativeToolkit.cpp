@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace UlvoEditor
@@ -170,6 +171,61 @@ PopupGrab::~PopupGrab()
         gdk_display_flush(display);
     }
     gtk_grab_remove(widget);
+}
+
+// A source of the toolkit's main context, as the toolkit's own for its connection: ready when the
+// descriptor is readable or when events are queued already, which a poll would not see.
+struct ExposureWatch::Source
+{
+    GSource base; // first: GLib hands the source back by its address
+    GPollFD poll;
+    std::function<void(Ulvo::Platform::NativeWindow)> onExposed;
+
+    static gboolean Prepare(GSource*, gint* timeout)
+    {
+        *timeout = -1;
+        return Ulvo::Platform::HasQueuedEvents();
+    }
+
+    static gboolean Check(GSource* source)
+    {
+        return (reinterpret_cast<Source*>(source)->poll.revents & G_IO_IN) || Ulvo::Platform::HasQueuedEvents();
+    }
+
+    static gboolean Dispatch(GSource* source, GSourceFunc, gpointer)
+    {
+        const auto& onExposed = reinterpret_cast<Source*>(source)->onExposed;
+        for (const Ulvo::Platform::NativeWindow window : Ulvo::Platform::TakeExposedWindows())
+            onExposed(window);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static void Finalize(GSource* source) { reinterpret_cast<Source*>(source)->onExposed.~function(); }
+};
+
+ExposureWatch::ExposureWatch(std::function<void(Ulvo::Platform::NativeWindow)> onExposed)
+{
+    const int descriptor = Ulvo::Platform::GetDisplayFileDescriptor();
+    if (descriptor < 0)
+        return;
+    static GSourceFuncs functions = {&Source::Prepare, &Source::Check, &Source::Dispatch, &Source::Finalize,
+                                     nullptr, nullptr};
+    m_pSource = reinterpret_cast<Source*>(g_source_new(&functions, sizeof(Source)));
+    new (&m_pSource->onExposed) std::function<void(Ulvo::Platform::NativeWindow)>(std::move(onExposed));
+    m_pSource->poll.fd = descriptor;
+    m_pSource->poll.events = G_IO_IN;
+    g_source_add_poll(&m_pSource->base, &m_pSource->poll);
+    // Before the toolkit's redraws, as its own events are.
+    g_source_set_priority(&m_pSource->base, GDK_PRIORITY_EVENTS);
+    g_source_attach(&m_pSource->base, nullptr);
+}
+
+ExposureWatch::~ExposureWatch()
+{
+    if (!m_pSource)
+        return;
+    g_source_destroy(&m_pSource->base);
+    g_source_unref(&m_pSource->base);
 }
 
 double GetDisplayRefreshRate(wxWindow* window)

@@ -64,6 +64,22 @@ void RenewTransientFor(wxWindow* topLevel);
 // in among themselves and leaving the focus where it is.
 void RaiseWithoutFocus(const std::vector<wxWindow*>& topLevels);
 
+// While it lives, the toolkit's loop reads the events of the platform's own connection to the X
+// server, which the toolkit does not read, as they come or as soon as a round trip of the platform
+// left them queued, and calls onExposed with each native window the server exposed.
+class ExposureWatch
+{
+public:
+    explicit ExposureWatch(std::function<void(Ulvo::Platform::NativeWindow)> onExposed);
+    ~ExposureWatch();
+    ExposureWatch(const ExposureWatch&) = delete;
+    ExposureWatch& operator=(const ExposureWatch&) = delete;
+
+private:
+    struct Source;
+    Source* m_pSource = nullptr;
+};
+
 // The refresh rate in hertz of the monitor that shows the window, or of the first monitor while
 // the window is shown on none; 0 when the display gives none (as a virtual screen such as Xvfb).
 double GetDisplayRefreshRate(wxWindow* window);

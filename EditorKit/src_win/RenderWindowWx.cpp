@@ -8,6 +8,10 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace Ulvo
 {
 namespace
@@ -40,13 +44,48 @@ MouseHandler MouseHandlerFor(wxEventType type)
 }
 } // namespace
 
+// An exposed render window paints its last picture again at once, without a run of the graph: a
+// paint the toolkit makes for its own window may come before the windows around are sized on the
+// server, and the part they clipped is exposed afterwards. One watch for the process, as the
+// platform has one connection; it lives while render windows do.
+class RenderWindowWx::Exposures
+{
+public:
+    static Exposures& Get()
+    {
+        static Exposures* exposures = new Exposures(); // outlives the windows of static objects
+        return *exposures;
+    }
+
+    void Add(RenderWindowWx& window)
+    {
+        m_Windows.push_back(&window);
+        if (!m_pWatch)
+            m_pWatch = std::make_unique<UlvoEditor::ExposureWatch>([this](Platform::NativeWindow exposed) {
+                for (RenderWindowWx* window : m_Windows)
+                    if (window->GetWindowHandle() == exposed)
+                        window->Paint();
+            });
+    }
+
+    void Remove(RenderWindowWx& window)
+    {
+        m_Windows.erase(std::remove(m_Windows.begin(), m_Windows.end(), &window), m_Windows.end());
+        if (m_Windows.empty())
+            m_pWatch.reset();
+    }
+
+private:
+    std::vector<RenderWindowWx*> m_Windows;
+    std::unique_ptr<UlvoEditor::ExposureWatch> m_pWatch;
+};
+
 const char* const RenderWindowWx::ms_sNoHandlerText = "This window has no WindowHandler assigned";
 
 wxBEGIN_EVENT_TABLE(RenderWindowWx, wxWindow)
     EVT_SIZE(RenderWindowWx::OnSize)
     EVT_PAINT(RenderWindowWx::OnPaint)
     EVT_ERASE_BACKGROUND(RenderWindowWx::OnEraseBackground)
-    EVT_IDLE(RenderWindowWx::OnIdle)
     EVT_LEFT_DOWN(RenderWindowWx::OnMouse)
     EVT_LEFT_UP(RenderWindowWx::OnMouse)
     EVT_LEFT_DCLICK(RenderWindowWx::OnMouse)
@@ -78,6 +117,7 @@ RenderWindowWx::RenderWindowWx(wxWindow* pParent, const GFX::RenderWindowDesc& d
                  : 0;
     if (!m_hWnd)
         throw ExceptionApplication("Failed to create X11 window");
+    Exposures::Get().Add(*this);
 }
 
 RenderWindowWx::~RenderWindowWx()
@@ -85,6 +125,7 @@ RenderWindowWx::~RenderWindowWx()
     // Observers and the handler go while the native window still exists; the render
     // window's own destructor then finds nothing left to do.
     GFX::RenderWindow::Destroy();
+    Exposures::Get().Remove(*this);
     Platform::DestroyNativeWindow(m_hWnd);
     m_hWnd = 0;
 }
@@ -103,6 +144,7 @@ void RenderWindowWx::ShowRenderWindow(bool show)
 void RenderWindowWx::DestroyRenderWindow()
 {
     GFX::RenderWindow::Destroy();
+    Exposures::Get().Remove(*this);
     Platform::DestroyNativeWindow(m_hWnd);
     m_hWnd = 0;
     wxWindow::Destroy();
@@ -131,6 +173,7 @@ void RenderWindowWx::OnSize(wxSizeEvent& event)
     Platform::MoveResizeWindow(m_hWnd, 0, 0, size.GetWidth(), size.GetHeight());
     if (GFX::RenderWindowHandler* handler = GetWindowHandler())
         handler->OnResize(size.GetWidth(), size.GetHeight());
+    TellObserversChanged();
 }
 
 void RenderWindowWx::OnPaint(wxPaintEvent&)
@@ -164,11 +207,6 @@ void RenderWindowWx::Paint()
 
 void RenderWindowWx::OnEraseBackground(wxEraseEvent&)
 {
-}
-
-void RenderWindowWx::OnIdle(wxIdleEvent&)
-{
-    Refresh();
 }
 
 void RenderWindowWx::OnMouse(wxMouseEvent& event)

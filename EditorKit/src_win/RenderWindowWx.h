@@ -22,6 +22,9 @@ protected:
     virtual void DestroyRenderWindow() = 0;
 };
 
+// It paints its handler's picture when the toolkit asks (a run's Refresh, the toolkit's own
+// drawing) and when the server exposes the native window; between runs it keeps its picture and
+// paints nothing.
 class RenderWindowWx : public RenderWindowWxBase, public wxWindow
 {
 public:
@@ -45,7 +48,6 @@ public:
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
-    void OnIdle(wxIdleEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
@@ -58,6 +60,8 @@ protected:
     void DestroyRenderWindow() override;
 
 private:
+    class Exposures;
+
     void Paint();
     GFX::RenderWindowKeyEvent MakeKeyEvent(const wxKeyEvent& event) const;
 

@@ -73,7 +73,12 @@ bool RunCommandStep(Ulvo::LoggerInterface* logger, const char* step, Step&& run,
 } // namespace
 
 BlueprintController::BlueprintController(Ulvo::Core& core, wxAuiManager* manager, Ulvo::LoggerInterface* logger)
-    : m_pAuiManager(manager), m_pLogger(logger), m_BlueprintRun(logger), m_pCore(&core), m_BlueprintMembership(*this)
+    : m_pAuiManager(manager),
+      m_pLogger(logger),
+      m_BlueprintRun(logger),
+      m_pCore(&core),
+      m_BlueprintMembership(*this),
+      m_ConfigurationWatch(*this)
 {
     m_BlueprintRun.SetValidationBracket([logger](bool begin) {
         if (auto* rows = dynamic_cast<ValidationRowsLogger*>(logger))
@@ -88,7 +93,8 @@ BlueprintController::BlueprintController(Ulvo::Core& core, wxAuiManager* manager
 
 BlueprintController::~BlueprintController()
 {
-    // Nothing the controller deletes now may come back as a notification.
+    // Nothing the controller deletes now may come back as a notification, nor ask the canvas for a run.
+    m_pCanvas = nullptr;
     m_BlueprintMembership.LeaveAll();
     ClearCommands();
     m_EdgeMap.clear();
@@ -744,6 +750,7 @@ void BlueprintController::Undo()
     // move), which is then the one undone, and which empties the redo stack.
     EndGestures();
     RunCommandStep(m_pLogger, "Undo", [&] { m_Commands.Undo(); });
+    MarkRunDue();
     RefreshCanvas();
 }
 
@@ -751,6 +758,7 @@ void BlueprintController::Redo()
 {
     EndGestures();
     RunCommandStep(m_pLogger, "Redo", [&] { m_Commands.Redo(); });
+    MarkRunDue();
     RefreshCanvas();
 }
 

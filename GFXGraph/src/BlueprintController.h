@@ -18,6 +18,7 @@
 #include "GFXGraph/src/PortView.h"
 #include "GFXGraph/src/RemovedEdge.h"
 #include "DiveDedav/BlueprintRun.h"
+#include "Engine/ConfigurationObserver.h"
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -97,7 +98,11 @@ public:
 
     void SetCanvas(BlueprintView* canvas) { m_pCanvas = canvas; }
     BlueprintView* GetCanvas() const { return m_pCanvas; }
-    void SetBlueprint(std::shared_ptr<Ulvo::DiveDedav::Blueprint> blueprint) { m_pBlueprint = std::move(blueprint); }
+    void SetBlueprint(std::shared_ptr<Ulvo::DiveDedav::Blueprint> blueprint)
+    {
+        m_pBlueprint = std::move(blueprint);
+        MarkRunDue();
+    }
     const std::shared_ptr<Ulvo::DiveDedav::Blueprint>& GetBlueprint() const { return m_pBlueprint; }
     // Becomes an observer of the blueprint and gives the canvas its port-information listener
     // and its filter drop target.
@@ -221,7 +226,11 @@ public:
     // window (reportTo), a failure's text is also shown in a message box over that window.
     void ExecuteCommand(std::unique_ptr<BaseCommand> command, wxWindow* reportTo = nullptr);
     // CommandHistory::Push of a command that has run.
-    void PushCommand(std::unique_ptr<BaseCommand> command) { m_Commands.Push(std::move(command)); }
+    void PushCommand(std::unique_ptr<BaseCommand> command)
+    {
+        m_Commands.Push(std::move(command));
+        MarkRunDue();
+    }
     // The gestures in progress end first (EndGestures), then CommandHistory::Undo or Redo; a
     // command that fails is logged. Then a refresh.
     void Undo();
@@ -461,7 +470,19 @@ public:
     void MarkSaved() { m_Commands.MarkSaved(); }
     // Set by a failed graph run, toggled by the graph pane's start/stop button.
     bool IsExecutionStopped() const { return m_bStopExecution; }
-    void SetExecutionStopped(bool stopped) { m_bStopExecution = stopped; }
+    // A run that starts again runs the graph in its first frame.
+    void SetExecutionStopped(bool stopped);
+    // Something the graph's pictures depend on changed, or the user asked for a run: the blueprint
+    // (an item, an edge or a scope added or removed), a member (a pane's edit or action, an undo
+    // or redo), a file a filter read, the device configuration, or a render window's size or input.
+    // The canvas runs the graph in the next frame of the display.
+    void MarkRunDue();
+    // Whether the canvas runs the graph in this frame: a run is due, "Run every frame" is on, or
+    // an item the graph runs changes by itself (Blueprint::ChangesByItself).
+    bool IsRunDue() const;
+    // "Run every frame": the graph runs in every frame of the display, due or not, as for timing it.
+    void SetRunEveryFrame(bool everyFrame);
+    bool IsRunEveryFrame() const { return m_bRunEveryFrame; }
     Ulvo::LoggerInterface* GetLogger() const { return m_pLogger; }
     Ulvo::Core& GetCore() const { return *m_pCore; }
 
@@ -470,8 +491,12 @@ private:
     // control-flow filters' scopes), in the serializer's direction.
     void SerializeItemLayouts(Ulvo::DiveDedav::Serialization::Serializer& serializer, TiXmlElement& diveDedav);
     void RefreshCanvas();
-    // A change of the blueprint: the run validates it again.
-    void OnBlueprintChanged() { m_BlueprintRun.BlueprintChanged(); }
+    // A change of the blueprint: the run validates it again, and runs it.
+    void OnBlueprintChanged()
+    {
+        m_BlueprintRun.BlueprintChanged();
+        MarkRunDue();
+    }
     // Gives the canvas the keyboard focus when it lacks it.
     void FocusCanvas();
     // Makes the item's view and item controller, links them, sets them up and enters them in
@@ -530,6 +555,9 @@ private:
     const float m_fMinZoom = 0.2f;
     bool m_bMouseCaptured = false;
     bool m_bStopExecution = false;
+    // Set by MarkRunDue, cleared when the graph runs.
+    bool m_bRunDue = true;
+    bool m_bRunEveryFrame = false;
     // While set, OnEdgeRemoved describes every edge that leaves into it, as well as dropping its
     // view. RecordRemovedEdges sets it for the length of its work and puts back the one it found
     // (recordings nest) when the work returns or throws.
@@ -539,6 +567,31 @@ private:
     Ulvo::DiveDedav::BlueprintRun m_BlueprintRun;
     Ulvo::Core* m_pCore;
     Ulvo::SubjectMembershipsT<Ulvo::DiveDedav::BlueprintObserver> m_BlueprintMembership;
+
+    // Makes a run due at every change of the core's device configuration and of its windows.
+    class ConfigurationWatch : public Ulvo::GFX::ConfigurationObserver
+    {
+    public:
+        explicit ConfigurationWatch(BlueprintController& controller);
+        ~ConfigurationWatch() override;
+        ConfigurationWatch(const ConfigurationWatch&) = delete;
+        ConfigurationWatch& operator=(const ConfigurationWatch&) = delete;
+
+        void OnRenderWindowAdded(Ulvo::GFX::RenderWindow*) override { m_Controller.MarkRunDue(); }
+        void OnRenderWindowRemoved(Ulvo::GFX::RenderWindow*) override { m_Controller.MarkRunDue(); }
+        void OnRenderWindowChanged(Ulvo::GFX::RenderWindow*) override { m_Controller.MarkRunDue(); }
+        void OnRenderDeviceAdded(Ulvo::GFX::RenderDevice*) override { m_Controller.MarkRunDue(); }
+        void OnRenderDeviceRemoved(Ulvo::GFX::RenderDevice*) override { m_Controller.MarkRunDue(); }
+        void OnContextAdded(Ulvo::GFX::BaseContext*) override { m_Controller.MarkRunDue(); }
+        void OnContextRemoved(Ulvo::GFX::BaseContext*) override { m_Controller.MarkRunDue(); }
+        void OnConfigurationDestroyed(Ulvo::GFX::DeviceConfiguration*) override { m_pConfiguration = nullptr; }
+
+    private:
+        BlueprintController& m_Controller;
+        // Null once the configuration is gone (core shut-down).
+        Ulvo::GFX::DeviceConfiguration* m_pConfiguration;
+    };
+    ConfigurationWatch m_ConfigurationWatch;
 };
 
 // The port owner whose save number the element's "PortOwnerID" holds.

@@ -3,6 +3,7 @@
 
 #include "DiveDedav/Blueprint.h"
 #include "DiveDedav/FilterRegistry.h"
+#include "Engine/DeviceConfiguration.h"
 #include "GFXGraph/src/BlueprintView.h"
 #include "GFXGraph/src/ErrorOutputNotebook.h"
 #include "GFXGraph/src/FilterWizard.h"
@@ -45,8 +46,48 @@ std::optional<BlueprintController::RunFailure> BlueprintController::RunBlueprint
     return m_BlueprintRun.RunOnce(m_pBlueprint);
 }
 
+void BlueprintController::SetExecutionStopped(bool stopped)
+{
+    m_bStopExecution = stopped;
+    if (!stopped)
+        MarkRunDue();
+}
+
+void BlueprintController::MarkRunDue()
+{
+    m_bRunDue = true;
+    if (m_pCanvas)
+        m_pCanvas->AskForRun();
+}
+
+bool BlueprintController::IsRunDue() const
+{
+    return m_bRunDue || m_bRunEveryFrame || (m_pBlueprint && m_pBlueprint->ChangesByItself());
+}
+
+void BlueprintController::SetRunEveryFrame(bool everyFrame)
+{
+    m_bRunEveryFrame = everyFrame;
+    MarkRunDue();
+}
+
+BlueprintController::ConfigurationWatch::ConfigurationWatch(BlueprintController& controller)
+    : m_Controller(controller),
+      m_pConfiguration(&Ulvo::DependentSingleton<Ulvo::GFX::DeviceConfiguration>::GetInstance(*controller.m_pCore))
+{
+    m_pConfiguration->RegisterObserver(this);
+}
+
+BlueprintController::ConfigurationWatch::~ConfigurationWatch()
+{
+    if (m_pConfiguration)
+        m_pConfiguration->UnregisterObserver(this);
+}
+
 void BlueprintController::ExecuteGraph()
 {
+    // What changes while the graph runs makes the next run due.
+    m_bRunDue = false;
     const std::optional<RunFailure> failure = RunBlueprintOnce();
     if (!failure)
         return;

@@ -625,6 +625,12 @@ void BlueprintView::OnIdle(wxIdleEvent& /*event*/)
             m_bRunRested = true;
             return;
         }
+        if (!m_pController->IsRunDue())
+        {
+            // The windows keep their pictures; the change that makes a run due asks for the next.
+            m_RunWake.Stop();
+            return;
+        }
         if (m_bRunRested)
         {
             // The run starts or goes on after a rest: the canvas may show on another display by now.

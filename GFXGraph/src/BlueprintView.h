@@ -141,12 +141,15 @@ public:
     void Draw(wxDC& dc, ViewStyle& style) override;
 
     // Runs the graph at most once per frame of the display, in the first idle event of the
-    // frame: a changed blueprint is validated first (also while the run is stopped); enabled or
-    // not, the canvas runs it. Between runs a timer asks for the idle event of the next frame;
-    // while there is nothing to run nothing asks for one.
+    // frame, when a run is due (BlueprintController::IsRunDue): a changed blueprint is validated
+    // first (also while the run is stopped); enabled or not, the canvas runs it. Between runs a
+    // timer asks for the idle event of the next frame; while there is nothing to run, or no run
+    // is due, nothing asks for one.
     void OnIdle(wxIdleEvent& event);
     // Whether an idle event for the next run is asked for.
     bool WaitsForNextRun() const { return m_RunWake.IsRunning(); }
+    // Asks for the idle event of the frame in which the next run may come (a run was made due).
+    void AskForRun() { WakeForNextRun(); }
     // Hands the key to the controller's key table while the canvas is enabled.
     void OnKeyDown(wxKeyEvent& event);
 

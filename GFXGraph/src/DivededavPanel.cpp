@@ -26,6 +26,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -94,6 +95,9 @@ void ReplaceConfiguration(Ulvo::GFX::DeviceConfiguration& configuration, Load&& 
     }
 }
 
+// Where the editor's settings (the toolkit's configuration of the application) keep "Run every frame".
+const char* const RunEveryFrameKey = "/Graph/RunEveryFrame";
+
 // Set while the pane replaces the configuration itself.
 class ReplacingConfiguration
 {
@@ -145,6 +149,7 @@ DivededavPanel::DivededavPanel(wxWindow* parent, wxAuiManager* manager, Ulvo::Co
     m_pCanvas->Bind(wxEVT_KEY_DOWN, &DivededavPanel::OnCanvasKeyDown, this);
     m_pController = m_pCanvas->GetController();
     m_pShaderReloader = std::make_unique<ShaderReloader>(core, *m_pController, logger);
+    m_pController->SetRunEveryFrame(wxConfigBase::Get()->ReadBool(RunEveryFrameKey, false));
 
     CreateToolBar();
 
@@ -207,6 +212,10 @@ void DivededavPanel::CreateToolBar()
     m_pStartStopButton =
         new wxButton(m_pToolBar, ID_START_STOP, "Stop", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     m_pToolBar->AddControl(m_pStartStopButton, wxEmptyString);
+    m_pRunEveryFrame = new wxCheckBox(m_pToolBar, ID_RUN_EVERY_FRAME, "Run every frame", wxDefaultPosition,
+                                      wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_pRunEveryFrame->SetValue(m_pController->IsRunEveryFrame());
+    m_pToolBar->AddControl(m_pRunEveryFrame, wxEmptyString);
 
     m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::OnNew, this, ID_NEW);
     m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::Load, this, ID_LOAD);
@@ -218,6 +227,7 @@ void DivededavPanel::CreateToolBar()
     m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::OnRedo, this, ID_REDO);
     m_pToolBar->Bind(wxEVT_TOOL, &DivededavPanel::OnClearHistory, this, ID_CLEAR_HISTORY);
     m_pToolBar->Bind(wxEVT_BUTTON, &DivededavPanel::OnStartStop, this, ID_START_STOP);
+    m_pToolBar->Bind(wxEVT_CHECKBOX, &DivededavPanel::OnRunEveryFrame, this, ID_RUN_EVERY_FRAME);
     m_pToolBar->Realize();
 
     if (m_pAuiManager)
@@ -557,6 +567,15 @@ void DivededavPanel::OnEnableGUI(wxCommandEvent& event)
 void DivededavPanel::OnLoadStoreConfiguration(wxCommandEvent& event)
 {
     m_bLoadStoreConfiguration = event.IsChecked();
+}
+
+void DivededavPanel::OnRunEveryFrame(wxCommandEvent& event)
+{
+    if (m_pController)
+        m_pController->SetRunEveryFrame(event.IsChecked());
+    wxConfigBase* settings = wxConfigBase::Get();
+    settings->Write(RunEveryFrameKey, event.IsChecked());
+    settings->Flush();
 }
 
 void DivededavPanel::OnUndo(wxCommandEvent& /*event*/)

@@ -18,6 +18,7 @@ class TiXmlDocument;
 class wxAuiManager;
 class wxAuiToolBar;
 class wxButton;
+class wxCheckBox;
 
 namespace Ulvo
 {
@@ -73,7 +74,8 @@ public:
         ID_START_STOP = 6007,
         ID_UNDO = 6008,
         ID_REDO = 6009,
-        ID_CLEAR_HISTORY = 6010
+        ID_CLEAR_HISTORY = 6010,
+        ID_RUN_EVERY_FRAME = 6011
     };
 
     // Observes the core's device configuration from construction until it is destroyed.
@@ -90,6 +92,9 @@ public:
     void OnRedo(wxCommandEvent& event);
     void OnClearHistory(wxCommandEvent& event);
     void OnStartStop(wxCommandEvent& event);
+    // "Run every frame": the graph runs in every frame of the display, as for timing it, or only
+    // when a run is due. Kept in the editor's settings, not in the blueprint.
+    void OnRunEveryFrame(wxCommandEvent& event);
     // Keeps the start/stop button's label in step with the controller's stop flag.
     void OnToolBarIdle(wxIdleEvent& event);
     // Ctrl+O loads and Ctrl+S saves; every other key goes on to the canvas.
@@ -145,6 +150,7 @@ public:
     BlueprintController* GetController() const { return m_pController; }
     wxAuiToolBar* GetToolBar() const { return m_pToolBar; }
     wxButton* GetStartStopButton() const { return m_pStartStopButton; }
+    wxCheckBox* GetRunEveryFrameBox() const { return m_pRunEveryFrame; }
     const wxString& GetFileName() const { return m_sFileName; }
     bool IsLoadStoreConfiguration() const { return m_bLoadStoreConfiguration; }
 
@@ -178,6 +184,7 @@ private:
     Ulvo::Core* m_pCore;
     bool m_bLoadStoreConfiguration = true;
     wxButton* m_pStartStopButton = nullptr;
+    wxCheckBox* m_pRunEveryFrame = nullptr;
     wxAuiToolBar* m_pToolBar = nullptr;
     wxString m_sFileName;
     // While the graph is a partial load of the current file: how many items loaded.

@@ -64,6 +64,8 @@ void FilterController::ShowParameterPane()
             using Panel = Instrumentation::InstrumenterWxPanel;
             Panel& panel = *m_pParameterPane->m_pInstrumenter;
             panel.SetCallbackGuard([this, pane, controller](const std::function<void()>& callback, Panel::CallbackKind kind) {
+                // Whatever a widget's callback did, the filter may give other outputs now.
+                controller->MarkRunDue();
                 const auto guarded = [&] { GuardEventHandler(pane, controller->GetLogger(), callback); };
                 switch (kind)
                 {

@@ -167,6 +167,8 @@ void ShaderReloader::OnShaderProgramsRebuilt(Ulvo::GFX::ShaderFileUser& user, Ul
         m_Failures.emplace_back(&filter, messages);
     ReportFailures();
     Mark(filter, failed);
+    // The filter draws with the programs built now.
+    m_Controller.MarkRunDue();
 }
 
 void ShaderReloader::OnShaderFileUserRemoved(Ulvo::GFX::ShaderFileUser& user)

@@ -65,6 +65,7 @@ TEST_F(PaneTools, ToolBarHoldsItsControlsInOrderDockedAtTheTop)
         {6010, wxITEM_NORMAL, "", ""},
         {-1, wxITEM_SEPARATOR, "", ""},
         {6007, kControl, "Stop", "button"},
+        {6011, kControl, "Run every frame", "check"},
     };
     wxAuiToolBar* bar = Panel().GetToolBar();
     ASSERT_EQ(std::size(rows), bar->GetToolCount());

@@ -206,9 +206,10 @@ TEST_F(GraphRun, AGraphLoadedWhileStoppedStaysStoppedUntilStart)
     EXPECT_TRUE(Controller().IsExecutionStopped());
     EXPECT_EQ("Start", StartStop().GetLabel());
 
+    // "Start" runs the still graph at once (as the due run it makes), and then it rests.
+    const unsigned long runs = Controller().GetRunCount();
     ClickWindow(&StartStop());
     ASSERT_TRUE(UlvoTest::WaitFor([&] { return StartStop().GetLabel() == "Stop"; }));
-    const unsigned long runs = Controller().GetRunCount();
     EXPECT_TRUE(UlvoTest::WaitFor([&] { return Controller().GetRunCount() > runs; }));
 
     Panel().LoadBlueprintFile(path);

@@ -58,6 +58,7 @@ struct HookedOperatorLayout
 class HookedComputeFilter : public BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     HookedComputeFilter(Ulvo::Core& core, const std::string& name, const HookedOperatorLayout& layout);
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;

@@ -28,6 +28,7 @@ namespace OpenGL
 class HookedDrawingFilter : public BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     // The shader files are paths below the content root ("Content/kestrune/Perspective.vert").
     HookedDrawingFilter(Ulvo::Core& core, const std::string& name, std::wstring vertexShader,
                         std::wstring fragmentShader);

@@ -18,6 +18,7 @@ namespace OpenGL
 class WindowHandlerFilter : public DiveDedav::Filter, public GFX::ConfigurationObserver
 {
 public:
+    bool ChangesByItself() const override { return false; }
     WindowHandlerFilter(Core& core, const std::string& typeName);
     ~WindowHandlerFilter() override;
 

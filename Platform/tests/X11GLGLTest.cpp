@@ -96,6 +96,42 @@ TEST(X11GL, CursorOnTheScreenAndInAWindow)
     EXPECT_TRUE(Ulvo::Platform::TakeLastXError().empty());
 }
 
+// Exposures are taken from the connection, each window once, also those a round trip read into
+// the queue meantime, where the descriptor no longer shows them.
+TEST(X11GL, ExposedWindowsAreTakenOnceAlsoWhenARoundTripQueuedThem)
+{
+    using Ulvo::Platform::NativeWindow;
+    ASSERT_TRUE(Ulvo::Platform::HasDisplay());
+    EXPECT_LE(0, Ulvo::Platform::GetDisplayFileDescriptor());
+    Ulvo::Platform::TakeExposedWindows();
+    const NativeWindow first = Ulvo::Platform::CreateChildWindow(0, 0, 10, 10, 32, 32);
+    const NativeWindow second = Ulvo::Platform::CreateChildWindow(0, 0, 60, 10, 32, 32);
+    ASSERT_NE(0u, first);
+    ASSERT_NE(0u, second);
+
+    // Mapping exposes both; a round trip reads the events into the queue.
+    Ulvo::Platform::SyncDisplay();
+    EXPECT_TRUE(Ulvo::Platform::HasQueuedEvents());
+    std::vector<NativeWindow> exposed = Ulvo::Platform::TakeExposedWindows();
+    EXPECT_EQ((std::vector<NativeWindow>{first, second}), exposed);
+    EXPECT_FALSE(Ulvo::Platform::HasQueuedEvents());
+    EXPECT_TRUE(Ulvo::Platform::TakeExposedWindows().empty());
+
+    // Hidden and shown again, twice: the window is named once.
+    for (int i = 0; i < 2; ++i)
+    {
+        Ulvo::Platform::ShowNativeWindow(second, false);
+        Ulvo::Platform::ShowNativeWindow(second, true);
+    }
+    exposed = Ulvo::Platform::TakeExposedWindows();
+    EXPECT_EQ((std::vector<NativeWindow>{second}), exposed);
+
+    Ulvo::Platform::DestroyNativeWindow(first);
+    Ulvo::Platform::DestroyNativeWindow(second);
+    Ulvo::Platform::TakeExposedWindows();
+    EXPECT_FALSE(Ulvo::Platform::HasQueuedEvents());
+}
+
 TEST(X11GL, ReparentingAdoptsAWindowAndRefusesWhatTheServerWould)
 {
     using Ulvo::Platform::NativeWindow;

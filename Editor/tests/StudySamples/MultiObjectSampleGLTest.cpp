@@ -142,8 +142,9 @@ protected:
         const std::vector<Rgb> withReshaping = Picture();
         KeepScreenshot(screenshot);
 
-        // Renamed, the museum is drawn with the run's layers.
+        // Renamed, the museum is drawn with the run's layers (the graph runs again, as after an edit).
         Object("museum03")->m_Name = "museum03 (plain)";
+        Controller().MarkRunDue();
         const auto plainShown = [&] {
             const std::vector<Rgb> picture = Picture();
             fault = NotMuseum(picture, plainInside);
@@ -156,6 +157,7 @@ protected:
         const std::vector<Rgb> withoutReshaping = Picture();
         KeepScreenshot(screenshot + "Plain");
         Object("museum03 (plain)")->m_Name = "museum03";
+        Controller().MarkRunDue();
 
         const std::vector<bool> museum = Grown(Union(plain, reshaped), 1);
         size_t compared = 0;

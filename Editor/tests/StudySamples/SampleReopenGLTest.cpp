@@ -173,6 +173,8 @@ TEST_F(SampleReopen, EverySampleDrawsTheSameAfterItIsOpenedAgainAndConfiguration
     // The time filters see one time throughout: what a run draws depends only on the runs before.
     SteppedClock clock(1.0);
     CreatePanel();
+    // It waits for runs between its steps: every frame runs, also of a still sample.
+    Controller().SetRunEveryFrame(true);
     UlvoTest::TestFiles files("ulvo-sample-reopen");
     const std::wstring other = files.Path("Other.xml");
     for (const SampleFiles& sample : EverySample())

@@ -253,9 +253,9 @@ protected:
     }
 
     // Runs the graph until the window's picture meets the condition and stays the same over three
-    // looks in a row with at least one run of the graph between each two (a look taken before the
-    // next run sees the same frame again, and a frame on its way, under load, may last a while);
-    // the picture then.
+    // looks in a row with at least one run of the graph between each two, or with the pane at rest
+    // (a look taken before the next run sees the same frame again, and a frame on its way, under
+    // load, may last a while; at rest what was due has run); the picture then.
     std::vector<Rgb> SteadyPictureOf(const std::string& name, int size,
                                      const std::function<bool(const std::vector<Rgb>&)>& condition)
     {
@@ -264,7 +264,8 @@ protected:
         int same = 0;
         EXPECT_TRUE(RunUntil([&] {
             const unsigned long runs = Controller().GetRunCount();
-            if (runs == lastRuns && !last.empty())
+            const bool rests = !Controller().IsRunDue() && !Canvas().WaitsForNextRun();
+            if (runs == lastRuns && !last.empty() && !rests)
                 return false;
             const std::vector<Rgb> picture = PictureOf(Window(name), size);
             same = picture == last ? same + 1 : 0;

@@ -92,8 +92,11 @@ protected:
             names.push_back(port->GetName());
         EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), names);
 
-        // Each run writes the three values, in the order in which the graph runs the three logs.
+        // Each run writes the three values, in the order in which the graph runs the three logs. The
+        // graph is still: it runs twice more as "R" runs it.
         ClearLog();
+        Controller().PrepareAndRunOnce();
+        Controller().PrepareAndRunOnce();
         RunUntil([&] { return LogText().size() >= 12; });
         std::istringstream log(LogText());
         std::vector<std::string> values;

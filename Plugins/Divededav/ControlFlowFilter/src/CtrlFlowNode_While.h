@@ -20,6 +20,7 @@ namespace ControlFlow
 class CtrlFlowNode_While : public Ulvo::DiveDedav::ControlFlowFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     CtrlFlowNode_While(Ulvo::Core& core, const std::string& name);
     ~CtrlFlowNode_While() override;
 

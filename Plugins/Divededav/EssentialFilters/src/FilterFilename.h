@@ -15,6 +15,7 @@ namespace EssentialFilters
 class FilterFilename : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterFilename(Ulvo::Core& core, const std::string& name);
     ~FilterFilename() override;
 

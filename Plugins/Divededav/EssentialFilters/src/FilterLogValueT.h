@@ -20,6 +20,7 @@ template <typename T>
 class FilterLogValueT : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterLogValueT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterLogValueT() override = default;
 

@@ -23,6 +23,7 @@ template <typename V>
 class FilterMakeVecOfVecT : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     static constexpr unsigned int N = static_cast<unsigned int>(V::Size());
 
     FilterMakeVecOfVecT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}

@@ -20,6 +20,7 @@ template <typename T>
 class FilterToStringT : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterToStringT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterToStringT() override = default;
 

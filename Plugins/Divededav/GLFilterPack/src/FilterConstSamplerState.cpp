@@ -34,6 +34,7 @@ using namespace Ulvo::DiveDedav;
 class FilterConstSamplerState : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterConstSamplerState(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
 
     void Serialize(Serialization::Serializer& serializer) override

@@ -35,6 +35,7 @@ using Ulvo::Matrix44f;
 class FilterCoordinateSystem : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterCoordinateSystem(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
         // The depth test is left on for the next filter.

@@ -41,6 +41,7 @@ using namespace Ulvo::DiveDedav;
 class FilterCubeMapFaceCopy : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterCubeMapFaceCopy(Ulvo::Core& core, const std::string& name)
         : BaseFilter(core, name, name), m_WorkCheck(name)
     {

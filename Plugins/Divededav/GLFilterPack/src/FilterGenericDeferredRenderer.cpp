@@ -58,6 +58,7 @@ using Ulvo::Matrix44f;
 class FilterGenericDeferredRenderer : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     static constexpr size_t MaxAttributes = 8;
 
     FilterGenericDeferredRenderer(Ulvo::Core& core, const std::string& name)

@@ -30,6 +30,7 @@ class FilterMakeBufferFromVec : public Ulvo::OpenGL::BaseFilter
     static_assert(sizeof(V) == sizeof(float) * V::Size(), "the vectors are packed floats");
 
 public:
+    bool ChangesByItself() const override { return false; }
     using VecPort = Ulvo::DiveDedav::SimplePortT<std::vector<V>>;
 
     // The buffer stays bound to GL_ARRAY_BUFFER for the next filter.

@@ -56,6 +56,7 @@ static_assert(sizeof(Ulvo::VectorT<float, 3>) == 12 && sizeof(Ulvo::VectorT<floa
 class FilterMeshToBuffer : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     // The last buffer made stays bound to GL_ARRAY_BUFFER, the last material texture to unit 0 and
     // the unpack alignment at 4 (LoadTexture2D), for the next filter; the index buffers are bound
     // in a vertex array of the filter's own.

@@ -63,6 +63,7 @@ const GLenum DrawBufferList[16] = {
 class FilterMultiClearTargets : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     static constexpr unsigned int MaximumCount = 20;
 
     FilterMultiClearTargets(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)

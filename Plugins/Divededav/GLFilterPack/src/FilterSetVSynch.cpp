@@ -23,6 +23,7 @@ using namespace Ulvo::DiveDedav;
 class FilterSetVSynch : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterSetVSynch(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
     ~FilterSetVSynch() override {}
 

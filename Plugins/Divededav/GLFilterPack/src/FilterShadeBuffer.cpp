@@ -32,6 +32,7 @@ using Ulvo::Matrix44f;
 class FilterShadeBuffer : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterShadeBuffer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name), m_ShaderHelper(*this)
     {
         // The three surfaces on units 0 to 2, unit 3 made active for the target on image unit 3: all

@@ -33,6 +33,7 @@ using Ulvo::OpenGL::TextureObject2D;
 class FilterSimilarTextureSource2D : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     static constexpr unsigned int MaximumCount = 16;
 
     // The input's size and format are read through the active unit, and the new textures are

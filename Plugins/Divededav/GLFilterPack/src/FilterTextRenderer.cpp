@@ -41,6 +41,7 @@ using namespace Ulvo::DiveDedav;
 class FilterTextRenderer : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterTextRenderer(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
         using Ulvo::OpenGL::GLState;

@@ -31,6 +31,7 @@ using namespace Ulvo::DiveDedav;
 class FilterTexture3DMinMaxValue : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     // The measured texture stays bound to unit 0 for the next filter.
     FilterTexture3DMinMaxValue(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {

@@ -16,6 +16,7 @@ using namespace Ulvo::DiveDedav;
 class FilterTextureFlipper : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterTextureFlipper(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name) {}
     ~FilterTextureFlipper() override {}
 

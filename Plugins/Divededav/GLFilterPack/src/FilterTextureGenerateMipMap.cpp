@@ -17,6 +17,7 @@ using namespace Ulvo::DiveDedav;
 class FilterTextureGenerateMipMap : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterTextureGenerateMipMap(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
     {
         // A run leaves unit 0 active with no 2D texture bound.

@@ -53,6 +53,9 @@ public:
                      GLState::None, Ulvo::OpenGL::DrawingRunTextureUnits);
     }
 
+    // The box turns by a step in every run.
+    bool ChangesByItself() const override { return true; }
+
     // The parameters follow the handles; a file without them keeps the defaults.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

@@ -47,6 +47,10 @@ public:
           m_vBuildingPrefixes(BuildingPrefixes())
     {}
 
+    // Its picture settles only over several runs (the depth it tests against is what the run
+    // before left).
+    bool ChangesByItself() const override { return true; }
+
     // The angle and the flag follow the handles; a file without them reads the defaults.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

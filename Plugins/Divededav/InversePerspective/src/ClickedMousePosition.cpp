@@ -39,6 +39,7 @@ private:
 class ClickedMousePosition : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     ClickedMousePosition(Ulvo::Core& core, const std::string& name)
         : Filter(core, name, name),
           m_pController(std::make_unique<MouseController>()),

@@ -47,6 +47,9 @@ public:
                        Ulvo::OpenGL::GLState::ArrayBuffer)
     {}
 
+    // The object turns by a step in every run.
+    bool ChangesByItself() const override { return true; }
+
     // The parameters follow the handles; a file without them keeps the defaults.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

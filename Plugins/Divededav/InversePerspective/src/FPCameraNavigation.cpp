@@ -65,6 +65,9 @@ public:
         DeclareState(GLState::FrameBuffers | GLState::Textures);
     }
 
+    // Every run follows the ground from where the last one left the camera.
+    bool ChangesByItself() const override { return true; }
+
     void CreatePorts() override
     {
         using Ulvo::DiveDedav::PortSettings;

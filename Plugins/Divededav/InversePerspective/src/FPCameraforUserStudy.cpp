@@ -7,6 +7,7 @@
 #include "DiveDedav/Instrumenter.h"
 #include "DiveDedav/Serializer.h"
 #include "DiveDedav/StoredValues.h"
+#include "Engine/CameraOperations.h"
 #include "Engine/FPCameraforUserStudyController.h"
 #include "Engine/RenderWindowLink.h"
 #include "Plugins/Divededav/SceneFilterPack/src/WindowOption.h"
@@ -40,6 +41,9 @@ public:
     {
     }
     ~FilterFPCameraforUserStudy() override {}
+
+    // Moves in every run while a move key is held; otherwise it changes with the window's events.
+    bool ChangesByItself() const override { return Ulvo::HoldsMoveKey(m_pController->m_KeyboardState); }
 
     // The link lists the controller as soon as it holds a window, so there is nothing to add here.
     void Initialize() override {}

@@ -30,6 +30,7 @@
 class MeshToNodeList : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     // A conversion fills its buffers through the array and element bindings and loads its textures
     // on unit 0: the last array buffer and texture stay bound and the unpack alignment at 4 for the
     // next filter, the element buffers go to a vertex array of the filter's own.

@@ -44,6 +44,9 @@ public:
         DeclareState(GLState::FrameBuffers | GLState::Textures);
     }
 
+    // While searching, every run reads the pixel and the clock.
+    bool ChangesByItself() const override { return m_bSearching; }
+
     // The device and context choice is not stored for this filter.
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {

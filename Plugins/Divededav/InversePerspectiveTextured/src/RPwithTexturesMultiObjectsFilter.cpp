@@ -47,6 +47,10 @@ public:
                           L"Content/kestrune/RPwithTextureMultiObjects.frag")
     {}
 
+    // Its picture after a change settles over several runs: it draws against the depth that
+    // earlier runs left.
+    bool ChangesByItself() const override { return true; }
+
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override
     {
         HookedDrawingFilter::Serialize(serializer);

@@ -112,6 +112,7 @@ template <typename T, typename R, const char* Label, typename Op>
 class FilterBinaryOperator : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterBinaryOperator(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterBinaryOperator() override = default;
 

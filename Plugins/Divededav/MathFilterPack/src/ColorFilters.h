@@ -17,6 +17,7 @@ namespace MathFilterPack
 class FilterColorConst : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterColorConst(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterColorConst() override = default;
 
@@ -47,6 +48,7 @@ private:
 class FilterMakeColor : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMakeColor(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMakeColor() override = default;
 

@@ -46,6 +46,7 @@ template <typename T>
 class FilterCopyValueT : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterCopyValueT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterCopyValueT() override = default;
 

@@ -52,6 +52,7 @@ template <typename S, typename T>
 class FilterConvertValueT : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterConvertValueT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterConvertValueT() override = default;
 

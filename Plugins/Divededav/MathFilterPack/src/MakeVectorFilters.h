@@ -25,6 +25,7 @@ class FilterMakeVecT : public Ulvo::DiveDedav::Filter
     static constexpr int N = V::Size();
 
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMakeVecT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMakeVecT() override = default;
 

@@ -44,6 +44,7 @@ template <typename M, typename Projection>
 class ProjectionMatrixFilterT : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     ProjectionMatrixFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
 
     void CreatePorts() override
@@ -196,6 +197,7 @@ template <typename M>
 class FilterMatrixLookAt : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMatrixLookAt(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMatrixLookAt() override = default;
 

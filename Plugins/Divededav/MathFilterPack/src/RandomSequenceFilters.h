@@ -99,6 +99,7 @@ template <typename T>
 class FilterRandomSequence : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterRandomSequence(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterRandomSequence() override = default;
 

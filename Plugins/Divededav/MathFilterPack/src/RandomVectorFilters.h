@@ -75,6 +75,7 @@ class FilterRandomVecT : public Ulvo::DiveDedav::Filter
     static constexpr int N = V::Size();
 
 public:
+    bool ChangesByItself() const override { return false; }
     FilterRandomVecT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name)
     {
         for (int k = 0; k < N; ++k)

@@ -21,6 +21,7 @@ template <typename M>
 class FilterMatrixIdentityT : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMatrixIdentityT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMatrixIdentityT() override = default;
 
@@ -51,6 +52,7 @@ template <typename M, typename Result>
 class InverseFilterT : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     using Output = typename Result::Matrix;
 
     InverseFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
@@ -142,6 +144,7 @@ template <typename V, typename Kind>
 class MatrixFromVectorFilterT : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     MatrixFromVectorFilterT(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
 
     void CreatePorts() override
@@ -247,6 +250,7 @@ template <typename T>
 class FilterMatrixScaleUniform : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMatrixScaleUniform(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMatrixScaleUniform() override = default;
 
@@ -297,6 +301,7 @@ template <typename M, int Axis>
 class FilterMatrixRotation : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMatrixRotation(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMatrixRotation() override = default;
 

@@ -116,6 +116,7 @@ template <typename T, typename R, const char* InName, const char* OutName, typen
 class FilterUnaryOperator : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterUnaryOperator(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterUnaryOperator() override = default;
 

@@ -18,6 +18,7 @@ namespace
 class FilterCheckerboard : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     static constexpr int Cells = 4;
 
     // A run puts the framebuffer bindings and the scissor test and box back as they were found.

@@ -27,6 +27,8 @@ template <typename Controller, typename State>
 class CameraFilter : public Ulvo::DiveDedav::Filter
 {
 public:
+    // The camera changes with the window's events, which make a run due themselves.
+    bool ChangesByItself() const override { return false; }
     CameraFilter(Ulvo::Core& core, const std::string& name)
         : Filter(core, name, name),
           m_pController(std::make_unique<Controller>(this, &m_State)),

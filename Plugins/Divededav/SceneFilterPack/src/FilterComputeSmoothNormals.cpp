@@ -23,6 +23,7 @@ using namespace Ulvo::DiveDedav;
 class FilterComputeSmoothNormals : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterComputeSmoothNormals(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterComputeSmoothNormals() override {}
 

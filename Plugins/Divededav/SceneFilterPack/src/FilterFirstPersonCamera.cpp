@@ -1,6 +1,7 @@
 // "Camera.FirstPerson": a view matrix steered by mouse drags and held keys in a render window.
 #include "CameraFilter.h"
 #include "DiveDedav/FilterRegistrar.h"
+#include "Engine/CameraOperations.h"
 #include "Engine/FirstPersonCameraController.h"
 
 namespace DivededavSceneFilterPack
@@ -15,6 +16,8 @@ class FilterFirstPersonCamera : public CameraFilter<FirstPersonCameraController,
 public:
     FilterFirstPersonCamera(Ulvo::Core& core, const std::string& name) : CameraFilter(core, name) {}
     ~FilterFirstPersonCamera() override {}
+    // Moves in every run while a move key is held.
+    bool ChangesByItself() const override { return Ulvo::HoldsMoveKey(m_pController->m_KeyboardState); }
 
     // The preset pose of "Reset".
     void ResetCamera()

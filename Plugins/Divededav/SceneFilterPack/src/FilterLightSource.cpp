@@ -16,6 +16,7 @@ using namespace Ulvo::DiveDedav;
 class FilterLightSource : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterLightSource(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterLightSource() override {}
 

@@ -22,6 +22,7 @@ using namespace Ulvo::DiveDedav;
 class FilterLoadImage : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterLoadImage(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterLoadImage() override {}
 

@@ -23,6 +23,7 @@ using namespace Ulvo::DiveDedav;
 class FilterLoadMesh : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterLoadMesh(Ulvo::Core& core, const std::string& name)
         : Filter(core, name, name), m_sBaseDirectory(Ulvo::GetExecutableDirectory() + L"../../Content/kestrune/")
     {

@@ -30,6 +30,7 @@ using namespace Ulvo::DiveDedav;
 class FilterLoadMultiMesh : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterLoadMultiMesh(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterLoadMultiMesh() override {}
 

@@ -19,6 +19,7 @@ using namespace Ulvo::DiveDedav;
 class FilterMatrixFromLight : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMatrixFromLight(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMatrixFromLight() override {}
 

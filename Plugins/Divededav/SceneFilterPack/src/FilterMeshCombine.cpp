@@ -21,6 +21,7 @@ using namespace Ulvo::DiveDedav;
 class FilterMeshCombine : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMeshCombine(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMeshCombine() override {}
 

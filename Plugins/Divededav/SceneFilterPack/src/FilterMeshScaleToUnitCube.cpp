@@ -21,6 +21,7 @@ using namespace Ulvo::DiveDedav;
 class FilterMeshScaleToUnitCube : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMeshScaleToUnitCube(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMeshScaleToUnitCube() override {}
 

@@ -21,6 +21,7 @@ using namespace Ulvo::DiveDedav;
 class FilterMeshTransform : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMeshTransform(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMeshTransform() override {}
 

@@ -20,6 +20,7 @@ using namespace Ulvo::DiveDedav;
 class FilterMultiViewMatrix : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMultiViewMatrix(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMultiViewMatrix() override {}
 

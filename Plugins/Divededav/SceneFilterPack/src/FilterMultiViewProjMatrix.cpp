@@ -22,6 +22,7 @@ using namespace Ulvo::DiveDedav;
 class FilterMultiViewProjMatrix : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterMultiViewProjMatrix(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterMultiViewProjMatrix() override {}
 

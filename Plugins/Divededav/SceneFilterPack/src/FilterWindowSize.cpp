@@ -17,6 +17,7 @@ using namespace Ulvo::DiveDedav;
 class FilterWindowSize : public Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterWindowSize(Ulvo::Core& core, const std::string& name)
         : Filter(core, name, name), m_Link(ConfigurationOf(core), nullptr, nullptr)
     {

@@ -19,6 +19,7 @@ namespace Tutorial
 class FilterChangingPorts : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     // The largest number of outputs the pane offers, and the most a stored file may ask for.
     static constexpr unsigned int MaxDynamicPorts = 20;
 

@@ -18,6 +18,7 @@ namespace Tutorial
 class FilterInstrumenterDemo : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterInstrumenterDemo(Ulvo::Core& core, const std::string& name) : Filter(core, name, "Double-Click Me")
     {
         m_Dictionary[L"Blabla"] = L"Something 0";

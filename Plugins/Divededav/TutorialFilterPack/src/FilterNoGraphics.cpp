@@ -13,6 +13,7 @@ namespace Tutorial
 class FilterNoGraphics : public Ulvo::DiveDedav::Filter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterNoGraphics(Ulvo::Core& core, const std::string& name) : Filter(core, name, name) {}
     ~FilterNoGraphics() override = default;
 

@@ -28,6 +28,7 @@ namespace Tutorial
 class FilterUsingOpenGL : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     FilterUsingOpenGL(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, "MySuperFilter") {}
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override

@@ -45,6 +45,7 @@ class MultiTextureSourceT : public Ulvo::OpenGL::BaseFilter
     static_assert(Dimensions == 2 || Dimensions == 3, "2D or 3D textures");
 
 public:
+    bool ChangesByItself() const override { return false; }
     using Texture =
         typename std::conditional<Dimensions == 2, Ulvo::OpenGL::TextureObject2D, Ulvo::OpenGL::TextureObject3D>::type;
     static constexpr unsigned int MaximumCount = 16;

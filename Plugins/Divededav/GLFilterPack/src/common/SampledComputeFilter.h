@@ -32,6 +32,7 @@ struct SampledOperatorLayout
 class SampledComputeFilter : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     SampledComputeFilter(Ulvo::Core& core, const std::string& name, const SampledOperatorLayout& layout);
 
     void Serialize(Ulvo::DiveDedav::Serialization::Serializer& serializer) override;

@@ -45,6 +45,7 @@ template <typename Kind>
 class TextureFileLoaderT : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     using Texture = typename Kind::Texture;
     using TexturePort = Ulvo::DiveDedav::SimplePortT<Texture>;
 

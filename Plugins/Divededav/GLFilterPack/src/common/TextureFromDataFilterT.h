@@ -60,6 +60,7 @@ class TextureFromDataFilterT : public Ulvo::OpenGL::BaseFilter
     static constexpr std::uint64_t FloatsPerElement = sizeof(Element) / sizeof(float);
 
 public:
+    bool ChangesByItself() const override { return false; }
     using DataPort = Ulvo::DiveDedav::SimplePortT<std::vector<Element>>;
     using IntPort = Ulvo::DiveDedav::SimplePortT<int>;
 

@@ -23,6 +23,7 @@ template <typename TexturePort, int Dimensions, Ulvo::VectorT<int, Dimensions> (
 class TextureSizeFilterT : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     // The size is read through the active unit, which is left without a texture there: its
     // binding is put back.
     TextureSizeFilterT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)

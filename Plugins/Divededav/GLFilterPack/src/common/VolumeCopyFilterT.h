@@ -39,6 +39,7 @@ template <typename Kind>
 class VolumeCopyFilterT : public Ulvo::OpenGL::BaseFilter
 {
 public:
+    bool ChangesByItself() const override { return false; }
     using TargetPort = Ulvo::DiveDedav::SimplePortT<typename Kind::Target>;
 
     VolumeCopyFilterT(Ulvo::Core& core, const std::string& name) : BaseFilter(core, name, name)
