@@ -72,10 +72,20 @@ std::optional<double> GpuFrameTimer::Read()
     GLuint64 begin = 0, end = 0;
     glGetQueryObjectui64v(m_Queries[0], GL_QUERY_RESULT, &begin);
     glGetQueryObjectui64v(m_Queries[1], GL_QUERY_RESULT, &end);
+    Ulvo::Platform::MakeCurrentAgain(now);
+    Release();
+    return end >= begin ? static_cast<double>(end - begin) * 1e-6 : 0.0;
+}
+
+void GpuFrameTimer::Release()
+{
+    if (!IsCurrent(m_Context))
+        return;
+    const Ulvo::Platform::CurrentGL now = Ulvo::Platform::GetCurrentGL();
+    Ulvo::Platform::MakeCurrentAgain(m_Context);
     glDeleteQueries(2, m_Queries);
     Ulvo::Platform::MakeCurrentAgain(now);
     m_Context = {};
-    return end >= begin ? static_cast<double>(end - begin) * 1e-6 : 0.0;
 }
 
 std::string TimingsCsv(const std::vector<FrameTimes>& frames)

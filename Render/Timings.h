@@ -36,10 +36,17 @@ std::string StartupLine(const std::vector<StartupPhase>& phases);
 
 // The GPU's time of a frame: a timestamp query in the context current as the frame begins, and
 // another in the same context as it ends, so that it nests in no query of a filter. Made and read
-// only while that context lives.
+// only while that context lives. It owns its two queries and deletes them in their context when
+// read or, a frame that failed between, when it goes (the command does not link the render
+// device, whose owned names serve the filters).
 class GpuFrameTimer
 {
 public:
+    GpuFrameTimer() = default;
+    GpuFrameTimer(const GpuFrameTimer&) = delete;
+    GpuFrameTimer& operator=(const GpuFrameTimer&) = delete;
+    ~GpuFrameTimer() { Release(); }
+
     // Takes the first timestamp when a context is current; otherwise there is nothing to time.
     void Begin();
     // Takes the second timestamp in the first one's context, then makes current again what was.
@@ -49,6 +56,9 @@ public:
     std::optional<double> Read();
 
 private:
+    // Deletes the queries in Begin's context, making current again what was; nothing without one.
+    void Release();
+
     Ulvo::Platform::CurrentGL m_Context;
     unsigned int m_Queries[2] = {0, 0};
 };
